@@ -1,0 +1,110 @@
+#include "platform/folders/Folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace PlatformLib {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::mutex exportFolderLock;
+std::string exportFolderOverride;
+
+std::string withSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Reads XDG_<key>_DIR from ~/.config/user-dirs.dirs, as the xdg-user-dir tool does.
+std::string userDirFromFile(const std::string& key)
+{
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty())
+        config = homeFolder() + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    const std::string prefix = "XDG_" + key + "_DIR=\"";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::string value = line.substr(prefix.size());
+        if (!value.empty() && value.back() == '"')
+            value.pop_back();
+        if (value.rfind("$HOME", 0) == 0)
+            value = homeFolder() + value.substr(5);
+        return value;
+    }
+    return {};
+}
+
+std::string userDir(const std::string& key, const char* fallback)
+{
+    std::string dir = environment(("XDG_" + key + "_DIR").c_str());
+    if (dir.empty())
+        dir = userDirFromFile(key);
+    if (dir.empty())
+        dir = homeFolder() + "/" + fallback;
+    return dir;
+}
+
+} // namespace
+
+std::string homeFolder()
+{
+    std::string home = environment("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/tmp";
+}
+
+std::string stateFolder()
+{
+    std::string base = environment("XDG_STATE_HOME");
+    if (base.empty())
+        base = homeFolder() + "/.local/state";
+    return base + "/Quorvelin";
+}
+
+std::string exportFolder()
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(exportFolderLock);
+        folder = exportFolderOverride.empty() ? stateFolder() + "/TestLogs/" : exportFolderOverride;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path().parent_path(), ignored);
+    return folder;
+}
+
+void setExportFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(exportFolderLock);
+    exportFolderOverride = folder.empty() ? std::string() : withSlash(folder);
+}
+
+std::string desktopFolder()
+{
+    return userDir("DESKTOP", "Desktop");
+}
+
+std::string documentsFolder()
+{
+    return userDir("DOCUMENTS", "Documents");
+}
+
+} // namespace PlatformLib

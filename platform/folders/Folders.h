@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace PlatformLib {
+
+// The user's home folder ($HOME, else the password database).
+std::string homeFolder();
+
+// $XDG_STATE_HOME/Quorvelin, else ~/.local/state/Quorvelin (not created here).
+std::string stateFolder();
+
+// Where loggers export their CSV files by name: "<state folder>/TestLogs/", ending in '/'.
+// Its parent folders are created on first use so that a one-level create of the folder
+// itself succeeds. setExportFolder replaces it (tests, or a user's choice).
+std::string exportFolder();
+void setExportFolder(const std::string& folder);
+
+// The user's desktop and documents folders: $XDG_DESKTOP_DIR / $XDG_DOCUMENTS_DIR, the
+// xdg user-dirs file, else ~/Desktop and ~/Documents.
+std::string desktopFolder();
+std::string documentsFolder();
+
+} // namespace PlatformLib

@@ -1,0 +1,49 @@
+#include "platform/folders/Folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("quor-folders-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+        PlatformLib::setExportFolder("");
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_STATE_HOME");
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(FoldersTest, ExportFolderLiesUnderTheStateFolderAndItsParentsExist)
+{
+    const std::string folder = PlatformLib::exportFolder();
+    EXPECT_EQ(folder, (root / "state" / "Quorvelin" / "TestLogs").string() + "/");
+    // The folder itself is left to the caller's one-level create; its parent must be there.
+    EXPECT_TRUE(fs::is_directory(root / "state" / "Quorvelin"));
+}
+
+TEST_F(FoldersTest, ExportFolderSettingReplacesTheDefaultAndEndsInASlash)
+{
+    PlatformLib::setExportFolder((root / "elsewhere").string());
+    EXPECT_EQ(PlatformLib::exportFolder(), (root / "elsewhere").string() + "/");
+}
+
+TEST_F(FoldersTest, DesktopFollowsTheXdgVariable)
+{
+    setenv("XDG_DESKTOP_DIR", "/somewhere/Desk", 1);
+    EXPECT_EQ(PlatformLib::desktopFolder(), "/somewhere/Desk");
+    unsetenv("XDG_DESKTOP_DIR");
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   tools/setup.sh run    install packages, configure, build, start the program
+#   tools/setup.sh test   install packages, configure, build, run every test
+#                         (normal build, then the ASan+UBSan build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+mode=${1:-test}
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  mapfile -t pkgs < <(grep -vE '^\s*(#|$)' tools/packages.txt)
+  missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+configure_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+run_tests() {
+  local dir=$1
+  # GUI tests need a display: run the whole suite under one virtual X server.
+  xvfb-run -a -s '-screen 0 1280x800x24' \
+    ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300
+}
+
+install_packages
+case "$mode" in
+  run)
+    configure_build build
+    exec build/app/shell/quorvelin-toolkit "${@:2}"
+    ;;
+  test)
+    configure_build build -DQUOR_BENCHMARKS=ON
+    run_tests build
+    echo "setup: sanitizer build (ASan+UBSan)"
+    configure_build build-asan -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      run_tests build-asan
+    ;;
+  *)
+    echo "usage: tools/setup.sh run|test" >&2; exit 2 ;;
+esac
