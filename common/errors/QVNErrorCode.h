@@ -14,5 +14,51 @@ enum QVNErrorCode_e : int {
     QVN_ERR_TEST_FAILED = -2199,           // a test verdict of "failed"
     QVN_ERR_EXPORT_FILE = -2198,           // an export file could not be opened or written
 
+    // State machines, network utilities and ping (common/fsm, common/net, common/kit).
+    QVN_ERR_FSM_NO_INITIAL_STATE = -2393,
+    QVN_ERR_FSM_UNKNOWN_STATE = -2392,
+    QVN_ERR_FSM_NO_FINAL_STATE = -2391,
+    QVN_ERR_PING_NO_REPLY_BUFFER = -1394,
+    QVN_ERR_HOST_NOT_RESOLVED = -3591,
+    QVN_ERR_PING_WAIT_INTERVAL = -3589,
+    QVN_ERR_PING_NOT_IPV4 = -3583,
+    QVN_ERR_PING_NO_HANDLE = -3582,
+    QVN_ERR_PING_INVALID_PARAMETER = -3581,
+    QVN_ERR_PING_OUT_OF_MEMORY = -3580,
+    QVN_ERR_PING_NOT_SUPPORTED = -3579,
+    QVN_ERR_PING_HOST_NOT_FOUND = -3578,
+    QVN_ERR_PING_ECHO_ERROR = -3577,
+    QVN_ERR_PING_TIMED_OUT = -3576,
+    QVN_ERR_NO_OBJECT = -1998,              // codec: missing message or output record
+    QVN_ERR_BEM_PAYLOAD_TOO_LONG = -1076,   // codec: request payload does not fit one BST message
+    QVN_ERR_BEM_RESPONSE_SHORT = -1387,     // codec: shorter than the 14-byte response header
+    QVN_ERR_BUFFER_INDEX = -1396,           // codec: index or read past the bytes in use
+    QVN_ERR_BEM_NOT_RESPONSE = -1137,       // codec: not a BEM response, or its lengths disagree
+    QVN_ERR_BEM_BAD_ID = -1139,             // codec: structure, list or message id not accepted
+    QVN_ERR_BEM_PAYLOAD_MISMATCH = -1140,   // codec: payload not consumed exactly or over a limit
+    QVN_ERR_BEM_TEXT_TOO_LONG = -1095,      // codec: device text over 70 characters
+    QVN_ERR_BEM_ECHO_TOO_LONG = -1386,      // codec: echo or JSON-RPC request over 222 bytes
+    QVN_ERR_BEM_BLOCK_TOO_LONG = -2240,     // codec: bootloader data block over 128 bytes
+    QVN_ERR_BOOT_MAIN_APP_STRUCTURE = -1202, // codec: connect answer with a main application structure id not 2
+    QVN_ERR_N2K_FORM_LENGTH = -1097,        // codec: NMEA 2000 form's lengths disagree
+    QVN_ERR_N2K_NOT_N2K_FORM = -1099,       // codec: BST id not of the NMEA 2000 family
+    QVN_ERR_N2K_SEND_TOO_LONG = -959,       // codec: NMEA 2000 send request over 224 data bytes
+    QVN_ERR_PORT_NOT_SUPPORTED = -3,        // ports: the port kind has no such operation
+    QVN_ERR_FRAMING = -89,                  // framing: a byte out of place between or inside frames
+    QVN_ERR_BAD_CHECKSUM = -91,             // framing: frame or sentence checksum wrong
+    QVN_ERR_FRAME_EXTENSION = -92,          // framing: IP frame extension malformed
+    QVN_ERR_TIME_TEXT = -496,               // framing: time text of a line not digits
+    QVN_ERR_PQVNB_CHECKSUM = -878,          // framing: BST sentence payload does not sum to zero
+    QVN_ERR_SENTENCE_START = -881,          // framing: outgoing sentence not starting with $ or !
+    QVN_ERR_LINE_REJECTED = -1140,          // framing: text line not of its form
+    QVN_ERR_EBL_WRITE_FAILED = -1146,       // traffic log: bytes lost (buffer full or write failed)
+    QVN_ERR_EBL_OPEN_FAILED = -1147,        // traffic log: file cannot be opened
+    QVN_ERR_EBL_NAME_TOO_LONG = -1148,      // traffic log: name over 250 characters
+    QVN_ERR_EBL_NAME_EMPTY = -1149,         // traffic log: empty name
+    QVN_ERR_CHECKSUM_NOT_ZERO = -1168,      // framing: bytes do not sum to zero
+    QVN_ERR_FRAME_TOO_LONG = -1170,         // framing: frame or sentence too long to hold or deliver
+    QVN_ERR_NO_LINE_FORM = -1391,           // framing: message has no text line form
+    QVN_ERR_OBSERVER_TABLE_FULL = -2994,    // observers: every slot of a fixed table is taken
+    QVN_ERR_OBSERVER_REGISTERED = -2997,    // observers: already registered
     // New codes go above this line, grouped by the module that produces them.
 };
