@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace CommonLib {
+
+// One row of a Logger.
+struct LogRow {
+    LogRow(std::uint64_t line, std::string time, std::string text, int code)
+        : line(line)
+        , time(std::move(time))
+        , text(std::move(text))
+        , code(code)
+    {
+    }
+    virtual ~LogRow() = default;
+
+    std::uint64_t line; // counted from 0 per logger
+    std::string time; // time of day
+    std::string text;
+    int code; // 0 for plain texts
+};
+
+} // namespace CommonLib
