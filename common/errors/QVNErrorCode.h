@@ -60,5 +60,13 @@ enum QVNErrorCode_e : int {
     QVN_ERR_NO_LINE_FORM = -1391,           // framing: message has no text line form
     QVN_ERR_OBSERVER_TABLE_FULL = -2994,    // observers: every slot of a fixed table is taken
     QVN_ERR_OBSERVER_REGISTERED = -2997,    // observers: already registered
+    QVN_ERR_PARSE_NO_TEXT = -893,           // field values: no text to parse
+    QVN_ERR_PARSE_BAD_CHARACTER = -890,     // field values: not a digit, point or leading minus
+    QVN_ERR_REPOS_TYPE_NONE = -1797,        // repository: data type 0
+    QVN_ERR_REPOS_TYPE_UNKNOWN = -1798,     // repository: data type not held or without a row
+    QVN_ERR_REPOS_BAD_REFERENCE = -1786,    // repository: reference not valid for the type
+    QVN_ERR_REPOS_NO_SLOT = -1796,          // repository: no matching or free slot
+    QVN_ERR_REPOS_NO_STORAGE = -1795,       // repository: the slot storage could not be allocated
+    QVN_FIELD_LEFT_NOT_AVAILABLE = 1701,    // field values: a field left not available (not a failure)
     // New codes go above this line, grouped by the module that produces them.
 };
