@@ -1,0 +1,202 @@
+#include "runtime/core/ActiveObject.h"
+
+#include "common/threads/ThreadFunctions.h"
+#include "runtime/core/IActiveObjectObserver_s.h"
+#include "runtime/core/ObserverListEvents.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace QCCompLib {
+
+ActiveObject::ActiveObject(std::string name, std::size_t capacity)
+    : name_(std::move(name))
+    , wake_(name_)
+    , capacity_(capacity)
+{
+}
+
+ActiveObject::~ActiveObject()
+{
+    stop();
+    if (worker_.joinable())
+        worker_.detach(); // only when destroyed on its own worker, which then ends by itself
+}
+
+bool ActiveObject::registerObserver(IActiveObjectObserver_s* observer)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_)
+            return false;
+        queue_.push_back(new RegisterObserverEvent(observer));
+    }
+    wake_.notify();
+    return true;
+}
+
+int ActiveObject::unregisterObserver(IActiveObjectObserver_s* observer)
+{
+    if (onWorker()) {
+        // Called from inside a dispatch: the list is ours, and the observer may be destroyed as
+        // soon as we return, so it must leave the list now rather than after queued events.
+        removeObserver(observer);
+        return 0;
+    }
+    std::future<void> removed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!workerActive_) {
+            removeObserver(observer);
+            return 0;
+        }
+        auto* event = new UnregisterObserverEvent(observer);
+        removed = event->completion();
+        queue_.push_back(event);
+    }
+    wake_.notify();
+    // The worker applies it in order, or at the latest when it drains the queue at stop.
+    removed.wait();
+    return 0;
+}
+
+void ActiveObject::start()
+{
+    stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested_ = false;
+        workerActive_ = true;
+    }
+    worker_ = std::thread(&ActiveObject::run, this);
+}
+
+void ActiveObject::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested_ = true;
+        running_ = false;
+    }
+    wake_.notify();
+    if (onWorker())
+        return; // a thread cannot join itself; the worker ends after the current step
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool ActiveObject::isOtherThread() const
+{
+    return !onWorker();
+}
+
+bool ActiveObject::isRunning() const
+{
+    return running_ && !onWorker();
+}
+
+bool ActiveObject::post(ActiveObjectEvent* event, const char* label)
+{
+    if (event == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_ && queue_.size() < capacity_) {
+            event->label = label ? label : "";
+            queue_.push_back(event);
+            event = nullptr;
+        } else if (running_) {
+            ++dropped_;
+        }
+    }
+    if (event) {
+        delete event;
+        return false;
+    }
+    wake_.notify();
+    return true;
+}
+
+void ActiveObject::run()
+{
+    workerId_ = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A stop that came before this thread got going wins.
+        running_ = !stopRequested_;
+    }
+    DeviceLib::setThreadName(std::this_thread::get_id(), name_);
+
+    while (running_) {
+        ActiveObjectEvent* event = nullptr;
+        try {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!queue_.empty()) {
+                    event = queue_.front();
+                    queue_.pop_front();
+                }
+            }
+            if (event == nullptr) {
+                wake_.waitFor(kIdleWaitMs);
+                continue;
+            }
+            dispatch(event);
+        } catch (...) {
+            // A failure outside the observers' own guards ends only this step.
+        }
+        delete event;
+    }
+
+    // Whatever is still queued is deleted unseen; observer list changes still take effect so
+    // that nobody who unregistered stays listed for a later start.
+    std::deque<ActiveObjectEvent*> left;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        left.swap(queue_);
+        for (ActiveObjectEvent* event : left)
+            applyListEvent(event);
+        workerActive_ = false;
+    }
+    workerId_ = std::thread::id();
+    for (ActiveObjectEvent* event : left)
+        delete event;
+}
+
+void ActiveObject::dispatch(ActiveObjectEvent* event)
+{
+    if (event->kind == AO_EVENT_REGISTER_OBSERVER || event->kind == AO_EVENT_UNREGISTER_OBSERVER) {
+        applyListEvent(event);
+        return;
+    }
+    // Observers may unregister themselves or others while being called, so walk a copy and
+    // skip anyone who has left the list meanwhile.
+    const std::vector<IActiveObjectObserver_s*> snapshot = observers_;
+    for (IActiveObjectObserver_s* observer : snapshot) {
+        if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+            continue;
+        try {
+            observer->onEvent(event);
+        } catch (...) {
+            // One observer's failure must not keep the event from the others.
+        }
+    }
+}
+
+void ActiveObject::applyListEvent(const ActiveObjectEvent* event)
+{
+    if (event->kind == AO_EVENT_REGISTER_OBSERVER) {
+        auto* observer = static_cast<const RegisterObserverEvent*>(event)->observer;
+        if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+            observers_.push_back(observer);
+    } else if (event->kind == AO_EVENT_UNREGISTER_OBSERVER) {
+        removeObserver(static_cast<const UnregisterObserverEvent*>(event)->observer);
+    }
+}
+
+void ActiveObject::removeObserver(IActiveObjectObserver_s* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+} // namespace QCCompLib
