@@ -34,11 +34,39 @@ configure_build() {
   cmake --build "$dir" -j "$(jobs)"
 }
 
+total_passed=0
+total_failed=0
 run_tests() {
-  local dir=$1
+  local dir=$1 status=0
   # GUI tests need a display: run the whole suite under one virtual X server.
   xvfb-run -a -s '-screen 0 1280x800x24' \
-    ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300
+    ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
+  local summary; summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
+  if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    total_failed=$((total_failed + BASH_REMATCH[1]))
+    total_passed=$((total_passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
+  return $status
+}
+
+# Every libFuzzer target (fuzz/*_fuzz.cpp) built with clang and run briefly from its own corpus folder.
+run_fuzzers() {
+  echo "setup: fuzz targets (clang, libFuzzer)"
+  CC=clang-14 CXX=clang++-14 configure_build build-fuzz -DQUOR_FUZZ=ON -DQUOR_TESTS=OFF
+  local pids=() names=() failed=0
+  for target in build-fuzz/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    local name; name=$(basename "$target")
+    mkdir -p "build-fuzz/corpus/$name"
+    "$target" -max_total_time="${QUOR_FUZZ_SECONDS:-20}" -print_final_stats=0 "build-fuzz/corpus/$name" \
+      >"build-fuzz/$name.log" 2>&1 &
+    pids+=($!); names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then echo "fuzz: ${names[$i]} clean"
+    else echo "fuzz: ${names[$i]} FAILED"; tail -n 40 "build-fuzz/${names[$i]}.log"; failed=1; fi
+  done
+  return $failed
 }
 
 install_packages
@@ -54,6 +82,8 @@ case "$mode" in
     configure_build build-asan -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       run_tests build-asan
+    run_fuzzers
+    echo "tests: $total_passed passed, $total_failed failed"
     ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2; exit 2 ;;
