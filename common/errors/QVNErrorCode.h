@@ -68,5 +68,6 @@ enum QVNErrorCode_e : int {
     QVN_ERR_REPOS_NO_SLOT = -1796,          // repository: no matching or free slot
     QVN_ERR_REPOS_NO_STORAGE = -1795,       // repository: the slot storage could not be allocated
     QVN_FIELD_LEFT_NOT_AVAILABLE = 1701,    // field values: a field left not available (not a failure)
+    QVN_ERR_BOOTINFO_NOT_VALID = -2299,     // device model: bootloader information record not valid
     // New codes go above this line, grouped by the module that produces them.
 };

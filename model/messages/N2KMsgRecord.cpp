@@ -80,10 +80,10 @@ std::string N2KView_dataText(const N2KMsgView* view, bool hex, bool comma)
 
 std::string N2KView_oneLineText(const N2KMsgView* view)
 {
-    std::string text = formatString("PGN %6d/0x%05X, Src: %u, Dst: %u, Pri: %u, Size: %u,  Data: ",
-                                    static_cast<int>(view->PGN), view->PGN, static_cast<unsigned>(view->source),
-                                    static_cast<unsigned>(view->destination), static_cast<unsigned>(view->priority),
-                                    static_cast<unsigned>(view->length));
+    std::string text
+        = formatString("PGN %6d/0x%05X, Src: %u, Dst: %u, Pri: %u, Size: %u,  Data: ", static_cast<int>(view->PGN),
+            view->PGN, static_cast<unsigned>(view->source), static_cast<unsigned>(view->destination),
+            static_cast<unsigned>(view->priority), static_cast<unsigned>(view->length));
     text += Repos_bytesToHexText(view->data, readableLength(view), "", " ");
     return text;
 }

@@ -5,13 +5,13 @@
 // The plain NMEA 2000 frame record. It crosses between the deliverables as plain data, so
 // the field order and widths are fixed.
 struct N2KMsg_s {
-    std::uint32_t timestamp;   // tick count of the deliverable that made the message
+    std::uint32_t timestamp; // tick count of the deliverable that made the message
     std::uint32_t PGN;
     std::uint8_t priority;
     std::uint8_t source;
-    std::uint8_t destination;  // 255 global
-    std::uint32_t length;      // payload bytes, at most 223
-    std::uint8_t data[224];    // bytes from length on have no meaning
+    std::uint8_t destination; // 255 global
+    std::uint32_t length; // payload bytes, at most 223
+    std::uint8_t data[224]; // bytes from length on have no meaning
 };
 
 inline constexpr std::uint32_t kN2KMsgCapacity = 224;
@@ -36,8 +36,8 @@ void N2KMsg_fillDecodeView(const N2KMsg_s* frame, N2KMsgView* view);
 void N2KMsg_copyFromDecodeView(const N2KMsgView* view, N2KMsg_s* frame);
 
 // The parts of a frame as text; hex chooses the second form of each.
-std::string N2KView_pgnText(const N2KMsgView* view, bool hex);         // "%6d" / "0x%05X"
-std::string N2KView_sourceText(const N2KMsgView* view, bool hex);      // "%u" / "0x%02X"
+std::string N2KView_pgnText(const N2KMsgView* view, bool hex); // "%6d" / "0x%05X"
+std::string N2KView_sourceText(const N2KMsgView* view, bool hex); // "%u" / "0x%02X"
 std::string N2KView_destinationText(const N2KMsgView* view, bool hex);
 std::string N2KView_priorityText(const N2KMsgView* view, bool hex);
 std::string N2KView_sizeText(const N2KMsgView* view, bool hex);

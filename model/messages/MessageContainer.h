@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/tables/Grid.h"
+#include "common/tables/GridTable.h"
+#include "model/messages/IMessageObjectObserver.h"
+
+class IMessageObject;
+
+// The live traffic table: one row per message stream (message key), showing the newest
+// message of each. Messages arrive from the runtime's callback threads and are only queued;
+// the periodic update moves them into a bounded history and the per-key map and rebuilds the
+// rows in key order. A row's cells are the cells of its message's own list table; a row click
+// hands the message's grid to the detail observers.
+//
+// Lock order: history, then pending, then rows; rows, then detail observers. Table observers
+// are told with none of the container's locks held. Make it with make_shared.
+class MessageContainer : public CommonLib::Grid, public CommonLib::GridTable, public IMessageObjectObserver {
+public:
+    MessageContainer(std::string name, std::string title, std::size_t limit);
+    ~MessageContainer() override;
+
+    // IGrid: the container is its own one table.
+    std::size_t tableCount() override { return 1; }
+    std::shared_ptr<CommonLib::IGridTable> tableByName(std::string name) override;
+    std::shared_ptr<CommonLib::IGridTable> tableAt(unsigned index) override;
+
+    // True when every message of this history is also in other's; each one that is not goes
+    // to target. False at once when other's history is shorter. Takes no lock: call it only
+    // while neither container is updated or cleared.
+    virtual bool compareHistory(MessageContainer& other, IMessageObjectObserver& target);
+    // History entries whose message object occurs more than once in the history. No lock.
+    virtual std::uint32_t duplicateCount();
+    virtual void clearMessages();
+    virtual std::size_t historyCount();
+
+    // Table
+    std::size_t rowCount() override;
+    std::string cellText(std::size_t row, std::string column) override;
+    // A row click: shows the row's message to the detail observers; answers the empty text.
+    std::string cellMetaData(std::size_t row, std::size_t column) override;
+    void refresh() override;
+
+    // IMessageObjectObserver
+    void onMessageObject(std::shared_ptr<IMessageObject> message) override;
+    bool update() override;
+
+    void addDetailObserver(CommonLib::IGridObserver* observer);
+    void removeDetailObserver(CommonLib::IGridObserver* observer);
+    void clearDetailObservers();
+
+private:
+    std::shared_ptr<MessageContainer> self();
+
+    std::size_t m_limit;
+    std::list<std::shared_ptr<IMessageObject>> m_pending;
+    std::mutex m_pendingLock;
+    std::list<std::shared_ptr<IMessageObject>> m_history;
+    std::size_t m_historySize = 0;
+    std::mutex m_historyLock;
+    std::map<std::string, std::shared_ptr<IMessageObject>> m_latest;
+    std::vector<std::shared_ptr<IMessageObject>> m_rows;
+    std::mutex m_rowsLock;
+    std::vector<CommonLib::IGridObserver*> m_detailObservers; // not owned
+    std::mutex m_detailObserversLock;
+};

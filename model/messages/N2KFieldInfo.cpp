@@ -1,0 +1,229 @@
+#include "model/messages/N2KFieldInfo.h"
+
+#include "common/format/SafeFormat.h"
+#include "model/messages/N2KMsg.h"
+#include "standards/tables/FieldBits.h"
+#include "standards/tables/LibN2K.h"
+#include "standards/tables/LibN2KBinding.h"
+#include "standards/tables/ValueText.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint16_t kReservedRow = 1;
+constexpr std::uint16_t kBinaryDataRow = 4;
+constexpr std::uint16_t kDscAddressRow = 12;
+constexpr std::uint16_t kDscSymbolStringRow = 15;
+constexpr std::uint16_t kBinaryBitFieldRow = 141;
+constexpr std::uint16_t kManufacturerCodeRow = 171;
+constexpr std::uint16_t kFixedAsciiRow = 191;
+constexpr std::uint16_t kAisSpareRow = 307;
+constexpr std::uint32_t kAisMultipleSlotsPgn = 129812;
+
+const char* const kUnaligned = "N2KFieldInfo::Unaligned Byte Access";
+const char* const kOutOfRange = "Error: byte index out of range";
+
+bool isInteger(std::uint32_t dataType)
+{
+    return dataType >= N2KDT_INT8 && dataType <= N2KDT_UINT64;
+}
+
+bool isBitField(std::uint32_t dataType)
+{
+    return dataType == N2KDT_BITS || dataType == N2KDT_BITS0;
+}
+
+} // namespace
+
+std::uint32_t N2KFieldInfo::byteIndex() const
+{
+    if (m_bitOffset % 8 != 0)
+        throw std::runtime_error(kUnaligned);
+    return m_bitOffset / 8;
+}
+
+std::uint32_t N2KFieldInfo::byteSize() const
+{
+    if (m_fieldRow != nullptr && m_fieldRow->bitLength == 0xFFFF) {
+        const std::uint32_t index = byteIndex();
+        const std::uint32_t length = m_message->length();
+        return index < length ? length - index : 0;
+    }
+    const std::uint32_t bits = m_fieldRow != nullptr ? m_fieldRow->bitLength : 0;
+    if (bits % 8 != 0)
+        throw std::runtime_error(kUnaligned);
+    return bits / 8;
+}
+
+// Numeric fields are read with their dictionary width; the readers take no bytes for widths
+// above 64 bits (they answer "not available"), so only the narrower ones can overrun.
+bool N2KFieldInfo::readsBeyondPayload() const
+{
+    return m_dd->bitLength <= 64 && m_bitOffset + m_dd->bitLength > m_message->length() * 8u;
+}
+
+std::string N2KFieldInfo::numberText() const
+{
+    return formatString("%u", m_number);
+}
+
+std::string N2KFieldInfo::name() const
+{
+    return m_fieldRow != nullptr && m_fieldRow->name != nullptr ? m_fieldRow->name : "";
+}
+
+std::uint32_t N2KFieldInfo::bitWidth() const
+{
+    if (m_fieldRow == nullptr || m_dd == nullptr)
+        return 0;
+    switch (m_fieldRow->ddIndex) {
+    case kReservedRow:
+    case kBinaryDataRow:
+    case kDscSymbolStringRow:
+    case kFixedAsciiRow:
+    case kAisSpareRow:
+        return m_fieldRow->bitLength;
+    default:
+        return m_dd->bitLength != 0 ? m_dd->bitLength : m_fieldRow->bitLength;
+    }
+}
+
+std::string N2KFieldInfo::rawText() const
+{
+    if (m_dd == nullptr)
+        return std::string();
+    switch (m_dd->dataType) {
+    case N2KDT_CH8OR16:
+        return "ch8or16 - add renderer";
+    case N2KDT_CHAR16:
+        return "ch16n - add renderer";
+    case N2KDT_CHAR8:
+        return "ch8n - add renderer";
+    default:
+        break;
+    }
+    if (!isBitField(m_dd->dataType) && !isInteger(m_dd->dataType))
+        return std::string();
+    if (readsBeyondPayload())
+        return kOutOfRange;
+    FieldValue value {};
+    if (isBitField(m_dd->dataType))
+        fieldBitsToValue(
+            &value, static_cast<int>(m_dd->bitLength), m_message->data(), static_cast<int>(m_bitOffset), true);
+    else
+        Repos_decodeIntegerField(&value, m_dd, m_message->data(), static_cast<int>(m_dd->bitLength), m_bitOffset);
+    if (!FieldValue_isUsable(&value))
+        return "Invalid value";
+    return formatString("%lld", static_cast<long long>(value.value));
+}
+
+std::string N2KFieldInfo::valueText(bool userUnits) const
+{
+    // A table cell must always get a text: nothing thrown below reaches the window code.
+    try {
+        return valueTextUnchecked(userUnits);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
+{
+    if (m_fieldRow == nullptr || m_dd == nullptr)
+        return std::string();
+    const std::uint8_t* payload = m_message->data();
+    const std::uint32_t length = m_message->length();
+    const std::uint32_t dataType = m_dd->dataType;
+
+    if (dataType == N2KDT_CHAR8 || dataType == N2KDT_CH8OR16) {
+        if (userUnits)
+            return std::string();
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        const std::uint32_t index = m_bitOffset / 8;
+        if (index >= length)
+            return kOutOfRange;
+        const std::uint32_t available = length - index;
+        if (dataType == N2KDT_CH8OR16)
+            return Repos_stringLauToText(payload + index, available);
+        if (m_fieldRow->bitLength != 0xFFFF && m_fieldRow->bitLength % 8 != 0)
+            return kUnaligned;
+        // A fixed text the payload ends inside of shows what is there.
+        std::uint32_t size = byteSize();
+        if (size > available)
+            size = available;
+        if (m_fieldRow->ddIndex == kDscAddressRow)
+            return Repos_dscAddressToText(payload + index, size);
+        return Repos_asciiToString(payload + index, size);
+    }
+
+    if (m_fieldRow->ddIndex == kReservedRow || m_fieldRow->ddIndex == kAisSpareRow || m_dd->bitLength == 0)
+        return std::string();
+
+    if (m_fieldRow->ddIndex == kBinaryBitFieldRow) {
+        if (userUnits)
+            return std::string();
+        if (m_message->pgn() == kAisMultipleSlotsPgn)
+            return "PGN 129812: AIS Message #26 multiple bit-fields for 5 slots - must complete";
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        const std::uint32_t index = m_bitOffset / 8;
+        if (index == length)
+            return "Empty data array";
+        if (index > length)
+            return kOutOfRange;
+        return Repos_bytesToHexText(payload + index, length - index, "", " ");
+    }
+
+    if (readsBeyondPayload())
+        return kOutOfRange;
+
+    if (m_fieldRow->ddIndex == kManufacturerCodeRow) {
+        if (userUnits)
+            return std::string();
+        FieldValue value {};
+        fieldBitsToValue(&value, static_cast<int>(m_dd->bitLength), payload, static_cast<int>(m_bitOffset), false);
+        std::string text = LibN2K_manufacturerName(static_cast<std::uint16_t>(value.value));
+        text += " (";
+        text += FieldValue_toText(&value, -1);
+        text += ")";
+        return text;
+    }
+
+    const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
+    const bool checkNotAvailable = map != nullptr && map->nullCheck != 0;
+    FieldValue value {};
+    if (isBitField(dataType))
+        fieldBitsToValue(
+            &value, static_cast<int>(m_dd->bitLength), payload, static_cast<int>(m_bitOffset), checkNotAvailable);
+    else if (isInteger(dataType))
+        Repos_decodeIntegerField(&value, m_dd, payload, static_cast<int>(m_dd->bitLength), m_bitOffset);
+    return LibN2K_fieldToText(&value, m_dd, m_unitsInValue != 0, userUnits);
+}
+
+std::string N2KFieldInfo::unitsText(bool userUnits) const
+{
+    if (!userUnits)
+        return LibN2K_ddUnitName(m_dd);
+    if (m_dd == nullptr)
+        return std::string();
+    switch (m_dd->quantity) {
+    case N2KQ_ANGLE_DEGREES:
+    case N2KQ_ANGLE_RADIANS:
+        return "Degree";
+    case N2KQ_TEMPERATURE_K:
+        return "\xB0 C";
+    case N2KQ_DISTANCE_M:
+        return m_dd->name != nullptr && std::strcmp(m_dd->name, "Distance, voyage") == 0 ? "NM" : "";
+    case N2KQ_SPEED_MS:
+        return "Knots";
+    case N2KQ_PRESSURE_PA:
+        return "PSI";
+    case N2KQ_ANGULAR_RATE:
+        return "Degree per second";
+    default:
+        return std::string();
+    }
+}
