@@ -11,7 +11,7 @@ using QuorKitLib::QuorZozReader;
 
 TEST(QuorZozReader, ReadsLittleEndianAndFlagsTheEnd)
 {
-    const std::vector<std::uint8_t> bytes = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12};
+    const std::vector<std::uint8_t> bytes = { 0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12 };
     ByteZoz buffer {};
     byteZozInitView(&buffer, bytes.data(), bytes.size());
 

@@ -1,0 +1,19 @@
+#pragma once
+#include "runtime/protocol/streams/ISerialiserObserver.h"
+
+struct ByteZoz;
+
+namespace CommonLib {
+
+// Turns one outgoing message into the bytes of one wire frame and hands them to its observers.
+class ISerialiser {
+public:
+    virtual ~ISerialiser() = default;
+    // 0, or -2994 when the table of observers is full (the observer is not registered).
+    virtual int addObserver(ISerialiserObserver* observer) = 0;
+    virtual void removeObserver(ISerialiserObserver* observer) = 0;
+    // 0, or a negative code of the framing.
+    virtual int serialise(const ByteZoz* message) = 0;
+};
+
+} // namespace CommonLib
