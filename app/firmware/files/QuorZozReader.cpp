@@ -8,8 +8,9 @@
 namespace QuorKitLib {
 
 QuorZozReader::QuorZozReader(const ByteZoz& buffer, std::uint64_t start)
-    : m_data(buffer.data), m_length(buffer.data == nullptr ? 0 : buffer.length),
-      m_position(std::min(start, m_length))
+    : m_data(buffer.data)
+    , m_length(buffer.data == nullptr ? 0 : buffer.length)
+    , m_position(std::min(start, m_length))
 {
 }
 
