@@ -69,5 +69,21 @@ enum QVNErrorCode_e : int {
     QVN_ERR_REPOS_NO_STORAGE = -1795,       // repository: the slot storage could not be allocated
     QVN_FIELD_LEFT_NOT_AVAILABLE = 1701,    // field values: a field left not available (not a failure)
     QVN_ERR_BOOTINFO_NOT_VALID = -2299,     // device model: bootloader information record not valid
+    QVN_ERR_CMD_TRANSPORT_CLOSED = -2987,   // commands: link closed before or while waiting
+    QVN_ERR_CMD_TIMEOUT = -2990,            // commands: no answer after the last attempt
+    QVN_ERR_CMD_EXCEPTION = -2991,          // commands: exception while waiting for the answer
+    QVN_ERR_CMD_DEFERRED = -2992,           // commands: the wait reported a deferred value
+    QVN_ERR_GROUP_FUNCTION_FAILED = -999,   // commands: group-function reply refused or not understood
+    QVN_ERR_CMD_DATA_TOO_LONG = -2986,      // commands: data does not fit one request message
+    QVN_ERR_MDT_TRANSFER_NOT_OPEN = -2596,  // transfers: no open transfer with that id
+    QVN_ERR_MDT_CHANNEL_MISMATCH = -2597,   // transfers: channel differs from the start's
+    QVN_ERR_MDT_TOTAL_MISMATCH = -2594,     // transfers: end announces another total length
+    QVN_ERR_MDT_INCOMPLETE = -2599,         // transfers: bytes received differ from the total
+    QVN_ERR_MDT_TOO_LARGE = -2595,          // transfers: announced length or sample count over the limit
+    QVN_ERR_MDT_TOO_MANY_OPEN = -2593,      // transfers: too many transfers open at once
+    QVN_ERR_FILE_CANNOT_OPEN = -198,        // files: cannot be opened or read
+    QVN_ERR_FILE_SIZE_ZERO = -186,          // files: size is zero
+    QVN_ERR_FILE_TOO_BIG = -180,            // files: at or above the reader's size limit
+    QVN_ERR_MULTICAST_SOCKET = -3598,       // multicast socket: not open, or open/close failed
     // New codes go above this line, grouped by the module that produces them.
 };

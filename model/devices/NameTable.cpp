@@ -1,0 +1,98 @@
+#include "model/devices/NameTable.h"
+
+#include "common/tasks/ITaskCommand.h"
+#include "model/devices/IdentityCellTexts.h"
+#include "model/devices/NMEADeviceInfo.h"
+
+namespace BLLayerLib {
+
+namespace {
+
+constexpr std::uint32_t kEditableColour = 0x008CFF;
+constexpr const char* kCaption = "NMEAname_R::cellCommand";
+constexpr int kMaxSystemInstance = 12;
+constexpr int kMaxDeviceInstance = 255;
+
+// A whole decimal number from 0 to max, blanks around it allowed.
+bool instanceValue(const std::string& text, int max)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const std::size_t last = text.find_last_not_of(" \t");
+    int value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > max)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+NMEAname_R::NMEAname_R(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    std::weak_ptr<IRuntimeManager> runtimeManager, const QuorKitLib::NMEAname& name, PropertyEditHooks hooks)
+    : PropertyTable("name", "Name")
+    , QuorKitLib::NMEAname(name)
+    , m_device(std::move(device))
+    , m_runtimeManager(std::move(runtimeManager))
+    , m_hooks(std::move(hooks))
+{
+}
+
+std::vector<std::string> NMEAname_R::makeRowNames()
+{
+    return QuorKitLib::nameRowNames();
+}
+
+std::string NMEAname_R::valueText(std::size_t row)
+{
+    return QuorKitLib::nameMainText(*this, static_cast<unsigned>(row));
+}
+
+std::string NMEAname_R::noneText(std::size_t row)
+{
+    return QuorKitLib::nameDetailText(*this, static_cast<unsigned>(row));
+}
+
+std::string NMEAname_R::cellMetaData(std::size_t row, std::size_t)
+{
+    if (row == kSystemInstanceRow)
+        return editDescription("NMEAname_R", true, 0, kMaxSystemInstance, "Must be between 0 and 12");
+    if (row == kDeviceInstanceRow)
+        return editDescription("NMEAname_R", true, 0, kMaxDeviceInstance, "Must be between 0 and 255");
+    return {};
+}
+
+std::uint32_t NMEAname_R::rowBackColour(std::size_t row)
+{
+    if (row == kSystemInstanceRow || row == kDeviceInstanceRow)
+        return kEditableColour;
+    return PropertyTable::rowBackColour(row);
+}
+
+// Nothing reaches the device unless the value is one it can take.
+void NMEAname_R::cellCommand(std::size_t row, std::size_t, std::string text)
+{
+    if (row != kSystemInstanceRow && row != kDeviceInstanceRow)
+        return;
+    const bool system = row == kSystemInstanceRow;
+    if (!instanceValue(text, system ? kMaxSystemInstance : kMaxDeviceInstance)) {
+        replyEditError(m_hooks.errorReply, kCaption, system ? "Must be between 0 and 12" : "Must be between 0 and 255");
+        return;
+    }
+    const std::shared_ptr<IRuntimeManager> runtimeManager = m_runtimeManager.lock();
+    if (!runtimeManager || !m_hooks.tasks)
+        return;
+    const std::string& property = rowName(row);
+    std::unique_ptr<CommonLib::ITaskCommand> task = system
+        ? m_hooks.tasks->systemInstanceTask(text, property, m_runtimeManager, m_device)
+        : m_hooks.tasks->deviceInstanceTask(text, property, m_runtimeManager, m_device);
+    if (!postUpdateTask(runtimeManager, std::move(task)))
+        replyEditError(m_hooks.errorReply, kCaption, "The change could not be queued");
+}
+
+} // namespace BLLayerLib

@@ -1,0 +1,311 @@
+#include "model/devices/NmeaDeviceInfoMap.h"
+
+#include "common/format/SafeFormat.h"
+#include "model/devices/DeviceServices.h"
+#include "model/messages/N2KMsg.h"
+
+#include <cstdlib>
+#include <iterator>
+
+namespace QuorKitLib {
+
+namespace {
+
+constexpr std::uint32_t kIsoAcknowledgementPgn = 59392;
+constexpr std::uint32_t kAddressClaimPgn = 60928;
+constexpr std::uint32_t kProductInformationPgn = 126996;
+constexpr std::uint32_t kConfigurationInformationPgn = 126998;
+constexpr std::uint32_t kEngineDynamicPgn = 127489;
+constexpr std::uint8_t kGlobalAddress = 255;
+constexpr std::uint8_t kUnknownLoad = 0xFF;
+constexpr std::uint32_t kMilliampsPerLoadUnit = 50;
+
+// Devices of this class and function do not answer the hardware command; what they are is
+// known.
+constexpr int kSilentDeviceClass = 50;
+constexpr int kSilentDeviceFunction = 160;
+constexpr std::int32_t kSilentDeviceModel = 24;
+constexpr std::uint16_t kSilentDeviceSubModel = 2;
+
+std::uint64_t claimedName(const N2KMsg& message)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | message.data()[i];
+    return value;
+}
+
+} // namespace
+
+NmeaDeviceInfoMap::NmeaDeviceInfoMap(IHardwareInfoRequester* requester)
+    : m_requester(requester)
+{
+}
+
+std::size_t NmeaDeviceInfoMap::count()
+{
+    return m_devices.size();
+}
+
+void NmeaDeviceInfoMap::clear()
+{
+    m_devices.clear();
+    m_pending.clear();
+}
+
+void NmeaDeviceInfoMap::add(const NMEADeviceInfo& device)
+{
+    const std::uint64_t name = device.nameValue();
+    if (m_devices.count(name) == 0)
+        m_devices.emplace(name, std::make_shared<NMEADeviceInfo>(device));
+}
+
+void NmeaDeviceInfoMap::insert(std::shared_ptr<NMEADeviceInfo> device)
+{
+    if (!device)
+        return;
+    const std::uint64_t name = device->nameValue();
+    m_devices.emplace(name, std::move(device));
+}
+
+void NmeaDeviceInfoMap::invalidateDevice(std::uint64_t name)
+{
+    const std::shared_ptr<NMEADeviceInfo> device = findByName(name);
+    if (!device || device->isLocalDevice())
+        return;
+    device->setProductInfoState(ITEM_STALE);
+    device->setConfigInfoState(ITEM_STALE);
+    m_changed = true;
+}
+
+void NmeaDeviceInfoMap::removeDevice(std::uint64_t name)
+{
+    const auto it = m_devices.find(name);
+    if (it == m_devices.end())
+        return;
+    const std::uint8_t address = it->second->sourceAddress();
+    m_devices.erase(it);
+    m_pending.clear();
+    m_pending.add(kAddressClaimPgn, address);
+    m_changed = true;
+}
+
+bool NmeaDeviceInfoMap::removeAllButLocal()
+{
+    for (auto it = m_devices.begin(); it != m_devices.end();) {
+        if (it->second->isLocalDevice())
+            ++it;
+        else
+            it = m_devices.erase(it);
+    }
+    m_pending.clear();
+    const bool queued = m_pending.add(kAddressClaimPgn, kGlobalAddress);
+    m_changed = true;
+    return queued;
+}
+
+NMEADeviceInfo* NmeaDeviceInfoMap::deviceAtIndex(std::size_t index)
+{
+    return deviceAt(index).get();
+}
+
+NMEADeviceInfo* NmeaDeviceInfoMap::find(std::uint64_t name)
+{
+    return findByName(name).get();
+}
+
+void NmeaDeviceInfoMap::forEachPresent(const DeviceVisitor& visitor)
+{
+    for (const auto& [name, device] : m_devices)
+        if (device->addressState() > ITEM_REFUSED)
+            visitor(device);
+}
+
+void NmeaDeviceInfoMap::forEachKnown(const DeviceVisitor& visitor)
+{
+    for (const auto& [name, device] : m_devices)
+        if (device->isKnown())
+            visitor(device);
+}
+
+std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::deviceAt(std::size_t index) const
+{
+    if (index >= m_devices.size())
+        return {};
+    return std::next(m_devices.begin(), static_cast<std::ptrdiff_t>(index))->second;
+}
+
+std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::findByName(std::uint64_t name) const
+{
+    const auto it = m_devices.find(name);
+    return it != m_devices.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::findByAddress(std::uint8_t address) const
+{
+    for (const auto& [name, device] : m_devices)
+        if (device->sourceAddress() == address)
+            return device;
+    return {};
+}
+
+void NmeaDeviceInfoMap::tick()
+{
+    for (const auto& [name, device] : m_devices)
+        if (device->tick(m_pending))
+            m_changed = true;
+
+    for (const auto& [name, device] : m_devices)
+        if (device->addressState() == ITEM_VALID && device->productInfoState() <= ITEM_STALE
+            && m_pending.add(kProductInformationPgn, device->sourceAddress()))
+            device->setProductInfoState(ITEM_REQUESTED);
+
+    for (const auto& [name, device] : m_devices)
+        if (device->addressState() == ITEM_VALID && device->productInfoState() == ITEM_VALID
+            && device->configInfoState() <= ITEM_STALE
+            && m_pending.add(kConfigurationInformationPgn, device->sourceAddress()))
+            device->setConfigInfoState(ITEM_REQUESTED);
+
+    // Snapshot maps have no requester; their devices are never asked.
+    if (m_requester == nullptr)
+        return;
+    // One hardware request per device at a time: nothing else holds back a second one while
+    // the first is still queued on the scheduler.
+    for (const auto& [name, device] : m_devices) {
+        const std::uint8_t config = device->configInfoState();
+        const std::uint8_t hardware = device->hardwareInfoState();
+        if (device->name().isMakerDevice() && device->addressState() == ITEM_VALID
+            && device->productInfoState() == ITEM_VALID && (config == ITEM_VALID || config == ITEM_REFUSED)
+            && hardware <= ITEM_STALE && hardware != ITEM_REQUESTED) {
+            device->setHardwareInfoState(ITEM_REQUESTED);
+            m_requester->requestHardwareInfo(name, device->sourceAddress(), this);
+        }
+    }
+}
+
+void NmeaDeviceInfoMap::setHardwareInfo(std::uint64_t name, const HardwareInfoReply& reply, std::int32_t result)
+{
+    const std::shared_ptr<NMEADeviceInfo> device = findByName(name);
+    if (!device)
+        return;
+    if (result == 0) {
+        device->setHardwareInfo(reply);
+        // A reply that carries a device error was not taken: the information is still missing.
+        device->setHardwareInfoState(reply.errorCode == 0 ? ITEM_VALID : ITEM_REFUSED);
+    } else {
+        const NMEAname deviceName = device->name();
+        if (deviceName.deviceClass() == kSilentDeviceClass && deviceName.deviceFunction() == kSilentDeviceFunction) {
+            HardwareInfoReply known = reply;
+            known.modelId = kSilentDeviceModel;
+            known.subModelId = kSilentDeviceSubModel;
+            known.errorCode = 0; // what the device is, not what the failed command said
+            device->setHardwareInfo(known);
+        }
+        device->setHardwareInfoState(ITEM_REFUSED);
+    }
+    m_changed = true;
+}
+
+void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
+{
+    const std::uint32_t pgn = message.pgn();
+    const std::uint8_t source = message.source;
+    // Any message of the requested PGN from the requested device answers the request.
+    m_pending.remove(pgn, source);
+
+    switch (pgn) {
+    case kIsoAcknowledgementPgn: {
+        const std::uint32_t refused = message.rejectedPgn();
+        const std::shared_ptr<NMEADeviceInfo> device = refused != 0 ? findByAddress(source) : nullptr;
+        if (device && refused == kProductInformationPgn)
+            device->setProductInfoState(ITEM_REFUSED);
+        else if (device && refused == kConfigurationInformationPgn)
+            device->setConfigInfoState(ITEM_REFUSED);
+        break;
+    }
+    case kAddressClaimPgn: {
+        if (message.length() < 8)
+            break; // not a NAME
+        const NMEAname name(claimedName(message));
+        const std::shared_ptr<NMEADeviceInfo> device = findByName(name.name());
+        if (!device) {
+            insert(std::make_shared<NMEADeviceInfo>(name, source, true, true, false));
+            m_changed = true;
+        } else if (device->onAddressClaim(source, name)) {
+            m_changed = true;
+        }
+        break;
+    }
+    case kProductInformationPgn: {
+        const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
+        if (device && device->setProductInfo(message))
+            m_changed = true;
+        break;
+    }
+    case kConfigurationInformationPgn: {
+        const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
+        if (device && device->setConfigurationInfo(message))
+            m_changed = true;
+        break;
+    }
+    case kEngineDynamicPgn: {
+        const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
+        if (!device)
+            return;
+        device->updateEngineHours(message);
+        break;
+    }
+    default:
+        touchAddress(source);
+        touchAddress(m_ownAddress);
+        break;
+    }
+
+    for (const auto& [name, device] : m_devices)
+        device->checkParameters();
+}
+
+// A sender not yet known is asked to claim its address. The null address is never asked: no
+// request can reach it.
+void NmeaDeviceInfoMap::touchAddress(std::uint8_t address)
+{
+    if (address == kNoSourceAddress)
+        return;
+    const std::shared_ptr<NMEADeviceInfo> device = findByAddress(address);
+    if (device)
+        device->touch();
+    else
+        m_pending.add(kAddressClaimPgn, address);
+}
+
+std::string NmeaDeviceInfoMap::loadText() const
+{
+    std::uint32_t units = 0;
+    int counted = 0;
+    for (const auto& [name, device] : m_devices) {
+        const std::uint8_t load = device->productInfo().loadEquivalency();
+        if (load == kUnknownLoad)
+            continue;
+        units += load;
+        ++counted;
+    }
+    return formatString("%d mA Max. (from %d %s) ", static_cast<int>(units * kMilliampsPerLoadUnit), counted,
+        counted == 1 ? "device" : "devices");
+}
+
+void findDeviceBySerial(std::int32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out)
+{
+    out.reset();
+    for (std::size_t i = 0;; ++i) {
+        std::shared_ptr<NMEADeviceInfo> device = map.deviceAt(i);
+        if (!device)
+            return;
+        const long long number = std::strtoll(device->productInfo().modelSerialCode().c_str(), nullptr, 10);
+        if (number == serial) {
+            out = device;
+            return;
+        }
+    }
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,100 @@
+#pragma once
+#include "model/devices/IdentityRecords.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/PendingRequests.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class N2KMsg;
+
+namespace QuorKitLib {
+
+class IHardwareInfoRequester;
+
+using DeviceVisitor = std::function<void(const std::shared_ptr<NMEADeviceInfo>&)>;
+
+class INmeaDeviceInfoMap {
+public:
+    virtual std::size_t count() = 0;
+    // Empties the devices and the pending requests without marking a change.
+    virtual void clear() = 0;
+    // A shared copy of the record, unless its NAME is held already.
+    virtual void add(const NMEADeviceInfo& device) = 0;
+    // The record itself, unless its NAME is held already.
+    virtual void insert(std::shared_ptr<NMEADeviceInfo> device) = 0;
+    virtual void invalidateDevice(std::uint64_t name) = 0;
+    virtual void removeDevice(std::uint64_t name) = 0;
+    virtual bool removeAllButLocal() = 0;
+    virtual NMEADeviceInfo* deviceAtIndex(std::size_t index) = 0;
+    virtual NMEADeviceInfo* find(std::uint64_t name) = 0;
+    // Devices whose address is present, lost or being re-claimed.
+    virtual void forEachPresent(const DeviceVisitor& visitor) = 0;
+    virtual void forEachKnown(const DeviceVisitor& visitor) = 0;
+    virtual void tick() = 0;
+    virtual void setOwnAddress(std::uint8_t address) = 0;
+    virtual void setHardwareInfo(std::uint64_t name, const HardwareInfoReply& reply, std::int32_t result) = 0;
+    virtual void onMessage(const N2KMsg& message) = 0;
+    virtual ~INmeaDeviceInfoMap() = default;
+};
+
+// The known devices of one network, keyed and ordered by NAME. On the NMEA 2000 bus it drives
+// discovery: devices are learnt from their address claims and then asked in turn for product,
+// configuration and (the maker's devices) hardware information; devices that fall silent or
+// move are noticed; ISO requests are queued and paced. Maps made without a requester only hold
+// snapshot copies. The map holds no lock: its owner serialises every call.
+class NmeaDeviceInfoMap : public INmeaDeviceInfoMap {
+public:
+    explicit NmeaDeviceInfoMap(IHardwareInfoRequester* requester = nullptr);
+    NmeaDeviceInfoMap(const NmeaDeviceInfoMap&) = delete;
+    NmeaDeviceInfoMap& operator=(const NmeaDeviceInfoMap&) = delete;
+
+    std::size_t count() override;
+    void clear() override;
+    void add(const NMEADeviceInfo& device) override;
+    void insert(std::shared_ptr<NMEADeviceInfo> device) override;
+    void invalidateDevice(std::uint64_t name) override;
+    void removeDevice(std::uint64_t name) override;
+    bool removeAllButLocal() override;
+    NMEADeviceInfo* deviceAtIndex(std::size_t index) override;
+    NMEADeviceInfo* find(std::uint64_t name) override;
+    void forEachPresent(const DeviceVisitor& visitor) override;
+    void forEachKnown(const DeviceVisitor& visitor) override;
+    void tick() override;
+    void setOwnAddress(std::uint8_t address) override { m_ownAddress = address; }
+    void setHardwareInfo(std::uint64_t name, const HardwareInfoReply& reply, std::int32_t result) override;
+    void onMessage(const N2KMsg& message) override;
+    ~NmeaDeviceInfoMap() override = default;
+
+    std::shared_ptr<NMEADeviceInfo> deviceAt(std::size_t index) const;
+    std::shared_ptr<NMEADeviceInfo> findByName(std::uint64_t name) const;
+    // The first device in NAME order at that address.
+    std::shared_ptr<NMEADeviceInfo> findByAddress(std::uint8_t address) const;
+    // "<mA> mA Max. (from <n> device(s)) " over the devices whose load is known.
+    std::string loadText() const;
+    // Call after each tick: sends at most one queued request.
+    void sendPendingRequests(IIsoRequester& sender) { m_pending.sendNext(sender); }
+
+    PendingRequests& pendingRequests() { return m_pending; }
+    std::uint8_t ownAddress() const { return m_ownAddress; }
+    bool changed() const { return m_changed; }
+    void setChanged(bool changed) { m_changed = changed; }
+
+private:
+    void touchAddress(std::uint8_t address);
+
+    std::uint8_t m_ownAddress = kNoSourceAddress;
+    std::map<std::uint64_t, std::shared_ptr<NMEADeviceInfo>> m_devices;
+    bool m_changed = true;
+    PendingRequests m_pending;
+    IHardwareInfoRequester* m_requester; // not owned
+};
+
+// The first device of the map whose product information's serial code reads as serial.
+void findDeviceBySerial(std::int32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out);
+
+} // namespace QuorKitLib
