@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/standards/support/N2KFieldWalk.h"
-#include "tests/standards/support/N2KLogReader.h"
+#include "support/N2KFieldWalk.h"
+#include "support/N2KLogReader.h"
 
 namespace {
 

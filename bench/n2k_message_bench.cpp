@@ -15,7 +15,7 @@
 
 #include "model/messages/MessageContainer.h"
 #include "model/messages/N2KMsg.h"
-#include "tests/standards/support/N2KLogReader.h"
+#include "support/N2KLogReader.h"
 
 namespace {
 

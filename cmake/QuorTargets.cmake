@@ -40,5 +40,6 @@ function(quor_benchmark name src)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests) # shared test support, e.g. log readers
   target_compile_definitions(${name} PRIVATE QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
 endfunction()

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the decoders of the NMEA 2000 and CAN forms that a gateway reports,
 // to their accessors and to the test for a wrapped BST message. The first byte is the BST id,
 // so the fuzzer reaches every form with every length.
+#include "model/messages/BstN2KDecode.h"
+#include "model/messages/BstN2KFormAccessors.h"
 #include "runtime/protocol/codec/BstN2kWrap.h"
-#include "runtime/protocol/codec/N2kFormAccessors.h"
-#include "runtime/protocol/codec/N2kFormDecoders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     byteZozInitView(&message, bytes.get(), size);
 
     N2KMsg_s frame;
-    bst_decodeN2kMessage(&message, &frame);
+    bst_decodeN2KMessage(&message, &frame);
     decodeN2k93(&message, &frame);
     decodeN2k94(&message, &frame);
     decodeCanFrame95(&message, &frame);

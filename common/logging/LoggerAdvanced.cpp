@@ -1,13 +1,9 @@
 #include "common/logging/LoggerAdvanced.h"
 
-#include "common/errors/QVNErrorCode.h"
 #include "common/format/SafeFormat.h"
 #include "common/logging/LogExport.h"
-#include "common/logging/LogRowOrder.h"
-#include "common/logging/Logger.h"
 #include "platform/time/Clocks.h"
 
-#include <algorithm>
 #include <cstdarg>
 
 namespace CommonLib {
@@ -19,6 +15,10 @@ std::uint64_t elapsed(std::uint64_t now, std::uint64_t since)
     return now > since ? now - since : 0;
 }
 
+// Code 11 has no colour of its own here, unlike in Logger.
+constexpr LogCodeColour kRowColours[] = { { 0, 0xCCFFCC }, { 10, 0x0000FF }, { 12, 0x00A5FF }, { 13, 0x00FFFF },
+    { 14, 0x00FF00 }, { 15, 0xFF8080 }, { 16, 0xFFC0C0 }, { 17, 0x2D52A0 }, { 18, 0xCC6600 } };
+
 } // namespace
 
 LoggerAdvanced::LoggerAdvanced(bool autoScroll)
@@ -27,10 +27,9 @@ LoggerAdvanced::LoggerAdvanced(bool autoScroll)
 }
 
 LoggerAdvanced::LoggerAdvanced(bool autoScroll, MillisecondClock clock)
-    : GridTable("Logger", "Message Log", true)
+    : LogGrid(true, { "Level", "Line", "Time", "Result", "Error" }, kRowColours)
     , m_clock(clock ? std::move(clock) : MillisecondClock(&PlatformLib::steadyMilliseconds))
 {
-    setColumnNames({ "Level", "Line", "Time", "Result", "Error" });
     setAutoScroll(autoScroll);
 }
 
@@ -42,8 +41,6 @@ void LoggerAdvanced::logf(int code, const char* format, ...)
     va_end(args);
     logLevelRow(logLevelOfCode(code), code, std::move(text), std::string());
 }
-
-void LoggerAdvanced::flush() { }
 
 void LoggerAdvanced::logf(const char* format, ...)
 {
@@ -125,23 +122,6 @@ void LoggerAdvanced::logLevelRow(std::uint8_t level, int code, std::string text,
         notifyRowsChanged();
 }
 
-void LoggerAdvanced::clear()
-{
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
-        m_nextLine = 0;
-        m_rows.clear();
-        sort();
-    }
-    notifyRowsChanged();
-}
-
-void LoggerAdvanced::notifyRowsChanged()
-{
-    if (std::shared_ptr<IGrid> self = IGrid::lockedSelf())
-        notifyGridChanged(std::move(self));
-}
-
 void LoggerAdvanced::writeRows(std::ostream& out, bool header)
 {
     writeLevelCsv(kAllLogLevels, out, header);
@@ -152,16 +132,6 @@ int LoggerAdvanced::exportCsv(const std::string& name, bool fullPath, bool heade
     return exportLevelCsv(kAllLogLevels, name, fullPath, header);
 }
 
-int LoggerAdvanced::result(bool passed)
-{
-    if (passed) {
-        logf(QVN_SUCCESS, "Passed");
-        return QVN_SUCCESS;
-    }
-    logf(QVN_ERR_TEST_FAILED, "!!!!  Failed  !!!!");
-    return QVN_ERR_TEST_FAILED;
-}
-
 void LoggerAdvanced::writeLevelRows(std::uint32_t mask, std::ostream& out, bool header)
 {
     writeLevelCsv(mask, out, header);
@@ -169,11 +139,8 @@ void LoggerAdvanced::writeLevelRows(std::uint32_t mask, std::ostream& out, bool 
 
 void LoggerAdvanced::writeLevelCsv(std::uint32_t mask, std::ostream& out, bool header)
 {
-    if (header) {
-        for (std::size_t column = 0; column < columnCount(); ++column)
-            out << (column ? ", " : "") << csvField(columnName(column));
-        out << '\n';
-    }
+    if (header)
+        writeColumnNames(out);
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
         for (const auto& row : m_rows) {
@@ -218,107 +185,6 @@ void LoggerAdvanced::collectTexts(std::uint32_t mask, std::vector<std::string>& 
         if (logLevelInMask(mask, row->level))
             out.push_back(row->text + " [" + std::to_string(row->code) + "]");
     }
-}
-
-std::size_t LoggerAdvanced::rowCount()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
-    return m_rows.size();
-}
-
-std::string LoggerAdvanced::rowId(std::size_t row)
-{
-    if (row == 0)
-        return "row";
-    if (row < rowCount())
-        return formatString("ROW_%02d", static_cast<int>(row));
-    return "ROW Error";
-}
-
-std::string LoggerAdvanced::cellText(std::size_t row, std::string column)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
-    if (row >= m_rows.size())
-        return "Row Out Of Range";
-    const LogAdvancedRow& entry = *m_rows[row];
-    if (column == "Level")
-        return std::to_string(entry.level);
-    if (column == "Line")
-        return std::to_string(entry.line);
-    if (column == "Time")
-        return entry.time;
-    if (column == "Result")
-        return entry.text;
-    if (column == "Error")
-        return std::string();
-    return "Column Out Of Range";
-}
-
-std::string LoggerAdvanced::cellMetaData(std::size_t, std::size_t column)
-{
-    if (column < columnCount())
-        return formatString("cellMetaData_%02d", static_cast<int>(column));
-    return "cellMetaDataErr";
-}
-
-std::uint32_t LoggerAdvanced::rowBackColour(std::size_t row)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
-    if (row >= m_rows.size())
-        return 0xFFFFFF;
-    const int code = m_rows[row]->code;
-    if (code < 0)
-        return 0xAAAAFF;
-    switch (code) {
-    case 0:
-        return 0xCCFFCC;
-    case 10:
-        return 0x0000FF;
-    case 12:
-        return 0x00A5FF;
-    case 13:
-        return 0x00FFFF;
-    case 14:
-        return 0x00FF00;
-    case 15:
-        return 0xFF8080;
-    case 16:
-        return 0xFFC0C0;
-    case 17:
-        return 0x2D52A0;
-    case 18:
-        return 0xCC6600;
-    default:
-        return 0xAACCFF;
-    }
-}
-
-void LoggerAdvanced::contextMenuItems(MenuItems& items)
-{
-    items.emplace_back(Logger::kExportCommand, "Export log to File");
-    items.emplace_back(Logger::kClearCommand, "Clear log");
-}
-
-bool LoggerAdvanced::onMenuCommand(int commandId)
-{
-    if (commandId != Logger::kClearCommand)
-        return false;
-    clear();
-    return true;
-}
-
-void LoggerAdvanced::sort()
-{
-    if (!isSortable())
-        return;
-    const std::vector<std::string> order = sortOrder();
-    std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
-    std::vector<std::shared_ptr<LogAdvancedRow>> sorted = m_rows;
-    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return logRowBefore(order, *a, *b); });
-    if (isAscending())
-        m_rows.assign(sorted.begin(), sorted.end());
-    else
-        m_rows.assign(sorted.rbegin(), sorted.rend());
 }
 
 } // namespace CommonLib

@@ -1,12 +1,11 @@
 #pragma once
 #include "common/logging/ILoggerAdvanced.h"
 #include "common/logging/LogAdvancedRow.h"
-#include "common/tables/GridTable.h"
-#include "common/tables/SelfGrid.h"
+#include "common/logging/LogGrid.h"
 
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
+#include <string>
 #include <vector>
 
 namespace CommonLib {
@@ -15,7 +14,7 @@ namespace CommonLib {
 // except that table observers are told at a rate that falls when rows arrive fast: while 50
 // or more rows arrive in a 200 ms window, the pause between notifications in the next window
 // is that many milliseconds. Make it with make_shared.
-class LoggerAdvanced : public ILoggerAdvanced, public GridTable, public SelfGrid {
+class LoggerAdvanced : public LogGrid<LogAdvancedRow, ILoggerAdvanced> {
 public:
     using MillisecondClock = std::function<std::uint64_t()>;
 
@@ -24,15 +23,12 @@ public:
     LoggerAdvanced(bool autoScroll, MillisecondClock clock);
 
     void logf(int code, const char* format, ...) override __attribute__((format(printf, 3, 4)));
-    void flush() override;
     void logf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void logRow(int code, std::string text, std::string time) override;
     void logText(std::string text) override;
     void logBlank(int unused) override;
-    void clear() override;
     void writeRows(std::ostream& out, bool header) override;
     int exportCsv(const std::string& name, bool fullPath, bool header) override;
-    int result(bool passed) override;
 
     void logLevelf(std::uint8_t level, int code, const char* format, ...) override
         __attribute__((format(printf, 4, 5)));
@@ -46,28 +42,11 @@ public:
     int exportLevelCsv(std::uint32_t mask, const std::string& name, bool fullPath, bool header) override;
     void collectTexts(std::uint32_t mask, std::vector<std::string>& out) override;
 
-    std::size_t rowCount() override;
-    std::string rowId(std::size_t row) override;
-    std::string cellText(std::size_t row, std::string column) override;
-    std::string cellMetaData(std::size_t row, std::size_t column) override;
-    std::uint32_t rowBackColour(std::size_t row) override;
-    void contextMenuItems(MenuItems& items) override;
-    bool onMenuCommand(int commandId) override;
-    void sort() override;
-
-protected:
-    std::string gridName() override { return title(); }
-
 private:
-    void notifyRowsChanged();
-
     static constexpr std::uint64_t kWindowMs = 200;
     static constexpr std::uint64_t kBusyRowsPerWindow = 50;
 
-    std::recursive_mutex m_rowsLock; // rows, line counter and throttle state; re-entered by clear
-    std::vector<std::shared_ptr<LogAdvancedRow>> m_rows;
-    std::uint64_t m_nextLine = 0;
-
+    // The throttle state, kept under the rows lock.
     MillisecondClock m_clock;
     std::uint64_t m_notifyIntervalMs = 0;
     std::uint64_t m_lastNotifyTick = 0;

@@ -1,13 +1,24 @@
 #pragma once
+#include "common/support/ByteZoz.h"
 #include "model/messages/N2KMsgRecord.h"
 
-struct ByteZoz;
+// Received NMEA 2000 forms of BST messages turned into a frame record. Every decoder checks the
+// form's lengths against the bytes that actually arrived before it copies anything: -1097 when
+// they disagree (the record is then partly filled and must not be used).
+//
+// 0x92 and 0x94: id, store length, priority, PGN (24), destination, [0x92: source], data length,
+//   data. 0x96 is 0x94 with at most 8 data bytes. Neither carries a time stamp, and 0x94 and
+//   0x96 no source (255).
+// 0x93: id, store length, priority, PGN (24), destination, source, time (32), data length, data.
+// 0x95 CAN frame and 0xD0 extended message: see BstN2KFormAccessors.h.
 
-// A received BST message of the NMEA 2000 family as a frame record, chosen by its BST id:
-// 0x92 and 0x93 (NMEA 2000 message received, 0x93 with the gateway's time stamp), 0x94 and
-// 0x96 (message to send, no source: 255), 0x95 (CAN frame) and 0xD0 (extended message). The
-// timestamp is the one the form carries (0x93, 0xD0), else the buffer's stamp.
-// 0 on success; -1097 when the form's lengths disagree (or claim more data than the message
-// holds); -1099 for any other id, with the frame length set to 0. A failed frame must not be
-// used.
+int decodeN2k93(const ByteZoz* message, N2KMsg_s* frame);
+int decodeN2k94(const ByteZoz* message, N2KMsg_s* frame);
+int decodeCanFrame95(const ByteZoz* message, N2KMsg_s* frame);
+int decodeN2k96(const ByteZoz* message, N2KMsg_s* frame);
+int decodeN2kD0(const ByteZoz* message, N2KMsg_s* frame);
+
+// By BST id: 0x92 here, 0x93 to 0x96 and 0xD0 by the decoders above. The time stamp is the one
+// the form carries (0x93, 0xD0), else the buffer's stamp. Any other id, or no bytes, sets the
+// frame's length to 0 and gives -1099; -1998 without message or frame.
 int bst_decodeN2KMessage(const ByteZoz* message, N2KMsg_s* frame);

@@ -7,20 +7,13 @@
 
 namespace codec_detail {
 
-std::size_t bytesPresent(const ByteZoz* message)
-{
-    if (message == nullptr || message->data == nullptr)
-        return 0;
-    return static_cast<std::size_t>(message->length < message->capacity ? message->length : message->capacity);
-}
-
 namespace {
 bool fieldPresent(const ByteZoz* message, const BemCursor* cursor, std::size_t base, std::size_t width)
 {
     if (*cursor == kBemCursorInvalid)
         return false;
     // 64-bit sums: a cursor near 2^32 must not wrap into range.
-    return std::uint64_t { base } + *cursor + width <= bytesPresent(message);
+    return std::uint64_t { base } + *cursor + width <= byteZozBytesPresent(message);
 }
 } // namespace
 
@@ -30,10 +23,7 @@ std::uint64_t readField(const ByteZoz* message, BemCursor* cursor, std::size_t b
         *cursor = kBemCursorInvalid;
         return 0;
     }
-    const std::uint8_t* at = message->data + base + *cursor;
-    std::uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i)
-        value |= std::uint64_t { at[i] } << (8 * i);
+    const std::uint64_t value = byteZozFieldLE(message, base + *cursor, width);
     *cursor += width;
     return value;
 }
@@ -61,7 +51,7 @@ int beginDecode(const ByteZoz* message, BemResult* result)
 
 int endDecode(const ByteZoz* message, BemCursor cursor)
 {
-    const std::size_t present = bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     if (cursor == kBemCursorInvalid || present < kBemResponseHeaderSize)
         return QVN_ERR_BEM_PAYLOAD_MISMATCH;
     return cursor == present - kBemResponseHeaderSize ? QVN_SUCCESS : QVN_ERR_BEM_PAYLOAD_MISMATCH;
@@ -69,7 +59,7 @@ int endDecode(const ByteZoz* message, BemCursor cursor)
 
 std::size_t remaining(const ByteZoz* message, BemCursor cursor)
 {
-    const std::size_t present = bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     if (cursor == kBemCursorInvalid || std::uint64_t { cursor } + kBemResponseHeaderSize >= present)
         return 0;
     return present - kBemResponseHeaderSize - cursor;
@@ -144,7 +134,7 @@ bool isResponseBstId(std::uint8_t bstId)
 // length announces.
 bool hasResponseLengths(const ByteZoz* message)
 {
-    const std::size_t present = bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     return present >= kBemResponseHeaderSize && present >= std::size_t { message->data[1] } + 2;
 }
 
@@ -232,7 +222,7 @@ int bem_decodeResponseHeader(const ByteZoz* message, BemHeader* header)
 {
     if (message == nullptr || header == nullptr)
         return QVN_ERR_NO_OBJECT;
-    if (bytesPresent(message) < kBemResponseHeaderSize)
+    if (byteZozBytesPresent(message) < kBemResponseHeaderSize)
         return QVN_ERR_BEM_RESPONSE_SHORT;
     const std::uint8_t* b = message->data;
     header->messageId = std::uint32_t { b[0] } << 8 | b[2];
@@ -247,7 +237,7 @@ int bem_decodeResponseHeader(const ByteZoz* message, BemHeader* header)
 
 std::uint8_t bem_payloadLength(const ByteZoz* message)
 {
-    const std::size_t present = bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     if (present < kBemResponseHeaderSize)
         return 0;
     const std::uint8_t storeLength = message->data[1];
@@ -316,7 +306,8 @@ int bem_appendBytes(const ByteZoz* message, BemCursor* cursor, std::size_t count
 
 const std::uint8_t* bem_payloadAt(const ByteZoz* message, BemCursor* cursor)
 {
-    if (*cursor == kBemCursorInvalid || std::uint64_t { *cursor } + kBemResponseHeaderSize >= bytesPresent(message)) {
+    if (*cursor == kBemCursorInvalid
+        || std::uint64_t { *cursor } + kBemResponseHeaderSize >= byteZozBytesPresent(message)) {
         *cursor = kBemCursorInvalid;
         return nullptr;
     }

@@ -18,7 +18,7 @@ int bst_wrapForN2k(
         return QVN_ERR_NO_OBJECT;
     const bool inPlace = output == nullptr || output == message;
     ByteZoz* out = inPlace ? message : output;
-    const std::size_t n = codec_detail::bytesPresent(message);
+    const std::size_t n = byteZozBytesPresent(message);
     if (!inPlace) {
         out->length = 0;
         out->stamp = 0;
@@ -50,7 +50,7 @@ int bst_wrapForN2k(
 
 bool bst_isWrappedForN2k(const ByteZoz* message)
 {
-    if (codec_detail::bytesPresent(message) <= 15)
+    if (byteZozBytesPresent(message) <= 15)
         return false;
     const std::uint8_t* b = message->data;
     return b[0] == 0x93 && b[3] == 0x00 && b[4] == 0xEF && b[5] == 0x01 && b[13] == (kMakerProprietaryHeader & 0xFF)
@@ -64,7 +64,7 @@ int bst_encodeN2kSend(const ByteZoz* data, ByteZoz* output, std::uint8_t priorit
         return QVN_ERR_NO_OBJECT;
     output->length = 0;
     output->stamp = 0;
-    const std::size_t n = codec_detail::bytesPresent(data);
+    const std::size_t n = byteZozBytesPresent(data);
     if (n > kN2kMaxSendData)
         return QVN_ERR_N2K_SEND_TOO_LONG;
     const std::uint8_t header[8] = {

@@ -17,7 +17,7 @@ void byteReaderClear(ByteReader* reader)
 
 std::uint16_t byteReaderReadU16(ByteReader* reader)
 {
-    const std::uint64_t present = codec_detail::bytesPresent(reader->buffer);
+    const std::uint64_t present = byteZozBytesPresent(reader->buffer);
     if (reader->position >= present) {
         reader->error = QVN_ERR_BUFFER_INDEX;
         return 0;

@@ -94,7 +94,7 @@ int byteZozClone(ByteZoz* destination, const ByteZoz* source)
 {
     if (destination == nullptr || source == nullptr)
         return QVN_ERR_NO_OBJECT;
-    const std::size_t n = codec_detail::bytesPresent(source);
+    const std::size_t n = byteZozBytesPresent(source);
     std::uint8_t* block = nullptr;
     if (n > 0) {
         block = static_cast<std::uint8_t*>(std::malloc(n));
@@ -130,7 +130,7 @@ int byteZozPutAt(ByteZoz* buffer, std::uint32_t* index, std::uint8_t byte)
         return QVN_ERR_BUFFER_NONE_OR_FULL;
     if (index == nullptr)
         return QVN_ERR_NO_OBJECT;
-    if (*index >= codec_detail::bytesPresent(buffer))
+    if (*index >= byteZozBytesPresent(buffer))
         return QVN_ERR_BUFFER_INDEX;
     buffer->data[(*index)++] = byte;
     return QVN_SUCCESS;

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/support/ByteZoz.h"
+#include "common/support/ByteZozFields.h"
 #include "runtime/protocol/codec/BemMessage.h"
 
 #include <cstddef>
@@ -8,9 +9,6 @@
 
 // Steps shared by the encoders and decoders of the codec; not for use outside it.
 namespace codec_detail {
-
-// The bytes that can actually be read: none without a block, never more than the block holds.
-std::size_t bytesPresent(const ByteZoz* message);
 
 // Little-endian field of width bytes at base + cursor, under the cursor rules of BemCursor.
 std::uint64_t readField(const ByteZoz* message, BemCursor* cursor, std::size_t base, unsigned width);

@@ -114,7 +114,7 @@ int bem_decodeTotalTime(const ByteZoz* message, TotalTimeResult* result)
     const int rc = beginDecode(message, result ? &result->head : nullptr);
     if (rc != QVN_SUCCESS)
         return rc;
-    if (bytesPresent(message) != kBemResponseHeaderSize + 4) {
+    if (byteZozBytesPresent(message) != kBemResponseHeaderSize + 4) {
         result->valid = 0;
         result->seconds = 0;
         return QVN_ERR_BEM_PAYLOAD_MISMATCH;

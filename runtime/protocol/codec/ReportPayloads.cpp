@@ -12,7 +12,7 @@ int bem_decodeStartupStatus(const ByteZoz* message, StartupStatusReport* report)
         return rc;
     BemCursor c = 0;
     report->firmwareVersion = bem_readU16(message, &c);
-    if (bytesPresent(message) == kBemResponseHeaderSize + 3)
+    if (byteZozBytesPresent(message) == kBemResponseHeaderSize + 3)
         report->resetCauses = bem_readU8(message, &c);
     else
         report->resetCauses = bem_readU32(message, &c);

@@ -76,7 +76,7 @@ int bem_decodeFlag(const ByteZoz* message, FlagResult* result)
     const int rc = beginDecode(message, result ? &result->head : nullptr);
     if (rc != QVN_SUCCESS)
         return rc;
-    if (bytesPresent(message) != kBemResponseHeaderSize + 1) {
+    if (byteZozBytesPresent(message) != kBemResponseHeaderSize + 1) {
         result->flag = 0;
         return QVN_ERR_BEM_PAYLOAD_MISMATCH;
     }

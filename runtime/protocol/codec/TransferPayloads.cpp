@@ -94,7 +94,7 @@ int bem_decodeMdtDataBlock(const ByteZoz* message, MdtDataBlock* block)
 {
     if (message == nullptr || block == nullptr)
         return QVN_ERR_NO_OBJECT;
-    const std::size_t present = bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     if (present < 2 || !isBlockCarrierId(message->data[0]) || present < std::size_t { message->data[1] } + 2)
         return QVN_ERR_BEM_NOT_RESPONSE;
     BemCursor c = 0;

@@ -18,7 +18,7 @@ int encodeTunnel(std::uint16_t messageId, ByteZoz* buffer, const void* bytes, st
 
 int bem_encodeEcho(ByteZoz* buffer, const ByteZoz* bytes)
 {
-    return encodeTunnel(0xA118, buffer, bytes ? bytes->data : nullptr, bytesPresent(bytes));
+    return encodeTunnel(0xA118, buffer, bytes ? bytes->data : nullptr, byteZozBytesPresent(bytes));
 }
 
 int bem_encodeJsonRpc(ByteZoz* buffer, const char* text, std::size_t length)

@@ -14,7 +14,7 @@
 #include "model/messages/N183Msg.h"
 #include "model/messages/N2KMsg.h"
 #include "model/messages/QuorZoz.h"
-#include "standards/support/N2KLogReader.h"
+#include "support/N2KLogReader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "standards/support/N2KFieldWalk.h"
-#include "standards/support/N2KLogReader.h"
+#include "support/N2KFieldWalk.h"
+#include "support/N2KLogReader.h"
 
 // Decodes the recorded traffic of real boats with the tables. The expected values were worked
 // out by hand from the public PGN definitions (bit offsets, lengths, resolutions) for the

@@ -1,13 +1,12 @@
 #pragma once
 #include "common/support/ByteZoz.h"
+#include "support/TestBytes.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 // Byte-level builders for codec tests: messages as a device would send them.
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A BEM response: BST id, store length, BEM id, sequence, model id 0x0102, serial id 0x0A0B0C0D,
 // error code, payload.
@@ -21,39 +20,6 @@ inline Bytes bemResponse(
         static_cast<std::uint8_t>(e >> 24) };
     m.insert(m.end(), payload.begin(), payload.end());
     return m;
-}
-
-// n bytes counting up from first.
-inline Bytes counting(std::size_t n, std::uint8_t first = 0)
-{
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i)
-        b[i] = static_cast<std::uint8_t>(first + i);
-    return b;
-}
-
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-inline Bytes le16(std::uint16_t v)
-{
-    return { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8) };
-}
-inline Bytes le32(std::uint32_t v)
-{
-    return { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-        static_cast<std::uint8_t>(v >> 24) };
-}
-
-// A read view over the bytes; they must outlive it.
-inline ByteZoz viewOf(const Bytes& bytes)
-{
-    ByteZoz z;
-    byteZozInitView(&z, bytes.data(), bytes.size());
-    return z;
 }
 
 // A buffer over its own memory, as a command's request buffer.

@@ -1,16 +1,14 @@
-#include "runtime/protocol/codec/N2kFormAccessors.h"
+#include "model/messages/BstN2KFormAccessors.h"
 
-#include "runtime/protocol/codec/CodecDetail.h"
+#include "common/support/ByteZozFields.h"
 
 namespace {
 
 constexpr std::size_t kCanFrameDataOffset = 8;
 
-// Little-endian field at a fixed offset; 0 when the message does not hold all of it.
 std::uint32_t fieldAt(const ByteZoz* message, std::size_t offset, unsigned width)
 {
-    BemCursor cursor = 0;
-    return static_cast<std::uint32_t>(codec_detail::readField(message, &cursor, offset, width));
+    return static_cast<std::uint32_t>(byteZozFieldLE(message, offset, width));
 }
 
 } // namespace
@@ -32,12 +30,12 @@ std::uint32_t canFrameId(const ByteZoz* message)
 
 const std::uint8_t* canFrameData(const ByteZoz* message)
 {
-    return codec_detail::bytesPresent(message) >= kCanFrameDataOffset ? message->data + kCanFrameDataOffset : nullptr;
+    return byteZozBytesPresent(message) >= kCanFrameDataOffset ? message->data + kCanFrameDataOffset : nullptr;
 }
 
 std::uint32_t canFrameDataLength(const ByteZoz* message)
 {
-    const std::size_t present = codec_detail::bytesPresent(message);
+    const std::size_t present = byteZozBytesPresent(message);
     return present >= kCanFrameDataOffset ? static_cast<std::uint32_t>(present - kCanFrameDataOffset) : 0;
 }
 
@@ -53,7 +51,8 @@ std::uint16_t canFrameTime16(const ByteZoz* message)
 
 bool isN2kD0(const ByteZoz* message)
 {
-    return codec_detail::bytesPresent(message) >= kN2kExtendedHeaderSize && message->data[0] == kBstN2kExtended;
+    // The used length, not the block: a large block with a stale 0xD0 in front is no message.
+    return byteZozBytesPresent(message) >= kN2kExtendedHeaderSize && message->data[0] == kBstN2kExtended;
 }
 
 const std::uint8_t* n2kD0Data(const ByteZoz* message)
@@ -68,7 +67,7 @@ std::uint16_t n2kD0DataLength(const ByteZoz* message)
     const std::uint32_t field = fieldAt(message, 1, 2);
     if (field < kN2kExtendedHeaderSize)
         return 0;
-    const std::size_t present = codec_detail::bytesPresent(message) - kN2kExtendedHeaderSize;
+    const std::size_t present = byteZozBytesPresent(message) - kN2kExtendedHeaderSize;
     const std::uint32_t announced = field - kN2kExtendedHeaderSize;
     return static_cast<std::uint16_t>(announced < present ? announced : present);
 }

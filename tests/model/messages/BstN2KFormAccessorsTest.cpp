@@ -1,10 +1,10 @@
-#include "runtime/protocol/codec/N2kFormAccessors.h"
+#include "model/messages/BstN2KFormAccessors.h"
 
-#include "BemTestMessages.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
-TEST(N2kFormAccessors, CanFrameFields)
+TEST(BstN2KFormAccessors, CanFrameFields)
 {
     // PGN 61444 from address 0 at priority 3, sent by the gateway (bit 31), three data bytes.
     const Bytes frame = { 0x95, 0x09, 0x34, 0x12, 0x00, 0x04, 0xF0, 0x8C, 0x11, 0x22, 0x33 };
@@ -23,7 +23,7 @@ TEST(N2kFormAccessors, CanFrameFields)
     EXPECT_EQ(canFrameDataLength(&p), 0u);
 }
 
-TEST(N2kFormAccessors, ShortMessagesAnswerNothing)
+TEST(BstN2KFormAccessors, ShortMessagesAnswerNothing)
 {
     const Bytes seven = { 0x95, 0x05, 0, 0, 0, 0, 0 };
     const ByteZoz m = viewOf(seven);
@@ -35,7 +35,7 @@ TEST(N2kFormAccessors, ShortMessagesAnswerNothing)
     EXPECT_EQ(bstStoreLength(&none), 0);
 }
 
-TEST(N2kFormAccessors, ExtendedMessageLengthIsBoundedByItsBytes)
+TEST(BstN2KFormAccessors, ExtendedMessageLengthIsBoundedByItsBytes)
 {
     Bytes d0 = { 0xD0, 16, 0, 0x05, 0x2A, 0xFF, 0xEE, 0x18, 0x03 };
     d0 = d0 + le32(0x01020304) + Bytes { 0xAA, 0xBB, 0xCC };
