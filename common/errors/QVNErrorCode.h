@@ -85,5 +85,10 @@ enum QVNErrorCode_e : int {
     QVN_ERR_FILE_SIZE_ZERO = -186,          // files: size is zero
     QVN_ERR_FILE_TOO_BIG = -180,            // files: at or above the reader's size limit
     QVN_ERR_MULTICAST_SOCKET = -3598,       // multicast socket: not open, or open/close failed
+    QVN_ERR_OBSERVER_NOT_REGISTERED = -2996, // observers: removing one that is not registered
+    QVN_ERR_NO_FRONTEND = -2993,            // link modes: the protocol has no message front ends
+    QVN_ERR_PORT_OPEN_FAILED = -98,         // serial port: not opened after three attempts (missing or in use)
+    QVN_ERR_PORT_SYSTEM_ERROR = -2995,      // ports: the system refused an operation, or the link was lost
+    QVN_ERR_PORT_NOT_OPEN = -1998,          // ports: no open port (bytes refused, close of a closed port)
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A whole file held in memory: the recorded-log reader and the programming-file readers load
+// their file once and work on the bytes.
+class MemFile {
+public:
+    // Replaces the held bytes with the file's. Throws CommonLib::QuorErr (where
+    // "MemFile::read"): -198 when the file cannot be opened or read (the text names the path),
+    // -186 when it is empty, -180 when it holds maxSize bytes or more. The holder is empty after
+    // a failure.
+    void read(const std::string& path, std::uint64_t maxSize);
+    void clear();
+
+    const std::uint8_t* data() const { return m_bytes.data(); }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};

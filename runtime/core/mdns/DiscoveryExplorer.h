@@ -1,0 +1,73 @@
+#pragma once
+#include "runtime/core/mdns/DiscoveryClient.h"
+#include "runtime/core/mdns/IMdnsServiceObserver.h"
+#include "runtime/core/mdns/ServiceBrowse.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Discovery {
+
+// One answering host of a browse, keyed by the address its answers came from.
+struct ServiceInstance {
+    static constexpr int kLifetimeMs = 10000;
+
+    std::string instanceName;
+    std::string host;
+    int port = 0;
+    bool ptrSeen = false;
+    bool srvSeen = false;
+    bool addressSeen = false;
+    bool textSeen = false;
+    std::uint64_t createdMs = 0;
+
+    // Whole seconds left; 0 once more than 9000 ms have passed.
+    int remainingSeconds(std::uint64_t nowMs) const;
+    bool expired(std::uint64_t nowMs) const { return remainingSeconds(nowMs) == 0; }
+};
+
+// Browses one service type: PTR for the type, then SRV for each instance, then A (or AAAA)
+// for its host, reporting each complete instance to the observer. Instances are never
+// refreshed; they expire and are found again.
+class Explorer : public Client::Observer {
+public:
+    using Clock = std::function<std::uint64_t()>; // milliseconds
+
+    Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId);
+    ~Explorer();
+
+    bool matches(const ServiceBrowse& browse) const;
+    void setInterfaceAddress(std::string address) { m_interfaceAddress = std::move(address); }
+    bool start();
+    void stop();
+    // Sends the service query and drops at most one expired instance.
+    void tick();
+    void clear();
+
+    void onPtrRecord(const std::string& sender, const std::string& instance) override;
+    void onSrvRecord(
+        const std::string& sender, const std::string& owner, const std::string& host, const std::string& port) override;
+    void onAddressRecord(const std::string& sender, const std::string& owner, const std::string& address) override;
+    void onTxtRecord(const std::string& sender, const std::vector<std::string>& strings) override;
+    void onMessageDone(const std::string& sender) override;
+
+    Client& client() { return m_client; }
+    std::size_t instanceCount();
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+private:
+    IMdnsServiceObserver* const m_observer;
+    std::string m_interfaceAddress;
+    const ServiceBrowse m_browse;
+    Client m_client;
+    std::mutex m_explorerMutex;
+    std::map<std::string, std::unique_ptr<ServiceInstance>> m_instances;
+    Clock m_clock;
+};
+
+} // namespace Discovery

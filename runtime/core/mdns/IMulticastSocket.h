@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace DeviceLib {
+
+class IMulticastSocketObserver {
+public:
+    virtual ~IMulticastSocketObserver() = default;
+    // On the socket's receive thread. sender is the dotted IPv4 text of the datagram's source.
+    virtual void onDatagram(std::string sender, const void* data, std::size_t length) = 0;
+    // On the receive thread: a receive failed (the text says why); receiving starts again.
+    virtual void onReceiveError(const std::string& /*message*/) { }
+};
+
+// A UDP multicast endpoint: receives what is sent to the group's port on one thread and sends
+// to the group from another socket on a second thread. IPv4 only.
+class IMulticastSocket {
+public:
+    // Datagrams up to this size arrive whole (jumbo frames); longer ones arrive cut.
+    static constexpr std::size_t kReceiveBufferSize = 9000;
+
+    // A new socket, nothing opened; the caller owns it. Its threads are named name + "_rx" and
+    // name + "_tx".
+    static IMulticastSocket* create(const char* name);
+
+    virtual ~IMulticastSocket() = default;
+    // 0 when the datagram was handed to the transmit thread; -3598 when not open.
+    virtual int send(const void* data, std::size_t length) = 0;
+    // Forgets the observers, stops both threads. 0, or -3598 on a system error.
+    virtual int close() = 0;
+    // family 0 (IPv4) only. An empty or unreadable interface address means the default
+    // interface. 0, or -3598.
+    virtual int open(std::uint16_t port, int family, std::string group, std::string interfaceAddress) = 0;
+    virtual bool isOpen() = 0;
+    // 0, or -2997 when already listed. Close empties the list.
+    virtual int addObserver(IMulticastSocketObserver* observer) = 0;
+    virtual void notifyObservers(std::string sender, const void* data, std::size_t length) = 0;
+};
+
+} // namespace DeviceLib

@@ -1,0 +1,152 @@
+#include "MdnsTestSupport.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/mdns/DiscoveryExplorer.h"
+#include "runtime/core/mdns/DnsMessage.h"
+
+#include <gtest/gtest.h>
+
+using namespace mdns_test;
+
+namespace {
+
+struct Found {
+    std::string sender;
+    std::uint16_t port;
+    std::string instance;
+    bool operator==(const Found&) const = default;
+};
+
+struct RecordingObserver : Discovery::IMdnsServiceObserver {
+    std::vector<Found> found;
+    std::vector<std::pair<std::string, QuorKitLib::NMEADeviceInfo>> texts;
+    void onServiceFound(const std::string& sender, std::uint16_t port, const std::string& instance) override
+    {
+        found.push_back({ sender, port, instance });
+    }
+    void onServiceText(const std::string& sender, const QuorKitLib::NMEADeviceInfo& device) override
+    {
+        texts.emplace_back(sender, device);
+    }
+};
+
+class ExplorerTest : public ::testing::Test {
+protected:
+    ExplorerTest()
+        : explorer(&observer, ServiceBrowse { "_bst._tcp", 0 }, 7)
+    {
+        explorer.client().setSocketFactory([this] {
+            socket = new FakeSocket;
+            return socket;
+        });
+        explorer.setClock([this] { return now; });
+        explorer.start();
+    }
+
+    void receive(const std::string& sender, const Bytes& datagram)
+    {
+        explorer.client().onDatagram(sender, datagram.data(), datagram.size());
+    }
+
+    // The questions sent since the last call, as "name/type".
+    std::vector<std::string> queries()
+    {
+        std::vector<std::string> out;
+        for (const Bytes& d : socket->sent) {
+            DnsMessage m;
+            m.read(d.data(), d.size());
+            EXPECT_EQ(m.id(), 7);
+            for (const auto& q : m.questions())
+                out.push_back(q.name + "/" + std::to_string(q.type));
+        }
+        socket->sent.clear();
+        return out;
+    }
+
+    RecordingObserver observer;
+    Discovery::Explorer explorer;
+    FakeSocket* socket = nullptr;
+    std::uint64_t now = 1000;
+};
+
+const std::string kService = "_bst._tcp.local";
+
+} // namespace
+
+TEST_F(ExplorerTest, WholeAnswerInOneDatagramCompletesTheInstance)
+{
+    explorer.tick();
+    EXPECT_EQ(queries(), (std::vector<std::string> { kService + "/12" }));
+    receive("10.0.0.5",
+        response({ ptr(kService, "Gw1." + kService), srv("Gw1." + kService, "gw1.local", 50152),
+            a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_TRUE(queries().empty());
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+}
+
+TEST_F(ExplorerTest, StepsThroughSrvAndAddressQueries)
+{
+    receive("10.0.0.5", response({ ptr(kService, "Gw1." + kService) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "Gw1." + kService + "/33" }));
+    // The address record before the SRV record is not used yet.
+    receive("10.0.0.5", response({ a("gw1.local", { 10, 0, 0, 5 }), srv("Gw1." + kService, "gw1.local", 50152) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "gw1.local/1" }));
+    EXPECT_TRUE(observer.found.empty());
+    receive("10.0.0.5", response({ a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_EQ(observer.found.size(), 1u);
+}
+
+TEST_F(ExplorerTest, IgnoresAnswersThatDoNotBelong)
+{
+    receive("10.0.0.5", response({ ptr(kService, "Gw1._other._tcp.local") }));
+    EXPECT_EQ(explorer.instanceCount(), 0u);
+    receive("10.0.0.5", response({ ptr(kService, "Gw1." + kService) }));
+    receive("10.0.0.5", response({ ptr(kService, "Gw2." + kService) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "Gw1." + kService + "/33", "Gw1." + kService + "/33" }));
+    // A target outside ".local" is not taken.
+    receive("10.0.0.5", response({ srv("Gw1." + kService, "gw1.example.com", 1) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "Gw1." + kService + "/33" }));
+    // Another host's answers never complete this host's instance.
+    receive("10.0.0.9", response({ srv("Gw1." + kService, "gw1.local", 50152), a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_TRUE(observer.found.empty());
+    // A query (QR clear) is not read as answers.
+    Bytes query = response({ srv("Gw1." + kService, "gw1.local", 50152) });
+    query[2] = 0;
+    receive("10.0.0.5", query);
+    EXPECT_EQ(queries(), (std::vector<std::string> {}));
+}
+
+TEST_F(ExplorerTest, TextRecordReportsTheIdentityUnderTheSendersAddress)
+{
+    // CAN configuration response: preferred address, NAME (little-endian), addresses, status.
+    const Bytes canConfig { 0xA0, 24, 0x42, 1, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0, 0, 0, //
+        0x20, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0x20, 0x21, 0 };
+    receive("10.0.0.7", response({ txt("BST", { canConfig, { 0x01, 0x02 } }), txt("other", { canConfig }) }));
+    ASSERT_EQ(observer.texts.size(), 1u);
+    EXPECT_EQ(observer.texts[0].first, "10.0.0.7");
+    EXPECT_EQ(observer.texts[0].second.ipAddress(), "10.0.0.7");
+    EXPECT_EQ(observer.texts[0].second.nameValue(), 0x1122334455667788ull);
+    EXPECT_EQ(explorer.instanceCount(), 0u);
+}
+
+TEST_F(ExplorerTest, ExpiredInstancesLeaveOnePerTick)
+{
+    receive("10.0.0.1", response({ ptr(kService, "A." + kService) }));
+    receive("10.0.0.2", response({ ptr(kService, "B." + kService) }));
+    now += 9000;
+    explorer.tick();
+    EXPECT_EQ(explorer.instanceCount(), 2u);
+    now += 1;
+    explorer.tick();
+    EXPECT_EQ(explorer.instanceCount(), 1u);
+    explorer.tick();
+    EXPECT_EQ(explorer.instanceCount(), 0u);
+}
+
+TEST(ExplorerIpv6, SendsNothing)
+{
+    RecordingObserver observer;
+    Discovery::Explorer explorer(&observer, ServiceBrowse { "_bst._tcp", 1 }, 1);
+    EXPECT_TRUE(explorer.start()); // the socket stays attached but never opened
+    explorer.tick();
+    explorer.stop();
+}

@@ -1,0 +1,164 @@
+#include <utility>
+
+#include "MdnsTestSupport.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/mdns/DiscoveryExplorer.h"
+#include "runtime/core/mdns/IMulticastSocket.h"
+
+#include <boost/asio.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using namespace mdns_test;
+using DeviceLib::IMulticastSocket;
+
+extern char** environ;
+
+namespace {
+
+// Multicast delivery needs a network where it is routed; run_mdns_test.sh makes one (a private
+// namespace with loopback only) and sets this variable.
+bool inTestNetwork() { return std::getenv("QUOR_MDNS_TEST_NETWORK") != nullptr; }
+
+struct Collector : DeviceLib::IMulticastSocketObserver {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::pair<std::string, std::size_t>> datagrams;
+
+    void onDatagram(std::string sender, const void*, std::size_t length) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        datagrams.emplace_back(sender, length);
+        arrived.notify_all();
+    }
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(5), [&] { return datagrams.size() >= count; });
+    }
+};
+
+// Sends to the group from a plain socket that loops its datagrams back to this host.
+void sendToGroup(std::uint16_t port, std::size_t length)
+{
+    boost::asio::io_context context;
+    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
+    socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
+    socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
+    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    const std::vector<char> bytes(length, 'x');
+    socket.send_to(boost::asio::buffer(bytes),
+        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), port));
+}
+
+constexpr std::uint16_t kTestPort = 45353; // clear of a real responder's 5353
+
+} // namespace
+
+TEST(MulticastSocketTest, RefusesWhatItCannotDo)
+{
+    std::unique_ptr<IMulticastSocket> socket(IMulticastSocket::create("mdns"));
+    const char data[] = "q";
+    EXPECT_EQ(socket->send(data, 1), -3598);
+    EXPECT_EQ(socket->open(5353, 1, "ff02::fb", ""), -3598);
+    EXPECT_FALSE(socket->isOpen());
+    EXPECT_EQ(socket->open(kTestPort, 0, "224.0.0.251", "::1"), -3598);
+    Collector collector;
+    EXPECT_EQ(socket->addObserver(&collector), 0);
+    EXPECT_EQ(socket->addObserver(&collector), -2997);
+    EXPECT_EQ(socket->close(), 0);
+}
+
+TEST(MulticastSocketTest, TwoSocketsShareThePort)
+{
+    std::unique_ptr<IMulticastSocket> first(IMulticastSocket::create("mdns"));
+    std::unique_ptr<IMulticastSocket> second(IMulticastSocket::create("mdns"));
+    const int a = first->open(kTestPort, 0, "224.0.0.251", "");
+    if (a != 0 && !inTestNetwork())
+        GTEST_SKIP() << "no multicast-capable interface here";
+    ASSERT_EQ(a, 0);
+    ASSERT_EQ(second->open(kTestPort, 0, "224.0.0.251", ""), 0);
+    EXPECT_TRUE(first->isOpen());
+    EXPECT_EQ(first->open(kTestPort, 0, "224.0.0.251", ""), -3598); // open twice
+    EXPECT_EQ(first->send("q", 1), 0);
+    EXPECT_EQ(first->close(), 0);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ(first->send("q", 1), -3598);
+    EXPECT_EQ(second->close(), 0);
+}
+
+TEST(MulticastSocketTest, DeliversJumboDatagramsWholeAndOnce)
+{
+    if (!inTestNetwork())
+        GTEST_SKIP() << "run through run_mdns_test.sh";
+    std::unique_ptr<IMulticastSocket> socket(IMulticastSocket::create("mdns"));
+    Collector collector;
+    ASSERT_EQ(socket->open(kTestPort, 0, "224.0.0.251", "127.0.0.1"), 0);
+    socket->addObserver(&collector);
+    EXPECT_EQ(socket->addObserver(&collector), -2997);
+    sendToGroup(kTestPort, 1600);
+    sendToGroup(kTestPort, 9000);
+    sendToGroup(kTestPort, 9100);
+    ASSERT_TRUE(collector.waitFor(3));
+    socket->close();
+    ASSERT_EQ(collector.datagrams.size(), 3u);
+    EXPECT_EQ(collector.datagrams[0], std::make_pair(std::string("127.0.0.1"), std::size_t { 1600 }));
+    EXPECT_EQ(collector.datagrams[1].second, 9000u);
+    EXPECT_EQ(collector.datagrams[2].second, 9000u); // cut to the buffer
+}
+
+namespace {
+
+struct WaitingObserver : Discovery::IMdnsServiceObserver {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::tuple<std::string, std::uint16_t, std::string>> found;
+
+    void onServiceFound(const std::string& sender, std::uint16_t port, const std::string& instance) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        found.emplace_back(sender, port, instance);
+        changed.notify_all();
+    }
+    void onServiceText(const std::string&, const QuorKitLib::NMEADeviceInfo&) override { }
+};
+
+} // namespace
+
+// A real responder: avahi in the test network publishes a "_bst._tcp" service; its
+// announcements reach the explorer's group socket on port 5353.
+TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
+{
+    if (!std::getenv("QUOR_MDNS_RESPONDER"))
+        GTEST_SKIP() << "run through run_mdns_test.sh (needs avahi in a private network)";
+    WaitingObserver observer;
+    Discovery::Explorer explorer(&observer, ServiceBrowse { "_bst._tcp", 0 }, 0x5151);
+    explorer.setInterfaceAddress("127.0.0.1");
+    ASSERT_TRUE(explorer.start());
+    explorer.tick();
+
+    pid_t publisher = 0;
+    const char* argv[] = { "avahi-publish", "-s", "QuorTestGw", "_bst._tcp", "50152", nullptr };
+    ASSERT_EQ(posix_spawnp(&publisher, "avahi-publish", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    bool seen = false;
+    {
+        std::unique_lock<std::mutex> lock(observer.mutex);
+        seen = observer.changed.wait_for(lock, std::chrono::seconds(15), [&] { return !observer.found.empty(); });
+    }
+    kill(publisher, SIGTERM);
+    waitpid(publisher, nullptr, 0);
+    explorer.stop();
+    ASSERT_TRUE(seen);
+    std::lock_guard<std::mutex> lock(observer.mutex);
+    EXPECT_EQ(std::get<0>(observer.found[0]), "127.0.0.1");
+    EXPECT_EQ(std::get<1>(observer.found[0]), 50152);
+    EXPECT_EQ(std::get<2>(observer.found[0]), "QuorTestGw");
+}

@@ -1,0 +1,249 @@
+#include "common/errors/QuorErr.h"
+#include "common/tables/GridCellTraits.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
+#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/ebl/BDT_Deserialise.h"
+#include "runtime/protocol/ebl/EBLDoc.h"
+#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/ebl/MsgVariantToGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace QuorKitLib;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A time element as the writer lays it out (value escaped like data).
+Bytes timeElement(std::uint64_t value)
+{
+    Bytes out { 0x1B, 0x01, 0x03 };
+    for (int i = 0; i < 8; ++i) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(value >> (8 * i));
+        out.push_back(byte);
+        if (byte == 0x1B)
+            out.push_back(byte);
+    }
+    return out + Bytes { 0x1B, 0x0A };
+}
+
+Bytes element32(std::uint8_t type) { return { 0x1B, 0x01, type, 0xEA, 0x03, 0x00, 0x00, 0x1B, 0x0A }; }
+
+std::vector<Bytes> payloads(const EBLDoc& doc)
+{
+    std::vector<Bytes> out;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        out.emplace_back(it->data(), it->data() + it->length());
+    return out;
+}
+
+EBLDoc& loaded(EBLDoc& doc, const Bytes& bytes)
+{
+    doc.loadBytes(bytes.data(), bytes.size());
+    return doc;
+}
+
+std::filesystem::path tempFile(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / ("ebl_doc_test_" + std::to_string(::getpid()) + "_" + name);
+}
+
+} // namespace
+
+TEST(EblByteReader, EscapeSequencesGiveTheTrafficBytes)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<Bytes> runs;
+    };
+    const std::vector<Case> cases = {
+        { "doubled escape is one data byte", { 0x41, 0x1B, 0x1B, 0x42 }, { { 0x41, 0x1B, 0x42 } } },
+        { "element end outside an element is data", { 0x1B, 0x0A, 0x41 }, { { 0x0A, 0x41 } } },
+        { "escape before another byte is dropped", { 0x1B, 0x42, 0x43 }, { { 0x42, 0x43 } } },
+        { "unknown element separates runs", Bytes { 0x41 } + element32(0x07) + Bytes { 0x42 }, { { 0x41 }, { 0x42 } } },
+        // 1B 41 abandons the open element: its tail and end pair are traffic.
+        { "bad escape inside an element abandons it", { 0x41, 0x1B, 0x01, 0x03, 0x1B, 0x41, 0x42 },
+            { { 0x41 }, { 0x41, 0x42 } } },
+        { "start inside an element begins a new one",
+            Bytes { 0x41, 0x1B, 0x01, 0x05, 0x07 } + element32(0x06) + Bytes { 0x43 }, { { 0x41 }, { 0x43 } } },
+        { "file ending with a time element adds nothing", Bytes { 0x41 } + timeElement(5), { { 0x41 } } },
+        { "trailing lone escape is dropped", { 0x41, 0x1B }, { { 0x41 } } },
+    };
+    for (const Case& c : cases) {
+        EBLDoc doc;
+        EXPECT_EQ(payloads(loaded(doc, c.file)), c.runs) << c.what;
+    }
+}
+
+TEST(EblByteReader, ElementLongerThanTheBufferIsAbandoned)
+{
+    BDT_Deserialise reader(4, 0x1B, 0x01, 0x0A);
+    for (std::uint8_t b : Bytes { 0x1B, 0x01, 1, 2, 3, 4 })
+        reader.feed(b);
+    EXPECT_TRUE(reader.inElement());
+    EXPECT_EQ(reader.feed(5), BDT_Deserialise::ElementByte);
+    EXPECT_FALSE(reader.inElement());
+    EXPECT_EQ(reader.feed(6), BDT_Deserialise::DataByte);
+}
+
+TEST(EblDocTimes, RunsCarryTheLastAcceptedTime)
+{
+    const Bytes file = Bytes { 0x10 } // before any time: not valid
+        + timeElement(10000000) + Bytes { 0x20 } //
+        + timeElement(20000000) + Bytes { 0x30 } + element32(5) + Bytes { 0x31 } + element32(6) //
+        + timeElement(15000000) + Bytes { 0x40 }; // earlier: ignored, sequence goes on
+    EBLDoc doc;
+    loaded(doc, file);
+    ASSERT_EQ(doc.size(), 5u);
+    struct Expect {
+        std::uint64_t time;
+        std::uint16_t sequence;
+        bool valid;
+        std::uint32_t colour;
+    };
+    const Expect expected[] = {
+        { 0, 1, false, 0x0000FF },
+        { 10000000, 1, true, 0x008000 },
+        { 20000000, 1, true, 0x008000 },
+        { 20000000, 2, true, 0x00C0C0 },
+        { 20000000, 3, true, 0x00C0C0 },
+    };
+    auto it = doc.begin();
+    for (const Expect& e : expected) {
+        EXPECT_EQ(it->timestamp(), e.time);
+        EXPECT_EQ(it->timeStamp().sequence, e.sequence);
+        EXPECT_EQ(it->timeStamp().valid, e.valid);
+        CommonLib::GridCellTraits traits;
+        EXPECT_TRUE(it->cellTraits(0, "Timestamp", traits));
+        EXPECT_EQ(traits.textColour, e.colour);
+        EXPECT_FALSE(it->cellTraits(0, "Data", traits));
+        ++it;
+    }
+}
+
+TEST(EblDocTimes, TimesOfTheHighHalfAreNotRefused)
+{
+    // A signed difference would call 2^63 + 1 earlier than 5.
+    EBLTimeStamp stamp;
+    EXPECT_EQ(stamp.setTime(5, true), 0);
+    EXPECT_EQ(stamp.setTime((1ull << 63) + 1, true), 0);
+    EXPECT_EQ(stamp.time, (1ull << 63) + 1);
+    EXPECT_EQ(stamp.setTime(6, true), 1);
+    EXPECT_EQ(stamp.time, (1ull << 63) + 1);
+}
+
+TEST(EblDocRuns, LongRunIsKeptWhole)
+{
+    Bytes run(100000);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        run[i] = static_cast<std::uint8_t>(i % 251 == 27 ? 0x55 : i % 251); // no escape bytes
+    EBLDoc doc;
+    loaded(doc, timeElement(1) + run + timeElement(2) + Bytes { 0x01 });
+    ASSERT_EQ(doc.size(), 2u);
+    EXPECT_EQ(payloads(doc)[0], run);
+}
+
+TEST(EblDocIterators, EmptyDocumentAndOutOfRangeIndexGiveTheNullElement)
+{
+    EBLDoc doc;
+    loaded(doc, timeElement(1) + element32(1) + timeElement(2));
+    EXPECT_EQ(doc.size(), 0u);
+    EXPECT_TRUE(doc.begin() == doc.end());
+    const auto at = doc.iteratorAt(0);
+    EXPECT_TRUE(at != doc.end());
+    EXPECT_EQ(&*at, &EBLElement::nullElement());
+    EXPECT_EQ(at->length(), 0u);
+    EXPECT_FALSE(at->timeStamp().valid);
+
+    loaded(doc, Bytes { 0x41 });
+    EXPECT_EQ(&*doc.iteratorAt(7), &EBLElement::nullElement());
+    EXPECT_EQ(&*doc.end(), &EBLElement::nullElement());
+    EXPECT_EQ(doc.iteratorAt(0)->byteAt(0), 0x41);
+}
+
+TEST(EblDocLoad, FileErrorsThrowAndLeaveTheDocumentEmpty)
+{
+    EBLDoc doc;
+    loaded(doc, Bytes { 0x41 });
+    const auto empty = tempFile("empty.ebl");
+    std::ofstream(empty).close();
+    const auto huge = tempFile("huge.ebl");
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, EBLDoc::kMaxFileSize); // sparse: costs no disk
+    const struct {
+        std::filesystem::path path;
+        int code;
+    } cases[] = { { tempFile("missing.ebl"), -198 }, { empty, -186 }, { huge, -180 } };
+    for (const auto& c : cases) {
+        try {
+            doc.load(c.path.string());
+            ADD_FAILURE() << c.path;
+        } catch (const CommonLib::QuorErr& e) {
+            EXPECT_EQ(e.code(), c.code) << c.path;
+            EXPECT_EQ(e.where(), "MemFile::read");
+        }
+        EXPECT_EQ(doc.size(), 0u);
+    }
+    std::filesystem::remove(empty);
+    std::filesystem::remove(huge);
+}
+
+TEST(EblDocLoad, ReadsBackWhatTheWriterWrote)
+{
+    const auto base = tempFile("roundtrip");
+    QCCompLib::EblFile writer("EblRxTest");
+    QCCompLib::setSystemTicks(1000);
+    ASSERT_EQ(writer.open(base.string().c_str()), 0);
+    const Bytes frame1 { 0x10, 0x02, 0x1B, 0x41, 0x10, 0x03 };
+    const Bytes frame2 { 0x10, 0x02, 0x42, 0x10, 0x03 };
+    for (std::uint8_t b : frame1)
+        writer.writeByte(b);
+    QCCompLib::setSystemTicks(1001);
+    for (std::uint8_t b : frame2)
+        writer.writeByte(b);
+    writer.writeBlock(frame2.data(), frame2.size());
+    writer.close();
+
+    EBLDoc doc;
+    ASSERT_EQ(doc.load(base.string() + ".ebl"), 0);
+    EXPECT_EQ(payloads(doc), (std::vector<Bytes> { frame1, frame2, frame2 }));
+    auto it = doc.begin();
+    EXPECT_EQ(it->timestamp(), 1000u * 10000u);
+    ++it;
+    EXPECT_EQ(it->timestamp(), 1001u * 10000u);
+    EXPECT_EQ(it->timeStamp().sequence, 1u);
+    ++it;
+    EXPECT_EQ(it->timeStamp().sequence, 2u);
+    std::filesystem::remove(base.string() + ".ebl");
+}
+
+TEST(MsgVariantToGroupTest, MapsTheTableAndRejectsOthers)
+{
+    const std::pair<std::int32_t, std::int32_t> cases[] = { { 0x0000, 0 }, { 0x0100, 1 }, { 0x0203, 2 },
+        { 0x0304, 3 }, { 0x0408, 3 }, { 0x0500, 4 }, { 0x0702, 5 }, { 0x0601, 6 }, { 0x0600, 7 } };
+    for (const auto& [variant, group] : cases)
+        EXPECT_EQ(MsgVariantToGroup(variant), group) << std::hex << variant;
+    for (std::int32_t bad : { 0x0409, 0x0204, 0x0602, 0xFF00, -1 }) {
+        try {
+            MsgVariantToGroup(bad);
+            ADD_FAILURE() << std::hex << bad;
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "MsgVariantToGroup unrecognised variant");
+        }
+    }
+}
