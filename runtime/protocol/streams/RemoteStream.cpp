@@ -44,6 +44,7 @@ void RemoteStream::onMessage(ByteZoz* message, std::uint8_t /*kind*/)
     if (!bst_isWrappedForN2k(message) || message->data[kSourceOffset] != m_remoteAddress)
         return;
     ByteZoz carried = carriedMessageView(message);
+    CarriedDeliveryScope scope(m_remoteAddress);
     if (bem_isResponse(&carried)) {
         deliverBemResponse(&carried);
     } else if (carried.data[0] == 0xC0) {

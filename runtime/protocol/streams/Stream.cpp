@@ -14,8 +14,28 @@ namespace {
 // Where the carried BST message starts inside a 0x93 message of the maker's PGN: the 13 bytes
 // of the 0x93 form, then the two bytes of the proprietary header.
 constexpr std::uint64_t kCarriedOffset = 15;
+// Byte 7 of a 0x93 message.
+constexpr std::uint64_t kSourceOffset = 7;
+
+thread_local int t_carriedSender = kNotCarried;
 
 } // namespace
+
+int carriedSenderOfDelivery()
+{
+    return t_carriedSender;
+}
+
+CarriedDeliveryScope::CarriedDeliveryScope(std::uint8_t source)
+    : m_previous(t_carriedSender)
+{
+    t_carriedSender = source;
+}
+
+CarriedDeliveryScope::~CarriedDeliveryScope()
+{
+    t_carriedSender = m_previous;
+}
 
 ByteZoz carriedMessageView(const ByteZoz* n2kMessage)
 {
@@ -64,6 +84,7 @@ void Stream::deliverCarriedMessage(const ByteZoz* n2kMessage)
     if (!bst_isWrappedForN2k(n2kMessage))
         return;
     ByteZoz carried = carriedMessageView(n2kMessage);
+    CarriedDeliveryScope scope(n2kMessage->data[kSourceOffset]);
     if (bem_isResponse(&carried))
         deliverBemResponse(&carried);
     else if (carried.data[0] == 0xC0)

@@ -79,4 +79,23 @@ private:
 // with the outer message's stamp. Only valid when bst_isWrappedForN2k holds.
 ByteZoz carriedMessageView(const ByteZoz* n2kMessage);
 
+// Who sent what is being delivered on this thread: kNotCarried while a message that came
+// straight from the link's own device is delivered, else the NMEA 2000 source address of the
+// message whose carried BST message is delivered. Observers use it to keep another device on
+// the bus from answering or reporting in the attached device's name.
+constexpr int kNotCarried = -1;
+int carriedSenderOfDelivery();
+
+// Marks the deliveries made on this thread during its lifetime as carried from source.
+class CarriedDeliveryScope {
+public:
+    explicit CarriedDeliveryScope(std::uint8_t source);
+    ~CarriedDeliveryScope();
+    CarriedDeliveryScope(const CarriedDeliveryScope&) = delete;
+    CarriedDeliveryScope& operator=(const CarriedDeliveryScope&) = delete;
+
+private:
+    int m_previous;
+};
+
 } // namespace QCCompLib

@@ -1,0 +1,323 @@
+#include "runtime/core/serial/SerialPort.h"
+
+#include "platform/serial/Asio.h"
+#include "platform/serial/ExclusiveAccess.h"
+#include "platform/threads/ThreadName.h"
+#include "platform/time/Clocks.h"
+#include "runtime/core/serial/ITrafficLogs.h"
+#include "runtime/protocol/ebl/IEBL.h"
+#include "runtime/protocol/streams/IDeserialiser.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <string>
+#include <system_error>
+
+namespace QCCompLib {
+
+namespace asio = boost::asio;
+
+struct SerialPort::Io {
+    Io()
+        : work(asio::make_work_guard(context))
+        , strand(asio::make_strand(context))
+        , device(context)
+    {
+    }
+
+    asio::io_context context;
+    asio::executor_work_guard<asio::io_context::executor_type> work;
+    asio::strand<asio::io_context::executor_type> strand;
+    asio::serial_port device;
+};
+
+SerialPort::SerialPort(ITrafficLogs* owner, MillisecondClock clock)
+    : m_owner(owner)
+    , m_clock(clock != nullptr ? clock : &PlatformLib::steadyMilliseconds)
+    , m_lastMeasurementMs(m_clock())
+{
+}
+
+SerialPort::~SerialPort()
+{
+    close();
+}
+
+int SerialPort::open(const char* portName, unsigned baud, unsigned attempt)
+{
+    std::lock_guard lifecycle(m_lifecycleMutex);
+    m_receivedBits.store(0);
+    m_baudRate.store(baud);
+    if (openOnce(portName, baud) == 0)
+        return 0;
+    close();
+    if (attempt + 1 >= kOpenAttempts)
+        return QVN_ERR_PORT_OPEN_FAILED;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryDelayMs));
+    return open(portName, baud, attempt + 1);
+}
+
+int SerialPort::openOnce(const char* portName, unsigned baud)
+{
+    // Each open starts from a closed port, with a fresh I/O thread.
+    close();
+    std::lock_guard lock(m_portMutex);
+    try {
+        if (portName == nullptr || *portName == '\0')
+            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
+        auto io = std::make_unique<Io>();
+        io->device.open(portName);
+        if (const int error = PlatformLib::claimExclusiveAccess(io->device.native_handle()); error != 0)
+            throw std::system_error(error, std::generic_category());
+        using Base = asio::serial_port_base;
+        io->device.set_option(Base::baud_rate(baud));
+        io->device.set_option(Base::flow_control(Base::flow_control::none));
+        io->device.set_option(Base::parity(Base::parity::none));
+        io->device.set_option(Base::stop_bits(Base::stop_bits::one));
+        io->device.set_option(Base::character_size(8));
+        m_io = std::move(io);
+    } catch (const std::exception&) {
+        // The device closes with the I/O objects; the caller retries or gives up.
+        return QVN_ERR_PORT_OPEN_FAILED;
+    }
+    m_writeQueue.clear();
+    m_deviceOpen.store(true);
+    m_closing.store(false);
+    armRead();
+    Io* io = m_io.get();
+    m_ioThread = std::thread([this, io] {
+        PlatformLib::setCurrentThreadName("SerialPort");
+        m_ioThreadId.store(std::this_thread::get_id());
+        for (;;) {
+            try {
+                io->context.run();
+                break;
+            } catch (...) {
+                // Handlers catch their own failures; whatever still escapes must not end the
+                // thread while the port is open.
+            }
+        }
+    });
+    return 0;
+}
+
+void SerialPort::armRead()
+{
+    try {
+        m_io->device.async_read_some(
+            asio::buffer(m_readBuffer), [this](const boost::system::error_code& error, std::size_t count) {
+                onRead(static_cast<bool>(error), error == asio::error::operation_aborted, count);
+            });
+    } catch (const std::exception&) {
+        // Reading ends; a closed device is noticed by the caller's next operation.
+    }
+}
+
+void SerialPort::onRead(bool failed, bool aborted, std::size_t count)
+{
+    try {
+        if (!m_deviceOpen.load() || m_closing.load())
+            return;
+        if (failed) {
+            // An aborted read is our own close; anything else is the link going away under us
+            // (the adapter unplugged: end of file, or an I/O error on later reads).
+            if (!aborted)
+                linkLost();
+            return;
+        }
+        if (count > 0)
+            deliver(count);
+        armRead();
+    } catch (const std::exception&) {
+        // An observer's failure ends reading, as it would end any handler.
+    }
+}
+
+void SerialPort::deliver(std::size_t count)
+{
+    const std::uint8_t* bytes = m_readBuffer.data();
+    // Counted first, so that whoever hears of the bytes finds them in the load already.
+    m_receivedBits.fetch_add(std::uint64_t { count } * kBitsPerByte);
+    {
+        std::lock_guard lock(m_consumersMutex);
+        for (CommonLib::IDeserialiser* consumer : m_consumers)
+            consumer->deserialise(bytes, count);
+    }
+    forEachObserver([&](IDeviceObserver_s& observer) { observer.onRxData(std::string(), bytes, count); });
+    if (m_owner != nullptr)
+        if (IEBL* log = m_owner->receiveLog())
+            log->writeBytes(bytes, count);
+}
+
+void SerialPort::linkLost()
+{
+    m_closing.store(true);
+    closeDevice();
+    // Observers may close the port from here; that close does not wait for this thread, and
+    // the owner's next close from another thread ends it.
+    forEachObserver([](IDeviceObserver_s& observer) { observer.onError(QVN_ERR_PORT_SYSTEM_ERROR); });
+    forEachObserver([](IDeviceObserver_s& observer) { observer.onDisconnect(); });
+}
+
+int SerialPort::closeDevice()
+{
+    int result = 0;
+    if (m_io && m_io->device.is_open()) {
+        boost::system::error_code error;
+        m_io->device.cancel(error);
+        if (error && error != asio::error::operation_not_supported)
+            result = QVN_ERR_PORT_SYSTEM_ERROR;
+        PlatformLib::releaseExclusiveAccess(m_io->device.native_handle());
+        m_io->device.close(error);
+        if (error)
+            result = QVN_ERR_PORT_SYSTEM_ERROR;
+    }
+    m_deviceOpen.store(false);
+    m_writeQueue.clear();
+    return result;
+}
+
+int SerialPort::close()
+{
+    // From an observer's callback on the I/O thread only the device is closed (below); the
+    // thread cannot wait for itself, nor for a caller that is waiting for it.
+    std::unique_lock<std::recursive_mutex> lifecycle(m_lifecycleMutex, std::defer_lock);
+    if (!onIoThread())
+        lifecycle.lock();
+    int result = 0;
+    std::unique_lock lock(m_portMutex);
+    if (m_io && m_deviceOpen.load()) {
+        m_closing.store(true);
+        m_lastMeasurementMs.store(m_clock());
+        if (onIoThread())
+            return closeDevice();
+        // The device belongs to the I/O thread; close it there, after whatever it is doing.
+        std::promise<int> closed;
+        std::future<int> done = closed.get_future();
+        try {
+            asio::post(m_io->strand, [this, &closed] { closed.set_value(closeDevice()); });
+            lock.unlock();
+            result = done.get();
+        } catch (const std::exception&) {
+            result = QVN_ERR_PORT_SYSTEM_ERROR;
+        }
+    }
+    if (lock.owns_lock())
+        lock.unlock();
+    if (!onIoThread())
+        releaseIo();
+    return result;
+}
+
+void SerialPort::releaseIo()
+{
+    {
+        std::lock_guard lock(m_portMutex);
+        if (!m_io)
+            return;
+        if (m_deviceOpen.load())
+            asio::post(m_io->strand, [this] { closeDevice(); });
+        m_io->work.reset();
+    }
+    if (m_ioThread.joinable())
+        m_ioThread.join();
+    m_ioThreadId.store(std::thread::id {});
+    std::unique_ptr<Io> io;
+    {
+        std::lock_guard lock(m_portMutex);
+        io = std::move(m_io);
+    }
+    m_writeQueue.clear();
+}
+
+bool SerialPort::isOpen()
+{
+    std::lock_guard lock(m_portMutex);
+    return m_io != nullptr && m_deviceOpen.load();
+}
+
+int SerialPort::getBaudRate()
+{
+    return static_cast<int>(m_baudRate.load());
+}
+
+int SerialPort::write(const void* data, std::size_t length)
+{
+    std::lock_guard lock(m_portMutex);
+    // Bytes that cannot go are refused, not logged as sent.
+    if (m_closing.load() || !m_io || !m_deviceOpen.load())
+        return QVN_ERR_PORT_NOT_OPEN;
+    if (data == nullptr || length == 0)
+        return 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (m_owner != nullptr)
+        if (IEBL* log = m_owner->transmitLog())
+            log->writeBytes(bytes, length);
+    try {
+        asio::post(m_io->strand, [this, chunk = std::vector<std::uint8_t>(bytes, bytes + length)]() mutable {
+            m_writeQueue.push_back(std::move(chunk));
+            // One write in flight at a time: the rest follow from its completion, in order.
+            if (m_writeQueue.size() == 1)
+                startNextWrite();
+        });
+    } catch (const std::exception&) {
+        return QVN_ERR_PORT_SYSTEM_ERROR;
+    }
+    return 0;
+}
+
+void SerialPort::startNextWrite()
+{
+    if (m_writeQueue.empty() || !m_deviceOpen.load())
+        return;
+    asio::async_write(m_io->device, asio::buffer(m_writeQueue.front()),
+        asio::bind_executor(m_io->strand, [this](const boost::system::error_code& error, std::size_t) {
+            if (m_writeQueue.empty())
+                return;
+            m_writeQueue.pop_front();
+            if (error) {
+                // The link is gone or closing; the read side reports it.
+                m_writeQueue.clear();
+                return;
+            }
+            startNextWrite();
+        }));
+}
+
+int SerialPort::getReceiveLoad(char* percent)
+{
+    if (percent == nullptr)
+        return 0;
+    const std::uint64_t now = m_clock();
+    const std::uint64_t elapsed = now - m_lastMeasurementMs.load();
+    if (elapsed <= kLoadIntervalMs)
+        return 0;
+    const double baud = m_baudRate.load();
+    const std::uint64_t bits = m_receivedBits.exchange(0);
+    int load = 0;
+    if (baud > 0.0)
+        load = static_cast<int>(static_cast<double>(bits) / (baud * static_cast<double>(elapsed) / 1000.0) * 100.0);
+    // Only a pty, which ignores the line speed, can carry more than the line holds.
+    *percent = static_cast<char>(std::clamp(load, 0, 100));
+    m_lastMeasurementMs.store(now);
+    return 0;
+}
+
+int SerialPort::addDeserialiser(CommonLib::IDeserialiser* deserialiser)
+{
+    std::lock_guard lock(m_consumersMutex);
+    if (std::find(m_consumers.begin(), m_consumers.end(), deserialiser) != m_consumers.end())
+        return QVN_ERR_OBSERVER_REGISTERED;
+    m_consumers.push_back(deserialiser);
+    return 0;
+}
+
+int SerialPort::removeDeserialiser(CommonLib::IDeserialiser* deserialiser)
+{
+    std::lock_guard lock(m_consumersMutex);
+    m_consumers.erase(std::remove(m_consumers.begin(), m_consumers.end(), deserialiser), m_consumers.end());
+    return 0;
+}
+
+} // namespace QCCompLib

@@ -1,0 +1,105 @@
+#pragma once
+#include "runtime/core/ports/IDevice_s.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace CommonLib {
+class IDeserialiser;
+}
+
+namespace QCCompLib {
+
+class ITrafficLogs;
+
+// The port of a serial runtime: a serial device (/dev/ttyUSB0, /dev/ttyACM0 ...) at the
+// caller's baud rate, 8 data bits, no parity, one stop bit, no flow control, held for this
+// open alone. Its I/O thread "SerialPort" hands every received chunk to the raw consumers and
+// the observers and sends queued chunks one after another, whole and in call order. When the
+// link fails under it (adapter unplugged: end of file or an I/O error) the port closes itself
+// and tells its observers, first onError(-2995) and then onDisconnect.
+class SerialPort : public IDevice_s {
+public:
+    static constexpr std::size_t kReadBufferSize = 1024;
+    static constexpr unsigned kOpenAttempts = 3;
+    static constexpr unsigned kRetryDelayMs = 100;
+    // Start bit, 8 data bits, stop bit.
+    static constexpr unsigned kBitsPerByte = 10;
+    static constexpr std::uint64_t kLoadIntervalMs = 1000;
+
+    using MillisecondClock = std::uint64_t (*)();
+
+    // owner may be null (no traffic logs). The clock times the receive-load measurements.
+    explicit SerialPort(ITrafficLogs* owner, MillisecondClock clock = nullptr);
+    ~SerialPort() override;
+
+    // 0, or -98 when the device cannot be opened (missing, in use by another open, or a line
+    // setting refused) after three attempts 100 ms apart. Callers pass attempt 0.
+    int open(const char* portName, unsigned baud, unsigned attempt) override;
+    // 0, or -2995 when the system refused to cancel or close; the I/O thread is ended and the
+    // I/O objects released either way.
+    int close() override;
+    bool isOpen() override;
+    int getBaudRate() override;
+    // Queues a copy of the bytes for sending: 0, -1998 when the port is not open or is closing
+    // (nothing is sent or logged), -2995 when the system refused the queueing.
+    int write(const void* data, std::size_t length) override;
+    // 0. Writes the receive load in percent of the line's capacity when more than a second has
+    // passed since the last measurement, and starts a new one.
+    int getReceiveLoad(char* percent) override;
+
+    // Consumers that get every received chunk before the observers. -2997 when listed.
+    int addDeserialiser(CommonLib::IDeserialiser* deserialiser);
+    // Removes every equal entry; 0.
+    int removeDeserialiser(CommonLib::IDeserialiser* deserialiser);
+
+private:
+    struct Io;
+
+    int openOnce(const char* portName, unsigned baud);
+    // The caller holds m_portMutex.
+    void armRead();
+    void onRead(bool failed, bool aborted, std::size_t count);
+    void deliver(std::size_t count);
+    void linkLost();
+    // On the I/O thread: cancels and closes the device. 0 or -2995.
+    int closeDevice();
+    void startNextWrite();
+    // Ends the I/O thread and releases the I/O objects.
+    void releaseIo();
+    bool onIoThread() const { return std::this_thread::get_id() == m_ioThreadId.load(); }
+
+    ITrafficLogs* m_owner; // not owned
+    MillisecondClock m_clock;
+    // Serialises opens and closes from the callers' threads, so that one I/O thread is started
+    // and joined at a time.
+    std::recursive_mutex m_lifecycleMutex;
+    std::mutex m_portMutex; // guards m_io, its creation and release
+    std::unique_ptr<Io> m_io;
+    std::thread m_ioThread;
+    std::atomic<std::thread::id> m_ioThreadId {};
+    std::atomic<bool> m_closing { false };
+    // The device is open; it is opened before the I/O thread starts and closed on that thread.
+    std::atomic<bool> m_deviceOpen { false };
+    // Chunks waiting to go, oldest first; the front one is being written. Touched on the I/O
+    // thread only, through the strand.
+    std::deque<std::vector<std::uint8_t>> m_writeQueue;
+
+    // The I/O thread adds while a caller of the load query measures and restarts.
+    std::atomic<std::uint64_t> m_receivedBits { 0 };
+    std::atomic<double> m_baudRate { 0.0 };
+    std::atomic<std::uint64_t> m_lastMeasurementMs;
+    std::array<std::uint8_t, kReadBufferSize> m_readBuffer {};
+
+    std::recursive_mutex m_consumersMutex;
+    std::vector<CommonLib::IDeserialiser*> m_consumers; // not owned
+};
+
+} // namespace QCCompLib

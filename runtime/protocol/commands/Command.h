@@ -1,0 +1,85 @@
+#pragma once
+#include "common/support/ByteZoz.h"
+#include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/commands/MsgObserver.h"
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace QCCompLib {
+
+class MsgFrontend;
+class Encrypt;
+class ICommandEndPoint;
+
+// One request/response exchange with a device: registers for the answer, sends the request,
+// and blocks the caller until the answer is decoded, the wait times out (after the given
+// number of repetitions) or the link closes.
+//
+// The answer is decoded on the front end's dispatching thread. The command's lock covers the
+// decode and the completion, and an attempt is closed under it, so once execute returns nothing
+// writes to the caller's result record any more.
+class Command {
+public:
+    Command(MsgFrontend* frontend, Encrypt* cipher, std::uint32_t responseId, std::uint32_t timeoutMs,
+        std::uint32_t retries);
+    virtual ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    // 0, the device's error code, or a negative code (encoder, decoder, -2987 link closed, -2990
+    // no answer, -2991/-2992 wait failures, or the send's own failure). The end point may be null.
+    virtual int execute(std::shared_ptr<ICommandEndPoint> endpoint);
+
+    // Which device may answer: by default the link's own device (an answer carried in NMEA 2000
+    // from any bus address is not it); a device behind the gateway answers only from its address.
+    void setDevice(bool behindGateway, std::uint8_t address);
+
+    std::uint32_t responseId() const { return m_responseId; }
+    std::uint32_t attempts() const { return m_attempts; }
+
+    // Called by the response observer.
+    void handleResponse(ByteZoz* message);
+
+protected:
+    // Writes the request into m_request. A non-zero result is returned without sending.
+    virtual int encode() = 0;
+    // Decodes the answer and completes; runs under the command's lock.
+    virtual void onResponse(ByteZoz* /*message*/) { }
+    // The value is code, or the header's error code when code is 0. Only the first completion
+    // of an attempt counts.
+    void complete(int code, const BemHeader& header);
+    void completeWith(int code);
+    // Sets the record's response time to now and its elapsed time since the request went.
+    void stampTimes(BemResult& result) const;
+    MsgFrontend* frontend() const { return m_frontend; }
+
+    ByteZoz m_request {};
+
+private:
+    void openAttempt(std::future<int>& future);
+    // Closes the attempt; true when its value was set before it closed.
+    bool closeAttempt();
+
+    MsgFrontend* m_frontend;
+    Encrypt* m_cipher;
+    MsgObserver m_observer;
+    std::uint32_t m_responseId;
+    std::uint32_t m_timeoutMs;
+    std::uint32_t m_retries;
+    std::uint32_t m_attempts = 0;
+    // Written on the caller's thread, read by the dispatching thread's decode.
+    std::atomic<std::uint32_t> m_startTime { 0 };
+    bool m_behindGateway = false;
+    std::uint8_t m_deviceAddress = 0;
+
+    std::mutex m_mutex;
+    std::promise<int> m_promise;
+    bool m_accepting = false;
+    bool m_completed = false;
+};
+
+} // namespace QCCompLib

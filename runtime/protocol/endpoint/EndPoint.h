@@ -1,0 +1,201 @@
+#pragma once
+#include "runtime/protocol/commands/ICommandEndPoint.h"
+#include "runtime/protocol/encrypt/Encrypt.h"
+#include "runtime/protocol/endpoint/IEndPoint.h"
+#include "runtime/protocol/endpoint/IEndPointLifetimeObserver.h"
+#include "runtime/protocol/endpoint/IUnsolicitedSource.h"
+#include "runtime/protocol/endpoint/UnsolicitedMsgObserver.h"
+#include "runtime/protocol/endpoint/UnsolicitedObserverRegistry.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace QCCompLib {
+
+class Command;
+class CommandTimeout;
+class MsgFrontend;
+
+// One addressable device: the locally attached gateway, a device behind it on the NMEA 2000
+// bus, or an IP device. Commands run on the caller's thread against the current protocol; a
+// protocol change must not happen while a command of the same end point is waiting.
+class EndPoint : public IEndPoint,
+                 public ICommandEndPoint,
+                 public IUnsolicitedSource,
+                 public std::enable_shared_from_this<EndPoint> {
+public:
+    static constexpr std::uint8_t kLocalAddress = 0xFE;
+
+    // The locally attached gateway (mode 0).
+    explicit EndPoint(CommandTimeout* policy);
+    // A device behind the gateway at the given NMEA 2000 source address (mode 2).
+    EndPoint(CommandTimeout* policy, std::uint8_t address);
+    // An IP device (mode 3); port 987 selects the legacy framing.
+    EndPoint(CommandTimeout* policy, std::string address, int port);
+    ~EndPoint() override;
+    EndPoint(const EndPoint&) = delete;
+    EndPoint& operator=(const EndPoint&) = delete;
+
+    int reInitMainApp(BemResult* result) override;
+    int commitToEEPROM(BemResult* result) override;
+    int commitToFlash(BemResult* result) override;
+    int getHardwareInfo(HardwareInfoResult* result) override;
+    int getOperatingMode(OperatingModeResult* result, int retries) override;
+    int setOperatingMode(int mode, OperatingModeResult* result) override;
+    int getPortPCode(PortFlagsResult* result) override;
+    int setPortPCode(std::uint32_t length, const std::uint8_t* bytes, PortFlagsResult* result) override;
+    int getPortDupDelete(PortFlagsResult* result) override;
+    int setPortDupDelete(std::uint32_t length, const std::uint8_t* bytes, PortFlagsResult* result) override;
+    int getTotalTime(TotalTimeResult* result) override;
+    int setTotalTime(std::uint32_t totalTimeSeconds, std::uint32_t passkeyId, TotalTimeResult* result) override;
+    int getPortBaudrate(std::uint8_t port, PortBaudRateResult* result) override;
+    int setPortBaudrate(
+        std::uint8_t port, std::uint32_t sessionBaud, std::uint32_t storeBaud, PortBaudRateResult* result) override;
+    int getSupportedPGNList(SupportedPgnListResult* result) override;
+    int getNMEAProductInfo(ProductInfoResult* result) override;
+    int getCANConfig(CanConfigResult* result) override;
+    int setCANConfig(std::uint8_t preferredAddress, std::uint8_t systemInstance, std::uint8_t deviceInstance,
+        CanConfigResult* result) override;
+    int getNMEAConfigInfo(ConfigInfoResult* result) override;
+    int getCANInfoField1(CanInfoFieldResult* result) override;
+    int setCANInfoField1(const char* text, CanInfoFieldResult* result) override;
+    int getCANInfoField2(CanInfoFieldResult* result) override;
+    int setCANInfoField2(const char* text, CanInfoFieldResult* result) override;
+    int getCANInfoField3(CanInfoFieldResult* result) override;
+    int getRxPGNEnable(std::uint32_t pgn, RxPgnEnableResult* result) override;
+    int setRxPGNEnable(std::uint32_t pgn, std::uint8_t enable, std::uint32_t mask, RxPgnEnableResult* result) override;
+    int getTxPGNEnable(std::uint32_t pgn, TxPgnEnableResult* result) override;
+    int setTxPGNEnable(
+        std::uint32_t pgn, std::uint8_t enable, std::uint32_t txRate, TxPgnEnableResult* result) override;
+    int getRxPGNEnableList(RxPgnListResult* result) override;
+    int getTxPGNEnableList(TxPgnListResult* result) override;
+    int clearPGNEnableList(int listId, PgnListIdResult* result) override;
+    int activatePGNEnableLists(BemResult* result) override;
+    int defaultPGNEnableList(int listId, PgnListIdResult* result) override;
+    int getParamsPGNEnableLists(PgnListParamsResult* result) override;
+    int echoCommand(const ByteZoz* request, ByteArrayResult* result) override;
+    int jsonRpcCommand(const ByteZoz* request, ByteArrayResult* result) override;
+    int getNonVolKeyValuePair(
+        int type, const std::uint8_t* key, std::uint8_t keyLength, KeyValueResult* result) override;
+    int setNonVolKeyValuePair(int type, const std::uint8_t* key, std::uint8_t keyLength, const std::uint8_t* value,
+        std::uint8_t valueLength, KeyValueResult* result) override;
+    int getChannelRange(std::uint8_t channelId, ChannelSettingResult* result) override;
+    int setChannelRange(std::uint8_t channelId, std::uint8_t range, ChannelSettingResult* result) override;
+    int getChannelIFeed(std::uint8_t channelId, ChannelSettingResult* result) override;
+    int setChannelIFeed(std::uint8_t channelId, std::uint8_t iFeedLevel, ChannelSettingResult* result) override;
+    int anlgSampleRqst(std::uint8_t channelType, std::uint8_t channelId, std::uint8_t sampleCount,
+        SampleRequestResult* result) override;
+    int getJigLidMicroswitch(FlagResult* result) override;
+    int setEutUsbILimitSelect(std::uint8_t select, BemResult* result) override;
+    int setEutUsbVBUS(std::uint8_t enable, BemResult* result) override;
+    int setEutUsbDPDM(std::uint8_t enable, BemResult* result) override;
+    int setEutUsbOCS(std::uint8_t input, BemResult* result) override;
+    int getEutUsbBusFault(FlagResult* result) override;
+    int getEutUsbPortPwr(FlagResult* result) override;
+    int setI2C_Start(BemResult* result) override;
+    int setI2C_Stop(BemResult* result) override;
+    int setI2C_WriteBytes(std::uint8_t length, const std::uint8_t* bytes, BemResult* result) override;
+    int getI2C_ReadBytes(std::uint8_t byteCount, ByteArrayResult* result) override;
+    int programDBSetSector(std::uint32_t sectorId, ProgramSectorResult* result) override;
+    int programDBErase(BemResult* result) override;
+    int programDBWriteVerify(
+        std::uint32_t addressOffset, int length, const std::uint8_t* data, BemResult* result) override;
+    int programDBFinalise(std::uint32_t sectorCrc, ProgramFinaliseResult* result) override;
+    int programDBRead(std::uint32_t addressOffset, std::uint8_t blockSize, ProgramReadResult* result) override;
+    int bootloaderConnect(std::uint8_t fullAck, BootConnectResult* result) override;
+    int bootFinaliseFlash(BemResult* result) override;
+    int bootReSync(BemResult* result) override;
+    int bootEraseFlash(std::uint32_t address, BootEraseResult* result) override;
+    int bootEraseFlashV2(std::uint32_t startAddress, std::uint32_t lastAddress, BootTripleResult* result) override;
+    int bootWriteFlash(
+        std::uint32_t address, std::uint32_t length, const std::uint8_t* data, BootWriteResult* result) override;
+    int bootReadFlash(std::uint32_t address, std::uint8_t count, BootReadResult* result) override;
+    int bootCrcFlash(std::uint32_t address, std::uint32_t length, BootTripleResult* result) override;
+    int bootWriteEEPROM(
+        std::uint32_t address, std::uint32_t length, const std::uint8_t* data, BootWriteResult* result) override;
+    int bootReadEEPROM(std::uint32_t address, std::uint8_t count, BootReadResult* result) override;
+    int mdtRequestTransfer(std::uint8_t pairCount, const std::uint8_t* pairs, MdtRequestResult* result) override;
+
+    std::shared_ptr<Protocol> getProtocol() override;
+    bool isLocal() override { return m_local; }
+    std::uint32_t getIpProtocolOption() override { return m_ipProtocolOption; }
+    void dropProtocol() override;
+    int createBDTPSerial() override;
+    int createRemoteViaIP() override;
+    int createN183Serial() override;
+    int createRawAsciiViaIP() override;
+    int createN2kAsciiViaIP() override;
+    int getProtocolMode() override;
+    void setIpProtocolOption(std::uint32_t value) override;
+    std::uint8_t getDeviceAddress() override;
+    std::string getIpAddress() override;
+    std::uint16_t getIpPort() override { return m_ipPort; }
+    bool enableBootEraseFlashV2Reports() override;
+    bool disableBootEraseFlashV2Reports() override;
+    int addBSTObserver(IBstObserver* observer) override;
+    int removeBSTObserver(IBstObserver* observer) override;
+    int addLifetimeObserver(IEndPointLifetimeObserver* observer) override;
+    int removeLifetimeObserver(IEndPointLifetimeObserver* observer) override;
+    int addUnsolicitedObserver(IUnsolicitedObserver* observer) override;
+    int removeUnsolicitedObserver(IUnsolicitedObserver* observer) override;
+    int setEncryptors(QuorKitLib::IEncrypt* protocolEncryptor, QuorKitLib::IEncrypt* commandEncryptor) override;
+    int sendNMEA2000(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
+        const std::uint8_t* data) override;
+    int n2kComplexGFCommand(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
+        const std::uint8_t* data, GroupFunctionResult* result) override;
+    int n2kComplexGFCommandIgnoreReply(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination,
+        std::uint32_t length, const std::uint8_t* data) override;
+    void markReplyReceived() override;
+    std::uint32_t getLastActivity() override;
+    std::uint32_t getActivityAge() override;
+    bool markTransportOpen() override;
+    bool markTransportClosed() override;
+    bool isTransportClosed() override;
+
+    // Last-unsolicited and last-activity ticks become now.
+    void markUnsolicitedReceived() override;
+    bool isOwnDeviceSender(int carriedSender) override;
+
+    void registerUnsolicitedObservers(MsgFrontend* frontend);
+    void unregisterUnsolicitedObservers(MsgFrontend* frontend);
+
+private:
+    EndPoint(CommandTimeout* policy, bool local, std::uint8_t address, std::string ipAddress, std::uint16_t ipPort);
+
+    template <typename Make> int createProtocol(int wanted, Make make);
+    MsgFrontend* frontend();
+    Encrypt* cipher() { return &m_commandEncryptor; }
+    std::uint32_t timeoutFor(std::uint32_t defaultMs);
+    int run(Command& command);
+
+    std::list<IEndPointLifetimeObserver*> m_lifetimeObservers;
+    std::mutex m_identityMutex;
+    std::uint8_t m_deviceAddress;
+    std::string m_ipAddress;
+    std::uint16_t m_ipPort;
+    bool m_local;
+    Encrypt m_protocolEncryptor;
+    Encrypt m_commandEncryptor;
+    std::uint32_t m_ipProtocolOption = 0;
+    std::uint32_t m_lastUnsolicited;
+    std::uint32_t m_lastReply;
+    std::uint32_t m_lastActivity;
+    std::recursive_mutex m_activityMutex;
+    CommandTimeout* m_policy;
+    UnsolicitedObserverRegistry m_registry { this };
+    StartupStatusObserver m_startupStatus { &m_registry };
+    ErrorReportObserver m_errorReport { &m_registry };
+    SystemStatusObserver m_systemStatus { &m_registry };
+    AnlgSampleObserver m_anlgSample { &m_registry };
+    NegativeAckObserver m_negativeAck { &m_registry };
+    DebugU32Observer m_debugU32 { &m_registry };
+    DebugS32Observer m_debugS32 { &m_registry };
+    DebugS64Observer m_debugS64 { &m_registry };
+    ConfirmSoftwareResetObserver m_confirmSoftwareReset { &m_registry };
+    EraseFlashV2Observer m_eraseFlashV2 { &m_registry };
+    std::shared_ptr<Protocol> m_protocol;
+};
+
+} // namespace QCCompLib

@@ -1,0 +1,152 @@
+#include "runtime/protocol/frontends/MsgFrontend.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/codec/TransferPayloads.h"
+#include "runtime/protocol/streams/Stream.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace QCCompLib {
+
+namespace {
+
+constexpr int kMdtStartId = 0xA900;
+constexpr int kMdtEndId = 0xA901;
+constexpr int kMdtRequestId = 0xA902;
+// Devices of this model number their first answer 0; everyone downstream counts from 1.
+constexpr std::uint32_t kZeroSequenceModel = 50;
+
+void stampReceived(BemResult& head)
+{
+    head.elapsedMs = 0xFFFFFFFF;
+    head.responseTime = getSystemTicks();
+}
+
+} // namespace
+
+MsgFrontend::MsgFrontend(Stream* stream)
+    : m_stream(stream)
+{
+}
+
+MsgFrontend::~MsgFrontend() = default;
+
+bool MsgFrontend::registerObserver(int messageId, IStreamObserver_s* observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observers[messageId].push_back(observer);
+    return true;
+}
+
+bool MsgFrontend::unregisterObserver(int messageId, IStreamObserver_s* observer)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_observers.find(messageId);
+    if (found != m_observers.end()) {
+        std::erase(found->second, observer);
+        if (found->second.empty())
+            m_observers.erase(found);
+    }
+    return true;
+}
+
+std::size_t MsgFrontend::observerCount(int messageId)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_observers.find(messageId);
+    return found == m_observers.end() ? 0 : found->second.size();
+}
+
+int MsgFrontend::send(const ByteZoz* message)
+{
+    if (m_stream == nullptr)
+        return QVN_ERR_NO_OBJECT;
+    return m_stream->write(message);
+}
+
+void MsgFrontend::onBemResponse(ByteZoz* message)
+{
+    std::lock_guard lock(m_mutex);
+    BemHeader header {};
+    const int headerResult = bem_decodeResponseHeader(message, &header);
+    if (headerResult == 0 && header.modelId == kZeroSequenceModel && header.sequence == 0 && message->length > 3)
+        message->data[3] = 1;
+    if (headerResult == 0) {
+        switch (header.messageId) {
+        case kMdtRequestId:
+            onRequestTransfer(message);
+            break;
+        case kMdtStartId:
+            onStartOfTransfer(message);
+            return;
+        case kMdtEndId:
+            onEndOfTransfer(message);
+            return;
+        default:
+            break;
+        }
+    }
+    // Without a readable header the id is unknown, so nobody can be told.
+    if (headerResult != 0)
+        return;
+    const auto found = m_observers.find(static_cast<int>(header.messageId));
+    if (found == m_observers.end())
+        return;
+    // Copied: an observer's call may complete a command whose thread then waits for this lock
+    // to unregister, never changing the list under the walk, but the copy keeps that obvious.
+    const std::vector<IStreamObserver_s*> observers = found->second;
+    for (auto* o : observers)
+        o->onBemResponse(message);
+}
+
+void MsgFrontend::onC0Message(ByteZoz* message)
+{
+    std::lock_guard lock(m_mutex);
+    auto block = std::make_unique<MdtDataBlock>();
+    const int code = bem_decodeMdtDataBlock(message, block.get());
+    if (code != 0)
+        m_mdt.notifyError(code);
+    else
+        m_mdt.addDataBlock(*block);
+}
+
+void MsgFrontend::onRequestTransfer(const ByteZoz* message)
+{
+    auto result = std::make_unique<MdtRequestResult>();
+    const int code = bem_decodeMdtRequest(message, result.get());
+    if (code != 0) {
+        m_mdt.notifyError(code);
+        return;
+    }
+    stampReceived(result->head);
+    m_mdt.notifyTransferRequested();
+}
+
+void MsgFrontend::onStartOfTransfer(const ByteZoz* message)
+{
+    auto result = std::make_unique<MdtStartResult>();
+    const int code = bem_decodeMdtStart(message, result.get());
+    if (code != 0) {
+        m_mdt.notifyError(code);
+        return;
+    }
+    stampReceived(result->head);
+    m_mdt.startTransfer(*result);
+}
+
+void MsgFrontend::onEndOfTransfer(const ByteZoz* message)
+{
+    auto result = std::make_unique<MdtEndResult>();
+    const int code = bem_decodeMdtEnd(message, result.get());
+    if (code != 0) {
+        m_mdt.notifyError(code);
+        return;
+    }
+    stampReceived(result->head);
+    m_mdt.endTransfer(*result);
+}
+
+} // namespace QCCompLib

@@ -1,0 +1,70 @@
+#pragma once
+#include "runtime/protocol/mdt/MDTObserverRegistry.h"
+#include "runtime/protocol/streams/IStreamObserver_s.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace QCCompLib {
+
+class Stream;
+class IMDTObserver;
+
+// The message front end of a link: hands each received BEM response to the observers
+// registered under its message id (BST id x 256 + BEM id), assembles mass data transfers, and
+// writes requests to the link's stream.
+//
+// Registrations change the map at once, under the same lock a dispatch holds throughout, so a
+// command that registers before it sends cannot miss its answer and an observer that has been
+// unregistered is never called again once the call returns.
+class MsgFrontend : public StreamObserver {
+public:
+    // The stream is not owned; the link mode registers the front end with it.
+    explicit MsgFrontend(Stream* stream);
+    ~MsgFrontend() override;
+    MsgFrontend(const MsgFrontend&) = delete;
+    MsgFrontend& operator=(const MsgFrontend&) = delete;
+
+    void onC0Message(ByteZoz* message) override;
+    void onBemResponse(ByteZoz* message) override;
+
+    // An observer may be registered more than once for an id and is then called once per
+    // registration; one unregistration removes them all. Must not be called from inside a
+    // dispatch of this front end. Always true.
+    bool registerObserver(int messageId, IStreamObserver_s* observer);
+    bool unregisterObserver(int messageId, IStreamObserver_s* observer);
+
+    // The stream's result.
+    int send(const ByteZoz* message);
+
+    void setTransportClosed(bool closed) { m_transportClosed.store(closed); }
+    bool isTransportClosed() const { return m_transportClosed.load(); }
+
+    int addMDTObserver(IMDTObserver* observer) { return m_mdt.add(observer); }
+    int removeMDTObserver(IMDTObserver* observer) { return m_mdt.remove(observer); }
+    int clearMDTObservers() { return m_mdt.clear(); }
+
+    // Observers registered under the id (for tests and diagnostics).
+    std::size_t observerCount(int messageId);
+
+    // Held by the commands that share one answer id (the echo and JSON-RPC tunnels) for the
+    // whole of their run, so that one of them is never handed the other's answer.
+    std::mutex& sharedAnswerLock() { return m_sharedAnswerMutex; }
+
+private:
+    void onRequestTransfer(const ByteZoz* message);
+    void onStartOfTransfer(const ByteZoz* message);
+    void onEndOfTransfer(const ByteZoz* message);
+
+    std::mutex m_mutex;
+    Stream* m_stream;
+    std::atomic<bool> m_transportClosed { false };
+    MDTObserverRegistry m_mdt;
+    std::map<int, std::vector<IStreamObserver_s*>> m_observers;
+    std::mutex m_sharedAnswerMutex;
+};
+
+} // namespace QCCompLib

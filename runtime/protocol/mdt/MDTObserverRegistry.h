@@ -1,0 +1,40 @@
+#pragma once
+#include "runtime/protocol/mdt/MDT_Container.h"
+
+#include <mutex>
+#include <vector>
+
+namespace QCCompLib {
+
+class IMDTObserver;
+
+// The MDT observers of one message front end and the transfers they are waiting for. Observers
+// are called with the registry's lock held: they must not add or remove observers from inside
+// a callback.
+class MDTObserverRegistry {
+public:
+    MDTObserverRegistry() = default;
+    ~MDTObserverRegistry();
+    MDTObserverRegistry(const MDTObserverRegistry&) = delete;
+    MDTObserverRegistry& operator=(const MDTObserverRegistry&) = delete;
+
+    // -2997 when already registered.
+    int add(IMDTObserver* observer);
+    int remove(IMDTObserver* observer);
+    int clear();
+
+    void notifyError(int code);
+    void notifyTransferRequested();
+    void startTransfer(const MdtStartResult& start);
+    void addDataBlock(const MdtDataBlock& block);
+    // Hands a whole transfer to every observer, each its own copy; a transfer that ended
+    // without all its bytes is reported as an error instead.
+    void endTransfer(const MdtEndResult& end);
+
+private:
+    std::mutex m_mutex;
+    std::vector<IMDTObserver*> m_observers;
+    MDT_Container m_container;
+};
+
+} // namespace QCCompLib

@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace QCCompLib {
+
+class IDevice_s;
+class IDeviceDataTarget;
+
+// What a link mode needs of the connection it is attached to. A connection implements it and
+// outlives the link modes of its end points.
+class ILinkHost {
+public:
+    // The connection's current port; empty when it has none.
+    virtual std::shared_ptr<IDevice_s> getDevice() = 0;
+    // Where the port's received bytes go (the connection's event queue and observers).
+    virtual IDeviceDataTarget* dataTarget() = 0;
+    // Only the IP connection keeps one port per device; the others answer false.
+    virtual bool isIpConnection() = 0;
+    // The IP connection's port for a device address; empty when there is none.
+    virtual std::shared_ptr<IDevice_s> findPort(const std::string& deviceName) = 0;
+
+protected:
+    ~ILinkHost() = default;
+};
+
+} // namespace QCCompLib

@@ -1,0 +1,186 @@
+#include "runtime/core/serial/SerialPort.h"
+#include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/codec/IdentityPayloads.h"
+#include "runtime/protocol/codec/MaintenancePayloads.h"
+#include "runtime/protocol/codec/PgnListPayloads.h"
+#include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/MessageCollector.h"
+#include "runtime/support/PtyPair.h"
+#include "standards/support/N2KLogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace QCCompLib;
+using Bytes = GatewaySimulator::Bytes;
+
+namespace {
+
+Bytes framedRequest(std::uint16_t messageId, const Bytes& payload)
+{
+    std::uint8_t memory[256];
+    ByteZoz buffer;
+    byteZozInitExternal(&buffer, memory, sizeof memory);
+    bem_putMessage(messageId, &buffer, payload.data(), payload.size(), false);
+    return GatewaySimulator::frame(Bytes(memory, memory + buffer.length));
+}
+
+// Decodes the answers with the codec's own decoder: 0 and the checks hold, or a failure.
+using Check = std::function<::testing::AssertionResult(const std::vector<ByteZoz>& answers)>;
+
+template <typename Result> Result filled()
+{
+    Result result;
+    std::memset(&result, 0, sizeof result);
+    return result;
+}
+
+::testing::AssertionResult decoded(int code)
+{
+    return code == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "decoder gave " << code;
+}
+
+} // namespace
+
+// The gateway simulator on the far end of a pty pair, a serial port on the near end.
+class GatewayLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
+        gateway->start();
+        reader.addObserver(&collector);
+        port.addDeserialiser(&reader);
+        ASSERT_EQ(port.open(pair->nearPath().c_str(), 115200, 0), 0);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    MessageCollector collector;
+    CommonLib::BDTPDeserialiser reader;
+    SerialPort port { nullptr };
+};
+
+TEST_F(GatewayLinkTest, TheGatewayAnswersWhatDiscoveryAsks)
+{
+    const GatewaySimulator::Identity identity;
+    struct Case {
+        const char* name;
+        std::uint16_t request;
+        Bytes payload;
+        std::size_t answers;
+        Check check;
+    };
+    const Case cases[] = {
+        { "operating mode", 0xA111, {}, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<OperatingModeResult>();
+                auto ok = decoded(bem_decodeOperatingMode(&a[0], &r));
+                if (ok
+                    && (r.operatingMode != identity.operatingMode || r.head.header.modelId != identity.modelId
+                        || r.head.header.serialId != identity.serialId))
+                    return ::testing::AssertionFailure() << "mode " << r.operatingMode;
+                return ok;
+            } },
+        { "set operating mode", 0xA111, { 2, 0 }, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<OperatingModeResult>();
+                auto ok = decoded(bem_decodeOperatingMode(&a[0], &r));
+                return ok && r.operatingMode != 2 ? ::testing::AssertionFailure() << "mode " << r.operatingMode : ok;
+            } },
+        { "hardware information", 0xA110, {}, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<HardwareInfoResult>();
+                auto ok = decoded(bem_decodeHardwareInfo(&a[0], &r));
+                return ok && r.operatingMode != 2 ? ::testing::AssertionFailure() << "mode " << r.operatingMode : ok;
+            } },
+        { "product information", 0xA141, {}, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<ProductInfoResult>();
+                auto ok = decoded(bem_decodeProductInfo(&a[0], &r));
+                return ok && identity.modelVersion != r.info.modelVersion
+                    ? ::testing::AssertionFailure() << "model version " << r.info.modelVersion
+                    : ok;
+            } },
+        { "CAN configuration", 0xA142, {}, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<CanConfigResult>();
+                auto ok = decoded(bem_decodeCanConfig(&a[0], &r));
+                std::uint64_t name = 0;
+                std::memcpy(&name, r.name, sizeof name);
+                return ok && (name != identity.canName || r.currentAddress != identity.sourceAddress)
+                    ? ::testing::AssertionFailure() << "NAME " << name
+                    : ok;
+            } },
+        { "supported PGN list", 0xA140, {}, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<SupportedPgnListResult>();
+                auto ok = decoded(bem_decodeSupportedPgnList(&a[0], &r));
+                return ok && (r.receivedCount != r.totalCount || r.pgn[2] != 60928)
+                    ? ::testing::AssertionFailure() << "count " << int { r.receivedCount }
+                    : ok;
+            } },
+        { "transmit PGN list", 0xA14F, {}, 2,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<TxPgnListResult>();
+                auto ok = decoded(bem_decodeTxPgnList(&a[0], &r));
+                if (ok)
+                    ok = decoded(bem_decodeTxPgnList(&a[1], &r));
+                return ok && (r.receivedCount != r.totalCount || r.enabledPgnCount != 9)
+                    ? ::testing::AssertionFailure() << "enabled " << r.enabledPgnCount
+                    : ok;
+            } },
+        { "port baud rate", 0xA117, { 1, 0x00, 0x96, 0, 0, 0x00, 0x96, 0, 0 }, 1,
+            [&](const std::vector<ByteZoz>& a) {
+                auto r = filled<PortBaudRateResult>();
+                auto ok = decoded(bem_decodePortBaudRate(&a[0], &r));
+                return ok && (r.port != 1 || r.sessionBaudRate != 38400)
+                    ? ::testing::AssertionFailure() << "baud " << r.sessionBaudRate
+                    : ok;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = collector.taken().size();
+        const Bytes bytes = framedRequest(c.request, c.payload);
+        ASSERT_EQ(port.write(bytes.data(), bytes.size()), 0);
+        ASSERT_TRUE(collector.waitForMessages(before + c.answers));
+        std::vector<Bytes> answers = collector.taken();
+        answers.erase(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(before));
+        std::vector<ByteZoz> views(answers.size());
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            byteZozInitView(&views[i], answers[i].data(), answers[i].size());
+        EXPECT_TRUE(c.check(views));
+    }
+}
+
+TEST_F(GatewayLinkTest, RecordedBusTrafficArrivesAsNmea2000Messages)
+{
+    const std::vector<n2klog::Message> log = n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt");
+    ASSERT_GE(log.size(), 300u);
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    for (std::size_t i = 0; i < 300; ++i)
+        traffic.push_back({ log[i].pgn, log[i].priority, log[i].source, log[i].destination, log[i].data });
+    gateway->streamN2k(traffic);
+
+    ASSERT_TRUE(collector.waitForMessages(traffic.size()));
+    const std::vector<Bytes> received = collector.taken();
+    ASSERT_EQ(received.size(), traffic.size());
+    for (std::size_t i = 0; i < traffic.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& m = received[i];
+        ASSERT_GE(m.size(), 13u);
+        EXPECT_EQ(m[0], 0x93);
+        EXPECT_EQ(std::uint32_t(m[3] | m[4] << 8 | (m[5] & 3) << 16), traffic[i].pgn);
+        EXPECT_EQ(m[7], traffic[i].source);
+        EXPECT_EQ(Bytes(m.begin() + 13, m.end()), traffic[i].data);
+    }
+}

@@ -1,0 +1,288 @@
+#include "runtime/core/serial/ITrafficLogs.h"
+#include "runtime/core/serial/SerialPort.h"
+#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/codec/MaintenancePayloads.h"
+#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/MessageCollector.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+using namespace QCCompLib;
+using Bytes = GatewaySimulator::Bytes;
+
+namespace {
+
+constexpr auto kLimit = std::chrono::seconds(5);
+
+// What the port tells its observers.
+class RecordingObserver : public IDeviceObserver_s {
+public:
+    void onError(int code) override
+    {
+        std::lock_guard lock(mutex);
+        errors.push_back(code);
+        changed.notify_all();
+    }
+    void onRxData(std::string portName, const void* data, std::size_t length) override
+    {
+        std::lock_guard lock(mutex);
+        names.push_back(portName);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        received.insert(received.end(), bytes, bytes + length);
+        changed.notify_all();
+    }
+    void onConnect() override { }
+    void onDisconnect() override
+    {
+        std::lock_guard lock(mutex);
+        ++disconnects;
+        changed.notify_all();
+    }
+    template <typename Predicate> bool waitFor(Predicate predicate)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kLimit, predicate);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> errors;
+    std::vector<std::string> names;
+    Bytes received;
+    int disconnects = 0;
+};
+
+struct Logs : ITrafficLogs {
+    Logs()
+        : rx("EblRxTest")
+        , tx("EblTxTest")
+    {
+    }
+    IEBL* receiveLog() override { return &rx; }
+    IEBL* transmitLog() override { return &tx; }
+    EblFile rx;
+    EblFile tx;
+};
+
+Bytes request(std::uint16_t messageId, const Bytes& payload = {})
+{
+    std::uint8_t memory[256];
+    ByteZoz buffer;
+    byteZozInitExternal(&buffer, memory, sizeof memory);
+    bem_putMessage(messageId, &buffer, payload.data(), payload.size(), false);
+    return GatewaySimulator::frame(Bytes(memory, memory + buffer.length));
+}
+
+std::atomic<std::uint64_t> g_fakeNow { 100000 };
+std::uint64_t fakeClock()
+{
+    return g_fakeNow.load();
+}
+
+} // namespace
+
+// A port on the near end of a pty pair, a gateway simulator on the far end.
+class SerialPortLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
+        ASSERT_TRUE(gateway->isOpen());
+        gateway->start();
+        port = std::make_unique<SerialPort>(&logs, &fakeClock);
+        port->addObserver(observer);
+        reader.addObserver(&collector);
+        port->addDeserialiser(&reader);
+    }
+    void TearDown() override
+    {
+        port.reset();
+        gateway.reset();
+        pair.reset();
+    }
+
+    int open(unsigned baud = 115200) { return port->open(pair->nearPath().c_str(), baud, 0); }
+
+    // Asks for the operating mode and returns the mode the answer carries (-1: no answer).
+    int askOperatingMode()
+    {
+        const std::size_t before = collector.taken().size();
+        if (port->write(request(0xA111).data(), request(0xA111).size()) != 0)
+            return -1;
+        if (!collector.waitForMessages(before + 1))
+            return -1;
+        Bytes answer = collector.taken()[before];
+        ByteZoz view;
+        byteZozInitView(&view, answer.data(), answer.size());
+        OperatingModeResult result {};
+        if (bem_decodeOperatingMode(&view, &result) != 0)
+            return -1;
+        return static_cast<int>(result.operatingMode);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    Logs logs;
+    std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
+    MessageCollector collector;
+    CommonLib::BDTPDeserialiser reader;
+    std::unique_ptr<SerialPort> port;
+};
+
+TEST_F(SerialPortLinkTest, ARequestIsAnsweredThroughTheLink)
+{
+    ASSERT_EQ(open(), 0);
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_EQ(port->getBaudRate(), 115200);
+    EXPECT_EQ(askOperatingMode(), gateway->operatingMode());
+
+    // Observers see the same bytes the raw consumer framed, with no port name.
+    const Bytes expected = GatewaySimulator::frame(GatewaySimulator::response(
+        GatewaySimulator::Identity {}, { 0xA011, { static_cast<std::uint8_t>(gateway->operatingMode()), 0 } }));
+    ASSERT_TRUE(observer->waitFor([&] { return observer->received.size() >= expected.size(); }));
+    EXPECT_EQ(observer->received, expected);
+    EXPECT_EQ(observer->names.front(), "");
+}
+
+TEST_F(SerialPortLinkTest, ChunksGoOutWholeAndInCallOrder)
+{
+    ASSERT_EQ(open(), 0);
+    gateway->setMode(GatewaySimulator::Mode::Nmea0183); // only record, never answer
+    Bytes expected;
+    for (int chunk = 0; chunk < 300; ++chunk) {
+        const Bytes bytes(static_cast<std::size_t>(1 + chunk % 97), static_cast<std::uint8_t>(chunk));
+        ASSERT_EQ(port->write(bytes.data(), bytes.size()), 0);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_TRUE(gateway->waitForBytes(expected.size()));
+    EXPECT_EQ(gateway->rawReceived(), expected);
+}
+
+TEST_F(SerialPortLinkTest, CloseThenReopenAtAnotherBaudRate)
+{
+    ASSERT_EQ(open(115200), 0);
+    EXPECT_EQ(askOperatingMode(), 1);
+    EXPECT_EQ(port->close(), 0);
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(port->write("x", 1), QVN_ERR_PORT_NOT_OPEN);
+    EXPECT_EQ(port->close(), 0); // closing a closed port changes nothing
+
+    ASSERT_EQ(open(9600), 0);
+    EXPECT_EQ(port->getBaudRate(), 9600);
+    EXPECT_EQ(askOperatingMode(), 1);
+}
+
+TEST_F(SerialPortLinkTest, ASecondOpenOfTheSamePortIsRefused)
+{
+    ASSERT_EQ(open(), 0);
+    SerialPort second(nullptr);
+    EXPECT_EQ(second.open(pair->nearPath().c_str(), 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(askOperatingMode(), 1); // the first open is unharmed
+
+    port->close();
+    EXPECT_EQ(second.open(pair->nearPath().c_str(), 115200, 0), 0);
+}
+
+TEST_F(SerialPortLinkTest, UnpluggingMidStreamClosesThePortAndTellsTheObservers)
+{
+    ASSERT_EQ(open(), 0);
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    for (int i = 0; i < 50; ++i)
+        traffic.push_back({ 127250, 2, 35, 255, Bytes(8, static_cast<std::uint8_t>(i)) });
+    gateway->streamN2k(traffic);
+    ASSERT_TRUE(collector.waitForMessages(1));
+
+    gateway->stop();
+    pair->end(); // the adapter goes away
+    ASSERT_TRUE(observer->waitFor([&] { return observer->disconnects == 1; }));
+    EXPECT_EQ(observer->errors, (std::vector<int> { QVN_ERR_PORT_SYSTEM_ERROR }));
+    EXPECT_FALSE(port->isOpen());
+    const std::uint64_t loggedBefore = logs.tx.bytesAccepted();
+    EXPECT_EQ(port->write("late", 4), QVN_ERR_PORT_NOT_OPEN);
+    EXPECT_EQ(logs.tx.bytesAccepted(), loggedBefore);
+    EXPECT_EQ(port->close(), 0);
+}
+
+TEST_F(SerialPortLinkTest, TrafficIsCopiedIntoTheLogsWithTimeElementsOnReceipt)
+{
+    setSystemTicks(5000);
+    ASSERT_EQ(logs.rx.open((folder.path() + "/link.rx").c_str()), 0);
+    ASSERT_EQ(logs.tx.open((folder.path() + "/link.tx").c_str()), 0);
+    EXPECT_EQ(port->write("x", 1), QVN_ERR_PORT_NOT_OPEN); // refused, so not logged as sent
+    EXPECT_EQ(logs.tx.bytesAccepted(), 0u);
+
+    ASSERT_EQ(open(), 0);
+    const Bytes sent = request(0xA111);
+    ASSERT_EQ(askOperatingMode(), 1);
+    EXPECT_EQ(logs.tx.bytesAccepted(), sent.size());
+    ASSERT_TRUE(observer->waitFor([&] { return !observer->received.empty(); }));
+    // The log takes the chunk just after the observers have had it.
+    std::uint64_t received = 0;
+    {
+        std::lock_guard lock(observer->mutex);
+        received = observer->received.size();
+    }
+    for (int i = 0; i < 5000 && logs.rx.bytesAccepted() < received; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(logs.rx.bytesAccepted(), received);
+    port->close(); // the I/O thread that wrote the log has ended
+    EXPECT_GE(logs.rx.timeElementCount(), 1u);
+}
+
+TEST_F(SerialPortLinkTest, ReceiveLoadIsMeasuredOverMoreThanASecond)
+{
+    ASSERT_EQ(open(9600), 0);
+    g_fakeNow = 100000;
+    port->close(); // a close restarts the measurement at the clock's time
+    ASSERT_EQ(open(9600), 0);
+
+    gateway->sendRaw(Bytes(960, 0x55));
+    ASSERT_TRUE(observer->waitFor([&] { return observer->received.size() >= 960; }));
+
+    char percent = 77;
+    g_fakeNow = 101000; // exactly a second: not yet a measurement
+    EXPECT_EQ(port->getReceiveLoad(&percent), 0);
+    EXPECT_EQ(percent, 77);
+    g_fakeNow = 102000;
+    EXPECT_EQ(port->getReceiveLoad(&percent), 0);
+    EXPECT_EQ(percent, 50); // 9600 bits of 19200 the line could carry in 2 s
+    g_fakeNow = 104000;
+    EXPECT_EQ(port->getReceiveLoad(&percent), 0);
+    EXPECT_EQ(percent, 0); // the count restarted
+    EXPECT_EQ(port->getReceiveLoad(nullptr), 0);
+}
+
+TEST(SerialPortTest, AMissingPortIsRefusedAfterItsAttempts)
+{
+    SerialPort port(nullptr);
+    EXPECT_EQ(port.open("/dev/quor-no-such-port", 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.write("x", 1), QVN_ERR_PORT_NOT_OPEN);
+    EXPECT_EQ(port.close(), 0);
+}
+
+TEST(SerialPortTest, RawConsumersAreListedOnce)
+{
+    SerialPort port(nullptr);
+    CommonLib::BDTPDeserialiser reader;
+    EXPECT_EQ(port.addDeserialiser(&reader), 0);
+    EXPECT_EQ(port.addDeserialiser(&reader), QVN_ERR_OBSERVER_REGISTERED);
+    EXPECT_EQ(port.removeDeserialiser(&reader), 0);
+    EXPECT_EQ(port.removeDeserialiser(&reader), 0);
+}

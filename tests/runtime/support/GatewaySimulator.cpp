@@ -1,0 +1,396 @@
+#include "runtime/support/GatewaySimulator.h"
+
+#include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = GatewaySimulator::Bytes;
+
+constexpr std::uint8_t kRequestBstId = 0xA1;
+constexpr std::uint8_t kResponseBstId = 0xA0;
+
+void putLE(Bytes& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void putText(Bytes& out, const std::string& text, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+}
+
+constexpr std::uint16_t responseOf(std::uint16_t requestId)
+{
+    return static_cast<std::uint16_t>(kResponseBstId << 8 | (requestId & 0xFF));
+}
+
+// Request ids of the main application (BST id 0xA1).
+enum : std::uint16_t {
+    kHardwareInfo = 0xA110,
+    kOperatingMode = 0xA111,
+    kPortPCodes = 0xA113,
+    kPortBaudRate = 0xA117,
+    kEcho = 0xA118,
+    kSupportedPgns = 0xA140,
+    kProductInfo = 0xA141,
+    kCanConfig = 0xA142,
+    kInstallation1 = 0xA143,
+    kInstallation2 = 0xA144,
+    kManufacturerInfo = 0xA145,
+    kRxPgnList = 0xA14E,
+    kTxPgnList = 0xA14F,
+};
+
+// The PGN lists the gateway reports: index, PGN, and its receive mask or transmit settings.
+struct PgnEntry {
+    std::uint32_t pgn;
+    std::uint8_t rxMask;
+    std::uint8_t txPriority;
+    std::uint16_t txRate;
+};
+constexpr PgnEntry kPgnTable[] = {
+    { 59392, 1, 6, 0 },
+    { 59904, 1, 6, 0 },
+    { 60928, 1, 6, 0 },
+    { 126996, 1, 6, 0 },
+    { 126998, 1, 6, 0 },
+    { 127250, 1, 2, 100 },
+    { 128267, 1, 3, 1000 },
+    { 129025, 1, 2, 100 },
+    { 130306, 1, 2, 100 },
+};
+constexpr std::uint8_t kPgnCount = sizeof kPgnTable / sizeof kPgnTable[0];
+constexpr std::uint8_t kTransferId = 7;
+
+void textReply(std::uint16_t requestId, const std::string& text, std::vector<GatewaySimulator::Reply>& out)
+{
+    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
+    payload.insert(payload.end(), text.begin(), text.end());
+    out.push_back({ responseOf(requestId), payload });
+}
+
+} // namespace
+
+GatewaySimulator::GatewaySimulator(const std::string& farPath)
+    : GatewaySimulator(farPath, Identity())
+{
+}
+
+GatewaySimulator::GatewaySimulator(const std::string& farPath, Identity identity)
+    : m_identity(std::move(identity))
+{
+    m_fd = ::open(farPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_fd >= 0) {
+        termios settings {};
+        if (::tcgetattr(m_fd, &settings) == 0) {
+            ::cfmakeraw(&settings);
+            ::tcsetattr(m_fd, TCSANOW, &settings);
+        }
+    }
+    if (::pipe2(m_wake, O_CLOEXEC) != 0)
+        m_wake[0] = m_wake[1] = -1;
+    m_deserialiser.addObserver(this);
+}
+
+GatewaySimulator::~GatewaySimulator()
+{
+    stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    for (int fd : m_wake)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void GatewaySimulator::start()
+{
+    if (m_fd < 0 || m_thread.joinable())
+        return;
+    m_thread = std::thread([this] { run(); });
+}
+
+void GatewaySimulator::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    const char byte = 0;
+    (void)::write(m_wake[1], &byte, 1);
+    m_thread.join();
+}
+
+void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> replies)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies[requestId] = std::move(replies);
+}
+
+void GatewaySimulator::run()
+{
+    pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+    std::uint8_t buffer[512];
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if (fds[0].revents & (POLLERR | POLLNVAL))
+            return;
+        if ((fds[0].revents & (POLLIN | POLLHUP)) == 0)
+            continue;
+        const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+        if (count <= 0) {
+            // The near end closed (a pty reports that as an error until it opens again).
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_raw.insert(m_raw.end(), buffer, buffer + count);
+        }
+        m_changed.notify_all();
+        if (m_mode.load() == Mode::Bst)
+            m_deserialiser.deserialise(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+void GatewaySimulator::onMessage(ByteZoz* message, std::uint8_t, bool)
+{
+    Bytes request(message->data, message->data + message->length);
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    m_changed.notify_all();
+    answer(request);
+}
+
+void GatewaySimulator::answer(const Bytes& request)
+{
+    if (request.size() < 3 || request[0] != kRequestBstId)
+        return;
+    const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
+    const Bytes payload(request.begin() + 3, request.end());
+    std::vector<Reply> replies;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto table = m_replies.find(requestId);
+        if (table != m_replies.end())
+            replies = table->second;
+    }
+    if (replies.empty())
+        replies = defaultReplies(requestId, payload);
+    for (const Reply& reply : replies)
+        sendMessage(response(m_identity, reply));
+}
+
+std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint16_t requestId, const Bytes& payload)
+{
+    std::vector<Reply> out;
+    Bytes p;
+    switch (requestId) {
+    case kOperatingMode:
+        if (payload.size() >= 2)
+            m_identity.operatingMode = static_cast<std::uint16_t>(payload[0] | payload[1] << 8);
+        putLE(p, m_identity.operatingMode, 2);
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kHardwareInfo:
+        putLE(p, 210, 2); // bootloader 2.10
+        putLE(p, 45000, 2); // programmed 3 March 2023
+        putLE(p, 32768, 2); // at noon
+        putLE(p, 1234, 2); // application 1.234
+        putLE(p, 45100, 2);
+        putLE(p, 16384, 2);
+        putLE(p, 300, 2); // hardware 3.00
+        putLE(p, 3600 * 42, 4); // 42 hours of operation
+        putLE(p, 1, 2); // model sub id
+        putLE(p, m_identity.operatingMode, 2);
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kProductInfo:
+        putLE(p, 17, 4);
+        putLE(p, 2100, 2);
+        putLE(p, m_identity.productCode, 2);
+        putText(p, m_identity.modelIdText, 32);
+        putText(p, m_identity.softwareVersion, 32);
+        putText(p, m_identity.modelVersion, 32);
+        putText(p, m_identity.serialCode, 32);
+        p.push_back(1); // certification level
+        p.push_back(2); // load equivalency
+        out.push_back({ responseOf(requestId), p, 0, 6 });
+        break;
+    case kCanConfig:
+        p.push_back(m_identity.sourceAddress);
+        putLE(p, m_identity.canName, 8);
+        p.push_back(m_identity.sourceAddress);
+        p.push_back(m_identity.sourceAddress);
+        p.push_back(1);
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kInstallation1:
+        textReply(requestId, "Installed at the helm", out);
+        break;
+    case kInstallation2:
+        textReply(requestId, "", out);
+        break;
+    case kManufacturerInfo:
+        textReply(requestId, "Simulated gateway", out);
+        break;
+    case kPortPCodes:
+        if (!payload.empty() && payload.size() == 1u + payload[0])
+            p = payload;
+        else
+            p = { 2, 1, 0 };
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kPortBaudRate:
+        if (payload.size() >= 9)
+            m_portBaud = static_cast<std::uint32_t>(payload[1] | payload[2] << 8 | payload[3] << 16 | payload[4] << 24);
+        p = { 2, payload.empty() ? std::uint8_t { 0 } : payload[0], 1 };
+        putLE(p, m_portBaud, 4);
+        putLE(p, m_portBaud, 4);
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kEcho:
+        out.push_back({ responseOf(requestId), payload });
+        break;
+    case kSupportedPgns:
+        p.push_back(kTransferId);
+        putLE(p, 0x1100, 4);
+        putLE(p, 2100, 2);
+        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
+        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
+            p.push_back(i);
+            putLE(p, kPgnTable[i].pgn, 3);
+        }
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kRxPgnList:
+        p.push_back(kTransferId);
+        putLE(p, 0x1101, 4);
+        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
+        for (std::uint8_t i = 0; i < kPgnCount; ++i)
+            p.insert(p.end(), { i, kPgnTable[i].rxMask });
+        out.push_back({ responseOf(requestId), p });
+        break;
+    case kTxPgnList: {
+        p.push_back(kTransferId);
+        putLE(p, 0x1102, 4);
+        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
+        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
+            p.insert(p.end(), { i, kPgnTable[i].txPriority });
+            putLE(p, kPgnTable[i].txRate, 2);
+        }
+        out.push_back({ responseOf(requestId), p, 0, 1 });
+        Bytes bits { kTransferId };
+        putLE(bits, 0x1103, 4);
+        bits.push_back(4);
+        bits.insert(bits.end(), { 0xFF, 0x01, 0x00, 0x00 }); // PGNs 0-8 enabled on data page 0
+        bits.push_back(0);
+        out.push_back({ responseOf(requestId), bits, 0, 2 });
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::response(const Identity& identity, const Reply& reply)
+{
+    std::uint8_t memory[256];
+    ByteZoz buffer;
+    byteZozInitExternal(&buffer, memory, sizeof memory);
+    const BemHostHeader header { reply.sequence, identity.modelId, identity.serialId, reply.error };
+    if (bem_putFullHeader(reply.messageId, &buffer, &header, reply.payload.size()) != 0)
+        return {};
+    if (!reply.payload.empty() && byteZozWrite(&buffer, reply.payload.data(), reply.payload.size()) != 0)
+        return {};
+    return Bytes(memory, memory + buffer.length);
+}
+
+GatewaySimulator::Bytes GatewaySimulator::n2kReceived(const N2kMessage& message, std::uint32_t timeStamp)
+{
+    const std::size_t length = std::min<std::size_t>(message.data.size(), 224);
+    Bytes out { 0x93, static_cast<std::uint8_t>(11 + length), static_cast<std::uint8_t>(message.priority & 7) };
+    putLE(out, message.pgn & 0x3FFFF, 3);
+    out.push_back(message.destination);
+    out.push_back(message.source);
+    putLE(out, timeStamp, 4);
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.insert(out.end(), message.data.begin(), message.data.begin() + static_cast<std::ptrdiff_t>(length));
+    return out;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::frame(const Bytes& message)
+{
+    CommonLib::BdtpEncoder encoder;
+    if (encoder.stage(message.data(), message.size()) != 0 || encoder.pump() != 0)
+        return {};
+    return Bytes(encoder.output(), encoder.output() + encoder.outputLength());
+}
+
+void GatewaySimulator::sendRaw(const Bytes& bytes)
+{
+    std::lock_guard lock(m_writeMutex);
+    std::size_t sent = 0;
+    while (m_fd >= 0 && sent < bytes.size()) {
+        const ssize_t count = ::write(m_fd, bytes.data() + sent, bytes.size() - sent);
+        if (count < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+}
+
+void GatewaySimulator::sendMessage(const Bytes& message)
+{
+    sendRaw(frame(message));
+}
+
+void GatewaySimulator::streamN2k(const std::vector<N2kMessage>& messages)
+{
+    std::uint32_t stamp = 0;
+    for (const N2kMessage& message : messages)
+        sendMessage(n2kReceived(message, stamp += 10));
+}
+
+std::vector<GatewaySimulator::Bytes> GatewaySimulator::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::rawReceived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_raw;
+}
+
+bool GatewaySimulator::waitForBytes(std::size_t count, int limitMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return m_raw.size() >= count; });
+}
+
+bool GatewaySimulator::waitForRequests(std::size_t count, int limitMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return m_requests.size() >= count; });
+}

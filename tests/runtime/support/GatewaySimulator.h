@@ -1,0 +1,114 @@
+#pragma once
+#include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
+#include "runtime/protocol/streams/IDeserialiserObserver.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A gateway on the far end of a serial link (a pty): it answers the BST requests of the main
+// application from a table of replies, keeps the few settings that requests change (operating
+// mode, port baud rate, P-code flags) and streams NMEA 2000 traffic as 0x93 messages. What it
+// received is kept for tests to look at.
+class GatewaySimulator : private CommonLib::IDeserialiserObserver {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // How the gateway speaks on its serial port. Only BST is answered; NMEA 0183 mode is where
+    // the sentence answers will go.
+    enum class Mode { Bst, Nmea0183 };
+
+    // One answer to a request: the response message id, its sequence and payload.
+    struct Reply {
+        std::uint16_t messageId;
+        Bytes payload;
+        std::int32_t error = 0;
+        std::uint8_t sequence = 1;
+    };
+
+    // The identity the default replies give.
+    struct Identity {
+        std::uint16_t modelId = 27; // an NMEA 2000 gateway
+        std::uint32_t serialId = 1234567;
+        std::uint16_t operatingMode = 1;
+        std::uint64_t canName = 0xC032870022212345ull; // the maker's code 273, class 25, function 135
+        std::uint8_t sourceAddress = 35;
+        std::uint16_t productCode = 1234;
+        std::string modelIdText = "Gateway simulator";
+        std::string softwareVersion = "1.000";
+        std::string modelVersion = "SIM-1";
+        std::string serialCode = "1234567";
+    };
+
+    // Opens the far end of the link; start() begins answering.
+    explicit GatewaySimulator(const std::string& farPath);
+    GatewaySimulator(const std::string& farPath, Identity identity);
+    ~GatewaySimulator() override;
+    GatewaySimulator(const GatewaySimulator&) = delete;
+    GatewaySimulator& operator=(const GatewaySimulator&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    void start();
+    void stop();
+    void setMode(Mode mode) { m_mode.store(mode); }
+
+    // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: silence.
+    void setReplies(std::uint16_t requestId, std::vector<Reply> replies);
+
+    // Sends bytes as they are / one BST message in a BDTP frame.
+    void sendRaw(const Bytes& bytes);
+    void sendMessage(const Bytes& message);
+    // Sends each NMEA 2000 message as a 0x93 message in its own frame.
+    struct N2kMessage {
+        std::uint32_t pgn;
+        std::uint8_t priority;
+        std::uint8_t source;
+        std::uint8_t destination;
+        Bytes data;
+    };
+    void streamN2k(const std::vector<N2kMessage>& messages);
+
+    // The BST messages received (unframed), oldest first.
+    std::vector<Bytes> requests() const;
+    // Every byte received, framing and all.
+    Bytes rawReceived() const;
+    // Waits until at least count bytes were received, or the limit passed.
+    bool waitForBytes(std::size_t count, int limitMs = 5000) const;
+    bool waitForRequests(std::size_t count, int limitMs = 5000) const;
+
+    std::uint16_t operatingMode() const { return m_identity.operatingMode; }
+
+    // The forms the simulator builds, for tests that check what a host makes of them.
+    static Bytes response(const Identity& identity, const Reply& reply);
+    static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
+    static Bytes frame(const Bytes& message);
+
+private:
+    void run();
+    void answer(const Bytes& request);
+    std::vector<Reply> defaultReplies(std::uint16_t requestId, const Bytes& payload);
+
+    void onDeserialiseError(int) override { }
+    void onMessage(ByteZoz* message, std::uint8_t kind, bool kindGiven) override;
+    void onRaw(const ByteZoz*) override { }
+
+    int m_fd = -1;
+    int m_wake[2] = { -1, -1 };
+    Identity m_identity; // touched on the simulator's thread only, once started
+    std::atomic<Mode> m_mode { Mode::Bst };
+    std::thread m_thread;
+    std::mutex m_writeMutex;
+    CommonLib::BDTPDeserialiser m_deserialiser;
+
+    mutable std::mutex m_mutex; // guards what follows
+    mutable std::condition_variable m_changed;
+    std::map<std::uint16_t, std::vector<Reply>> m_replies;
+    std::vector<Bytes> m_requests;
+    Bytes m_raw;
+    std::uint32_t m_portBaud = 115200;
+};

@@ -1,0 +1,81 @@
+#include "runtime/support/PtyPair.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kSocat = "/usr/bin/socat";
+// socat makes its links within milliseconds; this only bounds a broken setup.
+constexpr auto kStartLimit = std::chrono::seconds(5);
+
+} // namespace
+
+bool PtyPair::socatAvailable()
+{
+    return ::access(kSocat, X_OK) == 0;
+}
+
+PtyPair::PtyPair(const std::string& folder, const std::string& nearName, const std::string& farName)
+    : m_near(folder + "/" + nearName)
+    , m_far(folder + "/" + farName)
+{
+    if (!socatAvailable())
+        return;
+    const std::string nearArg = "pty,raw,echo=0,link=" + m_near;
+    const std::string farArg = "pty,raw,echo=0,link=" + m_far;
+    std::vector<char*> argv { const_cast<char*>(kSocat), const_cast<char*>(nearArg.c_str()),
+        const_cast<char*>(farArg.c_str()), nullptr };
+    if (::posix_spawn(&m_pid, kSocat, nullptr, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
+        return;
+    }
+    const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+    while (std::chrono::steady_clock::now() < limit) {
+        std::error_code error;
+        if (std::filesystem::exists(m_near, error) && std::filesystem::exists(m_far, error)) {
+            m_ready = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+PtyPair::~PtyPair()
+{
+    end();
+}
+
+void PtyPair::end()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+    m_pid = -1;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quor-serial-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code error;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, error);
+}

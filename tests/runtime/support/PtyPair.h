@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+
+// A pseudo-terminal pair made by socat, standing in for a serial cable: the links near and far
+// lead to the two ends. The pair lives until end() (or destruction) kills socat by its PID,
+// which looks to the near end like an adapter being unplugged.
+class PtyPair {
+public:
+    // Makes the links in folder (which must exist).
+    explicit PtyPair(
+        const std::string& folder, const std::string& nearName = "near", const std::string& farName = "far");
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    static bool socatAvailable();
+
+    // Whether both links appeared after socat was started.
+    bool ready() const { return m_ready; }
+    const std::string& nearPath() const { return m_near; }
+    const std::string& farPath() const { return m_far; }
+    // Kills socat and waits for it; the links go away with it.
+    void end();
+
+private:
+    std::string m_near;
+    std::string m_far;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+// A fresh folder under the temporary directory, removed with its contents at destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
