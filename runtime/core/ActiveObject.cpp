@@ -67,6 +67,9 @@ void ActiveObject::start()
         std::lock_guard<std::mutex> lock(mutex_);
         stopRequested_ = false;
         workerActive_ = true;
+        // Running from here on: observers registered and events posted before the worker gets
+        // going wait in the queue instead of being refused.
+        running_ = true;
     }
     worker_ = std::thread(&ActiveObject::run, this);
 }

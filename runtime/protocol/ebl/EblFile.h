@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include "common/threads/IQuorThread.h"
 #include "common/threads/IQuorThreadObserver.h"
 #include "common/threads/QuorMutex.h"
@@ -116,7 +117,7 @@ private:
     std::uint32_t m_byteLimit = kTimeByteLimit;
     bool m_dleSeen = false;
     std::uint8_t m_previous = 0;
-    std::uint32_t m_timeElements = 0;
+    std::atomic<std::uint32_t> m_timeElements { 0 };
 
     std::atomic<std::uint64_t> m_bytesAccepted { 0 };
     std::atomic<std::uint64_t> m_bytesWritten { 0 };

@@ -310,3 +310,19 @@ TEST_F(ActiveObjectTest, WorkerKnowsItself)
     EXPECT_FALSE(probe.running); // isRunning is false on the worker itself
     EXPECT_EQ(probe.name, "RuntimeAO_Test");
 }
+
+TEST_F(ActiveObjectTest, RegistrationAndPostsStraightAfterStartAreNotRefused)
+{
+    // The runtime registers its observers right after starting the queue; none may be lost to
+    // the moment before the worker thread gets going.
+    for (int round = 0; round < 50; ++round) {
+        RecordingObserver observer;
+        queue.start();
+        ASSERT_TRUE(queue.registerObserver(&observer));
+        ASSERT_TRUE(queue.post(new CountedEvent(round), "first"));
+        ASSERT_TRUE(observer.waitForCount(1));
+        EXPECT_EQ(observer.seen().front(), round);
+        queue.unregisterObserver(&observer);
+        queue.stop();
+    }
+}
