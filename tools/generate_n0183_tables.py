@@ -157,68 +157,10 @@ UNIT_TYPES = [
 ]
 UT = {name: i for i, (name, _, _, _) in enumerate(UNIT_TYPES)}
 
-# The repository data types (their table and enumeration are generated with the NMEA 2000
-# tables); the field rows name them, and the names are checked against this list.
-RD_NAMES = """RD_NONE RD_AltitudeWGS84 RD_ArrivalCircleEntered RD_AtmosphericPressure
-RD_BatteryCaseTemp RD_BatteryCurrent RD_BatteryVoltage RD_BearingOriginToDestWpt
-RD_BearingToDestWpt RD_COG RD_CalculationType RD_Date RD_DatumAltitudeDelta
-RD_DatumLatitudeDelta RD_DatumLocalCode RD_DatumLongitudeDelta RD_DatumReferenceCode
-RD_DistanceSinceReset RD_DistanceToDestWpt RD_DistanceTotal RD_DistanceWaterRefSinceReset
-RD_DistanceWaterRefTotal RD_ETADate RD_ETATime RD_EngineAlternatorPotential
-RD_EngineBoostPressure RD_EngineCoolantPressure RD_EngineDiscreteStatus1
-RD_EngineDiscreteStatus2 RD_EngineFuelPressure RD_EngineFuelRate RD_EngineOilPressure
-RD_EngineOilTemp RD_EnginePercentLoad RD_EnginePercentTorque RD_EngineRatedSpeed
-RD_EngineSpeedRPM RD_EngineTemp RD_EngineTiltTrim RD_EngineTotalHours RD_EngineTripFuelEconomy
-RD_EngineTripFuelEconomyInst RD_EngineTripFuelRateAverage RD_EngineTripFuelUsed RD_EngineVIN
-RD_FluidLevel RD_GNSSGeoidalSeparation RD_GNSSHDOP RD_GNSSIntegrity RD_GNSS_NumDiffRefStations
-RD_GNSSNumSVsInUse RD_GNSSNumSVsInView RD_GNSSOpMode RD_GNSSPDOP RD_GNSSQualityMethod
-RD_GNSSRangeResidualMode RD_GNSSSetMode RD_GNSSSystemType RD_GNSSTDOP RD_GNSSVDOP
-RD_GNSS_DiffRefStationAge RD_GNSS_DiffRefStationID RD_GNSS_DiffRefStationType
-RD_GNSS_SatAzimuth RD_GNSS_SatElevation RD_GNSS_SatPRN RD_GNSS_SatPRNStatus
-RD_GNSS_SatRangeResidual RD_GNSS_SatSNR RD_GNSS_SatSolutionLookup RD_HeadingSensor
-RD_HeadingToSteer RD_Humidity RD_LatitudeWGS84 RD_LocalTimeOffset RD_LongitudeWGS84
-RD_MagneticDeviation RD_MagneticVariation RD_PerpendicularCrossed RD_Pitch RD_RateOfTurn RD_Roll
-RD_RudderAngle RD_SOG RD_SetDriftDir RD_SetDriftSpeed RD_SpeedGroundLongitudinal
-RD_SpeedGroundTransverse RD_SpeedGroundTransverseStern RD_SpeedWaterLongitudinal
-RD_SpeedWaterReferenced RD_SpeedWaterTransverse RD_SpeedWaterTransverseStern RD_TankCapacity
-RD_Temperature RD_TimeSource RD_TransmissionDiscreteStatus RD_TransmissionGear
-RD_TransmissionOilPressure RD_TransmissionOilTemp RD_UTC RD_UTCLocalOffset RD_WaterDepth
-RD_WaterDepthOffset RD_WaterDepthRange RD_WindDirection RD_WindSpeed RD_WptClosingVelocity
-RD_WptDestLatitudeWGS84 RD_WptDestLongitudeWGS84 RD_WptIDDest RD_WptIDOrigin RD_XTE
-RD_XTEPosMode RD_Yaw RD_HeadingPosMode RD_GNSS_SatelliteId RD_GNSS_SignalId
-RD_ArrivalCircleRadius RD_VariationSource RD_DirectionToSteer""".split()
-RD_NAMES += ["RD_Unused_Dummy%d" % i for i in range(121, 145)]
-RD_NAMES += """RD_GNSSPRES_RMSStdDevRange RD_GNSSPRES_StdDevMajorErrorEllipse
-RD_GNSSPRES_StdDevMinorErrorEllipse RD_GNSSPRES_OrientationErrorEllipse
-RD_GNSSPRES_StdDevLatitudeError RD_GNSSPRES_StdDevLongitudeError
-RD_GNSSPRES_StdDevAltitudeError RD_DSC_CommunicationTypeOrSecondTelecommand
-RD_DSC_TimeOrTelephoneNumber RD_DSC_PositionOrChannelFrequency RD_DSC_NatureOfDistress
-RD_DSC_ExpansionFieldData RD_DSC_ExpansionFieldSymbol RD_DSC_EquipmentAssignedMessageID
-RD_DSC_DateOfRxOrTx RD_DSC_TimeOfRxOrTx RD_DSC_CallingTxFrequencyOrChannel
-RD_DSC_CallingRxFrequencyOrChannel RD_DSC_ExpansionEnabled RD_DSC_EosSymbol
-RD_DSC_MMSIOfShipInDistress RD_DSC_UTCTimeOfPosition RD_DSC_LongitudeOfVesselReported
-RD_DSC_LatitudeOfVesselReported RD_DSC_DataSetText RD_DSC_TelephoneNumber
-RD_DSC_ProposedTxFreqOrChannel RD_DSC_ProposedRxFreqOrChannel
-RD_DSC_SubsequentCommunicationOrSecondTelecommand RD_DSC_NatureOfDistressOrFirstTelecommand
-RD_DSC_MessageAddress RD_DSC_CategorySymbol RD_DSC_FormatSymbol RD_AIS_BinaryDataFlag
-RD_AIS_DestinationIndicator RD_AIS_DestID2 RD_AIS_DestID3 RD_AIS_DestID2_SeqNum RD_AIS_DestID4
-RD_AIS_DestID3_SeqNum RD_AIS_DestID4_SeqNum RD_AIS_Altitude RD_AIS_AssignedModeFlag
-RD_AIS_AToNName RD_AIS_AtoNStatus RD_AIS_AToNType RD_AIS_Beam RD_AIS_BinaryDataField1
-RD_AIS_BinaryDataFieldSize1 RD_AIS_BinaryDataFieldSize2 RD_AIS_BinaryDataFieldSize3
-RD_AIS_BinaryDataFieldSize4 RD_AIS_BinaryDataFieldSize5 RD_AIS_CallSign RD_AIS_ClassBBandFlag
-RD_AIS_ClassBDisplayFlag RD_AIS_ClassBDSCFlag RD_AIS_ClassBMsg22Flag RD_AIS_ClassBUnitFlag
-RD_AIS_COG RD_AIS_CommStateSelFlag RD_AIS_CommunicationState RD_AIS_DestID1
-RD_AIS_DestID1_SeqNum RD_AIS_Destination RD_AIS_Draft RD_AIS_DTE RD_AIS_EPFDeviceType
-RD_AIS_EstimatedArrivalDate RD_AIS_EstimatedArrivalTime RD_AIS_HeadingTrue RD_AIS_IMO_ID
-RD_AIS_LatitudeWGS84 RD_AIS_Length RD_AIS_LongitudeWGS84 RD_AIS_MessageID
-RD_AIS_MessagePartNum RD_AIS_ModeFlag RD_AIS_MotherMMSI RD_AIS_Name RD_AIS_NavStatus
-RD_AIS_OffPositionIndicator RD_AIS_PositionAccuracy RD_AIS_PositionDate RD_AIS_PositionRefAft
-RD_AIS_PositionRefStarboard RD_AIS_PositionTime RD_AIS_RAIMFlag RD_AIS_RateOfTurn
-RD_AIS_RepeatIndicator RD_AIS_RetransmitFlag RD_AIS_SafetyRelatedText RD_AIS_SequenceNumber
-RD_AIS_ShipOrCargoType RD_AIS_SOG RD_AIS_SpareBits1 RD_AIS_SpareBits2 RD_AIS_SpareBits3
-RD_AIS_SpecialManoeuvre RD_AIS_TimeStamp RD_AIS_TransceiverInfo RD_AIS_unused2 RD_AIS_unused4
-RD_AIS_unused6 RD_AIS_UserID RD_AIS_UTC_Date RD_AIS_UTC_Time RD_AIS_VendorID RD_AIS_Version
-RD_AIS_VirtualAtoNFlag""".split()
+# The repository data types belong to the NMEA 2000 tables' generator, which writes their
+# table and enumeration; the field rows here name them, and the names are checked against it.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generate_n2k_tables import RD_NAMES  # noqa: E402
 RD = {name: i for i, name in enumerate(RD_NAMES)}
 
 # ----------------------------------------------------------------------------------------------
