@@ -4,6 +4,10 @@
 // from the capture's time stamps so the time elements follow the real traffic.
 //
 //   make_recording INPUT.raw OUTPUT_WITHOUT_EXTENSION
+//   make_recording --candump INPUT.txt OUTPUT_WITHOUT_EXTENSION
+//
+// A candump capture without time stamps has its frames reassembled into messages, which are
+// then spaced a nominal 10 ms apart (the capture does not say how far apart they were).
 //
 // Single frames of fast-packet PGNs are left out: a gateway delivers those PGNs assembled, and
 // a capture that mixes both forms also holds the assembled messages.
@@ -13,6 +17,7 @@
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KRows.h"
+#include "support/N2KLogReader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,11 +86,36 @@ std::vector<std::uint8_t> message93(const CaptureLine& line, std::uint32_t time)
 
 } // namespace
 
+constexpr std::uint64_t kNominalSpacingMs = 10;
+
+std::vector<CaptureLine> readCandump(const char* path)
+{
+    std::vector<CaptureLine> lines;
+    std::uint64_t ms = 0;
+    for (const n2klog::Message& message : n2klog::readLog(path)) {
+        CaptureLine line;
+        line.ms = ms;
+        line.priority = message.priority;
+        line.pgn = message.pgn;
+        line.source = message.source;
+        line.destination = message.destination;
+        line.data = message.data;
+        lines.push_back(std::move(line));
+        ms += kNominalSpacingMs;
+    }
+    return lines;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: make_recording INPUT.raw OUTPUT_WITHOUT_EXTENSION\n";
+    const bool candump = argc == 4 && std::string(argv[1]) == "--candump";
+    if (argc != 3 && !candump) {
+        std::cerr << "usage: make_recording [--candump] INPUT OUTPUT_WITHOUT_EXTENSION\n";
         return 2;
+    }
+    if (candump) {
+        ++argv;
+        --argc;
     }
     std::ifstream input(argv[1]);
     if (!input) {
@@ -94,7 +124,9 @@ int main(int argc, char** argv)
     }
     std::vector<CaptureLine> lines;
     unsigned skipped = 0, fastFrames = 0;
-    for (std::string text; std::getline(input, text);) {
+    if (candump)
+        lines = readCandump(argv[1]);
+    for (std::string text; !candump && std::getline(input, text);) {
         CaptureLine line;
         if (!parseLine(text, line)) {
             skipped += !text.empty() && text[0] != '#';

@@ -90,5 +90,14 @@ enum QVNErrorCode_e : int {
     QVN_ERR_PORT_OPEN_FAILED = -98,         // serial port: not opened after three attempts (missing or in use)
     QVN_ERR_PORT_SYSTEM_ERROR = -2995,      // ports: the system refused an operation, or the link was lost
     QVN_ERR_PORT_NOT_OPEN = -1998,          // ports: no open port (bytes refused, close of a closed port)
+    QVN_ERR_TCP_SOCKET = -3598,             // TCP client: not open; resolve, connect (or its time-out), shutdown failed
+    QVN_ERR_TCP_WRITE = -3593,              // TCP client: a write could not be queued
+    QVN_ERR_IP_DISCOVERY_STOPPING = -485,   // IP discovery: device query cut short because discovery is stopping
+    QVN_ERR_IP_LINK_BLOCKED = -1998,        // IP discovery: link check failed; address blocked until discovery restarts
+    QVN_ERR_HW_INFO_NOT_SUPPORTED = -1098,  // device: hardware information not supported
+    QVN_ERR_NO_REMEMBERED_PORT = -97,       // serial connection: baud change with no port opened before
+    QVN_ERR_CMD_NOT_SUPPORTED = -2297,     // device: the device does not know the command
+    QVN_ERR_ISO_DESTINATION = -2988,       // runtime: ISO request to a refused destination
+    QVN_ERR_NOT_IP_RUNTIME = -4,           // runtime: IP device operation on another kind of runtime
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -209,6 +209,18 @@ void NMEADeviceInfo::setConfigInfoState(std::uint8_t state)
     m_f.configInfoState = state;
 }
 
+void NMEADeviceInfo::setAddressState(std::uint8_t state)
+{
+    Lock lock(m_lock);
+    m_f.addressState = state;
+}
+
+void NMEADeviceInfo::setNameState(std::uint8_t state)
+{
+    Lock lock(m_lock);
+    m_f.nameState = state;
+}
+
 void NMEADeviceInfo::setHardwareInfoState(std::uint8_t state)
 {
     Lock lock(m_lock);

@@ -72,6 +72,8 @@ public:
     // The product and hardware setters set the information object's own state as well.
     void setProductInfoState(std::uint8_t state);
     void setConfigInfoState(std::uint8_t state);
+    void setAddressState(std::uint8_t state);
+    void setNameState(std::uint8_t state);
     void setHardwareInfoState(std::uint8_t state);
     void setIpAddress(const std::string& address);
     void setNetworkName(const std::string& text);

@@ -22,16 +22,16 @@ class IFileConnection;
 // The face of one runtime object (one per medium). The desktop program holds every runtime
 // through it, and the runtime's own services reach the runtime the same way. The slot order
 // is part of the library boundary: do not reorder. Several traffic interfaces share an
-// operation's name and signature (clearObservers, the BST observer operations, sendRecord); an
-// implementation that forwards them apart overrides each through a small class of its own
-// between the interface and itself.
+// operation's name and signature (clearObservers, the BST observer operations, sendRecord); they
+// are virtual bases so that an implementation can forward them apart, overriding each through a
+// small class of its own that derives from that interface alone.
 class IRuntime : public IDataLogControl,
-                 public INMEA2k,
-                 public INMEA183,
-                 public IBST,
-                 public IMDT,
-                 public IRawAscii,
-                 public IN2kAscii {
+                 public virtual INMEA2k,
+                 public virtual INMEA183,
+                 public virtual IBST,
+                 public virtual IMDT,
+                 public virtual IRawAscii,
+                 public virtual IN2kAscii {
 public:
     virtual ~IRuntime() = default;
 

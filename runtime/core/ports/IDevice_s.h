@@ -31,6 +31,8 @@ public:
     virtual std::string infoText(std::uint8_t /*index*/) { return {}; }
     virtual int close() { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual bool isOpen() { return false; }
+    // A port on a real link (serial line or TCP) rather than a replayed recording.
+    virtual bool isLive() { return false; }
     virtual int getBaudRate() { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual int write(const void* /*data*/, std::size_t /*length*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual int getReceiveLoad(char* /*percent*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }

@@ -47,6 +47,7 @@ public:
     // I/O objects released either way.
     int close() override;
     bool isOpen() override;
+    bool isLive() override { return true; }
     int getBaudRate() override;
     // Queues a copy of the bytes for sending: 0, -1998 when the port is not open or is closing
     // (nothing is sent or logged), -2995 when the system refused the queueing.

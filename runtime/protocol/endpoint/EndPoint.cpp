@@ -131,7 +131,18 @@ int EndPoint::run(Command& command)
     // Only this end point's own device may answer: on the gateway's link an answer carried in
     // NMEA 2000 comes from some other device on the bus.
     command.setDevice(getProtocolMode() == kBehindGatewayMode, getDeviceAddress());
+    std::shared_lock gate(m_commandGate);
     return command.execute(shared_from_this());
+}
+
+int EndPoint::switchProtocol(const std::function<int()>& change)
+{
+    std::unique_lock gate(m_commandGate);
+    const std::shared_ptr<Protocol> before = m_protocol;
+    const int code = change();
+    if (m_protocol != before)
+        m_replacedProtocol = before;
+    return code;
 }
 
 int EndPoint::reInitMainApp(BemResult* result)

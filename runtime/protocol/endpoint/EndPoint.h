@@ -7,9 +7,11 @@
 #include "runtime/protocol/endpoint/UnsolicitedMsgObserver.h"
 #include "runtime/protocol/endpoint/UnsolicitedObserverRegistry.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace QCCompLib {
@@ -159,6 +161,12 @@ public:
     bool isOwnDeviceSender(int carriedSender) override;
 
     void registerUnsolicitedObservers(MsgFrontend* frontend);
+
+    // Runs change, which replaces this end point's protocol (a link mode switch), once no command
+    // of this end point is waiting for its answer; commands that start meanwhile wait until it is
+    // done. The replaced protocol is kept until the next switch, so that a command that took the
+    // old front end just before the switch still finds it (and fails for want of an answer).
+    int switchProtocol(const std::function<int()>& change);
     void unregisterUnsolicitedObservers(MsgFrontend* frontend);
 
 private:
@@ -196,6 +204,8 @@ private:
     ConfirmSoftwareResetObserver m_confirmSoftwareReset { &m_registry };
     EraseFlashV2Observer m_eraseFlashV2 { &m_registry };
     std::shared_ptr<Protocol> m_protocol;
+    std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
+    std::shared_ptr<Protocol> m_replacedProtocol;
 };
 
 } // namespace QCCompLib

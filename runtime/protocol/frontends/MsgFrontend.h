@@ -46,6 +46,7 @@ public:
     int addMDTObserver(IMDTObserver* observer) { return m_mdt.add(observer); }
     int removeMDTObserver(IMDTObserver* observer) { return m_mdt.remove(observer); }
     int clearMDTObservers() { return m_mdt.clear(); }
+    std::vector<IMDTObserver*> mdtObservers() { return m_mdt.observers(); }
 
     // Observers registered under the id (for tests and diagnostics).
     std::size_t observerCount(int messageId);

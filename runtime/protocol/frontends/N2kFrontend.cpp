@@ -43,6 +43,12 @@ int N2kFrontend::clearObservers()
     return 0;
 }
 
+std::vector<INMEA2kObserver_s*> N2kFrontend::observers()
+{
+    std::lock_guard lock(m_mutex);
+    return { m_observers.begin(), m_observers.end() };
+}
+
 int N2kFrontend::removeObserver(INMEA2kObserver_s* observer)
 {
     std::lock_guard lock(m_mutex);

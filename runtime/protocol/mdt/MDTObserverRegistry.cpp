@@ -38,6 +38,12 @@ int MDTObserverRegistry::clear()
     return 0;
 }
 
+std::vector<IMDTObserver*> MDTObserverRegistry::observers()
+{
+    std::lock_guard lock(m_mutex);
+    return m_observers;
+}
+
 void MDTObserverRegistry::notifyError(int code)
 {
     std::lock_guard lock(m_mutex);

@@ -22,6 +22,8 @@ public:
     int add(IMDTObserver* observer);
     int remove(IMDTObserver* observer);
     int clear();
+    // A copy of the list, in registration order.
+    std::vector<IMDTObserver*> observers();
 
     void notifyError(int code);
     void notifyTransferRequested();

@@ -197,6 +197,12 @@ int Protocol::sendRawAscii(std::shared_ptr<CanFrameRecord> message)
     return typed != nullptr ? typed->sendMessage(std::move(message)) : kNoTarget;
 }
 
+int Protocol::sendRawAsciiRecord(ByteZoz record)
+{
+    auto* typed = typedStream<IRawAscii>();
+    return typed != nullptr ? typed->sendRecord(record) : kNoTarget;
+}
+
 int Protocol::addN2kAsciiObserver(IBstObserver* observer)
 {
     auto* typed = typedStream<IN2kAscii>();

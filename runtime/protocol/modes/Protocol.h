@@ -72,6 +72,8 @@ public:
     int removeRawAsciiObserver(IBstObserver* observer);
     int clearRawAsciiObservers();
     int sendRawAscii(std::shared_ptr<CanFrameRecord> message);
+    // A ready record through the RAW ASCII stream.
+    int sendRawAsciiRecord(ByteZoz record);
     int addN2kAsciiObserver(IBstObserver* observer);
     int removeN2kAsciiObserver(IBstObserver* observer);
     int clearN2kAsciiObservers();

@@ -1,7 +1,9 @@
 #include "runtime/support/GatewaySimulator.h"
 
 #include "runtime/protocol/codec/BemMessage.h"
+#include "common/support/HexDigits.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
+#include "runtime/protocol/framing/n183/Pqvnb.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +103,7 @@ GatewaySimulator::GatewaySimulator(const std::string& farPath, Identity identity
     if (::pipe2(m_wake, O_CLOEXEC) != 0)
         m_wake[0] = m_wake[1] = -1;
     m_deserialiser.addObserver(this);
+    m_sentenceDeserialiser.addObserver(&m_sentenceReader);
 }
 
 GatewaySimulator::~GatewaySimulator()
@@ -164,12 +167,30 @@ void GatewaySimulator::run()
         m_changed.notify_all();
         if (m_mode.load() == Mode::Bst)
             m_deserialiser.deserialise(buffer, static_cast<std::size_t>(count));
+        else
+            m_sentenceDeserialiser.deserialise(buffer, static_cast<std::size_t>(count));
     }
 }
 
 void GatewaySimulator::onMessage(ByteZoz* message, std::uint8_t, bool)
 {
-    Bytes request(message->data, message->data + message->length);
+    received(Bytes(message->data, message->data + message->length));
+}
+
+void GatewaySimulator::SentenceReader::onMessage(ByteZoz* container, std::uint8_t, bool)
+{
+    // Other sentences are the gateway's NMEA 0183 traffic, which it does not answer.
+    if (!CommonLib::isPqvnbSentence(container))
+        return;
+    std::uint8_t memory[256];
+    ByteZoz request;
+    byteZozInitExternal(&request, memory, sizeof memory);
+    if (CommonLib::pqvnbUnwrap(container, &request) == 0)
+        m_gateway.received(Bytes(memory, memory + request.length));
+}
+
+void GatewaySimulator::received(const Bytes& request)
+{
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
@@ -344,6 +365,27 @@ GatewaySimulator::Bytes GatewaySimulator::frame(const Bytes& message)
     return Bytes(encoder.output(), encoder.output() + encoder.outputLength());
 }
 
+GatewaySimulator::Bytes GatewaySimulator::sentence(const Bytes& message)
+{
+    std::uint8_t memory[256];
+    ByteZoz text;
+    byteZozInitExternal(&text, memory, sizeof memory);
+    ByteZoz view;
+    byteZozInitView(&view, message.data(), message.size());
+    if (CommonLib::pqvnbWrap(&view, &text) != 0)
+        return {};
+    Bytes out(memory, memory + text.length);
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        checksum ^= out[i];
+    out.push_back('*');
+    out.push_back(static_cast<std::uint8_t>(nibbleToHexChar(checksum >> 4)));
+    out.push_back(static_cast<std::uint8_t>(nibbleToHexChar(checksum)));
+    out.push_back('\r');
+    out.push_back('\n');
+    return out;
+}
+
 void GatewaySimulator::sendRaw(const Bytes& bytes)
 {
     std::lock_guard lock(m_writeMutex);
@@ -361,7 +403,7 @@ void GatewaySimulator::sendRaw(const Bytes& bytes)
 
 void GatewaySimulator::sendMessage(const Bytes& message)
 {
-    sendRaw(frame(message));
+    sendRaw(m_mode.load() == Mode::Bst ? frame(message) : sentence(message));
 }
 
 void GatewaySimulator::streamN2k(const std::vector<N2kMessage>& messages)

@@ -1,5 +1,6 @@
 #pragma once
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
+#include "runtime/protocol/framing/n183/N183Deserialiser.h"
 #include "runtime/protocol/streams/IDeserialiserObserver.h"
 
 #include <atomic>
@@ -14,13 +15,14 @@
 // A gateway on the far end of a serial link (a pty): it answers the BST requests of the main
 // application from a table of replies, keeps the few settings that requests change (operating
 // mode, port baud rate, P-code flags) and streams NMEA 2000 traffic as 0x93 messages. What it
-// received is kept for tests to look at.
+// received is kept for tests to look at. A gateway whose serial port speaks NMEA 0183 takes
+// BST requests only inside the proprietary BST sentence and answers the same way.
 class GatewaySimulator : private CommonLib::IDeserialiserObserver {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // How the gateway speaks on its serial port. Only BST is answered; NMEA 0183 mode is where
-    // the sentence answers will go.
+    // How the gateway speaks on its serial port: BST messages in BDTP frames, or NMEA 0183
+    // sentences (BDTP frames then go unanswered).
     enum class Mode { Bst, Nmea0183 };
 
     // One answer to a request: the response message id, its sequence and payload.
@@ -60,10 +62,11 @@ public:
     // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: silence.
     void setReplies(std::uint16_t requestId, std::vector<Reply> replies);
 
-    // Sends bytes as they are / one BST message in a BDTP frame.
+    // Sends bytes as they are / one BST message in the form of the current mode (a BDTP frame,
+    // or the proprietary BST sentence).
     void sendRaw(const Bytes& bytes);
     void sendMessage(const Bytes& message);
-    // Sends each NMEA 2000 message as a 0x93 message in its own frame.
+    // Sends each NMEA 2000 message as a 0x93 message in its own frame (or sentence).
     struct N2kMessage {
         std::uint32_t pgn;
         std::uint8_t priority;
@@ -73,7 +76,7 @@ public:
     };
     void streamN2k(const std::vector<N2kMessage>& messages);
 
-    // The BST messages received (unframed), oldest first.
+    // The BST messages received (unframed or unwrapped), oldest first.
     std::vector<Bytes> requests() const;
     // Every byte received, framing and all.
     Bytes rawReceived() const;
@@ -87,9 +90,27 @@ public:
     static Bytes response(const Identity& identity, const Reply& reply);
     static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
     static Bytes frame(const Bytes& message);
+    // The proprietary BST sentence carrying the message, checksum and line end included.
+    static Bytes sentence(const Bytes& message);
 
 private:
+    // Finds the sentences of an NMEA 0183 port and takes the requests out of the BST ones.
+    class SentenceReader : public CommonLib::IDeserialiserObserver {
+    public:
+        explicit SentenceReader(GatewaySimulator& gateway)
+            : m_gateway(gateway)
+        {
+        }
+        void onDeserialiseError(int) override { }
+        void onMessage(ByteZoz* container, std::uint8_t kind, bool kindGiven) override;
+        void onRaw(const ByteZoz*) override { }
+
+    private:
+        GatewaySimulator& m_gateway;
+    };
+
     void run();
+    void received(const Bytes& request);
     void answer(const Bytes& request);
     std::vector<Reply> defaultReplies(std::uint16_t requestId, const Bytes& payload);
 
@@ -104,6 +125,8 @@ private:
     std::thread m_thread;
     std::mutex m_writeMutex;
     CommonLib::BDTPDeserialiser m_deserialiser;
+    CommonLib::N183Deserialiser m_sentenceDeserialiser;
+    SentenceReader m_sentenceReader { *this };
 
     mutable std::mutex m_mutex; // guards what follows
     mutable std::condition_variable m_changed;

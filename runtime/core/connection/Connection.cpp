@@ -1,0 +1,237 @@
+#include "runtime/core/connection/Connection.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/core/ActiveObject.h"
+#include "runtime/core/ports/DeviceEvents.h"
+#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/modes/Protocol.h"
+#include "runtime/protocol/streams/IDeserialiser.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+namespace QCCompLib {
+
+namespace {
+
+std::string localTimeSuffix()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "_%Y%m%d_%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+Connection::Connection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject)
+    : m_name(std::move(name))
+    , m_taskScheduler(taskScheduler)
+    , m_receiveLog(std::make_unique<EblFile>(("EblRx" + m_name).c_str()))
+    , m_transmitLog(std::make_unique<EblFile>(("EblTx" + m_name).c_str()))
+    , m_activeObject(activeObject)
+    , m_localEndPoint(std::make_shared<EndPoint>(&m_localTimeout))
+{
+}
+
+Connection::~Connection()
+{
+    {
+        std::lock_guard lock(m_endPointsMutex);
+        for (const auto& endPoint : m_endPoints) {
+            if (const auto protocol = endPoint->getProtocol())
+                protocol->detach(this);
+        }
+        m_endPoints.clear();
+    }
+    // The local protocol's data observer points back at this connection; it must leave the
+    // port even when somebody else still holds the port.
+    unbindProtocol();
+    m_localEndPoint.reset();
+    std::lock_guard lock(m_portMutex);
+    m_port.reset();
+}
+
+void Connection::feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t length)
+{
+    if (const auto protocol = endPoint.getProtocol()) {
+        if (auto* deserialiser = protocol->getDeserialiser())
+            deserialiser->deserialise(data, length);
+    }
+}
+
+void Connection::onEvent(ActiveObjectEvent* event)
+{
+    auto* data = dynamic_cast<DeviceDataEvent*>(event);
+    if (data == nullptr)
+        return;
+
+    if (data->kind == AO_EVENT_DEVICE_DATA_UNNAMED) {
+        feed(*getLocalEndPoint(), data->data(), data->length());
+        std::lock_guard lock(m_endPointsMutex);
+        for (const auto& endPoint : m_endPoints)
+            feed(*endPoint, data->data(), data->length());
+        return;
+    }
+
+    // A named port carries one IP device's bytes: they belong to that device's end point
+    // alone. Feeding them to the local end point too would parse them twice.
+    {
+        std::lock_guard lock(m_endPointsMutex);
+        const auto found = std::find_if(m_endPoints.begin(), m_endPoints.end(),
+            [&](const std::shared_ptr<EndPoint>& endPoint) { return endPoint->getIpAddress() == data->portName; });
+        if (found != m_endPoints.end()) {
+            feed(**found, data->data(), data->length());
+            return;
+        }
+    }
+    feed(*getLocalEndPoint(), data->data(), data->length());
+}
+
+int Connection::removeEndPoint(std::shared_ptr<EndPoint> endPoint)
+{
+    std::lock_guard lock(m_endPointsMutex);
+    const auto found = std::find(m_endPoints.begin(), m_endPoints.end(), endPoint);
+    if (found != m_endPoints.end()) {
+        if (const auto protocol = (*found)->getProtocol())
+            protocol->detach(this);
+        m_endPoints.erase(found);
+    }
+    return 0;
+}
+
+bool Connection::isLiveDevice()
+{
+    const auto port = getDevice();
+    return port != nullptr && port->isLive();
+}
+
+int Connection::addObserver(IConnectionObserver* observer)
+{
+    std::lock_guard lock(m_observersMutex);
+    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+        return QVN_ERR_OBSERVER_REGISTERED;
+    m_observers.push_back(observer);
+    return 0;
+}
+
+int Connection::removeObserver(IConnectionObserver* observer)
+{
+    std::lock_guard lock(m_observersMutex);
+    m_observers.remove(observer);
+    return 0;
+}
+
+std::vector<IConnectionObserver*> Connection::connectionObservers()
+{
+    std::lock_guard lock(m_observersMutex);
+    return { m_observers.begin(), m_observers.end() };
+}
+
+IActiveObject_s* Connection::eventQueue()
+{
+    return m_activeObject;
+}
+
+std::shared_ptr<IDevice_s> Connection::getDevice()
+{
+    std::lock_guard lock(m_portMutex);
+    return m_port;
+}
+
+void Connection::setPort(std::shared_ptr<IDevice_s> port)
+{
+    std::lock_guard lock(m_portMutex);
+    m_port = std::move(port);
+}
+
+std::shared_ptr<EndPoint> Connection::getLocalEndPoint()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    return m_localEndPoint;
+}
+
+void Connection::bindProtocol()
+{
+    const auto local = getLocalEndPoint();
+    if (local == nullptr)
+        return;
+    if (const auto protocol = local->getProtocol())
+        protocol->attach(this, std::string());
+}
+
+void Connection::unbindProtocol()
+{
+    const auto local = getLocalEndPoint();
+    if (local == nullptr)
+        return;
+    if (const auto protocol = local->getProtocol())
+        protocol->detach(this);
+}
+
+int Connection::startLogs(std::string prefix, bool addTimestamp)
+{
+    std::lock_guard lock(m_endPointsMutex);
+    if (m_logging)
+        return 0;
+    std::string base = prefix + "_" + m_name;
+    if (addTimestamp)
+        base += localTimeSuffix();
+    int result = 0;
+    try {
+        result = m_receiveLog->open((base + ".rx").c_str());
+        if (result == 0)
+            result = m_transmitLog->open((base + ".tx").c_str());
+    } catch (const std::filesystem::filesystem_error&) {
+        result = QVN_ERR_EBL_OPEN_FAILED;
+    }
+    if (result != 0) {
+        // Half a pair of logs is of no use to anybody reading them later.
+        m_receiveLog->close();
+        return result;
+    }
+    m_logging = true;
+    m_logBaseName = base;
+    return 0;
+}
+
+int Connection::stopLogs()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    if (!m_logging)
+        return 0;
+    m_receiveLog->close();
+    m_transmitLog->close();
+    m_logBaseName.clear();
+    m_logging = false;
+    return 0;
+}
+
+bool Connection::isLogging()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    return m_logging;
+}
+
+std::string Connection::logBaseName()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    return m_logBaseName;
+}
+
+IEBL* Connection::receiveLog()
+{
+    return m_receiveLog.get();
+}
+
+IEBL* Connection::transmitLog()
+{
+    return m_transmitLog.get();
+}
+
+} // namespace QCCompLib

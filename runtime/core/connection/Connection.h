@@ -1,0 +1,110 @@
+#pragma once
+#include "runtime/core/IActiveObjectObserver_s.h"
+#include "runtime/core/connection/IAsyncConnection_s.h"
+#include "runtime/core/ports/IDeviceDataTarget.h"
+#include "runtime/core/serial/ITrafficLogs.h"
+#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/modes/ILinkHost.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace QCCompLib {
+
+class ActiveObject;
+class EblFile;
+class EndPoint;
+class ITaskScheduler;
+
+// What a runtime talks through: the current port, the locally attached device's end point,
+// the end points of further devices reached through the same link, the command time-out
+// policies of each kind of link, and the pair of traffic logs. Received bytes come back from
+// the port as events on the runtime's queue and are fed, on its worker, into the
+// deserialisers of the end points they belong to. The serial, IP and recorded-file
+// connections derive from it and say how ports are opened and end points made.
+class Connection : public IActiveObjectObserver_s,
+                   public IAsyncConnection_s,
+                   public ILinkHost,
+                   public IDeviceDataTarget,
+                   public ITrafficLogs {
+public:
+    Connection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void onEvent(ActiveObjectEvent* event) override;
+    // Lets go of the end point's protocol and drops it from the list; 0 in every case.
+    virtual int removeEndPoint(std::shared_ptr<EndPoint> endPoint);
+    // True while a serial or TCP port is the current port; a replayed recording is not live.
+    virtual bool isLiveDevice();
+
+    int addObserver(IConnectionObserver* observer) override;
+    int removeObserver(IConnectionObserver* observer) override;
+
+    std::shared_ptr<IDevice_s> getDevice() override;
+    IDeviceDataTarget* dataTarget() override { return this; }
+    bool isIpConnection() override { return false; }
+    std::shared_ptr<IDevice_s> findPort(const std::string& /*deviceName*/) override { return nullptr; }
+
+    IActiveObject_s* eventQueue() override;
+    std::vector<IConnectionObserver*> connectionObservers() override;
+
+    std::shared_ptr<EndPoint> getLocalEndPoint();
+    void bindProtocol();
+    void unbindProtocol();
+
+    // Opens prefix_<name>[_YYYYmmdd_HHMMSS].rx.ebl and .tx.ebl. 0 (also when already
+    // logging), or the first writer error.
+    int startLogs(std::string prefix, bool addTimestamp);
+    int stopLogs();
+    bool isLogging();
+    std::string logBaseName();
+    IEBL* receiveLog() override;
+    IEBL* transmitLog() override;
+    EblFile* receiveLogFile() { return m_receiveLog.get(); }
+    EblFile* transmitLogFile() { return m_transmitLog.get(); }
+
+    const std::string& name() const { return m_name; }
+    LocalCommandTimeout& localTimeout() { return m_localTimeout; }
+    RemoteCommandTimeout& remoteTimeout() { return m_remoteTimeout; }
+    IpCommandTimeout& ipTimeout() { return m_ipTimeout; }
+    ITaskScheduler* taskScheduler() { return m_taskScheduler; }
+    ActiveObject* activeObject() { return m_activeObject; }
+
+protected:
+    // Replaces the current port (empty: none). Callers hold portMutex().
+    void setPort(std::shared_ptr<IDevice_s> port);
+    std::recursive_mutex& portMutex() { return m_portMutex; }
+    std::mutex& endPointsMutex() { return m_endPointsMutex; }
+    // The further end points; callers hold endPointsMutex().
+    std::list<std::shared_ptr<EndPoint>>& endPoints() { return m_endPoints; }
+
+private:
+    void feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t length);
+
+    std::string m_name;
+    ITaskScheduler* m_taskScheduler;
+    bool m_logging = false;
+    std::string m_logBaseName;
+    std::unique_ptr<EblFile> m_receiveLog;
+    std::unique_ptr<EblFile> m_transmitLog;
+    std::shared_ptr<IDevice_s> m_port;
+    // Re-entrant: binding a protocol asks for the port while the opener holds the lock.
+    std::recursive_mutex m_portMutex;
+    LocalCommandTimeout m_localTimeout;
+    RemoteCommandTimeout m_remoteTimeout;
+    IpCommandTimeout m_ipTimeout;
+    ActiveObject* m_activeObject;
+    // Read from the ports' threads when they report errors, so it has a lock of its own.
+    std::mutex m_observersMutex;
+    std::list<IConnectionObserver*> m_observers;
+    std::mutex m_endPointsMutex;
+    std::shared_ptr<EndPoint> m_localEndPoint;
+    std::list<std::shared_ptr<EndPoint>> m_endPoints;
+};
+
+} // namespace QCCompLib

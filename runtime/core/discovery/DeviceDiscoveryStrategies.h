@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace QCCompLib {
+
+class EndPoint;
+class ILocalDeviceDiscovery;
+class IRuntime;
+
+// How the local device discovery treats one family of attached devices: what kind of device it
+// is, and what to do with it before its identity is gathered. Runs on the discovery's thread.
+class IDeviceDiscovery {
+public:
+    IDeviceDiscovery(ILocalDeviceDiscovery* owner, bool nmea2000Device, bool mainApplication)
+        : m_owner(owner)
+        , m_nmea2000Device(nmea2000Device)
+        , m_mainApplication(mainApplication)
+    {
+    }
+    virtual ~IDeviceDiscovery() = default;
+
+    // 0 to go on gathering the identity; a failure code ends the pass. Does nothing by default.
+    virtual int discover(std::shared_ptr<EndPoint> endPoint, IRuntime* runtime);
+
+    std::uint32_t modelId() const { return m_modelId; }
+    void setModelId(std::uint32_t modelId) { m_modelId = modelId; }
+    bool isNmea2000Device() const { return m_nmea2000Device; }
+    bool isMainApplication() const { return m_mainApplication; }
+    // Set once a run found a gateway that forwards its NMEA 2000 network; never cleared.
+    bool hasNmea2000Network() const { return m_nmea2000Network; }
+
+protected:
+    void setNmea2000Network() { m_nmea2000Network = true; }
+    ILocalDeviceDiscovery* owner() const { return m_owner; }
+
+private:
+    ILocalDeviceDiscovery* m_owner; // not owned
+    std::uint32_t m_modelId = 0xFFFF;
+    const bool m_nmea2000Device;
+    const bool m_mainApplication;
+    bool m_nmea2000Network = false;
+};
+
+// An NMEA 2000 gateway (or other NMEA 2000 device) running its main application: prepares the
+// gateway for the desktop program (port P-code, PGN lists, 'Rx All' operating mode).
+class NMEA2kMainAppDiscovery : public IDeviceDiscovery {
+public:
+    explicit NMEA2kMainAppDiscovery(ILocalDeviceDiscovery* owner)
+        : IDeviceDiscovery(owner, true, true)
+    {
+    }
+    int discover(std::shared_ptr<EndPoint> endPoint, IRuntime* runtime) override;
+};
+
+class NMEA2kBootloaderDiscovery : public IDeviceDiscovery {
+public:
+    explicit NMEA2kBootloaderDiscovery(ILocalDeviceDiscovery* owner)
+        : IDeviceDiscovery(owner, true, false)
+    {
+    }
+};
+
+class NonNMEA2kMainAppDiscovery : public IDeviceDiscovery {
+public:
+    explicit NonNMEA2kMainAppDiscovery(ILocalDeviceDiscovery* owner)
+        : IDeviceDiscovery(owner, false, true)
+    {
+    }
+};
+
+class NonNMEA2kBootloaderDiscovery : public IDeviceDiscovery {
+public:
+    explicit NonNMEA2kBootloaderDiscovery(ILocalDeviceDiscovery* owner)
+        : IDeviceDiscovery(owner, false, false)
+    {
+    }
+};
+
+} // namespace QCCompLib

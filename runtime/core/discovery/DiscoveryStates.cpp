@@ -1,0 +1,99 @@
+#include "runtime/core/discovery/DiscoveryStates.h"
+
+#include "runtime/core/discovery/DiscoveryEvents.h"
+#include "runtime/core/discovery/LocalDeviceDiscovery.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+namespace QCCompLib {
+
+DeviceIdleState::DeviceIdleState(LocalDeviceDiscovery* discovery)
+    : State("DeviceIdle")
+    , m_discovery(discovery)
+{
+    addTransition("OnGetOperatingMode", "DeviceGetOperatingMode");
+}
+
+void DeviceIdleState::onEntry()
+{
+    m_discovery->pause(LocalDeviceDiscovery::kPassDelayMs);
+    m_discovery->postEvent(std::make_shared<OnGetOperatingModeEvent>());
+}
+
+DeviceGetOperatingModeState::DeviceGetOperatingModeState(LocalDeviceDiscovery* discovery)
+    : State("DeviceGetOperatingMode")
+    , m_discovery(discovery)
+{
+    addTransition("OnDeviceDiscoverSuccess", "DeviceDiscoverSuccess");
+    addTransition("OnDeviceDiscoverFailed", "DeviceDiscoverFailed");
+    addTransition("OnDeviceIdle", "DeviceIdle");
+}
+
+void DeviceGetOperatingModeState::onEntry()
+{
+    m_discovery->queryOperatingMode();
+}
+
+DeviceDiscoverSuccessState::DeviceDiscoverSuccessState(LocalDeviceDiscovery* discovery)
+    : State("DeviceDiscoverSuccess")
+    , m_discovery(discovery)
+{
+    addTransition("OnDeviceIdle", "DeviceIdle");
+}
+
+void DeviceDiscoverSuccessState::onEntry()
+{
+    m_discovery->postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
+}
+
+// The success event has no transition here, so it comes back to this state over and over:
+// each round looks at the link once.
+void DeviceDiscoverSuccessState::onEvent(std::shared_ptr<CommonLib::FSMEvent> /*event*/)
+{
+    m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs);
+    if (m_discovery->isLinkLost()) {
+        m_discovery->log(3, "--- System status is not received");
+        m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
+    } else {
+        m_discovery->postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
+    }
+}
+
+DeviceDiscoverFailedState::DeviceDiscoverFailedState(
+    LocalDeviceDiscovery* discovery, std::shared_ptr<EndPoint> endPoint)
+    : State("DeviceDiscoverFailed")
+    , m_discovery(discovery)
+    , m_endPoint(std::move(endPoint))
+{
+    addTransition("OnDeviceIdle", "DeviceIdle");
+}
+
+DeviceDiscoverFailedState::~DeviceDiscoverFailedState()
+{
+    if (m_endPoint)
+        m_endPoint->removeUnsolicitedObserver(this);
+}
+
+void DeviceDiscoverFailedState::onEntry()
+{
+    if (m_endPoint)
+        m_endPoint->addUnsolicitedObserver(this);
+}
+
+bool DeviceDiscoverFailedState::guard(std::shared_ptr<CommonLib::FSMEvent> /*event*/)
+{
+    if (m_endPoint)
+        m_endPoint->removeUnsolicitedObserver(this);
+    return true;
+}
+
+void DeviceDiscoverFailedState::onStartupStatus(const StartupStatusReport* /*report*/)
+{
+    m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
+}
+
+void DeviceDiscoverFailedState::onSystemStatus(const SystemStatusReport* /*report*/)
+{
+    m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
+}
+
+} // namespace QCCompLib

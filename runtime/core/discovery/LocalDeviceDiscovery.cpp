@@ -1,0 +1,299 @@
+#include "runtime/core/discovery/LocalDeviceDiscovery.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "common/models/ModelId.h"
+#include "model/devices/NMEAname.h"
+#include "runtime/core/IRuntime.h"
+#include "runtime/core/discovery/DeviceDiscoveryStrategies.h"
+#include "runtime/core/discovery/DiscoveryEvents.h"
+#include "runtime/core/discovery/DiscoveryLog.h"
+#include "runtime/core/discovery/DiscoveryStates.h"
+#include "runtime/core/discovery/LinkModeSwitch.h"
+#include "runtime/core/discovery/LocalNMEADeviceInfo.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/protocol/codec/IdentityPayloads.h"
+#include "runtime/protocol/codec/MaintenancePayloads.h"
+#include "runtime/protocol/endpoint/ConfigInfoResult.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace QCCompLib {
+
+namespace {
+
+constexpr int kBstMode = 0;
+constexpr int kNmea0183Mode = 1;
+constexpr int kOperatingModeRetries = 3;
+constexpr int kNotSupportedLine = 1102;
+
+template <typename Record> void blank(Record& record)
+{
+    std::memset(&record, 0xFF, sizeof record);
+}
+
+bool notSupported(int code)
+{
+    return code == QVN_ERR_CMD_NOT_SUPPORTED || code == QVN_ERR_HW_INFO_NOT_SUPPORTED;
+}
+
+std::uint64_t nameOf(const CanConfigResult& config)
+{
+    std::uint64_t name = 0;
+    for (int i = 7; i >= 0; --i)
+        name = (name << 8) | config.name[i];
+    return name;
+}
+
+} // namespace
+
+LocalDeviceDiscovery::LocalDeviceDiscovery(IRuntime* runtime, std::uint8_t bstOnlyDiscovery)
+    : m_bstOnlyDiscovery(bstOnlyDiscovery)
+    , m_runtime(runtime)
+{
+    if (const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr) {
+        auto idle = std::make_shared<DeviceIdleState>(this);
+        addState(idle);
+        addState(std::make_shared<DeviceGetOperatingModeState>(this));
+        addState(std::make_shared<DeviceDiscoverSuccessState>(this));
+        addState(std::make_shared<DeviceDiscoverFailedState>(this, endPoint));
+        setInitialState(idle);
+    }
+    m_strategies[0] = std::make_shared<NMEA2kMainAppDiscovery>(this);
+    m_strategies[1] = std::make_shared<NMEA2kBootloaderDiscovery>(this);
+    m_strategies[2] = std::make_shared<NonNMEA2kMainAppDiscovery>(this);
+    m_strategies[3] = std::make_shared<NonNMEA2kBootloaderDiscovery>(this);
+}
+
+LocalDeviceDiscovery::~LocalDeviceDiscovery()
+{
+    // The worker runs the states, which call back into this object.
+    AsynchronousFSM::stop();
+}
+
+void LocalDeviceDiscovery::start()
+{
+    AsynchronousFSM::start("LocalDevice discovery FSM");
+}
+
+void LocalDeviceDiscovery::stop()
+{
+    AsynchronousFSM::stop();
+    // Only now: the pass that was running may have recorded its device before it noticed the
+    // stop, and that record must not keep the next start from reporting the device.
+    m_lastSerial.store(0);
+    m_lastModel.store(0);
+}
+
+void LocalDeviceDiscovery::setOperatingMode(std::uint32_t mode)
+{
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint)
+        return;
+    OperatingModeResult scratch;
+    blank(scratch);
+    endPoint->setOperatingMode(static_cast<int>(mode), &scratch);
+}
+
+int LocalDeviceDiscovery::strategyKey(std::uint32_t modelId)
+{
+    if (modelId == 40 || modelId == 41)
+        return 3;
+    switch (CommonLib::modelCategory(modelId)) {
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 0;
+    case 4:
+        return 2;
+    default:
+        return kNoStrategy;
+    }
+}
+
+std::shared_ptr<IDeviceDiscovery> LocalDeviceDiscovery::strategy(int key) const
+{
+    const auto found = m_strategies.find(key);
+    return found != m_strategies.end() ? found->second : nullptr;
+}
+
+void LocalDeviceDiscovery::log(int code, const std::string& text)
+{
+    logDiscoveryLine(m_runtime, code, text);
+}
+
+void LocalDeviceDiscovery::pause(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void LocalDeviceDiscovery::queryOperatingMode()
+{
+    OperatingModeResult record;
+    blank(record);
+    switchLocalLinkMode(m_runtime, kBstMode);
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint)
+        return;
+
+    log(0, "<-- [L] Get Operating mode");
+    int code = endPoint->getOperatingMode(&record, kOperatingModeRetries);
+    // The link is going away; whoever closes it stops or restarts discovery.
+    if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+        return;
+    if (code == 0) {
+        log(0, "--> [L] Operating Mode response received");
+        log(0, "Local: BST Stream operational");
+        onOperatingMode(record);
+        return;
+    }
+    if (m_bstOnlyDiscovery != 0) {
+        log(code, "Local: Failed to Get Operating mode");
+        return;
+    }
+
+    const int switched = switchLocalLinkMode(m_runtime, kNmea0183Mode);
+    if (switched == 0) {
+        blank(record);
+        code = endPoint->getOperatingMode(&record, kOperatingModeRetries);
+        if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+            return;
+    } else {
+        log(switched, "Local: Failed to Set Stream to N183");
+        postEvent(std::make_shared<OnDeviceIdleEvent>());
+        code = switched;
+    }
+    if (code == 0) {
+        log(0, "--> [L] Operating Mode response received");
+        log(0, "Local: N183 Stream operational");
+        onOperatingMode(record);
+        return;
+    }
+    log(code, "Local: Failed to Get Operating mode");
+    postEvent(std::make_shared<OnDeviceDiscoverFailedEvent>());
+}
+
+void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
+{
+    const std::uint32_t serial = record.head.header.serialId;
+    const std::uint32_t model = record.head.header.modelId;
+    if (serial == m_lastSerial.load() && model == m_lastModel.load()) {
+        postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
+        return;
+    }
+    const std::shared_ptr<IDeviceDiscovery> chosen = strategy(strategyKey(model));
+    if (!chosen)
+        return;
+    chosen->setModelId(model);
+    m_lastOperatingMode.store(record.operatingMode);
+
+    bool reported = false;
+    const int code = runDeviceDiscovery(*chosen, reported);
+    if (code != 0) {
+        postEvent(std::make_shared<OnDeviceIdleEvent>());
+        return;
+    }
+    // A pass cut short by a stop reported nothing: the device is not known yet.
+    if (reported) {
+        m_lastSerial.store(serial);
+        m_lastModel.store(model);
+    }
+    postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
+}
+
+int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& reported)
+{
+    reported = false;
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint)
+        return QVN_ERR_NO_OBJECT;
+    int code = strategy.discover(endPoint, m_runtime);
+    if (code != 0)
+        return code;
+
+    if (!isRunning())
+        return 0;
+    CanConfigResult canConfig;
+    blank(canConfig);
+    log(0, "<-- [L] Get NMEA Name/CAN Config");
+    code = endPoint->getCANConfig(&canConfig);
+    if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+        return code;
+    if (code != 0) {
+        log(code, "Local: Failed to get NMEA Name/CAN Config, after retrying...");
+        return code;
+    }
+    log(0, "--> [L] NMEA Name/CAN Config response received");
+
+    if (!isRunning())
+        return 0;
+    ProductInfoResult productInfo;
+    blank(productInfo);
+    log(0, "<-- [L] Get NMEA Product Info");
+    code = endPoint->getNMEAProductInfo(&productInfo);
+    if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+        return code;
+    if (code != 0) {
+        log(code, "Local: Failed to get NMEA Product Info, after retrying...");
+        return code;
+    }
+    log(0, "--> [L] NMEA Product Info response received");
+
+    if (!isRunning())
+        return 0;
+    ConfigInfoResult configInfo;
+    blank(configInfo);
+    log(0, "<-- [L] Get NMEA Config Info");
+    code = endPoint->getNMEAConfigInfo(&configInfo);
+    if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+        return code;
+    if (code == 0) {
+        log(0, "--> [L] NMEA Config Info response received");
+    } else if (notSupported(code)) {
+        log(kNotSupportedLine, "--> NMEA Config Info not supported");
+    } else {
+        log(code, "Local: Failed to get NMEA Config Info, after retrying...");
+        return code;
+    }
+
+    if (!isRunning())
+        return 0;
+    HardwareInfoResult hardwareInfo;
+    blank(hardwareInfo);
+    if (QuorKitLib::NMEAname(nameOf(canConfig)).isMakerDevice() && strategy.isMainApplication()) {
+        log(0, "<-- [L] Get Quorvelin Product/Hardware Info");
+        code = endPoint->getHardwareInfo(&hardwareInfo);
+        if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
+            return code;
+        if (code == 0) {
+            log(0, "--> [L] Quorvelin Product/Hardware Info response received");
+        } else if (notSupported(code)) {
+            log(kNotSupportedLine, "--> [L] Quorvelin Product/Hardware Info not supported");
+        } else {
+            log(code, "Local: Failed to get Quorvelin Product/Hardware Info, after retrying...");
+            return code;
+        }
+    }
+
+    if (!isRunning())
+        return 0;
+    const LocalNMEADeviceInfo::Kind kind { strategy.isNmea2000Device(), strategy.isMainApplication(),
+        strategy.hasNmea2000Network() };
+    auto info = std::make_shared<const LocalNMEADeviceInfo>(canConfig, productInfo, configInfo, hardwareInfo, kind);
+    if (INetwork_s* network = m_runtime->getN2kNetwork()) {
+        network->localDeviceChanged(std::move(info));
+        reported = true;
+    }
+    return 0;
+}
+
+bool LocalDeviceDiscovery::isLinkLost()
+{
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    return endPoint && endPoint->getActivityAge() >= kSilenceLimitMs;
+}
+
+} // namespace QCCompLib

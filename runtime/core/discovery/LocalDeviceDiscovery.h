@@ -1,0 +1,70 @@
+#pragma once
+#include "runtime/core/discovery/AsynchronousFSM.h"
+#include "runtime/core/discovery/ILocalDeviceDiscovery.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+struct OperatingModeResult;
+
+namespace QCCompLib {
+
+class IDeviceDiscovery;
+class IRuntime;
+
+// Identifies the device on the runtime's own link through the local end point, gathers its
+// NMEA 2000 identity, prepares a gateway for the desktop program and reports the device to the
+// runtime's network view; then watches the link and starts over when the device falls silent.
+// A pass runs on the thread "LocalDevice discovery FSM" and blocks in the device's commands.
+class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
+public:
+    static constexpr unsigned kPassDelayMs = 100;
+    static constexpr unsigned kWatchDelayMs = 100;
+    // A device silent this long (no reply, no report) is taken for gone.
+    static constexpr std::uint32_t kSilenceLimitMs = 19900;
+    static constexpr int kNoStrategy = 4;
+
+    // bstOnlyDiscovery not 0: never fall back to NMEA 0183 when the device does not answer in
+    // BST. Without a local end point the machine has no states and start does nothing.
+    LocalDeviceDiscovery(IRuntime* runtime, std::uint8_t bstOnlyDiscovery);
+    ~LocalDeviceDiscovery() override;
+
+    void start() override;
+    // Forgets the last device once the pass has ended, so that the next start reports it again.
+    void stop() override;
+    bool isRunning() override { return AsynchronousFSM::isRunning(); }
+    std::uint32_t getLastOperatingMode() override { return m_lastOperatingMode.load(); }
+    void setLastOperatingMode(std::uint32_t mode) override { m_lastOperatingMode.store(mode); }
+    void setOperatingMode(std::uint32_t mode) override;
+
+    // The strategy for a model id: 3 for models 40 and 41, 0 for NMEA 2000 gateways and
+    // devices, 2 for the other main applications, kNoStrategy for what discovery leaves alone.
+    static int strategyKey(std::uint32_t modelId);
+    std::shared_ptr<IDeviceDiscovery> strategy(int key) const;
+
+    // The steps of a pass, called by the states on the worker.
+    void queryOperatingMode();
+    void onOperatingMode(const OperatingModeResult& record);
+    bool isLinkLost();
+    void pause(unsigned milliseconds);
+    void log(int code, const std::string& text);
+
+    std::uint32_t lastSerialId() const { return m_lastSerial.load(); }
+    std::uint32_t lastModelId() const { return m_lastModel.load(); }
+
+private:
+    // 0 also when a stop cut it short; reported tells whether the device reached the network.
+    int runDeviceDiscovery(IDeviceDiscovery& strategy, bool& reported);
+
+    const std::uint8_t m_bstOnlyDiscovery;
+    IRuntime* const m_runtime; // not owned
+    std::atomic<std::uint32_t> m_lastSerial { 0 };
+    std::atomic<std::uint32_t> m_lastModel { 0xFFFF };
+    std::atomic<std::uint32_t> m_lastOperatingMode { 0 };
+    std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
+};
+
+} // namespace QCCompLib

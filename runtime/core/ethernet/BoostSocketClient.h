@@ -1,0 +1,37 @@
+#pragma once
+#include "runtime/core/ethernet/ISocketObserver.h"
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace DeviceLib {
+
+// The observer list of a socket client. Observers are not owned.
+class BoostSocketClient {
+public:
+    BoostSocketClient() = default;
+    virtual ~BoostSocketClient() = default;
+    BoostSocketClient(const BoostSocketClient&) = delete;
+    BoostSocketClient& operator=(const BoostSocketClient&) = delete;
+
+    // 0, or -2997 when the observer is already listed.
+    virtual int addObserver(ISocketObserver* observer);
+    // Removes every equal entry; 0.
+    virtual int removeObserver(ISocketObserver* observer);
+    // Every observer's onData, under the observer lock (so that an observer being removed is
+    // not called afterwards).
+    virtual void notifyData(const std::string& remote, const void* data, std::size_t length);
+
+protected:
+    // Every observer's onDisconnect, with no lock held: an observer may close or destroy the
+    // client from inside the call, so nothing of the client is touched after the calls.
+    void notifyDisconnect();
+
+private:
+    std::recursive_mutex m_observersMutex;
+    std::vector<ISocketObserver*> m_observers;
+};
+
+} // namespace DeviceLib

@@ -1,0 +1,350 @@
+#include "runtime/core/ipnet/EthernetNetwork.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "common/logging/ILogger.h"
+#include "common/threads/ThreadFunctions.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/ipnet/IIpDiscoveryHost.h"
+#include "runtime/core/ipnet/IpDeviceLookup.h"
+#include "runtime/core/ipnet/RuntimeDiscoveryHost.h"
+#include "runtime/core/ipnet/ThreadPool.h"
+#include "runtime/core/mdns/DiscoveryExplorer.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace QCCompLib {
+
+using QuorKitLib::ITEM_STALE;
+using QuorKitLib::ITEM_VALID;
+using QuorKitLib::NMEADeviceInfo;
+
+namespace {
+
+// The device's web pages, not its BST service.
+bool isWebPort(std::uint16_t port)
+{
+    return port == 80 || (port >= 8080 && port <= 8089);
+}
+
+bool isFullyKnown(const NMEADeviceInfo& device)
+{
+    return device.nameState() >= ITEM_VALID && device.productInfoState() > ITEM_STALE
+        && device.configInfoState() >= ITEM_VALID && device.hardwareInfoState() > ITEM_STALE;
+}
+
+} // namespace
+
+EthernetNetwork::EthernetNetwork(IRuntime* runtime, IActiveObject_s* activeObject, IIpDiscoveryHost* host)
+    : Service(runtime, activeObject)
+    , m_ownHost(host == nullptr ? std::make_unique<RuntimeDiscoveryHost>(runtime) : nullptr)
+    , m_host(host != nullptr ? host : m_ownHost.get())
+{
+    startSignal.connect([this] { onStart(); });
+    stopSignal.connect([this] { onStop(); });
+}
+
+EthernetNetwork::~EthernetNetwork()
+{
+    leaveEventQueue();
+    // The runtime stops its services first; a network still running would leave its threads
+    // joinable and end the process.
+    stop();
+    startSignal.disconnectAll();
+    stopSignal.disconnectAll();
+    std::lock_guard lock(m_explorerMutex);
+    m_explorers.clear();
+}
+
+std::shared_ptr<CommonLib::ILogger> EthernetNetwork::logger()
+{
+    return m_host->logger();
+}
+
+// Browses -------------------------------------------------------------------------------------
+
+bool EthernetNetwork::addBrowse(const ServiceBrowse& browse, std::uint16_t queryId)
+{
+    std::lock_guard lock(m_explorerMutex);
+    for (const Browse& existing : m_explorers)
+        if (existing.explorer->matches(browse))
+            return false;
+    auto explorer = std::make_unique<Discovery::Explorer>(this, browse, queryId);
+    if (m_socketFactory)
+        explorer->client().setSocketFactory(m_socketFactory);
+    m_explorers.push_back(Browse { browse.family, std::move(explorer) });
+    return true;
+}
+
+void EthernetNetwork::removeAllBrowses()
+{
+    std::lock_guard lock(m_explorerMutex);
+    m_explorers.clear();
+}
+
+void EthernetNetwork::setInterfaceAddress(int family, std::string address)
+{
+    std::lock_guard lock(m_explorerMutex);
+    for (const Browse& browse : m_explorers)
+        if (browse.family == family)
+            browse.explorer->setInterfaceAddress(address);
+}
+
+void EthernetNetwork::setSocketFactory(Discovery::Client::SocketFactory factory)
+{
+    std::lock_guard lock(m_explorerMutex);
+    m_socketFactory = std::move(factory);
+    for (const Browse& browse : m_explorers)
+        browse.explorer->client().setSocketFactory(m_socketFactory);
+}
+
+// Observers and the device table -----------------------------------------------------------
+
+int EthernetNetwork::addObserver(INetworkObserver_s* observer)
+{
+    std::lock_guard lock(m_observerMutex);
+    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+        return QVN_ERR_OBSERVER_REGISTERED;
+    m_observers.push_back(observer);
+    return 0;
+}
+
+int EthernetNetwork::removeObserver(INetworkObserver_s* observer)
+{
+    std::lock_guard lock(m_observerMutex);
+    const auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+    if (it == m_observers.end())
+        return QVN_ERR_OBSERVER_NOT_REGISTERED;
+    m_observers.erase(it);
+    return 0;
+}
+
+void EthernetNetwork::notifyNetworkChanged()
+{
+    std::lock_guard lock(m_observerMutex);
+    for (INetworkObserver_s* observer : m_observers)
+        observer->onNetworkChanged();
+}
+
+void EthernetNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
+{
+    std::lock_guard lock(m_deviceMapMutex);
+    m_devices.forEachPresent([&out](const std::shared_ptr<NMEADeviceInfo>& device) { out.add(*device); });
+}
+
+void EthernetNetwork::invalidateAllDevices()
+{
+    std::lock_guard lock(m_deviceMapMutex);
+    m_devices.removeAllButLocal();
+}
+
+void EthernetNetwork::invalidateDevice(std::uint64_t name)
+{
+    std::lock_guard lock(m_deviceMapMutex);
+    m_devices.invalidateDevice(name);
+}
+
+void EthernetNetwork::removeDevice(std::uint64_t name)
+{
+    std::lock_guard lock(m_deviceMapMutex);
+    m_devices.removeDevice(name);
+}
+
+std::shared_ptr<NMEADeviceInfo> EthernetNetwork::deviceAt(const std::string& address)
+{
+    return findByIpAddress(m_devices, address);
+}
+
+std::shared_ptr<NMEADeviceInfo> EthernetNetwork::deviceNamedAt(std::uint64_t name, const std::string& address)
+{
+    std::shared_ptr<NMEADeviceInfo> device = m_devices.findByName(name);
+    return device != nullptr && device->ipAddress() == address ? device : nullptr;
+}
+
+std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_t name, const std::string& address)
+{
+    std::shared_ptr<NMEADeviceInfo> device;
+    {
+        std::lock_guard lock(m_deviceMapMutex);
+        device = m_devices.findByName(name);
+        if (device != nullptr) {
+            // Whoever answers with a NAME listed elsewhere cannot take that device over.
+            if (device->ipAddress() != address)
+                return nullptr;
+            device->setNameState(ITEM_VALID);
+        } else {
+            device = std::make_shared<NMEADeviceInfo>(
+                QuorKitLib::NMEAname(), QuorKitLib::kNoSourceAddress, false, true, false);
+            device->setIpAddress(address);
+            device->setAddressState(ITEM_VALID);
+            device->setNameState(ITEM_VALID);
+            // Source address 254 -> 255 leaves the address state at 1: the device is handed out
+            // once its address answers again.
+            device->onAddressClaim(255, QuorKitLib::NMEAname(name));
+            m_devices.insert(device);
+        }
+    }
+    notifyNetworkChanged();
+    return device;
+}
+
+// Multicast DNS -----------------------------------------------------------------------------
+
+void EthernetNetwork::onServiceFound(const std::string& address, std::uint16_t port, const std::string&)
+{
+    bool nowPresent = false;
+    {
+        std::lock_guard mapLock(m_deviceMapMutex);
+        touchByIpAddress(m_devices, address);
+        const std::shared_ptr<NMEADeviceInfo> device = deviceAt(address);
+        if (device != nullptr) {
+            if (device->addressState() < ITEM_VALID) {
+                device->setAddressState(ITEM_VALID);
+                nowPresent = true;
+            }
+        }
+        const bool wanted = !(device != nullptr && isFullyKnown(*device)) && !isWebPort(port) && !m_stopping;
+        if (wanted) {
+            std::lock_guard setLock(m_setMutex);
+            if (m_blocked.count(address) != 0) {
+                logger()->logf(QVN_ERR_IP_LINK_BLOCKED, "Ethernet BST blocked for device on IP %s", address.c_str());
+            } else if (m_pending.count(address) == 0 && (device == nullptr || device->nameState() <= ITEM_STALE)
+                && m_pool != nullptr) {
+                m_pending.insert(address);
+                m_pool->enqueue([this, address, port] { checkLink(address, port); });
+            }
+        }
+    }
+    // The device has just become one that copyDeviceInfo hands out: the lists must learn of it.
+    if (nowPresent)
+        notifyNetworkChanged();
+}
+
+void EthernetNetwork::onServiceText(const std::string& address, const NMEADeviceInfo& info)
+{
+    // The explorer stamps a record with its sender only when the record carries the sender's
+    // CAN configuration; a record without one names no device.
+    if (info.ipAddress() != address)
+        return;
+    const std::shared_ptr<NMEADeviceInfo> device = findOrCreateDevice(info.nameValue(), address);
+    if (device == nullptr)
+        return;
+    {
+        std::lock_guard lock(m_deviceMapMutex);
+        *device = info;
+        device->setIpAddress(address);
+        device->setNetworkDetail(kFromTextRecord);
+    }
+    notifyNetworkChanged();
+}
+
+// Start, stop and the discovery rounds ------------------------------------------------------
+
+void EthernetNetwork::onStart()
+{
+    m_stopping = false;
+    {
+        std::lock_guard lock(m_linkMutex);
+        m_links.clear();
+    }
+    {
+        // A restart is the way to have failed addresses checked again.
+        std::lock_guard lock(m_setMutex);
+        m_pending.clear();
+        m_blocked.clear();
+        m_pool = std::make_unique<ThreadPool>(kWorkers);
+    }
+    {
+        std::lock_guard lock(m_timerMutex);
+        m_timerStop = false;
+    }
+    m_discoveryThread = std::thread([this] { runDiscovery(); });
+    DeviceLib::setThreadName(m_discoveryThread.get_id(), "EthernetNetwork Discovery");
+    std::lock_guard lock(m_explorerMutex);
+    for (const Browse& browse : m_explorers)
+        browse.explorer->start();
+}
+
+void EthernetNetwork::onStop()
+{
+    m_stopping = true;
+    stopDiscoveryThread();
+    {
+        // Running checks give up their outstanding commands at once.
+        std::lock_guard lock(m_linkMutex);
+        for (const auto& [address, endPoint] : m_links)
+            endPoint->markTransportClosed();
+    }
+    {
+        std::lock_guard lock(m_explorerMutex);
+        for (const Browse& browse : m_explorers)
+            browse.explorer->clear();
+    }
+    {
+        std::lock_guard lock(m_explorerMutex);
+        for (const Browse& browse : m_explorers)
+            browse.explorer->stop();
+    }
+    // The checks end before the table is emptied, so none can put a device back afterwards.
+    std::unique_ptr<ThreadPool> pool;
+    {
+        std::lock_guard lock(m_setMutex);
+        pool = std::move(m_pool);
+    }
+    pool.reset();
+    {
+        std::lock_guard lock(m_deviceMapMutex);
+        m_devices.clear();
+    }
+    notifyNetworkChanged();
+}
+
+void EthernetNetwork::stopDiscoveryThread()
+{
+    {
+        std::lock_guard lock(m_timerMutex);
+        m_timerStop = true;
+    }
+    m_timerWake.notify_all();
+    if (m_discoveryThread.joinable())
+        m_discoveryThread.join();
+}
+
+void EthernetNetwork::runDiscovery()
+{
+    std::unique_lock lock(m_timerMutex);
+    while (!m_timerStop) {
+        const auto interval = std::chrono::milliseconds(m_intervalMs);
+        if (m_timerWake.wait_for(lock, interval, [this] { return m_timerStop; }))
+            break;
+        lock.unlock();
+        onDiscoveryTick();
+        lock.lock();
+    }
+}
+
+void EthernetNetwork::onDiscoveryTick()
+{
+    {
+        std::lock_guard lock(m_deviceMapMutex);
+        ageIpDevices(m_devices);
+    }
+    {
+        std::lock_guard lock(m_explorerMutex);
+        for (const Browse& browse : m_explorers)
+            browse.explorer->tick();
+    }
+    std::lock_guard lock(m_timerMutex);
+    if (m_scheduleStep + 1 < std::size(kSchedule))
+        ++m_scheduleStep;
+    m_intervalMs = kSchedule[m_scheduleStep];
+}
+
+std::uint32_t EthernetNetwork::currentIntervalMs()
+{
+    std::lock_guard lock(m_timerMutex);
+    return m_intervalMs;
+}
+
+} // namespace QCCompLib

@@ -1,0 +1,139 @@
+#pragma once
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "runtime/core/ipnet/IEthernetNetwork.h"
+#include "runtime/core/mdns/DiscoveryClient.h"
+#include "runtime/core/network/INetworkObserver_s.h"
+#include "runtime/core/services/Service.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CommonLib {
+class ILogger;
+}
+
+namespace Discovery {
+class Explorer;
+}
+
+namespace QCCompLib {
+
+class EndPoint;
+class IIpDiscoveryHost;
+class RuntimeDiscoveryHost;
+class ThreadPool;
+
+// The network service of an IP runtime. Its browses find the maker's devices by multicast DNS;
+// every newly found address gets a link check on the pool (a TCP link on which the device must
+// answer the BST command set and tell its identity); what is learnt is kept in a map of IP
+// devices, and the observers are told whenever it changed.
+//
+// Answers from the network are trusted only for their own sender: an answer or text record
+// updates only the device at the address it came from, and a NAME already listed at another
+// address is never moved or overwritten. An address whose check failed is not checked again
+// until the next start.
+//
+// Observers are called on the pool's workers or on a browse's receive thread, with the
+// observer mutex held: they must not add or remove observers from inside a callback.
+class EthernetNetwork : public IEthernetNetwork, public INetworkObserver_s, public Service {
+public:
+    static constexpr std::size_t kWorkers = 10;
+    static constexpr const char* kLinkChecked = "ETHER_BST";
+    static constexpr const char* kFromTextRecord = "MDNS_TXT";
+
+    // Without a host the runtime's own IP links and logger are used.
+    EthernetNetwork(IRuntime* runtime, IActiveObject_s* activeObject, IIpDiscoveryHost* host = nullptr);
+    ~EthernetNetwork() override;
+
+    bool addBrowse(const ServiceBrowse& browse, std::uint16_t queryId) override;
+    void removeAllBrowses() override;
+    void setInterfaceAddress(int family, std::string address) override;
+
+    int addObserver(INetworkObserver_s* observer) override;
+    int removeObserver(INetworkObserver_s* observer) override;
+    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override;
+    void invalidateAllDevices() override;
+    void invalidateDevice(std::uint64_t name) override;
+    void removeDevice(std::uint64_t name) override;
+
+    // From the browses, on their receive threads.
+    void onServiceFound(const std::string& address, std::uint16_t port, const std::string& instanceName) override;
+    void onServiceText(const std::string& address, const QuorKitLib::NMEADeviceInfo& info) override;
+
+    // One discovery round: devices unseen for a while turn stale, every browse asks again, and
+    // the next round is scheduled a little later than the last, up to every 10 s. The discovery
+    // thread calls it; tests may too.
+    void onDiscoveryTick();
+    std::uint32_t currentIntervalMs();
+    // Where the browses get their sockets, now and for browses added later (tests put fakes in).
+    void setSocketFactory(Discovery::Client::SocketFactory factory);
+
+private:
+    void onStart();
+    void onStop();
+    void runDiscovery();
+    void stopDiscoveryThread();
+
+    void checkLink(const std::string& address, std::uint16_t port);
+    int getCanConfig(const std::shared_ptr<EndPoint>& endPoint);
+    int getNmeaProductInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
+    int getNMEAConfigInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
+    int getHardwareInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
+
+    // The device of that NAME at that address, created when the NAME is new; empty when the NAME
+    // is listed at another address (that entry is left alone).
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> findOrCreateDevice(std::uint64_t name, const std::string& address);
+    // Under the device-map mutex: the device of that NAME when it is the one at that address.
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceNamedAt(std::uint64_t name, const std::string& address);
+    // Under the device-map mutex: the device at that address; empty when none.
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceAt(const std::string& address);
+    void notifyNetworkChanged();
+    std::shared_ptr<CommonLib::ILogger> logger();
+
+    static constexpr std::uint32_t kSchedule[] = { 1000, 2000, 5000, 10000 };
+
+    std::unique_ptr<RuntimeDiscoveryHost> m_ownHost;
+    IIpDiscoveryHost* m_host; // not owned unless it is m_ownHost
+
+    std::mutex m_timerMutex; // guards the schedule and the discovery thread's stop request
+    std::condition_variable m_timerWake;
+    std::size_t m_scheduleStep = 0;
+    std::uint32_t m_intervalMs = kSchedule[0];
+    bool m_timerStop = false;
+    std::thread m_discoveryThread;
+
+    std::mutex m_observerMutex;
+    std::vector<INetworkObserver_s*> m_observers; // not owned
+
+    struct Browse {
+        int family;
+        std::unique_ptr<Discovery::Explorer> explorer;
+    };
+    std::mutex m_explorerMutex;
+    std::vector<Browse> m_explorers;
+    Discovery::Client::SocketFactory m_socketFactory;
+
+    std::mutex m_deviceMapMutex;
+    QuorKitLib::NmeaDeviceInfoMap m_devices; // IP devices only, keyed by NAME
+
+    std::mutex m_setMutex; // guards the two address sets and the pool pointer
+    std::unique_ptr<ThreadPool> m_pool; // from start to stop
+    std::set<std::string> m_pending; // link check queued or running
+    std::set<std::string> m_blocked; // link check failed since the last start
+
+    std::mutex m_linkMutex;
+    std::map<std::string, std::shared_ptr<EndPoint>> m_links; // of the checks in progress
+
+    std::atomic<bool> m_stopping { true };
+};
+
+} // namespace QCCompLib

@@ -1,0 +1,204 @@
+#include "runtime/core/network/N2KNetwork.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/core/IActiveObject_s.h"
+#include "runtime/core/IRuntime.h"
+#include "runtime/core/discovery/LocalNMEADeviceInfo.h"
+#include "runtime/core/network/INetworkObserver_s.h"
+#include "runtime/core/network/NetworkEvents.h"
+#include "runtime/core/services/RuntimeHardwareQuery.h"
+#include "runtime/core/services/TaskScheduler.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <algorithm>
+
+namespace QCCompLib {
+
+N2KNetwork::N2KNetwork(
+    IRuntime* runtime, TaskScheduler* scheduler, IActiveObject_s* activeObject, std::uint8_t bstOnlyDiscovery)
+    : Service(runtime, activeObject)
+    , m_deviceInfo(scheduler)
+    , m_discovery(runtime, bstOnlyDiscovery)
+    , m_remote(runtime, &m_deviceInfo, this, activeObject)
+    , m_ticker("N2KNetwork", kTickPeriod, [this] { post(new ActiveObjectEvent(AO_EVENT_NETWORK_TICK)); })
+{
+    if (scheduler != nullptr) {
+        scheduler->setDeviceMapLock(&m_deviceInfo.mutex());
+        scheduler->setQuery(hardwareQueryThrough(runtime));
+    }
+    errorSignal.connect([](int) {});
+    startSignal.connect([this] { onStart(); });
+    stopSignal.connect([this] { onStop(); });
+    eventSignal.connect([this](ActiveObjectEvent* event) { handleEvent(event); });
+}
+
+N2KNetwork::~N2KNetwork()
+{
+    leaveEventQueue();
+    stop();
+}
+
+void N2KNetwork::post(ActiveObjectEvent* event)
+{
+    if (IActiveObject_s* queue = activeObject())
+        queue->post(event, "");
+    else
+        delete event;
+}
+
+int N2KNetwork::addObserver(INetworkObserver_s* observer)
+{
+    std::lock_guard lock(m_networkMutex);
+    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+        return QVN_ERR_OBSERVER_REGISTERED;
+    m_observers.push_back(observer);
+    return 0;
+}
+
+int N2KNetwork::removeObserver(INetworkObserver_s* observer)
+{
+    std::lock_guard lock(m_networkMutex);
+    const auto found = std::find(m_observers.begin(), m_observers.end(), observer);
+    if (found == m_observers.end())
+        return QVN_ERR_OBSERVER_NOT_REGISTERED;
+    m_observers.erase(found);
+    return 0;
+}
+
+void N2KNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
+{
+    m_deviceInfo.copyDeviceInfo(out);
+}
+
+void N2KNetwork::invalidateAllDevices()
+{
+    post(new ActiveObjectEvent(AO_EVENT_INVALIDATE_ALL_DEVICES));
+}
+
+void N2KNetwork::invalidateDevice(std::uint64_t name)
+{
+    post(new InvalidateDevice_Event(name));
+}
+
+void N2KNetwork::removeDevice(std::uint64_t name)
+{
+    post(new RemoveDevice_Event(name));
+}
+
+void N2KNetwork::localDeviceChanged(std::shared_ptr<const LocalNMEADeviceInfo> info)
+{
+    post(new LocalDeviceChanged_Event(std::move(info)));
+}
+
+void N2KNetwork::setOperatingMode(unsigned mode)
+{
+    m_discovery.setOperatingMode(mode);
+}
+
+void N2KNetwork::stopLocalDiscovery()
+{
+    m_discovery.stop();
+}
+
+void N2KNetwork::startLocalDiscovery()
+{
+    m_discovery.start();
+}
+
+void N2KNetwork::disableRemoteNetwork()
+{
+    m_networkStarted.store(false);
+    m_remote.setEnabled(false);
+}
+
+void N2KNetwork::enableRemoteNetwork()
+{
+    m_networkStarted.store(true);
+    m_remote.setEnabled(true);
+}
+
+void N2KNetwork::onStart()
+{
+    m_deviceInfo.clear();
+    m_networkStarted.store(true);
+    IRuntime* runtime = getRuntime();
+    if (runtime != nullptr) {
+        if (const std::shared_ptr<EndPoint> endPoint = runtime->getEndPoint())
+            endPoint->markTransportOpen();
+        if (runtime->isLiveDevice())
+            m_discovery.start();
+        else if (runtime->getFileConnection() != nullptr)
+            // A recorded log has no attached device to identify: its traffic is the network.
+            m_remote.start();
+    }
+    m_ticker.start();
+}
+
+void N2KNetwork::onStop()
+{
+    m_ticker.stop();
+    m_networkStarted.store(false);
+    IRuntime* runtime = getRuntime();
+    // A closed transport ends the discovery's waiting commands at once.
+    if (runtime != nullptr) {
+        if (const std::shared_ptr<EndPoint> endPoint = runtime->getEndPoint())
+            endPoint->markTransportClosed();
+    }
+    m_remote.stop();
+    m_discovery.stop();
+    m_deviceInfo.clear();
+}
+
+void N2KNetwork::handleEvent(ActiveObjectEvent* event)
+{
+    if (!m_networkStarted.load())
+        return;
+    switch (event->kind) {
+    case AO_EVENT_INVALIDATE_DEVICE:
+        if (auto* named = dynamic_cast<DeviceName_Event*>(event))
+            m_deviceInfo.invalidateDevice(named->name);
+        break;
+    case AO_EVENT_REMOVE_DEVICE:
+        if (auto* named = dynamic_cast<DeviceName_Event*>(event))
+            m_deviceInfo.removeDevice(named->name);
+        break;
+    case AO_EVENT_INVALIDATE_ALL_DEVICES:
+        m_deviceInfo.invalidateAll();
+        break;
+    case AO_EVENT_LOCAL_DEVICE_CHANGED:
+        if (auto* local = dynamic_cast<LocalDeviceChanged_Event*>(event); local != nullptr && local->info)
+            onLocalDevice(local->info);
+        break;
+    default:
+        break;
+    }
+    if (m_deviceInfo.takeChanged())
+        notifyNetworkChanged();
+}
+
+void N2KNetwork::onLocalDevice(const std::shared_ptr<const LocalNMEADeviceInfo>& info)
+{
+    m_deviceInfo.clear();
+    m_deviceInfo.setLocalDevice(*info);
+    if (info->hasNmea2000Network()) {
+        // The table was just emptied: a remote network that already runs must ask the bus for
+        // its devices again, or nothing would age or be asked for until a restart.
+        if (m_remote.isStarted())
+            m_deviceInfo.requestAddressClaims();
+        else
+            m_remote.start();
+    }
+    const HardwareInfoResult& hardware = info->hardwareInfo();
+    std::lock_guard lock(m_networkMutex);
+    for (INetworkObserver_s* observer : m_observers)
+        observer->onLocalDeviceChanged(hardware.operatingMode, static_cast<int>(hardware.head.header.modelId));
+}
+
+void N2KNetwork::notifyNetworkChanged()
+{
+    std::lock_guard lock(m_networkMutex);
+    for (INetworkObserver_s* observer : m_observers)
+        observer->onNetworkChanged();
+}
+
+} // namespace QCCompLib

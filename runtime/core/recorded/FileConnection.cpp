@@ -1,0 +1,113 @@
+#include "runtime/core/recorded/FileConnection.h"
+
+#include "runtime/core/recorded/RecordedPort.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <stdexcept>
+
+namespace QCCompLib {
+
+// The port mutex guards which port is current. Operations that wait for the replay thread (open
+// of the next log, start, stop) wait outside it: a replay observer may call back into this
+// connection from that thread, and would otherwise wait for the waiter.
+
+FileConnection::FileConnection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject)
+    : Connection(std::move(name), taskScheduler, activeObject)
+{
+}
+
+FileConnection::~FileConnection()
+{
+    // The replay thread feeds this connection; it must end before the connection does, even
+    // when somebody else still holds the port.
+    if (const auto port = currentRecordedPort())
+        port->stop();
+}
+
+std::shared_ptr<RecordedPort> FileConnection::currentRecordedPort()
+{
+    return std::dynamic_pointer_cast<RecordedPort>(getDevice());
+}
+
+std::shared_ptr<RecordedPort> FileConnection::recordedPort()
+{
+    auto port = currentRecordedPort();
+    if (port == nullptr)
+        throw std::runtime_error("Object doesn't contain a Recorded Port base class");
+    return port;
+}
+
+void FileConnection::untieProtocol()
+{
+    std::lock_guard lock(portMutex());
+    m_started = false;
+    getLocalEndPoint()->markTransportClosed();
+    unbindProtocol();
+}
+
+int FileConnection::open(const char* path)
+{
+    // Dropping the previous port is not enough to end its replay: the protocol's port writer
+    // holds it too, and its thread would go on feeding this connection.
+    if (const auto previous = currentRecordedPort()) {
+        previous->stop();
+        std::lock_guard lock(portMutex());
+        if (m_started)
+            untieProtocol();
+    }
+    std::lock_guard lock(portMutex());
+    auto port = std::make_shared<RecordedPort>();
+    setPort(port);
+    return port->open(path);
+}
+
+int FileConnection::start()
+{
+    std::shared_ptr<RecordedPort> port;
+    {
+        std::lock_guard lock(portMutex());
+        bindProtocol();
+        getLocalEndPoint()->markTransportOpen();
+        port = recordedPort();
+        m_started = true;
+    }
+    return port->start();
+}
+
+int FileConnection::stop()
+{
+    std::shared_ptr<RecordedPort> port;
+    {
+        std::lock_guard lock(portMutex());
+        port = recordedPort();
+    }
+    const int result = port->stop();
+    untieProtocol();
+    return result;
+}
+
+int FileConnection::setSpeed(double factor)
+{
+    std::lock_guard lock(portMutex());
+    return recordedPort()->setSpeed(factor);
+}
+
+int FileConnection::seek(unsigned index)
+{
+    std::lock_guard lock(portMutex());
+    return recordedPort()->seek(index);
+}
+
+int FileConnection::addObserver(IReplayObserver* observer)
+{
+    std::lock_guard lock(portMutex());
+    return recordedPort()->addObserver(observer);
+}
+
+int FileConnection::removeObserver(IReplayObserver* observer)
+{
+    std::lock_guard lock(portMutex());
+    return recordedPort()->removeObserver(observer);
+}
+
+} // namespace QCCompLib

@@ -1,0 +1,46 @@
+#pragma once
+#include "runtime/core/connection/Connection.h"
+#include "runtime/core/recorded/IFileConnection.h"
+
+#include <memory>
+#include <string>
+
+namespace QCCompLib {
+
+class RecordedPort;
+
+// The connection of a runtime that replays a recorded log: its port is a RecordedPort whose
+// bytes reach the local end point's protocol exactly as a device's would.
+class FileConnection : public IFileConnection, public Connection {
+public:
+    FileConnection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject);
+    ~FileConnection() override;
+
+    using Connection::addObserver;
+    using Connection::removeObserver;
+
+    // A new port for every log; a replay of the previous one ends first.
+    int open(const char* path) override;
+    // Ties the local end point's protocol to the port, then replays.
+    int start() override;
+    // Ends the replay, then unties the protocol. The position stays for the next start.
+    int stop() override;
+    int setSpeed(double factor) override;
+    int seek(unsigned index) override;
+    int addObserver(IReplayObserver* observer) override;
+    int removeObserver(IReplayObserver* observer) override;
+
+    // The current port; throws std::runtime_error "Object doesn't contain a Recorded Port base
+    // class" when there is none or it is not a RecordedPort.
+    std::shared_ptr<RecordedPort> recordedPort();
+
+private:
+    // The current port when it is a RecordedPort, else null.
+    std::shared_ptr<RecordedPort> currentRecordedPort();
+    void untieProtocol();
+
+    // Between a start and the next stop or open; guarded by the port mutex.
+    bool m_started = false;
+};
+
+} // namespace QCCompLib

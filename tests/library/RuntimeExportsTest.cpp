@@ -1,0 +1,103 @@
+// Drives the runtime library only through its three exported entry points, as the program does.
+#include "runtime/core/IRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using QCCompLib::IRuntime;
+
+using DebugCallback = int (*)(int code, const char* text);
+
+extern "C" {
+IRuntime* CreateRuntime(std::string mediumName, std::uint8_t connectionKind, std::uint8_t bstOnlyDiscovery);
+void DestroyRuntime(IRuntime* runtime);
+void QCC_Debug_InstallCallback(DebugCallback callback, int bufferSize);
+}
+
+namespace {
+
+std::vector<std::string> g_lines;
+
+int collect(int /*code*/, const char* text)
+{
+    g_lines.emplace_back(text);
+    return 0;
+}
+
+int announcements()
+{
+    int count = 0;
+    for (const auto& line : g_lines)
+        count += line.rfind("ADbg>  Callback Installed and Ready (0x", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(RuntimeExports, EachKindGetsItsConnection)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        bool serial;
+        bool ethernet;
+        bool file;
+    };
+    const Case cases[] = {
+        { "Serial", 0, true, false, false },
+        { "IPv4", 1, false, true, false },
+        { "Replay", 2, false, false, true },
+        { "None", 7, false, false, false },
+    };
+    for (const Case& c : cases) {
+        IRuntime* runtime = CreateRuntime(c.name, c.kind, 0);
+        ASSERT_NE(runtime, nullptr) << c.name;
+        EXPECT_EQ(runtime->getSerialConnection() != nullptr, c.serial) << c.name;
+        EXPECT_EQ(runtime->getEthernetConnection() != nullptr, c.ethernet) << c.name;
+        EXPECT_EQ(runtime->getEthernetNetwork() != nullptr, c.ethernet) << c.name;
+        EXPECT_EQ(runtime->getFileConnection() != nullptr, c.file) << c.name;
+        EXPECT_NE(runtime->getN2kNetwork(), nullptr) << c.name;
+        EXPECT_NE(runtime->getDeviceService(), nullptr) << c.name;
+        EXPECT_NE(runtime->getLogger(), nullptr) << c.name;
+        EXPECT_FALSE(runtime->isLiveDevice()) << c.name;
+        if (c.kind == 7) {
+            EXPECT_EQ(runtime->startDataLog("x", 0), 0);
+            EXPECT_EQ(runtime->stopDataLog(), 0);
+        }
+        DestroyRuntime(runtime);
+    }
+}
+
+// The debug sink is shared by every runtime of the process: destroying one of two runtimes
+// must leave it in place for the other, and the last one removes whatever is installed.
+TEST(RuntimeExports, DebugCallbackOutlivesAllButTheLastRuntime)
+{
+    g_lines.clear();
+    DestroyRuntime(nullptr);
+    QCC_Debug_InstallCallback(collect, 200);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 1);
+    DestroyRuntime(nullptr);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 2) << "a null DestroyRuntime left the callback installed";
+
+    IRuntime* first = CreateRuntime("Serial", 0, 0);
+    IRuntime* second = CreateRuntime("IPv4", 1, 0);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 3);
+    DestroyRuntime(first);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 3) << "destroying one runtime removed the other's debug sink";
+    DestroyRuntime(second);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 4);
+
+    // A size of 10 or less only uninstalls.
+    QCC_Debug_InstallCallback(collect, 10);
+    QCC_Debug_InstallCallback(collect, 200);
+    EXPECT_EQ(announcements(), 5);
+    DestroyRuntime(nullptr);
+}

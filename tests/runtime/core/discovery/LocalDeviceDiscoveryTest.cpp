@@ -1,0 +1,427 @@
+#include "runtime/core/discovery/AsynchronousFSM.h"
+#include "runtime/core/discovery/DeviceDiscoveryStrategies.h"
+#include "runtime/core/discovery/LinkModeSwitch.h"
+#include "runtime/core/discovery/LocalDeviceDiscovery.h"
+#include "runtime/core/discovery/LocalNMEADeviceInfo.h"
+#include "common/fsm/FSMEvent.h"
+#include "common/fsm/State.h"
+#include "runtime/core/SystemTicks.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/core/network/TestRuntime.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
+#include "runtime/protocol/frontends/N2kFrontend.h"
+#include "runtime/protocol/modes/Protocol.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <thread>
+
+using namespace QCCompLib;
+using network_test::TestRuntime;
+
+namespace {
+
+// Takes the discovery's reports as the network view would, without handling them.
+class ReportCollector : public INetwork_s {
+public:
+    void localDeviceChanged(std::shared_ptr<const LocalNMEADeviceInfo> info) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_reports.push_back(std::move(info));
+        m_changed.notify_all();
+    }
+    bool waitForReports(std::size_t count, int limitMs = 10000)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return m_reports.size() >= count; });
+    }
+    std::vector<std::shared_ptr<const LocalNMEADeviceInfo>> reports()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reports;
+    }
+
+    int start() override { return 0; }
+    int stop() override { return 0; }
+    bool isStarted() override { return true; }
+    int addObserver(INetworkObserver_s*) override { return 0; }
+    int removeObserver(INetworkObserver_s*) override { return 0; }
+    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap&) override { }
+    void invalidateAllDevices() override { }
+    void invalidateDevice(std::uint64_t) override { }
+    void removeDevice(std::uint64_t) override { }
+    void setOperatingMode(unsigned) override { }
+    void stopLocalDiscovery() override { }
+    void startLocalDiscovery() override { }
+    void disableRemoteNetwork() override { }
+    void enableRemoteNetwork() override { }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<const LocalNMEADeviceInfo>> m_reports;
+};
+
+struct SilentN2kObserver : INMEA2kObserver_s {
+    void onN2kMessage(const N2KMsg_s&) override { }
+    void onError(int) override { }
+};
+
+std::uint64_t nameOf(const CanConfigResult& config)
+{
+    std::uint64_t name = 0;
+    std::memcpy(&name, config.name, sizeof name);
+    return name;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int limitMs = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string stateOf(LocalDeviceDiscovery& discovery)
+{
+    const auto state = discovery.currentState();
+    return state ? state->name() : std::string();
+}
+
+} // namespace
+
+// The simulated gateway on the far end of a pty, the runtime's link on the near end.
+class LocalDeviceDiscoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
+        gateway->start();
+        runtime = std::make_unique<TestRuntime>(pair->nearPath());
+        ASSERT_TRUE(runtime->isOpen());
+        runtime->setNetwork(&reports);
+    }
+
+    void makeDiscovery(std::uint8_t bstOnly = 0)
+    {
+        discovery = std::make_unique<LocalDeviceDiscovery>(runtime.get(), bstOnly);
+    }
+
+    void TearDown() override
+    {
+        discovery.reset();
+        runtime.reset();
+    }
+
+    network_test::RecordingLogger& log() { return *runtime->logger(); }
+
+    TempFolder folder;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::unique_ptr<TestRuntime> runtime;
+    ReportCollector reports;
+    std::unique_ptr<LocalDeviceDiscovery> discovery;
+};
+
+TEST_F(LocalDeviceDiscoveryTest, IdentifiesTheGatewayPreparesItAndReportsItOnce)
+{
+    const GatewaySimulator::Identity identity;
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+
+    const auto info = reports.reports().front();
+    EXPECT_EQ(nameOf(info->canConfig()), identity.canName);
+    EXPECT_EQ(info->canConfig().currentAddress, identity.sourceAddress);
+    EXPECT_STREQ(info->productInfo().info.modelVersion, identity.modelVersion.c_str());
+    EXPECT_STREQ(info->configInfo().installationDescription1, "Installed at the helm");
+    EXPECT_EQ(info->hardwareInfo().head.header.modelId, identity.modelId);
+    EXPECT_TRUE(info->isNmea2000Device());
+    EXPECT_TRUE(info->isMainApplication());
+    EXPECT_TRUE(info->hasNmea2000Network());
+
+    // A gateway in mode 1 is put into 'Rx All'; the port that passes P-code only by default is
+    // opened for the session.
+    EXPECT_EQ(gateway->operatingMode(), 2);
+    EXPECT_EQ(discovery->getLastOperatingMode(), 2u);
+    const auto requests = gateway->requests();
+    const bool sessionPCode = std::any_of(requests.begin(), requests.end(), [](const GatewaySimulator::Bytes& r) {
+        return r.size() >= 6 && r[0] == 0xA1 && r[2] == 0x13 && r[3] == 2 && r[4] == 0xFF && r[5] == 0x02;
+    });
+    EXPECT_TRUE(sessionPCode);
+
+    const std::vector<std::string> expected = {
+        "<-- [L] Get Operating mode",
+        "--> [L] Operating Mode response received",
+        "Local: BST Stream operational",
+        "<-- [L] Get Quorvelin P-Code Config",
+        "--> [L] Quorvelin P-Code Config response received",
+        "<-- [L] Set Quorvelin P-Code 'Session only' Config",
+        "--> [L] Quorvelin P-Code Config response received",
+        "<-- [L] Get Supported PGN List",
+        "--> [L] Quorvelin Supported PGN List response received",
+        "<-- [L] Get Rx PGN Enable List",
+        "--> [L] Quorvelin Rx PGN Enable List response received",
+        "<-- [L] Get Tx PGN Enable List",
+        "--> [L] Quorvelin Tx PGN Enable List response received",
+        "<-- [L] Set Gateway device to 'Rx All' Operating Mode",
+        "--> [L] Quorvelin Operating Mode response received",
+        "<-- [L] Get NMEA Name/CAN Config",
+        "--> [L] NMEA Name/CAN Config response received",
+        "<-- [L] Get NMEA Product Info",
+        "--> [L] NMEA Product Info response received",
+        "<-- [L] Get NMEA Config Info",
+        "--> [L] NMEA Config Info response received",
+        "<-- [L] Get Quorvelin Product/Hardware Info",
+        "--> [L] Quorvelin Product/Hardware Info response received",
+    };
+    std::vector<std::string> logged;
+    for (const auto& line : log().lines()) {
+        EXPECT_EQ(line.first, 0) << line.second;
+        logged.push_back(line.second);
+    }
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(reports.reports().size(), 1u);
+}
+
+// The watch reads the end point's activity age off the runtime's millisecond clock, which the
+// test moves on instead of waiting 19.9 s.
+TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
+{
+    const std::uint32_t savedTicks = getSystemTicks();
+    setSystemTicks(1000);
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+
+    setSystemTicks(1000 + LocalDeviceDiscovery::kSilenceLimitMs - 1);
+    setSystemTicks(1000 + LocalDeviceDiscovery::kSilenceLimitMs + 50);
+    ASSERT_TRUE(log().waitFor("--- System status is not received"));
+    ASSERT_TRUE(log().waitFor("Local: BST Stream operational", 2));
+    // The answer made the link young again: the watch goes on quietly.
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    discovery->stop();
+    setSystemTicks(savedTicks);
+
+    const auto lines = log().lines();
+    const auto lost = std::find_if(lines.begin(), lines.end(),
+        [](const auto& line) { return line.second == "--- System status is not received"; });
+    ASSERT_NE(lost, lines.end());
+    EXPECT_EQ(lost->first, 3);
+    EXPECT_EQ(log().count("--- System status is not received"), 1u);
+    // The same device again: nothing gathered, nothing reported.
+    EXPECT_EQ(log().count("<-- [L] Get NMEA Name/CAN Config"), 1u);
+    EXPECT_EQ(reports.reports().size(), 1u);
+}
+
+// A stop while the identity is being gathered reports nothing; the next start must gather and
+// report the device rather than take it for known.
+TEST_F(LocalDeviceDiscoveryTest, StopMidPassThenStartReportsTheDevice)
+{
+    makeDiscovery();
+    std::atomic<bool> holdOnce { true };
+    log().setHook([&](const network_test::RecordingLogger::Line& line) {
+        if (line.second == "<-- [L] Get NMEA Product Info" && holdOnce.exchange(false))
+            waitUntil([&] { return !discovery->isRunning(); });
+    });
+    discovery->start();
+    ASSERT_TRUE(log().waitFor("<-- [L] Get NMEA Product Info"));
+    discovery->stop();
+    EXPECT_TRUE(reports.reports().empty());
+
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    EXPECT_EQ(log().count("<-- [L] Get NMEA Name/CAN Config"), 2u);
+    discovery->stop();
+}
+
+TEST_F(LocalDeviceDiscoveryTest, BstOnlyDiscoveryGivesUpWithoutNmea0183)
+{
+    gateway->setMode(GatewaySimulator::Mode::Nmea0183); // BDTP frames go unanswered
+    makeDiscovery(1);
+    discovery->start();
+    ASSERT_TRUE(log().waitFor("Local: Failed to Get Operating mode"));
+    discovery->stop();
+    EXPECT_EQ(runtime->modeSwitches(), 0);
+    EXPECT_EQ(runtime->getEndPoint()->getProtocolMode(), 0);
+    EXPECT_EQ(log().count("Local: Failed to Get Operating mode"), 1u);
+    EXPECT_EQ(stateOf(*discovery), "DeviceGetOperatingMode");
+    EXPECT_TRUE(reports.reports().empty());
+}
+
+// The fallback to NMEA 0183 replaces the link's protocol: the program's NMEA 2000 observers
+// must come along to the new one.
+TEST_F(LocalDeviceDiscoveryTest, Nmea0183FallbackKeepsTheProgramsTrafficObservers)
+{
+    gateway->setMode(GatewaySimulator::Mode::Nmea0183);
+    SilentN2kObserver observer;
+    ASSERT_EQ(runtime->addObserver(&observer), 0);
+    makeDiscovery(0);
+    discovery->start();
+    ASSERT_TRUE(waitUntil([&] { return runtime->getEndPoint()->getProtocolMode() == 1; }));
+    discovery->stop();
+
+    const auto protocol = runtime->getEndPoint()->getProtocol();
+    ASSERT_NE(protocol->getN2kFrontend(), nullptr);
+    const auto observers = protocol->getN2kFrontend()->observers();
+    EXPECT_NE(std::find(observers.begin(), observers.end(), &observer), observers.end());
+    runtime->removeObserver(&observer);
+}
+
+// A command waiting for its answer keeps its link: the switch waits for it, and the command
+// ends as any unanswered command does (the sanitiser build catches a freed front end).
+TEST_F(LocalDeviceDiscoveryTest, ModeSwitchWaitsForAWaitingCommand)
+{
+    gateway->setMode(GatewaySimulator::Mode::Nmea0183);
+    const auto endPoint = runtime->getEndPoint();
+    auto waiting = std::async(std::launch::async, [&] {
+        OperatingModeResult result;
+        return endPoint->getOperatingMode(&result, 1);
+    });
+    ASSERT_TRUE(gateway->waitForBytes(1));
+    EXPECT_EQ(switchLocalLinkMode(runtime.get(), 1), 0);
+    EXPECT_EQ(runtime->modeSwitches(), 1);
+    EXPECT_EQ(runtime->waitingAtSwitch(), 0u) << "the switch went ahead while the command was waiting";
+    EXPECT_EQ(waiting.get(), -2990);
+    EXPECT_EQ(endPoint->getProtocolMode(), 1);
+}
+
+TEST(LocalDeviceDiscoveryStrategy, ModelIdsChooseTheirStrategy)
+{
+    struct Case {
+        std::uint32_t modelId;
+        int key;
+    };
+    const Case cases[] = {
+        { 40, 3 },
+        { 41, 3 }, // before the category: no gateway preparation, no hardware query
+        { 27, 0 },
+        { 7, 0 },
+        { 59, 0 },
+        { 61, 0 }, // NMEA 2000 gateways and devices
+        { 11, 2 },
+        { 43, 2 }, // other main applications
+        { 1, LocalDeviceDiscovery::kNoStrategy },
+        { 24, LocalDeviceDiscovery::kNoStrategy },
+        { 50, LocalDeviceDiscovery::kNoStrategy },
+        { 10, LocalDeviceDiscovery::kNoStrategy },
+        { 0xFFFF, LocalDeviceDiscovery::kNoStrategy },
+    };
+    LocalDeviceDiscovery discovery(nullptr, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modelId);
+        EXPECT_EQ(LocalDeviceDiscovery::strategyKey(c.modelId), c.key);
+    }
+    struct Kind {
+        int key;
+        bool nmea2000;
+        bool mainApplication;
+    };
+    for (const Kind& k :
+        { Kind { 0, true, true }, Kind { 1, true, false }, Kind { 2, false, true }, Kind { 3, false, false } }) {
+        const auto strategy = discovery.strategy(k.key);
+        ASSERT_NE(strategy, nullptr);
+        EXPECT_EQ(strategy->isNmea2000Device(), k.nmea2000);
+        EXPECT_EQ(strategy->isMainApplication(), k.mainApplication);
+        EXPECT_FALSE(strategy->hasNmea2000Network());
+    }
+    EXPECT_EQ(discovery.strategy(LocalDeviceDiscovery::kNoStrategy), nullptr);
+}
+
+namespace {
+
+class NamedEvent : public CommonLib::FSMEvent {
+public:
+    explicit NamedEvent(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    std::string name() const override { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+// Records what the machine does with it, on whatever thread.
+class RecordingState : public CommonLib::State {
+public:
+    RecordingState(std::string name, std::vector<std::string>& journal, std::mutex& mutex)
+        : State(std::move(name))
+        , m_journal(journal)
+        , m_mutex(mutex)
+    {
+    }
+    void to(const std::string& event, const std::string& target) { addTransition(event, target); }
+    void onEntry() override { note("enter"); }
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override { note("event " + event->name()); }
+    bool guard(std::shared_ptr<CommonLib::FSMEvent> event) override
+    {
+        note("leave on " + event->name());
+        return true;
+    }
+
+private:
+    void note(const std::string& what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_journal.push_back(name() + ": " + what);
+    }
+    std::vector<std::string>& m_journal;
+    std::mutex& m_mutex;
+};
+
+struct Machine : AsynchronousFSM {
+    using FSM::addState;
+    using FSM::setInitialState;
+};
+
+} // namespace
+
+TEST(AsynchronousFSMTest, ServesEventsOnItsWorkerAndKeepsLeftoversForTheNextStart)
+{
+    std::vector<std::string> journal;
+    std::mutex mutex;
+    const auto snapshot = [&] {
+        std::lock_guard lock(mutex);
+        return journal;
+    };
+    Machine machine;
+    auto a = std::make_shared<RecordingState>("A", journal, mutex);
+    auto b = std::make_shared<RecordingState>("B", journal, mutex);
+    a->to("Go", "B");
+    a->to("Lost", "Nowhere");
+    b->to("Back", "A");
+    machine.addState(a);
+    machine.addState(b);
+    machine.setInitialState(a);
+
+    machine.postEvent(std::make_shared<NamedEvent>("Go")); // not running: dropped
+    machine.start("fsm test");
+    machine.postEvent(std::make_shared<NamedEvent>("Lost")); // no such state: dropped
+    machine.postEvent(std::make_shared<NamedEvent>("Ping")); // no transition: to the state
+    machine.postEvent(std::make_shared<NamedEvent>("Go"));
+    ASSERT_TRUE(waitUntil([&] { return machine.currentState() == b && machine.queuedEvents() == 0; }));
+    machine.stop();
+    EXPECT_EQ(machine.currentState(), b) << "stop keeps the current state";
+
+    const std::vector<std::string> expected
+        = { "A: enter", "A: event Ping", "A: leave on Go", "B: enter", "B: leave on OnRetry" };
+    EXPECT_EQ(snapshot(), expected);
+}

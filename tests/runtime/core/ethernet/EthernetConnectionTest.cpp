@@ -1,0 +1,329 @@
+#include "runtime/core/ethernet/EthernetConnection.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/core/ActiveObject.h"
+#include "runtime/core/connection/IConnectionObserver.h"
+#include "runtime/core/ethernet/EthernetPort.h"
+#include "runtime/protocol/codec/MaintenancePayloads.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/modes/Protocol.h"
+#include "runtime/protocol/streams/IBstObserver.h"
+#include "runtime/support/IpGatewaySimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace QCCompLib;
+using Bytes = IpGatewaySimulator::Bytes;
+
+namespace {
+
+// The device port that makes a device speak bare BST messages.
+constexpr std::uint16_t kLegacyDevicePort = 987;
+
+// Links every device port to one loopback port when asked to, so that a device "on port 987"
+// can be a simulator on a port of its own choosing.
+class TestEthernetConnection : public EthernetConnection {
+public:
+    explicit TestEthernetConnection(ActiveObject* events)
+        : EthernetConnection("IPv4", nullptr, events)
+    {
+    }
+
+    std::atomic<std::uint16_t> linkAllTo { 0 };
+
+protected:
+    std::shared_ptr<EthernetPort> makePort(const std::string& protocol, const std::string& mode) override
+    {
+        class Redirected : public EthernetPort {
+        public:
+            Redirected(const std::string& protocol, const std::string& mode, std::uint16_t target)
+                : EthernetPort(protocol, mode)
+                , m_target(target)
+            {
+            }
+            int openClient(const char* address, std::uint16_t port) override
+            {
+                return EthernetPort::openClient(address, m_target != 0 ? m_target : port);
+            }
+
+        private:
+            std::uint16_t m_target;
+        };
+        return std::make_shared<Redirected>(protocol, mode, linkAllTo.load());
+    }
+};
+
+class ErrorRecorder : public IConnectionObserver {
+public:
+    void onPortOpened() override { }
+    void onPortClosed() override { }
+    void onPortError(int code) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_codes.push_back(code);
+        m_changed.notify_all();
+    }
+    std::vector<int> waitForCodes(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_codes.size() >= count; });
+        return m_codes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_codes;
+};
+
+class BstRecorder : public IBstObserver {
+public:
+    void onBstMessage(ByteZoz* message) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.emplace_back(message->data, message->data + message->length);
+        m_changed.notify_all();
+    }
+    std::vector<Bytes> waitForMessages(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_messages.size() >= count; });
+        return m_messages;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Bytes> m_messages;
+};
+
+std::uint16_t closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+GatewaySimulator::Identity identityWithSerial(std::uint32_t serialId)
+{
+    GatewaySimulator::Identity identity;
+    identity.serialId = serialId;
+    return identity;
+}
+
+// The operating-mode query, answered by the device with the serial id: an assertion result.
+::testing::AssertionResult answersAs(EndPoint& endPoint, std::uint32_t serialId)
+{
+    OperatingModeResult result {};
+    const int code = endPoint.getOperatingMode(&result, 0);
+    if (code != 0)
+        return ::testing::AssertionFailure() << "getOperatingMode gave " << code;
+    if (result.head.header.serialId != serialId)
+        return ::testing::AssertionFailure() << "answered by serial " << result.head.header.serialId;
+    if (result.operatingMode != GatewaySimulator::Identity().operatingMode)
+        return ::testing::AssertionFailure() << "operating mode " << result.operatingMode;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// An IP runtime's event queue and its connection, as the runtime sets them up.
+class EthernetConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        events.start();
+        ASSERT_TRUE(events.registerObserver(&connection));
+    }
+    void TearDown() override
+    {
+        events.unregisterObserver(&connection);
+        events.stop();
+    }
+
+    static constexpr std::uint32_t kSerial = GatewaySimulator::Identity().serialId;
+
+    ActiveObject events { "RuntimeAO_IPv4" };
+    TestEthernetConnection connection { &events };
+};
+
+struct FramingCase {
+    const char* name;
+    IpGatewaySimulator::Framing framing;
+    bool onLegacyDevicePort;
+    Bytes firstBytes; // how the request starts on the wire
+};
+
+void PrintTo(const FramingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EthernetConnectionFraming : public EthernetConnectionTest, public ::testing::WithParamInterface<FramingCase> { };
+
+TEST_P(EthernetConnectionFraming, CommandIsAnsweredThroughTheEndPoint)
+{
+    const FramingCase& c = GetParam();
+    IpGatewaySimulator device(c.framing);
+    ASSERT_TRUE(device.ready());
+    std::uint16_t devicePort = device.port();
+    if (c.onLegacyDevicePort) {
+        connection.linkAllTo = device.port();
+        devicePort = kLegacyDevicePort;
+    }
+
+    const auto endPoint = connection.connectDevice(device.host(), devicePort);
+    ASSERT_NE(endPoint, nullptr);
+    EXPECT_EQ(endPoint->getIpAddress(), device.host());
+    EXPECT_EQ(endPoint->getIpPort(), devicePort);
+    EXPECT_TRUE(answersAs(*endPoint, kSerial));
+
+    const Bytes raw = device.rawReceived();
+    ASSERT_GE(raw.size(), c.firstBytes.size());
+    EXPECT_EQ(Bytes(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(c.firstBytes.size())), c.firstBytes);
+    EXPECT_TRUE(connection.findPort(device.host())->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EthernetConnectionFraming,
+    ::testing::Values(FramingCase { "IpFrames", IpGatewaySimulator::Framing::Ip, false, { 'Q', 'V', 'N', '1' } },
+        FramingCase { "LegacyOnDevicePort987", IpGatewaySimulator::Framing::Legacy, true, { 0xA1 } }),
+    [](const ::testing::TestParamInfo<FramingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EthernetConnectionTest, ConnectsOncePerAddressEvenWhenCallersRace)
+{
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    constexpr int kCallers = 8;
+    std::latch start(kCallers);
+    std::vector<std::shared_ptr<EndPoint>> got(kCallers);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i)
+        callers.emplace_back([&, i] {
+            start.arrive_and_wait();
+            got[i] = connection.connectDevice(device.host(), device.port());
+        });
+    for (auto& caller : callers)
+        caller.join();
+
+    ASSERT_NE(got[0], nullptr);
+    for (const auto& endPoint : got)
+        EXPECT_EQ(endPoint, got[0]);
+    // Links made by the callers are all queued for the simulator before this query goes out,
+    // so by its answer every one of them has been taken.
+    EXPECT_TRUE(answersAs(*got[0], kSerial));
+    EXPECT_EQ(device.linksAccepted(), 1u);
+    EXPECT_EQ(connection.connectDevice(device.host(), device.port()), got[0]);
+}
+
+TEST_F(EthernetConnectionTest, BytesOfOneDeviceReachOnlyItsEndPoint)
+{
+    IpGatewaySimulator first(IpGatewaySimulator::Framing::Ip, identityWithSerial(1111), "127.0.0.1");
+    IpGatewaySimulator second(IpGatewaySimulator::Framing::Ip, identityWithSerial(2222), "127.0.0.2");
+    ASSERT_TRUE(first.ready());
+    if (!second.ready())
+        GTEST_SKIP() << "127.0.0.2 is not a loopback address here";
+    const auto firstEnd = connection.connectDevice(first.host(), first.port());
+    const auto secondEnd = connection.connectDevice(second.host(), second.port());
+    ASSERT_NE(firstEnd, nullptr);
+    ASSERT_NE(secondEnd, nullptr);
+    ASSERT_NE(firstEnd, secondEnd);
+    ASSERT_TRUE(first.waitForAccepted(1));
+    ASSERT_TRUE(second.waitForAccepted(1));
+
+    BstRecorder firstHeard;
+    BstRecorder secondHeard;
+    ASSERT_EQ(firstEnd->getProtocol()->addBSTObserver(&firstHeard), 0);
+    ASSERT_EQ(secondEnd->getProtocol()->addBSTObserver(&secondHeard), 0);
+    const Bytes fromFirst { 0x11, 0x02, 0x01, 0x01 };
+    const Bytes fromSecond { 0x11, 0x02, 0x02, 0x02 };
+    first.sendMessage(fromFirst);
+    second.sendMessage(fromSecond);
+    EXPECT_EQ(firstHeard.waitForMessages(1), std::vector<Bytes> { fromFirst });
+    EXPECT_EQ(secondHeard.waitForMessages(1), std::vector<Bytes> { fromSecond });
+
+    // Answers too: each device's reply reaches its own end point's command.
+    EXPECT_TRUE(answersAs(*firstEnd, 1111));
+    EXPECT_TRUE(answersAs(*secondEnd, 2222));
+    firstEnd->getProtocol()->removeBSTObserver(&firstHeard);
+    secondEnd->getProtocol()->removeBSTObserver(&secondHeard);
+}
+
+// A device that closes its link must not leave a port that looks open and swallows commands.
+TEST_F(EthernetConnectionTest, DeviceClosingTheLinkIsReportedAndReconnectRestoresIt)
+{
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    ErrorRecorder errors;
+    ASSERT_EQ(connection.addObserver(&errors), 0);
+    const auto endPoint = connection.connectDevice(device.host(), device.port());
+    ASSERT_NE(endPoint, nullptr);
+    ASSERT_TRUE(device.waitForAccepted(1));
+
+    device.dropLinks();
+    EXPECT_EQ(errors.waitForCodes(1), std::vector<int> { QVN_ERR_PORT_SYSTEM_ERROR });
+    EXPECT_FALSE(connection.findPort(device.host())->isOpen());
+
+    const auto again = connection.reconnectDevice(endPoint);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, endPoint);
+    EXPECT_TRUE(answersAs(*again, kSerial));
+    connection.removeObserver(&errors);
+}
+
+TEST_F(EthernetConnectionTest, FailedConnectHandsOutNoEndPoint)
+{
+    const auto unreachable = connection.connectDevice("127.0.0.1", closedPort());
+    EXPECT_EQ(unreachable, nullptr);
+    EXPECT_EQ(connection.findPort("127.0.0.1"), nullptr);
+
+    // Nothing of the failed attempt is handed to the next caller for the address.
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    const auto reached = connection.connectDevice(device.host(), device.port());
+    ASSERT_NE(reached, nullptr);
+    EXPECT_TRUE(answersAs(*reached, kSerial));
+}
+
+TEST_F(EthernetConnectionTest, DisconnectAndReconnectBuildNewLinks)
+{
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    const auto first = connection.connectDevice(device.host(), device.port());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(connection.disconnectDevice(first, device.host()), 0);
+    EXPECT_EQ(connection.findPort(device.host()), nullptr);
+    EXPECT_TRUE(device.waitForOpen(0));
+
+    const auto second = connection.connectDevice(device.host(), device.port());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(answersAs(*second, kSerial));
+
+    const auto third = connection.reconnectDevice(second);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second);
+    EXPECT_TRUE(answersAs(*third, kSerial));
+    EXPECT_EQ(device.linksAccepted(), 3u);
+    EXPECT_TRUE(device.waitForOpen(1));
+
+    // A caller still holding an earlier end point must not close the link that replaced it.
+    EXPECT_EQ(connection.disconnectDevice(first, device.host()), 0);
+    EXPECT_NE(connection.findPort(device.host()), nullptr);
+    EXPECT_TRUE(answersAs(*third, kSerial));
+}
