@@ -1,11 +1,11 @@
-// Start-up of the desktop program. The windows, the route layer and the runtime library are
-// not in this build yet: until they are, the program says what it would start and exits.
+// Start-up of the desktop program. The windows and the route layer are not in this build yet:
+// until they are, the program says what it would start and exits.
 #include <cstdio>
 
 int main()
 {
-    std::puts("Quorvelin Toolkit: the foundation libraries are built.");
+    std::puts("Quorvelin Toolkit: the foundation libraries and the communications runtime are built.");
     std::puts("The desktop program would start here on the bundled recorded traffic log;");
-    std::puts("its window and the communications runtime are not part of this build yet.");
+    std::puts("its window is not part of this build yet.");
     return 0;
 }

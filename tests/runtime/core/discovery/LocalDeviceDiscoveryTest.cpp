@@ -285,6 +285,19 @@ TEST_F(LocalDeviceDiscoveryTest, Nmea0183FallbackKeepsTheProgramsTrafficObserver
     runtime->removeObserver(&observer);
 }
 
+// A gateway that speaks only NMEA 0183 is still found: its operating mode comes back inside the
+// proprietary sentence once the link has switched over.
+TEST_F(LocalDeviceDiscoveryTest, Nmea0183GatewayAnswersAfterTheFallback)
+{
+    gateway->setMode(GatewaySimulator::Mode::Nmea0183);
+    makeDiscovery(0);
+    discovery->start();
+    ASSERT_TRUE(log().waitFor("Local: N183 Stream operational"));
+    discovery->stop();
+    EXPECT_EQ(runtime->getEndPoint()->getProtocolMode(), 1);
+    EXPECT_EQ(log().count("Local: BST Stream operational"), 0u);
+}
+
 // A command waiting for its answer keeps its link: the switch waits for it, and the command
 // ends as any unanswered command does (the sanitiser build catches a freed front end).
 TEST_F(LocalDeviceDiscoveryTest, ModeSwitchWaitsForAWaitingCommand)
