@@ -1,5 +1,5 @@
 // Discovery of a gateway that answers over a real TCP link on loopback.
-#include "IpDiscoveryFakes.h"
+#include "ConnectionLinks.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/devices/NmeaDeviceInfoMap.h"
 #include "runtime/core/ActiveObject.h"
@@ -15,43 +15,13 @@ using namespace QCCompLib;
 
 namespace {
 
-// The IP runtime's links: one TCP link per device address through its Ethernet connection.
-class ConnectionLinks : public IIpDiscoveryHost {
-public:
-    explicit ConnectionLinks(EthernetConnection& connection)
-        : m_connection(connection)
-    {
-    }
-    std::shared_ptr<EndPoint> connectIpDevice(const std::string& address, std::uint16_t port) override
-    {
-        ++connects;
-        return m_connection.connectDevice(address, port);
-    }
-    void disconnectIpDevice(std::shared_ptr<EndPoint> endPoint) override
-    {
-        const std::string address = endPoint->getIpAddress();
-        m_connection.disconnectDevice(std::move(endPoint), address);
-        ++disconnects;
-    }
-    std::shared_ptr<CommonLib::ILogger> logger() override { return log; }
-
-    std::atomic<int> connects { 0 };
-    std::atomic<int> disconnects { 0 };
-    std::shared_ptr<LogRecorder> log = std::make_shared<LogRecorder>();
-
-private:
-    EthernetConnection& m_connection;
-};
-
 TEST(EthernetNetworkLink, GatewayOnTcpIsCheckedAndListed)
 {
-    IpGatewaySimulator gateway;
-    ASSERT_TRUE(gateway.ready());
-    ActiveObject events("RuntimeAO_IPv4");
-    events.start();
-    EthernetConnection connection("IPv4", nullptr, &events);
-    ASSERT_TRUE(events.registerObserver(&connection));
-    ConnectionLinks links(connection);
+    TcpGatewayLinks setUp;
+    ASSERT_TRUE(setUp.gateway.ready());
+    ASSERT_TRUE(setUp.registered);
+    IpGatewaySimulator& gateway = setUp.gateway;
+    ConnectionLinks& links = setUp.links;
     std::atomic<LoopSocket*> socket { nullptr };
     {
         EthernetNetwork network(nullptr, nullptr, &links);
@@ -84,8 +54,6 @@ TEST(EthernetNetworkLink, GatewayOnTcpIsCheckedAndListed)
         EXPECT_TRUE(gateway.waitForAccepted(1));
         network.stop();
     }
-    events.unregisterObserver(&connection);
-    events.stop();
 }
 
 } // namespace

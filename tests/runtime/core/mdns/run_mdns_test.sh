@@ -5,7 +5,7 @@
 # Needs root (or user namespaces), dbus-daemon and avahi-daemon; without them the tests skip.
 set -eu
 binary=$1
-filter='MulticastSocketTest.*:MdnsResponderTest.*'
+filter='MulticastSocketTest.*:MdnsResponderTest.*:EthernetNetworkMdns.*'
 if [ "$(id -u)" != 0 ] || ! command -v avahi-daemon >/dev/null || ! command -v dbus-daemon >/dev/null; then
     exec "$binary" --gtest_filter="$filter"
 fi
