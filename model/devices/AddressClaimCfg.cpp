@@ -1,8 +1,6 @@
 #include "model/devices/AddressClaimCfg.h"
 
 #include "common/format/SafeFormat.h"
-#include "common/logging/ILogger.h"
-#include "model/devices/RenderRowsToLog.h"
 
 namespace QuorKitLib {
 
@@ -50,13 +48,6 @@ std::string AddressClaimCfg_SVR::cellText(unsigned row, const std::string& headi
     if (heading == "Value")
         return formatString("(0x%02X)", address);
     return "Unknown Column";
-}
-
-void AddressClaimCfg_SVR::renderRowsToLog(
-    std::shared_ptr<CommonLib::ILogger> logger, const std::vector<unsigned>& tabStops, unsigned first, unsigned last)
-{
-    if (logger)
-        QuorKitLib::renderRowsToLog(*this, *logger, "", tabStops, first, last);
 }
 
 } // namespace QuorKitLib

@@ -43,8 +43,6 @@ public:
     unsigned rowCount() override;
     std::string rowName(unsigned row) override;
     std::string cellText(unsigned row, const std::string& heading) override;
-    void renderRowsToLog(std::shared_ptr<CommonLib::ILogger> logger, const std::vector<unsigned>& tabStops,
-        unsigned first, unsigned last) override;
 
 private:
     std::vector<std::string> m_addressRowNames;

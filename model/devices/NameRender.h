@@ -1,40 +1,27 @@
 #pragma once
+#include "model/devices/IdentityGridRender.h"
 #include "model/devices/NMEAname.h"
-#include "model/messages/MessageInterfaces.h"
-
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace CommonLib {
-class ILogger;
-}
 
 namespace QuorKitLib {
 
 // A NAME as a three-column text grid ("Field", "Name", "Value") for the programming log.
-class NMEAname_R : public virtual NMEAname, public IGridRender, public RenderBaseProps {
+class NMEAname_R : public virtual NMEAname, public IdentityGridRender {
 public:
-    NMEAname_R() = default;
+    NMEAname_R()
+        : IdentityGridRender("NMEA Name", "Field")
+    {
+    }
     explicit NMEAname_R(const NMEAname& name)
         : NMEAname(name)
+        , IdentityGridRender("NMEA Name", "Field")
     {
     }
     ~NMEAname_R() override = default;
 
-    unsigned titleCount() override { return 1; }
-    std::string title(unsigned line) override;
-    unsigned rowCount() override;
-    unsigned columnCount() override { return 3; }
-    std::string rowName(unsigned row) override;
-    std::string columnTitle(unsigned column) override;
-    std::string cellText(unsigned row, const std::string& heading) override;
-
-    virtual void renderRowsToLog(std::shared_ptr<CommonLib::ILogger> logger, const std::vector<unsigned>& tabStops,
-        unsigned first, unsigned last);
-
 protected:
-    std::vector<std::string> m_rowNames; // filled on the first row-count request
+    std::vector<std::string> makeRowNames() override;
+    std::string mainText(unsigned row) override;
+    std::string detailText(unsigned row) override;
 };
 
 } // namespace QuorKitLib

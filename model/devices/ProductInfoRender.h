@@ -1,41 +1,28 @@
 #pragma once
+#include "model/devices/IdentityGridRender.h"
 #include "model/devices/NMEAProductInfo.h"
-#include "model/messages/MessageInterfaces.h"
-
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace CommonLib {
-class ILogger;
-}
 
 namespace QuorKitLib {
 
 // NMEA 2000 product information as a three-column text grid ("Property", "Name", "Value") for
 // the programming log.
-class NMEAProductInfo_R : public NMEAProductInfo, public IGridRender, public RenderBaseProps {
+class NMEAProductInfo_R : public NMEAProductInfo, public IdentityGridRender {
 public:
-    NMEAProductInfo_R() = default;
+    NMEAProductInfo_R()
+        : IdentityGridRender("NMEA Product Info", "Property")
+    {
+    }
     explicit NMEAProductInfo_R(const NMEAProductInfo& info)
         : NMEAProductInfo(info)
+        , IdentityGridRender("NMEA Product Info", "Property")
     {
     }
     ~NMEAProductInfo_R() override = default;
 
-    unsigned titleCount() override { return 1; }
-    std::string title(unsigned line) override;
-    unsigned rowCount() override;
-    unsigned columnCount() override { return 3; }
-    std::string rowName(unsigned row) override;
-    std::string columnTitle(unsigned column) override;
-    std::string cellText(unsigned row, const std::string& heading) override;
-
-    virtual void renderRowsToLog(std::shared_ptr<CommonLib::ILogger> logger, const std::vector<unsigned>& tabStops,
-        unsigned first, unsigned last);
-
-private:
-    std::vector<std::string> m_rowNames;
+protected:
+    std::vector<std::string> makeRowNames() override;
+    std::string mainText(unsigned row) override;
+    std::string detailText(unsigned row) override;
 };
 
 } // namespace QuorKitLib
