@@ -29,7 +29,7 @@ function(quor_test name dir)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   target_compile_definitions(${name} PRIVATE
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"
+    QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/public"
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
@@ -41,5 +41,5 @@ function(quor_benchmark name src)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests) # shared test support, e.g. log readers
-  target_compile_definitions(${name} PRIVATE QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  target_compile_definitions(${name} PRIVATE QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/public")
 endfunction()
