@@ -177,6 +177,10 @@ private:
     Encrypt* cipher() { return &m_commandEncryptor; }
     std::uint32_t timeoutFor(std::uint32_t defaultMs);
     int run(Command& command);
+    // The command of class C with the time-out and repetitions C declares, then params; defined
+    // in EndPointCommandRun.h for the files that forward the commands.
+    template <typename C, typename Result, typename... Params> C makeCommand(Result* result, Params... params);
+    template <typename C, typename Result, typename... Params> int runCommand(Result* result, Params... params);
 
     std::list<IEndPointLifetimeObserver*> m_lifetimeObservers;
     std::mutex m_identityMutex;

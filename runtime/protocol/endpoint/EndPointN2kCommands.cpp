@@ -1,0 +1,41 @@
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/protocol/commands/N2kComplexGFCommand.h"
+#include "runtime/protocol/endpoint/EndPointCommandRun.h"
+#include "runtime/protocol/frontends/N2kFrontend.h"
+#include "runtime/protocol/modes/Protocol.h"
+
+namespace QCCompLib {
+
+int EndPoint::sendNMEA2000(
+    std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data)
+{
+    const std::shared_ptr<Protocol> protocol = getProtocol();
+    if (protocol == nullptr)
+        return -1;
+    N2kFrontend* n2k = protocol->getN2kFrontend();
+    if (n2k == nullptr)
+        return QVN_ERR_NO_FRONTEND;
+    // The length goes through whole: the front end refuses what one message cannot carry,
+    // where cutting it to a byte would send a different, shorter message.
+    return n2k->send(priority, pgn, destination, length, data);
+}
+
+int EndPoint::n2kComplexGFCommand(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination,
+    std::uint32_t length, const std::uint8_t* data, GroupFunctionResult* result)
+{
+    const std::shared_ptr<Protocol> protocol = getProtocol();
+    if (protocol == nullptr)
+        return -1;
+    N2kComplexGFCommand command(protocol->getN2kFrontend(), result, cipher(), priority, pgn, destination, length, data,
+        timeoutFor(N2kComplexGFCommand::kDefaultTimeoutMs));
+    return command.execute();
+}
+
+int EndPoint::n2kComplexGFCommandIgnoreReply(
+    std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data)
+{
+    GroupFunctionResult scratch {};
+    return n2kComplexGFCommand(priority, pgn, destination, length, data, &scratch);
+}
+
+} // namespace QCCompLib
