@@ -11,11 +11,13 @@ namespace QCCompLib {
 // A class whose repetitions the end point passes in: it declares kDefaultRetries and takes the
 // count right after the time-out. Classes that fix their repetitions themselves take none.
 template <typename C, typename Result, typename... Params>
-concept TakesRetriesFromEndPoint = requires { C::kDefaultRetries; }
-    && std::is_constructible_v<C, MsgFrontend*, Result*, Encrypt*, std::uint32_t, std::uint32_t, Params...>;
+concept TakesRetriesFromEndPoint = requires
+{
+    C::kDefaultRetries;
+}
+&&std::is_constructible_v<C, MsgFrontend*, Result*, Encrypt*, std::uint32_t, std::uint32_t, Params...>;
 
-template <typename C, typename Result, typename... Params>
-C EndPoint::makeCommand(Result* result, Params... params)
+template <typename C, typename Result, typename... Params> C EndPoint::makeCommand(Result* result, Params... params)
 {
     const std::uint32_t timeoutMs = timeoutFor(C::kDefaultTimeoutMs);
     if constexpr (TakesRetriesFromEndPoint<C, Result, Params...>)
@@ -24,8 +26,7 @@ C EndPoint::makeCommand(Result* result, Params... params)
         return C(frontend(), result, cipher(), timeoutMs, params...);
 }
 
-template <typename C, typename Result, typename... Params>
-int EndPoint::runCommand(Result* result, Params... params)
+template <typename C, typename Result, typename... Params> int EndPoint::runCommand(Result* result, Params... params)
 {
     C command = makeCommand<C>(result, params...);
     return run(command);

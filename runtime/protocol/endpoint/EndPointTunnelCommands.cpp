@@ -24,8 +24,8 @@ int EndPoint::getNonVolKeyValuePair(int type, const std::uint8_t* key, std::uint
 int EndPoint::setNonVolKeyValuePair(int type, const std::uint8_t* key, std::uint8_t keyLength,
     const std::uint8_t* value, std::uint8_t valueLength, KeyValueResult* result)
 {
-    return runCommand<SetNonVolKeyValuePair>(result, static_cast<std::uint32_t>(type), key, std::size_t { keyLength },
-        value, std::size_t { valueLength });
+    return runCommand<SetNonVolKeyValuePair>(
+        result, static_cast<std::uint32_t>(type), key, std::size_t { keyLength }, value, std::size_t { valueLength });
 }
 
 } // namespace QCCompLib
