@@ -99,8 +99,8 @@ void EndPoint::unregisterUnsolicitedObservers(MsgFrontend* fe)
     fe->unregisterObserver(EraseFlashV2Observer::kMessageId, &m_eraseFlashV2);
 }
 
-// Commands (the operations themselves are in the EndPoint*Commands.cpp files, one per group
-// of command classes) ----------------------------------------------------------------------
+// Commands: the steps every command operation shares. The operations live in
+// EndPoint<Group>Commands.cpp, one file per group of command classes. ------------------------
 
 MsgFrontend* EndPoint::frontend()
 {

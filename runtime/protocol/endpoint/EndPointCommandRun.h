@@ -8,14 +8,14 @@
 
 namespace QCCompLib {
 
+template <typename C, typename = void> constexpr bool kDeclaresRetries = false;
+template <typename C> constexpr bool kDeclaresRetries<C, std::void_t<decltype(C::kDefaultRetries)>> = true;
+
 // A class whose repetitions the end point passes in: it declares kDefaultRetries and takes the
 // count right after the time-out. Classes that fix their repetitions themselves take none.
 template <typename C, typename Result, typename... Params>
-concept TakesRetriesFromEndPoint = requires
-{
-    C::kDefaultRetries;
-}
-&&std::is_constructible_v<C, MsgFrontend*, Result*, Encrypt*, std::uint32_t, std::uint32_t, Params...>;
+concept TakesRetriesFromEndPoint = kDeclaresRetries<C> && std::is_constructible_v<C, MsgFrontend*, Result*, Encrypt*,
+    std::uint32_t, std::uint32_t, Params...>;
 
 template <typename C, typename Result, typename... Params> C EndPoint::makeCommand(Result* result, Params... params)
 {
