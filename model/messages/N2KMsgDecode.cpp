@@ -13,8 +13,6 @@ constexpr std::uint32_t kFieldsReserved = 30;
 constexpr std::uint16_t kDscSymbolStringRow = 15;
 constexpr std::uint16_t kBinaryBitFieldRow = 141;
 constexpr std::uint16_t kVariableBits = 0xFFFF;
-constexpr std::uint16_t kBinaryBitFieldRowValue = kBinaryBitFieldRow;
-constexpr std::uint16_t kVariableBitsValue = kVariableBits;
 constexpr std::uint8_t kNoCountField = 0xFF;
 constexpr std::uint32_t kNoGroupYet = 255;
 constexpr std::uint32_t kUntilPayloadEnds = 254;
@@ -30,8 +28,8 @@ constexpr std::uint32_t kNotMet = 0xFFFFFFFF;
 
 // The value of a group-function pair whose type cannot be known (a proprietary PGN's field):
 // the rest of the message as bytes.
-const LibN2KPGNField_s kUnknownPairValue = { 0, kVariableBitsValue, 0xFFFF, kBinaryBitFieldRowValue, 0xFF, 0, 0,
-    kGroupFunction, 0, "Value" };
+const LibN2KPGNField_s kUnknownPairValue
+    = { 0, kVariableBits, kVariableBits, kBinaryBitFieldRow, kNoCountField, 0, 0, kGroupFunction, 0, "Value" };
 // The maker's manufacturer code with both reserved bits set and industry group 4 (marine), as
 // the first two bytes of its proprietary messages hold it.
 constexpr std::uint16_t kMakerProprietaryHeader = N2K_MAKER_MANUFACTURER_CODE | 3u << 11 | 4u << 13;
