@@ -7,6 +7,7 @@
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/ValueText.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -241,6 +242,20 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
 
     if (readsBeyondPayload())
         return FieldStatus_text(FIELD_NOT_AVAILABLE); // a trailing field the message cuts short
+
+    if (dataType == N2KDT_FLOAT32) {
+        // IEEE single precision, little-endian; a NaN is the field's "not available".
+        if (userUnits)
+            return std::string();
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        const std::uint32_t bits = readBits32(payload, m_bitOffset, 32);
+        float number;
+        std::memcpy(&number, &bits, sizeof number);
+        if (std::isnan(number))
+            return FieldStatus_text(FIELD_NOT_AVAILABLE);
+        return formatString("%g", static_cast<double>(number));
+    }
 
     if (m_fieldRow->ddIndex == kManufacturerCodeRow) {
         if (userUnits)

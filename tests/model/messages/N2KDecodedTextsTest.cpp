@@ -28,7 +28,9 @@ struct LogCase {
 
 std::vector<std::uint8_t> nthPayload(const char* log, std::uint32_t pgn, unsigned occurrence)
 {
-    for (const n2klog::Message& m : n2klog::readLog(std::string(QUOR_DATA_DIR) + "/logs/n2k/" + log)) {
+    std::string path(QUOR_DATA_DIR);
+    path.append("/logs/n2k/").append(log);
+    for (const n2klog::Message& m : n2klog::readLog(path)) {
         if (m.pgn == pgn && occurrence-- == 0)
             return m.data;
     }
@@ -170,13 +172,28 @@ TEST(N2KDecodedTexts, BitNamesBinaryPayloadsPaddedTextsAndCutFields)
 
     // Product Information whose serial code holds text after its NUL padding.
     std::vector<std::uint8_t> product(134, 0xFF);
-    const std::string serial = std::string("XD18A0019") + std::string(15, '\0') + "NMEA2000";
+    std::string serial("XD18A0019");
+    serial.append(15, '\0').append("NMEA2000");
     std::copy(serial.begin(), serial.end(), product.begin() + 100);
     std::fill(product.begin() + 36, product.begin() + 68, ' '); // a text of blanks only
     N2KMsg padded = message(126996, product);
     EXPECT_EQ(textOf(padded, 5), "XD18A0019");
     EXPECT_EQ(textOf(padded, 3), "");
     EXPECT_EQ(textOf(padded, 2), ""); // all 0xFF
+
+    // User Datum: single-precision rotations and scale; a NaN is not available.
+    std::vector<std::uint8_t> datum(36, 0x00);
+    const std::uint8_t one[] = { 0x00, 0x00, 0x80, 0x3F }; // 1.0
+    const std::uint8_t tiny[] = { 0xBD, 0x37, 0x86, 0x35 }; // 1e-6
+    const std::uint8_t nan[] = { 0x00, 0x00, 0xC0, 0x7F };
+    std::copy(std::begin(tiny), std::end(tiny), datum.begin() + 12);
+    std::copy(std::begin(nan), std::end(nan), datum.begin() + 16);
+    std::copy(std::begin(one), std::end(one), datum.begin() + 24);
+    N2KMsg userDatum = message(129045, datum);
+    EXPECT_EQ(nameOf(userDatum, 3), "Rotation in X");
+    EXPECT_EQ(textOf(userDatum, 3), "1e-06");
+    EXPECT_EQ(textOf(userDatum, 4), "Data not available");
+    EXPECT_EQ(textOf(userDatum, 6), "1");
 
     // Speed cut short inside the ground speed: that field is not available.
     N2KMsg cut = message(128259, { 0x01, 0x64, 0x00, 0x10 });
