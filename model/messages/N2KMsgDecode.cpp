@@ -79,6 +79,7 @@ void N2KMsg::decodeFields()
         const LibN2KPGN_s* layout = LibN2K_groupFunction(payload[0]);
         if (layout != nullptr) {
             definition = layout;
+            m_pgnDefinition = layout; // its name says which function the message is
             groupFunction = true;
             if (N2KMsg_s::length >= 4)
                 commandedPgn = payload[1] | payload[2] << 8 | static_cast<std::uint32_t>(payload[3]) << 16;
@@ -162,8 +163,9 @@ void N2KMsg::decodeFields()
                     const LibN2KPGNField_s* countRow = LibN2K_findPGNField(definition, row.repeatCountField);
                     if (countRow != nullptr) {
                         // A count the payload does not hold reads as 0: the group is absent.
-                        const std::uint32_t countBit
-                            = metAt[countRow->fieldNumber] != kNotMet ? metAt[countRow->fieldNumber] : countRow->bitOffset;
+                        const std::uint32_t countBit = metAt[countRow->fieldNumber] != kNotMet
+                            ? metAt[countRow->fieldNumber]
+                            : countRow->bitOffset;
                         const std::uint32_t countByte = countBit / 8u;
                         repeats = countByte < N2KMsg_s::length ? payload[countByte] : 0;
                         if (repeats == 0 || repeats == 255)

@@ -67,8 +67,7 @@ TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
             { { 9, "4 (Tracked+Diff)" }, { 10, "Data not available" } } },
         // The control code and the PGN it answers, by name.
         { "susteranna2020.raw", 59392, 0, { 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x14, 0xFE, 0x01 },
-            { { 0, "1 (NAK)" }, { 1, "Data not available" },
-                { 3, "130580 (System Configuration (deprecated))" } } },
+            { { 0, "1 (NAK)" }, { 1, "Data not available" }, { 3, "130580 (System Configuration (deprecated))" } } },
         // The device function means what it does in the device class of field 7.
         { "candumpSample1.txt", 60928, 0, { 0x05, 0xA0, 0xBE, 0x1C, 0x00, 0xA0, 0xA0, 0xC0 },
             { { 4, "160 (General Purpose Displays)" }, { 6, "80 (Instrumentation/general systems)" } } },
@@ -104,6 +103,7 @@ TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
 
 struct LayoutCase {
     const char* what;
+    const char* name;
     std::vector<std::uint8_t> payload;
     std::vector<std::pair<std::string, std::string>> fields; // name, value text, in order
 };
@@ -113,34 +113,42 @@ TEST(N2KDecodedTexts, GroupFunctionFieldsFollowTheFunctionCode)
     const LayoutCase cases[] = {
         // Recorded (candumpSample1): a Command to a proprietary PGN; the pairs cannot be told
         // apart, so the rest shows as bytes rather than an invented transmission interval.
-        { "command", { 0x01, 0x07, 0xFF, 0x00, 0xF8, 0x04, 0x01, 0x87, 0x98, 0x04, 0x01, 0x05, 0x01 },
-            { { "Function Code", "1 (Command)" },
-                { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
+        { "command", "NMEA - Command group function",
+            { 0x01, 0x07, 0xFF, 0x00, 0xF8, 0x04, 0x01, 0x87, 0x98, 0x04, 0x01, 0x05, 0x01 },
+            { { "Function Code", "1 (Command)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
                 { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "4" },
                 { "Parameter", "1" }, { "Value", "87 98 04 01 05 01" } } },
         // Recorded: the Acknowledge of that command, four parameter codes of 4 bits.
-        { "acknowledge", { 0x02, 0x07, 0xFF, 0x00, 0x00, 0x04, 0x00, 0x00 },
-            { { "Function Code", "2 (Acknowledge)" },
-                { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
+        { "acknowledge", "NMEA - Acknowledge group function", { 0x02, 0x07, 0xFF, 0x00, 0x00, 0x04, 0x00, 0x00 },
+            { { "Function Code", "2 (Acknowledge)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
                 { "PGN error code", "0 (Acknowledge)" },
-                { "Transmission interval/Priority error code", "0 (Acknowledge)" },
-                { "Number of Parameters", "4" }, { "Parameter", "0 (Acknowledge)" },
+                { "Transmission interval/Priority error code", "0 (Acknowledge)" }, { "Number of Parameters", "4" },
                 { "Parameter", "0 (Acknowledge)" }, { "Parameter", "0 (Acknowledge)" },
-                { "Parameter", "0 (Acknowledge)" } } },
+                { "Parameter", "0 (Acknowledge)" }, { "Parameter", "0 (Acknowledge)" } } },
+        // A Request for Rudder messages of instance 0.
+        { "request", "NMEA - Request group function",
+            { 0x00, 0x0D, 0xF1, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x00 },
+            { { "Function Code", "0 (Request)" }, { "PGN", "127245 (Rudder)" },
+                { "Transmission interval", "Data not available" },
+                { "Transmission interval offset", "Data not available" }, { "Number of Parameters", "1" },
+                { "Field number of first requested parameter", "1" }, { "Instance", "0" } } },
         // A Command to Rudder: field 4 (Angle Order, 0.0001 rad) set to 10000.
-        { "command with a defined field", { 0x01, 0x0D, 0xF1, 0x01, 0xF8, 0x01, 0x04, 0x10, 0x27 },
-            { { "Function Code", "1 (Command)" }, { "PGN", "127245 (Rudder)" },
-                { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "1" },
-                { "Parameter", "4" }, { "Angle Order", "1.0000" } } },
+        { "command with a defined field", "NMEA - Command group function",
+            { 0x01, 0x0D, 0xF1, 0x01, 0xF8, 0x01, 0x04, 0x10, 0x27 },
+            { { "Function Code", "1 (Command)" }, { "PGN", "127245 (Rudder)" }, { "Priority", "8 (Leave unchanged)" },
+                { "Reserved", "" }, { "Number of Parameters", "1" }, { "Parameter", "4" },
+                { "Angle Order", "1.0000" } } },
         // Read Fields of a PGN that is not proprietary: no manufacturer fields; one selection
         // pair (Instance = 2) and one field asked for (Position).
-        { "read fields", { 0x03, 0x0D, 0xF1, 0x01, 0x07, 0x01, 0x01, 0x01, 0x02, 0x05 },
+        { "read fields", "NMEA - Read Fields group function",
+            { 0x03, 0x0D, 0xF1, 0x01, 0x07, 0x01, 0x01, 0x01, 0x02, 0x05 },
             { { "Function Code", "3 (Read Fields)" }, { "PGN", "127245 (Rudder)" }, { "Unique ID", "7" },
-                { "Number of Selection Pairs", "1" }, { "Number of Parameters", "1" },
-                { "Selection Parameter", "1" }, { "Instance", "2" }, { "Parameter", "5" } } },
+                { "Number of Selection Pairs", "1" }, { "Number of Parameters", "1" }, { "Selection Parameter", "1" },
+                { "Instance", "2" }, { "Parameter", "5" } } },
     };
     for (const LayoutCase& c : cases) {
         N2KMsg m = message(126208, c.payload);
+        EXPECT_EQ(m.name(), c.name) << c.what;
         ASSERT_EQ(m.fieldCount(), c.fields.size()) << c.what;
         for (unsigned i = 0; i < c.fields.size(); ++i) {
             EXPECT_EQ(nameOf(m, i), c.fields[i].first) << c.what << " field " << i;
@@ -164,8 +172,7 @@ TEST(N2KDecodedTexts, BitNamesBinaryPayloadsPaddedTextsAndCutFields)
     EXPECT_EQ(textOf(stop, 10), "32768 (Emergency Stop)");
 
     // AIS Binary Broadcast: message 8 from MMSI 002320701 with 24 bits of data.
-    N2KMsg binary
-        = message(129797, { 0x08, 0x3D, 0x69, 0x23, 0x00, 0x00, 0x18, 0x00, 0x01, 0x02, 0x03 });
+    N2KMsg binary = message(129797, { 0x08, 0x3D, 0x69, 0x23, 0x00, 0x00, 0x18, 0x00, 0x01, 0x02, 0x03 });
     EXPECT_EQ(textOf(binary, 2), "002320701");
     EXPECT_EQ(nameOf(binary, 7), "Binary Data");
     EXPECT_EQ(textOf(binary, 7), "01 02 03");
