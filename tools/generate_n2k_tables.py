@@ -19,7 +19,12 @@ What is derived, and how, is told beside each step below; the short version:
   the public data defines outside the proprietary ranges and outside the J1939 block that the
   "Catch All Data" row answers, sorted by PGN. One definition per PGN: where the data has
   several (a fallback row, group-function or transport-protocol variants) the first specific
-  one is taken (for 126208 the Request variant).
+  one is taken (for 126208 the Request variant). The other group functions of 126208
+  (Command, Acknowledge, Read Fields, Read Reply, Write Fields, Write Reply) get rows of their
+  own in a table by function code, their fields placed after all others.
+- Beside every field: its kind (number, lookup, bit lookup, binary, MMSI, PGN, duration ...),
+  whether its top codes mean "not available" and "out of range", and the names of the bits of
+  a bit-lookup field (the public bit enumerations).
 - Field layouts (bit offsets and lengths, repeating groups) are the public data's.
 - Data dictionary rows: a field takes the appendix's DD number when the appendix describes
   the same bits of the same PGN and the number's format agrees with the field; otherwise it
@@ -228,6 +233,22 @@ def select_definitions(canboat):
             continue
         chosen.setdefault(n, p)
     return chosen
+
+
+def group_function_definitions(canboat):
+    """The 126208 definitions by function code (the value the first field must match)."""
+    variants = {}
+    for p in canboat["PGNs"]:
+        if p["PGN"] == 126208 and not p.get("Fallback"):
+            variants.setdefault(p["Fields"][0]["Match"], p)
+    return [variants[code] for code in sorted(variants)]
+
+
+# Field kinds (LibN2KFieldKind_e) by public field type; any other type is N2KFK_OTHER (11).
+FIELD_KINDS = {"NUMBER": 0, "LOOKUP": 1, "INDIRECT_LOOKUP": 2, "BITLOOKUP": 3, "BINARY": 4,
+               "MMSI": 5, "PGN": 6, "DURATION": 7, "TIME": 8, "DATE": 9, "STRING_FIX": 10,
+               "STRING_LAU": 10, "STRING_LZ": 10}
+FIELD_KIND_OTHER = 11
 
 
 # PGN names the system's own texts give; the rest are the public data's.
@@ -1366,6 +1387,8 @@ class Generator:
         with open(os.path.join(data_dir, "nmea2000-appendix-b-v1300.json"), encoding="utf-8") as fh:
             self.appendix = json.load(fh)
         self.lookups = {l["Name"]: l for l in self.canboat["LookupEnumerations"]}
+        self.top_of_range = {t["Name"]: t.get("Sentinels") == "TopOfRange"
+                             for t in self.canboat["FieldTypes"]}
         self.dd = Dictionary(self.appendix)
         self.notes = []
 
@@ -1392,6 +1415,31 @@ class Generator:
             r["first"] = len(self.fields)
             self.fields.extend(r["fields"])
         self.pgn_index = {r["pgn"]: r["row"] for r in rows}
+        # Group functions by function code; the Request is the PGN's own row.
+        self.group_functions = []
+        for p in group_function_definitions(self.canboat):
+            if p["Id"] == "nmeaRequestGroupFunction":
+                r = dict(rows[self.pgn_index[126208]])
+            else:
+                r = self._defined(p, None, overrides=False)
+                r["first"] = len(self.fields)
+                self.fields.extend(r["fields"])
+            r["row"] = self.pgn_index[126208]
+            self.group_functions.append(r)
+        self.build_bit_names()
+
+    def build_bit_names(self):
+        """Bit names of the bit enumerations that fields use, one run of rows per enumeration."""
+        enums = {e["Name"]: e for e in self.canboat["LookupBitEnumerations"]}
+        self.bit_names = []
+        self.bit_name_start = {}
+        for f in self.fields:
+            name = f.get("bitnames")
+            if name is None or name in self.bit_name_start or name not in enums:
+                continue
+            self.bit_name_start[name] = len(self.bit_names)
+            for v in sorted(enums[name]["EnumBitValues"], key=lambda v: v["Bit"]):
+                self.bit_names.append((len(self.bit_name_start) - 1, v["Bit"], v["Name"]))
 
     def _row(self, pgn, name, description, length, fast, fields, priority=6, interval=None,
              placeholder=False, sid=0xFF, instance=0xFF):
@@ -1407,7 +1455,8 @@ class Generator:
     def _raw_field(self, pgn, number, bits, offset, name="Data"):
         e = self.dd.by_sig[("named", 141)]
         return dict(number=number, bits=0xFFFF if bits is None else bits,
-                    offset=offset, dd=e, count=0xFF, group=0, typed=0, pgn=pgn, name=name)
+                    offset=offset, dd=e, count=0xFF, group=0, typed=0, pgn=pgn, name=name,
+                    kind=FIELD_KINDS["BINARY"], top=0, bitnames=None, other=0xFF)
 
     def _synthetic(self, pgn, name, length, fast, bits):
         return self._row(pgn, name, "", length, fast, [self._raw_field(pgn, 0, bits, 0)],
@@ -1417,17 +1466,20 @@ class Generator:
         single = pgn in (61184, 65280)
         fields = [
             dict(number=0, bits=11, offset=0, dd=self.dd.by_sig[("named", 171)], count=0xFF,
-                 group=0, typed=0, pgn=pgn, name="Manufacturer Code"),
+                 group=0, typed=0, pgn=pgn, name="Manufacturer Code",
+                 kind=FIELD_KIND_OTHER, top=0, bitnames=None, other=0xFF),
             dict(number=1, bits=2, offset=11, dd=self.dd.by_sig[("named", 1)], count=0xFF,
-                 group=0, typed=0, pgn=pgn, name="Reserved"),
+                 group=0, typed=0, pgn=pgn, name="Reserved",
+                 kind=FIELD_KIND_OTHER, top=0, bitnames=None, other=0xFF),
             dict(number=2, bits=3, offset=13, dd=self.dd.by_sig[("named", 168)], count=0xFF,
-                 group=0, typed=0, pgn=pgn, name="Industry Code"),
+                 group=0, typed=0, pgn=pgn, name="Industry Code",
+                 kind=FIELD_KIND_OTHER, top=0, bitnames=None, other=0xFF),
             self._raw_field(pgn, 3, 48 if single else None, 16),
         ]
         return self._row(pgn, name, "Manufacturer proprietary range", 8 if single else 255,
                          not single, fields)
 
-    def _defined(self, p, appendix_pgn):
+    def _defined(self, p, appendix_pgn, overrides=True):
         pgn = p["PGN"]
         aligned = align_appendix(appendix_pgn, p["Fields"]) if appendix_pgn else {}
         sets = []
@@ -1458,13 +1510,22 @@ class Generator:
                     group = size
                     count = count_field - 1 if count_field else 0xFF
             offset = f.get("BitOffset")
-            name = FIELD_NAME_OVERRIDES.get((pgn, number), f["Name"])
+            name = FIELD_NAME_OVERRIDES.get((pgn, number), f["Name"]) if overrides else f["Name"]
             if f["Name"] == "SID" and sid == 0xFF:
                 sid = number
             if "instance" in f["Name"].lower() and instance == 0xFF and f["FieldType"] != "RESERVED":
                 instance = number
+            ftype = f["FieldType"]
+            kind = FIELD_KINDS.get(ftype, FIELD_KIND_OTHER)
+            # Top codes: all ones is "not available" from 2 bits on, all ones - 1 "out of
+            # range" from 3 bits on. Signed fields that are read as bit fields have theirs
+            # elsewhere, so they are left as read.
+            top = 1 if self.top_of_range.get(ftype) and not f.get("Signed") else 0
+            other = f.get("LookupIndirectEnumerationFieldOrder")
             fields.append(dict(number=number, bits=bits, offset=0xFFFF if offset is None else offset,
-                               dd=e, count=count, group=group, typed=typed, pgn=pgn, name=name))
+                               dd=e, count=count, group=group, typed=typed, pgn=pgn, name=name,
+                               kind=kind, top=top, bitnames=f.get("LookupBitEnumeration"),
+                               other=other - 1 if other else 0xFF))
         if sets:
             variable = True
         if p["Type"] == "Single":
@@ -1660,7 +1721,8 @@ class Generator:
                  ("REFERENCE_VALUES", len(REFERENCE_VALUES)), ("REFERENCE_KINDS", 6),
                  ("AIS_MESSAGES", len(self.ais_messages)), ("AIS_FIELD_MAP", len(self.ais_map)),
                  ("AIS_FIELDS", len(AIS_FIELD_NAMES)), ("AIS_RANGES", len(AIS_RANGES)),
-                 ("AIS_CONVERSIONS", len(AIS_CONVERSIONS))]
+                 ("AIS_CONVERSIONS", len(AIS_CONVERSIONS)),
+                 ("GROUP_FUNCTIONS", len(self.group_functions)), ("BIT_NAMES", len(self.bit_names))]
         for name, value in sizes:
             lines.append("inline constexpr std::uint32_t %s = %d;" % (name, value))
         lines += ["}", "",
@@ -1694,12 +1756,30 @@ class Generator:
                 f["number"], f["bits"], f["offset"], f["dd"].row, f["count"], f["group"], f["typed"],
                 f["pgn"], f["number"], c_string(f["name"])))
         L += ["};", ""]
-        L.append("const LibN2KPGN_s kN2KPGNs[%d] = {" % len(self.pgn_rows))
-        for r in self.pgn_rows:
-            L.append("    {%d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, &kN2KPGNFields[%d], %d, %s,\n     %s}," % (
+        def pgn_row(r):
+            return "    {%d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, &kN2KPGNFields[%d], %d, %s,\n     %s}," % (
                 r["pgn"], (r["range"] << 6) | r["period"], (r["priority"] << 4) | r["kind"], r["sid"],
                 r["instance"], r["row"], r["length"], len(r["fields"]), r["first"], r["first"],
-                c_string(r["name"]), c_string(r["description"])))
+                c_string(r["name"]), c_string(r["description"]))
+        L.append("const LibN2KPGN_s kN2KPGNs[%d] = {" % len(self.pgn_rows))
+        for r in self.pgn_rows:
+            L.append(pgn_row(r))
+        L += ["};", ""]
+        L.append("// PGN 126208 by function code.")
+        L.append("const LibN2KPGN_s kN2KGroupFunctions[%d] = {" % len(self.group_functions))
+        for r in self.group_functions:
+            L.append(pgn_row(r))
+        L += ["};", ""]
+        L.append("// Beside each field of kN2KPGNFields: kind, top codes, first bit name row, the field")
+        L.append("// that selects the meaning.")
+        L.append("const LibN2KFieldKind_s kN2KFieldKinds[%d] = {" % len(self.fields))
+        for f in self.fields:
+            start = self.bit_name_start.get(f.get("bitnames"), 0xFFFF)
+            L.append("    {%d, %d, %d, %d}," % (f["kind"], f["top"], start, f["other"]))
+        L += ["};", ""]
+        L.append("const LibN2KBitName_s kN2KBitNames[%d] = {" % len(self.bit_names))
+        for setno, bit, name in self.bit_names:
+            L.append("    {%d, %d, %s}," % (setno, bit, c_string(name)))
         L += ["};", ""]
         L.append("const LibN2KDD_s kN2KDataDictionary[%d] = {" % len(self.dd.entries))
         for e in self.dd.entries:

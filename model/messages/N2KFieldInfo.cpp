@@ -7,6 +7,7 @@
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/ValueText.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,7 +24,8 @@ constexpr std::uint16_t kAisSpareRow = 307;
 constexpr std::uint32_t kAisMultipleSlotsPgn = 129812;
 
 const char* const kUnaligned = "N2KFieldInfo::Unaligned Byte Access";
-const char* const kOutOfRange = "Error: byte index out of range";
+// Bit fields wider than this are raw bytes, not numbers.
+constexpr std::uint32_t kWidestBitNumber = 56;
 
 bool isInteger(std::uint32_t dataType)
 {
@@ -33,6 +35,50 @@ bool isInteger(std::uint32_t dataType)
 bool isBitField(std::uint32_t dataType)
 {
     return dataType == N2KDT_BITS || dataType == N2KDT_BITS0;
+}
+
+std::uint8_t kindOf(const LibN2KFieldKind_s* kind)
+{
+    return kind != nullptr ? kind->kind : static_cast<std::uint8_t>(N2KFK_OTHER);
+}
+
+std::string integerText(const FieldValue& v)
+{
+    return formatString("%lld", static_cast<long long>(v.value));
+}
+
+// "3 (Check Engine, Over Temperature)": the number, then the names of its set bits.
+std::string bitNamesText(const FieldValue& v, const LibN2KFieldKind_s* kind, std::uint32_t bits)
+{
+    std::string names;
+    for (std::uint32_t bit = 0; bit < bits && bit < 64; ++bit) {
+        if (((static_cast<std::uint64_t>(v.value) >> bit) & 1) == 0)
+            continue;
+        const char* name = LibN2K_bitName(kind, bit);
+        if (!names.empty())
+            names += ", ";
+        names += name != nullptr ? std::string(name) : formatString("Bit %u", bit);
+    }
+    const std::string number = integerText(v);
+    return names.empty() ? number : number + " (" + names + ")";
+}
+
+// A PGN number with the name of its own row; catch-all rows name no PGN.
+std::string pgnText(const FieldValue& v)
+{
+    const std::string number = integerText(v);
+    const LibN2KPGN_s* row = LibN2K_findPGN(static_cast<std::uint32_t>(v.value));
+    if (row == nullptr || (LibN2K_pgnKind(*row) & N2KKIND_PLACEHOLDER) != 0 || row->name == nullptr)
+        return number;
+    return number + " (" + row->name + ")";
+}
+
+// Whole minutes as hours, minutes and seconds.
+std::string minutesText(const FieldValue& v)
+{
+    FieldValue seconds = v;
+    FieldValue_multiply(&seconds, 60);
+    return Repos_timeOfDayText(&seconds);
 }
 
 } // namespace
@@ -107,7 +153,7 @@ std::string N2KFieldInfo::rawText() const
     if (!isBitField(m_dd->dataType) && !isInteger(m_dd->dataType))
         return std::string();
     if (readsBeyondPayload())
-        return kOutOfRange;
+        return FieldStatus_text(FIELD_NOT_AVAILABLE);
     FieldValue value {};
     if (isBitField(m_dd->dataType))
         fieldBitsToValue(
@@ -144,7 +190,7 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
             return kUnaligned;
         const std::uint32_t index = m_bitOffset / 8;
         if (index >= length)
-            return kOutOfRange;
+            return FieldStatus_text(FIELD_NOT_AVAILABLE); // the message ends before the field
         const std::uint32_t available = length - index;
         if (dataType == N2KDT_CH8OR16)
             return Repos_stringLauToText(payload + index, available);
@@ -156,7 +202,7 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
             size = available;
         if (m_fieldRow->ddIndex == kDscAddressRow)
             return Repos_dscAddressToText(payload + index, size);
-        return Repos_asciiToString(payload + index, size);
+        return Repos_terminatedText(payload + index, size);
     }
 
     if (m_fieldRow->ddIndex == kReservedRow || m_fieldRow->ddIndex == kAisSpareRow || m_dd->bitLength == 0)
@@ -173,12 +219,43 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
         if (index == length)
             return "Empty data array";
         if (index > length)
-            return kOutOfRange;
+            return FieldStatus_text(FIELD_NOT_AVAILABLE);
         return Repos_bytesToHexText(payload + index, length - index, "", " ");
     }
 
+    const LibN2KFieldKind_s* kind = LibN2K_fieldKind(m_fieldRow);
+    const bool rawBytes = isBitField(dataType) && m_dd->bitLength > kWidestBitNumber;
+    if (rawBytes && kindOf(kind) == N2KFK_BINARY) {
+        // Binary data (an AIS binary payload, say): its bytes, up to the end of the message.
+        if (userUnits)
+            return std::string();
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        const std::uint32_t index = m_bitOffset / 8;
+        if (index >= length)
+            return FieldStatus_text(FIELD_NOT_AVAILABLE);
+        std::uint32_t size = length - index;
+        if (m_fieldRow->bitLength != 0xFFFF && m_fieldRow->bitLength / 8 < size)
+            size = (m_fieldRow->bitLength + 7) / 8;
+        return Repos_bytesToHexText(payload + index, size, "", " ");
+    }
+
     if (readsBeyondPayload())
-        return kOutOfRange;
+        return FieldStatus_text(FIELD_NOT_AVAILABLE); // a trailing field the message cuts short
+
+    if (dataType == N2KDT_FLOAT32) {
+        // IEEE single precision, little-endian; a NaN is the field's "not available".
+        if (userUnits)
+            return std::string();
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        const std::uint32_t bits = readBits32(payload, m_bitOffset, 32);
+        float number;
+        std::memcpy(&number, &bits, sizeof number);
+        if (std::isnan(number))
+            return FieldStatus_text(FIELD_NOT_AVAILABLE);
+        return formatString("%g", static_cast<double>(number));
+    }
 
     if (m_fieldRow->ddIndex == kManufacturerCodeRow) {
         if (userUnits)
@@ -195,12 +272,55 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
     const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
     const bool checkNotAvailable = map != nullptr && map->nullCheck != 0;
     FieldValue value {};
-    if (isBitField(dataType))
-        fieldBitsToValue(
-            &value, static_cast<int>(m_dd->bitLength), payload, static_cast<int>(m_bitOffset), checkNotAvailable);
-    else if (isInteger(dataType))
-        Repos_decodeIntegerField(&value, m_dd, payload, static_cast<int>(m_dd->bitLength), m_bitOffset);
+    const int bits = static_cast<int>(m_dd->bitLength);
+    if (isBitField(dataType)) {
+        fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), checkNotAvailable);
+        // A code the lookup names keeps its meaning; other top codes are no value.
+        const bool named = kindOf(kind) == N2KFK_LOOKUP && value.value >= 0 && value.value <= 255
+            && LibN2K_findEnumValue(m_dd->ddNumber, static_cast<std::uint32_t>(value.value)) != nullptr;
+        if (kind != nullptr && kind->topCodes != 0 && !named)
+            fieldTopCodesToStatus(&value, bits);
+    } else if (isInteger(dataType)) {
+        Repos_decodeIntegerField(&value, m_dd, payload, bits, m_bitOffset);
+    }
+    if (FieldValue_isUsable(&value) && !userUnits) {
+        switch (kindOf(kind)) {
+        case N2KFK_MMSI:
+            // Nine digits: the leading zeros of coast stations and groups are part of it.
+            return formatString("%09lld", static_cast<long long>(value.value));
+        case N2KFK_PGN:
+            return pgnText(value);
+        case N2KFK_BITLOOKUP:
+            return bitNamesText(value, kind, m_dd->bitLength);
+        case N2KFK_INDIRECT_LOOKUP:
+            return indirectLookupText(value, kind);
+        case N2KFK_DURATION:
+            if (m_dd->quantity == N2KQ_TIME_MINUTES)
+                return minutesText(value);
+            break;
+        default:
+            break;
+        }
+    }
     return LibN2K_fieldToText(&value, m_dd, m_unitsInValue != 0, userUnits);
+}
+
+std::string N2KFieldInfo::indirectLookupText(const FieldValue& value, const LibN2KFieldKind_s* kind) const
+{
+    // The device function's meaning depends on the device class another field holds.
+    const std::string number = integerText(value);
+    const LibN2KPGN_s* definition = LibN2K_findPGN(m_message->pgn());
+    const LibN2KPGNField_s* selecting
+        = kind->selectingField != 0xFF ? LibN2K_findPGNField(definition, kind->selectingField) : nullptr;
+    if (selecting == nullptr || selecting->bitOffset == 0xFFFF || selecting->bitLength > 8
+        || selecting->bitOffset + selecting->bitLength > m_message->length() * 8u)
+        return number;
+    const std::uint32_t deviceClass = readBits32(m_message->data(), selecting->bitOffset, selecting->bitLength);
+    const char* name = LibN2K_deviceFunctionName(
+        static_cast<std::uint8_t>(deviceClass), static_cast<std::uint8_t>(value.value), 0xFFFF);
+    if (name == nullptr || std::strcmp(name, "Unrecognised") == 0)
+        return number;
+    return number + " (" + name + ")";
 }
 
 std::string N2KFieldInfo::unitsText(bool userUnits) const

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "standards/tables/FieldValue.h"
 #include "standards/tables/LibN2KRows.h"
 
 class N2KMsg;
@@ -65,6 +66,7 @@ public:
 
 private:
     std::string valueTextUnchecked(bool userUnits) const;
+    std::string indirectLookupText(const FieldValue& value, const LibN2KFieldKind_s* kind) const;
     bool readsBeyondPayload() const;
 
     const N2KMsg* m_message;

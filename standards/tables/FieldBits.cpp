@@ -45,6 +45,17 @@ void fieldBitsToValue(FieldValue* v, int bits, const std::uint8_t* bytes, int bi
     }
 }
 
+void fieldTopCodesToStatus(FieldValue* v, int bits)
+{
+    if (v->status != FIELD_VALID || bits < 2 || bits > 56)
+        return;
+    const std::int64_t allOnes = static_cast<std::int64_t>(lowMask(bits));
+    if (v->value == allOnes)
+        v->status = FIELD_NOT_AVAILABLE;
+    else if (bits >= 3 && v->value == allOnes - 1)
+        v->status = FIELD_OUT_OF_RANGE;
+}
+
 std::int64_t signExtendBytes(std::int64_t value, std::uint32_t byteCount)
 {
     if (byteCount == 0 || byteCount >= 8)

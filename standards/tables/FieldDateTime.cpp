@@ -30,7 +30,7 @@ void toPosition(const FieldValue* v, char positive, char negative, N2KPosition* 
 
 void daysToDate(std::int32_t days, std::int32_t status, N2KCalendarDate* out)
 {
-    if (status >= FIELD_INVALID || days < -kDays1968To1970) {
+    if (!FieldStatus_isUsable(status) || days < -kDays1968To1970) {
         *out = { 0, 0, 0 };
         return;
     }

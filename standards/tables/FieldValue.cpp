@@ -33,9 +33,11 @@ constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 // Largest magnitude that mulDiv multiplies without first dropping six decimal places.
 constexpr std::int64_t kMulDivGuard = 9223372036854LL;
 
+// Out of range (status 2) holds the code or a capped value, not the quantity: it is no value
+// to compute with, show or keep in preference to another.
 bool statusUsable(std::int32_t status)
 {
-    return status >= FIELD_VALID && status <= FIELD_OUT_OF_RANGE;
+    return status == FIELD_VALID || status == FIELD_DERIVED;
 }
 
 // Division rounding half away from zero. The caller keeps |value| + divisor / 2 in range.
@@ -109,7 +111,7 @@ bool FieldValue_isUsable(const FieldValue* v)
 
 bool FieldStatus_isUsable(std::int32_t status)
 {
-    return status < FIELD_INVALID;
+    return statusUsable(status);
 }
 
 const char* FieldStatus_text(std::int32_t status)

@@ -40,6 +40,8 @@ void FieldValue_initNotAvailable(FieldValue* v);
 void FieldValue_initScaled(FieldValue* v, std::int32_t number, std::int8_t exponent);
 void FieldValue_initWithExponent(
     FieldValue* v, std::int32_t number, std::int8_t numberExponent, std::int8_t targetExponent);
+// Valid or derived, with a multiplier that is not 0. Out of range is not usable: texts show
+// the status, arithmetic leaves the value alone and the repository treats it as no value.
 bool FieldValue_isUsable(const FieldValue* v);
 bool FieldStatus_isUsable(std::int32_t status);
 const char* FieldStatus_text(std::int32_t status);

@@ -93,6 +93,30 @@ const LibN2KPGNField_s* LibN2K_findPGNField(const LibN2KPGN_s* pgn, std::uint32_
     return nullptr;
 }
 
+const LibN2KPGN_s* LibN2K_groupFunction(std::uint32_t functionCode)
+{
+    return functionCode < N2KTableSize::GROUP_FUNCTIONS ? &kN2KGroupFunctions[functionCode] : nullptr;
+}
+
+const LibN2KFieldKind_s* LibN2K_fieldKind(const LibN2KPGNField_s* field)
+{
+    if (field < kN2KPGNFields || field >= kN2KPGNFields + N2KTableSize::PGN_FIELDS)
+        return nullptr;
+    return &kN2KFieldKinds[field - kN2KPGNFields];
+}
+
+const char* LibN2K_bitName(const LibN2KFieldKind_s* kind, std::uint32_t bit)
+{
+    if (kind == nullptr || kind->firstBitName >= N2KTableSize::BIT_NAMES)
+        return nullptr;
+    const std::uint16_t set = kN2KBitNames[kind->firstBitName].set;
+    for (std::uint32_t i = kind->firstBitName; i < N2KTableSize::BIT_NAMES && kN2KBitNames[i].set == set; ++i) {
+        if (kN2KBitNames[i].bit == bit)
+            return kN2KBitNames[i].name;
+    }
+    return nullptr;
+}
+
 bool LibN2K_isRepeatedField(std::uint32_t pgn, std::uint32_t fieldNumber)
 {
     const LibN2KPGN_s* row = LibN2K_findPGN(pgn);

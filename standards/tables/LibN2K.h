@@ -17,6 +17,13 @@ const LibN2KPGN_s* LibN2K_findPGN(std::uint32_t pgn);
 const LibN2KPGN_s* LibN2K_pgnAt(std::uint32_t index);
 // First field of the PGN row whose field number is fieldNumber.
 const LibN2KPGNField_s* LibN2K_findPGNField(const LibN2KPGN_s* pgn, std::uint32_t fieldNumber);
+// The layout of PGN 126208 for a function code (0 Request .. 6 Write Fields Reply); null above.
+const LibN2KPGN_s* LibN2K_groupFunction(std::uint32_t functionCode);
+// Kind, top codes and bit names of a row of the field table (a PGN row's firstField[i]); null
+// for a pointer that is not one.
+const LibN2KFieldKind_s* LibN2K_fieldKind(const LibN2KPGNField_s* field);
+// Name of one bit of a bit-lookup field; null when the field has no names or the bit none.
+const char* LibN2K_bitName(const LibN2KFieldKind_s* kind, std::uint32_t bit);
 // True when field n of the PGN lies in one of its repeating groups.
 bool LibN2K_isRepeatedField(std::uint32_t pgn, std::uint32_t fieldNumber);
 const LibN2KEnum_s* LibN2K_findEnumValue(std::uint32_t ddNumber, std::uint32_t value);

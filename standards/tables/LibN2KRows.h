@@ -41,6 +41,35 @@ enum LibN2KPGNKind_e : std::uint8_t {
     N2KKIND_PLACEHOLDER = 0x08, // a catch-all row without a definition of its own
 };
 
+// What a field holds, beside its row in the field table (the public field types).
+enum LibN2KFieldKind_e : std::uint8_t {
+    N2KFK_NUMBER = 0,
+    N2KFK_LOOKUP = 1,
+    N2KFK_INDIRECT_LOOKUP = 2, // the meaning depends on another field as well
+    N2KFK_BITLOOKUP = 3, // each bit has a name
+    N2KFK_BINARY = 4, // bits without a meaning of their own
+    N2KFK_MMSI = 5,
+    N2KFK_PGN = 6,
+    N2KFK_DURATION = 7,
+    N2KFK_TIME = 8,
+    N2KFK_DATE = 9,
+    N2KFK_TEXT = 10,
+    N2KFK_OTHER = 11,
+};
+
+struct LibN2KFieldKind_s {
+    std::uint8_t kind; // LibN2KFieldKind_e
+    std::uint8_t topCodes; // 1: all ones is "not available", all ones - 1 "out of range"
+    std::uint16_t firstBitName; // row of kN2KBitNames; 0xFFFF none
+    std::uint8_t selectingField; // number of the field an indirect lookup also reads; 0xFF none
+};
+
+struct LibN2KBitName_s {
+    std::uint16_t set; // one number per bit enumeration
+    std::uint8_t bit;
+    const char* name;
+};
+
 struct LibN2KDD_s {
     std::uint8_t multiplier; // 224 and 252 are the int8 multipliers -32 and -4
     std::int8_t decimalExponent;

@@ -78,7 +78,7 @@ std::string LibN2K_fieldToText(const FieldValue* v, const LibN2KDD_s* dd, bool w
 {
     if (dd == nullptr)
         return "Null LibN2KDD_s";
-    if (v->status >= FIELD_INVALID)
+    if (!FieldValue_isUsable(v))
         return FieldValue_statusText(v);
     if (converted)
         return convertedText(v, dd, withUnit);
@@ -118,7 +118,7 @@ std::string FieldValue_toText(const FieldValue* v, std::int8_t decimals)
     const std::uint64_t magnitude = static_cast<std::uint64_t>(copy.value);
     std::string digits = formatString("%" PRIu64, magnitude);
     const int e = copy.decimalExponent;
-    if (e > 0) {
+    if (e > 0 && magnitude != 0) { // 0 at exponent 2 reads 0, not 000
         digits.append(static_cast<std::size_t>(e), '0');
     } else if (e < 0) {
         const std::size_t places = static_cast<std::size_t>(-e);
@@ -220,6 +220,18 @@ std::string Repos_asciiToString(const std::uint8_t* bytes, std::uint32_t length)
     return text;
 }
 
+std::string Repos_terminatedText(const std::uint8_t* bytes, std::uint32_t length)
+{
+    if (bytes == nullptr)
+        return std::string();
+    std::uint32_t end = 0;
+    while (end < length && bytes[end] != 0x00 && bytes[end] != 0xFF)
+        ++end;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    return std::string(reinterpret_cast<const char*>(bytes), end);
+}
+
 std::string Repos_bytesToString(const std::uint8_t* bytes, std::uint32_t length)
 {
     return Repos_asciiToString(bytes, length);
@@ -236,7 +248,7 @@ std::string Repos_stringLauToText(const std::uint8_t* bytes, std::uint32_t buffe
     const std::uint32_t total = bytes[0];
     if (bufferSize < total)
         return formatString("Buffer size gievn is too small [Size=%u, Expected %u]", bufferSize, total);
-    return total > 2 ? Repos_asciiToString(bytes + 2, total - 2) : std::string();
+    return total > 2 ? Repos_terminatedText(bytes + 2, total - 2) : std::string();
 }
 
 std::string Repos_dscAddressToText(const std::uint8_t* bytes, std::uint32_t length)

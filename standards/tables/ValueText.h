@@ -29,6 +29,9 @@ std::string Repos_bytesToDecimalText(
     const std::uint8_t* bytes, std::uint32_t length, const char* prefix, const char* separator);
 // The bytes up to the length or the first byte with its top bit set.
 std::string Repos_asciiToString(const std::uint8_t* bytes, std::uint32_t length);
+// A text field of the payload: the bytes up to the first NUL or 0xFF, trailing blanks dropped.
+// Empty when the field holds no text.
+std::string Repos_terminatedText(const std::uint8_t* bytes, std::uint32_t length);
 std::string Repos_bytesToString(const std::uint8_t* bytes, std::uint32_t length);
 // A length-and-encoding prefixed string of a buffer of bufferSize bytes.
 std::string Repos_stringLauToText(const std::uint8_t* bytes, std::uint32_t bufferSize);

@@ -7,9 +7,9 @@
 
 namespace N2KTableSize {
 inline constexpr std::uint32_t PGNS = 198;
-inline constexpr std::uint32_t PGN_FIELDS = 1887;
-inline constexpr std::uint32_t DATA_DICTIONARY = 368;
-inline constexpr std::uint32_t DD_ENUMS = 979;
+inline constexpr std::uint32_t PGN_FIELDS = 1947;
+inline constexpr std::uint32_t DATA_DICTIONARY = 372;
+inline constexpr std::uint32_t DD_ENUMS = 1008;
 inline constexpr std::uint32_t MANUFACTURERS = 283;
 inline constexpr std::uint32_t DEVICE_CLASSES = 20;
 inline constexpr std::uint32_t DEVICE_FUNCTIONS = 107;
@@ -22,6 +22,8 @@ inline constexpr std::uint32_t AIS_FIELD_MAP = 204;
 inline constexpr std::uint32_t AIS_FIELDS = 69;
 inline constexpr std::uint32_t AIS_RANGES = 16;
 inline constexpr std::uint32_t AIS_CONVERSIONS = 16;
+inline constexpr std::uint32_t GROUP_FUNCTIONS = 7;
+inline constexpr std::uint32_t BIT_NAMES = 99;
 }
 
 // The maker's own manufacturer code (the registry row named "Quorvelin").

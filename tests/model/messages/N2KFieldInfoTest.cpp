@@ -135,7 +135,7 @@ TEST(N2KFieldText, BinaryDataAtOrBeyondTheEnd)
 {
     N2KMsg m = message(126720, { 0x11, 0x99 });
     EXPECT_EQ(placed(m, 126720, 3, 16).valueText(false), "Empty data array");
-    EXPECT_EQ(placed(m, 126720, 3, 24).valueText(false), "Error: byte index out of range");
+    EXPECT_EQ(placed(m, 126720, 3, 24).valueText(false), "Data not available");
 }
 
 TEST(N2KFieldText, ByteIndexOfAnUnalignedFieldThrowsButItsTextsDoNot)
@@ -170,9 +170,9 @@ TEST(N2KFieldText, TextsAreBoundedByTheMessage)
     // A number whose bytes run past the payload.
     N2KMsg shortWind = message(130306, { 0x01, 0x10 });
     ASSERT_EQ(shortWind.fieldCount(), 2u);
-    EXPECT_EQ(shortWind.fieldAt(1)->valueText(false), "Error: byte index out of range");
+    EXPECT_EQ(shortWind.fieldAt(1)->valueText(false), "Data not available"); // cut short by the message
     // The same field read from a placed offset beyond the message.
-    EXPECT_EQ(placed(shortWind, 126996, 2, 64).valueText(false), "Error: byte index out of range");
+    EXPECT_EQ(placed(shortWind, 126996, 2, 64).valueText(false), "Data not available");
 }
 
 TEST(N2KFieldText, UserUnitsOfDistancesDependOnTheDictionaryName)

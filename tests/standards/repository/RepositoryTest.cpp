@@ -125,6 +125,9 @@ TEST_F(RepositoryFixture, LowerSourcesWinWhileUsableAndAnyoneAfterTheTimeout)
     const FieldValue unusable = valueOf(0, 0, FIELD_NOT_AVAILABLE);
     Repos_store(&ctx, RD_SOG, 0, 0, &unusable, 30); // an unusable value never displaces a usable one
     EXPECT_EQ(fetch(RD_SOG).status, FIELD_VALID);
+    const FieldValue outOfRange = valueOf(65534, 0, FIELD_OUT_OF_RANGE);
+    Repos_store(&ctx, RD_SOG, 0, 0, &outOfRange, 1); // nor does an out-of-range one, whatever its source
+    EXPECT_EQ(fetch(RD_SOG).value, 200);
 }
 
 TEST_F(RepositoryFixture, ARepeatWithinOneCycleIsDropped)
@@ -193,8 +196,9 @@ TEST_F(RepositoryFixture, ValuesTakeTheDictionaryResolutionAndTypeLimits)
     const FieldValue many = valueOf(300, 0);
     Repos_store(&ctx, RD_GNSSNumSVsInView, 0, 0, &many, 10);
     out = fetch(RD_GNSSNumSVsInView);
-    EXPECT_EQ(out.value, 252);
-    EXPECT_EQ(out.status, FIELD_OUT_OF_RANGE);
+    EXPECT_EQ(out.status, FIELD_OUT_OF_RANGE); // capped at 252, and then no value to use
+    EXPECT_FALSE(FieldValue_isUsable(&out));
+    EXPECT_EQ(out.value, -1);
 
     const FieldValue negative = valueOf(-1, 0);
     Repos_store(&ctx, RD_SOG, 0, 0, &negative, 10);

@@ -235,8 +235,11 @@ TEST(FieldValueStatus, TextsAndUsability)
     const FieldValue zeroMultiplier = valueOf(1, 0, 0);
     EXPECT_STREQ(FieldValue_statusText(&zeroMultiplier), "Multipler set to zero");
     EXPECT_FALSE(FieldValue_isUsable(&zeroMultiplier));
+    // Out of range holds a code or a capped value, not the quantity.
     const FieldValue outOfRange = valueOf(1, 0, 1, FIELD_OUT_OF_RANGE);
-    EXPECT_TRUE(FieldValue_isUsable(&outOfRange));
+    EXPECT_FALSE(FieldValue_isUsable(&outOfRange));
+    EXPECT_FALSE(FieldStatus_isUsable(FIELD_OUT_OF_RANGE));
+    EXPECT_TRUE(FieldStatus_isUsable(FIELD_DERIVED));
     EXPECT_FALSE(FieldStatus_isUsable(FIELD_INVALID));
     FieldValue init;
     FieldValue_initScaled(&init, 5, -2);

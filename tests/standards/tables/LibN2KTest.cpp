@@ -179,6 +179,17 @@ TEST(LibN2KTableIntegrity, PGNRowsAreSortedAndOwnTheirFieldRowsInOrder)
         }
         expectedFirst += row.fieldCount;
     }
+    // The group function layouts other than the Request (the PGN's own row) follow.
+    EXPECT_EQ(LibN2K_groupFunction(0)->firstField, LibN2K_findPGN(126208)->firstField);
+    for (std::uint32_t code = 1; code < N2KTableSize::GROUP_FUNCTIONS; ++code) {
+        const LibN2KPGN_s& row = *LibN2K_groupFunction(code);
+        EXPECT_EQ(row.pgn, 126208u);
+        EXPECT_EQ(row.firstFieldIndex, expectedFirst) << code;
+        for (std::uint32_t k = 0; k < row.fieldCount; ++k)
+            EXPECT_EQ(row.firstField[k].fieldNumber, k) << code;
+        expectedFirst += row.fieldCount;
+    }
+    EXPECT_EQ(LibN2K_groupFunction(N2KTableSize::GROUP_FUNCTIONS), nullptr);
     EXPECT_EQ(expectedFirst, N2KTableSize::PGN_FIELDS);
 }
 

@@ -98,7 +98,8 @@ TEST(ValueTextDecimal, DigitsPointAndSign)
         { valueOf(1001, 0, -4), 2, "250.25" },
         { valueOf(3, -3, 5), -1, "0.015" },
         { valueOf(std::numeric_limits<std::int64_t>::min(), 0), -1, "-9223372036854775807" },
-        { valueOf(1, 0, 1, FIELD_OUT_OF_RANGE), -1, "1" },
+        { valueOf(1, 0, 1, FIELD_OUT_OF_RANGE), -1, "Out of range" },
+        { valueOf(0, 2), -1, "0" },
         { valueOf(1, 0, 0), -1, "Multipler set to zero" },
         { valueOf(1, 0, 1, FIELD_TIME_OUT), 2, "Time Out" },
     };

@@ -1,0 +1,225 @@
+// Field texts of real NMEA 2000 messages as the message window shows them. The expected texts
+// were worked out by hand from the public field definitions (bit offsets and lengths, lookups,
+// resolutions, the top codes that mean "not available" and "out of range"), independently of
+// this code. The raw bytes are given so that a case shows which message it reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/messages/N2KMsg.h"
+#include "support/N2KLogReader.h"
+#include "N2KTestMessages.h"
+
+namespace {
+
+using n2ktest::message;
+
+struct LogCase {
+    const char* log;
+    std::uint32_t pgn;
+    unsigned occurrence; // 0 for the log's first message of the PGN
+    std::vector<std::uint8_t> leadingBytes;
+    std::vector<std::pair<unsigned, std::string>> texts; // field index, value text
+};
+
+std::vector<std::uint8_t> nthPayload(const char* log, std::uint32_t pgn, unsigned occurrence)
+{
+    std::string path(QUOR_DATA_DIR);
+    path.append("/logs/n2k/").append(log);
+    for (const n2klog::Message& m : n2klog::readLog(path)) {
+        if (m.pgn == pgn && occurrence-- == 0)
+            return m.data;
+    }
+    return {};
+}
+
+std::string textOf(N2KMsg& m, unsigned field)
+{
+    const N2KFieldInfo* f = m.fieldAt(field);
+    return f != nullptr ? f->valueText(false) : std::string("<no field>");
+}
+
+std::string nameOf(N2KMsg& m, unsigned field)
+{
+    const N2KFieldInfo* f = m.fieldAt(field);
+    return f != nullptr ? f->name() : std::string("<no field>");
+}
+
+TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
+{
+    const LogCase cases[] = {
+        // Lookups and numbers holding their all-ones code are not available.
+        { "susteranna2020.raw", 128259, 0, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF },
+            { { 3, "Data not available" }, { 4, "Data not available" } } },
+        { "susteranna2020.raw", 127245, 0, { 0xFF, 0x07, 0xFF, 0x7F, 0xD3, 0xFE, 0xFF, 0xFF },
+            { { 0, "Data not available" }, { 1, "Data not available" }, { 3, "Data not available" },
+                { 4, "-0.0301" } } },
+        { "susteranna2020.raw", 130311, 0, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF },
+            { { 1, "Data not available" }, { 2, "Data not available" } } },
+        // Breaker Size 0xFFFE is the out-of-range code, not 6553.4 A; Waveform 7 of 3 bits.
+        { "susteranna2020.raw", 127504, 0, { 0x01, 0x01, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF },
+            { { 2, "0 (Line 1)" }, { 3, "Data not available" }, { 8, "Out of range" } } },
+        { "susteranna2020.raw", 129540, 0, { 0x00, 0xFF, 0x0C, 0x01, 0xDC, 0x26, 0xA1, 0x58, 0x5C, 0x12 },
+            { { 9, "4 (Tracked+Diff)" }, { 10, "Data not available" } } },
+        // The control code and the PGN it answers, by name.
+        { "susteranna2020.raw", 59392, 0, { 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x14, 0xFE, 0x01 },
+            { { 0, "1 (NAK)" }, { 1, "Data not available" }, { 3, "130580 (System Configuration (deprecated))" } } },
+        // The device function means what it does in the device class of field 7.
+        { "candumpSample1.txt", 60928, 0, { 0x05, 0xA0, 0xBE, 0x1C, 0x00, 0xA0, 0xA0, 0xC0 },
+            { { 4, "160 (General Purpose Displays)" }, { 6, "80 (Instrumentation/general systems)" } } },
+        // Fixed texts end at NUL, 0xFF or trailing blanks.
+        { "candumpSample1.txt", 126996, 0, { 0xBA, 0x04, 0x88, 0x42, 0x47, 0x50, 0x53 },
+            { { 0, "1.210" }, { 2, "GPS17x-NMEA2000" }, { 3, "2.80" }, { 5, "3618530034" } } },
+        { "candumpSample1.txt", 126996, 1, { 0x14, 0x05, 0x1F, 0x38, 0x44, 0x53, 0x54, 0x32, 0x30, 0x30, 0x20 },
+            { { 2, "DST200" }, { 3, "1.004,1.022" }, { 4, "44-127-1-03,HW9,OEM0" }, { 5, "2482191" } } },
+        { "ais-over-n2k-candump.log", 129810, 0, { 0x18, 0x5C, 0x23, 0x22, 0x0E, 0x00, 0x47, 0x41 },
+            { { 2, "237118300" }, { 4, "GARMIN" }, { 5, "" } } },
+        { "ais-over-n2k-candump.log", 129794, 0, { 0x05, 0x10, 0x4E, 0x61, 0x0E, 0x4C, 0xDD, 0x8B, 0x00, 0x53 },
+            { { 4, "SVBS9" }, { 5, "AI GIANNIS" } } },
+        // A coast station's MMSI keeps its leading zeros.
+        { "candumpSample3.txt", 129793, 0, { 0x04, 0x55, 0xEA, 0x22, 0x00 }, { { 2, "002288213" } } },
+        // Durations: 7324 minutes, 614160 seconds.
+        { "ais-over-n2k-candump.log", 127506, 0, { 0xF3, 0x00, 0x00, 0x64, 0xFF, 0x9C, 0x1C, 0x0A, 0x00 },
+            { { 3, "100" }, { 4, "Data not available" }, { 5, "122:04:00" } } },
+        { "candump-fast.txt", 127489, 0, { 0x00, 0xB7, 0x06 },
+            { { 6, "170:36:00" }, { 7, "0" }, { 10, "0" }, { 12, "Data not available" } } },
+    };
+    for (const LogCase& c : cases) {
+        const std::vector<std::uint8_t> payload = nthPayload(c.log, c.pgn, c.occurrence);
+        ASSERT_GE(payload.size(), c.leadingBytes.size()) << c.log << " PGN " << c.pgn;
+        ASSERT_TRUE(std::equal(c.leadingBytes.begin(), c.leadingBytes.end(), payload.begin()))
+            << c.log << " PGN " << c.pgn;
+        N2KMsg m = message(c.pgn, payload);
+        for (const auto& [field, text] : c.texts)
+            EXPECT_EQ(textOf(m, field), text) << c.log << " PGN " << c.pgn << " field " << field;
+    }
+}
+
+// --- Group functions: the layout follows the function code ------------------------------------
+
+struct LayoutCase {
+    const char* what;
+    const char* name;
+    std::vector<std::uint8_t> payload;
+    std::vector<std::pair<std::string, std::string>> fields; // name, value text, in order
+};
+
+TEST(N2KDecodedTexts, GroupFunctionFieldsFollowTheFunctionCode)
+{
+    const LayoutCase cases[] = {
+        // Recorded (candumpSample1): a Command to a proprietary PGN; the pairs cannot be told
+        // apart, so the rest shows as bytes rather than an invented transmission interval.
+        { "command", "NMEA - Command group function",
+            { 0x01, 0x07, 0xFF, 0x00, 0xF8, 0x04, 0x01, 0x87, 0x98, 0x04, 0x01, 0x05, 0x01 },
+            { { "Function Code", "1 (Command)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
+                { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "4" },
+                { "Parameter", "1" }, { "Value", "87 98 04 01 05 01" } } },
+        // Recorded: the Acknowledge of that command, four parameter codes of 4 bits.
+        { "acknowledge", "NMEA - Acknowledge group function", { 0x02, 0x07, 0xFF, 0x00, 0x00, 0x04, 0x00, 0x00 },
+            { { "Function Code", "2 (Acknowledge)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
+                { "PGN error code", "0 (Acknowledge)" },
+                { "Transmission interval/Priority error code", "0 (Acknowledge)" }, { "Number of Parameters", "4" },
+                { "Parameter", "0 (Acknowledge)" }, { "Parameter", "0 (Acknowledge)" },
+                { "Parameter", "0 (Acknowledge)" }, { "Parameter", "0 (Acknowledge)" } } },
+        // A Request for Rudder messages of instance 0.
+        { "request", "NMEA - Request group function",
+            { 0x00, 0x0D, 0xF1, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x00 },
+            { { "Function Code", "0 (Request)" }, { "PGN", "127245 (Rudder)" },
+                { "Transmission interval", "Data not available" },
+                { "Transmission interval offset", "Data not available" }, { "Number of Parameters", "1" },
+                { "Field number of first requested parameter", "1" }, { "Instance", "0" } } },
+        // A Command to Rudder: field 4 (Angle Order, 0.0001 rad) set to 10000.
+        { "command with a defined field", "NMEA - Command group function",
+            { 0x01, 0x0D, 0xF1, 0x01, 0xF8, 0x01, 0x04, 0x10, 0x27 },
+            { { "Function Code", "1 (Command)" }, { "PGN", "127245 (Rudder)" }, { "Priority", "8 (Leave unchanged)" },
+                { "Reserved", "" }, { "Number of Parameters", "1" }, { "Parameter", "4" },
+                { "Angle Order", "1.0000" } } },
+        // Read Fields of a PGN that is not proprietary: no manufacturer fields; one selection
+        // pair (Instance = 2) and one field asked for (Position).
+        { "read fields", "NMEA - Read Fields group function",
+            { 0x03, 0x0D, 0xF1, 0x01, 0x07, 0x01, 0x01, 0x01, 0x02, 0x05 },
+            { { "Function Code", "3 (Read Fields)" }, { "PGN", "127245 (Rudder)" }, { "Unique ID", "7" },
+                { "Number of Selection Pairs", "1" }, { "Number of Parameters", "1" }, { "Selection Parameter", "1" },
+                { "Instance", "2" }, { "Parameter", "5" } } },
+    };
+    for (const LayoutCase& c : cases) {
+        N2KMsg m = message(126208, c.payload);
+        EXPECT_EQ(m.name(), c.name) << c.what;
+        ASSERT_EQ(m.fieldCount(), c.fields.size()) << c.what;
+        for (unsigned i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(nameOf(m, i), c.fields[i].first) << c.what << " field " << i;
+            EXPECT_EQ(textOf(m, i), c.fields[i].second) << c.what << " field " << i;
+        }
+    }
+}
+
+// --- Messages the logs do not hold -------------------------------------------------------------
+
+TEST(N2KDecodedTexts, BitNamesBinaryPayloadsPaddedTextsAndCutFields)
+{
+    // Engine Parameters, Dynamic with alarms set in Discrete Status 1 (bytes 20-21).
+    std::vector<std::uint8_t> engine(26, 0x00);
+    engine[20] = 0x03;
+    N2KMsg alarms = message(127489, engine);
+    EXPECT_EQ(textOf(alarms, 10), "3 (Check Engine, Over Temperature)");
+    engine[20] = 0x00;
+    engine[21] = 0x80;
+    N2KMsg stop = message(127489, engine);
+    EXPECT_EQ(textOf(stop, 10), "32768 (Emergency Stop)");
+
+    // AIS Binary Broadcast: message 8 from MMSI 002320701 with 24 bits of data.
+    N2KMsg binary = message(129797, { 0x08, 0x3D, 0x69, 0x23, 0x00, 0x00, 0x18, 0x00, 0x01, 0x02, 0x03 });
+    EXPECT_EQ(textOf(binary, 2), "002320701");
+    EXPECT_EQ(nameOf(binary, 7), "Binary Data");
+    EXPECT_EQ(textOf(binary, 7), "01 02 03");
+
+    // Product Information whose serial code holds text after its NUL padding.
+    std::vector<std::uint8_t> product(134, 0xFF);
+    std::string serial("XD18A0019");
+    serial.append(15, '\0').append("NMEA2000");
+    std::copy(serial.begin(), serial.end(), product.begin() + 100);
+    std::fill(product.begin() + 36, product.begin() + 68, ' '); // a text of blanks only
+    N2KMsg padded = message(126996, product);
+    EXPECT_EQ(textOf(padded, 5), "XD18A0019");
+    EXPECT_EQ(textOf(padded, 3), "");
+    EXPECT_EQ(textOf(padded, 2), ""); // all 0xFF
+
+    // User Datum: single-precision rotations and scale; a NaN is not available.
+    std::vector<std::uint8_t> datum(36, 0x00);
+    const std::uint8_t one[] = { 0x00, 0x00, 0x80, 0x3F }; // 1.0
+    const std::uint8_t tiny[] = { 0xBD, 0x37, 0x86, 0x35 }; // 1e-6
+    const std::uint8_t nan[] = { 0x00, 0x00, 0xC0, 0x7F };
+    std::copy(std::begin(tiny), std::end(tiny), datum.begin() + 12);
+    std::copy(std::begin(nan), std::end(nan), datum.begin() + 16);
+    std::copy(std::begin(one), std::end(one), datum.begin() + 24);
+    N2KMsg userDatum = message(129045, datum);
+    EXPECT_EQ(nameOf(userDatum, 3), "Rotation in X");
+    EXPECT_EQ(textOf(userDatum, 3), "1e-06");
+    EXPECT_EQ(textOf(userDatum, 4), "Data not available");
+    EXPECT_EQ(textOf(userDatum, 6), "1");
+
+    // Speed cut short inside the ground speed: that field is not available.
+    N2KMsg cut = message(128259, { 0x01, 0x64, 0x00, 0x10 });
+    ASSERT_EQ(cut.fieldCount(), 3u);
+    EXPECT_EQ(textOf(cut, 1), "1.00");
+    EXPECT_EQ(textOf(cut, 2), "Data not available");
+}
+
+TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
+{
+    // A 3-bit lookup's all-ones - 1 is out of range; a 2-bit field has no such code, and a
+    // status pair names its all-ones code "Unavailable".
+    N2KMsg rudder = message(127245, { 0x00, 0x06, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0xFF });
+    EXPECT_EQ(textOf(rudder, 1), "Out of range");
+    N2KMsg humidity = message(130311, { 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF });
+    EXPECT_EQ(textOf(humidity, 2), "2");
+    N2KMsg switches = message(127501, { 0x00, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
+    EXPECT_EQ(textOf(switches, 1), "1 (Yes,On,Enabled,Set,'1')");
+    EXPECT_EQ(textOf(switches, 2), "3 (Unavailable)");
+}
+
+} // namespace
