@@ -3,11 +3,11 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ActiveObject.h"
 #include "runtime/core/ports/DeviceEvents.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/ebl/EblFile.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/modes/Protocol.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
 
 #include <algorithm>
 #include <ctime>

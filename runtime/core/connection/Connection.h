@@ -3,7 +3,7 @@
 #include "runtime/core/connection/IAsyncConnection_s.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
 #include "runtime/core/serial/ITrafficLogs.h"
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 
 #include <list>

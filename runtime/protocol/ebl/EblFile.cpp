@@ -4,7 +4,7 @@
 #include "common/support/ByteZoz.h"
 #include "common/support/DebugHook.h"
 #include "common/threads/QuorThread.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/ebl/EblFormat.h"
 #include "runtime/protocol/ebl/SplitPathAndFileName.h"
 

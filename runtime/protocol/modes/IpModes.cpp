@@ -1,7 +1,7 @@
 #include "runtime/protocol/modes/IpModes.h"
 
 #include "runtime/core/ports/DeviceDataObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/framing/ascii/AsciiFraming.h"
 #include "runtime/protocol/framing/ip/IPDeserialiser.h"
 #include "runtime/protocol/framing/ip/IPSerialiser.h"

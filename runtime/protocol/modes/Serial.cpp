@@ -2,7 +2,7 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ports/DeviceDataObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 
 namespace QCCompLib {

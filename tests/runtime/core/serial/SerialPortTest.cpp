@@ -1,6 +1,6 @@
 #include "runtime/core/serial/ITrafficLogs.h"
 #include "runtime/core/serial/SerialPort.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/ebl/EblFile.h"

@@ -2,7 +2,7 @@
 #include "common/tables/GridCellTraits.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/ebl/EblFile.h"

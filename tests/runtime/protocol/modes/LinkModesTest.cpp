@@ -1,5 +1,5 @@
 #include "runtime/core/ports/IDeviceDataTarget.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/protocol/mdt/IMDTObserver.h"
