@@ -46,7 +46,7 @@ public:
     int removeObserver(IConnectionObserver* observer) override;
 
     std::shared_ptr<IDevice_s> getDevice() override;
-    IDeviceDataTarget* dataTarget() override { return this; }
+    std::shared_ptr<IDeviceObserver_s> makeDataObserver() override;
     bool isIpConnection() override { return false; }
     std::shared_ptr<IDevice_s> findPort(const std::string& /*deviceName*/) override { return nullptr; }
 
