@@ -13,7 +13,7 @@
 // a capture that mixes both forms also holds the assembled messages.
 
 #include "runtime/protocol/SystemTicks.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KRows.h"

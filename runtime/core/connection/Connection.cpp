@@ -5,7 +5,7 @@
 #include "runtime/core/ports/DeviceDataObserver.h"
 #include "runtime/core/ports/DeviceEvents.h"
 #include "runtime/protocol/ports/IDevice_s.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/protocol/framing/IDeserialiser.h"

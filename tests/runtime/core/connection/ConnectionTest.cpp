@@ -3,7 +3,7 @@
 #include "runtime/core/connection/IConnectionObserver.h"
 #include "runtime/core/ports/DeviceEvents.h"
 #include "runtime/protocol/ports/IDevice_s.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "runtime/protocol/framing/ip/IPSerialiser.h"

@@ -3,7 +3,7 @@
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/MessageCollector.h"

@@ -5,7 +5,7 @@
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/MsgVariantToGroup.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"

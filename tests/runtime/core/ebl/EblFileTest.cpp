@@ -1,7 +1,7 @@
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/SplitPathAndFileName.h"
 
-#include "../framing/FramingTestSupport.h"
+#include "../../protocol/framing/FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/protocol/SystemTicks.h"
 
