@@ -18,10 +18,11 @@
 namespace QCCompLib {
 
 // Writes one direction of a link's traffic to an .ebl log. The write calls only encode into
-// memory under a short lock (EblEncoder places the time elements). The writer thread takes the bytes to disk: about every 10 ms, and
-// at once when a buffer fills, so the link's receive and transmit paths never wait for the
-// disk. Bytes that still find no room are counted as lost and reported, as are write errors.
-// The log holds link traffic in the clear, so its file is readable by the user only.
+// memory under a short lock (EblEncoder places the time elements). The writer thread takes
+// the bytes to disk: about every 10 ms, and at once when a buffer fills, so the link's receive
+// and transmit paths never wait for the disk. Bytes that still find no room are counted as
+// lost and reported, as are write errors. The log holds link traffic in the clear, so its file
+// is readable by the user only.
 class EblFile : public IEBL, private IEblOutput, private DeviceLib::IQuorThreadObserver {
 public:
     // Each of the two buffers; a flush writes at most one of them.

@@ -62,7 +62,8 @@ TEST_F(EblEncoderTest, BytesWithNoRoomAreLostAndTheGapGetsATimeElement)
     encoder.putData(out, text("F").data(), 1);
 
     EXPECT_EQ(out.lost, 3u);
-    EXPECT_EQ(out.bytes(), timeElement(1000) + kVersion + timeElement(1000) + text("AB") + timeElement(1001) + text("F"));
+    EXPECT_EQ(
+        out.bytes(), timeElement(1000) + kVersion + timeElement(1000) + text("AB") + timeElement(1001) + text("F"));
     EXPECT_EQ(encoder.timeElementCount(), 3u);
 }
 

@@ -65,7 +65,10 @@ struct FakeHost : ILinkHost, IDeviceDataTarget {
     std::string deviceName = "10.0.0.7";
 
     std::shared_ptr<IDevice_s> getDevice() override { return ip ? nullptr : port; }
-    std::shared_ptr<IDeviceObserver_s> makeDataObserver() override { return std::make_shared<DeviceDataObserver>(this); }
+    std::shared_ptr<IDeviceObserver_s> makeDataObserver() override
+    {
+        return std::make_shared<DeviceDataObserver>(this);
+    }
     bool isIpConnection() override { return ip; }
     std::shared_ptr<IDevice_s> findPort(const std::string& name) override
     {
