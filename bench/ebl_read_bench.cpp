@@ -4,7 +4,7 @@
 #include "common/support/ByteZoz.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The traffic log writer as a port uses it: every received chunk goes through writeBytes (or
 // byte by byte through writeByte) while the writer thread takes the log to a file.
-#include "runtime/core/SystemTicks.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/SystemTicks.h"
+#include "runtime/core/ebl/EblFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a deserialiser reported, in order, to compare one way of feeding bytes with another.
 #include "common/support/ByteZoz.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -12,8 +12,8 @@
 // Single frames of fast-packet PGNs are left out: a gateway delivers those PGNs assembled, and
 // a capture that mixes both forms also holds the assembled messages.
 
-#include "runtime/core/SystemTicks.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/SystemTicks.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KRows.h"

@@ -2,12 +2,13 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ActiveObject.h"
+#include "runtime/core/ports/DeviceDataObserver.h"
 #include "runtime/core/ports/DeviceEvents.h"
-#include "runtime/core/ports/IDevice_s.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/ports/IDevice_s.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/modes/Protocol.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
 
 #include <algorithm>
 #include <ctime>
@@ -136,6 +137,11 @@ std::vector<IConnectionObserver*> Connection::connectionObservers()
 IActiveObject_s* Connection::eventQueue()
 {
     return m_activeObject;
+}
+
+std::shared_ptr<IDeviceObserver_s> Connection::makeDataObserver()
+{
+    return std::make_shared<DeviceDataObserver>(this);
 }
 
 std::shared_ptr<IDevice_s> Connection::getDevice()

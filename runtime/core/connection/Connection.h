@@ -3,7 +3,7 @@
 #include "runtime/core/connection/IAsyncConnection_s.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
 #include "runtime/core/serial/ITrafficLogs.h"
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 
 #include <list>
@@ -46,7 +46,7 @@ public:
     int removeObserver(IConnectionObserver* observer) override;
 
     std::shared_ptr<IDevice_s> getDevice() override;
-    IDeviceDataTarget* dataTarget() override { return this; }
+    std::shared_ptr<IDeviceObserver_s> makeDataObserver() override;
     bool isIpConnection() override { return false; }
     std::shared_ptr<IDevice_s> findPort(const std::string& /*deviceName*/) override { return nullptr; }
 

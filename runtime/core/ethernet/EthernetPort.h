@@ -1,7 +1,7 @@
 #pragma once
 #include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/core/ethernet/ISocketObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/ports/IDeviceObserver_s.h"
+#include "runtime/protocol/ports/IDeviceObserver_s.h"
 
 namespace QCCompLib {
 

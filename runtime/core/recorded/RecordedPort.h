@@ -1,6 +1,6 @@
 #pragma once
 #include "common/threads/IQuorThreadObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/core/recorded/IFileConnection.h"
 #include "runtime/core/recorded/ReplayStatus.h"
 #include "runtime/protocol/ebl/EBLDoc.h"

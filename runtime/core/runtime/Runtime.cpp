@@ -7,7 +7,7 @@
 #include "common/threads/ThreadFunctions.h"
 #include "platform/time/Clocks.h"
 #include "runtime/core/ActiveObject.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/devices/DeviceService.h"
 #include "runtime/core/ethernet/EthernetConnection.h"
 #include "runtime/core/ipnet/EthernetNetwork.h"

@@ -6,7 +6,7 @@
 #include "platform/time/Clocks.h"
 #include "runtime/core/serial/ITrafficLogs.h"
 #include "runtime/protocol/ebl/IEBL.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
 
 #include <algorithm>
 #include <chrono>

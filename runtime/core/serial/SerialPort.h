@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 
 #include <array>
 #include <atomic>

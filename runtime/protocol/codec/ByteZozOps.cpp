@@ -2,7 +2,7 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/HexDigits.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/CodecDetail.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "runtime/protocol/commands/Command.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/commands/ICommandEndPoint.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
 #include "runtime/protocol/endpoint/SenderCheck.h"

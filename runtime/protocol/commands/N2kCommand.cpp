@@ -1,7 +1,7 @@
 #include "runtime/protocol/commands/N2kCommand.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/TrafficInterfaces.h"
+#include "runtime/protocol/TrafficInterfaces.h"
 
 #include <chrono>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "runtime/protocol/endpoint/EndPoint.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/SystemTicks.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/commands/PgnListCommands.h"
 #include "runtime/protocol/endpoint/SenderCheck.h"
 #include "runtime/protocol/frontends/MsgFrontend.h"

@@ -1,7 +1,7 @@
 #include "runtime/protocol/frontends/MsgFrontend.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/TransferPayloads.h"
 #include "runtime/protocol/streams/Stream.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/TrafficInterfaces.h"
+#include "runtime/protocol/TrafficInterfaces.h"
 #include "runtime/protocol/binders/MediumBinder.h"
 #include "runtime/protocol/streams/IStreamObserver_s.h"
 

@@ -1,7 +1,6 @@
 #include "runtime/protocol/modes/IpModes.h"
 
-#include "runtime/core/ports/DeviceDataObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/framing/ascii/AsciiFraming.h"
 #include "runtime/protocol/framing/ip/IPDeserialiser.h"
 #include "runtime/protocol/framing/ip/IPSerialiser.h"
@@ -24,7 +23,7 @@ void IpLink::attach(ILinkHost* host, const std::string& name)
             if (m_portObserver != nullptr)
                 port->removeObserver(m_portObserver);
         }
-        m_portObserver = std::make_shared<DeviceDataObserver>(host->dataTarget());
+        m_portObserver = host->makeDataObserver();
         if (port != nullptr)
             port->addObserver(m_portObserver);
     }

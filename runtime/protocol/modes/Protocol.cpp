@@ -1,14 +1,14 @@
 #include "runtime/protocol/modes/Protocol.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/TrafficInterfaces.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/TrafficInterfaces.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/frontends/MsgFrontend.h"
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 #include "runtime/protocol/streams/DeserialiserObserver.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
-#include "runtime/protocol/streams/ISerialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/framing/ISerialiser.h"
 #include "runtime/protocol/streams/SerialiserObserver.h"
 #include "runtime/protocol/streams/Stream.h"
 

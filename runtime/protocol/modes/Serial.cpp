@@ -1,8 +1,7 @@
 #include "runtime/protocol/modes/Serial.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/ports/DeviceDataObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 
 namespace QCCompLib {
@@ -28,7 +27,7 @@ void Serial::attach(ILinkHost* host, const std::string& name)
         replacePortWriter(port);
         if (m_portObserver != nullptr)
             port->removeObserver(m_portObserver);
-        m_portObserver = std::make_shared<DeviceDataObserver>(host->dataTarget());
+        m_portObserver = host->makeDataObserver();
         port->addObserver(m_portObserver);
     }
     Protocol::attach(host, name);

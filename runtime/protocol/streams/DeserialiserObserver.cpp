@@ -1,7 +1,7 @@
 #include "runtime/protocol/streams/DeserialiserObserver.h"
 
 #include "common/support/ByteZoz.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/streams/MessageKind.h"
 #include "runtime/protocol/streams/Stream.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 namespace QCCompLib {
 

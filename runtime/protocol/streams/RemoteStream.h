@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/TrafficInterfaces.h"
+#include "runtime/protocol/TrafficInterfaces.h"
 #include "runtime/protocol/streams/INMEA183Observer.h"
 #include "runtime/protocol/streams/Stream.h"
 #include "runtime/protocol/streams/TypedObserverList.h"

@@ -1,7 +1,7 @@
 #include "runtime/protocol/streams/SerialiserObserver.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 
 namespace QCCompLib {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/protocol/streams/ISerialiserObserver.h"
+#include "runtime/protocol/framing/ISerialiserObserver.h"
 
 #include <memory>
 

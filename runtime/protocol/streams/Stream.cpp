@@ -5,7 +5,7 @@
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/BstN2kWrap.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
-#include "runtime/protocol/streams/ISerialiser.h"
+#include "runtime/protocol/framing/ISerialiser.h"
 
 namespace QCCompLib {
 

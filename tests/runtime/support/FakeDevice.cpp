@@ -1,7 +1,7 @@
 #include "runtime/support/FakeDevice.h"
 
 #include "runtime/protocol/codec/BstN2kWrap.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 namespace fake_device {
 

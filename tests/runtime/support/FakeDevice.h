@@ -1,7 +1,7 @@
 #pragma once
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
-#include "runtime/protocol/streams/ISerialiserObserver.h"
+#include "runtime/protocol/framing/ISerialiserObserver.h"
 #include "support/TestBytes.h"
 
 #include <condition_variable>

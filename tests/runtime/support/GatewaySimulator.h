@@ -1,7 +1,7 @@
 #pragma once
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/protocol/framing/n183/N183Deserialiser.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <atomic>
 #include <condition_variable>

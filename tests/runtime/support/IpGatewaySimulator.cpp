@@ -3,7 +3,7 @@
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/protocol/framing/ip/IPDeserialiser.h"
 #include "runtime/protocol/framing/ip/IPSerialiser.h"
-#include "runtime/protocol/streams/ISerialiserObserver.h"
+#include "runtime/protocol/framing/ISerialiserObserver.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

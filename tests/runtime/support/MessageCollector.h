@@ -1,6 +1,6 @@
 #pragma once
 #include "common/support/ByteZoz.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 #pragma once
 #include "runtime/protocol/framing/ascii/N2kAsciiLine.h"
 #include "runtime/protocol/framing/ascii/RawAsciiLine.h"
-#include "runtime/protocol/streams/Deserialiser.h"
-#include "runtime/protocol/streams/Serialiser.h"
+#include "runtime/protocol/framing/Deserialiser.h"
+#include "runtime/protocol/framing/Serialiser.h"
 
 #include "common/kit/NullEndpoint.h"
 

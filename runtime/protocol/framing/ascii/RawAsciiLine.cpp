@@ -3,7 +3,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
 #include "common/support/HexDigits.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/ByteZozOps.h"
 #include "runtime/protocol/framing/ascii/CanFrameRecord.h"
 #include "runtime/protocol/framing/ascii/LineTime.h"

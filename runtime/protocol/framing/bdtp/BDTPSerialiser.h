@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/protocol/streams/Serialiser.h"
+#include "runtime/protocol/framing/Serialiser.h"
 
 #include <array>
 #include <cstdint>

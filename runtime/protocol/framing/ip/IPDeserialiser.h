@@ -1,9 +1,9 @@
 #pragma once
 #include "common/support/ByteZoz.h"
 #include "runtime/protocol/framing/ip/PendingBytes.h"
-#include "runtime/protocol/streams/Deserialiser.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
-#include "runtime/protocol/streams/QuorRecursiveMutex.h"
+#include "runtime/protocol/framing/Deserialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/framing/QuorRecursiveMutex.h"
 
 #include <array>
 #include <vector>

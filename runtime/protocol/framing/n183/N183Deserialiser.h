@@ -1,6 +1,6 @@
 #pragma once
 #include "common/support/ByteZoz.h"
-#include "runtime/protocol/streams/Deserialiser.h"
+#include "runtime/protocol/framing/Deserialiser.h"
 
 #include <array>
 #include <cstdint>

@@ -2,14 +2,14 @@
 
 #include "runtime/core/connection/IConnectionObserver.h"
 #include "runtime/core/ports/DeviceEvents.h"
-#include "runtime/core/ports/IDevice_s.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/protocol/ports/IDevice_s.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "runtime/protocol/framing/ip/IPSerialiser.h"
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/protocol/streams/IBstObserver.h"
-#include "runtime/protocol/streams/ISerialiserObserver.h"
+#include "runtime/protocol/framing/ISerialiserObserver.h"
 #include "support/TestBytes.h"
 
 #include <gtest/gtest.h>

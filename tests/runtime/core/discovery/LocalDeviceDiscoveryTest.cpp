@@ -5,7 +5,7 @@
 #include "runtime/core/discovery/LocalNMEADeviceInfo.h"
 #include "common/fsm/FSMEvent.h"
 #include "common/fsm/State.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/core/network/TestRuntime.h"
 #include "runtime/protocol/endpoint/EndPoint.h"

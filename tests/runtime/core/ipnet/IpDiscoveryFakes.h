@@ -4,7 +4,7 @@
 #include "common/logging/ILogger.h"
 #include "runtime/core/ipnet/IIpDiscoveryHost.h"
 #include "runtime/core/network/INetworkObserver_s.h"
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/support/FakeDevice.h"

@@ -1,6 +1,6 @@
 #include "runtime/core/ports/DeviceDataObserver.h"
 #include "runtime/core/ports/DeviceEvents.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
 
 #include "common/errors/QVNErrorCode.h"

@@ -2,7 +2,7 @@
 
 #include "CraftedEblLogs.h"
 #include "common/errors/QuorErr.h"
-#include "runtime/core/ports/IDeviceObserver_s.h"
+#include "runtime/protocol/ports/IDeviceObserver_s.h"
 #include "runtime/core/recorded/IReplayObserver.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ActiveObject.h"
 #include "runtime/core/connection/IConnectionObserver.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/core/services/ITaskScheduler.h"
 #include "runtime/protocol/codec/BstN2kWrap.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"

@@ -2,7 +2,7 @@
 
 #include "BemTestMessages.h"
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/ByteReader.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "common/tables/GridCellTraits.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/MsgVariantToGroup.h"
 
 #include <gtest/gtest.h>

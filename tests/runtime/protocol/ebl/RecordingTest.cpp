@@ -3,7 +3,7 @@
 #include "model/messages/BstN2KDecode.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "runtime/core/SystemTicks.h"
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/SystemTicks.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/frontends/MsgFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
-#include "runtime/protocol/streams/IDeserialiser.h"
-#include "runtime/protocol/streams/ISerialiser.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/framing/ISerialiser.h"
 #include "runtime/support/FakeDevice.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
 

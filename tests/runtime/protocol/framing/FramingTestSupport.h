@@ -1,7 +1,7 @@
 #pragma once
 #include "common/support/ByteZoz.h"
-#include "runtime/protocol/streams/IDeserialiserObserver.h"
-#include "runtime/protocol/streams/ISerialiserObserver.h"
+#include "runtime/protocol/framing/IDeserialiserObserver.h"
+#include "runtime/protocol/framing/ISerialiserObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/protocol/streams/ISerialiser.h"
+#include "runtime/protocol/framing/ISerialiser.h"
 #include "runtime/support/FakeDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
+#include "runtime/core/ports/DeviceDataObserver.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/protocol/mdt/IMDTObserver.h"
@@ -64,7 +65,10 @@ struct FakeHost : ILinkHost, IDeviceDataTarget {
     std::string deviceName = "10.0.0.7";
 
     std::shared_ptr<IDevice_s> getDevice() override { return ip ? nullptr : port; }
-    IDeviceDataTarget* dataTarget() override { return this; }
+    std::shared_ptr<IDeviceObserver_s> makeDataObserver() override
+    {
+        return std::make_shared<DeviceDataObserver>(this);
+    }
     bool isIpConnection() override { return ip; }
     std::shared_ptr<IDevice_s> findPort(const std::string& name) override
     {

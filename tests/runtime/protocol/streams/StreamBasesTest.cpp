@@ -1,13 +1,13 @@
 #include "runtime/protocol/streams/DeserialiserObserver.h"
-#include "runtime/protocol/streams/Deserialiser.h"
+#include "runtime/protocol/framing/Deserialiser.h"
 #include "runtime/protocol/streams/MessageKind.h"
-#include "runtime/protocol/streams/Serialiser.h"
+#include "runtime/protocol/framing/Serialiser.h"
 #include "runtime/protocol/streams/SerialiserObserver.h"
 #include "runtime/protocol/streams/Stream.h"
 
 #include "../framing/FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
 

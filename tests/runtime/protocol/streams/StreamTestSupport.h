@@ -2,7 +2,7 @@
 #include "runtime/protocol/codec/BstN2kWrap.h"
 #include "runtime/protocol/streams/IBstObserver.h"
 #include "runtime/protocol/streams/INMEA183Observer.h"
-#include "runtime/protocol/streams/ISerialiser.h"
+#include "runtime/protocol/framing/ISerialiser.h"
 #include "runtime/protocol/streams/IStreamObserver_s.h"
 
 #include "../framing/FramingTestSupport.h"

@@ -1,4 +1,4 @@
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
 

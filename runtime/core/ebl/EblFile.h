@@ -3,6 +3,7 @@
 #include "common/threads/IQuorThread.h"
 #include "common/threads/IQuorThreadObserver.h"
 #include "common/threads/QuorMutex.h"
+#include "runtime/protocol/ebl/EblEncoder.h"
 #include "runtime/protocol/ebl/IEBL.h"
 
 #include <atomic>
@@ -16,21 +17,20 @@
 
 namespace QCCompLib {
 
-// Writes one direction of a link's traffic to an .ebl log. The write calls only copy into
-// memory under a short lock, placing a time element before each NMEA 0183 sentence that starts
-// a line, before the byte after a BDTP frame's end and after every 500 bytes (each only when
-// the tick has moved on). The writer thread takes the bytes to disk: about every 10 ms, and
-// at once when a buffer fills, so the link's receive and transmit paths never wait for the
-// disk. Bytes that still find no room are counted as lost and reported, as are write errors.
-// The log holds link traffic in the clear, so its file is readable by the user only.
-class EblFile : public IEBL, private DeviceLib::IQuorThreadObserver {
+// Writes one direction of a link's traffic to an .ebl log. The write calls only encode into
+// memory under a short lock (EblEncoder places the time elements). The writer thread takes
+// the bytes to disk: about every 10 ms, and at once when a buffer fills, so the link's receive
+// and transmit paths never wait for the disk. Bytes that still find no room are counted as
+// lost and reported, as are write errors. The log holds link traffic in the clear, so its file
+// is readable by the user only.
+class EblFile : public IEBL, private IEblOutput, private DeviceLib::IQuorThreadObserver {
 public:
     // Each of the two buffers; a flush writes at most one of them.
     static constexpr std::size_t kBufferCapacity = 256 * 1024;
     // The writer thread is woken early once this much waits.
     static constexpr std::size_t kWakeThreshold = kBufferCapacity / 2;
     static constexpr std::size_t kMaxNameLength = 250;
-    static constexpr std::uint32_t kTimeByteLimit = 500;
+    static constexpr std::uint32_t kTimeByteLimit = EblEncoder::kTimeByteLimit;
 
     // The writer thread keeps at most 25 characters of the name.
     explicit EblFile(const char* threadName);
@@ -59,30 +59,20 @@ public:
     std::uint64_t bytesLost() const { return m_bytesLost.load(); }
     // 0, or -1146 once bytes were lost since the last open.
     int error() const;
-    std::uint32_t timeElementCount() const { return m_timeElements; }
+    std::uint32_t timeElementCount() const { return m_encoder.timeElementCount(); }
 
 private:
-    struct Buffer {
-        std::vector<std::uint8_t> bytes;
-        std::size_t length = 0;
-    };
-
     void threadStart() override { }
     void threadEnd() override;
     void threadRunLoop() override;
     void threadRunLoopStart() override { }
     void threadRunLoopPause() override { }
 
-    // The caller holds m_mutex for all of these.
-    bool reserve(std::size_t count);
-    void putRaw(std::uint8_t byte) { m_active->bytes[m_active->length++] = byte; }
-    void putEscaped(std::uint8_t byte);
-    void writeElement(std::uint8_t type, const std::uint8_t* payload, std::size_t length);
-    void writeElement32(std::uint8_t type, std::uint32_t value);
-    void timeStep();
-    void placeBytes(const std::uint8_t* data, std::size_t length);
+    // The encoder's output; the caller holds m_mutex for all of these.
+    bool reserve(std::size_t count) override;
+    Buffer& current() override { return *m_active; }
+    void lose(std::uint64_t count) override { m_bytesLost += count; }
     void wakeWriterWhenDue();
-    void lose(std::uint64_t count) { m_bytesLost += count; }
 
     // Writes out one buffer; on the writer thread only.
     void flush();
@@ -111,13 +101,7 @@ private:
     std::condition_variable m_wake;
     bool m_wakeRequested = false;
 
-    std::uint64_t m_lastTime = 0;
-    bool m_timePending = false;
-    std::uint32_t m_bytesSinceTime = 0;
-    std::uint32_t m_byteLimit = kTimeByteLimit;
-    bool m_dleSeen = false;
-    std::uint8_t m_previous = 0;
-    std::atomic<std::uint32_t> m_timeElements { 0 };
+    EblEncoder m_encoder; // under m_mutex
 
     std::atomic<std::uint64_t> m_bytesAccepted { 0 };
     std::atomic<std::uint64_t> m_bytesWritten { 0 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/ports/IDeviceObserver_s.h"
+#include "runtime/protocol/ports/IDeviceObserver_s.h"
 
 #include <cstddef>
 #include <cstdint>

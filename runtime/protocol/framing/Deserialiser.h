@@ -1,6 +1,6 @@
 #pragma once
-#include "runtime/protocol/streams/IDeserialiser.h"
-#include "runtime/protocol/streams/ObserverSlots.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/framing/ObserverSlots.h"
 
 namespace CommonLib {
 

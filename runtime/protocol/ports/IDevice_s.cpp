@@ -1,4 +1,4 @@
-#include "runtime/core/ports/IDevice_s.h"
+#include "runtime/protocol/ports/IDevice_s.h"
 
 #include <algorithm>
 

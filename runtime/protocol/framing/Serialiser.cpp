@@ -1,4 +1,4 @@
-#include "runtime/protocol/streams/Serialiser.h"
+#include "runtime/protocol/framing/Serialiser.h"
 
 namespace CommonLib {
 

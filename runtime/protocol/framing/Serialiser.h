@@ -1,6 +1,6 @@
 #pragma once
-#include "runtime/protocol/streams/ISerialiser.h"
-#include "runtime/protocol/streams/ObserverSlots.h"
+#include "runtime/protocol/framing/ISerialiser.h"
+#include "runtime/protocol/framing/ObserverSlots.h"
 
 #include <cstddef>
 #include <cstdint>

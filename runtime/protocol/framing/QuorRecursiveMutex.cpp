@@ -1,4 +1,4 @@
-#include "runtime/protocol/streams/QuorRecursiveMutex.h"
+#include "runtime/protocol/framing/QuorRecursiveMutex.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/protocol/streams/QuorRecursiveMutex.h"
+#include "runtime/protocol/framing/QuorRecursiveMutex.h"
 
 #include <array>
 #include <cstddef>

@@ -1,49 +1,23 @@
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
 #include "common/support/DebugHook.h"
 #include "common/threads/QuorThread.h"
-#include "runtime/core/SystemTicks.h"
-#include "runtime/protocol/ebl/EblFormat.h"
+#include "platform/files/PrivateFile.h"
 #include "runtime/protocol/ebl/SplitPathAndFileName.h"
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace QCCompLib {
 
 namespace {
 
 constexpr std::size_t kPathPartSize = 256;
-// The most an element can take escaped: ESC 0x01, type, 8 payload bytes, ESC 0x0A, each data
-// byte possibly doubled.
-constexpr std::size_t kMaxElementBytes = 2 + 2 * (1 + 8) + 2;
-constexpr std::uint8_t kDle = 0x10;
-constexpr std::uint8_t kEtx = 0x03;
-constexpr std::uint8_t kLf = 0x0A;
 constexpr auto kFlushInterval = std::chrono::milliseconds(10);
-
-std::FILE* createPrivateFile(const char* path)
-{
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return nullptr;
-    // An existing file keeps its old mode through O_CREAT; the log must not stay readable by
-    // others. Only a regular file: a log sent to a device node must not change the node.
-    struct stat status { };
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    std::FILE* file = ::fdopen(fd, "wb+");
-    if (file == nullptr)
-        ::close(fd);
-    return file;
-}
 
 } // namespace
 
@@ -77,7 +51,7 @@ int EblFile::open(const char* name)
         SplitPathAndFileName(path.c_str(), folder, sizeof folder, file, sizeof file);
         if (folder[0] != '\0')
             std::filesystem::create_directory(folder);
-        std::FILE* opened = createPrivateFile(path.c_str());
+        std::FILE* opened = PlatformLib::createPrivateFile(path.c_str());
         if (opened == nullptr)
             return QVN_ERR_EBL_OPEN_FAILED;
 
@@ -91,16 +65,7 @@ int EblFile::open(const char* name)
         m_bytesWritten = 0;
         m_bytesLost = 0;
         m_lossesReported = 0;
-        m_timeElements = 0;
-        timeStep();
-        writeElement32(EBL_ELEMENT_VERSION, kEblVersion);
-        // Forgetting the time makes the first data of the log get a time element of its own.
-        m_lastTime = 0;
-        m_dleSeen = false;
-        m_previous = 0;
-        m_timePending = true;
-        m_bytesSinceTime = 0;
-        m_byteLimit = kTimeByteLimit;
+        m_encoder.start(*this);
         m_file.store(opened);
     }
     m_thread->start();
@@ -127,7 +92,8 @@ void EblFile::writeByte(std::uint8_t byte)
     if (!isOpen())
         return;
     ++m_bytesAccepted;
-    placeBytes(&byte, 1);
+    m_encoder.putData(*this, &byte, 1);
+    wakeWriterWhenDue();
 }
 
 void EblFile::writeBytes(const std::uint8_t* data, std::size_t length)
@@ -138,7 +104,8 @@ void EblFile::writeBytes(const std::uint8_t* data, std::size_t length)
     if (!isOpen())
         return;
     m_bytesAccepted += length;
-    placeBytes(data, length);
+    m_encoder.putData(*this, data, length);
+    wakeWriterWhenDue();
 }
 
 void EblFile::writeBuffer(const ByteZoz* buffer)
@@ -155,73 +122,7 @@ void EblFile::writeBlock(const std::uint8_t* data, std::size_t length)
     if (!isOpen())
         return;
     m_bytesAccepted += length;
-    timeStep();
-    writeElement32(EBL_ELEMENT_BLOCK_BEGIN, kEblVersion);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (reserve(2))
-            putEscaped(data[i]);
-        else
-            lose(1);
-    }
-    writeElement32(EBL_ELEMENT_BLOCK_END, kEblVersion);
-    wakeWriterWhenDue();
-}
-
-void EblFile::placeBytes(const std::uint8_t* data, std::size_t length)
-{
-    // The placement state lives in locals through the loop: the buffer writes could alias the
-    // members and would make the compiler reload them for every byte.
-    std::uint8_t previous = m_previous;
-    bool dleSeen = m_dleSeen;
-    bool timePending = m_timePending;
-    std::uint32_t sinceTime = m_bytesSinceTime;
-    const std::uint32_t limit = m_byteLimit;
-    // Room for one data byte escaped, with a time element before it.
-    constexpr std::size_t kPerByte = 2 + kMaxElementBytes;
-
-    std::size_t i = 0;
-    while (i < length) {
-        if (!reserve(kPerByte)) {
-            lose(length - i);
-            // The gap gets a time element once bytes find room again.
-            timePending = true;
-            break;
-        }
-        std::uint8_t* out = m_active->bytes.data();
-        std::size_t at = m_active->length;
-        const std::size_t stop = m_active->bytes.size() - kPerByte;
-        for (; i < length && at <= stop; ++i) {
-            const std::uint8_t byte = data[i];
-            if ((byte == '$' || byte == '!') && previous == kLf)
-                timePending = true;
-            if (timePending) {
-                timePending = false;
-                m_active->length = at;
-                m_bytesSinceTime = sinceTime;
-                timeStep();
-                at = m_active->length;
-                sinceTime = m_bytesSinceTime;
-            } else if (++sinceTime > limit && limit != 0) {
-                timePending = true;
-            }
-            if (dleSeen) {
-                dleSeen = false;
-                if (byte == kEtx)
-                    timePending = true;
-            } else if (byte == kDle) {
-                dleSeen = true;
-            }
-            previous = byte;
-            out[at++] = byte;
-            if (byte == kEblEscape)
-                out[at++] = byte;
-        }
-        m_active->length = at;
-    }
-    m_previous = previous;
-    m_dleSeen = dleSeen;
-    m_timePending = timePending;
-    m_bytesSinceTime = sinceTime;
+    m_encoder.putBlock(*this, data, length);
     wakeWriterWhenDue();
 }
 
@@ -247,50 +148,6 @@ void EblFile::handOver()
     std::swap(m_active, m_spare);
     m_wakeSent = false;
     m_spareState.store(SpareFull, std::memory_order_release);
-}
-
-void EblFile::putEscaped(std::uint8_t byte)
-{
-    putRaw(byte);
-    if (byte == kEblEscape)
-        putRaw(byte);
-}
-
-void EblFile::writeElement(std::uint8_t type, const std::uint8_t* payload, std::size_t length)
-{
-    // An element goes in whole or not at all: half of one would garble the log from there on.
-    if (!reserve(kMaxElementBytes)) {
-        lose(4 + 1 + length);
-        return;
-    }
-    putRaw(kEblEscape);
-    putRaw(kEblElementStart);
-    putEscaped(type);
-    for (std::size_t i = 0; i < length; ++i)
-        putEscaped(payload[i]);
-    putRaw(kEblEscape);
-    putRaw(kEblElementEnd);
-}
-
-void EblFile::writeElement32(std::uint8_t type, std::uint32_t value)
-{
-    const std::uint8_t payload[4] = { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
-    writeElement(type, payload, sizeof payload);
-}
-
-void EblFile::timeStep()
-{
-    const std::uint64_t value = std::uint64_t { getSystemTicks() } * kEblTimeUnitsPerMs;
-    if (value == m_lastTime)
-        return;
-    std::uint8_t payload[8];
-    for (int i = 0; i < 8; ++i)
-        payload[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    writeElement(EBL_ELEMENT_TIME, payload, sizeof payload);
-    m_lastTime = value;
-    ++m_timeElements;
-    m_bytesSinceTime = 0;
 }
 
 bool EblFile::reserve(std::size_t count)

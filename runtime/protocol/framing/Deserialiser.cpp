@@ -1,4 +1,4 @@
-#include "runtime/protocol/streams/Deserialiser.h"
+#include "runtime/protocol/framing/Deserialiser.h"
 
 namespace CommonLib {
 

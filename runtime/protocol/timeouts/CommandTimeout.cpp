@@ -1,4 +1,4 @@
-#include "runtime/core/timeouts/CommandTimeout.h"
+#include "runtime/protocol/timeouts/CommandTimeout.h"
 
 namespace QCCompLib {
 

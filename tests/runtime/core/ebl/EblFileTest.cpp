@@ -1,9 +1,9 @@
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/SplitPathAndFileName.h"
 
-#include "../framing/FramingTestSupport.h"
+#include "../../protocol/framing/FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
-#include "runtime/core/SystemTicks.h"
+#include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
 
