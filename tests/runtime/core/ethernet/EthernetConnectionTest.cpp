@@ -466,6 +466,8 @@ TEST_P(EthernetConnectionFlood, HonestDeviceKeepsAnsweringAndNothingPilesUp)
     }
     EXPECT_GT(answered, 0);
     EXPECT_GT(hostile.bytesSent(), 1u << 20) << "the peer did flood";
+    RecordProperty("hostile_bytes", std::to_string(hostile.bytesSent()));
+    RecordProperty("answers", answered);
     hostile.stop();
     // With the link quiet and one more answer through, the hostile reader has had its bytes.
     ASSERT_TRUE(answersAs(*honestEnd, 2222));
