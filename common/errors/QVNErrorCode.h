@@ -99,5 +99,6 @@ enum QVNErrorCode_e : int {
     QVN_ERR_CMD_NOT_SUPPORTED = -2297,     // device: the device does not know the command
     QVN_ERR_ISO_DESTINATION = -2988,       // runtime: ISO request to a refused destination
     QVN_ERR_NOT_IP_RUNTIME = -4,           // runtime: IP device operation on another kind of runtime
+    QVN_ERR_PORT_WRITE_BACKLOG = -2985,    // ports: the peer does not take its bytes; the write queue is full
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -13,6 +13,7 @@ ActiveObject::ActiveObject(std::string name, std::size_t capacity)
     : name_(std::move(name))
     , wake_(name_)
     , capacity_(capacity)
+    , linkShare_(std::max<std::size_t>(1, capacity / kLinkShareDivisor))
 {
 }
 
@@ -104,8 +105,9 @@ bool ActiveObject::post(ActiveObjectEvent* event, const char* label)
         return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (running_ && queue_.size() < capacity_) {
+        if (running_ && queue_.size() < capacity_ && withinLinkShare(event)) {
             event->label = label ? label : "";
+            countLinkEvent(event, true);
             queue_.push_back(event);
             event = nullptr;
         } else if (running_) {
@@ -138,6 +140,7 @@ void ActiveObject::run()
                 if (!queue_.empty()) {
                     event = queue_.front();
                     queue_.pop_front();
+                    countLinkEvent(event, false);
                 }
             }
             if (event == nullptr) {
@@ -157,6 +160,7 @@ void ActiveObject::run()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         left.swap(queue_);
+        queuedPerLink_.clear();
         for (ActiveObjectEvent* event : left)
             applyListEvent(event);
         workerActive_ = false;
@@ -164,6 +168,29 @@ void ActiveObject::run()
     workerId_ = std::thread::id();
     for (ActiveObjectEvent* event : left)
         delete event;
+}
+
+bool ActiveObject::withinLinkShare(const ActiveObjectEvent* event) const
+{
+    const std::string* link = event->linkName();
+    if (link == nullptr)
+        return true;
+    const auto found = queuedPerLink_.find(*link);
+    return found == queuedPerLink_.end() || found->second < linkShare_;
+}
+
+void ActiveObject::countLinkEvent(const ActiveObjectEvent* event, bool queued)
+{
+    const std::string* link = event->linkName();
+    if (link == nullptr)
+        return;
+    if (queued) {
+        ++queuedPerLink_[*link];
+        return;
+    }
+    const auto found = queuedPerLink_.find(*link);
+    if (found != queuedPerLink_.end() && --found->second == 0)
+        queuedPerLink_.erase(found);
 }
 
 void ActiveObject::dispatch(ActiveObjectEvent* event)

@@ -34,6 +34,9 @@ public:
     {
     }
     virtual ~ActiveObjectEvent() = default;
+    // The link whose received bytes the event carries, when it is one of several links that
+    // share the queue (an IP device's address); null for any other event.
+    virtual const std::string* linkName() const { return nullptr; }
     ActiveObjectEvent(const ActiveObjectEvent&) = delete;
     ActiveObjectEvent& operator=(const ActiveObjectEvent&) = delete;
 

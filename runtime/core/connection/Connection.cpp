@@ -9,6 +9,8 @@
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/streams/BstStream.h"
+#include "runtime/protocol/streams/DeserialiserObserver.h"
 
 #include <algorithm>
 #include <ctime>
@@ -66,6 +68,37 @@ void Connection::feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t 
     }
 }
 
+void Connection::feedDevice(EndPoint& device, const std::uint8_t* data, std::size_t length)
+{
+    const auto protocol = device.getProtocol();
+    auto* deserialiser = protocol != nullptr ? protocol->getDeserialiser() : nullptr;
+    if (deserialiser == nullptr)
+        return;
+    // The runtime's traffic observers listen on the local end point's stream. When that stream
+    // reads BST messages as the device's does, the messages the device's reader finds reach it
+    // as well, so the runtime hears every device it is connected to.
+    const auto localProtocol = m_localEndPoint != nullptr ? m_localEndPoint->getProtocol() : nullptr;
+    auto* localStream = localProtocol != nullptr && localProtocol != protocol
+        ? dynamic_cast<BstStream*>(localProtocol->getStream())
+        : nullptr;
+    if (localStream == nullptr) {
+        deserialiser->deserialise(data, length);
+        return;
+    }
+    struct Relay {
+        Relay(CommonLib::IDeserialiser& from, Stream* to)
+            : source(from)
+            , observer(to)
+        {
+            source.addObserver(&observer);
+        }
+        ~Relay() { source.removeObserver(&observer); }
+        CommonLib::IDeserialiser& source;
+        DeserialiserObserver observer;
+    } relay(*deserialiser, localStream);
+    deserialiser->deserialise(data, length);
+}
+
 void Connection::onEvent(ActiveObjectEvent* event)
 {
     auto* data = dynamic_cast<DeviceDataEvent*>(event);
@@ -80,14 +113,15 @@ void Connection::onEvent(ActiveObjectEvent* event)
         return;
     }
 
-    // A named port carries one IP device's bytes: they belong to that device's end point
-    // alone. Feeding them to the local end point too would parse them twice.
+    // A named port carries one IP device's bytes: they belong to that device's end point,
+    // whose reader alone parses them (a second reader would parse them twice, and mix the
+    // frames of several devices).
     {
         std::lock_guard lock(m_endPointsMutex);
         const auto found = std::find_if(m_endPoints.begin(), m_endPoints.end(),
             [&](const std::shared_ptr<EndPoint>& endPoint) { return endPoint->getIpAddress() == data->portName; });
         if (found != m_endPoints.end()) {
-            feed(**found, data->data(), data->length());
+            feedDevice(**found, data->data(), data->length());
             return;
         }
     }

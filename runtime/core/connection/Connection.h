@@ -23,7 +23,8 @@ class ITaskScheduler;
 // the end points of further devices reached through the same link, the command time-out
 // policies of each kind of link, and the pair of traffic logs. Received bytes come back from
 // the port as events on the runtime's queue and are fed, on its worker, into the
-// deserialisers of the end points they belong to. The serial, IP and recorded-file
+// deserialisers of the end points they belong to; what an IP device's reader finds also
+// reaches the local end point's stream, where the runtime's observers listen. The serial, IP and recorded-file
 // connections derive from it and say how ports are opened and end points made.
 class Connection : public IActiveObjectObserver_s,
                    public IAsyncConnection_s,
@@ -85,6 +86,8 @@ protected:
 
 private:
     void feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t length);
+    // An IP device's bytes; the caller holds endPointsMutex().
+    void feedDevice(EndPoint& device, const std::uint8_t* data, std::size_t length);
 
     std::string m_name;
     ITaskScheduler* m_taskScheduler;

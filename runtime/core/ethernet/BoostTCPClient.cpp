@@ -75,10 +75,17 @@ struct BoostTCPClient::Io {
         if (error)
             result = QVN_ERR_TCP_SOCKET;
         socket.close(error);
-        writeQueue.clear();
+        dropQueue();
         // With nothing left to wait for, the reader thread ends by itself.
         work.reset();
         return result;
+    }
+
+    void dropQueue()
+    {
+        for (const auto& chunk : writeQueue)
+            queuedBytes -= chunk.size();
+        writeQueue.clear();
     }
 
     void queue(std::vector<std::uint8_t> chunk)
@@ -93,7 +100,7 @@ struct BoostTCPClient::Io {
     void startNextWrite()
     {
         if (!open.load()) {
-            writeQueue.clear();
+            dropQueue();
             return;
         }
         if (writeQueue.empty())
@@ -102,10 +109,11 @@ struct BoostTCPClient::Io {
             asio::bind_executor(*strand, [this](const boost::system::error_code& error, std::size_t) {
                 if (writeQueue.empty())
                     return;
+                queuedBytes -= writeQueue.front().size();
                 writeQueue.pop_front();
                 if (error) {
                     // The link is gone or closing; the read side reports it.
-                    writeQueue.clear();
+                    dropQueue();
                     return;
                 }
                 startNextWrite();
@@ -120,6 +128,9 @@ struct BoostTCPClient::Io {
     std::array<std::uint8_t, kReadBufferSize> buffer {};
     // Chunks waiting to go, oldest first; the front one is being written. Reader thread only.
     std::deque<std::vector<std::uint8_t>> writeQueue;
+    // Bytes handed to write and not yet sent or dropped, those still on their way to the
+    // queue included.
+    std::atomic<std::size_t> queuedBytes { 0 };
     std::string remote;
     std::atomic<bool> open { false };
     std::atomic<bool> closing { false };
@@ -260,11 +271,15 @@ int BoostTCPClient::write(const void* data, std::size_t length)
     if (data == nullptr || length == 0)
         return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    Io* io = m_io.get();
+    if (io->queuedBytes.load() + length > kWriteQueueLimit)
+        return QVN_ERR_PORT_WRITE_BACKLOG;
+    io->queuedBytes += length;
     try {
-        Io* io = m_io.get();
         asio::post(*io->strand,
             [io, chunk = std::vector<std::uint8_t>(bytes, bytes + length)]() mutable { io->queue(std::move(chunk)); });
     } catch (const std::exception&) {
+        io->queuedBytes -= length;
         return QVN_ERR_TCP_WRITE;
     }
     return 0;

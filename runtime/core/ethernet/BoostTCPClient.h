@@ -17,6 +17,10 @@ namespace DeviceLib {
 class BoostTCPClient : public BoostSocketClient {
 public:
     static constexpr std::size_t kReadBufferSize = 1500;
+    // Bytes queued for sending and not yet taken by the peer. Bulk writes of a few MiB are
+    // queued whole; a link this far behind has a peer that does not read, and queueing more
+    // would only exhaust memory.
+    static constexpr std::size_t kWriteQueueLimit = 16 * 1024 * 1024;
     // A device on the local network answers a connect within milliseconds; the system's own
     // limit (minutes) would hold up whoever asked for the link.
     static constexpr unsigned kDefaultConnectTimeoutMs = 5000;
@@ -28,7 +32,8 @@ public:
     // host that does not resolve, a refused connect or one not made within the time-out, and
     // when called from an observer on the reader thread.
     virtual int connect(std::uint16_t port, int family, const char* host);
-    // Queues a copy of the bytes: 0; -3598 when not connected; -3593 when it cannot be queued.
+    // Queues a copy of the bytes: 0; -3598 when not connected; -3593 when it cannot be queued;
+    // -2985 when the bytes would take the queue beyond kWriteQueueLimit (nothing is queued).
     virtual int write(const void* data, std::size_t length);
     // 0, or -3598 when the shutdown reported an error; the reader thread is ended either way
     // (from an observer on the reader thread, by the next close or the destructor).

@@ -72,7 +72,12 @@ int EthernetPort::write(const void* data, std::size_t length)
     if (!isTcpClient(m_protocol, m_mode) || m_client == nullptr)
         return QVN_ERR_TCP_SOCKET;
     try {
-        return m_client->write(data, length);
+        const int result = m_client->write(data, length);
+        // The caller is often a serialiser that does not pass its observers' results on: a
+        // peer that stopped reading is told to the port's observers too.
+        if (result == QVN_ERR_PORT_WRITE_BACKLOG)
+            forEachObserver([result](IDeviceObserver_s& observer) { observer.onError(result); });
+        return result;
     } catch (const std::system_error&) {
         return QVN_ERR_PORT_SYSTEM_ERROR;
     }

@@ -30,8 +30,9 @@ public:
     int close() override;
     bool isOpen() override;
     bool isLive() override { return true; }
-    // The client's write (0, -3598 when the link is not up, -3593); -3598 when the port is not
-    // a TCP client.
+    // The client's write (0, -3598 when the link is not up, -3593, -2985 when the peer does not
+    // read and the client's write queue is full, also told to the observers' onError); -3598
+    // when the port is not a TCP client.
     int write(const void* data, std::size_t length) override;
     // No load is measured on a TCP link: 0.
     int getReceiveLoad(char* percent) override;

@@ -20,6 +20,7 @@ public:
     {
     }
 
+    const std::string* linkName() const override { return portName.empty() ? nullptr : &portName; }
     const std::uint8_t* data() const { return bytes.data(); }
     std::size_t length() const { return bytes.size(); }
 

@@ -82,6 +82,8 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
         return QVN_ERR_PORT_OPEN_FAILED;
     }
     m_writeQueue.clear();
+    // Chunks posted to an earlier open's I/O objects went with them.
+    m_queuedBytes.store(0);
     m_deviceOpen.store(true);
     m_closing.store(false);
     armRead();
@@ -174,7 +176,7 @@ int SerialPort::closeDevice()
             result = QVN_ERR_PORT_SYSTEM_ERROR;
     }
     m_deviceOpen.store(false);
-    m_writeQueue.clear();
+    dropWriteQueue();
     return result;
 }
 
@@ -250,6 +252,11 @@ int SerialPort::write(const void* data, std::size_t length)
         return QVN_ERR_PORT_NOT_OPEN;
     if (data == nullptr || length == 0)
         return 0;
+    if (m_queuedBytes.load() + length > kWriteQueueLimit) {
+        forEachObserver([](IDeviceObserver_s& observer) { observer.onError(QVN_ERR_PORT_WRITE_BACKLOG); });
+        return QVN_ERR_PORT_WRITE_BACKLOG;
+    }
+    m_queuedBytes += length;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (m_owner != nullptr)
         if (IEBL* log = m_owner->transmitLog())
@@ -262,9 +269,17 @@ int SerialPort::write(const void* data, std::size_t length)
                 startNextWrite();
         });
     } catch (const std::exception&) {
+        m_queuedBytes -= length;
         return QVN_ERR_PORT_SYSTEM_ERROR;
     }
     return 0;
+}
+
+void SerialPort::dropWriteQueue()
+{
+    for (const auto& chunk : m_writeQueue)
+        m_queuedBytes -= chunk.size();
+    m_writeQueue.clear();
 }
 
 void SerialPort::startNextWrite()
@@ -275,10 +290,11 @@ void SerialPort::startNextWrite()
         asio::bind_executor(m_io->strand, [this](const boost::system::error_code& error, std::size_t) {
             if (m_writeQueue.empty())
                 return;
+            m_queuedBytes -= m_writeQueue.front().size();
             m_writeQueue.pop_front();
             if (error) {
                 // The link is gone or closing; the read side reports it.
-                m_writeQueue.clear();
+                dropWriteQueue();
                 return;
             }
             startNextWrite();

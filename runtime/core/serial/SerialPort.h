@@ -33,6 +33,10 @@ public:
     // Start bit, 8 data bits, stop bit.
     static constexpr unsigned kBitsPerByte = 10;
     static constexpr std::uint64_t kLoadIntervalMs = 1000;
+    // Bytes queued for sending and not yet written: over 20 seconds of the line at 115200 baud.
+    // A device that stops taking bytes (adapter stuck) must not make the queue grow without
+    // end.
+    static constexpr std::size_t kWriteQueueLimit = 256 * 1024;
 
     using MillisecondClock = std::uint64_t (*)();
 
@@ -50,7 +54,9 @@ public:
     bool isLive() override { return true; }
     int getBaudRate() override;
     // Queues a copy of the bytes for sending: 0, -1998 when the port is not open or is closing
-    // (nothing is sent or logged), -2995 when the system refused the queueing.
+    // (nothing is sent or logged), -2995 when the system refused the queueing, -2985 when the
+    // bytes would take the queue beyond kWriteQueueLimit (nothing is sent or logged; the
+    // observers' onError hears it too).
     int write(const void* data, std::size_t length) override;
     // 0. Writes the receive load in percent of the line's capacity when more than a second has
     // passed since the last measurement, and starts a new one.
@@ -73,6 +79,8 @@ private:
     // On the I/O thread: cancels and closes the device. 0 or -2995.
     int closeDevice();
     void startNextWrite();
+    // Empties the write queue (I/O thread).
+    void dropWriteQueue();
     // Ends the I/O thread and releases the I/O objects.
     void releaseIo();
     bool onIoThread() const { return std::this_thread::get_id() == m_ioThreadId.load(); }
@@ -92,6 +100,9 @@ private:
     // Chunks waiting to go, oldest first; the front one is being written. Touched on the I/O
     // thread only, through the strand.
     std::deque<std::vector<std::uint8_t>> m_writeQueue;
+    // Bytes handed to write and not yet written or dropped, those on their way to the queue
+    // included.
+    std::atomic<std::size_t> m_queuedBytes { 0 };
 
     // The I/O thread adds while a caller of the load query measures and restarts.
     std::atomic<std::uint64_t> m_receivedBits { 0 };

@@ -134,7 +134,11 @@ int EndPoint::switchProtocol(const std::function<int()>& change)
 
 int EndPoint::setRxPGNEnable(std::uint32_t pgn, std::uint8_t enable, std::uint32_t mask, RxPgnEnableResult* result)
 {
-    SetRxPGNEnable command(frontend(), result, cipher(), timeoutFor(300), pgn, enable, mask);
+    // The interface carries the mask unsigned: -2 ("leave the mask as it is") arrives as
+    // 0xFFFFFFFE and must reach the encoder as -2, which then sends no mask at all.
+    const std::int64_t receiveMask
+        = mask == static_cast<std::uint32_t>(kRxMaskOmitted) ? kRxMaskOmitted : static_cast<std::int64_t>(mask);
+    SetRxPGNEnable command(frontend(), result, cipher(), timeoutFor(300), pgn, enable, receiveMask);
     return run(command);
 }
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,20 @@ private:
     std::vector<int> seen_;
     bool holding_ = false;
     bool inside_ = false;
+};
+
+// Received bytes of a named link (an IP device).
+class LinkEvent : public CountedEvent {
+public:
+    LinkEvent(int number, std::string link)
+        : CountedEvent(number)
+        , link_(std::move(link))
+    {
+    }
+    const std::string* linkName() const override { return &link_; }
+
+private:
+    std::string link_;
 };
 
 class ThrowingObserver : public IActiveObjectObserver_s {
@@ -276,6 +291,35 @@ TEST_F(ActiveObjectTest, FullQueueRefusesAndCountsTheDrop)
     ASSERT_TRUE(observer.waitForCount(3));
     EXPECT_EQ(observer.seen(), (std::vector<int> { 0, 1, 2 }));
     small.stop();
+}
+
+TEST_F(ActiveObjectTest, AFloodingLinkLosesItsOwnEventsOnly)
+{
+    ActiveObject shared("RuntimeAO_Shared", 20); // each link may hold 2 events
+    RecordingObserver observer;
+    shared.start();
+    while (!shared.isRunning())
+        std::this_thread::yield();
+    ASSERT_TRUE(shared.registerObserver(&observer));
+    observer.hold();
+    ASSERT_TRUE(shared.post(new CountedEvent(0), "t"));
+    ASSERT_TRUE(observer.waitInside());
+
+    EXPECT_TRUE(shared.post(new LinkEvent(1, "10.0.0.1"), "t"));
+    EXPECT_TRUE(shared.post(new LinkEvent(2, "10.0.0.1"), "t"));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(shared.post(new LinkEvent(100 + i, "10.0.0.1"), "t"));
+    EXPECT_TRUE(shared.post(new LinkEvent(3, "10.0.0.2"), "t")) << "another link's answer";
+    EXPECT_TRUE(shared.post(new CountedEvent(4), "t")) << "events of no link are not limited by a share";
+    EXPECT_EQ(shared.droppedCount(), 100u);
+
+    // Once the worker has taken the flooding link's events, its share is free again.
+    observer.release();
+    ASSERT_TRUE(observer.waitForCount(5));
+    EXPECT_TRUE(shared.post(new LinkEvent(5, "10.0.0.1"), "t"));
+    ASSERT_TRUE(observer.waitForCount(6));
+    EXPECT_EQ(observer.seen(), (std::vector<int> { 0, 1, 2, 3, 4, 5 }));
+    shared.stop();
 }
 
 TEST_F(ActiveObjectTest, WorkerKnowsItself)

@@ -71,57 +71,87 @@ std::size_t IPDeserialiser::parse(const std::uint8_t* bytes, std::size_t count)
 {
     std::size_t frame = 0;
     while (frame < count) {
-        const std::size_t available = count - frame;
-        if (std::memcmp(bytes + frame, kMagic, std::min(sizeof kMagic, available)) != 0) {
-            frame = nextMagic(bytes, count, frame + 1);
-            continue;
-        }
-        if (available < kIpFrameHeaderSize)
-            return frame;
-
-        // Extension blocks, as long as the word asks for one.
-        std::uint16_t word = littleEndian16(bytes + frame + kExtensionWordOffset);
-        std::size_t position = frame + kIpFrameHeaderSize;
-        bool skipFrame = false;
-        while (word >= 2) {
-            if (word % 2 != 0) {
-                skipFrame = true;
-                break;
-            }
-            if (count - position < kExtensionHeaderSize)
+        if (!m_inFrame) {
+            const std::size_t magic = nextMagic(bytes, count, frame);
+            if (magic != frame)
+                skipGarbage();
+            frame = magic;
+            if (count - frame < kIpFrameHeaderSize)
                 return frame;
-            const std::uint16_t next = littleEndian16(bytes + position);
-            const std::uint16_t blockLength = littleEndian16(bytes + position + 2);
-            if (blockLength < kExtensionHeaderSize) {
-                notifyError(QVN_ERR_FRAME_EXTENSION);
-                skipFrame = true;
-                break;
-            }
-            if (count - position < blockLength)
-                return frame;
-            position += blockLength;
-            word = next;
+            m_inFrame = true;
+            m_offset = kIpFrameHeaderSize;
+            m_word = littleEndian16(bytes + frame + kExtensionWordOffset);
         }
-        if (skipFrame) {
-            frame = nextMagic(bytes, count, frame + 1);
-            continue;
-        }
-
-        const std::size_t messageLength = bstMessageLength(bytes + position, count - position);
-        if (messageLength == kBstLengthInvalid) {
-            notifyError(QVN_ERR_FRAMING);
-            frame = nextMagic(bytes, count, frame + 1);
-            continue;
-        }
-        if (messageLength == 0 || count - position < messageLength)
+        const int step = walkFrame(bytes + frame, count - frame);
+        if (step == kWaitForMore)
             return frame;
-        if (messageLength > kMessageCapacity)
-            notifyError(QVN_ERR_FRAME_TOO_LONG);
-        else
-            deliver(bytes + position, messageLength);
-        frame = position + messageLength;
+        m_inFrame = false;
+        if (step < 0) {
+            // Look for the next frame from the byte after this one's magic: the claimed
+            // lengths cannot be trusted to say where it ends.
+            notifyError(step);
+            m_skipping = true;
+            ++frame;
+            continue;
+        }
+        m_skipping = false;
+        frame += static_cast<std::size_t>(step);
     }
     return count;
+}
+
+int IPDeserialiser::walkFrame(const std::uint8_t* bytes, std::size_t available)
+{
+    // Extension blocks, as long as the word asks for one. Where the walk got to is kept, so a
+    // frame cut by segment boundaries is read once, not again from its start with each chunk.
+    while (m_word >= 2) {
+        if (m_word % 2 != 0)
+            return QVN_ERR_FRAME_EXTENSION;
+        if (available - m_offset < kExtensionHeaderSize)
+            return kWaitForMore;
+        const std::uint16_t next = littleEndian16(bytes + m_offset);
+        const std::uint16_t blockLength = littleEndian16(bytes + m_offset + 2);
+        if (blockLength < kExtensionHeaderSize)
+            return QVN_ERR_FRAME_EXTENSION;
+        if (m_offset - kIpFrameHeaderSize + blockLength > kMessageCapacity)
+            return QVN_ERR_FRAME_TOO_LONG;
+        if (available - m_offset < blockLength)
+            return kWaitForMore;
+        m_offset += blockLength;
+        m_word = next;
+    }
+
+    const std::uint8_t* message = bytes + m_offset;
+    const std::size_t rest = available - m_offset;
+    // A frame with no message: the next frame's magic follows at once.
+    if (rest > 0 && message[0] == kMagic[0]) {
+        const std::size_t n = std::min(sizeof kMagic, rest);
+        if (std::memcmp(message, kMagic, n) == 0) {
+            if (n < sizeof kMagic)
+                return kWaitForMore;
+            deliver(message, 0);
+            return static_cast<int>(m_offset);
+        }
+    }
+    const std::size_t messageLength = bstMessageLength(message, rest);
+    if (messageLength == kBstLengthInvalid)
+        return QVN_ERR_FRAMING;
+    if (messageLength == 0)
+        return kWaitForMore;
+    if (m_offset - kIpFrameHeaderSize + messageLength > kMessageCapacity)
+        return QVN_ERR_FRAME_TOO_LONG;
+    if (rest < messageLength)
+        return kWaitForMore;
+    deliver(message, messageLength);
+    return static_cast<int>(m_offset + messageLength);
+}
+
+void IPDeserialiser::skipGarbage()
+{
+    // One report for each run of bytes between frames, however it was segmented.
+    if (!m_skipping)
+        notifyError(QVN_ERR_FRAMING);
+    m_skipping = true;
 }
 
 void IPDeserialiser::deliver(const std::uint8_t* message, std::size_t length)

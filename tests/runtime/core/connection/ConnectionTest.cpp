@@ -90,7 +90,7 @@ struct NullObserver : IConnectionObserver {
 
 // Received chunks go to the protocols of the end points they belong to: a port without a name
 // feeds every end point (the gateway and the devices behind it share one serial line), a
-// named port only the IP device with that address.
+// named port only the IP device with that address, whose messages the local stream hears.
 TEST(ConnectionFeed, RoutesChunksByPortName)
 {
     TestConnection connection;
@@ -113,16 +113,22 @@ TEST(ConnectionFeed, RoutesChunksByPortName)
     connection.onEvent(&unnamed);
     EXPECT_EQ(localBst.messages, 1);
 
+    // The device's reader alone reads its bytes; what it finds reaches the local stream too,
+    // where the runtime's observers listen.
     const Bytes ipFrame = frameOf<CommonLib::IPSerialiser>(kMessage);
     DeviceDataEvent named("10.0.0.7", ipFrame.data(), ipFrame.size());
     connection.onEvent(&named);
     EXPECT_EQ(deviceBst.messages, 1);
-    EXPECT_EQ(localBst.messages, 1) << "an IP device's bytes reached the local protocol too";
+    EXPECT_EQ(localBst.messages, 2);
+    DeviceDataEvent serialBytesOfTheDevice("10.0.0.7", serialFrame.data(), serialFrame.size());
+    connection.onEvent(&serialBytesOfTheDevice);
+    EXPECT_EQ(deviceBst.messages, 1);
+    EXPECT_EQ(localBst.messages, 2) << "an IP device's bytes reached the local reader";
 
     // An address no end point has falls back to the local end point.
     DeviceDataEvent stranger("10.0.0.99", serialFrame.data(), serialFrame.size());
     connection.onEvent(&stranger);
-    EXPECT_EQ(localBst.messages, 2);
+    EXPECT_EQ(localBst.messages, 3);
     EXPECT_EQ(deviceBst.messages, 1);
 
     EXPECT_EQ(connection.removeEndPoint(device), 0);

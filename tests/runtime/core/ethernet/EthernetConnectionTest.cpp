@@ -3,12 +3,16 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ActiveObject.h"
 #include "runtime/core/connection/IConnectionObserver.h"
+#include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/core/ethernet/EthernetPort.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/framing/ip/IPDeserialiser.h"
+#include "runtime/protocol/framing/ip/IPSerialiser.h"
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/protocol/streams/IBstObserver.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -327,3 +331,156 @@ TEST_F(EthernetConnectionTest, DisconnectAndReconnectBuildNewLinks)
     EXPECT_NE(connection.findPort(device.host()), nullptr);
     EXPECT_TRUE(answersAs(*third, kSerial));
 }
+
+namespace {
+
+// A TCP peer on a loopback address that, once a link is made, writes the same bytes over and
+// over as fast as the link takes them, after an optional prefix.
+class FloodingPeer {
+public:
+    FloodingPeer(const std::string& host, Bytes prefix, Bytes pattern)
+        : m_prefix(std::move(prefix))
+        , m_pattern(std::move(pattern))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listen, 1) != 0)
+            return;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FloodingPeer()
+    {
+        stop();
+        ::close(m_listen);
+    }
+    std::uint16_t port() const { return m_port; }
+    void stop()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::uint64_t bytesSent() const { return m_sent.load(); }
+
+private:
+    void run()
+    {
+        const int link = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (link < 0)
+            return;
+        bool ok = sendAll(link, m_prefix);
+        while (ok && !m_stop)
+            ok = sendAll(link, m_pattern);
+        ::close(link);
+    }
+    bool sendAll(int link, const Bytes& bytes)
+    {
+        std::size_t at = 0;
+        while (at < bytes.size() && !m_stop) {
+            const ssize_t n = ::send(link, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += static_cast<std::size_t>(n);
+            m_sent += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+    Bytes m_prefix;
+    Bytes m_pattern;
+    int m_listen = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop { false };
+    std::atomic<std::uint64_t> m_sent { 0 };
+    std::thread m_thread;
+};
+
+struct FloodCase {
+    const char* name;
+    Bytes prefix;
+    Bytes pattern;
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+Bytes repeated(const Bytes& unit, std::size_t times)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i)
+        out.insert(out.end(), unit.begin(), unit.end());
+    return out;
+}
+
+Bytes randomBytes(std::size_t count)
+{
+    Bytes out(count);
+    std::uint32_t state = 2024;
+    for (auto& b : out) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    return out;
+}
+
+const Bytes kFrameHeader { 'Q', 'V', 'N', '1', 0, 1, 0, 0, 0, 0, 0, 0 };
+
+Bytes withExtensionWord(Bytes header)
+{
+    header[6] = 0x02;
+    return header;
+}
+
+} // namespace
+
+// One device that floods its link with hostile bytes must not keep another device's answers
+// from their commands, nor make the runtime keep what it sends.
+class EthernetConnectionFlood : public EthernetConnectionTest, public ::testing::WithParamInterface<FloodCase> { };
+
+TEST_P(EthernetConnectionFlood, HonestDeviceKeepsAnsweringAndNothingPilesUp)
+{
+    const FloodCase& c = GetParam();
+    IpGatewaySimulator honest(IpGatewaySimulator::Framing::Ip, identityWithSerial(2222), "127.0.0.2");
+    if (!honest.ready())
+        GTEST_SKIP() << "127.0.0.2 is not a loopback address here";
+    FloodingPeer hostile("127.0.0.1", c.prefix, c.pattern);
+    ASSERT_NE(hostile.port(), 0);
+    const auto hostileEnd = connection.connectDevice("127.0.0.1", hostile.port());
+    const auto honestEnd = connection.connectDevice(honest.host(), honest.port());
+    ASSERT_NE(hostileEnd, nullptr);
+    ASSERT_NE(honestEnd, nullptr);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int answered = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(answersAs(*honestEnd, 2222)) << "after " << hostile.bytesSent() << " hostile bytes";
+        ++answered;
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(hostile.bytesSent(), 1u << 20) << "the peer did flood";
+    RecordProperty("hostile_bytes", std::to_string(hostile.bytesSent()));
+    RecordProperty("answers", answered);
+    hostile.stop();
+    // With the link quiet and one more answer through, the hostile reader has had its bytes.
+    ASSERT_TRUE(answersAs(*honestEnd, 2222));
+    auto* reader = dynamic_cast<CommonLib::IPDeserialiser*>(hostileEnd->getProtocol()->getDeserialiser());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_LE(reader->carriedBytes(),
+        CommonLib::kIpFrameHeaderSize + CommonLib::IPDeserialiser::kMessageCapacity
+            + DeviceLib::BoostTCPClient::kReadBufferSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, EthernetConnectionFlood,
+    ::testing::Values(FloodCase { "EndlessExtensionChain", withExtensionWord(kFrameHeader),
+                          repeated(Bytes { 0x02, 0x00, 0x04, 0x00 }, 16384) },
+        FloodCase { "RandomBytes", {}, randomBytes(1 << 16) },
+        FloodCase { "ClaimsOf65535Bytes", {}, repeated(kFrameHeader + Bytes { 0xD0, 0xFF, 0xFF }, 4096) }),
+    [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });

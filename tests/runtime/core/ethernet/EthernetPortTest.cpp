@@ -1,6 +1,7 @@
 #include "runtime/core/ethernet/EthernetPort.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/support/IpGatewaySimulator.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +258,34 @@ TEST(EthernetPortLink, WritesGoWholeAndInCallOrder)
         EXPECT_EQ(id, next[w]) << "writer " << w << "'s chunks out of order";
         next[w] = id + 1;
     }
+}
+
+// A peer that stops reading: the queue of bytes waiting for it stops at its limit, and the
+// refusal is told to the port's observers as well as returned.
+TEST(EthernetPortLink, APeerThatDoesNotReadIsReportedOnceTheQueueIsFull)
+{
+    // Linked through the listener's backlog and never accepted, so never read.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    EthernetPort port("tcp", "client");
+    auto observer = std::make_shared<RecordingObserver>();
+    port.addObserver(observer);
+    ASSERT_EQ(port.openClient("127.0.0.1", ntohs(address.sin_port)), 0);
+    const Bytes chunk(64 * 1024, 0x5A);
+    std::size_t accepted = 0;
+    int result = 0;
+    // Far more than the queue and the socket buffers of a loopback link hold together.
+    while (accepted < 256u * 1024 * 1024 && (result = port.write(chunk.data(), chunk.size())) == 0)
+        accepted += chunk.size();
+    EXPECT_EQ(result, QVN_ERR_PORT_WRITE_BACKLOG);
+    EXPECT_GE(accepted, DeviceLib::BoostTCPClient::kWriteQueueLimit - chunk.size());
+    ASSERT_TRUE(observer->waitForEvents(1));
+    EXPECT_EQ(observer->eventsSoFar().front(), "error " + std::to_string(QVN_ERR_PORT_WRITE_BACKLOG));
+    EXPECT_EQ(port.close(), 0);
+    ::close(listener);
 }

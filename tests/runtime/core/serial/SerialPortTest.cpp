@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <pty.h>
+#include <unistd.h>
 
 using namespace QCCompLib;
 using Bytes = GatewaySimulator::Bytes;
@@ -285,4 +287,32 @@ TEST(SerialPortTest, RawConsumersAreListedOnce)
     EXPECT_EQ(port.addDeserialiser(&reader), QVN_ERR_OBSERVER_REGISTERED);
     EXPECT_EQ(port.removeDeserialiser(&reader), 0);
     EXPECT_EQ(port.removeDeserialiser(&reader), 0);
+}
+
+// A device that takes no bytes (here a terminal whose far end is never read): the queue stops at
+// its limit, and the refusal is told to the observers as well as returned.
+TEST(SerialPortTest, ADeviceThatTakesNoBytesIsReportedOnceTheQueueIsFull)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    SerialPort port(nullptr);
+    auto observer = std::make_shared<RecordingObserver>();
+    port.addObserver(observer);
+    ASSERT_EQ(port.open(name, 115200, 0), 0);
+
+    const Bytes chunk(4096, 0x5A);
+    std::size_t accepted = 0;
+    int result = 0;
+    while (accepted < 64u * 1024 * 1024 && (result = port.write(chunk.data(), chunk.size())) == 0)
+        accepted += chunk.size();
+    EXPECT_EQ(result, QVN_ERR_PORT_WRITE_BACKLOG);
+    EXPECT_GE(accepted, SerialPort::kWriteQueueLimit - chunk.size());
+    EXPECT_LE(accepted, SerialPort::kWriteQueueLimit + 1024 * 1024) << "what the terminal took, at most";
+    ASSERT_TRUE(observer->waitFor([&] { return !observer->errors.empty(); }));
+    EXPECT_EQ(observer->errors.front(), QVN_ERR_PORT_WRITE_BACKLOG);
+    EXPECT_EQ(port.close(), 0);
+    ::close(master);
 }

@@ -209,6 +209,25 @@ TEST(EndPointConfigInfo, KeepsTheTextsOfTheStepsThatSucceeded)
     EXPECT_EQ(partial.manufacturerInformation[0], 'Z');
 }
 
+TEST(EndPointPgnEnable, MaskMinusTwoLeavesTheMaskOut)
+{
+    FixedTimeout policy;
+    DeviceLink link(std::make_shared<EndPoint>(&policy));
+    const Bytes answer = fake_device::bemResponse(0xA046, le32(127245) + Bytes { 1 } + le32(7));
+    link.device->script(0xA146, { { answer }, { answer } });
+
+    RxPgnEnableResult r;
+    ASSERT_EQ(link.endPoint->setRxPGNEnable(127245, 1, static_cast<std::uint32_t>(-2), &r), 0);
+    ASSERT_EQ(link.endPoint->setRxPGNEnable(127245, 1, 0xFFFFFFFD, &r), 0);
+    const auto requests = link.device->requests(0xA146);
+    ASSERT_EQ(requests.size(), 2u);
+    // Without a mask the request ends with the enable byte; any other value is sent as given.
+    const Bytes pgnAndEnable = le32(127245) + Bytes { 1 };
+    ASSERT_EQ(requests[0].size() + 4, requests[1].size());
+    EXPECT_EQ(Bytes(requests[0].end() - 5, requests[0].end()), pgnAndEnable);
+    EXPECT_EQ(Bytes(requests[1].end() - 4, requests[1].end()), le32(0xFFFFFFFD));
+}
+
 TEST(EndPointTransport, ClosedTransportEndsCommandsAtOnce)
 {
     FixedTimeout policy;

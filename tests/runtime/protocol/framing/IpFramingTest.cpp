@@ -94,16 +94,28 @@ TEST(IpDeserialiser, ReadsFrameHeadersAndExtensions)
     const Case cases[] = {
         { "plain frame", frame(message), { message }, {} },
         { "extension word 1 means none", frame(message, "01 00"), { message }, {} },
-        { "odd extension word: frame skipped", frame(message, "03 00"), {}, {} },
+        { "odd extension word: frame skipped", frame(message, "03 00"), {}, { QVN_ERR_FRAME_EXTENSION } },
         { "one extension block", frame(message, "02 00", hex("00 00 06 00 AA BB")), { message }, {} },
         { "two extension blocks", frame(message, "02 00", hex("04 00 04 00 00 00 05 00 CC")), { message }, {} },
         { "block shorter than its header", frame(message, "02 00", hex("00 00 02 00")) + frame(message), { message },
             { QVN_ERR_FRAME_EXTENSION } },
         { "block of length 0", frame(message, "02 00", hex("02 00 00 00")), {}, { QVN_ERR_FRAME_EXTENSION } },
-        { "wrong magic in any position", hex("51 56 4E 32 00 01 00 00 00 00 00 00 A0 03 01 02 03"), {}, {} },
-        { "wrong first byte", hex("50 56 4E 31 00 01 00 00 00 00 00 00 A0 03 01 02 03"), {}, {} },
+        { "wrong magic in any position", hex("51 56 4E 32 00 01 00 00 00 00 00 00 A0 03 01 02 03"), {},
+            { QVN_ERR_FRAMING } },
+        { "wrong first byte", hex("50 56 4E 31 00 01 00 00 00 00 00 00 A0 03 01 02 03"), {}, { QVN_ERR_FRAMING } },
         { "11 bytes wait for more", Bytes(kHeader.begin(), kHeader.begin() + 11), {}, {} },
-        { "garbage before a frame is skipped", hex("00 51 56 01 02") + frame(message), { message }, {} },
+        { "garbage before a frame is skipped and reported once", hex("00 51 56 01 02") + frame(message), { message },
+            { QVN_ERR_FRAMING } },
+        { "header-only frame, then a frame", kHeader + frame(message), { {}, message }, {} },
+        { "header-only frame after an extension block", frame({}, "02 00", hex("00 00 06 00 AA BB")) + frame(message),
+            { {}, message }, {} },
+        { "header-only frame waits for the next magic", kHeader + Bytes { 0x51, 0x56 }, {}, {} },
+        { "extension blocks and message over 500 bytes",
+            frame(hex("D0 F0 01") + Bytes(493, 0x00), "02 00", hex("00 00 06 00 AA BB")) + frame(message), { message },
+            { QVN_ERR_FRAME_TOO_LONG } },
+        { "extension block over 500 bytes, rest not there yet", frame({}, "02 00", hex("02 00 F9 01")), {},
+            { QVN_ERR_FRAME_TOO_LONG } },
+        { "claimed length over 500, rest not there yet", frame(hex("D0 FF FF")), {}, { QVN_ERR_FRAME_TOO_LONG } },
     };
     for (const Case& c : cases) {
         IPDeserialiser d;
@@ -148,6 +160,61 @@ TEST(IpDeserialiser, ReassemblesFramesAcrossSegments)
     d.addObserver(&o);
     feedInChunks(d, stream, { 1 });
     EXPECT_EQ(o.messages, expected) << "byte by byte";
+}
+
+// Hostile peers: whatever arrives, the reader keeps at most one frame and the honest frames
+// behind the bad bytes still arrive.
+struct HostileInput {
+    const char* name;
+    Bytes bytes;
+    std::vector<int> errors;
+};
+
+std::vector<HostileInput> hostileInputs()
+{
+    Bytes endlessChain = kHeader;
+    endlessChain[6] = 0x02;
+    const Bytes block = hex("02 00 04 00"); // a 4-byte block announcing another
+    while (endlessChain.size() < (1u << 20))
+        endlessChain.insert(endlessChain.end(), block.begin(), block.end());
+    Bytes random(1 << 20);
+    std::uint32_t state = 12345;
+    for (auto& b : random) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    return {
+        { "endless extension chain", endlessChain, { QVN_ERR_FRAME_TOO_LONG } },
+        { "claim of 65535 bytes", frame(hex("D0 FF FF") + Bytes(2000, 0x11)), { QVN_ERR_FRAME_TOO_LONG } },
+        { "random bytes", random, {} },
+    };
+}
+
+TEST(IpDeserialiserHostile, KeepsOneFrameAtMostAndLetsHonestFramesThrough)
+{
+    const Bytes message = hex("A0 03 01 02 03");
+    Bytes honest;
+    for (int i = 0; i < 100; ++i) {
+        const Bytes f = frame(message);
+        honest.insert(honest.end(), f.begin(), f.end());
+    }
+    for (const HostileInput& input : hostileInputs()) {
+        const Bytes stream = input.bytes + honest;
+        IPDeserialiser d;
+        RecordingDeserialiserObserver o;
+        d.addObserver(&o);
+        std::size_t mostCarried = 0;
+        for (std::size_t at = 0; at < stream.size(); at += 1500) {
+            d.deserialise(stream.data() + at, std::min<std::size_t>(1500, stream.size() - at));
+            mostCarried = std::max(mostCarried, d.carriedBytes());
+        }
+        EXPECT_LE(mostCarried, CommonLib::kIpFrameHeaderSize + IPDeserialiser::kMessageCapacity) << input.name;
+        EXPECT_EQ(o.messages.size(), 100u) << input.name;
+        if (!input.errors.empty())
+            EXPECT_EQ(o.errors, input.errors) << input.name;
+        else
+            EXPECT_FALSE(o.errors.empty()) << input.name << ": the garbage is reported";
+    }
 }
 
 TEST(IpLegacyDeserialiser, ReassemblesBareMessagesAcrossSegments)
