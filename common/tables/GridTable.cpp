@@ -126,14 +126,13 @@ std::vector<std::string> GridTable::columnOptions(int)
 void GridTable::addObserver(IGridObserver* observer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_observersLock);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
+    m_observers.add(observer);
 }
 
 void GridTable::removeObserver(IGridObserver* observer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_observersLock);
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_observers.remove(observer);
 }
 
 void GridTable::clearObservers()

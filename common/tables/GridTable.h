@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "common/tables/IGridTable.h"
 
 #include <algorithm>
@@ -76,8 +77,8 @@ protected:
     std::size_t currentRow() const { return m_currentRow; }
     void setAutoScroll(bool on) { m_autoScroll = on; }
 
-    // Each observer that is still registered when its turn comes; the list is copied first so
-    // that an observer removing itself cannot disturb the walk.
+    // Each observer that is still registered when its turn comes (the walk policy of
+    // ObserverList), under the table's observer lock.
     template <class Call> void forEachObserver(Call call);
 
 private:
@@ -91,8 +92,10 @@ private:
 
     std::size_t m_currentRow = 0;
 
+    // Held over every registration and whole notifications, so that observers on other threads
+    // are told one notification at a time.
     std::recursive_mutex m_observersLock;
-    std::vector<IGridObserver*> m_observers; // not owned
+    ObserverList<IGridObserver> m_observers; // not owned
 
     bool m_autoScroll = true;
     bool m_ascending = true;
@@ -102,15 +105,7 @@ private:
 template <class Call> void GridTable::forEachObserver(Call call)
 {
     std::lock_guard<std::recursive_mutex> lock(m_observersLock);
-    const std::vector<IGridObserver*> snapshot = m_observers;
-    for (IGridObserver* observer : snapshot) {
-        if (!observer)
-            continue;
-        // Skip one that an earlier observer of this walk removed: it may be gone already.
-        if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-            continue;
-        call(observer);
-    }
+    m_observers.forEach([&](IGridObserver& observer) { call(&observer); });
 }
 
 } // namespace CommonLib
