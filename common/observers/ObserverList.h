@@ -137,8 +137,8 @@ private:
 
     auto findLocked(const Observer* observer) const
     {
-        return std::find_if(m_items.begin(), m_items.end(),
-            [observer](const Handle& item) { return address(item) == observer; });
+        return std::find_if(
+            m_items.begin(), m_items.end(), [observer](const Handle& item) { return address(item) == observer; });
     }
 
     bool beginCall(const Observer* observer)
