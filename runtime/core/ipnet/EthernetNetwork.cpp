@@ -103,62 +103,48 @@ void EthernetNetwork::setSocketFactory(Discovery::Client::SocketFactory factory)
 
 int EthernetNetwork::addObserver(INetworkObserver_s* observer)
 {
-    std::lock_guard lock(m_observerMutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int EthernetNetwork::removeObserver(INetworkObserver_s* observer)
 {
-    std::lock_guard lock(m_observerMutex);
-    const auto it = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (it == m_observers.end())
-        return QVN_ERR_OBSERVER_NOT_REGISTERED;
-    m_observers.erase(it);
-    return 0;
+    return m_observers.remove(observer) ? 0 : static_cast<int>(QVN_ERR_OBSERVER_NOT_REGISTERED);
 }
 
 void EthernetNetwork::notifyNetworkChanged()
 {
-    std::lock_guard lock(m_observerMutex);
-    for (INetworkObserver_s* observer : m_observers)
-        observer->onNetworkChanged();
+    std::lock_guard lock(m_notifyMutex);
+    m_observers.forEach([](INetworkObserver_s& observer) { observer.onNetworkChanged(); });
 }
 
 void EthernetNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
 {
-    std::lock_guard lock(m_deviceMapMutex);
-    m_devices.forEachPresent([&out](const std::shared_ptr<NMEADeviceInfo>& device) { out.add(*device); });
+    m_deviceTable.copyDeviceInfo(out);
 }
 
 void EthernetNetwork::invalidateAllDevices()
 {
-    std::lock_guard lock(m_deviceMapMutex);
-    m_devices.removeAllButLocal();
+    m_deviceTable.invalidateAll();
 }
 
 void EthernetNetwork::invalidateDevice(std::uint64_t name)
 {
-    std::lock_guard lock(m_deviceMapMutex);
-    m_devices.invalidateDevice(name);
+    m_deviceTable.invalidateDevice(name);
 }
 
 void EthernetNetwork::removeDevice(std::uint64_t name)
 {
-    std::lock_guard lock(m_deviceMapMutex);
-    m_devices.removeDevice(name);
+    m_deviceTable.removeDevice(name);
 }
 
 std::shared_ptr<NMEADeviceInfo> EthernetNetwork::deviceAt(const std::string& address)
 {
-    return findByIpAddress(m_devices, address);
+    return findByIpAddress(devices(), address);
 }
 
 std::shared_ptr<NMEADeviceInfo> EthernetNetwork::deviceNamedAt(std::uint64_t name, const std::string& address)
 {
-    std::shared_ptr<NMEADeviceInfo> device = m_devices.findByName(name);
+    std::shared_ptr<NMEADeviceInfo> device = devices().findByName(name);
     return device != nullptr && device->ipAddress() == address ? device : nullptr;
 }
 
@@ -166,8 +152,8 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
 {
     std::shared_ptr<NMEADeviceInfo> device;
     {
-        std::lock_guard lock(m_deviceMapMutex);
-        device = m_devices.findByName(name);
+        std::lock_guard lock(m_deviceTable.mutex());
+        device = devices().findByName(name);
         if (device != nullptr) {
             // Whoever answers with a NAME listed elsewhere cannot take that device over.
             if (device->ipAddress() != address)
@@ -182,7 +168,7 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
             // Source address 254 -> 255 leaves the address state at 1: the device is handed out
             // once its address answers again.
             device->onAddressClaim(255, QuorKitLib::NMEAname(name));
-            m_devices.insert(device);
+            devices().insert(device);
         }
     }
     notifyNetworkChanged();
@@ -195,8 +181,8 @@ void EthernetNetwork::onServiceFound(const std::string& address, std::uint16_t p
 {
     bool nowPresent = false;
     {
-        std::lock_guard mapLock(m_deviceMapMutex);
-        touchByIpAddress(m_devices, address);
+        std::lock_guard mapLock(m_deviceTable.mutex());
+        touchByIpAddress(devices(), address);
         const std::shared_ptr<NMEADeviceInfo> device = deviceAt(address);
         if (device != nullptr) {
             if (device->addressState() < ITEM_VALID) {
@@ -231,7 +217,7 @@ void EthernetNetwork::onServiceText(const std::string& address, const NMEADevice
     if (device == nullptr)
         return;
     {
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         *device = info;
         device->setIpAddress(address);
         device->setNetworkDetail(kFromTextRecord);
@@ -293,10 +279,7 @@ void EthernetNetwork::onStop()
         pool = std::move(m_pool);
     }
     pool.reset();
-    {
-        std::lock_guard lock(m_deviceMapMutex);
-        m_devices.clear();
-    }
+    m_deviceTable.clear();
     notifyNetworkChanged();
 }
 
@@ -327,8 +310,8 @@ void EthernetNetwork::runDiscovery()
 void EthernetNetwork::onDiscoveryTick()
 {
     {
-        std::lock_guard lock(m_deviceMapMutex);
-        ageIpDevices(m_devices);
+        std::lock_guard lock(m_deviceTable.mutex());
+        ageIpDevices(devices());
     }
     {
         std::lock_guard lock(m_explorerMutex);

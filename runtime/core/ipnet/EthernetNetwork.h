@@ -1,8 +1,10 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "model/devices/NmeaDeviceInfoMap.h"
 #include "runtime/core/ipnet/IEthernetNetwork.h"
 #include "runtime/core/mdns/DiscoveryClient.h"
 #include "runtime/core/network/INetworkObserver_s.h"
+#include "runtime/core/network/NmeaNetworkInfo.h"
 #include "runtime/core/services/Service.h"
 
 #include <atomic>
@@ -42,8 +44,9 @@ class ThreadPool;
 // address is never moved or overwritten. An address whose check failed is not checked again
 // until the next start.
 //
-// Observers are called on the pool's workers or on a browse's receive thread, with the
-// observer mutex held: they must not add or remove observers from inside a callback.
+// Observers are called on the pool's workers or on a browse's receive thread, one notification
+// at a time (the notify mutex is held over each, so a callback must not make the network
+// notify again); they may add or remove observers from inside a callback.
 class EthernetNetwork : public IEthernetNetwork, public INetworkObserver_s, public Service {
 public:
     static constexpr std::size_t kWorkers = 10;
@@ -92,9 +95,11 @@ private:
     // The device of that NAME at that address, created when the NAME is new; empty when the NAME
     // is listed at another address (that entry is left alone).
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findOrCreateDevice(std::uint64_t name, const std::string& address);
-    // Under the device-map mutex: the device of that NAME when it is the one at that address.
+    // The table's map; callers hold m_deviceTable.mutex().
+    QuorKitLib::NmeaDeviceInfoMap& devices() { return m_deviceTable.deviceMap(); }
+    // Under the device table's mutex: the device of that NAME when it is the one at that address.
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceNamedAt(std::uint64_t name, const std::string& address);
-    // Under the device-map mutex: the device at that address; empty when none.
+    // Under the device table's mutex: the device at that address; empty when none.
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceAt(const std::string& address);
     void notifyNetworkChanged();
     std::shared_ptr<CommonLib::ILogger> logger();
@@ -111,8 +116,8 @@ private:
     bool m_timerStop = false;
     std::thread m_discoveryThread;
 
-    std::mutex m_observerMutex;
-    std::vector<INetworkObserver_s*> m_observers; // not owned
+    std::mutex m_notifyMutex;
+    CommonLib::ObserverList<INetworkObserver_s> m_observers; // not owned
 
     struct Browse {
         int family;
@@ -122,8 +127,8 @@ private:
     std::vector<Browse> m_explorers;
     Discovery::Client::SocketFactory m_socketFactory;
 
-    std::mutex m_deviceMapMutex;
-    QuorKitLib::NmeaDeviceInfoMap m_devices; // IP devices only, keyed by NAME
+    // IP devices only, keyed by NAME; nothing is asked of them over NMEA 2000.
+    QuorKitLib::NmeaNetworkInfo m_deviceTable { nullptr };
 
     std::mutex m_setMutex; // guards the two address sets and the pool pointer
     std::unique_ptr<ThreadPool> m_pool; // from start to stop

@@ -91,7 +91,7 @@ void EthernetNetwork::checkLink(const std::string& address, std::uint16_t port)
             result = getCanConfig(endPoint);
             std::shared_ptr<NMEADeviceInfo> device;
             if (result == 0) {
-                std::lock_guard lock(m_deviceMapMutex);
+                std::lock_guard lock(m_deviceTable.mutex());
                 device = deviceAt(address);
                 if (device != nullptr)
                     device->setNetworkDetail(kLinkChecked);
@@ -147,7 +147,7 @@ int EthernetNetwork::getCanConfig(const std::shared_ptr<EndPoint>& endPoint)
     }
     logger()->logf(code, " >> EthernetNetwork::getCanConfig failed to receive for Device on IP %s", address.c_str());
     {
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         if (const auto device = deviceAt(address)) {
             device->setAddressState(ITEM_NONE);
             device->setNameState(ITEM_NONE);
@@ -171,7 +171,7 @@ int EthernetNetwork::getNmeaProductInfo(const std::shared_ptr<EndPoint>& endPoin
             recordText(result.info.softwareVersion, sizeof result.info.softwareVersion).c_str(),
             recordText(result.info.modelVersion, sizeof result.info.modelVersion).c_str());
         QuorKitLib::ProductInfoRecord record = productRecordOf(result);
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         if (const auto device = deviceNamedAt(name, address)) {
             device->setProductInfo(record);
             device->setProductInfoState(ITEM_VALID);
@@ -179,7 +179,7 @@ int EthernetNetwork::getNmeaProductInfo(const std::shared_ptr<EndPoint>& endPoin
     } else {
         logger()->logf(
             code, " >> EthernetNetwork::getNmeaProductInfo failed to receive for Device on IP %s", address.c_str());
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         if (const auto device = deviceAt(address))
             device->setProductInfoState(ITEM_NONE);
     }
@@ -198,7 +198,7 @@ int EthernetNetwork::getNMEAConfigInfo(const std::shared_ptr<EndPoint>& endPoint
     if (code == 0) {
         const QuorKitLib::ConfigInfoRecord record = configRecordOf(result);
         {
-            std::lock_guard lock(m_deviceMapMutex);
+            std::lock_guard lock(m_deviceTable.mutex());
             if (const auto device = deviceNamedAt(name, address)) {
                 device->setConfigurationInfo(record);
                 device->setConfigInfoState(ITEM_VALID);
@@ -208,7 +208,7 @@ int EthernetNetwork::getNMEAConfigInfo(const std::shared_ptr<EndPoint>& endPoint
             record.installation1, record.installation2, record.manufacturerInfo);
     } else {
         {
-            std::lock_guard lock(m_deviceMapMutex);
+            std::lock_guard lock(m_deviceTable.mutex());
             if (const auto device = deviceAt(address))
                 device->setConfigInfoState(ITEM_NONE);
         }
@@ -231,17 +231,17 @@ int EthernetNetwork::getHardwareInfo(const std::shared_ptr<EndPoint>& endPoint, 
         static_assert(sizeof(HardwareInfoResult) == sizeof(QuorKitLib::HardwareInfoReply));
         QuorKitLib::HardwareInfoReply reply;
         std::memcpy(&reply, &result, sizeof reply);
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         if (const auto device = deviceNamedAt(name, address))
             device->setHardwareInfo(reply);
     } else if (code == QVN_ERR_HW_INFO_NOT_SUPPORTED) {
         logger()->logf(code, "--> Quorvelin Product/Hardware Info not supported");
-        std::lock_guard lock(m_deviceMapMutex);
+        std::lock_guard lock(m_deviceTable.mutex());
         if (const auto device = deviceAt(address))
             device->setHardwareInfoState(ITEM_REFUSED);
     } else {
         {
-            std::lock_guard lock(m_deviceMapMutex);
+            std::lock_guard lock(m_deviceTable.mutex());
             if (const auto device = deviceAt(address))
                 device->setHardwareInfoState(ITEM_NONE);
         }
