@@ -12,8 +12,7 @@
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
-#include "runtime/support/GatewaySimulator.h"
-#include "runtime/support/PtyPair.h"
+#include "runtime/support/SimulatedGatewayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,17 +101,14 @@ std::string stateOf(LocalDeviceDiscovery& discovery)
 } // namespace
 
 // The simulated gateway on the far end of a pty, the runtime's link on the near end.
-class LocalDeviceDiscoveryTest : public ::testing::Test {
+class LocalDeviceDiscoveryTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
-        gateway->start();
-        runtime = std::make_unique<TestRuntime>(pair->nearPath());
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
+        runtime = std::make_unique<TestRuntime>(nearPath());
         ASSERT_TRUE(runtime->isOpen());
         runtime->setNetwork(&reports);
     }
@@ -130,9 +126,6 @@ protected:
 
     network_test::RecordingLogger& log() { return *runtime->logger(); }
 
-    TempFolder folder;
-    std::unique_ptr<PtyPair> pair;
-    std::unique_ptr<GatewaySimulator> gateway;
     std::unique_ptr<TestRuntime> runtime;
     ReportCollector reports;
     std::unique_ptr<LocalDeviceDiscovery> discovery;

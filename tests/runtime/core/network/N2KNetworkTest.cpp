@@ -7,8 +7,7 @@
 #include "runtime/core/IActiveObjectObserver_s.h"
 #include "runtime/core/discovery/LocalNMEADeviceInfo.h"
 #include "runtime/core/network/INetworkObserver_s.h"
-#include "runtime/support/GatewaySimulator.h"
-#include "runtime/support/PtyPair.h"
+#include "runtime/support/SimulatedGatewayTest.h"
 #include "standards/support/N2KLogReader.h"
 
 #include "common/ticks/TickCounter.h"
@@ -286,21 +285,16 @@ TEST_F(N2KNetworkEventsTest, StopEmptiesTheTableAndEndsTheTicks)
 
 // The whole view on a live link: the simulated gateway is identified by the local discovery and
 // forwards recorded bus traffic. The bus clock of the device table is moved by the test.
-class N2KNetworkLiveTest : public ::testing::Test {
+class N2KNetworkLiveTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
         savedTicks = tickCount();
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
         tickSet(1000);
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        GatewaySimulator::Identity identity;
-        identity.sourceAddress = 200; // clear of the recorded devices
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
-        gateway->start();
-        runtime = std::make_unique<TestRuntime>(pair->nearPath());
+        runtime = std::make_unique<TestRuntime>(nearPath());
         ASSERT_TRUE(runtime->isOpen());
         network = std::make_unique<N2KNetwork>(runtime.get(), nullptr, &runtime->queue(), 0);
         runtime->setNetwork(network.get());
@@ -333,6 +327,13 @@ protected:
         tickSet(savedTicks);
     }
 
+    GatewaySimulator::Identity gatewayIdentity() const override
+    {
+        GatewaySimulator::Identity identity;
+        identity.sourceAddress = 200; // clear of the recorded devices
+        return identity;
+    }
+
     // Starts the view and waits until the gateway is identified and the bus is asked for its
     // devices, then plays the recorded address claims and lets them settle.
     void bringUp()
@@ -359,10 +360,7 @@ protected:
         return condition();
     }
 
-    TempFolder folder;
     std::uint32_t savedTicks = 0;
-    std::unique_ptr<PtyPair> pair;
-    std::unique_ptr<GatewaySimulator> gateway;
     std::unique_ptr<TestRuntime> runtime;
     std::unique_ptr<N2KNetwork> network;
     std::unique_ptr<RecordingObserver> observer;

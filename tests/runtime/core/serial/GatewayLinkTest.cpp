@@ -4,9 +4,8 @@
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/codec/PgnListPayloads.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
-#include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/MessageCollector.h"
-#include "runtime/support/PtyPair.h"
+#include "runtime/support/SimulatedGatewayTest.h"
 #include "standards/support/N2KLogReader.h"
 
 #include <gtest/gtest.h>
@@ -46,24 +45,18 @@ template <typename Result> Result filled()
 } // namespace
 
 // The gateway simulator on the far end of a pty pair, a serial port on the near end.
-class GatewayLinkTest : public ::testing::Test {
+class GatewayLinkTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
-        gateway->start();
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
         reader.addObserver(&collector);
         port.addDeserialiser(&reader);
-        ASSERT_EQ(port.open(pair->nearPath().c_str(), 115200, 0), 0);
+        ASSERT_EQ(port.open(nearPath().c_str(), 115200, 0), 0);
     }
 
-    TempFolder folder;
-    std::unique_ptr<PtyPair> pair;
-    std::unique_ptr<GatewaySimulator> gateway;
     MessageCollector collector;
     CommonLib::BDTPDeserialiser reader;
     SerialPort port { nullptr };

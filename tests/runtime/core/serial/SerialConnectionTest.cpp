@@ -9,9 +9,8 @@
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
-#include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/MessageCollector.h"
-#include "runtime/support/PtyPair.h"
+#include "runtime/support/SimulatedGatewayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -110,17 +109,13 @@ int askOperatingMode(EndPoint& endPoint)
 
 // A serial connection on the near end of a pty pair, the gateway simulator on the far end, and
 // the runtime's event queue carrying the received bytes to the connection.
-class SerialConnectionTest : public ::testing::Test {
+class SerialConnectionTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
-        ASSERT_TRUE(gateway->isOpen());
-        gateway->start();
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
         queue.start();
         connection = std::make_unique<SerialConnection>("Serial", &scheduler, &queue);
         ASSERT_TRUE(queue.registerObserver(connection.get()));
@@ -138,7 +133,7 @@ protected:
         pair.reset();
     }
 
-    int open(unsigned baud = kBaud) { return connection->open(pair->nearPath().c_str(), baud); }
+    int open(unsigned baud = kBaud) { return connection->open(nearPath().c_str(), baud); }
     std::shared_ptr<EndPoint> local() { return connection->getLocalEndPoint(); }
 
     // Plays the device at that address behind the gateway: the next request that reaches it
@@ -162,9 +157,6 @@ protected:
         });
     }
 
-    TempFolder folder;
-    std::unique_ptr<PtyPair> pair;
-    std::unique_ptr<GatewaySimulator> gateway;
     CountingScheduler scheduler;
     ActiveObject queue { "RuntimeAO_Serial" };
     PortNews news;

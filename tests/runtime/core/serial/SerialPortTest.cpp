@@ -5,9 +5,8 @@
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
-#include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/MessageCollector.h"
-#include "runtime/support/PtyPair.h"
+#include "runtime/support/SimulatedGatewayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -94,17 +93,13 @@ std::uint64_t fakeClock()
 } // namespace
 
 // A port on the near end of a pty pair, a gateway simulator on the far end.
-class SerialPortLinkTest : public ::testing::Test {
+class SerialPortLinkTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath());
-        ASSERT_TRUE(gateway->isOpen());
-        gateway->start();
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
         port = std::make_unique<SerialPort>(&logs, &fakeClock);
         port->addObserver(observer);
         reader.addObserver(&collector);
@@ -117,7 +112,7 @@ protected:
         pair.reset();
     }
 
-    int open(unsigned baud = 115200) { return port->open(pair->nearPath().c_str(), baud, 0); }
+    int open(unsigned baud = 115200) { return port->open(nearPath().c_str(), baud, 0); }
 
     // Asks for the operating mode and returns the mode the answer carries (-1: no answer).
     int askOperatingMode()
@@ -136,9 +131,6 @@ protected:
         return static_cast<int>(result.operatingMode);
     }
 
-    TempFolder folder;
-    std::unique_ptr<PtyPair> pair;
-    std::unique_ptr<GatewaySimulator> gateway;
     Logs logs;
     std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
     MessageCollector collector;

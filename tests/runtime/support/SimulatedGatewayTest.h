@@ -1,0 +1,27 @@
+#pragma once
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A gateway simulator answering on the far end of a pty pair; the test's own link opens the
+// near end. A derived fixture calls SimulatedGatewayTest::SetUp() first and goes on only when
+// gatewayReady(): without socat the test is skipped, and a pair or simulator that cannot be
+// set up fails it. The simulator and the pair outlive everything the derived fixture holds.
+class SimulatedGatewayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The identity the simulator's default replies give.
+    virtual GatewaySimulator::Identity gatewayIdentity() const { return {}; }
+
+    bool gatewayReady() const { return !IsSkipped() && !HasFailure(); }
+    const std::string& nearPath() const { return pair->nearPath(); }
+
+    TempFolder folder;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+};
