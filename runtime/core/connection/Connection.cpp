@@ -148,24 +148,18 @@ bool Connection::isLiveDevice()
 
 int Connection::addObserver(IConnectionObserver* observer)
 {
-    std::lock_guard lock(m_observersMutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int Connection::removeObserver(IConnectionObserver* observer)
 {
-    std::lock_guard lock(m_observersMutex);
     m_observers.remove(observer);
     return 0;
 }
 
 std::vector<IConnectionObserver*> Connection::connectionObservers()
 {
-    std::lock_guard lock(m_observersMutex);
-    return { m_observers.begin(), m_observers.end() };
+    return m_observers.snapshot();
 }
 
 IActiveObject_s* Connection::eventQueue()

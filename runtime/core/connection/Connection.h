@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/core/IActiveObjectObserver_s.h"
 #include "runtime/core/connection/IAsyncConnection_s.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
@@ -102,9 +103,8 @@ private:
     RemoteCommandTimeout m_remoteTimeout;
     IpCommandTimeout m_ipTimeout;
     ActiveObject* m_activeObject;
-    // Read from the ports' threads when they report errors, so it has a lock of its own.
-    std::mutex m_observersMutex;
-    std::list<IConnectionObserver*> m_observers;
+    // Read from the ports' threads when they report errors.
+    CommonLib::ObserverList<IConnectionObserver> m_observers;
     std::mutex m_endPointsMutex;
     std::shared_ptr<EndPoint> m_localEndPoint;
     std::list<std::shared_ptr<EndPoint>> m_endPoints;

@@ -27,17 +27,12 @@ DeviceService::~DeviceService()
 
 int DeviceService::addObserver(IDeviceServiceObserver_s* observer)
 {
-    std::lock_guard lock(m_mutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int DeviceService::removeObserver(IDeviceServiceObserver_s* observer)
 {
-    std::lock_guard lock(m_mutex);
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_observers.remove(observer);
     return 0;
 }
 
@@ -46,27 +41,18 @@ void DeviceService::setWatchedFolders(std::vector<std::string> folders)
     m_folders = std::move(folders);
 }
 
-std::vector<IDeviceServiceObserver_s*> DeviceService::observersCopy()
-{
-    std::lock_guard lock(m_mutex);
-    return m_observers;
-}
-
 void DeviceService::onEvent(ActiveObjectEvent* event)
 {
     // An arrival still queued when the service stopped is not news to anyone any more.
     if (event == nullptr || !isStarted())
         return;
-    // The walk goes over a copy, so observers may be added or removed from other threads (or
-    // from a callback) meanwhile.
+    // Observers may be added or removed from other threads (or from a callback) meanwhile.
     if (event->kind == AO_EVENT_DEVICE_ADD) {
         const std::string& name = static_cast<DeviceAdd_Event*>(event)->portName;
-        for (IDeviceServiceObserver_s* observer : observersCopy())
-            observer->onDeviceAdded(name);
+        m_observers.forEach([&](IDeviceServiceObserver_s& observer) { observer.onDeviceAdded(name); });
     } else if (event->kind == AO_EVENT_DEVICE_REMOVE) {
         const std::string& name = static_cast<DeviceRemove_Event*>(event)->portName;
-        for (IDeviceServiceObserver_s* observer : observersCopy())
-            observer->onDeviceRemoved(name);
+        m_observers.forEach([&](IDeviceServiceObserver_s& observer) { observer.onDeviceRemoved(name); });
     }
 }
 

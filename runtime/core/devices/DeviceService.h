@@ -1,9 +1,9 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/core/devices/IDeviceService_s.h"
 #include "runtime/core/services/Service.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,12 +34,10 @@ public:
 private:
     void onStart();
     void onStop();
-    std::vector<IDeviceServiceObserver_s*> observersCopy();
 
     std::unique_ptr<DeviceChangeWatcher> m_watcher; // only while started
     std::vector<std::string> m_folders; // under the service's start and stop
-    std::mutex m_mutex; // guards m_observers
-    std::vector<IDeviceServiceObserver_s*> m_observers; // not owned
+    CommonLib::ObserverList<IDeviceServiceObserver_s> m_observers; // not owned
 };
 
 } // namespace QCCompLib

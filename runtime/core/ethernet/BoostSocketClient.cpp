@@ -2,41 +2,27 @@
 
 #include "common/errors/QVNErrorCode.h"
 
-#include <algorithm>
-
 namespace DeviceLib {
 
 int BoostSocketClient::addObserver(ISocketObserver* observer)
 {
-    std::lock_guard lock(m_observersMutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int BoostSocketClient::removeObserver(ISocketObserver* observer)
 {
-    std::lock_guard lock(m_observersMutex);
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_observers.remove(observer);
     return 0;
 }
 
 void BoostSocketClient::notifyData(const std::string& remote, const void* data, std::size_t length)
 {
-    std::lock_guard lock(m_observersMutex);
-    for (ISocketObserver* observer : m_observers)
-        observer->onData(remote, data, length);
+    m_observers.forEach([&](ISocketObserver& observer) { observer.onData(remote, data, length); });
 }
 
 void BoostSocketClient::notifyDisconnect()
 {
-    std::vector<ISocketObserver*> observers;
-    {
-        std::lock_guard lock(m_observersMutex);
-        observers = m_observers;
-    }
-    for (ISocketObserver* observer : observers)
+    for (ISocketObserver* observer : m_observers.snapshot())
         observer->onDisconnect();
 }
 

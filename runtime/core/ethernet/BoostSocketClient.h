@@ -1,8 +1,8 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/core/ethernet/ISocketObserver.h"
 
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@ public:
     virtual int addObserver(ISocketObserver* observer);
     // Removes every equal entry; 0.
     virtual int removeObserver(ISocketObserver* observer);
-    // Every observer's onData, under the observer lock (so that an observer being removed is
-    // not called afterwards).
+    // Every observer's onData; once removeObserver has returned, the observer is not called
+    // again.
     virtual void notifyData(const std::string& remote, const void* data, std::size_t length);
 
 protected:
@@ -30,8 +30,7 @@ protected:
     void notifyDisconnect();
 
 private:
-    std::recursive_mutex m_observersMutex;
-    std::vector<ISocketObserver*> m_observers;
+    CommonLib::ObserverList<ISocketObserver> m_observers;
 };
 
 } // namespace DeviceLib

@@ -173,10 +173,7 @@ int MulticastSocket_Boost::send(const void* data, std::size_t length)
 
 int MulticastSocket_Boost::close()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_observersMutex);
-        m_observers.clear();
-    }
+    m_observers.clear();
     std::unique_ptr<Io> io;
     {
         std::lock_guard<std::mutex> lock(m_ioMutex);
@@ -221,25 +218,17 @@ int MulticastSocket_Boost::close()
 
 int MulticastSocket_Boost::addObserver(IMulticastSocketObserver* observer)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_observersMutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 void MulticastSocket_Boost::notifyObservers(std::string sender, const void* data, std::size_t length)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_observersMutex);
-    for (IMulticastSocketObserver* observer : m_observers)
-        observer->onDatagram(sender, data, length);
+    m_observers.forEach([&](IMulticastSocketObserver& observer) { observer.onDatagram(sender, data, length); });
 }
 
 void MulticastSocket_Boost::notifyReceiveError(const std::string& message)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_observersMutex);
-    for (IMulticastSocketObserver* observer : m_observers)
-        observer->onReceiveError(message);
+    m_observers.forEach([&](IMulticastSocketObserver& observer) { observer.onReceiveError(message); });
 }
 
 } // namespace DeviceLib

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/core/mdns/IMulticastSocket.h"
 
 #include <memory>
@@ -32,8 +33,7 @@ private:
     void notifyReceiveError(const std::string& message);
 
     const std::string m_name;
-    std::recursive_mutex m_observersMutex;
-    std::vector<IMulticastSocketObserver*> m_observers;
+    CommonLib::ObserverList<IMulticastSocketObserver> m_observers;
     std::mutex m_ioMutex; // guards m_io against a close racing a send
     std::unique_ptr<Io> m_io;
 };

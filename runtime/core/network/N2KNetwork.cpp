@@ -48,21 +48,12 @@ void N2KNetwork::post(ActiveObjectEvent* event)
 
 int N2KNetwork::addObserver(INetworkObserver_s* observer)
 {
-    std::lock_guard lock(m_networkMutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int N2KNetwork::removeObserver(INetworkObserver_s* observer)
 {
-    std::lock_guard lock(m_networkMutex);
-    const auto found = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (found == m_observers.end())
-        return QVN_ERR_OBSERVER_NOT_REGISTERED;
-    m_observers.erase(found);
-    return 0;
+    return m_observers.remove(observer) ? 0 : static_cast<int>(QVN_ERR_OBSERVER_NOT_REGISTERED);
 }
 
 void N2KNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
@@ -190,15 +181,15 @@ void N2KNetwork::onLocalDevice(const std::shared_ptr<const LocalNMEADeviceInfo>&
     }
     const HardwareInfoResult& hardware = info->hardwareInfo();
     std::lock_guard lock(m_networkMutex);
-    for (INetworkObserver_s* observer : m_observers)
-        observer->onLocalDeviceChanged(hardware.operatingMode, static_cast<int>(hardware.head.header.modelId));
+    m_observers.forEach([&](INetworkObserver_s& observer) {
+        observer.onLocalDeviceChanged(hardware.operatingMode, static_cast<int>(hardware.head.header.modelId));
+    });
 }
 
 void N2KNetwork::notifyNetworkChanged()
 {
     std::lock_guard lock(m_networkMutex);
-    for (INetworkObserver_s* observer : m_observers)
-        observer->onNetworkChanged();
+    m_observers.forEach([](INetworkObserver_s& observer) { observer.onNetworkChanged(); });
 }
 
 } // namespace QCCompLib

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/core/discovery/LocalDeviceDiscovery.h"
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/core/network/NetworkTicker.h"
@@ -59,8 +60,8 @@ private:
     void onLocalDevice(const std::shared_ptr<const LocalNMEADeviceInfo>& info);
     void post(ActiveObjectEvent* event);
 
-    std::mutex m_networkMutex; // guards m_observers; held while observers are called
-    std::vector<INetworkObserver_s*> m_observers;
+    std::mutex m_networkMutex; // held while observers are called: one notification at a time
+    CommonLib::ObserverList<INetworkObserver_s> m_observers; // not owned
     std::atomic<bool> m_networkStarted { false };
     QuorKitLib::NmeaNetworkInfo m_deviceInfo;
     LocalDeviceDiscovery m_discovery;

@@ -142,18 +142,11 @@ int RecordedPort::seek(unsigned index)
 
 int RecordedPort::addObserver(IReplayObserver* observer)
 {
-    if (observer == nullptr)
-        return QVN_ERR_NO_OBJECT;
-    std::lock_guard lock(m_replayObserversMutex);
-    if (std::find(m_replayObservers.begin(), m_replayObservers.end(), observer) != m_replayObservers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_replayObservers.push_back(observer);
-    return 0;
+    return m_replayObservers.add(observer);
 }
 
 int RecordedPort::removeObserver(IReplayObserver* observer)
 {
-    std::lock_guard lock(m_replayObserversMutex);
     m_replayObservers.remove(observer);
     return 0;
 }
@@ -178,10 +171,8 @@ std::uint64_t RecordedPort::position() const
 
 void RecordedPort::notifyReplayObservers(const ReplayStatus& status)
 {
-    std::lock_guard lock(m_replayObserversMutex);
-    const auto observers = m_replayObservers;
-    for (IReplayObserver* observer : observers)
-        observer->onReplayStatus(&status);
+    std::lock_guard lock(m_notifyMutex);
+    m_replayObservers.forEach([&](IReplayObserver& observer) { observer.onReplayStatus(&status); });
 }
 
 void RecordedPort::threadStart()

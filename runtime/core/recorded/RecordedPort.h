@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "common/threads/IQuorThreadObserver.h"
 #include "runtime/protocol/ports/IDevice_s.h"
 #include "runtime/core/recorded/IFileConnection.h"
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -85,9 +85,10 @@ private:
     bool m_joining = false;
     std::condition_variable m_stateChanged;
 
-    // Re-entrant so that an observer may add or remove observers during its notification.
-    std::recursive_mutex m_replayObserversMutex;
-    std::list<IReplayObserver*> m_replayObservers;
+    // Held over each notification, so that the loading thread and the replay thread tell the
+    // observers one status at a time; re-entrant for an observer that starts or seeks.
+    std::recursive_mutex m_notifyMutex;
+    CommonLib::ObserverList<IReplayObserver> m_replayObservers;
 
     // Serialises start, stop and destruction around the thread object.
     std::mutex m_threadMutex;

@@ -141,11 +141,7 @@ void SerialPort::deliver(std::size_t count)
     const std::uint8_t* bytes = m_readBuffer.data();
     // Counted first, so that whoever hears of the bytes finds them in the load already.
     m_receivedBits.fetch_add(std::uint64_t { count } * kBitsPerByte);
-    {
-        std::lock_guard lock(m_consumersMutex);
-        for (CommonLib::IDeserialiser* consumer : m_consumers)
-            consumer->deserialise(bytes, count);
-    }
+    m_consumers.forEach([&](CommonLib::IDeserialiser& consumer) { consumer.deserialise(bytes, count); });
     forEachObserver([&](IDeviceObserver_s& observer) { observer.onRxData(std::string(), bytes, count); });
     if (m_owner != nullptr)
         if (IEBL* log = m_owner->receiveLog())
@@ -322,17 +318,12 @@ int SerialPort::getReceiveLoad(char* percent)
 
 int SerialPort::addDeserialiser(CommonLib::IDeserialiser* deserialiser)
 {
-    std::lock_guard lock(m_consumersMutex);
-    if (std::find(m_consumers.begin(), m_consumers.end(), deserialiser) != m_consumers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_consumers.push_back(deserialiser);
-    return 0;
+    return m_consumers.add(deserialiser);
 }
 
 int SerialPort::removeDeserialiser(CommonLib::IDeserialiser* deserialiser)
 {
-    std::lock_guard lock(m_consumersMutex);
-    m_consumers.erase(std::remove(m_consumers.begin(), m_consumers.end(), deserialiser), m_consumers.end());
+    m_consumers.remove(deserialiser);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/protocol/ports/IDevice_s.h"
 
 #include <array>
@@ -62,7 +63,8 @@ public:
     // passed since the last measurement, and starts a new one.
     int getReceiveLoad(char* percent) override;
 
-    // Consumers that get every received chunk before the observers. -2997 when listed.
+    // Consumers that get every received chunk before the observers. QVN_ERR_OBSERVER_REGISTERED
+    // when listed, QVN_ERR_NO_OBJECT for none.
     int addDeserialiser(CommonLib::IDeserialiser* deserialiser);
     // Removes every equal entry; 0.
     int removeDeserialiser(CommonLib::IDeserialiser* deserialiser);
@@ -110,8 +112,7 @@ private:
     std::atomic<std::uint64_t> m_lastMeasurementMs;
     std::array<std::uint8_t, kReadBufferSize> m_readBuffer {};
 
-    std::recursive_mutex m_consumersMutex;
-    std::vector<CommonLib::IDeserialiser*> m_consumers; // not owned
+    CommonLib::ObserverList<CommonLib::IDeserialiser> m_consumers; // not owned
 };
 
 } // namespace QCCompLib

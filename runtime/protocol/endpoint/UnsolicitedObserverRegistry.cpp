@@ -3,8 +3,6 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/protocol/endpoint/IUnsolicitedSource.h"
 
-#include <algorithm>
-
 namespace QCCompLib {
 
 namespace {
@@ -23,19 +21,12 @@ template <typename Record> BemResult* headOf(Record* record)
 
 int UnsolicitedObserverRegistry::add(IUnsolicitedObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int UnsolicitedObserverRegistry::remove(IUnsolicitedObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    const auto before = m_observers.size();
-    m_observers.remove(observer);
-    return m_observers.size() == before ? static_cast<int>(QVN_ERR_OBSERVER_NOT_REGISTERED) : 0;
+    return m_observers.remove(observer) ? 0 : static_cast<int>(QVN_ERR_OBSERVER_NOT_REGISTERED);
 }
 
 bool UnsolicitedObserverRegistry::acceptsSender(int carriedSender)
@@ -45,13 +36,13 @@ bool UnsolicitedObserverRegistry::acceptsSender(int carriedSender)
 
 template <typename F> void UnsolicitedObserverRegistry::forEach(F&& f)
 {
-    for (IUnsolicitedObserver* observer : m_observers) {
+    m_observers.forEach([&](IUnsolicitedObserver& observer) {
         try {
-            f(*observer);
+            f(observer);
         } catch (...) {
             // One observer's failure is its own; the others still hear the report.
         }
-    }
+    });
 }
 
 template <typename Record, typename Op> void UnsolicitedObserverRegistry::notify(Record* record, Op op)

@@ -1,7 +1,7 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/protocol/endpoint/IUnsolicitedObserver.h"
 
-#include <list>
 #include <mutex>
 
 namespace QCCompLib {
@@ -21,9 +21,9 @@ public:
     UnsolicitedObserverRegistry(const UnsolicitedObserverRegistry&) = delete;
     UnsolicitedObserverRegistry& operator=(const UnsolicitedObserverRegistry&) = delete;
 
-    // 0, or -2997 when already listed.
+    // 0; QVN_ERR_OBSERVER_REGISTERED when already listed, QVN_ERR_NO_OBJECT for none.
     int add(IUnsolicitedObserver* observer);
-    // 0, or -2996 when it was not listed.
+    // 0, or QVN_ERR_OBSERVER_NOT_REGISTERED when it was not listed.
     int remove(IUnsolicitedObserver* observer);
 
     bool acceptsSender(int carriedSender);
@@ -45,9 +45,9 @@ private:
     template <typename F> void forEach(F&& f);
     template <typename Record, typename Op> void notify(Record* record, Op op);
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // held over every notification: one report at a time
     IUnsolicitedSource* m_owner;
-    std::list<IUnsolicitedObserver*> m_observers;
+    CommonLib::ObserverList<IUnsolicitedObserver> m_observers;
 };
 
 } // namespace QCCompLib

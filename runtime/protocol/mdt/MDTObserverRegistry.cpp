@@ -4,58 +4,47 @@
 #include "runtime/protocol/mdt/IMDTObserver.h"
 #include "runtime/protocol/mdt/MDTMessage.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace QCCompLib {
 
 MDTObserverRegistry::~MDTObserverRegistry()
 {
-    std::lock_guard lock(m_mutex);
     m_observers.clear();
 }
 
 int MDTObserverRegistry::add(IMDTObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
-        return QVN_ERR_OBSERVER_REGISTERED;
-    m_observers.push_back(observer);
-    return 0;
+    return m_observers.add(observer);
 }
 
 int MDTObserverRegistry::remove(IMDTObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase(m_observers, observer);
+    m_observers.remove(observer);
     return 0;
 }
 
 int MDTObserverRegistry::clear()
 {
-    std::lock_guard lock(m_mutex);
     m_observers.clear();
     return 0;
 }
 
 std::vector<IMDTObserver*> MDTObserverRegistry::observers()
 {
-    std::lock_guard lock(m_mutex);
-    return m_observers;
+    return m_observers.snapshot();
 }
 
 void MDTObserverRegistry::notifyError(int code)
 {
     std::lock_guard lock(m_mutex);
-    for (auto* o : m_observers)
-        o->onTransferError(code);
+    m_observers.forEach([code](IMDTObserver& o) { o.onTransferError(code); });
 }
 
 void MDTObserverRegistry::notifyTransferRequested()
 {
     std::lock_guard lock(m_mutex);
-    for (auto* o : m_observers)
-        o->onTransferRequested();
+    m_observers.forEach([](IMDTObserver& o) { o.onTransferRequested(); });
 }
 
 void MDTObserverRegistry::startTransfer(const MdtStartResult& start)
@@ -64,8 +53,7 @@ void MDTObserverRegistry::startTransfer(const MdtStartResult& start)
     const int code = m_container.startTransfer(start);
     // A refused transfer would otherwise vanish without a word to whoever asked for it.
     if (code != 0)
-        for (auto* o : m_observers)
-            o->onTransferError(code);
+        m_observers.forEach([code](IMDTObserver& o) { o.onTransferError(code); });
 }
 
 void MDTObserverRegistry::addDataBlock(const MdtDataBlock& block)
@@ -83,12 +71,12 @@ void MDTObserverRegistry::endTransfer(const MdtEndResult& end)
     if (taken == nullptr)
         return;
     const std::unique_ptr<MDT_Deserialiser> transfer(taken);
-    for (auto* o : m_observers) {
+    m_observers.forEach([&](IMDTObserver& o) {
         if (transfer->endResult != 0)
-            o->onTransferError(transfer->endResult);
+            o.onTransferError(transfer->endResult);
         else
-            o->onTransferData(new MDTMessage(*transfer, end.channelId));
-    }
+            o.onTransferData(new MDTMessage(*transfer, end.channelId));
+    });
 }
 
 } // namespace QCCompLib

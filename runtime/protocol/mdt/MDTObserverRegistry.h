@@ -1,4 +1,5 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "runtime/protocol/mdt/MDT_Container.h"
 
 #include <mutex>
@@ -9,8 +10,8 @@ namespace QCCompLib {
 class IMDTObserver;
 
 // The MDT observers of one message front end and the transfers they are waiting for. Observers
-// are called with the registry's lock held: they must not add or remove observers from inside
-// a callback.
+// are called with the registry's transfer lock held, one notification at a time; they may add
+// or remove observers from inside a callback, but must not make the registry notify again.
 class MDTObserverRegistry {
 public:
     MDTObserverRegistry() = default;
@@ -34,8 +35,8 @@ public:
     void endTransfer(const MdtEndResult& end);
 
 private:
-    std::mutex m_mutex;
-    std::vector<IMDTObserver*> m_observers;
+    std::mutex m_mutex; // guards the transfers; held over every notification
+    CommonLib::ObserverList<IMDTObserver> m_observers;
     MDT_Container m_container;
 };
 

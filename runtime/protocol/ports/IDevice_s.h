@@ -1,20 +1,19 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
+#include "common/observers/ObserverList.h"
 #include "runtime/protocol/ports/IDeviceObserver_s.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace QCCompLib {
 
 // Base of every byte source of a runtime (serial port, TCP port, recorded-log replay). Each
-// kind overrides the operations it supports; the rest answer -3. The observer list is guarded
-// by one lock that the ports also hold while they call their observers, so an observer that
-// has been removed is not called afterwards.
+// kind overrides the operations it supports; the rest answer -3. The observers follow the walk
+// policy of CommonLib::ObserverList: once removeObserver has returned, the observer is not
+// called again (a call in progress on a port's thread is waited for).
 class IDevice_s {
 public:
     IDevice_s() = default;
@@ -37,26 +36,19 @@ public:
     virtual int write(const void* /*data*/, std::size_t /*length*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual int getReceiveLoad(char* /*percent*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }
 
-    // 0, or -2997 when the same observer is already listed.
+    // 0; QVN_ERR_OBSERVER_REGISTERED when the same observer is already listed, QVN_ERR_NO_OBJECT
+    // for none.
     int addObserver(std::shared_ptr<IDeviceObserver_s> observer);
     // Removes every entry equal to it; 0.
     int removeObserver(const std::shared_ptr<IDeviceObserver_s>& observer);
 
 protected:
-    // Calls f on every observer in registration order, under the observer lock. The lock is
-    // re-entrant and the walk goes over a copy, so an observer may add or remove observers of
-    // this port from inside the call.
-    template <typename F> void forEachObserver(F&& f)
-    {
-        std::lock_guard lock(m_observersMutex);
-        const auto observers = m_observers;
-        for (const auto& observer : observers)
-            f(*observer);
-    }
+    // Calls f on every observer in registration order. An observer may add or remove observers
+    // of this port from inside the call.
+    template <typename F> void forEachObserver(F&& f) { m_observers.forEach(std::forward<F>(f)); }
 
 private:
-    std::list<std::shared_ptr<IDeviceObserver_s>> m_observers;
-    std::recursive_mutex m_observersMutex;
+    CommonLib::ObserverList<IDeviceObserver_s, std::shared_ptr<IDeviceObserver_s>> m_observers;
 };
 
 } // namespace QCCompLib

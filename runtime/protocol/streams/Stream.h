@@ -1,8 +1,7 @@
 #pragma once
-#include "runtime/protocol/streams/IStreamObserver_s.h"
-#include "runtime/protocol/streams/SnapshotList.h"
-
+#include "common/observers/ObserverList.h"
 #include "common/support/ByteZoz.h"
+#include "runtime/protocol/streams/IStreamObserver_s.h"
 
 #include <cstdint>
 
@@ -30,8 +29,8 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    // false when the observer is already registered.
-    virtual bool addObserver(IStreamObserver_s* observer) { return m_streamObservers.add(observer); }
+    // false when the observer is already registered (or is none).
+    virtual bool addObserver(IStreamObserver_s* observer) { return m_streamObservers.add(observer) == 0; }
     // Removes every occurrence; true.
     virtual bool removeObserver(IStreamObserver_s* observer);
     virtual int write(const ByteZoz* message);
@@ -43,7 +42,9 @@ public:
     virtual void onRaw(const ByteZoz* /*view*/) { }
 
 protected:
-    template <typename F> void forEachStreamObserver(F&& f) const { m_streamObservers.forEach(f); }
+    // By the walk policy of CommonLib::ObserverList: an observer may add or remove stream
+    // observers from inside its call.
+    template <typename F> void forEachStreamObserver(F&& f) { m_streamObservers.forEach(std::forward<F>(f)); }
 
     // A BEM response to every stream observer, deciphered as DecipheredResponse says.
     void deliverBemResponse(ByteZoz* message);
@@ -55,7 +56,7 @@ protected:
     Encrypt* m_encrypt;
 
 private:
-    SnapshotList<IStreamObserver_s> m_streamObservers;
+    CommonLib::ObserverList<IStreamObserver_s> m_streamObservers;
 };
 
 // A received BEM response as the front ends should see it: a bootloader codec response is

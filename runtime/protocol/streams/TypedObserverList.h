@@ -1,26 +1,23 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
+#include "common/observers/ObserverList.h"
 
-#include <algorithm>
 #include <mutex>
-#include <vector>
 
 namespace QCCompLib {
 
-// The observers that the program registers through a stream's traffic interface (not owned).
-// The lock is held for the whole of every walk, so an observer is never called after its
-// removal has returned. It is not re-entrant: an observer must not add or remove observers of
-// the same stream from inside a notification.
+// The observers that the program registers through a stream's traffic interface (not owned):
+// the common observer list under the stream's dispatch lock. That lock is held over every
+// registration and the whole of every walk, so each message reaches the observers before the
+// next one does. It is not re-entrant: an observer must not add or remove observers of the
+// same stream from inside a notification.
 template <typename Observer> class TypedObserverList {
 public:
-    // -2997 when already listed.
+    // QVN_ERR_OBSERVER_REGISTERED when already listed.
     int add(Observer* observer)
     {
         std::lock_guard lock(m_mutex);
-        if (std::find(m_items.begin(), m_items.end(), observer) != m_items.end())
-            return QVN_ERR_OBSERVER_REGISTERED;
-        m_items.push_back(observer);
-        return 0;
+        return m_items.add(observer);
     }
 
     int clear()
@@ -33,7 +30,7 @@ public:
     int remove(Observer* observer)
     {
         std::lock_guard lock(m_mutex);
-        m_items.erase(std::remove(m_items.begin(), m_items.end(), observer), m_items.end());
+        m_items.remove(observer);
         return 0;
     }
 
@@ -41,21 +38,17 @@ public:
     std::mutex& mutex() { return m_mutex; }
 
     // Walks the list; the caller holds mutex().
-    template <typename F> void forEachLocked(F&& f) const
-    {
-        for (Observer* observer : m_items)
-            f(*observer);
-    }
+    template <typename F> void forEachLocked(F&& f) { m_items.forEach(std::forward<F>(f)); }
 
     template <typename F> void forEach(F&& f)
     {
         std::lock_guard lock(m_mutex);
-        forEachLocked(f);
+        forEachLocked(std::forward<F>(f));
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<Observer*> m_items;
+    CommonLib::ObserverList<Observer> m_items;
 };
 
 } // namespace QCCompLib
