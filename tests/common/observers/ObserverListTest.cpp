@@ -15,8 +15,14 @@ namespace {
 
 // Records every call in one shared log and runs an optional action from inside the call.
 struct Listener {
-    int id = 0;
-    std::vector<int>* log = nullptr;
+    Listener(int id, std::vector<int>* log)
+        : id(id)
+        , log(log)
+    {
+    }
+
+    int id;
+    std::vector<int>* log;
     std::function<void()> action;
 
     void hear()
