@@ -26,13 +26,13 @@ struct SixBitDecoder {
     std::uint8_t partial;
 };
 
-// Allocates the output record and a block of capacity bytes. 0, or -1398 when either could
+// Allocates the output record and a block of capacity bytes. 0, or QVN_ERR_BUFFER_NONE_OR_FULL when either could
 // not be allocated (a missing record leaves output null, a missing block capacity 0; both
-// make every later append report -1398).
+// make every later append report QVN_ERR_BUFFER_NONE_OR_FULL).
 int sixBitDecoderCreate(SixBitDecoder* decoder, std::uint64_t capacity);
 void sixBitDecoderDestroy(SixBitDecoder* decoder);
 void sixBitDecoderReset(SixBitDecoder* decoder);
 ByteZoz* sixBitDecoderBuffer(SixBitDecoder* decoder);
-// Feeds every character of characters' bytes in use. 0, -1398 when the output is full
+// Feeds every character of characters' bytes in use. 0, QVN_ERR_BUFFER_NONE_OR_FULL when the output is full
 // (decoding stops there), -2 on a decoder state that cannot occur.
 int sixBitDecodeAppend(SixBitDecoder* decoder, const ByteZoz* characters);

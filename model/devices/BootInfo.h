@@ -71,7 +71,7 @@ public:
     // The main section alone: the bootloader section becomes invalid, the blocks stay.
     void assignMainInfo(const MainAppInfo& info);
 
-    // Throws QuorErr -2299 when the bootloader section is not valid; so do the operations below
+    // Throws QuorErr QVN_ERR_BOOTINFO_NOT_VALID when the bootloader section is not valid; so do the operations below
     // that read through it.
     const BootloaderInfo& bootInfo() const;
     std::uint32_t structureId() const; // 0x7FFFFFFF when not valid

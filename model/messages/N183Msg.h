@@ -45,7 +45,7 @@ public:
     // IMessage
     std::string key() override;
     // 157, the length byte and the characters. A sentence longer than one BST message can
-    // carry (250 characters) throws QuorErr -1389 rather than sending something else.
+    // carry (250 characters) throws QuorErr QVN_ERR_BUFFER_DID_NOT_FIT rather than sending something else.
     std::shared_ptr<QuorZoz> toZoz() override;
     // IMessageObject: the same adapter on every call.
     std::shared_ptr<CommonLib::IGrid> grid() override;

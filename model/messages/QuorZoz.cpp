@@ -65,7 +65,7 @@ bool QuorZoz::growTo(std::uint64_t need)
 int QuorZoz::append(const void* bytes, std::uint64_t count)
 {
     // A failed growth is not reported here: the bounded write below then reports the
-    // shortfall (-1398 without a block, -1389 for what did not fit the old one).
+    // shortfall (QVN_ERR_BUFFER_NONE_OR_FULL without a block, QVN_ERR_BUFFER_DID_NOT_FIT for what did not fit the old one).
     if (owns_ != 0 && count <= std::numeric_limits<std::uint64_t>::max() - zoz_.length)
         growTo(zoz_.length + count);
     return byteZozWrite(&zoz_, bytes, count);

@@ -32,11 +32,11 @@ public:
     virtual ~QuorZoz();
 
     // Appends count bytes, growing an owning buffer to exactly the new length first. 0,
-    // -1398 when there is no block, -1389 when not all fitted (the part that fits is written).
+    // QVN_ERR_BUFFER_NONE_OR_FULL when there is no block, QVN_ERR_BUFFER_DID_NOT_FIT when not all fitted (the part that fits is written).
     int append(const void* bytes, std::uint64_t count);
-    // Never grows: -1398 when full.
+    // Never grows: QVN_ERR_BUFFER_NONE_OR_FULL when full.
     int appendByte(std::uint8_t value);
-    // Least significant byte first; never grows: -1398 unless 4 bytes are free.
+    // Least significant byte first; never grows: QVN_ERR_BUFFER_NONE_OR_FULL unless 4 bytes are free.
     int appendU32(std::uint32_t value);
     // Empties the buffer and writes printf text from the start of the block, never growing.
     // Returns the length of the complete text even when it was cut, -1 on a formatting

@@ -12,7 +12,7 @@
 
 void Repos_init(RepositoryContext* ctx);
 void Repos_addSlots(RepositoryContext* ctx, std::int32_t type, std::int32_t count);
-// Lays out and allocates the slots (all free). 0, or -1795 when the storage could not be had
+// Lays out and allocates the slots (all free). 0, or QVN_ERR_REPOS_NO_STORAGE when the storage could not be had
 // (the context is then left without storage and every lookup finds no slot).
 int Repos_allocate(RepositoryContext* ctx, std::int32_t channel);
 void Repos_clearAll(RepositoryContext* ctx);

@@ -21,7 +21,7 @@ struct RepositoryCursor {
 };
 
 // Positions on the type's slots (its shadow set when shadow is asked and the type has one).
-// Returns the cursor's error: -1797 for type 0, -1798 for a type not held.
+// Returns the cursor's error: QVN_ERR_REPOS_TYPE_NONE for type 0, QVN_ERR_REPOS_TYPE_UNKNOWN for a type not held.
 int RepositoryCursor_open(RepositoryCursor* c, RepositoryContext* ctx, std::int32_t type, bool shadow);
 // Finds the slot of that reference and instance, ageing every slot it visits; with allocate a
 // free or unusable slot is taken when none matches. Returns true when a slot is selected.

@@ -65,6 +65,6 @@ void FieldValue_wrap(FieldValue* v, std::int32_t minimum, std::int32_t maximum);
 void FieldValue_clamp(FieldValue* v, std::int32_t minimum, std::int32_t maximum);
 // Caps at the valid maximum of data types 9-18 with status 2.
 void FieldValue_clampToType(FieldValue* v, std::uint32_t dataType);
-// Decimal text to a value: 0, -893 for no text, -890 for a character that is not a digit,
+// Decimal text to a value: 0, QVN_ERR_PARSE_NO_TEXT for no text, QVN_ERR_PARSE_BAD_CHARACTER for a character that is not a digit,
 // a point or a leading minus (status 6).
 int FieldValue_parse(const char* text, FieldValue* v);

@@ -6,7 +6,7 @@ struct ByteZoz;
 namespace QuorKitLib {
 
 // Sequential little-endian reader over a buffer's bytes in use. The error is sticky: once a
-// read runs short it stays -1396 for the rest of the walk.
+// read runs short it stays QVN_ERR_BUFFER_INDEX for the rest of the walk.
 //
 // The multi-byte reads flag a value that ends exactly at the end of the buffer (two bytes left
 // for a 16-bit read, four or fewer for a 32-bit read) while still reading it whole; readers of

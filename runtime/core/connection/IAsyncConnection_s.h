@@ -8,7 +8,7 @@ class IConnectionObserver;
 class IAsyncConnection_s {
 public:
     virtual ~IAsyncConnection_s() = default;
-    // 0, or -2997 when the observer is already listed.
+    // 0, or QVN_ERR_OBSERVER_REGISTERED when the observer is already listed.
     virtual int addObserver(IConnectionObserver* observer) = 0;
     // Removes every occurrence; 0.
     virtual int removeObserver(IConnectionObserver* observer) = 0;

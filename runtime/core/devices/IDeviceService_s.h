@@ -9,7 +9,7 @@ class IDeviceServiceObserver_s;
 // IService_s.
 class IDeviceService_s : public virtual IService_s {
 public:
-    // 0, or -2997 when the observer is already listed.
+    // 0, or QVN_ERR_OBSERVER_REGISTERED when the observer is already listed.
     virtual int addObserver(IDeviceServiceObserver_s* observer) = 0;
     // Removes every occurrence; 0, also when it was not listed.
     virtual int removeObserver(IDeviceServiceObserver_s* observer) = 0;

@@ -38,8 +38,8 @@ public:
     EblFile(const EblFile&) = delete;
     EblFile& operator=(const EblFile&) = delete;
 
-    // Starts a new log named name + ".ebl" (closing one that is open). 0; -1149 for an empty
-    // name, -1148 for one over 250 characters, -1147 when the file cannot be opened. Throws
+    // Starts a new log named name + ".ebl" (closing one that is open). 0; QVN_ERR_EBL_NAME_EMPTY for an empty
+    // name, QVN_ERR_EBL_NAME_TOO_LONG for one over 250 characters, QVN_ERR_EBL_OPEN_FAILED when the file cannot be opened. Throws
     // std::filesystem::filesystem_error when the folder cannot be created.
     int open(const char* name);
     // Ends the log: the writer thread writes what is buffered and closes the file.
@@ -57,7 +57,7 @@ public:
     std::uint64_t bytesWritten() const { return m_bytesWritten.load(); }
     // Bytes of the log that were lost: no room in memory, or not written by the file system.
     std::uint64_t bytesLost() const { return m_bytesLost.load(); }
-    // 0, or -1146 once bytes were lost since the last open.
+    // 0, or QVN_ERR_EBL_WRITE_FAILED once bytes were lost since the last open.
     int error() const;
     std::uint32_t timeElementCount() const { return m_encoder.timeElementCount(); }
 

@@ -16,7 +16,7 @@ public:
     BoostSocketClient(const BoostSocketClient&) = delete;
     BoostSocketClient& operator=(const BoostSocketClient&) = delete;
 
-    // 0, or -2997 when the observer is already listed.
+    // 0, or QVN_ERR_OBSERVER_REGISTERED when the observer is already listed.
     virtual int addObserver(ISocketObserver* observer);
     // Removes every equal entry; 0.
     virtual int removeObserver(ISocketObserver* observer);

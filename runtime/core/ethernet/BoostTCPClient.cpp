@@ -63,7 +63,7 @@ struct BoostTCPClient::Io {
     }
 
     // On the reader thread, or on a caller's thread once the reader thread has ended. 0, or
-    // -3598 when the shutdown reported an error.
+    // QVN_ERR_MULTICAST_SOCKET when the shutdown reported an error.
     int shutDown()
     {
         closing.store(true);

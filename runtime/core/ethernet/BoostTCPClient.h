@@ -28,14 +28,14 @@ public:
     explicit BoostTCPClient(unsigned connectTimeoutMs = kDefaultConnectTimeoutMs);
     ~BoostTCPClient() override;
 
-    // Family 0 IPv4, 1 IPv6. Closes any earlier link first. 0, or -3598 for another family, a
+    // Family 0 IPv4, 1 IPv6. Closes any earlier link first. 0, or QVN_ERR_MULTICAST_SOCKET for another family, a
     // host that does not resolve, a refused connect or one not made within the time-out, and
     // when called from an observer on the reader thread.
     virtual int connect(std::uint16_t port, int family, const char* host);
-    // Queues a copy of the bytes: 0; -3598 when not connected; -3593 when it cannot be queued;
-    // -2985 when the bytes would take the queue beyond kWriteQueueLimit (nothing is queued).
+    // Queues a copy of the bytes: 0; QVN_ERR_MULTICAST_SOCKET when not connected; QVN_ERR_TCP_WRITE when it cannot be queued;
+    // QVN_ERR_PORT_WRITE_BACKLOG when the bytes would take the queue beyond kWriteQueueLimit (nothing is queued).
     virtual int write(const void* data, std::size_t length);
-    // 0, or -3598 when the shutdown reported an error; the reader thread is ended either way
+    // 0, or QVN_ERR_MULTICAST_SOCKET when the shutdown reported an error; the reader thread is ended either way
     // (from an observer on the reader thread, by the next close or the destructor).
     virtual int close();
     virtual bool isOpen();

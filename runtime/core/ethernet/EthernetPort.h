@@ -14,7 +14,7 @@ namespace QCCompLib {
 // mode "client" makes a working port. Received chunks reach the observers under the device's
 // address, so that the connection hands them to that device's end point. When the link goes
 // away under the port (the device closes it or it fails) the port is closed and its observers
-// hear first onError(-2995) and then onDisconnect, as they do from a serial port.
+// hear first onError(QVN_ERR_PORT_SYSTEM_ERROR) and then onDisconnect, as they do from a serial port.
 class EthernetPort : public IDevice_s,
                      public DeviceLib::ISocketObserver,
                      public std::enable_shared_from_this<EthernetPort> {
@@ -23,15 +23,15 @@ public:
         unsigned connectTimeoutMs = DeviceLib::BoostTCPClient::kDefaultConnectTimeoutMs);
     ~EthernetPort() override;
 
-    // -3 when the port is not a TCP client; else the client's connect over IPv4: 0, or -3598
+    // -3 when the port is not a TCP client; else the client's connect over IPv4: 0, or QVN_ERR_MULTICAST_SOCKET
     // (refused, not made within the time-out, or the address does not resolve).
     int openClient(const char* address, std::uint16_t port) override;
     // Ends the link; 0.
     int close() override;
     bool isOpen() override;
     bool isLive() override { return true; }
-    // The client's write (0, -3598 when the link is not up, -3593, -2985 when the peer does not
-    // read and the client's write queue is full, also told to the observers' onError); -3598
+    // The client's write (0, QVN_ERR_MULTICAST_SOCKET when the link is not up, QVN_ERR_TCP_WRITE, QVN_ERR_PORT_WRITE_BACKLOG when the peer does not
+    // read and the client's write queue is full, also told to the observers' onError); QVN_ERR_MULTICAST_SOCKET
     // when the port is not a TCP client.
     int write(const void* data, std::size_t length) override;
     // No load is measured on a TCP link: 0.

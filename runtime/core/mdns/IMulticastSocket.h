@@ -26,15 +26,15 @@ public:
     static IMulticastSocket* create(const char* name);
 
     virtual ~IMulticastSocket() = default;
-    // 0 when the datagram was handed to the transmit thread; -3598 when not open.
+    // 0 when the datagram was handed to the transmit thread; QVN_ERR_MULTICAST_SOCKET when not open.
     virtual int send(const void* data, std::size_t length) = 0;
-    // Forgets the observers, stops both threads. 0, or -3598 on a system error.
+    // Forgets the observers, stops both threads. 0, or QVN_ERR_MULTICAST_SOCKET on a system error.
     virtual int close() = 0;
     // family 0 (IPv4) only. An empty or unreadable interface address means the default
-    // interface. 0, or -3598.
+    // interface. 0, or QVN_ERR_MULTICAST_SOCKET.
     virtual int open(std::uint16_t port, int family, std::string group, std::string interfaceAddress) = 0;
     virtual bool isOpen() = 0;
-    // 0, or -2997 when already listed. Close empties the list.
+    // 0, or QVN_ERR_OBSERVER_REGISTERED when already listed. Close empties the list.
     virtual int addObserver(IMulticastSocketObserver* observer) = 0;
     virtual void notifyObservers(std::string sender, const void* data, std::size_t length) = 0;
 };

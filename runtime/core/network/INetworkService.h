@@ -17,9 +17,9 @@ class INetworkService : public virtual IService_s {
 public:
     ~INetworkService() override = default;
 
-    // 0; -2997 when the observer is registered already.
+    // 0; QVN_ERR_OBSERVER_REGISTERED when the observer is registered already.
     virtual int addObserver(INetworkObserver_s* observer) = 0;
-    // 0; -2996 when the observer is not registered.
+    // 0; QVN_ERR_OBSERVER_NOT_REGISTERED when the observer is not registered.
     virtual int removeObserver(INetworkObserver_s* observer) = 0;
     // Adds to out a copy of every device whose address is present, lost or being re-claimed. The
     // copies are the caller's own: the network goes on updating its records on its own thread.

@@ -18,7 +18,7 @@ public:
     virtual int setSpeed(double factor) = 0;
     // The element to replay next; an index at or past the end leaves nothing to replay.
     virtual int seek(unsigned index) = 0;
-    // 0, or -2997 when the observer is already listed.
+    // 0, or QVN_ERR_OBSERVER_REGISTERED when the observer is already listed.
     virtual int addObserver(IReplayObserver* observer) = 0;
     // Removes every occurrence; 0.
     virtual int removeObserver(IReplayObserver* observer) = 0;

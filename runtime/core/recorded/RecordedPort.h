@@ -36,7 +36,7 @@ public:
     using IDevice_s::removeObserver;
 
     // Stops a running replay, loads the log and tells the replay observers. File errors are
-    // thrown (CommonLib::QuorErr) and leave an empty log; -1998 for a null path.
+    // thrown (CommonLib::QuorErr) and leave an empty log; QVN_ERR_NO_OBJECT for a null path.
     int open(const char* path) override;
     // Replays on a new thread "RecordedPort" from the current position.
     int start() override;
@@ -44,7 +44,7 @@ public:
     int stop() override;
     int setSpeed(double factor) override;
     int seek(unsigned index) override;
-    // 0; -2997 when already listed; -1998 for a null observer.
+    // 0; QVN_ERR_OBSERVER_REGISTERED when already listed; QVN_ERR_NO_OBJECT for a null observer.
     int addObserver(IReplayObserver* observer) override;
     int removeObserver(IReplayObserver* observer) override;
 

@@ -67,7 +67,7 @@ public:
     void setLogger(std::shared_ptr<CommonLib::ILogger> logger) override;
     std::shared_ptr<CommonLib::ILogger> getLogger() override;
     // An ISO request (PGN 59904) for pgn to one device, or to all (255) for the address claim
-    // only. -2988 for a refused destination; else the send's result.
+    // only. QVN_ERR_ISO_DESTINATION for a refused destination; else the send's result.
     int sendIsoRequest(std::uint32_t pgn, std::uint8_t destination) override;
 
     INetwork_s* getN2kNetwork() override;

@@ -13,7 +13,7 @@ class Protocol;
 // interface alone; the runtime derives from all of them and says where the protocol is.
 class TrafficSource {
 public:
-    // Empty when the local end point has no protocol: every operation then answers -1998.
+    // Empty when the local end point has no protocol: every operation then answers QVN_ERR_NO_OBJECT.
     virtual std::shared_ptr<Protocol> currentProtocol() = 0;
 
 protected:

@@ -14,18 +14,18 @@ class ISerialConnection {
 public:
     // Opens "COM" followed by the number in decimal.
     virtual int openComPort(int number, unsigned baud) = 0;
-    // 0; -98 when the port cannot be opened (missing, or held by another application); else the
+    // 0; QVN_ERR_PORT_OPEN_FAILED when the port cannot be opened (missing, or held by another application); else the
     // result of starting the runtime's task scheduler.
     virtual int open(const char* portName, unsigned baud) = 0;
-    // Reopens the port of the last successful open at the new baud rate; -97, changing nothing,
+    // Reopens the port of the last successful open at the new baud rate; QVN_ERR_NO_REMEMBERED_PORT, changing nothing,
     // when no open has succeeded since construction or the last close.
     virtual int setBaudRate(unsigned baud) = 0;
-    // The port's close result; -1998 when the port was not open.
+    // The port's close result; QVN_ERR_NO_OBJECT when the port was not open.
     virtual int close() = 0;
     virtual bool isOpen() = 0;
     // 0 while closed.
     virtual unsigned getBaudRate() = 0;
-    // The port's receive load; -1998 (the byte untouched) without a port.
+    // The port's receive load; QVN_ERR_NO_OBJECT (the byte untouched) without a port.
     virtual int getReceiveLoad(char* percent) = 0;
     // The time-outs that a 300 ms command of each kind of end point is really given.
     virtual std::uint32_t getLocalCommandTimeout() = 0;
@@ -33,7 +33,7 @@ public:
     virtual std::uint32_t getIpCommandTimeout() = 0;
     // The NMEA 2000 bus load in percent, as the gateway reports it.
     virtual void setRemoteTimeoutLoad(unsigned load) = 0;
-    // Raw consumers of the current port's received bytes: 0, -2997 when already listed, -1998
+    // Raw consumers of the current port's received bytes: 0, QVN_ERR_OBSERVER_REGISTERED when already listed, QVN_ERR_NO_OBJECT
     // without a port. A port made by a later open starts without them.
     virtual int addPortDeserialiser(CommonLib::IDeserialiser* deserialiser) = 0;
     virtual int removePortDeserialiser(CommonLib::IDeserialiser* deserialiser) = 0;

@@ -110,7 +110,7 @@ int SerialConnection::close()
         endPoints().clear();
     }
     tell(Notice::Closed);
-    // A port that lost its link is closed already and answers -1998 above; it still holds its
+    // A port that lost its link is closed already and answers QVN_ERR_NO_OBJECT above; it still holds its
     // I/O thread until it is closed from here.
     if (const auto port = getDevice())
         port->close();

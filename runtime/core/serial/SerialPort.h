@@ -25,7 +25,7 @@ class ITrafficLogs;
 // open alone. Its I/O thread "SerialPort" hands every received chunk to the raw consumers and
 // the observers and sends queued chunks one after another, whole and in call order. When the
 // link fails under it (adapter unplugged: end of file or an I/O error) the port closes itself
-// and tells its observers, first onError(-2995) and then onDisconnect.
+// and tells its observers, first onError(QVN_ERR_PORT_SYSTEM_ERROR) and then onDisconnect.
 class SerialPort : public IDevice_s {
 public:
     static constexpr std::size_t kReadBufferSize = 1024;
@@ -45,17 +45,17 @@ public:
     explicit SerialPort(ITrafficLogs* owner, MillisecondClock clock = nullptr);
     ~SerialPort() override;
 
-    // 0, or -98 when the device cannot be opened (missing, in use by another open, or a line
+    // 0, or QVN_ERR_PORT_OPEN_FAILED when the device cannot be opened (missing, in use by another open, or a line
     // setting refused) after three attempts 100 ms apart. Callers pass attempt 0.
     int open(const char* portName, unsigned baud, unsigned attempt) override;
-    // 0, or -2995 when the system refused to cancel or close; the I/O thread is ended and the
+    // 0, or QVN_ERR_PORT_SYSTEM_ERROR when the system refused to cancel or close; the I/O thread is ended and the
     // I/O objects released either way.
     int close() override;
     bool isOpen() override;
     bool isLive() override { return true; }
     int getBaudRate() override;
-    // Queues a copy of the bytes for sending: 0, -1998 when the port is not open or is closing
-    // (nothing is sent or logged), -2995 when the system refused the queueing, -2985 when the
+    // Queues a copy of the bytes for sending: 0, QVN_ERR_NO_OBJECT when the port is not open or is closing
+    // (nothing is sent or logged), QVN_ERR_PORT_SYSTEM_ERROR when the system refused the queueing, QVN_ERR_PORT_WRITE_BACKLOG when the
     // bytes would take the queue beyond kWriteQueueLimit (nothing is sent or logged; the
     // observers' onError hears it too).
     int write(const void* data, std::size_t length) override;
@@ -78,7 +78,7 @@ private:
     void onRead(bool failed, bool aborted, std::size_t count);
     void deliver(std::size_t count);
     void linkLost();
-    // On the I/O thread: cancels and closes the device. 0 or -2995.
+    // On the I/O thread: cancels and closes the device. 0 or QVN_ERR_PORT_SYSTEM_ERROR.
     int closeDevice();
     void startNextWrite();
     // Empties the write queue (I/O thread).

@@ -53,10 +53,10 @@ constexpr BemCursor kBemCursorInvalid = 0xFFFFFFFF;
 // Requests --------------------------------------------------------------------------------
 
 // Empties the buffer and writes the header for a payload the caller appends next.
-// -1076 (buffer left empty) when the payload is over kBemMaxRequestPayload.
+// QVN_ERR_BEM_PAYLOAD_TOO_LONG (buffer left empty) when the payload is over kBemMaxRequestPayload.
 int bem_putHeader(std::uint16_t messageId, ByteZoz* buffer, std::size_t payloadLength);
 // Empties the buffer and writes a whole request: an optional count byte, then count bytes.
-// -1076 when the payload with its count byte is over kBemMaxRequestPayload; -1389 when the bytes
+// QVN_ERR_BEM_PAYLOAD_TOO_LONG when the payload with its count byte is over kBemMaxRequestPayload; QVN_ERR_BUFFER_DID_NOT_FIT when the bytes
 // do not all fit the buffer.
 int bem_putMessage(std::uint16_t messageId, ByteZoz* buffer, const void* bytes, std::size_t count, bool withCountByte);
 // The 14-byte header form for a payload of payloadLength bytes that the caller appends next.
@@ -69,11 +69,11 @@ int bem_putFullHeader(std::uint16_t messageId, ByteZoz* buffer, const BemHostHea
 bool bem_isResponse(const ByteZoz* message);
 // The same tests for BST id 0xA7 only: the answers that a link cipher deciphers.
 bool bem_isBootCodecResponse(const ByteZoz* message);
-// -1998 without message or output, -1387 under 14 bytes.
+// QVN_ERR_NO_OBJECT without message or output, QVN_ERR_BEM_RESPONSE_SHORT under 14 bytes.
 int bem_decodeResponseHeader(const ByteZoz* message, BemHeader* header);
 // Store length - 12; 0 when the message cannot hold a response header or announces less.
 std::uint8_t bem_payloadLength(const ByteZoz* message);
-// For responses without payload: -1137 when not a response, else the device's error code.
+// For responses without payload: QVN_ERR_BEM_NOT_RESPONSE when not a response, else the device's error code.
 int bem_decodeHeaderOnly(const ByteZoz* message, BemResult* result);
 
 // Cursor readers (little-endian). A field is read only when it lies wholly inside the message.
@@ -84,8 +84,8 @@ std::uint32_t bem_readU32(const ByteZoz* message, BemCursor* cursor);
 std::uint64_t bem_readU64(const ByteZoz* message, BemCursor* cursor);
 // Copies count bytes; copies nothing and invalidates the cursor when they are not all there.
 void bem_readBytes(const ByteZoz* message, BemCursor* cursor, void* destination, std::size_t count);
-// Appends count bytes to the destination: -1140 (cursor invalidated) when the message does not
-// hold them, -1389 (nothing copied, cursor kept) when the destination has no room for them.
+// Appends count bytes to the destination: QVN_ERR_BEM_PAYLOAD_MISMATCH (cursor invalidated) when the message does not
+// hold them, QVN_ERR_BUFFER_DID_NOT_FIT (nothing copied, cursor kept) when the destination has no room for them.
 int bem_appendBytes(const ByteZoz* message, BemCursor* cursor, std::size_t count, ByteZoz* destination);
 // The payload byte under the cursor; null (cursor invalidated) past the end of the message.
 // The pointer is into the message and lives no longer than it.

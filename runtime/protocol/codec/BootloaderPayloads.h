@@ -22,7 +22,7 @@ struct Bootloader {
     std::uint8_t data[kBootMaxBlock] = {};
 
     // Takes the bytes to write and their count as the size. More than one block is refused
-    // with -2240 and nothing is taken: firmware is never cut short.
+    // with QVN_ERR_BEM_BLOCK_TOO_LONG and nothing is taken: firmware is never cut short.
     int setData(const void* bytes, std::uint32_t count);
 };
 
@@ -85,23 +85,23 @@ struct BootWriteResult {
 // Connect (0xA600). Finalise flash (0xA603) and re-synchronise the codec (0xA610) carry no payload.
 int bem_encodeBootConnect(ByteZoz* buffer, std::uint8_t fullAcknowledge);
 int bem_encodeBootErasePage(ByteZoz* buffer, std::uint32_t pageAddress);
-// Write and verify flash (0xA802) or EEPROM (0xA806); over 128 bytes: -2240, nothing written.
+// Write and verify flash (0xA802) or EEPROM (0xA806); over 128 bytes: QVN_ERR_BEM_BLOCK_TOO_LONG, nothing written.
 int bem_encodeBootWrite(
     std::uint16_t messageId, ByteZoz* buffer, std::uint32_t address, const std::uint8_t* data, std::uint32_t size);
 int bem_encodeBootEraseSection(ByteZoz* buffer, std::uint32_t startAddress, std::uint32_t lastAddress);
-// Read flash (0xA804) or EEPROM (0xA807); over 128 bytes: -2240, nothing written.
+// Read flash (0xA804) or EEPROM (0xA807); over 128 bytes: QVN_ERR_BEM_BLOCK_TOO_LONG, nothing written.
 int bem_encodeBootRead(std::uint16_t messageId, ByteZoz* buffer, std::uint32_t address, std::uint32_t size);
 // CRC of a flash block (0xA805); the size is a full 32-bit field.
 int bem_encodeBootCrc(ByteZoz* buffer, std::uint32_t address, std::uint32_t size);
 
 // Clears the record first. A header-only answer gives 0 with the full-response flag 0.
 // Payloads: 44 (structure 1 or 4), 52 (structure 4 with MAC), 62 and 70 (the same with the main
-// application block). -1139 for a structure id other than 1 or 4, -1137 for a payload below its
-// structure's minimum, -1202 for a main application block whose structure id is not 2 (the
-// bootloader fields stay filled), -1140 for a payload not consumed exactly.
+// application block). QVN_ERR_BEM_BAD_ID for a structure id other than 1 or 4, QVN_ERR_BEM_NOT_RESPONSE for a payload below its
+// structure's minimum, QVN_ERR_BOOT_MAIN_APP_STRUCTURE for a main application block whose structure id is not 2 (the
+// bootloader fields stay filled), QVN_ERR_BEM_PAYLOAD_MISMATCH for a payload not consumed exactly.
 int bem_decodeBootConnect(const ByteZoz* message, BootConnectResult* result);
 int bem_decodeBootErase(const ByteZoz* message, BootEraseResult* result);
 int bem_decodeBootTriple(const ByteZoz* message, BootTripleResult* result);
-// -1140 for more than 128 data bytes.
+// QVN_ERR_BEM_PAYLOAD_MISMATCH for more than 128 data bytes.
 int bem_decodeBootRead(const ByteZoz* message, BootReadResult* result);
 int bem_decodeBootWrite(const ByteZoz* message, BootWriteResult* result);

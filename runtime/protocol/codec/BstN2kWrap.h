@@ -17,15 +17,15 @@ constexpr std::uint16_t kMakerProprietaryHeader = kMakerManufacturerCode | 0x3 <
 constexpr std::size_t kN2kMaxSendData = 224;
 
 // Wraps the BST message as a 0x94 send request of PGN 0x1EF00 | dataPageBits << 16 into output,
-// or in place when output is null or the message itself. -1097 when the message + 2 exceeds 224
-// bytes, -1389 when the output cannot hold message + 10 bytes; a message wrapped in place is
+// or in place when output is null or the message itself. QVN_ERR_N2K_FORM_LENGTH when the message + 2 exceeds 224
+// bytes, QVN_ERR_BUFFER_DID_NOT_FIT when the output cannot hold message + 10 bytes; a message wrapped in place is
 // left as it was on failure.
 int bst_wrapForN2k(
     ByteZoz* message, ByteZoz* output, std::uint8_t priority, std::uint8_t destination, std::uint8_t dataPageBits);
 // A received 0x93 message of PGN 0x1EF00 whose data starts with the maker's proprietary header:
 // the carried BST message starts at byte 15, byte 6 is the destination and byte 7 the source.
 bool bst_isWrappedForN2k(const ByteZoz* message);
-// The data as an NMEA 2000 send request (0x94). -959 over 224 data bytes; the output is left
+// The data as an NMEA 2000 send request (0x94). QVN_ERR_N2K_SEND_TOO_LONG over 224 data bytes; the output is left
 // empty on any failure. The output takes the data buffer's stamp.
 int bst_encodeN2kSend(const ByteZoz* data, ByteZoz* output, std::uint8_t priority, std::uint32_t pgn,
     std::uint8_t destination, std::uint8_t extraPgnBits);

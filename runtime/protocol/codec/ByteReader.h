@@ -7,7 +7,7 @@
 struct ByteReader {
     const ByteZoz* buffer;
     std::uint64_t position;
-    int error; // -1396 once a read found fewer bytes than it wanted
+    int error; // QVN_ERR_BUFFER_INDEX once a read found fewer bytes than it wanted
 };
 
 void byteReaderInit(ByteReader* reader, const ByteZoz* buffer);

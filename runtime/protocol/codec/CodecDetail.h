@@ -15,15 +15,15 @@ std::uint64_t readField(const ByteZoz* message, BemCursor* cursor, std::size_t b
 // Copies count bytes from base + cursor, or nothing (cursor invalidated) when they are not there.
 bool readRaw(const ByteZoz* message, BemCursor* cursor, std::size_t base, void* destination, std::size_t count);
 
-// Steps 1-2 of every payload decoder: -1998 without message or record, -1137 when the message
+// Steps 1-2 of every payload decoder: QVN_ERR_NO_OBJECT without message or record, QVN_ERR_BEM_NOT_RESPONSE when the message
 // is not a BEM response; else the header is decoded into the record and 0 returned.
 int beginDecode(const ByteZoz* message, BemResult* result);
-// The last step: 0 when the cursor stands exactly at the end of the message, else -1140.
+// The last step: 0 when the cursor stands exactly at the end of the message, else QVN_ERR_BEM_PAYLOAD_MISMATCH.
 int endDecode(const ByteZoz* message, BemCursor cursor);
 // Payload bytes left after the cursor (0 for an invalid cursor).
 std::size_t remaining(const ByteZoz* message, BemCursor cursor);
 
-// Appends value little-endian in width bytes, all or nothing (-1398).
+// Appends value little-endian in width bytes, all or nothing (QVN_ERR_BUFFER_NONE_OR_FULL).
 int putLE(ByteZoz* buffer, std::uint64_t value, unsigned width);
 
 // One fixed-width request field.

@@ -66,10 +66,10 @@ struct CanInfoFieldResult {
 int bem_encodeSetCanConfig(
     ByteZoz* buffer, std::uint8_t preferredAddress, std::uint8_t systemInstance, std::uint8_t deviceInstance);
 // Set installation description 1 (0xA143) or 2 (0xA144): the first 70 characters of the text.
-// -1139 for any other message id.
+// QVN_ERR_BEM_BAD_ID for any other message id.
 int bem_encodeSetCanInfoText(std::uint16_t messageId, ByteZoz* buffer, const char* text, std::size_t length);
 
-// One answer of a multi-message list. -1140 for an answer of another transfer, a wrong
+// One answer of a multi-message list. QVN_ERR_BEM_PAYLOAD_MISMATCH for an answer of another transfer, a wrong
 // structure variant, a sub-list that does not fit the record's entries or a payload not
 // consumed exactly (no entry is written then). Entries of earlier answers stay.
 int bem_decodeSupportedPgnList(const ByteZoz* message, SupportedPgnListResult* result);
@@ -80,6 +80,6 @@ int bem_decodeProductInfoPart1(const ByteZoz* message, ProductInfoResult* result
 // Sequences 2 to 5: one 32-character text; 0xFF bytes read as 0.
 int bem_decodeProductInfoText(const ByteZoz* message, ProductInfoTextResult* result);
 int bem_decodeCanConfig(const ByteZoz* message, CanConfigResult* result);
-// Error-first (a device error also sets the text length to 0). -1095 for a text over 70
+// Error-first (a device error also sets the text length to 0). QVN_ERR_BEM_TEXT_TOO_LONG for a text over 70
 // characters.
 int bem_decodeCanInfoField(const ByteZoz* message, CanInfoFieldResult* result);

@@ -67,10 +67,10 @@ int bem_encodeSetPortBaudRate(
 // Error-first: a device error is returned before any field is read, leaving the record as it was.
 int bem_decodeHardwareInfo(const ByteZoz* message, HardwareInfoResult* result);
 int bem_decodeOperatingMode(const ByteZoz* message, OperatingModeResult* result);
-// More than 16 flags: -1140. A payload not consumed exactly: -1137 for P-codes, -1140 for
+// More than 16 flags: QVN_ERR_BEM_PAYLOAD_MISMATCH. A payload not consumed exactly: QVN_ERR_BEM_NOT_RESPONSE for P-codes, QVN_ERR_BEM_PAYLOAD_MISMATCH for
 // duplicate deletion (the devices' own convention).
 int bem_decodePortPCodes(const ByteZoz* message, PortFlagsResult* result);
 int bem_decodePortFlags(const ByteZoz* message, PortFlagsResult* result);
-// The message must be exactly 18 bytes; otherwise valid and seconds are 0 and the result -1140.
+// The message must be exactly 18 bytes; otherwise valid and seconds are 0 and the result QVN_ERR_BEM_PAYLOAD_MISMATCH.
 int bem_decodeTotalTime(const ByteZoz* message, TotalTimeResult* result);
 int bem_decodePortBaudRate(const ByteZoz* message, PortBaudRateResult* result);

@@ -78,13 +78,13 @@ int bem_encodeGetRxPgnEnable(ByteZoz* buffer, std::uint32_t pgn);
 int bem_encodeSetRxPgnEnable(ByteZoz* buffer, std::uint32_t pgn, std::uint8_t enable, std::int64_t receiveMask);
 int bem_encodeGetTxPgnEnable(ByteZoz* buffer, std::uint32_t pgn);
 int bem_encodeSetTxPgnEnable(ByteZoz* buffer, std::uint32_t pgn, std::uint8_t enable, std::uint32_t transmitRate);
-// Delete (0xA14A) or revert (0xA14C) a list: id 0, 1 or 2, else -1139 and nothing to send.
+// Delete (0xA14A) or revert (0xA14C) a list: id 0, 1 or 2, else QVN_ERR_BEM_BAD_ID and nothing to send.
 // 0xA14B, 0xA14D, 0xA14E and 0xA14F carry no payload.
 int bem_encodePgnListId(std::uint16_t messageId, ByteZoz* buffer, std::uint8_t listId);
 
 int bem_decodeRxPgnEnable(const ByteZoz* message, RxPgnEnableResult* result);
 int bem_decodeTxPgnEnable(const ByteZoz* message, TxPgnEnableResult* result);
-// One answer of a multi-message list, under the rules of the supported PGN list: -1140 for an
+// One answer of a multi-message list, under the rules of the supported PGN list: QVN_ERR_BEM_PAYLOAD_MISMATCH for an
 // answer of another transfer, a wrong variant, a short answer, a sub-list past the record's 255
 // entries or an enable array over 32 bytes; nothing is written then.
 int bem_decodeRxPgnList(const ByteZoz* message, RxPgnListResult* result);

@@ -36,10 +36,10 @@ struct ProgramReadResult {
 
 // 0xA401 (erase the sector) carries no payload.
 int bem_encodeProgramSetSector(ByteZoz* buffer, std::uint32_t sectorId);
-// 0xA402; a block over kProgramMaxWriteBlock bytes is refused (-1076), never cut.
+// 0xA402; a block over kProgramMaxWriteBlock bytes is refused (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never cut.
 int bem_encodeProgramWrite(ByteZoz* buffer, std::uint32_t addressOffset, const std::uint8_t* data, std::uint32_t size);
 int bem_encodeProgramFinalise(ByteZoz* buffer, std::uint32_t crc);
-// 0xA404; over 128 bytes (more than an answer carries): -2240.
+// 0xA404; over 128 bytes (more than an answer carries): QVN_ERR_BEM_BLOCK_TOO_LONG.
 int bem_encodeProgramRead(ByteZoz* buffer, std::uint32_t addressOffset, std::uint32_t size);
 
 // Sets the sector id to kProgramSectorUnset before anything is checked.
@@ -47,5 +47,5 @@ int bem_decodeProgramSetSector(const ByteZoz* message, ProgramSectorResult* resu
 // The device's error code first; then the two fields, which must be there (bytes after them are
 // allowed).
 int bem_decodeProgramFinalise(const ByteZoz* message, ProgramFinaliseResult* result);
-// -1137 for an answer that is not a response, carries a device error or more than 128 bytes.
+// QVN_ERR_BEM_NOT_RESPONSE for an answer that is not a response, carries a device error or more than 128 bytes.
 int bem_decodeProgramRead(const ByteZoz* message, ProgramReadResult* result);

@@ -66,9 +66,9 @@ struct EraseReport {
 
 // The reset causes are one byte in a 17-byte message and 32 bits otherwise.
 int bem_decodeStartupStatus(const ByteZoz* message, StartupStatusReport* report);
-// -1140 for 210 bytes or more.
+// QVN_ERR_BEM_PAYLOAD_MISMATCH for 210 bytes or more.
 int bem_decodeErrorReport(const ByteZoz* message, ErrorReport* report);
-// More than 16 individual or 8 unified buffers: both counts 0 and -1140. The CAN bytes and the
+// More than 16 individual or 8 unified buffers: both counts 0 and QVN_ERR_BEM_PAYLOAD_MISMATCH. The CAN bytes and the
 // operating mode are read only when the message still holds them.
 int bem_decodeSystemStatus(const ByteZoz* message, SystemStatusReport* report);
 int bem_decodeNegativeAck(const ByteZoz* message, NegativeAckReport* report);

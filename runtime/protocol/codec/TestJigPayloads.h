@@ -45,9 +45,9 @@ int bem_encodeI2cWrite(ByteZoz* buffer, const std::uint8_t* bytes, std::size_t c
 int bem_encodeI2cRead(ByteZoz* buffer, std::uint8_t count);
 
 int bem_decodeChannelSetting(const ByteZoz* message, ChannelSettingResult* result);
-// Error-first. Under 4 structure bytes: the header's error code and the result are -1140.
+// Error-first. Under 4 structure bytes: the header's error code and the result are QVN_ERR_BEM_PAYLOAD_MISMATCH.
 int bem_decodeSampleRequest(const ByteZoz* message, SampleRequestResult* result);
-// The message must be exactly 15 bytes (else flag 0 and -1140); on success the device's error code.
+// The message must be exactly 15 bytes (else flag 0 and QVN_ERR_BEM_PAYLOAD_MISMATCH); on success the device's error code.
 int bem_decodeFlag(const ByteZoz* message, FlagResult* result);
 // As bem_decodeByteArray; on success the device's error code.
 int bem_decodeI2cRead(const ByteZoz* message, ByteArrayResult* result);

@@ -54,15 +54,15 @@ struct MdtDataBlock {
 // Sequence 1, the given model and serial id, error code 0.
 void bem_initHostHeader(BemHostHeader* header, std::uint32_t modelId, std::uint32_t serialId);
 // Request transfer (0xA902) with the full header; a pair list that does not fit one message is
-// refused (-1076), never cut.
+// refused (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never cut.
 int bem_encodeMdtRequest(
     ByteZoz* buffer, const BemHostHeader* header, std::size_t pairCount, const MdtChannelPair* pairs);
 
-// -1998 without message or record; -1137 for more than 32 pairs.
+// QVN_ERR_NO_OBJECT without message or record; QVN_ERR_BEM_NOT_RESPONSE for more than 32 pairs.
 int bem_decodeMdtRequest(const ByteZoz* message, MdtRequestResult* result);
-// The structure is emptied first; -1140 when fewer than 4 structure bytes follow the fields.
+// The structure is emptied first; QVN_ERR_BEM_PAYLOAD_MISMATCH when fewer than 4 structure bytes follow the fields.
 int bem_decodeMdtStart(const ByteZoz* message, MdtStartResult* result);
 int bem_decodeMdtEnd(const ByteZoz* message, MdtEndResult* result);
-// A 0xC0 block read from byte 2: -1137 unless the message has a known BST id and all the bytes
-// its store length announces; -1140 for more than 215 data bytes.
+// A 0xC0 block read from byte 2: QVN_ERR_BEM_NOT_RESPONSE unless the message has a known BST id and all the bytes
+// its store length announces; QVN_ERR_BEM_PAYLOAD_MISMATCH for more than 215 data bytes.
 int bem_decodeMdtDataBlock(const ByteZoz* message, MdtDataBlock* block);

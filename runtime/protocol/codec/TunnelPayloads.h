@@ -29,21 +29,21 @@ struct KeyValueResult {
     std::uint8_t value[kBemMaxValueSize];
 };
 
-// Echo (0xA118) of the buffer's bytes; -1386 (nothing written) over 222 bytes.
+// Echo (0xA118) of the buffer's bytes; QVN_ERR_BEM_ECHO_TOO_LONG (nothing written) over 222 bytes.
 int bem_encodeEcho(ByteZoz* buffer, const ByteZoz* bytes);
-// JSON-RPC (0xA119) of length bytes of JSON text; -1386 over 222 bytes.
+// JSON-RPC (0xA119) of length bytes of JSON text; QVN_ERR_BEM_ECHO_TOO_LONG over 222 bytes.
 int bem_encodeJsonRpc(ByteZoz* buffer, const char* text, std::size_t length);
-// Get (0xA11A) a pair by key. A key over 25 bytes is refused (-1076), never sent shortened.
+// Get (0xA11A) a pair by key. A key over 25 bytes is refused (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never sent shortened.
 int bem_encodeGetKeyValue(
     ByteZoz* buffer, std::uint32_t structureVariantId, const std::uint8_t* key, std::size_t keySize);
 // Set (0xA11A): with an empty value the request is the get request. A key over 25 or a value
-// over 175 bytes is refused (-1076): sent cut, the set would silently become a read.
+// over 175 bytes is refused (QVN_ERR_BEM_PAYLOAD_TOO_LONG): sent cut, the set would silently become a read.
 int bem_encodeSetKeyValue(ByteZoz* buffer, std::uint32_t structureVariantId, const std::uint8_t* key,
     std::size_t keySize, const std::uint8_t* value, std::size_t valueSize);
 
 // Count byte (below 224) and that many bytes.
 int bem_decodeByteArray(const ByteZoz* message, ByteArrayResult* result);
-// Error-first. -1137 when not a response or the payload is not consumed exactly; -1140 for a
+// Error-first. QVN_ERR_BEM_NOT_RESPONSE when not a response or the payload is not consumed exactly; QVN_ERR_BEM_PAYLOAD_MISMATCH for a
 // structure variant outside 0x500-0x504 (nothing further read), a key over 25 bytes or a value
 // over 175 bytes (that size is set to 0).
 int bem_decodeKeyValue(const ByteZoz* message, KeyValueResult* result);

@@ -19,7 +19,7 @@ public:
     void setAddress(std::uint32_t value) { address = value; }
     void setLastAddress(std::uint32_t value) { lastAddress = value; }
     void setSize(std::uint32_t value) { size = value; }
-    // More than one block is refused (-2240), then and again when the command runs: a firmware
+    // More than one block is refused (QVN_ERR_BEM_BLOCK_TOO_LONG), then and again when the command runs: a firmware
     // block is never written cut short.
     int setData(const void* bytes, std::uint32_t count)
     {

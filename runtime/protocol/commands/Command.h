@@ -30,8 +30,8 @@ public:
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    // 0, the device's error code, or a negative code (encoder, decoder, -2987 link closed, -2990
-    // no answer, -2991/-2992 wait failures, or the send's own failure). The end point may be null.
+    // 0, the device's error code, or a negative code (encoder, decoder, QVN_ERR_CMD_TRANSPORT_CLOSED link closed, QVN_ERR_CMD_TIMEOUT
+    // no answer, QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures, or the send's own failure). The end point may be null.
     virtual int execute(std::shared_ptr<ICommandEndPoint> endpoint);
 
     // Which device may answer: by default the link's own device (an answer carried in NMEA 2000

@@ -7,7 +7,7 @@
 namespace QCCompLib {
 
 // Asks the device for mass data transfers of the given channels (0xA902 both ways). A pair
-// list longer than one request holds is refused by the encoder (-1076), never cut.
+// list longer than one request holds is refused by the encoder (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never cut.
 class MDTRequestTransfer : public DecodingCommand<MdtRequestResult, bem_decodeMdtRequest> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;

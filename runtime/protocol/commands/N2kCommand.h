@@ -26,7 +26,7 @@ public:
     // Kept as the last result; the wait goes on.
     void onError(int code) override;
 
-    // 0, the reply's code, the send's failure, -2990 without reply, -2991/-2992 wait failures.
+    // 0, the reply's code, the send's failure, QVN_ERR_CMD_TIMEOUT without reply, QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures.
     virtual int execute();
     int lastResult() const { return m_lastResult; }
 

@@ -31,7 +31,7 @@ class ProgramDBErase : public PlainCommand<0xA401, 500, 0, true, BemResult, bem_
     using PlainCommand::PlainCommand;
 };
 
-// A block longer than one request holds is refused by the encoder (-1076), never cut.
+// A block longer than one request holds is refused by the encoder (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never cut.
 class ProgramDBWriteVerify : public DecodingCommand<BemResult, bem_decodeHeaderOnly> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;

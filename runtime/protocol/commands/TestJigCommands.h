@@ -136,7 +136,7 @@ class SetEutUsbOCS : public SelectionCommand<0xA174> {
     using SelectionCommand::SelectionCommand;
 };
 
-// Bytes that do not fit one request are refused whole (-2986), never cut to a count byte.
+// Bytes that do not fit one request are refused whole (QVN_ERR_CMD_DATA_TOO_LONG), never cut to a count byte.
 class SetI2C_WriteBytes : public DecodingCommand<BemResult, bem_decodeHeaderOnly> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;

@@ -41,7 +41,7 @@ private:
     const ByteZoz* m_requestBytes;
 };
 
-// A key or value too long for the device is refused by the encoder (-1076), never emptied:
+// A key or value too long for the device is refused by the encoder (QVN_ERR_BEM_PAYLOAD_TOO_LONG), never emptied:
 // a set with an emptied value would silently become a read.
 class GetNonVolKeyValuePair : public DecodingCommand<KeyValueResult, bem_decodeKeyValue> {
 public:

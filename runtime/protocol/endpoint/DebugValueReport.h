@@ -17,6 +17,6 @@ struct DebugValueReport {
     ByteZoz text;
 };
 
-// -1137 when not a BEM response; -1140 when the payload is too short for the value and at least
+// QVN_ERR_BEM_NOT_RESPONSE when not a BEM response; QVN_ERR_BEM_PAYLOAD_MISMATCH when the payload is too short for the value and at least
 // one byte after it. Bytes beyond the text block's room are left out.
 int bem_decodeDebugValue(const ByteZoz* message, DebugValueReport* report);

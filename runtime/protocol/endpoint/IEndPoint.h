@@ -26,7 +26,7 @@ public:
     virtual bool isLocal() = 0;
     virtual std::uint32_t getIpProtocolOption() = 0;
     virtual void dropProtocol() = 0;
-    // Make the current protocol one of mode 0, 3, 1, 5 and 6: 0, or -1998 when there is none
+    // Make the current protocol one of mode 0, 3, 1, 5 and 6: 0, or QVN_ERR_NO_OBJECT when there is none
     // afterwards. A protocol that already has the mode is kept as it is.
     virtual int createBDTPSerial() = 0;
     virtual int createRemoteViaIP() = 0;
@@ -41,10 +41,10 @@ public:
     virtual std::uint16_t getIpPort() = 0;
     virtual bool enableBootEraseFlashV2Reports() = 0;
     virtual bool disableBootEraseFlashV2Reports() = 0;
-    // -1998 when the protocol's stream carries no BST traffic.
+    // QVN_ERR_NO_OBJECT when the protocol's stream carries no BST traffic.
     virtual int addBSTObserver(IBstObserver* observer) = 0;
     virtual int removeBSTObserver(IBstObserver* observer) = 0;
-    // -2997 when already listed / -2996 when not listed.
+    // QVN_ERR_OBSERVER_REGISTERED when already listed / QVN_ERR_OBSERVER_NOT_REGISTERED when not listed.
     virtual int addLifetimeObserver(IEndPointLifetimeObserver* observer) = 0;
     virtual int removeLifetimeObserver(IEndPointLifetimeObserver* observer) = 0;
     virtual int addUnsolicitedObserver(IUnsolicitedObserver* observer) = 0;

@@ -11,7 +11,7 @@ namespace CommonLib {
 class IDeserialiser {
 public:
     virtual ~IDeserialiser() = default;
-    // 0, or -2994 when the table of observers is full (the observer is not registered).
+    // 0, or QVN_ERR_OBSERVER_TABLE_FULL when the table of observers is full (the observer is not registered).
     virtual int addObserver(IDeserialiserObserver* observer) = 0;
     virtual void removeObserver(IDeserialiserObserver* observer) = 0;
     virtual void deserialise(const std::uint8_t* data, std::size_t length) = 0;

@@ -9,7 +9,7 @@ namespace CommonLib {
 class ISerialiser {
 public:
     virtual ~ISerialiser() = default;
-    // 0, or -2994 when the table of observers is full (the observer is not registered).
+    // 0, or QVN_ERR_OBSERVER_TABLE_FULL when the table of observers is full (the observer is not registered).
     virtual int addObserver(ISerialiserObserver* observer) = 0;
     virtual void removeObserver(ISerialiserObserver* observer) = 0;
     // 0, or a negative code of the framing.

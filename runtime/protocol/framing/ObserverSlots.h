@@ -16,7 +16,7 @@ template <typename Observer> class ObserverSlots {
 public:
     static constexpr std::size_t kSlots = 4;
 
-    // 0 when the observer is listed (already or now); -2994 when every slot holds another.
+    // 0 when the observer is listed (already or now); QVN_ERR_OBSERVER_TABLE_FULL when every slot holds another.
     int add(Observer* observer)
     {
         if (observer == nullptr)

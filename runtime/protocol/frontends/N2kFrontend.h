@@ -41,7 +41,7 @@ public:
     int removeObserver(INMEA2kObserver_s* observer) override;
     // A copy of the list, in registration order (a mode switch carries them to the new link).
     std::vector<INMEA2kObserver_s*> observers();
-    // 0, the builder's code (-959 over 224 data bytes, also told to every observer), or what the
+    // 0, the builder's code (QVN_ERR_N2K_SEND_TOO_LONG over 224 data bytes, also told to every observer), or what the
     // medium answered.
     int send(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
         const std::uint8_t* data) override;

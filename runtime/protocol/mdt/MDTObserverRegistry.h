@@ -19,7 +19,7 @@ public:
     MDTObserverRegistry(const MDTObserverRegistry&) = delete;
     MDTObserverRegistry& operator=(const MDTObserverRegistry&) = delete;
 
-    // -2997 when already registered.
+    // QVN_ERR_OBSERVER_REGISTERED when already registered.
     int add(IMDTObserver* observer);
     int remove(IMDTObserver* observer);
     int clear();

@@ -75,8 +75,8 @@ public:
 
     bool addObserver(IMDTContainerObserver* observer) override;
     bool removeObserver(IMDTContainerObserver* observer) override;
-    // 0, or -2595 (length or sample count over the limits) / -2593 (too many open transfers) /
-    // -1398 (no memory) when the transfer is refused; a refused restart closes the old one.
+    // 0, or QVN_ERR_MDT_TOO_LARGE (length or sample count over the limits) / QVN_ERR_MDT_TOO_MANY_OPEN (too many open transfers) /
+    // QVN_ERR_BUFFER_NONE_OR_FULL (no memory) when the transfer is refused; a refused restart closes the old one.
     int startTransfer(const MdtStartResult& start) override;
     int endTransfer(const MdtEndResult& end) override;
     int addDataBlock(const MdtDataBlock& block) override;

@@ -35,7 +35,7 @@ public:
     Protocol(const Protocol&) = delete;
     Protocol& operator=(const Protocol&) = delete;
 
-    // Port operations; -1998 (false, empty text) when the connection has no port.
+    // Port operations; QVN_ERR_NO_OBJECT (false, empty text) when the connection has no port.
     virtual int openPort(ILinkHost* host, const char* portName, std::uint32_t baud) = 0;
     virtual int openPortAlt(ILinkHost* host, const char* value, std::uint16_t number);
     virtual int connectPort(ILinkHost* host, const char* address, std::uint16_t port);
@@ -49,7 +49,7 @@ public:
     // without a detach replaces the ties rather than adding a second set.
     virtual void attach(ILinkHost* host, const std::string& name);
     virtual void detach(ILinkHost* host) = 0;
-    // -1998 when there is no port or it is not open.
+    // QVN_ERR_NO_OBJECT when there is no port or it is not open.
     virtual int closePort(ILinkHost* host) = 0;
     virtual bool isPortOpen(ILinkHost* host) = 0;
 
@@ -59,7 +59,7 @@ public:
     CommonLib::ISerialiser* getSerialiser() const { return m_serialiser.get(); }
     CommonLib::IDeserialiser* getDeserialiser() const { return m_deserialiser.get(); }
 
-    // Typed traffic of the stream: -1998 when the stream does not carry that kind.
+    // Typed traffic of the stream: QVN_ERR_NO_OBJECT when the stream does not carry that kind.
     int addNMEA183Observer(INMEA183Observer* observer);
     int removeNMEA183Observer(INMEA183Observer* observer);
     int clearNMEA183Observers();
@@ -79,7 +79,7 @@ public:
     int clearN2kAsciiObservers();
     int sendN2kAscii(ByteZoz record);
 
-    // NMEA 2000 and MDT traffic of the front ends: -2993 without front ends.
+    // NMEA 2000 and MDT traffic of the front ends: QVN_ERR_NO_FRONTEND without front ends.
     int addNMEA2kObserver(INMEA2kObserver_s* observer);
     int removeNMEA2kObserver(INMEA2kObserver_s* observer);
     int clearNMEA2kObservers();

@@ -19,8 +19,8 @@ public:
     using Stream::addObserver;
     using Stream::removeObserver;
 
-    // Wraps the message for the remote address. When it cannot be wrapped (-1097 too long,
-    // -1389 no room) the stream observers hear of it and the code is returned; otherwise the
+    // Wraps the message for the remote address. When it cannot be wrapped (QVN_ERR_N2K_FORM_LENGTH too long,
+    // QVN_ERR_BUFFER_DID_NOT_FIT no room) the stream observers hear of it and the code is returned; otherwise the
     // serialiser's result.
     int write(const ByteZoz* message) override;
 

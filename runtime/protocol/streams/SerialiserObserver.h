@@ -15,7 +15,7 @@ public:
     {
     }
 
-    // The port's write result; -1998 without a port.
+    // The port's write result; QVN_ERR_NO_OBJECT without a port.
     int onSerialised(const std::uint8_t* data, std::size_t length) override;
     void onSerialiseError(int) override { }
 

@@ -11,7 +11,7 @@ namespace CommonLib {
 // Writes CAN frames (0x95) and extended NMEA 2000 messages (0xD0) as N2K ASCII lines.
 class N2kAsciiSerialiser : public Serialiser {
 public:
-    // 0 once the line was handed on (the observers' result is not returned); -1391 for a
+    // 0 once the line was handed on (the observers' result is not returned); QVN_ERR_NO_LINE_FORM for a
     // message that has no line.
     int serialise(const ByteZoz* message) override;
 
@@ -25,7 +25,7 @@ class RawAsciiSerialiser : public Serialiser {
 public:
     static constexpr std::size_t kLineCapacity = 256;
 
-    // The observers' result; -1398 for a frame whose line does not fit (nothing is sent).
+    // The observers' result; QVN_ERR_BUFFER_NONE_OR_FULL for a frame whose line does not fit (nothing is sent).
     int serialise(const ByteZoz* message) override;
 };
 

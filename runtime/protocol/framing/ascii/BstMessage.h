@@ -40,7 +40,7 @@ class BstMessageQueue {
 public:
     static constexpr std::size_t kByteBudget = 1024;
 
-    // -1398 (message dropped) when the queued messages already use the budget; else 0.
+    // QVN_ERR_BUFFER_NONE_OR_FULL (message dropped) when the queued messages already use the budget; else 0.
     int push(std::shared_ptr<BstMessage> message);
     // The oldest message, or empty.
     std::shared_ptr<BstMessage> pop();

@@ -8,7 +8,7 @@ namespace CommonLib {
 bool readDecimalDigits(const char* text, std::size_t count, std::uint32_t* value);
 
 // The milliseconds of hh, mm, ss (and ddd when ms is not null) as the line forms give them;
-// the fields have no range limits. -496 when a field is not all digits.
+// the fields have no range limits. QVN_ERR_TIME_TEXT when a field is not all digits.
 int timeFromFields(const char* hh, const char* mm, const char* ss, const char* ms, std::uint32_t* time);
 
 } // namespace CommonLib

@@ -27,8 +27,8 @@ private:
 };
 
 // Parses N2K ASCII lines into extended NMEA 2000 messages (0xD0) on its queue. Malformed lines
-// give no message: -1140 for a line not of the form (also one with more than 224 data bytes),
-// -496 for a time that is not digits.
+// give no message: QVN_ERR_BEM_PAYLOAD_MISMATCH for a line not of the form (also one with more than 224 data bytes),
+// QVN_ERR_TIME_TEXT for a time that is not digits.
 class StreamDeserialiser_N2KAscii : public IStreamDeserialise {
 public:
     static constexpr std::size_t kMaxDataBytes = 224;

@@ -18,17 +18,17 @@ namespace CommonLib {
 // upper-case hexadecimal, CR LF.
 
 // The line of a CAN frame message (0x95) into out (emptied first), timed with the runtime's
-// millisecond tick. -1398 when the line does not fit out: then out holds nothing, never a line
+// millisecond tick. QVN_ERR_BUFFER_NONE_OR_FULL when the line does not fit out: then out holds nothing, never a line
 // without its end.
 int rawAsciiLineFromMessage(const ByteZoz* message, ByteZoz* out);
-// The line of a frame record, timed with the record's stamp, into out (emptied first). -1097
-// when the record's store length gives no data count of 0 to 8; -1398 when the line does not
+// The line of a frame record, timed with the record's stamp, into out (emptied first). QVN_ERR_N2K_FORM_LENGTH
+// when the record's store length gives no data count of 0 to 8; QVN_ERR_BUFFER_NONE_OR_FULL when the line does not
 // fit out (out then holds nothing).
 int rawAsciiLineFromFrame(const QCCompLib::CanFrameRecord& frame, ByteZoz* out);
 
 // Parses RAW ASCII lines into CAN frame messages (0x95) on its queue. Spaces are dropped as
 // they arrive; a line of more than 40 other characters, or one that is not of the form, is
-// rejected with -1140 (a time that is not digits counts as not of the form).
+// rejected with QVN_ERR_BEM_PAYLOAD_MISMATCH (a time that is not digits counts as not of the form).
 class StreamDeserialiser_RawAscii : public IStreamDeserialise {
 public:
     static constexpr std::size_t kMaxLine = 40;

@@ -8,10 +8,10 @@
 namespace CommonLib {
 
 // Finds BDTP frames in the received bytes, whatever the chunking. Noise between frames is
-// skipped; a DLE followed by anything but STX, ETX or DLE reports -89 (and ends a frame in
-// progress); a bad checksum -91; a frame body over 472 bytes -1170, the rest of it skipped
+// skipped; a DLE followed by anything but STX, ETX or DLE reports QVN_ERR_FRAMING (and ends a frame in
+// progress); a bad checksum QVN_ERR_BAD_CHECKSUM; a frame body over 472 bytes QVN_ERR_FRAME_TOO_LONG, the rest of it skipped
 // until the next DLE STX; a frame whose message is longer than the 237 bytes that can be
-// delivered -1170 as well. A DLE STX inside a frame abandons it and starts a new one.
+// delivered QVN_ERR_FRAME_TOO_LONG as well. A DLE STX inside a frame abandons it and starts a new one.
 class BDTPDeserialiser : public Deserialiser {
 public:
     static constexpr std::size_t kFillCapacity = 472; // frame body: message and checksum

@@ -15,10 +15,10 @@ public:
     static constexpr std::size_t kStagingCapacity = 469; // message and checksum
     static constexpr std::size_t kOutputCapacity = 468; // the whole frame
 
-    // Stages message and checksum. -1389 when the message does not fit the staging area,
-    // -1398 when the checksum does not.
+    // Stages message and checksum. QVN_ERR_BUFFER_DID_NOT_FIT when the message does not fit the staging area,
+    // QVN_ERR_BUFFER_NONE_OR_FULL when the checksum does not.
     int stage(const std::uint8_t* message, std::size_t length);
-    // Writes the frame of the staged bytes. -1398 when it does not fit the output area.
+    // Writes the frame of the staged bytes. QVN_ERR_BUFFER_NONE_OR_FULL when it does not fit the output area.
     int pump();
 
     const std::uint8_t* output() const { return m_output.data(); }
@@ -35,8 +35,8 @@ private:
 class BDTPSerialiser : public Serialiser {
 public:
     // Hands the whole frame to the observers in one call. A message that cannot be staged
-    // returns -1389 or -1398 before anything is told; a frame too long for the output returns
-    // -1398 after telling the error observers. The observers' write results are not returned.
+    // returns QVN_ERR_BUFFER_DID_NOT_FIT or QVN_ERR_BUFFER_NONE_OR_FULL before anything is told; a frame too long for the output returns
+    // QVN_ERR_BUFFER_NONE_OR_FULL after telling the error observers. The observers' write results are not returned.
     int serialise(const ByteZoz* message) override;
 
 private:

@@ -15,11 +15,11 @@ namespace CommonLib {
 // waits for the rest. A frame whose message is followed at once by the next frame's magic has
 // no message and delivers an empty one. The extension blocks and the message of a frame
 // together hold at most 500 bytes (the largest message): a longer block or message claim
-// reports -1170 as soon as its length is read. An odd extension word or a block shorter than
-// its own 4-byte header reports -92, a length field that cannot be right -89. After any of
+// reports QVN_ERR_FRAME_TOO_LONG as soon as its length is read. An odd extension word or a block shorter than
+// its own 4-byte header reports QVN_ERR_FRAME_EXTENSION, a length field that cannot be right QVN_ERR_FRAMING. After any of
 // these the reader looks for the next magic from the byte after the bad frame's one; bytes
 // that do not start with the magic are skipped up to the next magic, each run of them
-// reported once as -89 unless it follows a frame already reported. So what is carried from
+// reported once as QVN_ERR_FRAMING unless it follows a frame already reported. So what is carried from
 // one chunk to the next is never more than one frame.
 class IPDeserialiser : public IDeserialiser {
 public:
@@ -63,7 +63,7 @@ private:
 
 // Reads bare BST messages from a TCP link (the legacy form), each message ending where its
 // length says, across chunk boundaries. A message whose length cannot be right (an extended
-// form shorter than its own length field) reports -89, and reading goes on after its length
+// form shorter than its own length field) reports QVN_ERR_FRAMING, and reading goes on after its length
 // field, since there is no mark to find the next message by.
 class IPLegacyDeserialiser : public Deserialiser {
 public:

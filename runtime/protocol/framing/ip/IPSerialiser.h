@@ -17,7 +17,7 @@ constexpr std::size_t kIpFrameCapacity = 500;
 // then turns out too long.
 class IPSerialiser : public Serialiser {
 public:
-    // 0 after the observers had the frame (their results are not returned); -1389 for a
+    // 0 after the observers had the frame (their results are not returned); QVN_ERR_BUFFER_DID_NOT_FIT for a
     // message over 488 bytes, reported to the error observers too.
     int serialise(const ByteZoz* message) override;
 };

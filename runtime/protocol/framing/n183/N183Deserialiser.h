@@ -11,9 +11,9 @@ namespace CommonLib {
 // as a container [0x9D][text length][text from "$" or "!" up to the "*"]. A sentence ends at
 // LF, with or without CR before it (receivers that write bare LF lines are common). The
 // checksum, when there is one, is verified; characters after it (receiver fields) are
-// skipped. Reported: a bad or incomplete checksum (-91, then the whole chunk to the raw
-// observers), a character outside 0x20-0x7D (-89, the sentence is dropped), a sentence too long
-// to hold or to deliver (-1170). A "$" or "!" inside a sentence starts a new one.
+// skipped. Reported: a bad or incomplete checksum (QVN_ERR_BAD_CHECKSUM, then the whole chunk to the raw
+// observers), a character outside 0x20-0x7D (QVN_ERR_FRAMING, the sentence is dropped), a sentence too long
+// to hold or to deliver (QVN_ERR_FRAME_TOO_LONG). A "$" or "!" inside a sentence starts a new one.
 class N183Deserialiser : public Deserialiser {
 public:
     static constexpr std::size_t kFillCapacity = 468;

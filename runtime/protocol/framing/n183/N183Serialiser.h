@@ -19,8 +19,8 @@ public:
     {
     }
 
-    // Wrapping off: the observers' result. Wrapping on: -881 for a container whose text does
-    // not start with "$" or "!"; -1398 (or -1389) for a text that does not fit, reported to the
+    // Wrapping off: the observers' result. Wrapping on: QVN_ERR_SENTENCE_START for a container whose text does
+    // not start with "$" or "!"; QVN_ERR_BUFFER_NONE_OR_FULL (or QVN_ERR_BUFFER_DID_NOT_FIT) for a text that does not fit, reported to the
     // error observers when the line is too long for the output; else the observers' result.
     int serialise(const ByteZoz* message) override;
 

@@ -14,7 +14,7 @@ constexpr std::uint8_t kN183ContainerId = 0x9D;
 // the message. 0, or the buffer error (out left empty). The message is only read.
 int pqvnbWrap(const ByteZoz* message, ByteZoz* out);
 // The BST message of a proprietary sentence container into out (emptied first), stamped like
-// the container. 0; -878 when the decoded bytes do not sum to zero or there are none; or the
+// the container. 0; QVN_ERR_PQVNB_CHECKSUM when the decoded bytes do not sum to zero or there are none; or the
 // buffer error (out left empty).
 int pqvnbUnwrap(const ByteZoz* container, ByteZoz* out);
 // Longer than 13 bytes, a sentence container, and its text begins with "!PQVNB".

@@ -48,7 +48,7 @@ public:
 
 // The runtime as the network view and the local discovery see it: one running event queue, the
 // local end point on a serial link, the protocol switch of a runtime, the NMEA 2000 traffic
-// interface and ISO requests (which it also records). The rest answers -1998 or nothing.
+// interface and ISO requests (which it also records). The rest answers QVN_ERR_NO_OBJECT or nothing.
 class TestRuntime : public QCCompLib::IRuntime {
 public:
     // Without a path there is no port: not live, and no end point.

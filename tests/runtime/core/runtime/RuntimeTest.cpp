@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kNoTraffic = QVN_ERR_NO_OBJECT;
 
-// Refused destinations give -2988 and send nothing; accepted ones reach the send, which on a
+// Refused destinations give QVN_ERR_ISO_DESTINATION and send nothing; accepted ones reach the send, which on a
 // runtime without a link gives the link's own answer instead.
 TEST(RuntimeIsoRequest, AcceptsDeviceAddressesAndTheClaimToAll)
 {

@@ -41,7 +41,7 @@ struct FakeSource : IUnsolicitedSource {
     void markUnsolicitedReceived() override { ++touched; }
 };
 
-// Writes one line per call, e.g. "startup v=0x0203 causes=0x5" or "error -1140".
+// Writes one line per call, e.g. "startup v=0x0203 causes=0x5" or "error QVN_ERR_BEM_PAYLOAD_MISMATCH".
 struct RecordingObserver : IUnsolicitedObserver {
     std::vector<std::string> calls;
     std::vector<BemResult> heads;
