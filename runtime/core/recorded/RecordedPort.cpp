@@ -205,7 +205,7 @@ void RecordedPort::threadRunLoop()
 void RecordedPort::replay()
 {
     for (;;) {
-        const QuorKitLib::EBLElement* element = nullptr;
+        QuorKitLib::EBLRun element;
         std::uint64_t seeks = 0;
         {
             std::unique_lock lock(m_stateMutex);
@@ -216,8 +216,8 @@ void RecordedPort::replay()
                 m_stateChanged.wait(lock, [this] { return m_stopRequested || m_position != m_doc.end(); });
                 continue;
             }
-            element = &*m_position;
-            m_currentTime = element->timestamp();
+            element = *m_position;
+            m_currentTime = element.timestamp();
             m_status.playing = true;
             m_status.elementIndex = m_position.index();
             m_status.position = seconds(m_currentTime);
@@ -225,8 +225,8 @@ void RecordedPort::replay()
         }
 
         // Straight from the document, whatever the run's length: the receive path copies it.
-        forEachObserver([element](IDeviceObserver_s& observer) {
-            observer.onRxData(std::string(), element->data(), element->length());
+        forEachObserver([&element](IDeviceObserver_s& observer) {
+            observer.onRxData(std::string(), element.data(), element.length());
         });
 
         ReplayStatus snapshot;
@@ -241,7 +241,7 @@ void RecordedPort::replay()
             if (m_position == m_doc.end())
                 m_status.playing = false;
             else if (!moved)
-                pauseMs = replayPauseMs(element->timeStamp(), m_position->timeStamp(), m_speed);
+                pauseMs = replayPauseMs(element.timeStamp(), m_position->timeStamp(), m_speed);
             snapshot = m_status;
             seeks = m_seeks;
         }
