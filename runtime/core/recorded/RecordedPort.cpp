@@ -240,8 +240,15 @@ void RecordedPort::replay()
                 ++m_position;
             if (m_position == m_doc.end())
                 m_status.playing = false;
-            else if (!moved)
-                pauseMs = replayPauseMs(element.timeStamp(), m_position->timeStamp(), m_speed);
+            else if (!moved) {
+                const QuorKitLib::EBLTimeStamp next = m_position->timeStamp();
+                // A damaged time element would hold the replay for up to 49 days: such a jump
+                // is counted in the status and replayed without a pause.
+                if (isRecordedTimeJump(element.timeStamp(), next))
+                    ++m_status.skippedTimeJumps;
+                else
+                    pauseMs = replayPauseMs(element.timeStamp(), next, m_speed);
+            }
             snapshot = m_status;
             seeks = m_seeks;
         }
