@@ -170,7 +170,9 @@ TEST(EblDocMemory, TinyRunsTakeAFewBytesEachAndTooBigIsRefused)
     Bytes dense, timed;
     for (std::uint32_t i = 0; i < 200000; ++i) {
         dense.insert(dense.end(), tiny.begin(), tiny.end());
-        timed = timed + timeElement(1000 + i) + Bytes { static_cast<std::uint8_t>(0x20 + i % 64) };
+        const Bytes time = timeElement(1000 + i);
+        timed.insert(timed.end(), time.begin(), time.end());
+        timed.push_back(static_cast<std::uint8_t>(0x20 + i % 64));
     }
     for (const Bytes* file : { &dense, &timed }) {
         EBLDoc doc;
