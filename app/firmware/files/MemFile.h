@@ -8,9 +8,9 @@
 class MemFile {
 public:
     // Replaces the held bytes with the file's. Throws CommonLib::QuorErr (where
-    // "MemFile::read"): -198 when the file cannot be opened or read (the text names the path),
-    // -186 when it is empty, -180 when it holds maxSize bytes or more. The holder is empty after
-    // a failure.
+    // "MemFile::read"): -198 when the file cannot be opened or read or is no regular file (a
+    // named pipe, a device, a folder; the text names the path), -186 when it is empty, -180
+    // when it holds maxSize bytes or more. The holder is empty after a failure.
     void read(const std::string& path, std::uint64_t maxSize);
     void clear();
 

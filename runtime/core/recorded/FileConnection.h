@@ -1,8 +1,7 @@
 #pragma once
+#include "common/errors/QVNErrorCode.h"
 #include "runtime/core/connection/Connection.h"
 #include "runtime/core/recorded/IFileConnection.h"
-
-#include "common/errors/QVNErrorCode.h"
 
 #include <memory>
 #include <string>
