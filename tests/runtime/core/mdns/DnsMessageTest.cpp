@@ -105,19 +105,17 @@ TEST(DnsMessageTest, ShortDatagramIsIgnored)
 
 namespace {
 
-// A response whose answers all name one chain of compressed segments, each of twenty labels
-// of 40 bytes and a pointer to the next: a few kilobytes that spell 5.7 kB per name.
-Bytes nameBomb(std::size_t answers)
+// A response whose answers all name one chain of compressed segments, each of nineteen labels
+// of 40 bytes and a pointer to the next, carried in the data of a record of unknown type: under
+// 9 kB that would spell over a megabyte of names.
+Bytes nameBomb()
 {
-    Bytes m { 0, 0, 0x84, 0, 0, 0 };
-    put16(m, answers);
-    put16(m, 0);
-    put16(m, 0);
-    // The segments sit in the question section, which the header says is empty.
+    Bytes m { 0, 0, 0x84, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    m.insert(m.end(), { 0, 0, 99, 0x80, 1, 0, 0, 0x11, 0x94, 0, 0 });
     const std::size_t first = m.size();
-    constexpr int kSegments = 7;
+    constexpr int kSegments = 8; // as many as the pointer depth allows
     for (int s = 0; s < kSegments; ++s) {
-        for (int l = 0; l < 20; ++l) {
+        for (int l = 0; l < 19; ++l) {
             m.push_back(40);
             m.insert(m.end(), 40, static_cast<std::uint8_t>('a' + s));
         }
@@ -129,11 +127,16 @@ Bytes nameBomb(std::size_t answers)
             m.push_back(0);
         }
     }
-    m[5] = 0; // no questions
-    for (std::size_t i = 0; i < answers; ++i)
+    const std::size_t segments = m.size() - first;
+    m[first - 2] = static_cast<std::uint8_t>(segments >> 8);
+    m[first - 1] = static_cast<std::uint8_t>(segments);
+    std::size_t answers = 1;
+    for (; m.size() + 16 <= 8996; ++answers)
         m.insert(m.end(),
             { static_cast<std::uint8_t>(0xC0 | first >> 8), static_cast<std::uint8_t>(first), 0, 1, 0x80, 1, 0, 0, 0x11,
                 0x94, 0, 4, 10, 0, 0, 1 });
+    m[6] = static_cast<std::uint8_t>(answers >> 8);
+    m[7] = static_cast<std::uint8_t>(answers);
     return m;
 }
 
@@ -157,10 +160,12 @@ TEST(DnsMessageTest, NamesAreCappedAtTheLongestNameOnTheWire)
     EXPECT_EQ(read.error(), DnsMessage::kNameTooLong);
     EXPECT_EQ(read.answers().size(), 1u) << "the answer before is kept";
 
-    // Compression cannot get round the cap; the datagram is dropped at its first name.
-    const Bytes bomb = nameBomb(150);
-    EXPECT_LT(bomb.size(), 9000u);
+    // Compression cannot get round the cap: reading stops at the first name that points into
+    // the chain, keeping only the record that carries it.
+    const Bytes bomb = nameBomb();
+    EXPECT_LE(bomb.size(), 8996u);
     EXPECT_FALSE(read.read(bomb.data(), bomb.size()));
     EXPECT_EQ(read.error(), DnsMessage::kNameTooLong);
-    EXPECT_TRUE(read.answers().empty());
+    ASSERT_EQ(read.answers().size(), 1u);
+    EXPECT_EQ(read.answers()[0].type, DnsMessage::TypeNone);
 }
