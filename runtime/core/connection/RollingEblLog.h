@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/protocol/ebl/EblFile.h"
+#include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/IEBL.h"
 
 #include <cstdint>
