@@ -318,6 +318,13 @@ bool NMEADeviceInfo::setSourceAddressLocked(std::uint8_t address, bool claimed)
     return true;
 }
 
+void NMEADeviceInfo::leaveAddress()
+{
+    Lock lock(m_lock);
+    m_f.sourceAddress = kNoSourceAddress;
+    m_f.addressState = ITEM_NONE;
+}
+
 void NMEADeviceInfo::confirmName(const NMEAname& name)
 {
     Lock lock(m_lock);

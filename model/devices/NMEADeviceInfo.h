@@ -92,6 +92,8 @@ public:
     bool setSourceAddress(std::uint8_t address, bool claimed);
     void confirmName(const NMEAname& name);
     bool onAddressClaim(std::uint8_t address, const NMEAname& name);
+    // Another device has claimed this one's address: it has none until it claims again.
+    void leaveAddress();
     bool setProductInfo(const N2KMsg& message);
     // From the runtime's product-information record (the attached gateway, IP devices); the
     // record's states are left to its creator.

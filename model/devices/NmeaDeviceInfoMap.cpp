@@ -1,9 +1,11 @@
 #include "model/devices/NmeaDeviceInfoMap.h"
 
 #include "common/format/SafeFormat.h"
+#include "common/ticks/TickCounter.h"
 #include "model/devices/DeviceServices.h"
 #include "model/messages/N2KMsg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -50,6 +52,8 @@ std::size_t NmeaDeviceInfoMap::count()
 void NmeaDeviceInfoMap::clear()
 {
     m_devices.clear();
+    m_atAddress.fill(nullptr);
+    m_addressless.clear();
     m_pending.clear();
 }
 
@@ -57,7 +61,7 @@ void NmeaDeviceInfoMap::add(const NMEADeviceInfo& device)
 {
     const std::uint64_t name = device.nameValue();
     if (m_devices.count(name) == 0)
-        m_devices.emplace(name, std::make_shared<NMEADeviceInfo>(device));
+        insert(std::make_shared<NMEADeviceInfo>(device));
 }
 
 void NmeaDeviceInfoMap::insert(std::shared_ptr<NMEADeviceInfo> device)
@@ -65,7 +69,59 @@ void NmeaDeviceInfoMap::insert(std::shared_ptr<NMEADeviceInfo> device)
     if (!device)
         return;
     const std::uint64_t name = device->nameValue();
-    m_devices.emplace(name, std::move(device));
+    if (m_devices.emplace(name, device).second)
+        indexAddress(device);
+}
+
+std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::scanAddress(std::uint8_t address) const
+{
+    for (const auto& [name, device] : m_devices)
+        if (device->sourceAddress() == address)
+            return device;
+    return {};
+}
+
+void NmeaDeviceInfoMap::indexAddress(const std::shared_ptr<NMEADeviceInfo>& device)
+{
+    const std::uint8_t address = device->sourceAddress();
+    if (address >= kNoSourceAddress)
+        return;
+    std::shared_ptr<NMEADeviceInfo>& slot = m_atAddress[address];
+    if (!slot || slot->sourceAddress() != address || device->nameValue() < slot->nameValue())
+        slot = device;
+}
+
+void NmeaDeviceInfoMap::unindexAddress(std::uint8_t address, const NMEADeviceInfo* device)
+{
+    if (address < kNoSourceAddress && m_atAddress[address].get() == device)
+        m_atAddress[address] = scanAddress(address);
+}
+
+void NmeaDeviceInfoMap::rebuildAddressIndex()
+{
+    m_atAddress.fill(nullptr);
+    for (const auto& [name, device] : m_devices)
+        indexAddress(device);
+}
+
+void NmeaDeviceInfoMap::forgetAddressless(std::uint64_t name)
+{
+    const auto it = std::find(m_addressless.begin(), m_addressless.end(), name);
+    if (it != m_addressless.end())
+        m_addressless.erase(it);
+}
+
+void NmeaDeviceInfoMap::boundAddressless()
+{
+    while (m_addressless.size() > kAddresslessDevices) {
+        const std::uint64_t name = m_addressless.front();
+        m_addressless.pop_front();
+        const auto it = m_devices.find(name);
+        if (it != m_devices.end() && it->second->sourceAddress() >= kNoSourceAddress && !it->second->isLocalDevice()) {
+            m_devices.erase(it);
+            m_changed = true;
+        }
+    }
 }
 
 void NmeaDeviceInfoMap::invalidateDevice(std::uint64_t name)
@@ -84,7 +140,10 @@ void NmeaDeviceInfoMap::removeDevice(std::uint64_t name)
     if (it == m_devices.end())
         return;
     const std::uint8_t address = it->second->sourceAddress();
+    const std::shared_ptr<NMEADeviceInfo> removed = it->second;
     m_devices.erase(it);
+    unindexAddress(address, removed.get());
+    forgetAddressless(name);
     m_pending.clear();
     m_pending.add(kAddressClaimPgn, address);
     m_changed = true;
@@ -98,6 +157,8 @@ bool NmeaDeviceInfoMap::removeAllButLocal()
         else
             it = m_devices.erase(it);
     }
+    rebuildAddressIndex();
+    m_addressless.clear();
     m_pending.clear();
     const bool queued = m_pending.add(kAddressClaimPgn, kGlobalAddress);
     m_changed = true;
@@ -143,10 +204,12 @@ std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::findByName(std::uint64_t name
 
 std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::findByAddress(std::uint8_t address) const
 {
-    for (const auto& [name, device] : m_devices)
-        if (device->sourceAddress() == address)
-            return device;
-    return {};
+    // The null and global addresses are not bus addresses: only IP devices and devices that
+    // could not claim are there.
+    if (address >= kNoSourceAddress)
+        return scanAddress(address);
+    const std::shared_ptr<NMEADeviceInfo>& slot = m_atAddress[address];
+    return slot && slot->sourceAddress() == address ? slot : nullptr;
 }
 
 void NmeaDeviceInfoMap::tick()
@@ -223,19 +286,9 @@ void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
             device->setConfigInfoState(ITEM_REFUSED);
         break;
     }
-    case kAddressClaimPgn: {
-        if (message.length() < 8)
-            break; // not a NAME
-        const NMEAname name(claimedName(message));
-        const std::shared_ptr<NMEADeviceInfo> device = findByName(name.name());
-        if (!device) {
-            insert(std::make_shared<NMEADeviceInfo>(name, source, true, true, false));
-            m_changed = true;
-        } else if (device->onAddressClaim(source, name)) {
-            m_changed = true;
-        }
+    case kAddressClaimPgn:
+        onAddressClaim(message);
         break;
-    }
     case kProductInformationPgn: {
         const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
         if (device && device->setProductInfo(message))
@@ -261,8 +314,60 @@ void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
         break;
     }
 
-    for (const auto& [name, device] : m_devices)
-        device->checkParameters();
+    if (ticksSince(m_parametersChecked) >= kParameterCheckTicks) {
+        m_parametersChecked = tickCount();
+        for (const auto& [name, device] : m_devices)
+            device->checkParameters();
+    }
+}
+
+void NmeaDeviceInfoMap::onAddressClaim(const N2KMsg& message)
+{
+    if (message.length() < 8)
+        return; // not a NAME
+    const std::uint8_t source = message.source;
+    const NMEAname name(claimedName(message));
+    std::shared_ptr<NMEADeviceInfo> device = findByName(name.name());
+
+    // Whoever else held the address has lost it. The attached gateway keeps its own.
+    if (source < kNoSourceAddress) {
+        const std::shared_ptr<NMEADeviceInfo> holder = findByAddress(source);
+        if (holder && holder != device && !holder->isLocalDevice()) {
+            holder->leaveAddress();
+            unindexAddress(source, holder.get());
+            if (holder->isN2kDevice())
+                m_addressless.push_back(holder->nameValue());
+            m_changed = true;
+        }
+    }
+
+    if (!device) {
+        device = std::make_shared<NMEADeviceInfo>(name, source, true, true, false);
+        insert(device);
+        if (source >= kNoSourceAddress)
+            m_addressless.push_back(name.name());
+        m_changed = true;
+    } else {
+        const std::uint8_t before = device->sourceAddress();
+        if (device->addressState() == ITEM_NONE && device->isN2kDevice() && source < kNoSourceAddress) {
+            // Back on the bus after losing its address (or after failing to claim one).
+            device->confirmName(name);
+            device->setSourceAddress(source, true);
+            m_changed = true;
+        } else if (device->onAddressClaim(source, name)) {
+            m_changed = true;
+        }
+        const std::uint8_t after = device->sourceAddress();
+        if (after != before) {
+            unindexAddress(before, device.get());
+            indexAddress(device);
+            if (after < kNoSourceAddress)
+                forgetAddressless(name.name());
+            else if (!device->isLocalDevice())
+                m_addressless.push_back(name.name());
+        }
+    }
+    boundAddressless();
 }
 
 // A sender not yet known is asked to claim its address. The null address is never asked: no

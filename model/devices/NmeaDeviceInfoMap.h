@@ -3,8 +3,10 @@
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/devices/PendingRequests.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,8 +49,17 @@ public:
 // configuration and (the maker's devices) hardware information; devices that fall silent or
 // move are noticed; ISO requests are queued and paced. Maps made without a requester only hold
 // snapshot copies. The map holds no lock: its owner serialises every call.
+//
+// The bus can hold at most one device per address: a claim of an address by a new NAME takes
+// it from the device there, which then has no address. Bus devices without an address are kept
+// for when they come back, but only the kAddresslessDevices most recent ones, so the table stays
+// bounded whatever the claims say. Addresses are looked up in an index, and engine parameters
+// age at most every kParameterCheckTicks, so the work per message does not grow with the table.
 class NmeaDeviceInfoMap : public INmeaDeviceInfoMap {
 public:
+    static constexpr std::size_t kAddresslessDevices = 64;
+    static constexpr std::uint32_t kParameterCheckTicks = 100;
+
     explicit NmeaDeviceInfoMap(IHardwareInfoRequester* requester = nullptr);
     NmeaDeviceInfoMap(const NmeaDeviceInfoMap&) = delete;
     NmeaDeviceInfoMap& operator=(const NmeaDeviceInfoMap&) = delete;
@@ -72,7 +83,7 @@ public:
 
     std::shared_ptr<NMEADeviceInfo> deviceAt(std::size_t index) const;
     std::shared_ptr<NMEADeviceInfo> findByName(std::uint64_t name) const;
-    // The first device in NAME order at that address.
+    // The device at that address; the first in NAME order when several say they are there.
     std::shared_ptr<NMEADeviceInfo> findByAddress(std::uint8_t address) const;
     // "<mA> mA Max. (from <n> device(s)) " over the devices whose load is known.
     std::string loadText() const;
@@ -86,9 +97,24 @@ public:
 
 private:
     void touchAddress(std::uint8_t address);
+    void onAddressClaim(const N2KMsg& message);
+    // The lowest NAME at the address, searched through the table.
+    std::shared_ptr<NMEADeviceInfo> scanAddress(std::uint8_t address) const;
+    void indexAddress(const std::shared_ptr<NMEADeviceInfo>& device);
+    // After device left address: the index names whoever else is still there.
+    void unindexAddress(std::uint8_t address, const NMEADeviceInfo* device);
+    void rebuildAddressIndex();
+    void forgetAddressless(std::uint64_t name);
+    // Drops the oldest bus devices without an address beyond kAddresslessDevices.
+    void boundAddressless();
 
     std::uint8_t m_ownAddress = kNoSourceAddress;
     std::map<std::uint64_t, std::shared_ptr<NMEADeviceInfo>> m_devices;
+    // Bus addresses 0-253 to the device there.
+    std::array<std::shared_ptr<NMEADeviceInfo>, kNoSourceAddress> m_atAddress;
+    // NAMEs of bus devices that have no address, oldest first.
+    std::deque<std::uint64_t> m_addressless;
+    std::uint32_t m_parametersChecked = 0;
     bool m_changed = true;
     PendingRequests m_pending;
     IHardwareInfoRequester* m_requester; // not owned

@@ -3,6 +3,10 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -28,9 +32,21 @@ void MemFile::clear()
 void MemFile::read(const std::string& path, std::uint64_t maxSize)
 {
     clear();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    // Opened without waiting and checked before reading: a named pipe or a device would block
+    // the open or the read for as long as nobody writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path + " - not a regular file");
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
+    }
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
         fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     const long size = std::ftell(file.get());

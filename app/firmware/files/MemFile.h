@@ -8,9 +8,10 @@
 class MemFile {
 public:
     // Replaces the held bytes with the file's. Throws CommonLib::QuorErr (where
-    // "MemFile::read"): QVN_ERR_FILE_CANNOT_OPEN when the file cannot be opened or read (the text names the path),
-    // QVN_ERR_FILE_SIZE_ZERO when it is empty, QVN_ERR_FILE_TOO_BIG when it holds maxSize bytes or more. The holder is empty after
-    // a failure.
+    // "MemFile::read"): QVN_ERR_FILE_CANNOT_OPEN when the file cannot be opened or read or is
+    // no regular file (a named pipe, a device, a folder; the text names the path),
+    // QVN_ERR_FILE_SIZE_ZERO when it is empty, QVN_ERR_FILE_TOO_BIG when it holds maxSize bytes
+    // or more. The holder is empty after a failure.
     void read(const std::string& path, std::uint64_t maxSize);
     void clear();
 

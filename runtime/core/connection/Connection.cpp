@@ -35,8 +35,8 @@ std::string localTimeSuffix()
 Connection::Connection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject)
     : m_name(std::move(name))
     , m_taskScheduler(taskScheduler)
-    , m_receiveLog(std::make_unique<EblFile>(("EblRx" + m_name).c_str()))
-    , m_transmitLog(std::make_unique<EblFile>(("EblTx" + m_name).c_str()))
+    , m_receiveLog(std::make_unique<RollingEblLog>(("EblRx" + m_name).c_str(), "rx"))
+    , m_transmitLog(std::make_unique<RollingEblLog>(("EblTx" + m_name).c_str(), "tx"))
     , m_activeObject(activeObject)
     , m_localEndPoint(std::make_shared<EndPoint>(&m_localTimeout))
 {
@@ -213,14 +213,15 @@ int Connection::startLogs(std::string prefix, bool addTimestamp)
     std::lock_guard lock(m_endPointsMutex);
     if (m_logging)
         return 0;
-    std::string base = prefix + "_" + m_name;
+    const std::string stem = prefix + "_" + m_name;
+    std::string base = stem;
     if (addTimestamp)
         base += localTimeSuffix();
     int result = 0;
     try {
-        result = m_receiveLog->open((base + ".rx").c_str());
+        result = m_receiveLog->open(base, stem);
         if (result == 0)
-            result = m_transmitLog->open((base + ".tx").c_str());
+            result = m_transmitLog->open(base, stem);
     } catch (const std::filesystem::filesystem_error&) {
         result = QVN_ERR_EBL_OPEN_FAILED;
     }

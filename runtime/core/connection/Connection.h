@@ -2,6 +2,7 @@
 #include "common/observers/ObserverList.h"
 #include "runtime/core/IActiveObjectObserver_s.h"
 #include "runtime/core/connection/IAsyncConnection_s.h"
+#include "runtime/core/connection/RollingEblLog.h"
 #include "runtime/core/ports/IDeviceDataTarget.h"
 #include "runtime/core/serial/ITrafficLogs.h"
 #include "runtime/protocol/timeouts/CommandTimeout.h"
@@ -16,7 +17,6 @@
 namespace QCCompLib {
 
 class ActiveObject;
-class EblFile;
 class EndPoint;
 class ITaskScheduler;
 
@@ -60,15 +60,16 @@ public:
     void unbindProtocol();
 
     // Opens prefix_<name>[_YYYYmmdd_HHMMSS].rx.ebl and .tx.ebl. 0 (also when already
-    // logging), or the first writer error.
+    // logging), or the first writer error. Each log goes on in a new time-stamped file when
+    // it holds RollingEblLog::kRollOverBytes; logBaseName stays the first pair's.
     int startLogs(std::string prefix, bool addTimestamp);
     int stopLogs();
     bool isLogging();
     std::string logBaseName();
     IEBL* receiveLog() override;
     IEBL* transmitLog() override;
-    EblFile* receiveLogFile() { return m_receiveLog.get(); }
-    EblFile* transmitLogFile() { return m_transmitLog.get(); }
+    EblFile* receiveLogFile() { return &m_receiveLog->file(); }
+    EblFile* transmitLogFile() { return &m_transmitLog->file(); }
 
     const std::string& name() const { return m_name; }
     LocalCommandTimeout& localTimeout() { return m_localTimeout; }
@@ -94,8 +95,8 @@ private:
     ITaskScheduler* m_taskScheduler;
     bool m_logging = false;
     std::string m_logBaseName;
-    std::unique_ptr<EblFile> m_receiveLog;
-    std::unique_ptr<EblFile> m_transmitLog;
+    std::unique_ptr<RollingEblLog> m_receiveLog;
+    std::unique_ptr<RollingEblLog> m_transmitLog;
     std::shared_ptr<IDevice_s> m_port;
     // Re-entrant: binding a protocol asks for the port while the opener holds the lock.
     std::recursive_mutex m_portMutex;

@@ -1,13 +1,14 @@
 #include "runtime/core/mdns/DnsMessage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::vector<std::uint8_t> DnsMessage::makeQuery(std::uint16_t id, const std::string& name, int type)
 {
     std::vector<std::uint8_t> out;
     out.reserve(1500);
-    const std::uint8_t header[kHeaderSize] = { static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), 0, 0,
-        0, 1, 0, 0, 0, 0, 0, 0 };
+    const std::uint8_t header[kHeaderSize]
+        = { static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), 0, 0, 0, 1, 0, 0, 0, 0, 0, 0 };
     out.insert(out.end(), header, header + kHeaderSize);
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -57,7 +58,13 @@ int DnsMessage::mapType(std::uint16_t type)
     }
 }
 
-std::size_t DnsMessage::readName(std::size_t offset, std::string& name, int depth) const
+std::size_t DnsMessage::readName(std::size_t offset, std::string& name) const
+{
+    std::size_t wireBytes = 1; // the closing zero
+    return readName(offset, name, 0, wireBytes);
+}
+
+std::size_t DnsMessage::readName(std::size_t offset, std::string& name, int depth, std::size_t& wireBytes) const
 {
     if (depth > kMaxPointerDepth)
         throw Overrun {};
@@ -68,7 +75,7 @@ std::size_t DnsMessage::readName(std::size_t offset, std::string& name, int dept
         if ((length & 0xC0) == 0xC0) {
             const std::size_t target = static_cast<std::size_t>(length & 0x3F) << 8 | byteAt(offset++);
             std::string rest;
-            readName(target, rest, depth + 1);
+            readName(target, rest, depth + 1, wireBytes);
             if (!rest.empty()) {
                 if (!name.empty())
                     name += '.';
@@ -81,6 +88,9 @@ std::size_t DnsMessage::readName(std::size_t offset, std::string& name, int dept
             break;
         if (offset + length > m_length)
             throw Overrun {};
+        wireBytes += 1 + length;
+        if (wireBytes > kMaxNameBytes)
+            throw NameTooLong {};
         if (!name.empty())
             name += '.';
         name.append(reinterpret_cast<const char*>(m_data + offset), length);
@@ -103,21 +113,22 @@ bool DnsMessage::read(const void* data, std::size_t length)
     }
     m_id = u16At(0);
     m_flags = u16At(2);
-    const unsigned questions = u16At(4);
-    const unsigned answers = u16At(6);
+    const std::size_t room = m_length - kHeaderSize;
+    const std::size_t questions = std::min<std::size_t>(u16At(4), room / kMinQuestionSize);
+    const std::size_t answers = std::min<std::size_t>(u16At(6), room / kMinAnswerSize);
     std::size_t at = kHeaderSize;
     try {
-        for (unsigned i = 0; i < questions; ++i) {
+        for (std::size_t i = 0; i < questions; ++i) {
             Question q;
-            at = readName(at, q.name, 0);
+            at = readName(at, q.name);
             q.type = mapType(u16At(at));
             q.klass = u16At(at + 2);
             at += 4;
             m_questions.push_back(std::move(q));
         }
-        for (unsigned i = 0; i < answers; ++i) {
+        for (std::size_t i = 0; i < answers; ++i) {
             Answer a;
-            at = readName(at, a.name, 0);
+            at = readName(at, a.name);
             a.type = mapType(u16At(at));
             const std::size_t rdLength = u16At(at + 8);
             const std::size_t rdata = at + 10;
@@ -131,7 +142,7 @@ bool DnsMessage::read(const void* data, std::size_t length)
                 break;
             }
             case TypePTR:
-                readName(rdata, a.data, 0);
+                readName(rdata, a.data);
                 break;
             case TypeTXT: {
                 a.data = a.name;
@@ -158,7 +169,7 @@ bool DnsMessage::read(const void* data, std::size_t length)
             case TypeSRV: {
                 const unsigned port = u16At(rdata + 4);
                 std::string target;
-                readName(rdata + 6, target, 0);
+                readName(rdata + 6, target);
                 a.data = target + ":" + std::to_string(port);
                 break;
             }
@@ -174,6 +185,8 @@ bool DnsMessage::read(const void* data, std::size_t length)
         }
     } catch (const Overrun&) {
         m_error = kOverrun;
+    } catch (const NameTooLong&) {
+        m_error = kNameTooLong;
     }
     m_data = nullptr;
     m_length = 0;

@@ -1,5 +1,7 @@
 #include "runtime/core/recorded/FileConnection.h"
 
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "runtime/core/recorded/RecordedPort.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
@@ -58,7 +60,14 @@ int FileConnection::open(const char* path)
     std::lock_guard lock(portMutex());
     auto port = std::make_shared<RecordedPort>();
     setPort(port);
-    return port->open(path);
+    m_openResult = QVN_ERR_FILE_CANNOT_OPEN;
+    try {
+        m_openResult = port->open(path);
+    } catch (const CommonLib::QuorErr& error) {
+        m_openResult = error.code() < 0 ? error.code() : QVN_ERR_FILE_CANNOT_OPEN;
+        throw;
+    }
+    return m_openResult;
 }
 
 int FileConnection::start()
@@ -66,9 +75,11 @@ int FileConnection::start()
     std::shared_ptr<RecordedPort> port;
     {
         std::lock_guard lock(portMutex());
+        port = recordedPort();
+        if (m_openResult != 0)
+            return m_openResult;
         bindProtocol();
         getLocalEndPoint()->markTransportOpen();
-        port = recordedPort();
         m_started = true;
     }
     return port->start();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/errors/QVNErrorCode.h"
 #include "runtime/core/connection/Connection.h"
 #include "runtime/core/recorded/IFileConnection.h"
 
@@ -21,7 +22,8 @@ public:
 
     // A new port for every log; a replay of the previous one ends first.
     int open(const char* path) override;
-    // Ties the local end point's protocol to the port, then replays.
+    // Ties the local end point's protocol to the port, then replays. After a failed open it
+    // replays nothing and returns the open's error code.
     int start() override;
     // Ends the replay, then unties the protocol. The position stays for the next start.
     int stop() override;
@@ -41,6 +43,8 @@ private:
 
     // Between a start and the next stop or open; guarded by the port mutex.
     bool m_started = false;
+    // What the last open gave; guarded by the port mutex.
+    int m_openResult = QVN_ERR_FILE_CANNOT_OPEN;
 };
 
 } // namespace QCCompLib

@@ -196,7 +196,7 @@ void RecordedPort::threadRunLoop()
 void RecordedPort::replay()
 {
     for (;;) {
-        const QuorKitLib::EBLElement* element = nullptr;
+        QuorKitLib::EBLRun element;
         std::uint64_t seeks = 0;
         {
             std::unique_lock lock(m_stateMutex);
@@ -207,8 +207,8 @@ void RecordedPort::replay()
                 m_stateChanged.wait(lock, [this] { return m_stopRequested || m_position != m_doc.end(); });
                 continue;
             }
-            element = &*m_position;
-            m_currentTime = element->timestamp();
+            element = *m_position;
+            m_currentTime = element.timestamp();
             m_status.playing = true;
             m_status.elementIndex = m_position.index();
             m_status.position = seconds(m_currentTime);
@@ -216,8 +216,8 @@ void RecordedPort::replay()
         }
 
         // Straight from the document, whatever the run's length: the receive path copies it.
-        forEachObserver([element](IDeviceObserver_s& observer) {
-            observer.onRxData(std::string(), element->data(), element->length());
+        forEachObserver([&element](IDeviceObserver_s& observer) {
+            observer.onRxData(std::string(), element.data(), element.length());
         });
 
         ReplayStatus snapshot;
@@ -231,8 +231,15 @@ void RecordedPort::replay()
                 ++m_position;
             if (m_position == m_doc.end())
                 m_status.playing = false;
-            else if (!moved)
-                pauseMs = replayPauseMs(element->timeStamp(), m_position->timeStamp(), m_speed);
+            else if (!moved) {
+                const QuorKitLib::EBLTimeStamp next = m_position->timeStamp();
+                // A damaged time element would hold the replay for up to 49 days: such a jump
+                // is counted in the status and replayed without a pause.
+                if (isRecordedTimeJump(element.timeStamp(), next))
+                    ++m_status.skippedTimeJumps;
+                else
+                    pauseMs = replayPauseMs(element.timeStamp(), next, m_speed);
+            }
             snapshot = m_status;
             seeks = m_seeks;
         }

@@ -4,6 +4,11 @@
 
 namespace QCCompLib {
 
+bool isRecordedTimeJump(const QuorKitLib::EBLTimeStamp& current, const QuorKitLib::EBLTimeStamp& next)
+{
+    return current.valid && next.valid && next.time > current.time && next.time - current.time > kMaxRecordedGap;
+}
+
 std::uint64_t replayPauseMs(const QuorKitLib::EBLTimeStamp& current, const QuorKitLib::EBLTimeStamp& next, double speed)
 {
     if (!current.valid || !next.valid || next.time <= current.time || !(speed > 0))

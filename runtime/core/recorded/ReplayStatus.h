@@ -11,6 +11,8 @@ struct ReplayStatus {
     std::uint64_t elementIndex = 0;
     std::uint64_t duration = 0;
     std::uint64_t position = 0;
+    // Jumps in recorded time of more than kMaxRecordedGap replayed without their pause.
+    std::uint64_t skippedTimeJumps = 0;
 };
 
 } // namespace QCCompLib

@@ -1,17 +1,16 @@
 #include "runtime/protocol/ebl/EBLDoc.h"
 
+#include "app/firmware/files/MemFile.h"
+#include "common/errors/QVNErrorCode.h"
 #include "runtime/protocol/ebl/EBLDocParser.h"
-#include "runtime/protocol/ebl/MsgVariantToGroup.h"
 
 #include <algorithm>
 
 namespace QuorKitLib {
 
-EBLElement& EBLDoc::iterator::operator*() const
+EBLRun EBLDoc::iterator::operator*() const
 {
-    if (!m_doc || m_index >= m_doc->m_view.size())
-        return EBLElement::nullElement();
-    return *m_doc->m_view[m_index];
+    return m_doc ? m_doc->runAt(m_index) : EBLRun();
 }
 
 EBLDoc::iterator& EBLDoc::iterator::operator++()
@@ -21,46 +20,89 @@ EBLDoc::iterator& EBLDoc::iterator::operator++()
     return *this;
 }
 
-EBLDoc::~EBLDoc() { clear(); }
-
 int EBLDoc::load(const std::string& path)
 {
     clear();
-    m_file.read(path, kMaxFileSize);
-    EBLDocParser parser(m_file.data(), m_file.size(), *this);
-    return parser.parse();
+    MemFile file;
+    file.read(path, kMaxFileSize);
+    return loadBytes(file.data(), file.size());
 }
 
 int EBLDoc::loadBytes(const std::uint8_t* data, std::size_t length)
 {
     clear();
+    if (length >= kMaxFileSize)
+        return QVN_ERR_FILE_TOO_BIG;
     EBLDocParser parser(data, length, *this);
     return parser.parse();
 }
 
 void EBLDoc::clear()
 {
-    for (EBLElement* element : m_elements)
-        delete element;
-    m_elements.clear();
-    m_view.clear();
-    m_view.shrink_to_fit();
+    m_bytes = {};
+    m_offsets = {};
+    m_stamps = {};
 }
 
-void EBLDoc::addElement(EBLElement* element)
+EBLRun EBLDoc::runAt(std::uint64_t index) const
 {
-    m_elements.push_back(element);
-    MsgVariantToGroup(element->variant());
+    if (index >= runCount())
+        return {};
+    const std::uint32_t from = m_offsets[index];
+    return EBLRun(stampOf(index), m_bytes.data() + from, m_offsets[index + 1] - from);
+}
+
+EBLTimeStamp EBLDoc::stampOf(std::uint64_t index) const
+{
+    // The last record that starts at or before the run.
+    const auto after = std::upper_bound(m_stamps.begin(), m_stamps.end(), index,
+        [](std::uint64_t run, const StampRecord& record) { return run < record.firstRun; });
+    const StampRecord& record = *(after - 1);
+    EBLTimeStamp stamp;
+    stamp.time = record.time;
+    stamp.valid = record.valid;
+    stamp.monotonic = record.monotonic;
+    stamp.sequence
+        = static_cast<std::uint16_t>(std::min<std::uint64_t>(0xFFFF, record.firstSequence + (index - record.firstRun)));
+    return stamp;
+}
+
+void EBLDoc::reserve(std::size_t fileBytes)
+{
+    // The runs' bytes are never more than the file's.
+    m_bytes.reserve(fileBytes);
+}
+
+void EBLDoc::appendRun(const EBLTimeStamp& stamp, const std::uint8_t* data, std::size_t length)
+{
+    if (length == 0 || data == nullptr)
+        return;
+    const std::uint64_t index = runCount();
+    const bool sameStretch = !m_stamps.empty() && m_stamps.back().time == stamp.time
+        && m_stamps.back().valid == stamp.valid && m_stamps.back().monotonic == stamp.monotonic
+        && stampOf(index).sequence == stamp.sequence;
+    if (!sameStretch)
+        m_stamps.push_back(
+            { stamp.time, static_cast<std::uint32_t>(index), stamp.sequence, stamp.valid, stamp.monotonic });
+    if (m_offsets.empty())
+        m_offsets.push_back(0);
+    m_bytes.insert(m_bytes.end(), data, data + length);
+    m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
 }
 
 void EBLDoc::finishLoad()
 {
-    m_view.clear();
-    m_view.reserve(m_elements.size());
-    for (EBLElement* element : m_elements)
-        if (element->variant() != kVariantHidden)
-            m_view.push_back(element);
-    m_view.shrink_to_fit();
+    // Spare room is given back only where it is worth a copy.
+    if (m_bytes.capacity() > 2 * m_bytes.size() + 4096)
+        m_bytes.shrink_to_fit();
+    m_offsets.shrink_to_fit();
+    m_stamps.shrink_to_fit();
+}
+
+std::size_t EBLDoc::memoryUsed() const
+{
+    return m_bytes.capacity() + m_offsets.capacity() * sizeof(std::uint32_t)
+        + m_stamps.capacity() * sizeof(StampRecord);
 }
 
 int EBLDoc::addListener(void* listener)

@@ -3,7 +3,6 @@
 #include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/ebl/EblFormat.h"
-#include "runtime/protocol/ebl/MsgVariantToGroup.h"
 
 #include <cstring>
 
@@ -25,9 +24,7 @@ void EBLDocParser::emitRun()
     if (m_run.empty())
         return;
     m_stamp.bump();
-    auto* element = new EBLElement(m_stamp, kVariantRecorded);
-    element->setData(m_run.size(), m_run.data());
-    m_doc.addElement(element);
+    m_doc.appendRun(m_stamp, m_run.data(), m_run.size());
     m_run.clear();
 }
 
@@ -46,6 +43,7 @@ int EBLDocParser::parse()
     m_stamp.reset();
     m_run.clear();
     m_run.reserve(kRunReserve);
+    m_doc.reserve(m_length);
     EBL_Deserialise reader;
     m_position = 0;
     while (m_position < m_length) {

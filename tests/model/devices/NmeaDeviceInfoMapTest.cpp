@@ -128,6 +128,61 @@ TEST_F(DeviceMapTest, SameNameClaimingTwoAddressesIsOneDevice)
     EXPECT_FALSE(map.findByAddress(10));
 }
 
+TEST_F(DeviceMapTest, NewNameAtAnAddressTakesItFromTheDeviceThere)
+{
+    const auto first = claim(kOtherName, 10);
+    const auto second = claim(kMakerName, 10);
+    EXPECT_EQ(map.findByAddress(10), second);
+    EXPECT_EQ(first->sourceAddress(), kNoSourceAddress);
+    EXPECT_EQ(first->addressState(), ITEM_NONE);
+    clock.advance(300);
+    map.tick();
+    std::vector<std::shared_ptr<NMEADeviceInfo>> present;
+    map.forEachPresent([&](const std::shared_ptr<NMEADeviceInfo>& d) { present.push_back(d); });
+    EXPECT_EQ(present, std::vector<std::shared_ptr<NMEADeviceInfo>> { second });
+
+    // The displaced device comes back elsewhere, still the same record.
+    map.setChanged(false);
+    EXPECT_EQ(claim(kOtherName, 11), first);
+    EXPECT_TRUE(map.changed());
+    EXPECT_EQ(first->sourceAddress(), 11);
+    EXPECT_EQ(map.findByAddress(11), first);
+    EXPECT_EQ(map.findByAddress(10), second);
+
+    // A device that moves onto a held address takes it too.
+    claim(kOtherName, 10);
+    EXPECT_EQ(map.findByAddress(10), first);
+    EXPECT_FALSE(map.findByAddress(11));
+    EXPECT_EQ(second->sourceAddress(), kNoSourceAddress);
+}
+
+TEST_F(DeviceMapTest, AttachedGatewayKeepsItsAddress)
+{
+    NMEADeviceInfo gateway(NMEAname(kMakerName), 20, true, true, true);
+    map.add(gateway);
+    const auto stranger = claim(kOtherName, 20);
+    EXPECT_EQ(map.findByName(kMakerName)->sourceAddress(), 20);
+    EXPECT_EQ(stranger->sourceAddress(), 20);
+    EXPECT_EQ(map.count(), 2u);
+}
+
+TEST_F(DeviceMapTest, ClaimFloodLeavesABoundedTableAndHonestTrafficFlows)
+{
+    const auto honest = claim(kOtherName, 10);
+    // Claims with ever new NAMEs, from one address and from the null address.
+    for (std::uint32_t i = 0; i < 30000; ++i)
+        claim(devtest::makeName(100000 + i, 229, 0, 160, 80), i % 2 ? 42 : kNoSourceAddress);
+    EXPECT_LE(map.count(), 2 + NmeaDeviceInfoMap::kAddresslessDevices);
+    EXPECT_EQ(map.findByAddress(10), honest);
+    EXPECT_TRUE(map.findByAddress(42));
+    productInfo(10, 3, "555");
+    EXPECT_EQ(honest->productInfo().modelSerialCode(), "555");
+
+    // Addresses beyond the kept ones are forgotten; the latest are kept.
+    EXPECT_FALSE(map.findByName(devtest::makeName(100000, 229, 0, 160, 80)));
+    EXPECT_TRUE(map.findByName(devtest::makeName(100000 + 29998, 229, 0, 160, 80)));
+}
+
 TEST_F(DeviceMapTest, DiscoveryAsksProductThenConfigurationThenHardware)
 {
     const auto device = claim(kMakerName, 20);

@@ -25,8 +25,9 @@ TEST(DnsMessageTest, ReadsEachRecordKind)
 {
     Record aaaa { "host.local", 28, { 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0x11, 0x22, 0xff, 0xfe, 0x33, 0x44, 0x55 } };
     Record other { "x.local", 99, { 1, 2, 3 } };
-    const Bytes m = response({ ptr("_bst._tcp.local", "Gw1._bst._tcp.local"), srv("Gw1._bst._tcp.local", "gw1.local", 50152),
-        a("gw1.local", { 192, 168, 1, 20 }), txt("BST", { { 0xA0, 0x01 }, { 0x41 } }), aaaa, other });
+    const Bytes m
+        = response({ ptr("_bst._tcp.local", "Gw1._bst._tcp.local"), srv("Gw1._bst._tcp.local", "gw1.local", 50152),
+            a("gw1.local", { 192, 168, 1, 20 }), txt("BST", { { 0xA0, 0x01 }, { 0x41 } }), aaaa, other });
     DnsMessage read;
     ASSERT_TRUE(read.read(m.data(), m.size()));
     ASSERT_EQ(read.answers().size(), 6u);
@@ -100,4 +101,71 @@ TEST(DnsMessageTest, ShortDatagramIsIgnored)
     EXPECT_TRUE(read.read(m.data(), m.size()));
     EXPECT_TRUE(read.answers().empty());
     EXPECT_FALSE(read.isResponse());
+}
+
+namespace {
+
+// A response whose answers all name one chain of compressed segments, each of nineteen labels
+// of 40 bytes and a pointer to the next, carried in the data of a record of unknown type: under
+// 9 kB that would spell over a megabyte of names.
+Bytes nameBomb()
+{
+    Bytes m { 0, 0, 0x84, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    m.insert(m.end(), { 0, 0, 99, 0x80, 1, 0, 0, 0x11, 0x94, 0, 0 });
+    const std::size_t first = m.size();
+    constexpr int kSegments = 8; // as many as the pointer depth allows
+    for (int s = 0; s < kSegments; ++s) {
+        for (int l = 0; l < 19; ++l) {
+            m.push_back(40);
+            m.insert(m.end(), 40, static_cast<std::uint8_t>('a' + s));
+        }
+        if (s + 1 < kSegments) {
+            const std::size_t next = m.size() + 2;
+            m.push_back(static_cast<std::uint8_t>(0xC0 | next >> 8));
+            m.push_back(static_cast<std::uint8_t>(next));
+        } else {
+            m.push_back(0);
+        }
+    }
+    const std::size_t segments = m.size() - first;
+    m[first - 2] = static_cast<std::uint8_t>(segments >> 8);
+    m[first - 1] = static_cast<std::uint8_t>(segments);
+    std::size_t answers = 1;
+    for (; m.size() + 16 <= 8996; ++answers)
+        m.insert(m.end(),
+            { static_cast<std::uint8_t>(0xC0 | first >> 8), static_cast<std::uint8_t>(first), 0, 1, 0x80, 1, 0, 0, 0x11,
+                0x94, 0, 4, 10, 0, 0, 1 });
+    m[6] = static_cast<std::uint8_t>(answers >> 8);
+    m[7] = static_cast<std::uint8_t>(answers);
+    return m;
+}
+
+} // namespace
+
+TEST(DnsMessageTest, NamesAreCappedAtTheLongestNameOnTheWire)
+{
+    // 3 labels of 63 and one of 61: 255 bytes with the length bytes and the closing zero.
+    std::string longest;
+    for (const auto& [length, letter] : { std::pair { 63, 'a' }, { 63, 'b' }, { 63, 'c' }, { 61, 'd' } })
+        longest.append(longest.empty() ? 0 : 1, '.').append(length, letter);
+    const Bytes ok = response({ a(longest, { 1, 2, 3, 4 }), a("next.local", { 5, 6, 7, 8 }) });
+    DnsMessage read;
+    ASSERT_TRUE(read.read(ok.data(), ok.size())) << read.error();
+    ASSERT_EQ(read.answers().size(), 2u);
+    EXPECT_EQ(read.answers()[0].name, longest);
+
+    const Bytes over
+        = response({ a("x.local", { 1, 2, 3, 4 }), a(std::string(longest).append(1, 'e'), { 5, 6, 7, 8 }) });
+    EXPECT_FALSE(read.read(over.data(), over.size()));
+    EXPECT_EQ(read.error(), DnsMessage::kNameTooLong);
+    EXPECT_EQ(read.answers().size(), 1u) << "the answer before is kept";
+
+    // Compression cannot get round the cap: reading stops at the first name that points into
+    // the chain, keeping only the record that carries it.
+    const Bytes bomb = nameBomb();
+    EXPECT_LE(bomb.size(), 8996u);
+    EXPECT_FALSE(read.read(bomb.data(), bomb.size()));
+    EXPECT_EQ(read.error(), DnsMessage::kNameTooLong);
+    ASSERT_EQ(read.answers().size(), 1u);
+    EXPECT_EQ(read.answers()[0].type, DnsMessage::TypeNone);
 }

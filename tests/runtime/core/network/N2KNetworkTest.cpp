@@ -257,6 +257,26 @@ TEST_F(N2KNetworkEventsTest, ADisabledRemoteNetworkIgnoresTrafficUntilEnabled)
     EXPECT_NE(network.deviceInfo().deviceMap().find(kUnknownName), nullptr);
 }
 
+TEST_F(N2KNetworkEventsTest, ClaimFloodFromOneAddressLeavesABoundedTable)
+{
+    network.start();
+    network.localDeviceChanged(localGateway(localName, 35, true));
+    network.remoteNetwork().onN2kMessage(addressClaim(kUnknownName, 12));
+    // Ever new NAMEs claiming address 42, as the bus delivers them.
+    for (std::uint64_t i = 0; i < 5000; ++i)
+        network.remoteNetwork().onN2kMessage(addressClaim(0x80A5000000000000ull | i << 21, 42));
+    ASSERT_TRUE(barrier.drain());
+
+    const auto devices = copyOf(network);
+    EXPECT_LE(devices.size(), 3 + QuorKitLib::NmeaDeviceInfoMap::kAddresslessDevices);
+    std::lock_guard lock(network.deviceInfo().mutex());
+    auto& table = network.deviceInfo().deviceMap();
+    EXPECT_LE(table.count(), 3 + QuorKitLib::NmeaDeviceInfoMap::kAddresslessDevices);
+    EXPECT_EQ(table.findByAddress(35), table.findByName(localName)) << "the gateway keeps its address";
+    EXPECT_EQ(table.findByAddress(12), table.findByName(kUnknownName));
+    EXPECT_EQ(table.findByAddress(42), table.findByName(0x80A5000000000000ull | 4999ull << 21));
+}
+
 TEST_F(N2KNetworkEventsTest, StopEmptiesTheTableAndEndsTheTicks)
 {
     struct TickCounter : IActiveObjectObserver_s {

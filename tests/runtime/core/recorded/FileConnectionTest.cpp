@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <set>
@@ -171,15 +176,38 @@ TEST_F(FileConnectionTest, EveryReplayOperationNeedsAnOpenedLogFirst)
 
 TEST_F(FileConnectionTest, FailedLoadKeepsAnEmptyPortThatReplaysNothing)
 {
-    try {
-        connection.open((folder.write("x", {}) + ".missing").c_str());
-        FAIL() << "a missing file was loaded";
-    } catch (const CommonLib::QuorErr& error) {
-        EXPECT_EQ(error.code(), -198);
+    // A named pipe with no writer would block a plain open for ever.
+    const std::string pipe = folder.write("pipe", {}) + ".fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<const char*, std::string> cases[] = {
+        { "missing file", folder.write("x", {}) + ".missing" },
+        { "named pipe", pipe },
+    };
+    for (const auto& [what, path] : cases) {
+        auto opening = std::async(std::launch::async, [this, path = path] {
+            try {
+                connection.open(path.c_str());
+            } catch (const CommonLib::QuorErr& error) {
+                return error.code();
+            }
+            return 0;
+        });
+        if (opening.wait_for(kPatience) != std::future_status::ready) {
+            // Lets the blocked open return before the test fails.
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << what << ": the open did not return";
+        }
+        EXPECT_EQ(opening.get(), -198) << what;
+        const auto port = connection.recordedPort();
+        EXPECT_EQ(port->status().elementCount, 0u) << what;
+        EXPECT_FALSE(connection.isLiveDevice());
+        EXPECT_EQ(connection.start(), -198) << what;
+        EXPECT_FALSE(port->status().playing) << what;
+        EXPECT_EQ(connection.stop(), 0) << what;
     }
-    const auto port = connection.recordedPort();
-    EXPECT_EQ(port->status().elementCount, 0u);
-    EXPECT_FALSE(connection.isLiveDevice());
+    // A good log afterwards replays as ever.
+    ASSERT_EQ(
+        connection.open(folder.write("good", kVersionElement + timeElement(kSecond) + Bytes { 0x41 }).c_str()), 0);
     EXPECT_EQ(connection.start(), 0);
     EXPECT_EQ(connection.stop(), 0);
 }

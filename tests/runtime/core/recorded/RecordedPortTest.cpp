@@ -190,6 +190,21 @@ TEST_F(RecordedPortTest, TimeThatDoesNotMoveForwardReplaysWithoutWaiting)
     EXPECT_EQ(listener->chunks.get(), (std::vector<Bytes> { kA, kB, kC }));
 }
 
+TEST_F(RecordedPortTest, JumpInTimeBeyondAnHourIsReportedAndSkipped)
+{
+    // A damaged time element 49 days ahead, then honest traffic a second after it; at speed 1
+    // the jump must not hold the replay, while the second's pause after it still counts.
+    const std::uint64_t t0 = 1000 * kSecond;
+    const std::uint64_t far = t0 + 49 * 24 * kHour;
+    ASSERT_EQ(port.open(log(timeElement(t0) + kA + timeElement(far) + kB + timeElement(far) + kC).c_str()), 0);
+    ASSERT_EQ(port.start(), 0);
+    ASSERT_TRUE(listener->waitForEnd()) << "the replay waits out the jump";
+    EXPECT_EQ(listener->chunks.get(), (std::vector<Bytes> { kA, kB, kC }));
+    const ReplayStatus end = port.status();
+    EXPECT_EQ(end.skippedTimeJumps, 1u);
+    EXPECT_FALSE(end.playing);
+}
+
 TEST_F(RecordedPortTest, StopsBeforeAnyStartAndDestructionDuringAPauseReturn)
 {
     EXPECT_EQ(port.stop(), 0);

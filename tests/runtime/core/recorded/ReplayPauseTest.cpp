@@ -48,3 +48,23 @@ TEST(ReplayPause, FollowsTheRecordedRhythmAndNeverWaitsForEver)
     for (const Case& c : cases)
         EXPECT_EQ(replayPauseMs(c.current, c.next, c.speed), c.pause) << c.what;
 }
+
+TEST(ReplayPause, OnlyAForwardGapOfMoreThanAnHourIsAJump)
+{
+    constexpr std::uint64_t t = 5000;
+    const std::pair<const char*, std::pair<EBLTimeStamp, EBLTimeStamp>> jumps[] = {
+        { "a day ahead", { at(t), at(t + 24 * kMaxRecordedGap) } },
+        { "just over an hour", { at(t), at(t + kMaxRecordedGap + 1) } },
+        { "far into the high half", { at(t), at(std::uint64_t { 1 } << 63) } },
+    };
+    for (const auto& [what, pair] : jumps)
+        EXPECT_TRUE(isRecordedTimeJump(pair.first, pair.second)) << what;
+    const std::pair<const char*, std::pair<EBLTimeStamp, EBLTimeStamp>> gaps[] = {
+        { "exactly an hour", { at(t), at(t + kMaxRecordedGap) } },
+        { "backwards by a day", { at(t + 24 * kMaxRecordedGap), at(t) } },
+        { "from a run without time", { at(0, false), at(t + 24 * kMaxRecordedGap) } },
+        { "to a run without time", { at(t), at(t + 24 * kMaxRecordedGap, false) } },
+    };
+    for (const auto& [what, pair] : gaps)
+        EXPECT_FALSE(isRecordedTimeJump(pair.first, pair.second)) << what;
+}

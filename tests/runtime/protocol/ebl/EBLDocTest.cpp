@@ -1,3 +1,4 @@
+#include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/tables/GridCellTraits.h"
 #include "common/tables/IGrid.h"
@@ -41,7 +42,10 @@ Bytes timeElement(std::uint64_t value)
     return out + Bytes { 0x1B, 0x0A };
 }
 
-Bytes element32(std::uint8_t type) { return { 0x1B, 0x01, type, 0xEA, 0x03, 0x00, 0x00, 0x1B, 0x0A }; }
+Bytes element32(std::uint8_t type)
+{
+    return { 0x1B, 0x01, type, 0xEA, 0x03, 0x00, 0x00, 0x1B, 0x0A };
+}
 
 std::vector<Bytes> payloads(const EBLDoc& doc)
 {
@@ -129,9 +133,9 @@ TEST(EblDocTimes, RunsCarryTheLastAcceptedTime)
         EXPECT_EQ(it->timeStamp().sequence, e.sequence);
         EXPECT_EQ(it->timeStamp().valid, e.valid);
         CommonLib::GridCellTraits traits;
-        EXPECT_TRUE(it->cellTraits(0, "Timestamp", traits));
+        EXPECT_TRUE(it->toElement()->cellTraits(0, "Timestamp", traits));
         EXPECT_EQ(traits.textColour, e.colour);
-        EXPECT_FALSE(it->cellTraits(0, "Data", traits));
+        EXPECT_FALSE(it->toElement()->cellTraits(0, "Data", traits));
         ++it;
     }
 }
@@ -158,6 +162,36 @@ TEST(EblDocRuns, LongRunIsKeptWhole)
     EXPECT_EQ(payloads(doc)[0], run);
 }
 
+TEST(EblDocMemory, TinyRunsTakeAFewBytesEachAndTooBigIsRefused)
+{
+    // The densest log there is: one traffic byte between empty elements, five bytes a run; and
+    // one with a time element before every byte.
+    const Bytes tiny { 0x41, 0x1B, 0x01, 0x1B, 0x0A };
+    Bytes dense, timed;
+    for (std::uint32_t i = 0; i < 200000; ++i) {
+        dense.insert(dense.end(), tiny.begin(), tiny.end());
+        const Bytes time = timeElement(1000 + i);
+        timed.insert(timed.end(), time.begin(), time.end());
+        timed.push_back(static_cast<std::uint8_t>(0x20 + i % 64));
+    }
+    for (const Bytes* file : { &dense, &timed }) {
+        EBLDoc doc;
+        loaded(doc, *file);
+        ASSERT_EQ(doc.size(), 200000u);
+        EXPECT_LE(doc.memoryUsed(), 2 * file->size());
+        const EBLRun last = *doc.iteratorAt(199999);
+        ASSERT_EQ(last.length(), 1u);
+        EXPECT_EQ(last.byteAt(0), file == &dense ? 0x41 : 0x20 + 199999 % 64);
+        EXPECT_EQ(last.timeStamp().sequence, file == &dense ? 0xFFFF : 1) << "counted on, then held";
+    }
+
+    // Refused before a byte is read.
+    EBLDoc doc;
+    loaded(doc, dense);
+    EXPECT_EQ(doc.loadBytes(dense.data(), EBLDoc::kMaxFileSize), QVN_ERR_FILE_TOO_BIG);
+    EXPECT_EQ(doc.size(), 0u);
+}
+
 TEST(EblDocIterators, EmptyDocumentAndOutOfRangeIndexGiveTheNullElement)
 {
     EBLDoc doc;
@@ -166,13 +200,14 @@ TEST(EblDocIterators, EmptyDocumentAndOutOfRangeIndexGiveTheNullElement)
     EXPECT_TRUE(doc.begin() == doc.end());
     const auto at = doc.iteratorAt(0);
     EXPECT_TRUE(at != doc.end());
-    EXPECT_EQ(&*at, &EBLElement::nullElement());
+    EXPECT_TRUE((*at).isNull());
     EXPECT_EQ(at->length(), 0u);
     EXPECT_FALSE(at->timeStamp().valid);
 
     loaded(doc, Bytes { 0x41 });
-    EXPECT_EQ(&*doc.iteratorAt(7), &EBLElement::nullElement());
-    EXPECT_EQ(&*doc.end(), &EBLElement::nullElement());
+    EXPECT_TRUE((*doc.iteratorAt(7)).isNull());
+    EXPECT_TRUE((*doc.end()).isNull());
+    EXPECT_FALSE((*doc.begin()).isNull());
     EXPECT_EQ(doc.iteratorAt(0)->byteAt(0), 0x41);
 }
 
@@ -234,8 +269,8 @@ TEST(EblDocLoad, ReadsBackWhatTheWriterWrote)
 
 TEST(MsgVariantToGroupTest, MapsTheTableAndRejectsOthers)
 {
-    const std::pair<std::int32_t, std::int32_t> cases[] = { { 0x0000, 0 }, { 0x0100, 1 }, { 0x0203, 2 },
-        { 0x0304, 3 }, { 0x0408, 3 }, { 0x0500, 4 }, { 0x0702, 5 }, { 0x0601, 6 }, { 0x0600, 7 } };
+    const std::pair<std::int32_t, std::int32_t> cases[] = { { 0x0000, 0 }, { 0x0100, 1 }, { 0x0203, 2 }, { 0x0304, 3 },
+        { 0x0408, 3 }, { 0x0500, 4 }, { 0x0702, 5 }, { 0x0601, 6 }, { 0x0600, 7 } };
     for (const auto& [variant, group] : cases)
         EXPECT_EQ(MsgVariantToGroup(variant), group) << std::hex << variant;
     for (std::int32_t bad : { 0x0409, 0x0204, 0x0602, 0xFF00, -1 }) {
