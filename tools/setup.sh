@@ -2,7 +2,9 @@
 # One entry point for a fresh Debian 12 machine:
 #   tools/setup.sh run    install packages, configure, build, start the program
 #   tools/setup.sh test   install packages, configure, build, run every test
-#                         (normal build, then the ASan+UBSan build)
+#                         (normal build, the ASan+UBSan build, the fuzz targets); every stage
+#                         runs even when an earlier one failed, then one summary line per stage
+#                         and the totals; the exit status is non-zero when any stage failed
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -28,32 +30,62 @@ jobs() { nproc 2>/dev/null || echo 2; }
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 
+# Chained with && rather than left to set -e: the stages below call this inside `if`, where
+# set -e does not stop at a failed configure.
 configure_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(jobs)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
+    cmake --build "$dir" -j "$(jobs)"
 }
 
 total_passed=0
 total_failed=0
+stage_passed=0
+stage_failed=0
 run_tests() {
   local dir=$1 status=0
+  stage_passed=0
+  stage_failed=0
   # GUI tests need a display: run the whole suite under one virtual X server.
   xvfb-run -a -s '-screen 0 1280x800x24' \
     ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
   local summary; summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
   if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-    total_failed=$((total_failed + BASH_REMATCH[1]))
-    total_passed=$((total_passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+    stage_failed=${BASH_REMATCH[1]}
+    stage_passed=$((BASH_REMATCH[2] - BASH_REMATCH[1]))
   fi
+  total_failed=$((total_failed + stage_failed))
+  total_passed=$((total_passed + stage_passed))
   return $status
+}
+
+summary_lines=()
+any_stage_failed=0
+# test_stage LABEL DIR [CMAKE ARGS...]: builds DIR and runs its tests; records one summary line.
+test_stage() {
+  local label=$1 dir=$2; shift 2
+  if ! configure_build "$dir" "$@"; then
+    summary_lines+=("$label: build FAILED")
+    any_stage_failed=1
+    return 0
+  fi
+  if run_tests "$dir"; then
+    summary_lines+=("$label: $stage_passed passed, $stage_failed failed")
+  else
+    summary_lines+=("$label: $stage_passed passed, $stage_failed failed, FAILED (see $dir/ctest.log)")
+    any_stage_failed=1
+  fi
 }
 
 # Every libFuzzer target (fuzz/*_fuzz.cpp) built with clang and run briefly from its own corpus folder.
 run_fuzzers() {
   echo "setup: fuzz targets (clang, libFuzzer)"
-  CC=clang-14 CXX=clang++-14 configure_build build-fuzz -DQUOR_FUZZ=ON -DQUOR_TESTS=OFF
-  local pids=() names=() failed=0
+  if ! CC=clang-14 CXX=clang++-14 configure_build build-fuzz -DQUOR_FUZZ=ON -DQUOR_TESTS=OFF; then
+    summary_lines+=("fuzz targets: build FAILED")
+    any_stage_failed=1
+    return 0
+  fi
+  local pids=() names=() clean=0 failed=0
   for target in build-fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     local name; name=$(basename "$target")
@@ -63,10 +95,15 @@ run_fuzzers() {
     pids+=($!); names+=("$name")
   done
   for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then echo "fuzz: ${names[$i]} clean"
-    else echo "fuzz: ${names[$i]} FAILED"; tail -n 40 "build-fuzz/${names[$i]}.log"; failed=1; fi
+    if wait "${pids[$i]}"; then echo "fuzz: ${names[$i]} clean"; clean=$((clean + 1))
+    else echo "fuzz: ${names[$i]} FAILED"; tail -n 40 "build-fuzz/${names[$i]}.log"; failed=$((failed + 1)); fi
   done
-  return $failed
+  if [ "$failed" -gt 0 ]; then
+    summary_lines+=("fuzz targets: $clean clean, $failed failed, FAILED")
+    any_stage_failed=1
+  else
+    summary_lines+=("fuzz targets: $clean clean, 0 failed")
+  fi
 }
 
 install_packages
@@ -76,14 +113,14 @@ case "$mode" in
     exec build/app/shell/quorvelin-toolkit "${@:2}"
     ;;
   test)
-    configure_build build -DQUOR_BENCHMARKS=ON
-    run_tests build
+    test_stage "normal tests" build -DQUOR_BENCHMARKS=ON
     echo "setup: sanitizer build (ASan+UBSan)"
-    configure_build build-asan -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      run_tests build-asan
+      test_stage "sanitizer tests" build-asan -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     run_fuzzers
+    printf '%s\n' "${summary_lines[@]}"
     echo "tests: $total_passed passed, $total_failed failed"
+    exit "$any_stage_failed"
     ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2; exit 2 ;;
