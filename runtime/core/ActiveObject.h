@@ -16,7 +16,7 @@ namespace QCCompLib {
 // A runtime's event queue: posters on any thread, one worker thread that offers each event, in
 // posting order, to every registered observer. The observer list belongs to the worker; changes
 // to it travel through the queue so that they keep their order with the events around them.
-class ActiveObject : public IActiveObject_s {
+class ActiveObject final : public IActiveObject_s {
 public:
     // Events waiting at once before posts are refused; a burst of port data beyond that means
     // the worker is stuck, and piling up more would only exhaust memory.

@@ -7,7 +7,7 @@ class IRuntime;
 
 // The runtime's own IP links and logger. Without a runtime no link can be made and nothing is
 // logged.
-class RuntimeDiscoveryHost : public IIpDiscoveryHost {
+class RuntimeDiscoveryHost final : public IIpDiscoveryHost {
 public:
     explicit RuntimeDiscoveryHost(IRuntime* runtime);
 

@@ -34,7 +34,7 @@ struct ServiceInstance {
 // Browses one service type: PTR for the type, then SRV for each instance, then A (or AAAA)
 // for its host, reporting each complete instance to the observer. Instances are never
 // refreshed; they expire and are found again.
-class Explorer : public Client::Observer {
+class Explorer final : public Client::Observer {
 public:
     using Clock = std::function<std::uint64_t()>; // milliseconds
 
