@@ -1,5 +1,6 @@
 #include "common/support/DebugHook.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,10 @@ void debugInstallCallback(DebugCallback callback, std::uint32_t size)
         return;
     h.callback = callback;
     h.size = size;
-    // The number identifies where the callback is held, for matching announcements to hooks.
-    debugPrint(0, "ADbg>  Callback Installed and Ready (0x%08X)",
-        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&h.callback) & 0xFFFFFFFFu));
+    // The number identifies where the callback is held, for matching announcements to hooks;
+    // all of the address, so that two hooks never print the same number.
+    debugPrint(0, "ADbg>  Callback Installed and Ready (0x%0*" PRIxPTR ")", static_cast<int>(2 * sizeof(std::uintptr_t)),
+        reinterpret_cast<std::uintptr_t>(&h.callback));
 }
 
 int debugPrint(int code, const char* format, ...)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -55,12 +56,17 @@ int debugOutputCallback(int code, const char* text)
     return 0;
 }
 
+bool debugOutputRequested(const char* environmentValue)
+{
+    return environmentValue != nullptr && environmentValue[0] != '\0' && std::strcmp(environmentValue, "0") != 0;
+}
+
 void debugOutputRuntimeCreated()
 {
     RuntimeCount& count = runtimeCount();
     std::lock_guard lock(count.mutex);
     ++count.live;
-    g_outputEnabled.store(true);
+    g_outputEnabled.store(debugOutputRequested(std::getenv(kDebugEnvironmentVariable)));
     debugInstallCallback(debugOutputCallback, kSinkBufferSize);
 }
 

@@ -39,7 +39,11 @@ TEST_F(DebugHookTest, InstallAnnouncesItselfAndPrintsReachTheCallback)
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].first, 0);
     EXPECT_EQ(g_received[0].second.rfind("ADbg>  Callback Installed and Ready (0x", 0), 0u) << g_received[0].second;
-    EXPECT_EQ(g_received[0].second.size(), std::string("ADbg>  Callback Installed and Ready (0x12345678)").size());
+    // The whole address, at the pointer's full width.
+    const std::string prefix = "ADbg>  Callback Installed and Ready (0x";
+    EXPECT_EQ(g_received[0].second.size(), prefix.size() + 2 * sizeof(void*) + 1) << g_received[0].second;
+    EXPECT_EQ(g_received[0].second.find_first_not_of("0123456789abcdef", prefix.size()), g_received[0].second.size() - 1)
+        << g_received[0].second;
 
     EXPECT_EQ(debugPrint(-1234, "value %d", 9), 17);
     EXPECT_EQ(g_received.back(), std::make_pair(-1234, std::string("value 9")));

@@ -24,3 +24,12 @@ TEST(DebugOutputLine, PrefixesErrorsAndEndsWithOneNewline)
     EXPECT_EQ(debugOutputLine(0, "raw", false), "QCC:: raw");
     EXPECT_EQ(debugOutputLine(0, nullptr, true), "QCC:: \n");
 }
+
+TEST(DebugOutputRequested, OnlyASetNonZeroValueAsksForStandardError)
+{
+    EXPECT_FALSE(QCCompLib::debugOutputRequested(nullptr));
+    EXPECT_FALSE(QCCompLib::debugOutputRequested(""));
+    EXPECT_FALSE(QCCompLib::debugOutputRequested("0"));
+    EXPECT_TRUE(QCCompLib::debugOutputRequested("1"));
+    EXPECT_TRUE(QCCompLib::debugOutputRequested("yes"));
+}
