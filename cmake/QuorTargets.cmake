@@ -32,7 +32,9 @@ function(quor_test name dir)
     QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/public"
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Parameterised tests are named by their name generators alone: a dump of the parameter in the
+  # name would change with every run where it holds pointers or padding.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # quor_benchmark(NAME SOURCE [LIBS...])

@@ -131,7 +131,8 @@ TEST_P(EthernetNetworkPorts, WebPortsStartNoCheck)
 
 INSTANTIATE_TEST_SUITE_P(Ports, EthernetNetworkPorts,
     ::testing::Values(PortCase { 80, false }, PortCase { 8080, false }, PortCase { 8089, false },
-        PortCase { 8090, true }, PortCase { 81, true }));
+        PortCase { 8090, true }, PortCase { 81, true }),
+    [](const ::testing::TestParamInfo<PortCase>& info) { return "Port" + std::to_string(info.param.port); });
 
 TEST_F(EthernetNetworkTest, AnswersFromAnotherSenderCannotMoveOrChangeADevice)
 {
