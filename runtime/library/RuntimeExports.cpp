@@ -1,15 +1,23 @@
 // The runtime library's entry points: the only symbols the shared library shows.
+#include "runtime/library/QuorRuntime.h"
+
 #include "common/support/DebugHook.h"
 #include "runtime/core/runtime/DebugOutput.h"
 #include "runtime/core/runtime/Runtime.h"
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #define QUOR_EXPORT __attribute__((visibility("default")))
 
 using QCCompLib::IRuntime;
 using QCCompLib::Runtime;
+
+static_assert(QUOR_CONNECTION_SERIAL == Runtime::kSerial && QUOR_CONNECTION_IP == Runtime::kIp
+        && QUOR_CONNECTION_RECORDED == Runtime::kRecorded,
+    "the installed header's connection kinds are the runtime's");
+static_assert(std::is_same_v<QuorDebugCallback, DebugCallback>);
 
 extern "C" {
 
@@ -31,7 +39,7 @@ QUOR_EXPORT void DestroyRuntime(IRuntime* runtime)
     QCCompLib::debugOutputRuntimeDestroyed(own != nullptr);
 }
 
-QUOR_EXPORT void QCC_Debug_InstallCallback(DebugCallback callback, int bufferSize)
+QUOR_EXPORT void QCC_Debug_InstallCallback(QuorDebugCallback callback, int bufferSize)
 {
     debugInstallCallback(callback, bufferSize > 0 ? static_cast<std::uint32_t>(bufferSize) : 0u);
 }

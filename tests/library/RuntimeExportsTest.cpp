@@ -1,21 +1,16 @@
 // Drives the runtime library only through its three exported entry points, as the program does.
 #include "runtime/core/IRuntime.h"
+#include "runtime/library/QuorRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
 using QCCompLib::IRuntime;
-
-using DebugCallback = int (*)(int code, const char* text);
-
-extern "C" {
-IRuntime* CreateRuntime(std::string mediumName, std::uint8_t connectionKind, std::uint8_t bstOnlyDiscovery);
-void DestroyRuntime(IRuntime* runtime);
-void QCC_Debug_InstallCallback(DebugCallback callback, int bufferSize);
-}
 
 namespace {
 
@@ -47,9 +42,9 @@ TEST(RuntimeExports, EachKindGetsItsConnection)
         bool file;
     };
     const Case cases[] = {
-        { "Serial", 0, true, false, false },
-        { "IPv4", 1, false, true, false },
-        { "Replay", 2, false, false, true },
+        { "Serial", QUOR_CONNECTION_SERIAL, true, false, false },
+        { "IPv4", QUOR_CONNECTION_IP, false, true, false },
+        { "Replay", QUOR_CONNECTION_RECORDED, false, false, true },
         { "None", 7, false, false, false },
     };
     for (const Case& c : cases) {
@@ -100,4 +95,30 @@ TEST(RuntimeExports, DebugCallbackOutlivesAllButTheLastRuntime)
     QCC_Debug_InstallCallback(collect, 200);
     EXPECT_EQ(announcements(), 5);
     DestroyRuntime(nullptr);
+}
+
+// The library writes its debug texts to standard error only when QUOR_RUNTIME_DEBUG asks for
+// them, and then names the hook by its whole address.
+TEST(RuntimeExports, DebugTextsReachStandardErrorOnlyWhenAskedFor)
+{
+    const char* saved = std::getenv("QUOR_RUNTIME_DEBUG");
+    const std::string savedValue = saved != nullptr ? saved : "";
+
+    ::unsetenv("QUOR_RUNTIME_DEBUG");
+    testing::internal::CaptureStderr();
+    DestroyRuntime(CreateRuntime("Replay", QUOR_CONNECTION_RECORDED, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    ::setenv("QUOR_RUNTIME_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    DestroyRuntime(CreateRuntime("Replay", QUOR_CONNECTION_RECORDED, 0));
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::regex announcement("QCC:: ADbg>  Callback Installed and Ready \\(0x[0-9a-f]{"
+        + std::to_string(2 * sizeof(void*)) + "}\\)\n");
+    EXPECT_TRUE(std::regex_search(written, announcement)) << written;
+
+    if (saved != nullptr)
+        ::setenv("QUOR_RUNTIME_DEBUG", savedValue.c_str(), 1);
+    else
+        ::unsetenv("QUOR_RUNTIME_DEBUG");
 }

@@ -1,0 +1,16 @@
+# What `cmake --install` puts in place: the program, the runtime shared library, the header of
+# its entry points and a pkg-config file (quor_runtime.pc) for programs built against it.
+include(GNUInstallDirs)
+
+install(TARGETS quorvelin-toolkit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quor_runtime LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/runtime/library/QuorRuntime.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvelin)
+
+# The library and header folders are found from where the .pc file lies, so the installed tree
+# can be moved (or put under DESTDIR) and still be found by pkg-config.
+file(RELATIVE_PATH QUOR_PC_TO_LIBDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH QUOR_PC_TO_INCLUDEDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+string(REGEX REPLACE "/$" "" QUOR_PC_TO_LIBDIR "${QUOR_PC_TO_LIBDIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quor_runtime.pc.in ${PROJECT_BINARY_DIR}/quor_runtime.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quor_runtime.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
