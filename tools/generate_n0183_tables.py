@@ -9,7 +9,8 @@ Reads the public NMEA 0183 data in DIR (default: ../shared/data/n0183 beside the
   pynmea2-sentences.json    the pynmea2 parser's sentence descriptions (MIT)
 and writes standards/tables/generated/N0183Tables.cpp (sentence, field, data type, unit type
 and unit letter tables), N0183Vocabulary.h (the DT0183_ and UT183_ enumerations) and
-N0183TableSizes.h. --check regenerates in memory and fails when the committed files differ.
+N0183TableSizes.h. --check regenerates in memory and fails when the committed files differ
+(exit code 77, skipped, when DIR does not exist).
 
 Standard library only; the output is deterministic, so the generated files are committed.
 
@@ -986,12 +987,21 @@ def generate(data_dir):
     }
 
 
+# Exit code of --check when the data folder is missing.
+SKIPPED = 77
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--data", default=DEFAULT_DATA)
     parser.add_argument("--out", default=DEFAULT_OUT)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
+    if args.check and not os.path.isdir(args.data):
+        # A checkout without the public data beside it cannot regenerate; the check is skipped
+        # (exit code 77, which ctest reports as skipped) rather than failed.
+        print("skipped: no public data in %s (give --data DIR)" % args.data)
+        return SKIPPED
     files = generate(args.data)
     stale = []
     for name, text in files.items():

@@ -9,7 +9,8 @@ Reads the public NMEA 2000 data in DIR (default: ../shared/data/n2k beside the p
   nmea2000-appendix-b-v1300.json  data dictionary (DD) and data format (DF) numbers
 and writes standards/tables/generated/N2KStandardTables.cpp (the standard's tables),
 N2KBindingTables.cpp (the repository binding and AIS tables) and N2KTableSizes.h.
---check regenerates in memory and fails when the committed files differ.
+--check regenerates in memory and fails when the committed files differ (exit code 77,
+skipped, when DIR does not exist).
 
 Standard library only. The output is deterministic: re-running on the same data gives the
 same bytes, so the generated files are committed and reviewed like any other source.
@@ -1871,6 +1872,10 @@ def c_int(v):
     return str(v)
 
 
+# Exit code of --check when the data folder is missing.
+SKIPPED = 77
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--data", default=DEFAULT_DATA)
@@ -1878,6 +1883,11 @@ def main():
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--report", action="store_true", help="print what was derived")
     args = parser.parse_args()
+    if args.check and not os.path.isdir(args.data):
+        # A checkout without the public data beside it cannot regenerate; the check is skipped
+        # (exit code 77, which ctest reports as skipped) rather than failed.
+        print("skipped: no public data in %s (give --data DIR)" % args.data)
+        return SKIPPED
     gen = Generator(args.data)
     files = gen.run()
     if args.report:
