@@ -161,7 +161,8 @@ protected:
         events.stop();
     }
 
-    static constexpr std::uint32_t kSerial = GatewaySimulator::Identity().serialId;
+    // Not constexpr: the identity holds strings, which not every compiler builds at compile time.
+    static inline const std::uint32_t kSerial = GatewaySimulator::Identity().serialId;
 
     ActiveObject events { "RuntimeAO_IPv4" };
     TestEthernetConnection connection { &events };

@@ -16,7 +16,7 @@ using namespace command_test;
 
 namespace {
 
-struct ReplyCounter : ICommandEndPoint {
+struct ReplyCounter final : ICommandEndPoint {
     int replies = 0;
     void markReplyReceived() override { ++replies; }
 };
