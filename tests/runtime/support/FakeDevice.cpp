@@ -48,8 +48,7 @@ struct FakeDevice::RequestReader : CommonLib::IDeserialiserObserver {
 };
 
 FakeDevice::FakeDevice(CommonLib::IDeserialiser& host)
-    : m_host(host)
-    , m_reader(std::make_unique<RequestReader>(*this))
+    : m_reader(std::make_unique<RequestReader>(*this))
     , m_toHost(std::make_unique<ToHost>(host))
 {
     m_requestDeserialiser.addObserver(m_reader.get());

@@ -52,7 +52,6 @@ private:
     void onRequest(const Bytes& request);
     void run();
 
-    CommonLib::IDeserialiser& m_host;
     CommonLib::BDTPSerialiser m_deviceSerialiser;
     std::unique_ptr<RequestReader> m_reader;
     CommonLib::BDTPDeserialiser m_requestDeserialiser;
