@@ -343,7 +343,8 @@ void RuntimeManager::removeUnsolicitedObserver(QCCompLib::IUnsolicitedObserver* 
     const std::shared_ptr<QCCompLib::IEndPoint> endPoint = getLocalEndPoint();
     if (!endPoint)
         return;
-    raiseUnless(endPoint->removeUnsolicitedObserver(observer), { 0 }, "RuntimeManager::removeUnsolicitedObserver");
+    raiseUnless(endPoint->removeUnsolicitedObserver(observer), { 0, kNotRegistered },
+        "RuntimeManager::removeUnsolicitedObserver");
 }
 
 std::shared_ptr<QCCompLib::EndPoint> RuntimeManager::getLocalEndPoint()
