@@ -2,6 +2,7 @@
 
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DeviceMapController.h"
+#include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -69,6 +70,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!deviceMap)
         throw std::runtime_error("Failed to create DeviceMapController");
     controllers["DeviceMap"] = deviceMap;
+    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
+    if (!firmwarePatch)
+        throw std::runtime_error("Failed to create FirmwarePatchController");
+    controllers["FirmwarePatch"] = firmwarePatch;
 }
 
 std::shared_ptr<IController> RouteHandler::getController(const std::string& name) const

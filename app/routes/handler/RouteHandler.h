@@ -72,8 +72,10 @@ public:
     void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
 
 protected:
-    // Adds the controllers in their fixed order. A controller that cannot be made raises
-    // std::runtime_error "Failed to create <class>".
+    // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
+    // controller as its unsolicited-message observer), then "FirmwarePatch"; the others join as
+    // they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 
 private:

@@ -1,5 +1,6 @@
 #include "app/routes/handler/RouteHandler.h"
 
+#include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -158,6 +159,15 @@ TEST(RouteHandlerInit, RegistersTheBuiltControllersAroundTheRuntimeManager)
     EXPECT_EQ(handler->getRuntimeManager(), runtimeManager);
     ASSERT_NE(handler->getController("AppData"), nullptr);
     ASSERT_NE(handler->getController("DeviceMap"), nullptr);
+    ASSERT_NE(handler->getController("FirmwarePatch"), nullptr);
+    // Firmware runs are not built: a request for one is answered with an error, never taken.
+    RecordingAppDataObserver observer;
+    handler->addObserver("FirmwarePatch", &observer);
+    std::string body = "{}";
+    handler->dispatch("api/FirmwarePatch", "put", body, {});
+    EXPECT_EQ(observer.errors.size(), 1u);
+    EXPECT_TRUE(observer.successes.empty());
+    handler->removeObserver("FirmwarePatch", &observer);
     // The controllers hold the handler and the manager weakly: the handler goes with its owner.
     std::weak_ptr<RouteHandler> weak = handler;
     const auto deviceMap = handler->getController("DeviceMap");
