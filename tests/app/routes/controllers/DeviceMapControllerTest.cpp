@@ -7,6 +7,7 @@
 #include "common/errors/QuorErr.h"
 #include "common/tables/IGridObserver.h"
 #include "model/devices/DeviceListTable.h"
+#include "platform/threads/ThreadName.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "support/N2KLogReader.h"
@@ -25,12 +26,26 @@ namespace {
 
 class CountingGridObserver : public CommonLib::IGridObserver {
 public:
-    void onGridChanged(std::shared_ptr<CommonLib::IGrid>) override { ++gridChanges; }
+    void onGridChanged(std::shared_ptr<CommonLib::IGrid>) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++gridChanges;
+        threads.insert(PlatformLib::currentThreadName());
+    }
+    std::set<std::string> threadNames()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return threads;
+    }
     void onTableReplaced(std::shared_ptr<CommonLib::IGridTable>) override { ++replacements; }
     void onClearSelection() override { ++clearSelections; }
     std::atomic<int> gridChanges { 0 };
     std::atomic<int> replacements { 0 };
     std::atomic<int> clearSelections { 0 };
+
+private:
+    std::mutex mutex;
+    std::set<std::string> threads;
 };
 
 std::string errorText(const std::function<void()>& call)
@@ -197,6 +212,8 @@ TEST_F(DeviceMapLive, OpensThePortIdentifiesTheGatewayAndListsTheBus)
 
     ASSERT_TRUE(busListed());
     EXPECT_GT(grid.gridChanges, 0);
+    // The network's changes are taken into the list off the runtime's worker.
+    EXPECT_EQ(grid.threadNames(), std::set<std::string> { "DeviceMap Refresh" });
     const auto gatewayRow = controller->deviceList()->rowIndexOf(std::to_string(identity.canName) + ",N2K");
     EXPECT_LT(gatewayRow, controller->deviceList()->rowCount());
 
