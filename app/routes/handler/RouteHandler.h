@@ -45,8 +45,8 @@ public:
     void dispatch(const std::string& url, const std::string& method, const std::string& body,
         const std::vector<std::string>& extraParameters) override;
     // The result form: get writes its reply into result; put takes no body.
-    void dispatchWithResult(
-        const std::string& url, const std::string& method, std::string& result, std::vector<std::string> extraParameters);
+    void dispatchWithResult(const std::string& url, const std::string& method, std::string& result,
+        std::vector<std::string> extraParameters);
 
     // std::invalid_argument "invalid controller name: <name>" for a name not registered.
     std::shared_ptr<IController> getController(const std::string& name) const;
@@ -63,8 +63,8 @@ public:
     void deactivate(const std::string& name);
     void setLogger(const std::string& name, std::shared_ptr<CommonLib::ILogger> logger);
     void setProgressCtrl(const std::string& name, IQuorProgressCtrl* progress);
-    void bindGridObserver(
-        const std::string& name, const std::string& document, const std::string& grid, CommonLib::IGridObserver* observer);
+    void bindGridObserver(const std::string& name, const std::string& document, const std::string& grid,
+        CommonLib::IGridObserver* observer);
     void unbindGridObservers(const std::string& name, const std::string& document);
 
     std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }

@@ -298,7 +298,8 @@ int RuntimeManager::stopDeviceService()
 
 void RuntimeManager::addNetworkObserver(QCCompLib::INetworkObserver_s* observer)
 {
-    raiseUnless(getN2kNetwork()->addObserver(observer), { 0, kAlreadyRegistered }, "RuntimeManager::addNetworkObserver");
+    raiseUnless(
+        getN2kNetwork()->addObserver(observer), { 0, kAlreadyRegistered }, "RuntimeManager::addNetworkObserver");
 }
 
 void RuntimeManager::removeNetworkObserver(QCCompLib::INetworkObserver_s* observer)
@@ -374,8 +375,7 @@ std::shared_ptr<QCCompLib::EndPoint> RuntimeManager::getDeviceEndPoint(
 
 namespace {
 
-std::shared_ptr<QuorKitLib::NMEADeviceInfo> lookUp(
-    QCCompLib::INetworkService* network, std::uint64_t id, bool refresh)
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> lookUp(QCCompLib::INetworkService* network, std::uint64_t id, bool refresh)
 {
     for (int attempt = 0; attempt < (refresh ? 2 : 1); ++attempt) {
         QuorKitLib::NmeaDeviceInfoMap devices;

@@ -110,17 +110,21 @@ TEST_F(DeviceMapRoutes, OfflineClosesAndRepliesWithoutReadingTheBaudRate)
 TEST_F(DeviceMapRoutes, RefusedRequestsAreErrors)
 {
     EXPECT_EQ(errorText([&] { get({ "a", "b" }); }), "DeviceMapController::get is not called with 3 parameters");
-    EXPECT_EQ(errorText([&] { get({ "a", "b", "1", "d" }); }),
+    EXPECT_EQ(errorText([&] {
+        get({ "a", "b", "1", "d" });
+    }),
         "DeviceMapController::get is not called with 3 parameters");
-    EXPECT_EQ(errorText([&] { get({ "/dev/null", "b", "115k" }); }),
+    EXPECT_EQ(errorText([&] {
+        get({ "/dev/null", "b", "115k" });
+    }),
         "DeviceMapController::get baud rate is not a number: 115k");
-    EXPECT_EQ(errorText([&] { put("api/DeviceMap"); }),
-        "DeviceMapController::put is not called with atleast 1 parameters");
+    EXPECT_EQ(
+        errorText([&] { put("api/DeviceMap"); }), "DeviceMapController::put is not called with atleast 1 parameters");
     EXPECT_TRUE(observer.successes.empty());
 
     // Missing values and an operating mode that is not a number are error replies; nothing is sent.
-    const std::vector<std::vector<std::string>> refused {
-        { "operating_mode" }, { "invalidate_device" }, { "operating_mode", "abc" }, { "operating_mode", "2x" } };
+    const std::vector<std::vector<std::string>> refused { { "operating_mode" }, { "invalidate_device" },
+        { "operating_mode", "abc" }, { "operating_mode", "2x" } };
     for (const auto& parameters : refused)
         EXPECT_NO_THROW(put("api/DeviceMap", parameters));
     ASSERT_EQ(observer.errors.size(), refused.size());

@@ -61,8 +61,8 @@ TEST(RuntimeManager, APortThatCannotOpenIsAnErrorNamingTheFriendlyName)
 TEST(RuntimeManager, DeviceEndPointsNeedADeviceAndAnAddress)
 {
     auto manager = std::make_shared<RuntimeManager>();
-    const auto ipDevice = std::make_shared<QuorKitLib::NMEADeviceInfo>(
-        QuorKitLib::NMEAname(0x1234ull), 0, false, false, false);
+    const auto ipDevice
+        = std::make_shared<QuorKitLib::NMEADeviceInfo>(QuorKitLib::NMEAname(0x1234ull), 0, false, false, false);
     const std::vector<std::pair<std::shared_ptr<QuorKitLib::NMEADeviceInfo>, std::string>> cases {
         { nullptr, "The selected device is no longer avaliable" },
         { ipDevice, "The selected device cannot be addressed" },
