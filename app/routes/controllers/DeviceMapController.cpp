@@ -68,8 +68,10 @@ void DeviceMapController::get()
     }
 
     deactivate();
+    // The live data controller follows the port while the data view is on (and once it is built).
     const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
-    if (dataViewFlag() && routeHandler)
+    const bool followData = dataViewFlag() && routeHandler && routeHandler->hasController("DeviceData");
+    if (followData)
         routeHandler->deactivate("DeviceData");
     m_portName = m_parameters[0];
     m_friendlyName = m_parameters[1];
@@ -77,7 +79,7 @@ void DeviceMapController::get()
         m_baudRate = baud;
         activate();
         notifySuccess("", "");
-        if (dataViewFlag() && routeHandler)
+        if (followData)
             routeHandler->activate("DeviceData");
     } else {
         notifySuccess("", "");

@@ -50,6 +50,7 @@ public:
 
     // std::invalid_argument "invalid controller name: <name>" for a name not registered.
     std::shared_ptr<IController> getController(const std::string& name) const;
+    bool hasController(const std::string& name) const { return m_controllers.count(name) != 0; }
 
     void addObserver(const std::string& name, CommonLib::IAppDataObserver* observer);
     void removeObserver(const std::string& name, CommonLib::IAppDataObserver* observer);

@@ -1,6 +1,7 @@
 #include "app/routes/controllers/DeviceMapController.h"
 
 #include "app/routes/RouteTestSupport.h"
+#include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
@@ -105,6 +106,14 @@ TEST_F(DeviceMapRoutes, OfflineClosesAndRepliesWithoutReadingTheBaudRate)
     EXPECT_FALSE(runtimeManager->isComPortOpen());
     EXPECT_EQ(controller->deviceList()->rowCount(), 0u);
     EXPECT_GE(grid.replacements, 1); // the emptied list is shown
+}
+
+TEST_F(DeviceMapRoutes, TheDataViewSwitchNeedsNoLiveDataController)
+{
+    setDataViewFlag(true);
+    EXPECT_NO_THROW(get({ "Offline", "Offline", "0" }));
+    setDataViewFlag(false);
+    EXPECT_EQ(observer.successes.size(), 1u);
 }
 
 TEST_F(DeviceMapRoutes, RefusedRequestsAreErrors)
