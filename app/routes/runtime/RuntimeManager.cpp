@@ -199,7 +199,7 @@ void RuntimeManager::setLogger(std::shared_ptr<CommonLib::ILogger> logger)
 
 std::shared_ptr<CommonLib::ILogger> RuntimeManager::getLogger() const
 {
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(m_runtimesLock));
+    std::lock_guard<std::mutex> lock(m_runtimesLock);
     return m_logger;
 }
 

@@ -104,7 +104,7 @@ public:
 private:
     QCCompLib::ISerialConnection* serialConnection();
 
-    std::mutex m_runtimesLock; // creation of the two runtimes and the logger
+    mutable std::mutex m_runtimesLock; // creation of the two runtimes and the logger
     QCCompLib::IRuntime* m_serialRuntime = nullptr; // owned, released with DestroyRuntime
     QCCompLib::IRuntime* m_ipRuntime = nullptr; // owned, released with DestroyRuntime
     std::shared_ptr<CommonLib::ILogger> m_logger;
