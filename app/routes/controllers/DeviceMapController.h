@@ -1,0 +1,54 @@
+#pragma once
+#include "app/routes/controllers/IController.h"
+#include "app/routes/controllers/RefreshWorker.h"
+#include "runtime/core/network/INetworkObserver_s.h"
+
+#include <optional>
+
+namespace BLLayerLib {
+class N2KDeviceMap_R;
+}
+
+namespace QCCompLib {
+class IUnsolicitedObserver;
+}
+
+// The "DeviceMap" controller: owns the serial port to the attached gateway. get with [port,
+// friendly name, baud] closes the current port and opens the new one (only closes for
+// "Offline"); while a port is open it observes the NMEA 2000 network behind the gateway and
+// keeps the "N2K" device list in step, and registers the application data controller for the
+// gateway's unsolicited messages.
+//
+// Network changes come on the runtime's worker with the network's observer lock held; the list
+// is refreshed on the controller's own refresh thread, so the runtime worker never enters the
+// route layer.
+class DeviceMapController : public IController, public QCCompLib::INetworkObserver_s {
+public:
+    DeviceMapController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler,
+        QCCompLib::IUnsolicitedObserver* unsolicitedObserver);
+    ~DeviceMapController() override;
+
+    void get() override;
+    void put(std::string& body) override;
+    void activate() override;
+    void deactivate() override;
+
+    void onNetworkChanged() override;
+    void onLocalDeviceChanged(int operatingMode, int modelId) override;
+
+    // The error reply "DeviceMapController::onError with error code:<code>".
+    virtual void onError(int code);
+
+    std::shared_ptr<BLLayerLib::N2KDeviceMap_R> deviceList() const { return m_deviceList; }
+    const std::string& portName() const { return m_portName; }
+
+private:
+    void putOperatingMode();
+
+    std::shared_ptr<BLLayerLib::N2KDeviceMap_R> m_deviceList;
+    std::string m_portName;
+    std::string m_friendlyName;
+    std::optional<int> m_baudRate;
+    QCCompLib::IUnsolicitedObserver* m_unsolicitedObserver; // not owned: the AppData controller
+    RefreshWorker m_refresh;
+};

@@ -1,0 +1,90 @@
+#pragma once
+#include "model/devices/ProgramServices.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CommonLib {
+class IAppDataObserver;
+class IFSMEventObserver;
+class IGridObserver;
+class ILogger;
+} // namespace CommonLib
+
+class IController;
+class IQuorProgressCtrl;
+class RuntimeManager;
+
+// The single entry through which windows and dialogs reach the business layer: requests of the
+// form api/Controller/parameters with a method word, dispatched to the controller registered
+// under that name, plus shortcuts that reach one controller by name. Always owned by a shared
+// pointer.
+//
+// Every request error (a URL that does not start with "api", an unknown controller, an unknown
+// method word) raises std::invalid_argument before the controller is touched; the shell shows
+// its text as the error of the route.
+class RouteHandler : public BLLayerLib::IRouteHandler, public std::enable_shared_from_this<RouteHandler> {
+public:
+    using ControllerMap = std::map<std::string, std::shared_ptr<IController>>;
+
+    RouteHandler();
+    ~RouteHandler() override;
+    RouteHandler(const RouteHandler&) = delete;
+    RouteHandler& operator=(const RouteHandler&) = delete;
+
+    // Creates and registers the controllers. When one cannot be created nothing is registered
+    // and the error passes to the caller.
+    void init(std::shared_ptr<RuntimeManager> runtimeManager, bool loadCatalogue);
+
+    // The body form: get (answers through observers), put with the body, post with a copy.
+    void dispatch(
+        const std::string& url, const std::string& method, std::string& body, std::vector<std::string> extraParameters);
+    // For callers with a body they do not need back (the device tables among them).
+    void dispatch(const std::string& url, const std::string& method, const std::string& body,
+        const std::vector<std::string>& extraParameters) override;
+    // The result form: get writes its reply into result; put takes no body.
+    void dispatchWithResult(const std::string& url, const std::string& method, std::string& result,
+        std::vector<std::string> extraParameters);
+
+    // std::invalid_argument "invalid controller name: <name>" for a name not registered.
+    std::shared_ptr<IController> getController(const std::string& name) const;
+    bool hasController(const std::string& name) const { return m_controllers.count(name) != 0; }
+
+    void addObserver(const std::string& name, CommonLib::IAppDataObserver* observer);
+    void removeObserver(const std::string& name, CommonLib::IAppDataObserver* observer);
+    void addNamedObserver(const std::string& name, const std::string& key, CommonLib::IAppDataObserver* observer);
+    void removeNamedObserver(const std::string& name, const std::string& key, CommonLib::IAppDataObserver* observer);
+    void setFsmObserver(const std::string& name, CommonLib::IFSMEventObserver* observer);
+    CommonLib::IFSMEventObserver* getFsmObserver(const std::string& name);
+    void setGridObserver(const std::string& name, CommonLib::IGridObserver* observer);
+    CommonLib::IGridObserver* getGridObserver(const std::string& name);
+    void activate(const std::string& name);
+    void deactivate(const std::string& name);
+    void setLogger(const std::string& name, std::shared_ptr<CommonLib::ILogger> logger);
+    void setProgressCtrl(const std::string& name, IQuorProgressCtrl* progress);
+    void bindGridObserver(const std::string& name, const std::string& document, const std::string& grid,
+        CommonLib::IGridObserver* observer);
+    void unbindGridObservers(const std::string& name, const std::string& document);
+
+    std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }
+    bool isUnlockAdvanced() const { return m_unlockAdvanced; }
+    void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
+
+protected:
+    // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
+    // controller as its unsolicited-message observer), then "FirmwarePatch"; the others join as
+    // they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // create <class>".
+    virtual void makeControllers(ControllerMap& controllers);
+
+private:
+    // Splits the URL, checks it and the method word, and hands the controller its parameters.
+    std::shared_ptr<IController> prepare(const std::string& url, const std::string& method,
+        const std::vector<std::string>& methods, const std::vector<std::string>& extraParameters);
+
+    ControllerMap m_controllers;
+    std::shared_ptr<RuntimeManager> m_runtimeManager;
+    bool m_unlockAdvanced = false;
+};

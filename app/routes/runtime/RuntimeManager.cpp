@@ -1,0 +1,455 @@
+#include "app/routes/runtime/RuntimeManager.h"
+
+#include "app/routes/runtime/RuntimeEntryPoints.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
+#include "common/logging/ILogger.h"
+#include "common/support/DebugHook.h"
+#include "common/tasks/Task.h"
+#include "common/tasks/TaskGroup.h"
+#include "model/devices/DeviceServices.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "platform/debug/DebuggerOutput.h"
+#include "runtime/core/IRuntime.h"
+#include "runtime/core/devices/IDeviceService_s.h"
+#include "runtime/core/ipnet/IEthernetNetwork.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/core/serial/ISerialConnection.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <stdexcept>
+
+using CommonLib::QuorErr;
+
+namespace {
+
+constexpr int kAlreadyRegistered = -2997;
+constexpr int kNotRegistered = -2996;
+
+std::string vformat(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void raiseUnless(int rc, std::initializer_list<int> accepted, const char* operation)
+{
+    for (int code : accepted)
+        if (rc == code)
+            return;
+    throw QuorErr(rc, "", operation);
+}
+
+// A network as a device table source: the device lists read their rows through it.
+class NetworkDeviceSource : public QuorKitLib::IDeviceInfoSource {
+public:
+    explicit NetworkDeviceSource(QCCompLib::INetworkService* network)
+        : m_network(network)
+    {
+    }
+    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override { m_network->copyDeviceInfo(out); }
+
+private:
+    QCCompLib::INetworkService* m_network; // owned by its runtime
+};
+
+std::atomic<bool> g_debugOutputOn { false };
+
+} // namespace
+
+RuntimeManager::RuntimeManager()
+    : m_task(std::make_shared<CommonLib::Task>(nullptr, "Toolkit Task", true, 0, 30))
+    , m_taskGroup(std::make_shared<CommonLib::TaskGroup>("Toolkit TaskGroup", true))
+{
+    m_task->start();
+    m_taskGroup->start();
+}
+
+RuntimeManager::~RuntimeManager()
+{
+    m_task->stop();
+    m_taskGroup->stop();
+    if (m_serialRuntime) {
+        if (QCCompLib::ISerialConnection* connection = m_serialRuntime->getSerialConnection())
+            connection->close();
+        DestroyRuntime(m_serialRuntime);
+        m_serialRuntime = nullptr;
+    }
+    if (m_ipRuntime) {
+        DestroyRuntime(m_ipRuntime);
+        m_ipRuntime = nullptr;
+    }
+}
+
+void RuntimeManager::logFormat(const char* format, ...)
+{
+    const std::shared_ptr<CommonLib::ILogger> logger = getLogger();
+    if (!logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = vformat(format, args);
+    va_end(args);
+    logger->logRow(0, text, "");
+}
+
+void RuntimeManager::logCodeFormat(int code, const char* format, ...)
+{
+    const std::shared_ptr<CommonLib::ILogger> logger = getLogger();
+    if (!logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = vformat(format, args);
+    va_end(args);
+    logger->logRow(code, text, "");
+}
+
+void RuntimeManager::logText(const std::string& text)
+{
+    if (const auto logger = getLogger())
+        logger->logText(text);
+}
+
+void RuntimeManager::log(int code, const std::string& text)
+{
+    if (const auto logger = getLogger())
+        logger->logRow(code, text, "");
+}
+
+void RuntimeManager::logBlank(int unused)
+{
+    if (const auto logger = getLogger())
+        logger->logBlank(unused);
+}
+
+void RuntimeManager::clearLog()
+{
+    if (const auto logger = getLogger())
+        logger->clear();
+}
+
+int RuntimeManager::exportLog(const std::string& path, bool fullPath, bool header)
+{
+    const auto logger = getLogger();
+    return logger ? logger->exportCsv(path, fullPath, header) : 0;
+}
+
+QCCompLib::IRuntime* RuntimeManager::getSerialRuntime(std::uint8_t flag)
+{
+    std::lock_guard<std::mutex> lock(m_runtimesLock);
+    if (!m_serialRuntime) {
+        m_serialRuntime = CreateRuntime("Serial", 0, flag);
+        if (!m_serialRuntime)
+            throw std::runtime_error("Failed to create N2K runtime object");
+    }
+    return m_serialRuntime;
+}
+
+QCCompLib::IRuntime* RuntimeManager::getIpRuntime(std::uint8_t flag)
+{
+    std::lock_guard<std::mutex> lock(m_runtimesLock);
+    if (!m_ipRuntime) {
+        QCCompLib::IRuntime* runtime = CreateRuntime("IPv4", 1, flag);
+        // Without a runtime there is nothing to switch to the remote-via-IP mode.
+        if (!runtime)
+            throw std::runtime_error("Failed to create IP runtime object");
+        runtime->setRemoteIpMode();
+        m_ipRuntime = runtime;
+    }
+    return m_ipRuntime;
+}
+
+QCCompLib::INetwork_s* RuntimeManager::getN2kNetwork()
+{
+    return getSerialRuntime()->getN2kNetwork();
+}
+
+QCCompLib::IEthernetNetwork* RuntimeManager::getEthernetNetwork()
+{
+    return getIpRuntime()->getEthernetNetwork();
+}
+
+std::shared_ptr<BLLayerLib::IRuntimeManager> RuntimeManager::deviceTableServices()
+{
+    return std::shared_ptr<BLLayerLib::IRuntimeManager>(shared_from_this(), &m_tableServices);
+}
+
+void RuntimeManager::setLogger(std::shared_ptr<CommonLib::ILogger> logger)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_runtimesLock);
+        m_logger = logger;
+    }
+    getSerialRuntime()->setLogger(logger);
+    getIpRuntime()->setLogger(logger);
+}
+
+std::shared_ptr<CommonLib::ILogger> RuntimeManager::getLogger() const
+{
+    std::lock_guard<std::mutex> lock(m_runtimesLock);
+    return m_logger;
+}
+
+QCCompLib::ISerialConnection* RuntimeManager::serialConnection()
+{
+    QCCompLib::ISerialConnection* connection = getSerialRuntime()->getSerialConnection();
+    if (!connection)
+        throw std::runtime_error("The serial runtime has no serial connection");
+    return connection;
+}
+
+void RuntimeManager::openComPort(const std::string& portName, const std::string& friendlyName, unsigned baud)
+{
+    QCCompLib::ISerialConnection* connection = serialConnection();
+    const int rc = connection->open(portName.c_str(), baud);
+    if (connection->isOpen() && rc == 0)
+        return;
+    if (rc == QVN_ERR_PORT_OPEN_FAILED) {
+        throw QuorErr(rc,
+            "'" + friendlyName
+                + "' already open. Please close the application using this COM port or close the COM port in that "
+                  "application before trying again. Alternatively, select a different COM port from the drop-down",
+            "RuntimeManager::openComPort");
+    }
+    // A connection that reports success without an open port has still failed.
+    throw QuorErr(rc != 0 ? rc : QVN_ERR_PORT_NOT_OPEN, "", "RuntimeManager::openComPort");
+}
+
+int RuntimeManager::closeComPort()
+{
+    QCCompLib::ISerialConnection* connection = serialConnection();
+    if (!connection->isOpen())
+        return 0;
+    const int rc = connection->close();
+    if (rc != 0)
+        throw QuorErr(rc, "", "RuntimeManager::closeComPort");
+    return 0;
+}
+
+bool RuntimeManager::isComPortOpen()
+{
+    return serialConnection()->isOpen();
+}
+
+int RuntimeManager::setRemoteTimeoutLoad(unsigned load)
+{
+    serialConnection()->setRemoteTimeoutLoad(load);
+    return 0;
+}
+
+std::uint8_t RuntimeManager::getReceiveLoad()
+{
+    QCCompLib::ISerialConnection* connection = serialConnection();
+    if (!connection->isOpen())
+        return 0;
+    char percent = 0;
+    connection->getReceiveLoad(&percent);
+    return static_cast<std::uint8_t>(percent);
+}
+
+int RuntimeManager::getLocalCommandTimeout()
+{
+    QCCompLib::ISerialConnection* connection = serialConnection();
+    return connection->isOpen() ? static_cast<int>(connection->getLocalCommandTimeout()) : 0;
+}
+
+int RuntimeManager::getRemoteCommandTimeout()
+{
+    QCCompLib::ISerialConnection* connection = serialConnection();
+    return connection->isOpen() ? static_cast<int>(connection->getRemoteCommandTimeout()) : 0;
+}
+
+void RuntimeManager::startN2kNetwork()
+{
+    QCCompLib::INetwork_s* network = getN2kNetwork();
+    if (!network->isStarted())
+        raiseUnless(network->start(), { 0 }, "RuntimeManager::startN2kNetwork");
+}
+
+void RuntimeManager::stopN2kNetwork()
+{
+    QCCompLib::INetwork_s* network = getN2kNetwork();
+    if (network->isStarted())
+        raiseUnless(network->stop(), { 0 }, "RuntimeManager::stopN2kNetwork");
+}
+
+int RuntimeManager::startDeviceService()
+{
+    return getSerialRuntime()->getDeviceService()->start();
+}
+
+int RuntimeManager::stopDeviceService()
+{
+    return getSerialRuntime()->getDeviceService()->stop();
+}
+
+void RuntimeManager::addNetworkObserver(QCCompLib::INetworkObserver_s* observer)
+{
+    raiseUnless(
+        getN2kNetwork()->addObserver(observer), { 0, kAlreadyRegistered }, "RuntimeManager::addNetworkObserver");
+}
+
+void RuntimeManager::removeNetworkObserver(QCCompLib::INetworkObserver_s* observer)
+{
+    raiseUnless(
+        getN2kNetwork()->removeObserver(observer), { 0, kNotRegistered }, "RuntimeManager::removeNetworkObserver");
+}
+
+int RuntimeManager::addIpNetworkObserver(QCCompLib::INetworkObserver_s* observer)
+{
+    return getEthernetNetwork()->addObserver(observer);
+}
+
+int RuntimeManager::removeIpNetworkObserver(QCCompLib::INetworkObserver_s* observer)
+{
+    return getEthernetNetwork()->removeObserver(observer);
+}
+
+void RuntimeManager::addDeviceServiceObserver(QCCompLib::IDeviceServiceObserver_s* observer)
+{
+    raiseUnless(getSerialRuntime()->getDeviceService()->addObserver(observer), { 0, kAlreadyRegistered },
+        "RuntimeManager::addDeviceServiceObserver");
+}
+
+void RuntimeManager::removeDeviceServiceObserver(QCCompLib::IDeviceServiceObserver_s* observer)
+{
+    raiseUnless(getSerialRuntime()->getDeviceService()->removeObserver(observer), { 0, kNotRegistered },
+        "RuntimeManager::removeDeviceServiceObserver");
+}
+
+void RuntimeManager::addUnsolicitedObserver(QCCompLib::IUnsolicitedObserver* observer)
+{
+    const std::shared_ptr<QCCompLib::IEndPoint> endPoint = getLocalEndPoint();
+    if (!endPoint)
+        throw std::runtime_error("The serial runtime has no local end point");
+    raiseUnless(endPoint->addUnsolicitedObserver(observer), { 0, kAlreadyRegistered },
+        "RuntimeManager::addUnsolicitedObserver");
+}
+
+void RuntimeManager::removeUnsolicitedObserver(QCCompLib::IUnsolicitedObserver* observer)
+{
+    const std::shared_ptr<QCCompLib::IEndPoint> endPoint = getLocalEndPoint();
+    if (!endPoint)
+        return;
+    raiseUnless(endPoint->removeUnsolicitedObserver(observer), { 0, kNotRegistered },
+        "RuntimeManager::removeUnsolicitedObserver");
+}
+
+std::shared_ptr<QCCompLib::EndPoint> RuntimeManager::getLocalEndPoint()
+{
+    return getSerialRuntime()->getEndPoint();
+}
+
+std::shared_ptr<QCCompLib::EndPoint> RuntimeManager::getRemoteEndPoint(std::uint8_t sourceAddress)
+{
+    return getSerialRuntime()->getRemoteEndPoint(sourceAddress);
+}
+
+std::shared_ptr<QCCompLib::EndPoint> RuntimeManager::getDeviceEndPoint(
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+{
+    if (!device)
+        throw std::runtime_error("The selected device is no longer avaliable");
+    if (device->isLocalDevice())
+        return getLocalEndPoint();
+    if (device->isN2kDevice())
+        return getRemoteEndPoint(device->sourceAddress());
+    const std::string address = device->ipAddress();
+    if (address.empty())
+        throw std::runtime_error("The selected device cannot be addressed");
+    return getIpRuntime()->connectIpDevice(address, kIpDevicePort);
+}
+
+namespace {
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> lookUp(QCCompLib::INetworkService* network, std::uint64_t id, bool refresh)
+{
+    for (int attempt = 0; attempt < (refresh ? 2 : 1); ++attempt) {
+        QuorKitLib::NmeaDeviceInfoMap devices;
+        if (network)
+            network->copyDeviceInfo(devices);
+        if (auto device = devices.findByName(id))
+            return device;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> RuntimeManager::findIpDevice(std::uint64_t id, bool refresh)
+{
+    return lookUp(getEthernetNetwork(), id, refresh);
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> RuntimeManager::findN2kDevice(std::uint64_t id, bool refresh)
+{
+    return lookUp(getN2kNetwork(), id, refresh);
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> RuntimeManager::findDevice(std::uint64_t id, bool refresh)
+{
+    if (auto device = findIpDevice(id, refresh))
+        return device;
+    return findN2kDevice(id, refresh);
+}
+
+std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getN2kNetwork()
+{
+    return std::make_shared<NetworkDeviceSource>(m_owner.getN2kNetwork());
+}
+
+std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getEthernetNetwork()
+{
+    return std::make_shared<NetworkDeviceSource>(m_owner.getEthernetNetwork());
+}
+
+std::shared_ptr<CommonLib::IActiveObject> DeviceTableServices::getTask()
+{
+    return m_owner.getTask();
+}
+
+void installDebugOutput(bool enable)
+{
+    g_debugOutputOn = enable;
+    if (enable)
+        debugInstallCallback(debugOutputCallback, 300);
+    else
+        debugInstallCallback(nullptr, 0);
+}
+
+std::string debugOutputLine(int code, const char* text)
+{
+    std::string line;
+    if (code < 0) {
+        char prefix[199];
+        std::snprintf(prefix, sizeof prefix, ">> Error %d >> ", code);
+        line = prefix;
+    }
+    line += "QCC:: ";
+    line += text ? text : "";
+    // One line end: added unless the text's first line end is its last character.
+    const std::size_t firstEnd = line.find('\n');
+    if (firstEnd == std::string::npos || firstEnd != line.size() - 1)
+        line += '\n';
+    return line;
+}
+
+int debugOutputCallback(int code, const char* text)
+{
+    if (g_debugOutputOn)
+        PlatformLib::debuggerOutput(debugOutputLine(code, text).c_str());
+    return 0;
+}
