@@ -1,6 +1,6 @@
 #include "app/routes/runtime/RuntimeManager.h"
 
-#include "app/routes/runtime/RuntimeEntryPoints.h"
+#include "runtime/library/QuorRuntime.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
@@ -151,7 +151,7 @@ QCCompLib::IRuntime* RuntimeManager::getSerialRuntime(std::uint8_t flag)
 {
     std::lock_guard<std::mutex> lock(m_runtimesLock);
     if (!m_serialRuntime) {
-        m_serialRuntime = CreateRuntime("Serial", 0, flag);
+        m_serialRuntime = CreateRuntime("Serial", QUOR_CONNECTION_SERIAL, flag);
         if (!m_serialRuntime)
             throw std::runtime_error("Failed to create N2K runtime object");
     }
@@ -162,7 +162,7 @@ QCCompLib::IRuntime* RuntimeManager::getIpRuntime(std::uint8_t flag)
 {
     std::lock_guard<std::mutex> lock(m_runtimesLock);
     if (!m_ipRuntime) {
-        QCCompLib::IRuntime* runtime = CreateRuntime("IPv4", 1, flag);
+        QCCompLib::IRuntime* runtime = CreateRuntime("IPv4", QUOR_CONNECTION_IP, flag);
         // Without a runtime there is nothing to switch to the remote-via-IP mode.
         if (!runtime)
             throw std::runtime_error("Failed to create IP runtime object");
