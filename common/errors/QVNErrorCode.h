@@ -100,5 +100,11 @@ enum QVNErrorCode_e : int {
     QVN_ERR_ISO_DESTINATION = -2988,       // runtime: ISO request to a refused destination
     QVN_ERR_NOT_IP_RUNTIME = -4,           // runtime: IP device operation on another kind of runtime
     QVN_ERR_PORT_WRITE_BACKLOG = -2985,    // ports: the peer does not take its bytes; the write queue is full
+    // Program folders, files and settings (app/routes).
+    QVN_ERR_RENAME_FAILED = -151,          // files: a rename failed
+    QVN_ERR_NOTHING_REMOVED = -174,        // files: a removal took nothing away
+    QVN_ERR_FOLDER_NOT_CREATED = -175,     // folders: a folder could not be created
+    QVN_ERR_SETTINGS_WRITE = -176,         // settings: the settings file could not be written
+    QVN_ERR_FOLDER_LOOKUP = -177,          // folders: a user folder could not be found
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -17,6 +17,13 @@ std::string environment(const char* name)
     return value ? std::string(value) : std::string();
 }
 
+// An XDG base or user folder variable; the XDG rules say a relative value is to be ignored.
+std::string xdgVariable(const char* name)
+{
+    std::string value = environment(name);
+    return value.empty() || value.front() != '/' ? std::string() : value;
+}
+
 std::mutex exportFolderLock;
 std::string exportFolderOverride;
 
@@ -30,10 +37,7 @@ std::string withSlash(std::string folder)
 // Reads XDG_<key>_DIR from ~/.config/user-dirs.dirs, as the xdg-user-dir tool does.
 std::string userDirFromFile(const std::string& key)
 {
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = homeFolder() + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    std::ifstream in(configFolder() + "/user-dirs.dirs");
     const std::string prefix = "XDG_" + key + "_DIR=\"";
     std::string line;
     while (std::getline(in, line)) {
@@ -44,6 +48,8 @@ std::string userDirFromFile(const std::string& key)
             value.pop_back();
         if (value.rfind("$HOME", 0) == 0)
             value = homeFolder() + value.substr(5);
+        if (value.empty() || value.front() != '/')
+            return {};
         return value;
     }
     return {};
@@ -51,7 +57,7 @@ std::string userDirFromFile(const std::string& key)
 
 std::string userDir(const std::string& key, const char* fallback)
 {
-    std::string dir = environment(("XDG_" + key + "_DIR").c_str());
+    std::string dir = xdgVariable(("XDG_" + key + "_DIR").c_str());
     if (dir.empty())
         dir = userDirFromFile(key);
     if (dir.empty())
@@ -73,7 +79,7 @@ std::string homeFolder()
 
 std::string stateFolder()
 {
-    std::string base = environment("XDG_STATE_HOME");
+    std::string base = xdgVariable("XDG_STATE_HOME");
     if (base.empty())
         base = homeFolder() + "/.local/state";
     return base + "/Quorvelin";
@@ -105,6 +111,22 @@ std::string desktopFolder()
 std::string documentsFolder()
 {
     return userDir("DOCUMENTS", "Documents");
+}
+
+} // namespace PlatformLib
+
+namespace PlatformLib {
+
+std::string dataFolder()
+{
+    std::string base = xdgVariable("XDG_DATA_HOME");
+    return base.empty() ? homeFolder() + "/.local/share" : base;
+}
+
+std::string configFolder()
+{
+    std::string base = xdgVariable("XDG_CONFIG_HOME");
+    return base.empty() ? homeFolder() + "/.config" : base;
 }
 
 } // namespace PlatformLib

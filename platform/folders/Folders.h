@@ -16,8 +16,16 @@ std::string exportFolder();
 void setExportFolder(const std::string& folder);
 
 // The user's desktop and documents folders: $XDG_DESKTOP_DIR / $XDG_DOCUMENTS_DIR, the
-// xdg user-dirs file, else ~/Desktop and ~/Documents.
+// xdg user-dirs file, else ~/Desktop and ~/Documents. Relative values are ignored, as the XDG
+// rules ask.
 std::string desktopFolder();
 std::string documentsFolder();
+
+// $XDG_DATA_HOME, else ~/.local/share: the user's writable data folder, where the program keeps
+// what other systems keep in an all-users folder.
+std::string dataFolder();
+
+// $XDG_CONFIG_HOME, else ~/.config: where the program's settings file lives.
+std::string configFolder();
 
 } // namespace PlatformLib
