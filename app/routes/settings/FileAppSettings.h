@@ -1,0 +1,52 @@
+#pragma once
+#include "app/routes/settings/IAppSettings.h"
+
+#include <optional>
+
+// The settings kept in a JSON file, every value a text in the section "app_settings" under the
+// value names the shell and the support staff know ("com_port", "enable_data_view", ...).
+// Every read looks at the file, so a value put in by hand counts at once; every write
+// replaces the file through a temporary file and a rename, so a crash never leaves half a
+// file. A file that cannot be parsed reads as holding nothing, and the next write replaces it.
+// Used on the GUI thread only.
+class FileAppSettings : public IAppSettings {
+public:
+    // The settings file in the user's configuration folder: Quorvelin/settings.json.
+    FileAppSettings();
+    explicit FileAppSettings(std::string filePath);
+
+    static std::string defaultFilePath();
+    const std::string& filePath() const { return m_filePath; }
+
+    bool getRestartNetworkService() override { return readFlag("restart_network_service"); }
+    int setRestartNetworkService(bool restart) override { return writeFlag("restart_network_service", restart); }
+    std::string getLoggingPath() override { return readText("ebl_logging_path"); }
+    int setLoggingPath(const std::string& path) override { return writeText("ebl_logging_path", path); }
+    std::string getComPort() override { return readText("com_port"); }
+    std::string getComPortFriendly() override { return readText("com_port_friendly"); }
+    int setComPort(const std::string& port) override { return writeText("com_port", port); }
+    int setComPortFriendly(const std::string& name) override { return writeText("com_port_friendly", name); }
+    std::string getBaudRate() override { return readText("baud_rate"); }
+    int setBaudRate(const std::string& baudRate) override { return writeText("baud_rate", baudRate); }
+    std::string getAdapter() override { return readText("adapter"); }
+    int setAdapter(const std::string& adapter) override { return writeText("adapter", adapter); }
+    bool getUnlockAdvanced() override { return readFlag("unlock_advanced"); }
+    int setUnlockAdvanced(bool unlock) override { return writeFlag("unlock_advanced", unlock); }
+    bool getFirstRunComplete() override { return readFlag("first_run_complete"); }
+    int setFirstRunComplete(bool complete) override { return writeFlag("first_run_complete", complete); }
+    std::string getProgramVersion() override;
+    std::string getFileVersion(const std::string& path) override;
+    std::string getDefaultLoggingPath() override;
+    std::string getDefaultBaudRate() override { return "115200"; }
+    bool getEnableKTRTBMV1() override { return readFlag("enable_KTR-1-TBMV1"); }
+    bool getEnableKTRPZ1() override { return readFlag("enable_KTR-1-PZ1"); }
+    bool getEnableDataView() override { return readFlag("enable_data_view"); }
+
+private:
+    std::string readText(const std::string& name) const;
+    bool readFlag(const std::string& name) const { return readText(name) == "true"; }
+    int writeText(const std::string& name, const std::string& value);
+    int writeFlag(const std::string& name, bool value) { return writeText(name, value ? "true" : "false"); }
+
+    std::string m_filePath;
+};
