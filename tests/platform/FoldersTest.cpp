@@ -46,4 +46,34 @@ TEST_F(FoldersTest, DesktopFollowsTheXdgVariable)
     unsetenv("XDG_DESKTOP_DIR");
 }
 
+TEST_F(FoldersTest, RelativeXdgValuesAreIgnored)
+{
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    const struct {
+        const char* variable;
+        std::string (*folder)();
+        fs::path fallback;
+    } cases[] = {
+        { "XDG_DESKTOP_DIR", PlatformLib::desktopFolder, root / "home" / "Desktop" },
+        { "XDG_DOCUMENTS_DIR", PlatformLib::documentsFolder, root / "home" / "Documents" },
+        { "XDG_DATA_HOME", PlatformLib::dataFolder, root / "home" / ".local" / "share" },
+    };
+    for (const auto& c : cases) {
+        setenv(c.variable, "relative/folder", 1);
+        EXPECT_EQ(c.folder(), c.fallback.string()) << c.variable;
+        setenv(c.variable, "/absolute/folder", 1);
+        EXPECT_EQ(c.folder(), "/absolute/folder") << c.variable;
+        unsetenv(c.variable);
+    }
+    EXPECT_EQ(PlatformLib::configFolder(), (root / "config").string());
+    unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 } // namespace
