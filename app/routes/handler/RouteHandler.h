@@ -1,6 +1,7 @@
 #pragma once
 #include "model/devices/ProgramServices.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,5 +87,5 @@ private:
 
     ControllerMap m_controllers;
     std::shared_ptr<RuntimeManager> m_runtimeManager;
-    bool m_unlockAdvanced = false;
+    std::atomic<bool> m_unlockAdvanced { false }; // read by the AppData controller on the serial runtime's worker
 };
