@@ -7,7 +7,7 @@ namespace PlatformLib {
 
 // One serial port as the device manager knows it.
 struct SerialPortInfo {
-    std::string name;   // the device node the port is opened by, /dev/ttyUSB0
+    std::string name; // the device node the port is opened by, /dev/ttyUSB0
     std::string vendor; // from the device database, or as the device reports it; may be empty
     std::string model;
     std::string serial; // the adapter's serial number; may be empty

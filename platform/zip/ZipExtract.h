@@ -4,12 +4,12 @@
 namespace PlatformLib {
 
 enum class ZipExtractResult_e {
-    Unpacked,     // every entry was written below the destination
-    CannotOpen,   // no archive, or not a zip archive
-    NoFolder,     // the destination is not an existing folder
-    Empty,        // the archive holds no entries
-    UnsafeEntry,  // an entry would land outside the destination, or is a link: nothing written
-    WriteFailed,  // an entry could not be read or written; what was written stays
+    Unpacked, // every entry was written below the destination
+    CannotOpen, // no archive, or not a zip archive
+    NoFolder, // the destination is not an existing folder
+    Empty, // the archive holds no entries
+    UnsafeEntry, // an entry would land outside the destination, or is a link: nothing written
+    WriteFailed, // an entry could not be read or written; what was written stays
 };
 
 // Unpacks every entry of a zip archive into the destination folder, making the entries'

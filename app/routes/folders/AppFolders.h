@@ -7,8 +7,8 @@
 // QuorErr QVN_ERR_FOLDER_LOOKUP rather than giving a path that would start at the root.
 
 enum KnownFolder_e {
-    KnownFolderDocuments,     // the user's documents folder
-    KnownFolderDesktop,       // the user's desktop folder
+    KnownFolderDocuments, // the user's documents folder
+    KnownFolderDesktop, // the user's desktop folder
     KnownFolderCommonAppData, // the writable data folder shared by the program's parts
 };
 
@@ -21,12 +21,12 @@ std::string getCommonAppDataFolder();
 // The system's temporary folder.
 std::string getTempFolder();
 
-std::string getLogsFolder();          // documents folder, "Quorvelin Logs/": default traffic-log folder
-std::string getConfigsFolder();       // documents folder, "Quorvelin Configs/": saved configurations
-std::string getSharedFolder();        // common data folder, "Quorvelin/Shared/"
-std::string getQuopFolder();          // shared folder, "quop/": programming files, program information
-std::string getWebFolder();           // shared folder, "web/": web content archives of IP devices
-std::string getCustomGaugesFolder();  // shared folder, "custom/gauges/": custom gauge files
+std::string getLogsFolder(); // documents folder, "Quorvelin Logs/": default traffic-log folder
+std::string getConfigsFolder(); // documents folder, "Quorvelin Configs/": saved configurations
+std::string getSharedFolder(); // common data folder, "Quorvelin/Shared/"
+std::string getQuopFolder(); // shared folder, "quop/": programming files, program information
+std::string getWebFolder(); // shared folder, "web/": web content archives of IP devices
+std::string getCustomGaugesFolder(); // shared folder, "custom/gauges/": custom gauge files
 
 // Appends '/' unless the text already ends with one (an empty text gets one).
 void ensureTrailingSeparator(std::string& path);

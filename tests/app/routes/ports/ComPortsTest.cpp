@@ -22,13 +22,13 @@ std::vector<std::string> namesOf(const std::vector<SerialPortInfo>& ports)
 TEST(ComPortsTest, PortsAreOrderedByNameAndNumberEachOnce)
 {
     std::vector<SerialPortInfo> ports;
-    for (const char* name : { "/dev/ttyUSB10", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyS1", "/dev/ttyACM0",
-             "/dev/ttyUSB02", "/dev/ttyS0" })
+    for (const char* name :
+        { "/dev/ttyUSB10", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyUSB02", "/dev/ttyS0" })
         ports.push_back({ name, "", "", "" });
     PlatformLib::portOrder(ports);
     EXPECT_EQ(namesOf(ports),
-        (std::vector<std::string> { "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyUSB02",
-            "/dev/ttyUSB10" }));
+        (std::vector<std::string> {
+            "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyUSB02", "/dev/ttyUSB10" }));
 }
 
 TEST(ComPortsTest, FriendlyNameJoinsWhatIsKnownOfTheAdapter)

@@ -34,9 +34,9 @@ TEST_F(FileAppSettingsTest, FreshSettingsReadEmptyAndFalse)
     for (auto get : { &IAppSettings::getLoggingPath, &IAppSettings::getComPort, &IAppSettings::getComPortFriendly,
              &IAppSettings::getBaudRate, &IAppSettings::getAdapter })
         EXPECT_EQ((settings.*get)(), "");
-    for (auto get : { &IAppSettings::getRestartNetworkService, &IAppSettings::getUnlockAdvanced,
-             &IAppSettings::getFirstRunComplete, &IAppSettings::getEnableKTRTBMV1, &IAppSettings::getEnableKTRPZ1,
-             &IAppSettings::getEnableDataView })
+    for (auto get :
+        { &IAppSettings::getRestartNetworkService, &IAppSettings::getUnlockAdvanced, &IAppSettings::getFirstRunComplete,
+            &IAppSettings::getEnableKTRTBMV1, &IAppSettings::getEnableKTRPZ1, &IAppSettings::getEnableDataView })
         EXPECT_FALSE((settings.*get)());
 }
 

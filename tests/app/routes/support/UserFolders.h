@@ -12,7 +12,7 @@ class UserFolders {
 public:
     UserFolders()
         : m_root(std::filesystem::temp_directory_path()
-              / ("quor-routes-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count)))
+            / ("quor-routes-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count)))
     {
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
