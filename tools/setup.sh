@@ -29,6 +29,8 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Paths below the checkout are hashed relative to it, so a copy elsewhere reuses the cache.
+export CCACHE_BASEDIR="$here"
 
 # Chained with && rather than left to set -e: the stages below call this inside `if`, where
 # set -e does not stop at a failed configure.
