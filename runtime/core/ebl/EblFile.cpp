@@ -98,14 +98,7 @@ void EblFile::writeByte(std::uint8_t byte)
 
 void EblFile::writeBytes(const std::uint8_t* data, std::size_t length)
 {
-    if (data == nullptr || !isOpen())
-        return;
-    DeviceLib::QuorMutexLock lock(m_mutex);
-    if (!isOpen())
-        return;
-    m_bytesAccepted += length;
-    m_encoder.putData(*this, data, length);
-    wakeWriterWhenDue();
+    encodeWhileOpen(data, length, &EblEncoder::putData);
 }
 
 void EblFile::writeBuffer(const ByteZoz* buffer)
@@ -116,13 +109,18 @@ void EblFile::writeBuffer(const ByteZoz* buffer)
 
 void EblFile::writeBlock(const std::uint8_t* data, std::size_t length)
 {
+    encodeWhileOpen(data, length, &EblEncoder::putBlock);
+}
+
+void EblFile::encodeWhileOpen(const std::uint8_t* data, std::size_t length, EncodeStep step)
+{
     if (data == nullptr || !isOpen())
         return;
     DeviceLib::QuorMutexLock lock(m_mutex);
     if (!isOpen())
-        return;
+        return; // closed while this writer waited for the lock
     m_bytesAccepted += length;
-    m_encoder.putBlock(*this, data, length);
+    (m_encoder.*step)(*this, data, length);
     wakeWriterWhenDue();
 }
 

@@ -73,6 +73,9 @@ private:
     Buffer& current() override { return *m_active; }
     void lose(std::uint64_t count) override { m_bytesLost += count; }
     void wakeWriterWhenDue();
+    using EncodeStep = void (EblEncoder::*)(IEblOutput&, const std::uint8_t*, std::size_t);
+    // Takes the bytes through one encoder step while the file is open; counts them as accepted.
+    void encodeWhileOpen(const std::uint8_t* data, std::size_t length, EncodeStep step);
 
     // Writes out one buffer; on the writer thread only.
     void flush();
