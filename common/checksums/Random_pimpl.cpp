@@ -37,7 +37,8 @@ std::uint32_t Random_pimpl::randomWord()
     std::uint32_t word = 0;
     const int error = PlatformLib::systemRandomBytes(&word, sizeof word);
     if (error != 0)
-        throw CommonLib::QuorErr(QVN_ERR_RANDOM_UNAVAILABLE, "no random value from the system", "Random::randomWord", error);
+        throw CommonLib::QuorErr(
+            QVN_ERR_RANDOM_UNAVAILABLE, "no random value from the system", "Random::randomWord", error);
     return word;
 }
 

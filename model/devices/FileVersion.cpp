@@ -15,8 +15,8 @@ constexpr const char* kSection = ".quor_version";
 constexpr std::size_t kMaxRecord = 16 * 1024;
 
 // "major.minor.third.build": up to four numbers; a part that is missing or not a number is 0.
-void readNumbers(const std::string& text, std::uint16_t& major, std::uint16_t& minor, std::uint16_t& third,
-    std::uint16_t& build)
+void readNumbers(
+    const std::string& text, std::uint16_t& major, std::uint16_t& minor, std::uint16_t& third, std::uint16_t& build)
 {
     std::uint16_t* parts[] = { &major, &minor, &third, &build };
     const char* p = text.c_str();
@@ -36,9 +36,9 @@ void readNumbers(const std::string& text, std::uint16_t& major, std::uint16_t& m
 
 void FileVersion::clear()
 {
-    for (std::string* text : { &companyName, &fileDescription, &fileVersionText, &internalName, &legalCopyright,
-             &originalFilename, &productName, &productVersion, &comments, &legalTrademarks, &privateBuild,
-             &specialBuild })
+    for (std::string* text :
+        { &companyName, &fileDescription, &fileVersionText, &internalName, &legalCopyright, &originalFilename,
+            &productName, &productVersion, &comments, &legalTrademarks, &privateBuild, &specialBuild })
         text->clear();
     fileFlagsMask = fileFlags = fileOS = fileType = fileSubtype = 0;
     fileBuild = fileThird = fileMinor = fileMajor = 0;

@@ -8,7 +8,7 @@ namespace PlatformLib {
 
 namespace {
 
-// Section names longer than this are not looked at.
+// Tables larger than these are taken for a malformed file.
 constexpr std::size_t kMaxNameTable = 1 << 20;
 constexpr std::size_t kMaxSections = 1 << 16;
 
@@ -53,8 +53,8 @@ bool findSection(std::ifstream& file, const std::string& name, std::vector<std::
 
 } // namespace
 
-bool readElfSection(const std::string& path, const std::string& name, std::vector<std::uint8_t>& out,
-    std::size_t maxSize)
+bool readElfSection(
+    const std::string& path, const std::string& name, std::vector<std::uint8_t>& out, std::size_t maxSize)
 {
     out.clear();
     std::ifstream file(path, std::ios::binary);

@@ -41,8 +41,8 @@ const LibN2KPGNField_s* fieldRow(const LibN2KPGN_s& pgn, std::uint8_t number)
 
 // Loads the PGN's rows into the request; the field rows for the given numbers, or
 // QVN_ERR_GROUP_FUNCTION_FIELD.
-int loadFields(GroupFunctionRequest& request, std::uint32_t pgn, std::uint8_t selectionField,
-    std::uint8_t otherField, const LibN2KPGNField_s*& selection, const LibN2KPGNField_s*& other)
+int loadFields(GroupFunctionRequest& request, std::uint32_t pgn, std::uint8_t selectionField, std::uint8_t otherField,
+    const LibN2KPGNField_s*& selection, const LibN2KPGNField_s*& other)
 {
     const LibN2KPGN_s* row = LibN2K_findPGN(pgn);
     if (row == nullptr || row->firstField == nullptr)
@@ -59,8 +59,8 @@ int loadFields(GroupFunctionRequest& request, std::uint32_t pgn, std::uint8_t se
 }
 
 // Starts a read or write payload: function code, PGN, unique id, one selection pair, one field.
-int startReadWrite(GroupFunctionRequest& request, std::uint32_t destination, std::uint8_t function,
-    std::uint32_t pgn, std::uint8_t uniqueId, std::uint64_t length)
+int startReadWrite(GroupFunctionRequest& request, std::uint32_t destination, std::uint8_t function, std::uint32_t pgn,
+    std::uint8_t uniqueId, std::uint64_t length)
 {
     // A value cut at the capacity would change what the device is told; the whole request is
     // refused instead.

@@ -85,14 +85,16 @@ protected:
 void expectEmpty(const FileVersion& v, const std::string& what)
 {
     for (const std::string* text : { &v.companyName, &v.fileDescription, &v.fileVersionText, &v.internalName,
-             &v.legalCopyright, &v.originalFilename, &v.productName, &v.productVersion, &v.comments,
-             &v.legalTrademarks, &v.privateBuild, &v.specialBuild })
+             &v.legalCopyright, &v.originalFilename, &v.productName, &v.productVersion, &v.comments, &v.legalTrademarks,
+             &v.privateBuild, &v.specialBuild })
         EXPECT_TRUE(text->empty()) << what << ": " << *text;
     EXPECT_EQ(v.fileMajor + v.fileMinor + v.fileThird + v.fileBuild, 0) << what;
     EXPECT_EQ(v.productMajor + v.productMinor + v.productThird + v.productBuild, 0) << what;
 }
 
-const char kRecordText[] = "CompanyName\0Maker\0FileVersion\0" "1.2.3.4\0ProductVersion\0" "7.8\0"
+const char kRecordText[] = "CompanyName\0Maker\0FileVersion\0"
+                           "1.2.3.4\0ProductVersion\0"
+                           "7.8\0"
                            "Comments\0first\0Comments\0second\0Unknown\0x\0";
 const std::string kRecord(kRecordText, sizeof kRecordText);
 
@@ -132,7 +134,11 @@ TEST_F(FileVersionFiles, RecordTextsAndNumbers)
     EXPECT_TRUE(version.internalName.empty());
 
     // A record whose last text is not closed keeps what it holds.
-    ASSERT_TRUE(version.readFile(write("open", elfFile(".quor_version", textBytes(std::string("FileVersion\0" "5.6", 15))))));
+    ASSERT_TRUE(version.readFile(write("open",
+        elfFile(".quor_version",
+            textBytes(std::string("FileVersion\0"
+                                  "5.6",
+                15))))));
     EXPECT_EQ(version.fileVersion(), "5.6");
     EXPECT_EQ(version.fileMajor, 5);
 }

@@ -22,8 +22,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 Fields fieldsOf(const GroupFunctionRequest& request)
 {
     const std::vector<std::uint8_t> payload(request.payload.data, request.payload.data + request.payload.length);
-    N2KMsg m = n2ktest::message(commandPgn(), payload, 0x00, static_cast<std::uint8_t>(request.destination),
-        commandPriority());
+    N2KMsg m = n2ktest::message(
+        commandPgn(), payload, 0x00, static_cast<std::uint8_t>(request.destination), commandPriority());
     Fields fields;
     for (unsigned i = 0; i < m.fieldCount(); ++i)
         fields.emplace_back(m.fieldAt(i)->name(), m.fieldAt(i)->valueText(false));

@@ -28,8 +28,8 @@ TEST(GroupFunctionRequest, CommandsCarryTheirPairs)
 {
     GroupFunctionRequest request;
     ASSERT_EQ(commandDeviceInstance(request, 0x23, 21, 0xF8), QVN_SUCCESS);
-    EXPECT_EQ(bytesOf(request),
-        (std::vector<std::uint8_t> { 0x01, 0x00, 0xEE, 0x00, 0xF8, 0x02, 0x03, 0x05, 0x04, 0x02 }));
+    EXPECT_EQ(
+        bytesOf(request), (std::vector<std::uint8_t> { 0x01, 0x00, 0xEE, 0x00, 0xF8, 0x02, 0x03, 0x05, 0x04, 0x02 }));
     EXPECT_EQ(request.destination, 0x23u);
     EXPECT_EQ(request.payload.capacity, 10u);
 
@@ -49,8 +49,8 @@ TEST(GroupFunctionRequest, ReadAndWriteTakeTheFieldWidthsFromThePgnTable)
     GroupFunctionRequest request;
     const std::uint8_t instance[] = { 0x02, 0xAA, 0xBB };
     ASSERT_EQ(readField(request, 0x10, kRudder, 7, 1, instance, 5), QVN_SUCCESS);
-    EXPECT_EQ(bytesOf(request),
-        (std::vector<std::uint8_t> { 0x03, 0x0D, 0xF1, 0x01, 0x07, 0x01, 0x01, 0x01, 0x02, 0x05 }));
+    EXPECT_EQ(
+        bytesOf(request), (std::vector<std::uint8_t> { 0x03, 0x0D, 0xF1, 0x01, 0x07, 0x01, 0x01, 0x01, 0x02, 0x05 }));
     ASSERT_NE(request.pgnRow, nullptr);
     EXPECT_EQ(request.pgnRow->pgn, kRudder);
     ASSERT_EQ(request.fields.size(), request.pgnRow->fieldCount);
