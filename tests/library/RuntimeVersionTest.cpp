@@ -16,7 +16,8 @@ TEST(RuntimeVersion, TheLoadedLibraryCarriesTheBuildsVersion)
     QuorKitLib::FileVersion version;
     EXPECT_TRUE(version.readModule(library));
     dlclose(library);
-    EXPECT_EQ(version.fileVersion(), QUOR_VERSION);
+    EXPECT_EQ(version.fileVersion(), QUOR_FILE_VERSION_TEXT);
+    EXPECT_EQ(version.productVersion, QUOR_VERSION);
     EXPECT_EQ(version.internalName, "quor_runtime");
     EXPECT_EQ(version.originalFilename, "libquor_runtime.so");
     EXPECT_EQ(version.fileDescription, "Quorvelin communications runtime library");

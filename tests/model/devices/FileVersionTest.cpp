@@ -104,14 +104,14 @@ TEST(FileVersion, TheProgramCarriesTheBuildsVersion)
 {
     FileVersion version;
     ASSERT_TRUE(version.readModule(nullptr));
-    EXPECT_EQ(version.fileVersion(), QUOR_VERSION);
+    EXPECT_EQ(version.fileVersion(), QUOR_FILE_VERSION_TEXT);
     EXPECT_EQ(version.productVersion, QUOR_VERSION);
     EXPECT_EQ(version.internalName, "model_tests");
     EXPECT_EQ(version.originalFilename, "model_tests");
     EXPECT_EQ(version.productName, "Quorvelin Toolkit");
     const std::string numbers = std::to_string(version.fileMajor) + "." + std::to_string(version.fileMinor) + "."
-        + std::to_string(version.fileThird);
-    EXPECT_EQ(numbers, QUOR_VERSION);
+        + std::to_string(version.fileThird) + "." + std::to_string(version.fileBuild);
+    EXPECT_EQ(numbers, QUOR_FILE_VERSION_TEXT);
 
     version.clear();
     expectEmpty(version, "after clear");
