@@ -106,5 +106,10 @@ enum QVNErrorCode_e : int {
     QVN_ERR_FOLDER_NOT_CREATED = -175,     // folders: a folder could not be created
     QVN_ERR_SETTINGS_WRITE = -176,         // settings: the settings file could not be written
     QVN_ERR_FOLDER_LOOKUP = -177,          // folders: a user folder could not be found
+    // Group-function requests and the AES wrapper (standards/requests, common/checksums).
+    QVN_ERR_GROUP_FUNCTION_FIELD = -1385,  // group-function request: field number 0 or beyond the PGN's fields, or no such PGN
+    QVN_ERR_AES_REFUSED = -1386,           // AES: key size not 128, 192 or 256 bits, no key, or bad input data
+    QVN_ERR_AES_LENGTH = -1,
+    QVN_ERR_RANDOM_UNAVAILABLE = -1384,    // random: the system's cryptographic source failed               // AES: length not a multiple of 16, or another cipher error
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -1,0 +1,54 @@
+#include "common/mail/MapiMail.h"
+
+#include "platform/process/RunProgram.h"
+
+namespace CommonLib {
+
+void MapiMail::addAttachment(const std::string& path, const char* displayName)
+{
+    std::string name;
+    if (displayName != nullptr) {
+        name = displayName;
+    } else {
+        const std::size_t slash = path.find_last_of('/');
+        name = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    m_attachments.push_back({ path, name });
+}
+
+void MapiMail::setBody(const std::string& body)
+{
+    m_body = body;
+}
+
+bool MapiMail::send(void* /*parentWindow*/, const std::string& recipient, const char* subject)
+{
+    // An address that looks like an option would be read as one by the mail program.
+    if (recipient.empty() || recipient[0] == '-')
+        return false;
+    std::string subjectText;
+    if (subject != nullptr) {
+        subjectText = subject;
+    } else {
+        for (const Attachment& attachment : m_attachments) {
+            if (!subjectText.empty())
+                subjectText += ", ";
+            subjectText += attachment.displayName;
+        }
+    }
+    std::vector<std::string> argv { kMailProgram, "--subject", subjectText };
+    if (!m_body.empty()) {
+        argv.push_back("--body");
+        argv.push_back(m_body);
+    }
+    for (const Attachment& attachment : m_attachments) {
+        argv.push_back("--attach");
+        argv.push_back(attachment.path);
+    }
+    argv.push_back(recipient);
+    // Every result but success is a failure: the mail program reports a missing client, a
+    // failed log-on and an unreadable file alike, and none of them sent anything.
+    return PlatformLib::runProgram(argv) == 0;
+}
+
+} // namespace CommonLib

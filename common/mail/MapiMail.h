@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace CommonLib {
+
+// Hands an e-mail with attached files to the user's mail program, which shows it for sending
+// (the log panes send their logs to the support team this way). On Linux the mail program is
+// reached through xdg-email; each text and path goes to it as an argument of its own.
+class MapiMail {
+public:
+    MapiMail() = default;
+    MapiMail(const MapiMail&) = delete;
+    MapiMail& operator=(const MapiMail&) = delete;
+
+    // Appends a file; the display name defaults to the file-name part of the path. The mail
+    // program names attachments by their files: the display names make the default subject.
+    void addAttachment(const std::string& path, const char* displayName = nullptr);
+    // The message text; none by default.
+    void setBody(const std::string& body);
+
+    // True when the mail program took the message. False when it cannot be started, or reports
+    // any failure (no mail client, a failed log-on, a file it cannot read), or when the
+    // recipient is empty or starts with '-'. parentWindow is not used: the mail program opens
+    // its own window. Without a subject, the attachments' display names joined with ", ".
+    bool send(void* parentWindow, const std::string& recipient, const char* subject);
+
+    // The program send runs; a test puts a stand-in of that name first on PATH.
+    static constexpr const char* kMailProgram = "xdg-email";
+
+private:
+    struct Attachment {
+        std::string path;
+        std::string displayName;
+    };
+    std::vector<Attachment> m_attachments;
+    std::string m_body;
+};
+
+} // namespace CommonLib

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace PlatformLib {
+
+// What became of a program run by runProgram.
+enum RunProgramResult_e : int {
+    RUN_PROGRAM_NOT_STARTED = -1, // not found on PATH, or could not be started
+    RUN_PROGRAM_KILLED = -2, // ended by a signal
+};
+
+// Runs argv[0], found on PATH, with argv as its arguments, each passed as it stands (no shell
+// reads them), and waits for it to end. Its exit status 0-255, or a RunProgramResult_e.
+int runProgram(const std::vector<std::string>& argv);
+
+} // namespace PlatformLib
