@@ -1,7 +1,7 @@
 #include "app/routes/settings/FileAppSettings.h"
 
 #include "app/routes/folders/AppFolders.h"
-#include "app/routes/settings/FileVersion.h"
+#include "model/devices/FileVersion.h"
 #include "common/errors/QVNErrorCode.h"
 #include "platform/folders/Folders.h"
 
