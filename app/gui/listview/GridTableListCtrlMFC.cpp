@@ -71,6 +71,11 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     DisableDragRowSize();
     SetCellHighlightPenWidth(0);
     Bind(EVT_QUOR_GRID_MESSAGE, &GridTableListCtrlMFC::onGridMessage, this);
+    m_reloadTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_reloadQueued = false;
+        refresh();
+    });
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &GridTableListCtrlMFC::onCellLeftClick, this);
     Bind(wxEVT_GRID_SELECT_CELL, &GridTableListCtrlMFC::onSelectCell, this);
     Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridTableListCtrlMFC::onLabelLeftClick, this);
@@ -207,8 +212,7 @@ void GridTableListCtrlMFC::onGridMessage(wxThreadEvent& event)
 {
     switch (event.GetId()) {
     case WM_GRID_RELOAD:
-        m_reloadQueued = false;
-        refresh();
+        reloadWhenDue();
         break;
     case WM_GRID_RESET_ROWS:
         resetRows();
@@ -222,6 +226,19 @@ void GridTableListCtrlMFC::onGridMessage(wxThreadEvent& event)
     default:
         event.Skip();
     }
+}
+
+void GridTableListCtrlMFC::reloadWhenDue()
+{
+    const auto since = std::chrono::steady_clock::now() - m_lastRefresh;
+    if (since < RedrawInterval) {
+        // Changes until then are drawn by that one reload: none is queued meanwhile.
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(RedrawInterval - since);
+        m_reloadTimer.StartOnce(static_cast<int>(std::max<std::int64_t>(1, wait.count())));
+        return;
+    }
+    m_reloadQueued = false;
+    refresh();
 }
 
 std::string GridTableListCtrlMFC::rowSignature(IGridTable& bound, int row)
@@ -249,6 +266,7 @@ void GridTableListCtrlMFC::refresh()
 {
     if (!m_adapter)
         return;
+    m_lastRefresh = std::chrono::steady_clock::now();
     std::shared_ptr<IGridTable> bound = table();
     if (m_adapter->publishRowCount(bound->rowCount()))
         m_shownRows.clear(); // the grid repaints after a count change itself

@@ -5,8 +5,10 @@
 
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +35,9 @@ class GridTableListCtrlMFC : public wxGrid, public CommonLib::IGridObserver {
 public:
     static constexpr int CommandExportCsv = 12000;
     static constexpr int CommandSupportMail = 12001;
+    // Table changes are drawn at most this often: a live table changing hundreds of times a
+    // second costs one pass over the visible rows per interval.
+    static constexpr std::chrono::milliseconds RedrawInterval { 100 };
 
     GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths);
     ~GridTableListCtrlMFC() override;
@@ -84,6 +89,8 @@ protected:
 
 private:
     void onGridMessage(wxThreadEvent& event);
+    // A queued reload: now, or when the redraw interval since the last one has passed.
+    void reloadWhenDue();
     void onCellLeftClick(wxGridEvent& event);
     void onSelectCell(wxGridEvent& event);
     void onLabelLeftClick(wxGridEvent& event);
@@ -106,7 +113,9 @@ private:
     wxRect m_creationRect;
 
     GridTableAdapter* m_adapter = nullptr; // owned by the grid
-    std::atomic<bool> m_reloadQueued { false };
+    std::atomic<bool> m_reloadQueued { false }; // from the first change until the reload ran
+    wxTimer m_reloadTimer;
+    std::chrono::steady_clock::time_point m_lastRefresh;
     std::unordered_map<int, std::string> m_shownRows; // visible rows as last drawn
     std::size_t m_repaintedRows = 0;
     int m_sortColumn = -1;
