@@ -14,6 +14,13 @@
 #include <chrono>
 #include <thread>
 
+// Under the leak sanitizer: the font and desktop-bus libraries below GTK keep caches for the
+// life of the process, which the sanitizer reports as leaks at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
+}
+
 namespace GuiTest {
 
 namespace {
