@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/renderer.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -446,7 +447,12 @@ void GridTableListCtrlMFC::handleMenuCommand(int id)
         return;
     }
     if (id == CommandSupportMail) {
-        wxMessageBox("Failed to send data log email", wxEmptyString, wxOK | wxICON_WARNING, this);
+        wxFileName file(wxFileName::GetTempDir(), "export_logs.csv");
+        const std::string path = file.GetFullPath().ToStdString(wxConvUTF8);
+        if (exportCsv(path) != 0)
+            reportExportFailure(path);
+        else if (!sendSupportMail(path))
+            reportMailFailure(); // the exported file stays for the user to send
         return;
     }
     if (table()->onMenuCommand(id)) {
@@ -476,6 +482,20 @@ void GridTableListCtrlMFC::reportExportFailure(const std::string& path)
 {
     wxMessageBox(
         "The table could not be written to " + wxString::FromUTF8(path), wxEmptyString, wxOK | wxICON_ERROR, this);
+}
+
+bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
+{
+    // Each argument is one argv entry: no shell reads the path.
+    const wxString attachment = wxString::FromUTF8(path);
+    const wchar_t* argv[]
+        = { L"xdg-email", L"--subject", L"Support data logs", L"--attach", attachment.wc_str(), nullptr };
+    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+}
+
+void GridTableListCtrlMFC::reportMailFailure()
+{
+    wxMessageBox("Failed to send data log email", wxEmptyString, wxOK | wxICON_WARNING, this);
 }
 
 } // namespace GuiLib

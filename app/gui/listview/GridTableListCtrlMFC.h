@@ -86,6 +86,11 @@ protected:
     virtual std::string chooseExportPath();
     // Tells the user that path could not be written.
     virtual void reportExportFailure(const std::string& path);
+    // Opens the user's mail program on a new "Support data logs" mail with the file attached;
+    // false when it could not be started.
+    virtual bool sendSupportMail(const std::string& path);
+    // Shows "Failed to send data log email".
+    virtual void reportMailFailure();
 
 private:
     void onGridMessage(wxThreadEvent& event);

@@ -24,10 +24,19 @@ public:
     using GridTableListCtrlMFC::GridTableListCtrlMFC;
     std::string exportPath;
     std::vector<std::string> failures;
+    std::vector<std::string> mailed;
+    bool mailStarts = true;
+    int mailFailures = 0;
 
 protected:
     std::string chooseExportPath() override { return exportPath; }
     void reportExportFailure(const std::string& path) override { failures.push_back(path); }
+    bool sendSupportMail(const std::string& path) override
+    {
+        mailed.push_back(path);
+        return mailStarts;
+    }
+    void reportMailFailure() override { ++mailFailures; }
 };
 
 struct CountingListener : IGridReflect {
@@ -266,4 +275,16 @@ TEST_F(GridTableListCtrlTest, MenuCommandsExportOrGoToTheTable)
     list->handleMenuCommand(GridTableListCtrlMFC::CommandExportCsv);
     EXPECT_EQ(list->failures, std::vector<std::string> { "/nonexistent-folder/table.csv" });
     EXPECT_EQ(table->menuCommands.size(), 1u) << "the export is the list's, not the table's";
+
+    // The support mail attaches a fresh export from the temporary folder.
+    list->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    ASSERT_EQ(list->mailed.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(list->mailed[0]).filename(), "export_logs.csv");
+    EXPECT_TRUE(std::filesystem::exists(list->mailed[0]));
+    EXPECT_EQ(list->mailFailures, 0);
+    list->mailStarts = false;
+    list->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    EXPECT_EQ(list->mailFailures, 1);
+    EXPECT_TRUE(std::filesystem::exists(list->mailed[0])) << "the export stays for the user";
+    std::filesystem::remove(list->mailed[0]);
 }
