@@ -254,6 +254,22 @@ TEST_F(GridTableListCtrlTest, NumericCellIsEditedWithKeystrokes)
     pumpUntil([&] { return !list->IsCellEditControlEnabled(); });
 }
 
+TEST_F(GridTableListCtrlTest, HeaderClicksLetTheTableSortTurnAboutTurn)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 3));
+    auto clickHeader = [&](int column) {
+        wxGridEvent click(list->GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, list, -1, column);
+        list->GetEventHandler()->ProcessEvent(click);
+    };
+    clickHeader(1);
+    clickHeader(1);
+    clickHeader(0);
+    ASSERT_EQ(table->sorts.size(), 3u);
+    EXPECT_EQ(table->sorts[0].column + " " + table->sorts[0].text, "B ascending");
+    EXPECT_EQ(table->sorts[1].column + " " + table->sorts[1].text, "B descending");
+    EXPECT_EQ(table->sorts[2].column + " " + table->sorts[2].text, "A ascending");
+}
+
 TEST_F(GridTableListCtrlTest, MenuCommandsExportOrGoToTheTable)
 {
     bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 2));

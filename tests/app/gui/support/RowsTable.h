@@ -81,6 +81,11 @@ public:
         return "meta " + std::to_string(row) + "/" + std::to_string(column);
     }
     std::string columnEditorOptions(int) override { return editorOptions; }
+    bool sortByColumn(std::string column, bool ascending) override
+    {
+        sorts.push_back({ 0, column, ascending ? "ascending" : "descending" });
+        return true;
+    }
     bool onMenuCommand(int id) override
     {
         menuCommands.push_back(id);
@@ -119,6 +124,7 @@ public:
     std::string editorOptions;
     std::vector<Edit> edits;
     std::vector<Edit> commands;
+    std::vector<Edit> sorts;
     std::vector<int> menuCommands;
 
 private:
