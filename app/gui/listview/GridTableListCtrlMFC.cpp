@@ -71,6 +71,8 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     EnableGridLines(true);
     DisableDragRowSize();
     SetCellHighlightPenWidth(0);
+    m_emptyText
+        = new wxStaticText(GetGridWindow(), wxID_ANY, "There are no items to show in this view.", wxPoint(8, 8));
     Bind(EVT_QUOR_GRID_MESSAGE, &GridTableListCtrlMFC::onGridMessage, this);
     m_reloadTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -272,6 +274,7 @@ void GridTableListCtrlMFC::refresh()
     if (m_adapter->publishRowCount(bound->rowCount()))
         m_shownRows.clear(); // the grid repaints after a count change itself
     const int rows = GetNumberRows();
+    m_emptyText->Show(rows == 0);
     if (rows == 0 || GetNumberCols() == 0) {
         m_shownRows.clear();
         return;

@@ -5,6 +5,7 @@
 
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -73,6 +74,8 @@ public:
     // Rows repainted because their contents changed, since construction.
     std::size_t repaintedRows() const { return m_repaintedRows; }
     int columnKind(int column) const;
+    // "There are no items to show in this view.", shown while the table has no rows.
+    wxStaticText& emptyText() { return *m_emptyText; }
     // Selects and focuses row unless it is selected already; on the GUI thread.
     void selectRow(int row);
 
@@ -118,6 +121,7 @@ private:
     wxRect m_creationRect;
 
     GridTableAdapter* m_adapter = nullptr; // owned by the grid
+    wxStaticText* m_emptyText = nullptr; // a child of the grid window
     std::atomic<bool> m_reloadQueued { false }; // from the first change until the reload ran
     wxTimer m_reloadTimer;
     std::chrono::steady_clock::time_point m_lastRefresh;
