@@ -1,0 +1,504 @@
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+
+#include "app/gui/listview/GridTableAdapter.h"
+#include "app/gui/listview/TableCsvExport.h"
+#include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
+#include "common/tables/IGridTable.h"
+#include "common/tables/MockGridTable.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/renderer.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace GuiLib {
+
+using CommonLib::GridCellTraits;
+using CommonLib::IGridTable;
+
+namespace {
+
+// A check column: the table's check state drawn as a check box, no text.
+class CheckCellRenderer : public wxGridCellRenderer {
+public:
+    explicit CheckCellRenderer(GridTableListCtrlMFC& list)
+        : m_list(list)
+    {
+    }
+    void Draw(
+        wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col, bool selected) override
+    {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+        int state = 0;
+        const std::string name = m_list.columnNames().at(static_cast<std::size_t>(col));
+        m_list.table()->cellCheck(static_cast<std::size_t>(row), name, state);
+        const wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
+        const wxRect where(rect.x + (rect.width - box.x) / 2, rect.y + (rect.height - box.y) / 2, box.x, box.y);
+        wxRendererNative::Get().DrawCheckBox(&grid, dc, where, state ? static_cast<int>(wxCONTROL_CHECKED) : 0);
+    }
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int, int) override
+    {
+        return wxRendererNative::Get().GetCheckBoxSize(&grid);
+    }
+    wxGridCellRenderer* Clone() const override { return new CheckCellRenderer(m_list); }
+
+private:
+    GridTableListCtrlMFC& m_list;
+};
+
+} // namespace
+
+GridTableListCtrlMFC::GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths)
+    : m_profileName(std::move(profileName))
+    , m_columnWidths(std::move(columnWidths))
+{
+}
+
+GridTableListCtrlMFC::~GridTableListCtrlMFC() = default;
+
+bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
+{
+    m_creationRect = rect;
+    if (!wxGrid::Create(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS | wxBORDER_SIMPLE))
+        return false;
+    m_adapter = new GridTableAdapter(*this);
+    SetTable(m_adapter, true, wxGridSelectRows);
+    HideRowLabels();
+    EnableGridLines(true);
+    DisableDragRowSize();
+    SetCellHighlightPenWidth(0);
+    m_emptyText
+        = new wxStaticText(GetGridWindow(), wxID_ANY, "There are no items to show in this view.", wxPoint(8, 8));
+    Bind(EVT_QUOR_GRID_MESSAGE, &GridTableListCtrlMFC::onGridMessage, this);
+    m_reloadTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_reloadQueued = false;
+        refresh();
+    });
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &GridTableListCtrlMFC::onCellLeftClick, this);
+    Bind(wxEVT_GRID_SELECT_CELL, &GridTableListCtrlMFC::onSelectCell, this);
+    Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridTableListCtrlMFC::onLabelLeftClick, this);
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &GridTableListCtrlMFC::onRightClick, this);
+    Bind(wxEVT_GRID_EDITOR_SHOWN, &GridTableListCtrlMFC::onEditorShown, this);
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        wxPoint at = event.GetPosition();
+        showContextMenu(at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at));
+    });
+    return true;
+}
+
+std::shared_ptr<IGridTable> GridTableListCtrlMFC::table()
+{
+    std::lock_guard<std::mutex> lock(m_tableLock);
+    if (m_table)
+        return m_table;
+    if (!m_placeholder)
+        m_placeholder = CommonLib::makeErrorTable(1, 1);
+    return m_placeholder;
+}
+
+int GridTableListCtrlMFC::columnKind(int column) const
+{
+    return m_adapter ? m_adapter->columnKind(column) : GridCellTraits::EditorText;
+}
+
+wxGridCellAttr* GridTableListCtrlMFC::makeColumnTrait(int kind, int column, int alignment)
+{
+    auto* attribute = new wxGridCellAttr;
+    attribute->SetAlignment(alignment == GridCellTraits::AlignRight
+            ? wxALIGN_RIGHT
+            : (alignment == GridCellTraits::AlignCentre ? wxALIGN_CENTRE : wxALIGN_LEFT),
+        wxALIGN_CENTRE);
+    std::shared_ptr<IGridTable> bound = table();
+    switch (kind) {
+    case GridCellTraits::EditorDropDown: {
+        wxArrayString items;
+        for (const std::string& text : bound->columnOptions(column))
+            items.Add(wxString::FromUTF8(text));
+        attribute->SetEditor(new wxGridCellChoiceEditor(items));
+        break;
+    }
+    case GridCellTraits::EditorNumeric: {
+        const NumericEditLimits limits = numericLimitsFromJson(bound->columnEditorOptions(column));
+        attribute->SetEditor(new CGridColumnTraitNumericEdit(
+            limits, alignment, column == 0, [this](int row, int col, bool hasText, const std::string& text) {
+                onEditComplete(row, col, hasText, text, hasText);
+            }));
+        break;
+    }
+    case GridCellTraits::EditorCheckBox:
+        attribute->SetRenderer(new CheckCellRenderer(*this));
+        attribute->SetReadOnly(); // toggled by a click, see onCellLeftClick
+        break;
+    default:
+        attribute->SetReadOnly();
+        break;
+    }
+    return attribute;
+}
+
+void GridTableListCtrlMFC::rebuildColumns(const ColumnWidths& widths, const std::vector<int>& hidden)
+{
+    std::shared_ptr<IGridTable> bound = table();
+    const std::size_t count = bound->columnCount();
+    if (count == 0)
+        return;
+    std::vector<std::string> names;
+    for (std::size_t column = 0; column < count; ++column)
+        names.push_back(bound->columnName(column));
+    if (names == m_columnNames)
+        return;
+    std::vector<wxGridCellAttr*> attributes;
+    std::vector<int> kinds;
+    for (std::size_t column = 0; column < count; ++column) {
+        GridCellTraits traits;
+        bound->cellTraits(0, names[column], traits);
+        kinds.push_back(traits.editor);
+        attributes.push_back(makeColumnTrait(traits.editor, static_cast<int>(column), traits.alignment));
+    }
+    m_columnNames = names;
+    m_shownRows.clear();
+    m_adapter->setColumns(std::move(names), std::move(attributes), std::move(kinds));
+    for (std::size_t column = 0; column < count; ++column) {
+        const auto width = widths.find(static_cast<int>(column));
+        SetColSize(static_cast<int>(column), width == widths.end() ? 100 : width->second);
+    }
+    for (int column : hidden)
+        if (column >= 0 && column < static_cast<int>(count))
+            HideCol(column);
+}
+
+void GridTableListCtrlMFC::setValueColumnTitle(const std::string& text)
+{
+    if (GetNumberCols() > 1)
+        SetColLabelValue(1, wxString::FromUTF8(text));
+}
+
+void GridTableListCtrlMFC::assignTable(std::shared_ptr<IGridTable> bound)
+{
+    Freeze();
+    {
+        std::lock_guard<std::mutex> lock(m_tableLock);
+        m_table = std::move(bound);
+    }
+    rebuildColumns(m_columnWidths, {});
+    Thaw();
+    refresh();
+}
+
+void GridTableListCtrlMFC::onTableReplaced(std::shared_ptr<IGridTable> bound)
+{
+    // The columns are window state: another thread only asks the GUI thread to bind.
+    if (wxThread::IsMain())
+        assignTable(std::move(bound));
+    else
+        CallAfter([this, bound] { assignTable(bound); });
+}
+
+void GridTableListCtrlMFC::onGridChanged(std::shared_ptr<CommonLib::IGrid>)
+{
+    // A burst of changes is drawn once: one reload stays queued at a time.
+    if (!m_reloadQueued.exchange(true))
+        postGridMessage(this, WM_GRID_RELOAD);
+}
+
+void GridTableListCtrlMFC::onShowLastRow()
+{
+    postGridMessage(this, WM_GRID_SHOW_LAST_ROW);
+}
+
+void GridTableListCtrlMFC::onGridMessage(wxThreadEvent& event)
+{
+    switch (event.GetId()) {
+    case WM_GRID_RELOAD:
+        reloadWhenDue();
+        break;
+    case WM_GRID_RESET_ROWS:
+        resetRows();
+        break;
+    case WM_GRID_SHOW_LAST_ROW:
+        showLastRow();
+        break;
+    case WM_GRID_SELECT_ROW:
+        selectRow(event.GetInt());
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void GridTableListCtrlMFC::reloadWhenDue()
+{
+    const auto since = std::chrono::steady_clock::now() - m_lastRefresh;
+    if (since < RedrawInterval) {
+        // Changes until then are drawn by that one reload: none is queued meanwhile.
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(RedrawInterval - since);
+        m_reloadTimer.StartOnce(static_cast<int>(std::max<std::int64_t>(1, wait.count())));
+        return;
+    }
+    m_reloadQueued = false;
+    refresh();
+}
+
+std::string GridTableListCtrlMFC::rowSignature(IGridTable& bound, int row)
+{
+    const auto at = static_cast<std::size_t>(row);
+    std::string signature = std::to_string(bound.rowBackColour(at)) + '\x1f' + std::to_string(bound.rowTextColour(at));
+    for (std::size_t column = 0; column < m_columnNames.size(); ++column) {
+        const std::string& name = m_columnNames[column];
+        GridCellTraits traits;
+        bound.cellTraits(at, name, traits);
+        int check = 0;
+        if (traits.editor == GridCellTraits::EditorCheckBox
+            || columnKind(static_cast<int>(column)) == GridCellTraits::EditorCheckBox)
+            bound.cellCheck(at, name, check);
+        else
+            signature += bound.cellText(at, name);
+        signature += '\x1f';
+        signature += std::to_string(traits.backColourSet ? traits.backColour : 0x1000000u) + ','
+            + std::to_string(traits.textColourSet ? traits.textColour : 0x1000000u) + ',' + std::to_string(check);
+    }
+    return signature;
+}
+
+void GridTableListCtrlMFC::refresh()
+{
+    if (!m_adapter)
+        return;
+    m_lastRefresh = std::chrono::steady_clock::now();
+    std::shared_ptr<IGridTable> bound = table();
+    if (m_adapter->publishRowCount(bound->rowCount()))
+        m_shownRows.clear(); // the grid repaints after a count change itself
+    const int rows = GetNumberRows();
+    m_emptyText->Show(rows == 0);
+    if (rows == 0 || GetNumberCols() == 0) {
+        m_shownRows.clear();
+        return;
+    }
+    const wxSize area = GetGridWindow()->GetClientSize();
+    const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
+    const int top = std::max(0, YToRow(origin.y, true));
+    const int bottom = std::min(rows - 1, YToRow(origin.y + area.y, true));
+    std::unordered_map<int, std::string> shown;
+    for (int row = top; row <= bottom; ++row) {
+        std::string signature = rowSignature(*bound, row);
+        const auto before = m_shownRows.find(row);
+        if (before == m_shownRows.end() || before->second != signature) {
+            RefreshBlock(row, 0, row, GetNumberCols() - 1);
+            ++m_repaintedRows;
+        }
+        shown.emplace(row, std::move(signature));
+    }
+    m_shownRows.swap(shown);
+}
+
+void GridTableListCtrlMFC::resetRows()
+{
+    if (!m_adapter)
+        return;
+    ClearSelection();
+    m_adapter->publishRowCount(0);
+    m_shownRows.clear();
+    refresh();
+}
+
+void GridTableListCtrlMFC::showLastRow()
+{
+    const int rows = GetNumberRows();
+    if (rows > 0 && GetNumberCols() > 0)
+        MakeCellVisible(rows - 1, 0);
+}
+
+void GridTableListCtrlMFC::selectRow(int row)
+{
+    if (row < 0 || row >= GetNumberRows() || IsInSelection(row, 0))
+        return;
+    SelectRow(row);
+    SetGridCursor(row, std::max(0, GetGridCursorCol()));
+}
+
+void GridTableListCtrlMFC::clearSelection()
+{
+    if (!wxThread::IsMain()) {
+        CallAfter([this] { clearSelection(); });
+        return;
+    }
+    const wxArrayInt selected = GetSelectedRows();
+    if (!selected.empty())
+        DeselectRow(selected[0]);
+}
+
+void GridTableListCtrlMFC::addListener(IGridReflect* listener)
+{
+    m_listeners.push_back(listener);
+}
+
+void GridTableListCtrlMFC::removeListener(IGridReflect* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+void GridTableListCtrlMFC::notifyListeners()
+{
+    for (IGridReflect* listener : std::vector<IGridReflect*>(m_listeners))
+        listener->reflectGridChange();
+}
+
+bool GridTableListCtrlMFC::onEditComplete(int row, int column, bool hasText, const std::string& text, bool accepted)
+{
+    if (column < 0 || column >= static_cast<int>(m_columnNames.size()) || row < 0)
+        return false;
+    // The table reads the empty text as "no new text"; a check column toggles on any call.
+    table()->setCellText(static_cast<std::size_t>(row), m_columnNames[column], hasText ? text : std::string());
+    notifyListeners();
+    refresh();
+    return accepted;
+}
+
+void GridTableListCtrlMFC::onCellLeftClick(wxGridEvent& event)
+{
+    const int kind = columnKind(event.GetCol());
+    if (kind == GridCellTraits::EditorCheckBox) {
+        onEditComplete(event.GetRow(), event.GetCol(), false, {}, true);
+    } else if (kind == GridCellTraits::EditorDropDown || kind == GridCellTraits::EditorNumeric) {
+        // Single-click editing: any click on the column's cells starts an edit.
+        SetGridCursor(event.GetRow(), event.GetCol());
+        CallAfter([this] {
+            if (CanEnableCellControl())
+                EnableCellEditControl();
+        });
+    }
+    event.Skip();
+}
+
+void GridTableListCtrlMFC::onEditorShown(wxGridEvent& event)
+{
+    if (columnKind(event.GetCol()) == GridCellTraits::EditorDropDown) {
+        // The cell's own choices replace the column's, keyed by position.
+        wxString choices;
+        for (const std::string& text : table()->cellOptions(static_cast<unsigned>(event.GetRow()), event.GetCol()))
+            choices += (choices.empty() ? "" : ",") + wxString::FromUTF8(text);
+        wxGridCellEditor* editor = GetCellEditor(event.GetRow(), event.GetCol());
+        if (!choices.empty())
+            editor->SetParameters(choices);
+        editor->DecRef();
+    }
+    event.Skip();
+}
+
+void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
+{
+    const int row = event.GetRow();
+    const int column = event.GetCol();
+    if (row >= 0 && column >= 0) {
+        std::shared_ptr<IGridTable> bound = table();
+        bound->setCurrentRow(static_cast<std::size_t>(row));
+        const auto at = static_cast<std::size_t>(row);
+        bound->cellCommand(
+            at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
+    }
+    event.Skip(); // the parent hears of it too
+}
+
+void GridTableListCtrlMFC::onLabelLeftClick(wxGridEvent& event)
+{
+    const int column = event.GetCol();
+    if (event.GetRow() >= 0 || column < 0 || column >= static_cast<int>(m_columnNames.size())) {
+        event.Skip();
+        return;
+    }
+    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
+    m_sortColumn = column;
+    // The table keeps the order; the list only shows it.
+    if (table()->sortByColumn(m_columnNames[column], m_sortAscending)) {
+        m_shownRows.clear();
+        ForceRefresh();
+        refresh();
+    }
+}
+
+void GridTableListCtrlMFC::onRightClick(wxGridEvent& event)
+{
+    showContextMenu(CalcScrolledPosition(event.GetPosition()));
+}
+
+void GridTableListCtrlMFC::showContextMenu(const wxPoint& point)
+{
+    CommonLib::MenuItems items;
+    table()->contextMenuItems(items);
+    if (items.empty()) {
+        PopupMenu(&m_ownMenu, point);
+        return;
+    }
+    wxMenu menu;
+    for (const auto& [id, text] : items)
+        menu.Append(id, wxString::FromUTF8(text));
+    const int chosen = GetPopupMenuSelectionFromUser(menu, point);
+    handleMenuCommand(chosen == wxID_NONE ? 0 : chosen);
+}
+
+void GridTableListCtrlMFC::handleMenuCommand(int id)
+{
+    if (id == CommandExportCsv) {
+        const std::string path = chooseExportPath();
+        if (!path.empty() && exportCsv(path) != 0)
+            reportExportFailure(path);
+        return;
+    }
+    if (id == CommandSupportMail) {
+        wxFileName file(wxFileName::GetTempDir(), "export_logs.csv");
+        const std::string path = file.GetFullPath().ToStdString(wxConvUTF8);
+        if (exportCsv(path) != 0)
+            reportExportFailure(path);
+        else if (!sendSupportMail(path))
+            reportMailFailure(); // the exported file stays for the user to send
+        return;
+    }
+    if (table()->onMenuCommand(id)) {
+        notifyListeners();
+        onGridChanged(nullptr);
+    }
+}
+
+int GridTableListCtrlMFC::exportCsv(const std::string& path)
+{
+    return exportTableCsv(*table(), path);
+}
+
+std::string GridTableListCtrlMFC::chooseExportPath()
+{
+    wxFileDialog dialog(nullptr, wxEmptyString, wxEmptyString, "*.csv",
+        "comma separated variable file (*.csv)|*.csv|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    wxFileName chosen(dialog.GetPath());
+    if (!chosen.HasExt())
+        chosen.SetExt("csv");
+    return chosen.GetFullPath().ToStdString(wxConvUTF8);
+}
+
+void GridTableListCtrlMFC::reportExportFailure(const std::string& path)
+{
+    wxMessageBox(
+        "The table could not be written to " + wxString::FromUTF8(path), wxEmptyString, wxOK | wxICON_ERROR, this);
+}
+
+bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
+{
+    // Each argument is one argv entry: no shell reads the path.
+    const wxString attachment = wxString::FromUTF8(path);
+    const wchar_t* argv[]
+        = { L"xdg-email", L"--subject", L"Support data logs", L"--attach", attachment.wc_str(), nullptr };
+    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+}
+
+void GridTableListCtrlMFC::reportMailFailure()
+{
+    wxMessageBox("Failed to send data log email", wxEmptyString, wxOK | wxICON_WARNING, this);
+}
+
+} // namespace GuiLib

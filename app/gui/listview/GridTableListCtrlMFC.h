@@ -1,0 +1,134 @@
+#pragma once
+#include "app/gui/listview/GridMessages.h"
+#include "app/gui/listview/IGridReflect.h"
+#include "common/tables/IGridObserver.h"
+
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace CommonLib {
+class IGridTable;
+}
+
+namespace GuiLib {
+
+class GridTableAdapter;
+
+// Column index -> width in pixels; a column without an entry is 100 pixels wide.
+using ColumnWidths = std::map<int, int>;
+
+// The list through which the program's tables are shown. Holds no rows: every cell is asked of
+// the bound table when it is drawn. Table changes from any thread arrive as observer calls,
+// which only queue a message; the list redraws on the GUI thread, and then only the visible
+// rows whose contents changed.
+class GridTableListCtrlMFC : public wxGrid, public CommonLib::IGridObserver {
+public:
+    static constexpr int CommandExportCsv = 12000;
+    static constexpr int CommandSupportMail = 12001;
+    // Table changes are drawn at most this often: a live table changing hundreds of times a
+    // second costs one pass over the visible rows per interval.
+    static constexpr std::chrono::milliseconds RedrawInterval { 100 };
+
+    GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths);
+    ~GridTableListCtrlMFC() override;
+
+    bool create(const wxRect& rect, wxWindow* parent, int id);
+
+    // Builds the columns from the bound table unless it has none or the same names as before;
+    // hidden: indexes of columns to hide afterwards.
+    void rebuildColumns(const ColumnWidths& widths, const std::vector<int>& hidden);
+    void setValueColumnTitle(const std::string& text);
+    // The first selected row loses its selection. From any thread: carried out on the GUI thread.
+    void clearSelection();
+    void addListener(IGridReflect* listener);
+    // Removes every entry of listener.
+    void removeListener(IGridReflect* listener);
+    // The bound table or, before one is bound, a placeholder of one row and one column.
+    std::shared_ptr<CommonLib::IGridTable> table();
+    // Binds table and rebuilds the columns; on the GUI thread.
+    void assignTable(std::shared_ptr<CommonLib::IGridTable> table);
+    // Publishes the table's row count and repaints the visible rows whose contents changed.
+    void refresh();
+    // See exportTableCsv: 0 or QVN_ERR_EXPORT_FILE.
+    int exportCsv(const std::string& path);
+    // The end of an edit of (row, column): the table is given the new text, or the empty text
+    // when there is none; listeners are told. Answers accepted.
+    bool onEditComplete(int row, int column, bool hasText, const std::string& text, bool accepted);
+    // A context-menu command: export, support mail or the table's own.
+    void handleMenuCommand(int id);
+    void showContextMenu(const wxPoint& point);
+    // Shown when the table offers no menu items; its commands go up to the frame.
+    wxMenu& ownMenu() { return m_ownMenu; }
+    const std::vector<std::string>& columnNames() const { return m_columnNames; }
+    // Rows repainted because their contents changed, since construction.
+    std::size_t repaintedRows() const { return m_repaintedRows; }
+    int columnKind(int column) const;
+    // "There are no items to show in this view.", shown while the table has no rows.
+    wxStaticText& emptyText() { return *m_emptyText; }
+    // Selects and focuses row unless it is selected already; on the GUI thread.
+    void selectRow(int row);
+
+    // IGridObserver: called on the thread that changed the table.
+    void onGridChanged(std::shared_ptr<CommonLib::IGrid> grid) override;
+    void onTableReplaced(std::shared_ptr<CommonLib::IGridTable> table) override;
+    void onShowLastRow() override;
+
+protected:
+    // The file to export to, chosen by the user in a save dialog; empty when cancelled.
+    virtual std::string chooseExportPath();
+    // Tells the user that path could not be written.
+    virtual void reportExportFailure(const std::string& path);
+    // Opens the user's mail program on a new "Support data logs" mail with the file attached;
+    // false when it could not be started.
+    virtual bool sendSupportMail(const std::string& path);
+    // Shows "Failed to send data log email".
+    virtual void reportMailFailure();
+
+private:
+    void onGridMessage(wxThreadEvent& event);
+    // A queued reload: now, or when the redraw interval since the last one has passed.
+    void reloadWhenDue();
+    void onCellLeftClick(wxGridEvent& event);
+    void onSelectCell(wxGridEvent& event);
+    void onLabelLeftClick(wxGridEvent& event);
+    void onRightClick(wxGridEvent& event);
+    void onEditorShown(wxGridEvent& event);
+    wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
+    std::string rowSignature(CommonLib::IGridTable& table, int row);
+    void notifyListeners();
+    void resetRows();
+    void showLastRow();
+
+    const std::string m_profileName;
+    std::mutex m_tableLock; // the two table pointers only
+    std::shared_ptr<CommonLib::IGridTable> m_table;
+    std::shared_ptr<CommonLib::IGridTable> m_placeholder;
+    wxMenu m_ownMenu;
+    const ColumnWidths m_columnWidths;
+    std::vector<IGridReflect*> m_listeners; // not owned
+    std::vector<std::string> m_columnNames;
+    wxRect m_creationRect;
+
+    GridTableAdapter* m_adapter = nullptr; // owned by the grid
+    wxStaticText* m_emptyText = nullptr; // a child of the grid window
+    std::atomic<bool> m_reloadQueued { false }; // from the first change until the reload ran
+    wxTimer m_reloadTimer;
+    std::chrono::steady_clock::time_point m_lastRefresh;
+    std::unordered_map<int, std::string> m_shownRows; // visible rows as last drawn
+    std::size_t m_repaintedRows = 0;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+};
+
+} // namespace GuiLib

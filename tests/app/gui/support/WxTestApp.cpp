@@ -1,0 +1,152 @@
+#include "app/gui/support/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
+// Under the leak sanitizer: the font and desktop-bus libraries below GTK keep caches for the
+// life of the process, which the sanitizer reports as leaks at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n";
+}
+
+namespace GuiTest {
+
+namespace {
+
+// One wx application for the whole test program, with an event loop that tests pump by hand.
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "app_gui_tests";
+        static char* argv[] = { name, nullptr };
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        wxInitAllImageHandlers();
+        m_loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(m_loop);
+    }
+    void TearDown() override
+    {
+        pumpFor(50);
+        wxEventLoopBase::SetActive(nullptr);
+        delete m_loop;
+        wxEntryCleanup();
+    }
+
+private:
+    wxGUIEventLoop* m_loop = nullptr;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+void pumpOnce()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (loop && loop->Pending())
+        loop->Dispatch();
+    if (wxTheApp) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle(); // deletes destroyed windows
+    }
+    if (loop)
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
+}
+
+} // namespace
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pumpOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void pumpFor(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pumpOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+wxWindow* makeFrame(int width, int height)
+{
+    // One frame stays shown for the whole program: a frame mapped after another was destroyed
+    // is not reliably on screen without a window manager, and screenshots read the screen.
+    static wxFrame* frame = nullptr;
+    if (!frame) {
+        frame = new wxFrame(nullptr, wxID_ANY, "app_gui_tests", wxPoint(0, 0));
+        frame->Show();
+    }
+    frame->SetClientSize(width, height);
+    auto* host = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
+    pumpFor(30);
+    return host;
+}
+
+namespace {
+
+// The window's widget drawn by GTK itself into an image, whatever the screen shows. The GTK and
+// cairo functions are looked up in the process (wx has loaded them), so the tests need no GTK
+// headers.
+bool drawWidgetToPng(wxWindow& window, const std::string& path)
+{
+    using SurfaceCreate = void* (*)(int, int, int);
+    using Create = void* (*)(void*);
+    using Draw = void (*)(void*, void*);
+    using WritePng = int (*)(void*, const char*);
+    using Destroy = void (*)(void*);
+    auto surfaceCreate = reinterpret_cast<SurfaceCreate>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    auto draw = reinterpret_cast<Draw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    auto writePng = reinterpret_cast<WritePng>(dlsym(RTLD_DEFAULT, "cairo_surface_write_to_png"));
+    auto destroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    auto surfaceDestroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    if (!surfaceCreate || !create || !draw || !writePng || !destroy || !surfaceDestroy)
+        return false;
+    const wxSize size = window.GetSize();
+    constexpr int Rgb24 = 1; // CAIRO_FORMAT_RGB24
+    void* surface = surfaceCreate(Rgb24, size.x, size.y);
+    void* context = create(surface);
+    draw(window.GetHandle(), context);
+    destroy(context);
+    const bool written = writePng(surface, path.c_str()) == 0;
+    surfaceDestroy(surface);
+    return written;
+}
+
+} // namespace
+
+std::string saveScreenshot(wxWindow& window, const std::string& name)
+{
+    window.Refresh();
+    pumpFor(100);
+    wxFileName::Mkdir("screenshots", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string path = "screenshots/" + name + ".png";
+    if (!drawWidgetToPng(window, path))
+        return {};
+    return wxFileName(path).GetFullPath().ToStdString();
+}
+
+} // namespace GuiTest

@@ -1,0 +1,22 @@
+#pragma once
+#include <wx/frame.h>
+
+#include <functional>
+#include <string>
+
+namespace GuiTest {
+
+// Runs the GUI thread's queued events and window system events until done answers true or
+// timeoutMs passed; answers done().
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+// Runs queued events for about ms milliseconds.
+void pumpFor(int ms);
+
+// A shown window of the given size to put controls in; destroyed by the caller (Destroy).
+wxWindow* makeFrame(int width = 640, int height = 360);
+
+// Writes what the screen shows of window to <working folder>/screenshots/<name>.png for a
+// reader to look at; answers the path, empty when it could not be written.
+std::string saveScreenshot(wxWindow& window, const std::string& name);
+
+} // namespace GuiTest
