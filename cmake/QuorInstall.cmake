@@ -2,7 +2,9 @@
 # its entry points and a pkg-config file (quor_runtime.pc) for programs built against it.
 include(GNUInstallDirs)
 
-install(TARGETS quorvelin-toolkit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quorvelin-toolkit)
+  install(TARGETS quorvelin-toolkit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(TARGETS quor_runtime LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/runtime/library/QuorRuntime.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvelin)
