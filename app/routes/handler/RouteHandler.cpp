@@ -1,6 +1,7 @@
 #include "app/routes/handler/RouteHandler.h"
 
 #include "app/routes/controllers/AppDataController.h"
+#include "app/routes/controllers/DeviceDataController.h"
 #include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IController.h"
@@ -70,6 +71,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!deviceMap)
         throw std::runtime_error("Failed to create DeviceMapController");
     controllers["DeviceMap"] = deviceMap;
+    auto deviceData = std::make_shared<DeviceDataController>("Device Data", m_runtimeManager, self);
+    if (!deviceData)
+        throw std::runtime_error("Failed to create DeviceDataController");
+    controllers["DeviceData"] = deviceData;
     auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");
