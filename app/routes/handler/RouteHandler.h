@@ -75,7 +75,7 @@ public:
 
 protected:
     // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
-    // controller as its unsolicited-message observer), "DeviceData", then
+    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData", then
     // "FirmwarePatch"; the others join as they are built. A controller that cannot be made raises
     // std::runtime_error "Failed to create <class>".
     virtual void makeControllers(ControllerMap& controllers);
