@@ -13,7 +13,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -158,7 +162,7 @@ private:
 
 // Discovery as the shell drives it, against a gateway that a real responder announces in the
 // private network of run_mdns_test.sh.
-TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListed)
+TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListedAndServesTheDataClient)
 {
     if (!std::getenv("QUOR_MDNS_RESPONDER"))
         GTEST_SKIP() << "run through run_mdns_test.sh (needs avahi in a private network)";
@@ -176,6 +180,29 @@ TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListed)
     const auto list = controller->deviceList();
     ASSERT_TRUE(waitUntil([&] { return list->rowIndexOf(key) < list->rowCount(); }, 20000));
     EXPECT_GT(grid.gridChanges, 0);
+
+    // The data client takes its server from the selected device: its address, the device port.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(RuntimeManager::kIpDevicePort);
+    ::inet_pton(AF_INET, "127.0.0.1", &local.sin_addr);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ::listen(listener, 1);
+    try {
+        list->cellCommand(0, 0, key); // the menu and properties routes it asks for may not exist
+    } catch (const std::invalid_argument&) {
+    }
+    ASSERT_EQ(list->selectedKey(), key);
+    handler->activate("IPDeviceData");
+    const auto data = std::dynamic_pointer_cast<IPDeviceDataController>(handler->getController("IPDeviceData"));
+    EXPECT_TRUE(data->isRunning());
+    const int link = ::accept(listener, nullptr, nullptr);
+    EXPECT_GE(link, 0);
+    handler->deactivate("IPDeviceData");
+    ::close(link);
+    ::close(listener);
+
     put({ "stop" });
     EXPECT_EQ(list->rowCount(), 0u);
     handler->deactivate("AppData");
