@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -23,8 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes n183Frame(const std::string& sentence)
 {
-    Bytes frame { 157, static_cast<std::uint8_t>(sentence.size()) };
-    frame.insert(frame.end(), sentence.begin(), sentence.end());
+    Bytes frame(2 + sentence.size());
+    frame[0] = 157;
+    frame[1] = static_cast<std::uint8_t>(sentence.size());
+    std::copy(sentence.begin(), sentence.end(), frame.begin() + 2);
     return frame;
 }
 
