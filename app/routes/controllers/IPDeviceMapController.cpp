@@ -42,6 +42,8 @@ IPDeviceMapController::~IPDeviceMapController()
 {
     // The IP runtime may outlive this controller: leave it nothing that points here.
     m_refresh.stop();
+    if (!m_observing)
+        return; // and the IP runtime is not made only to be told nothing
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
         try {
             runtimeManager->removeIpNetworkObserver(this);
@@ -103,6 +105,7 @@ void IPDeviceMapController::activate()
     m_refresh.start();
     // A second registration is refused by the network and harmless.
     runtimeManager->addIpNetworkObserver(this);
+    m_observing = true;
     runtimeManager->getEthernetNetwork()->start();
 }
 
@@ -119,7 +122,10 @@ void IPDeviceMapController::deactivate()
     };
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
         // Not registered (discovery was not running) is no failure.
-        step([&] { runtimeManager->removeIpNetworkObserver(this); });
+        step([&] {
+            runtimeManager->removeIpNetworkObserver(this);
+            m_observing = false;
+        });
         step([&] { runtimeManager->getEthernetNetwork()->stop(); });
     }
     // No refresh may run after the rows are cleared below.

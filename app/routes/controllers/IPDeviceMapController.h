@@ -44,4 +44,5 @@ private:
     std::mutex m_adapterLock;
     std::string m_adapter;
     RefreshWorker m_refresh;
+    bool m_observing = false; // registered with the IP network since the last deactivate
 };
