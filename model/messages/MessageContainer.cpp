@@ -12,10 +12,11 @@ constexpr std::size_t kRowsReserved = 1000;
 
 } // namespace
 
-MessageContainer::MessageContainer(std::string name, std::string title, std::size_t limit)
+MessageContainer::MessageContainer(std::string name, std::string title, std::size_t limit, std::size_t pendingLimit)
     : Grid(title)
     , GridTable(std::move(name), std::move(title), true)
     , m_limit(limit)
+    , m_pendingLimit(std::max<std::size_t>(pendingLimit != 0 ? pendingLimit : 2 * limit, 1))
 {
     m_rows.reserve(kRowsReserved);
 }
@@ -41,7 +42,25 @@ std::shared_ptr<CommonLib::IGridTable> MessageContainer::tableAt(unsigned)
 void MessageContainer::onMessageObject(std::shared_ptr<IMessageObject> message)
 {
     std::lock_guard<std::mutex> lock(m_pendingLock);
+    if (m_pendingSize == m_pendingLimit) {
+        m_pending.pop_front();
+        --m_pendingSize;
+        ++m_dropped;
+    }
     m_pending.push_back(std::move(message));
+    ++m_pendingSize;
+}
+
+std::size_t MessageContainer::pendingCount()
+{
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    return m_pendingSize;
+}
+
+std::uint64_t MessageContainer::droppedCount()
+{
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    return m_dropped;
 }
 
 bool MessageContainer::update()
@@ -54,6 +73,7 @@ bool MessageContainer::update()
         {
             std::lock_guard<std::mutex> pendingLock(m_pendingLock);
             batch.splice(batch.end(), m_pending);
+            m_pendingSize = 0;
         }
         while (!batch.empty()) {
             m_latest[batch.front()->key()] = batch.front();
@@ -139,6 +159,7 @@ void MessageContainer::clearMessages()
         std::lock_guard<std::mutex> historyLock(m_historyLock);
         std::lock_guard<std::mutex> pendingLock(m_pendingLock);
         m_pending.clear();
+        m_pendingSize = 0;
         m_history.clear();
         m_historySize = 0;
         m_latest.clear();

@@ -20,11 +20,17 @@ class IMessageObject;
 // rows in key order. A row's cells are the cells of its message's own list table; a row click
 // hands the message's grid to the detail observers.
 //
+// The queue holds at most its own limit of messages: when the periodic update stalls, the
+// oldest queued message makes room for the newest and is counted as dropped, so a stalled
+// update cannot grow memory.
+//
 // Lock order: history, then pending, then rows; rows, then detail observers. Table observers
 // are told with none of the container's locks held. Make it with make_shared.
 class MessageContainer : public CommonLib::Grid, public CommonLib::GridTable, public IMessageObjectObserver {
 public:
-    MessageContainer(std::string name, std::string title, std::size_t limit);
+    // limit bounds the history; pendingLimit the queue between two updates (0: twice the
+    // history, about ten seconds of a fully loaded bus with the usual limit of 10000).
+    MessageContainer(std::string name, std::string title, std::size_t limit, std::size_t pendingLimit = 0);
     ~MessageContainer() override;
 
     // IGrid: the container is its own one table.
@@ -40,6 +46,10 @@ public:
     virtual std::uint32_t duplicateCount();
     virtual void clearMessages();
     virtual std::size_t historyCount();
+    // Messages waiting for the next update.
+    std::size_t pendingCount();
+    // Queued messages that made room for newer ones since construction.
+    std::uint64_t droppedCount();
 
     // Table
     std::size_t rowCount() override;
@@ -60,7 +70,10 @@ private:
     std::shared_ptr<MessageContainer> self();
 
     std::size_t m_limit;
+    std::size_t m_pendingLimit;
     std::list<std::shared_ptr<IMessageObject>> m_pending;
+    std::size_t m_pendingSize = 0;
+    std::uint64_t m_dropped = 0;
     std::mutex m_pendingLock;
     std::list<std::shared_ptr<IMessageObject>> m_history;
     std::size_t m_historySize = 0;

@@ -2,8 +2,9 @@
 
 #include "platform/threads/ThreadName.h"
 
-RefreshWorker::RefreshWorker(std::function<void()> job)
+RefreshWorker::RefreshWorker(std::function<void()> job, std::string threadName)
     : m_job(std::move(job))
+    , m_threadName(std::move(threadName))
 {
 }
 
@@ -48,7 +49,7 @@ void RefreshWorker::stop()
 
 void RefreshWorker::run()
 {
-    PlatformLib::setCurrentThreadName("DeviceMap Refresh");
+    PlatformLib::setCurrentThreadName(m_threadName);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_pending || m_stopping; });

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // A thread of its own that runs one job whenever it is asked, folding the requests that come
@@ -9,7 +10,8 @@
 // it on the runtime's thread.
 class RefreshWorker {
 public:
-    explicit RefreshWorker(std::function<void()> job);
+    // threadName names the worker's thread.
+    explicit RefreshWorker(std::function<void()> job, std::string threadName = "DeviceMap Refresh");
     ~RefreshWorker();
     RefreshWorker(const RefreshWorker&) = delete;
     RefreshWorker& operator=(const RefreshWorker&) = delete;
@@ -24,6 +26,7 @@ private:
     void run();
 
     std::function<void()> m_job;
+    std::string m_threadName;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_pending = false;

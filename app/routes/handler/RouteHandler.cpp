@@ -1,8 +1,11 @@
 #include "app/routes/handler/RouteHandler.h"
 
 #include "app/routes/controllers/AppDataController.h"
+#include "app/routes/controllers/DeviceDataController.h"
 #include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/controllers/FirmwarePatchController.h"
+#include "app/routes/controllers/IPDeviceDataController.h"
+#include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -70,6 +73,18 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!deviceMap)
         throw std::runtime_error("Failed to create DeviceMapController");
     controllers["DeviceMap"] = deviceMap;
+    auto ipDeviceMap = std::make_shared<IPDeviceMapController>(m_runtimeManager, self);
+    if (!ipDeviceMap)
+        throw std::runtime_error("Failed to create IPDeviceMapController");
+    controllers["IPDeviceMap"] = ipDeviceMap;
+    auto deviceData = std::make_shared<DeviceDataController>("Device Data", m_runtimeManager, self);
+    if (!deviceData)
+        throw std::runtime_error("Failed to create DeviceDataController");
+    controllers["DeviceData"] = deviceData;
+    auto ipDeviceData = std::make_shared<IPDeviceDataController>("IP Device Data", m_runtimeManager, self);
+    if (!ipDeviceData)
+        throw std::runtime_error("Failed to create IPDeviceDataController");
+    controllers["IPDeviceData"] = ipDeviceData;
     auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");

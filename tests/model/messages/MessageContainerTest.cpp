@@ -96,6 +96,25 @@ TEST(MessageContainer, HistoryIsBoundedWhileRowsKeepTheNewestOfEachKey)
     EXPECT_EQ(missing.received[0], first);
 }
 
+TEST(MessageContainer, AStalledUpdateKeepsTheNewestQueuedMessagesAndCountsTheRest)
+{
+    auto c = std::make_shared<MessageContainer>("Live", "Live", 10000, 3);
+    for (std::uint8_t source = 1; source <= 5; ++source)
+        c->onMessageObject(wind(source));
+    EXPECT_EQ(c->pendingCount(), 3u);
+    EXPECT_EQ(c->droppedCount(), 2u);
+    c->update();
+    ASSERT_EQ(c->rowCount(), 3u);
+    EXPECT_EQ(c->cellText(0, "Src"), "3");
+    EXPECT_EQ(c->pendingCount(), 0u);
+    // The queue takes its full limit again after an update; the count of drops stays.
+    for (std::uint8_t source = 1; source <= 3; ++source)
+        c->onMessageObject(wind(source));
+    EXPECT_EQ(c->droppedCount(), 2u);
+    c->clearMessages();
+    EXPECT_EQ(c->pendingCount(), 0u);
+}
+
 TEST(MessageContainer, UpdatesRefreshOnlyWhenThereAreRows)
 {
     auto c = container();

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs the multicast tests of the runtime test program in a private network namespace that has
 # only loopback (nothing leaves the machine), with its own system bus and an avahi responder.
-#   run_mdns_test.sh RUNTIME_TESTS_BINARY
+#   run_mdns_test.sh TESTS_BINARY [GTEST_FILTER]
 # Needs root (or user namespaces), dbus-daemon and avahi-daemon; without them the tests skip.
 set -eu
 binary=$1
-filter='MulticastSocketTest.*:MdnsResponderTest.*:EthernetNetworkMdns.*'
+filter=${2:-'MulticastSocketTest.*:MdnsResponderTest.*:EthernetNetworkMdns.*'}
 if [ "$(id -u)" != 0 ] || ! command -v avahi-daemon >/dev/null || ! command -v dbus-daemon >/dev/null; then
     exec "$binary" --gtest_filter="$filter"
 fi

@@ -1,0 +1,178 @@
+#include "app/routes/controllers/DeviceDataController.h"
+
+#include "app/routes/RouteTestSupport.h"
+#include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/tables/IGridObserver.h"
+#include "model/messages/MessageContainer.h"
+#include "platform/threads/ThreadName.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+#include "support/N2KLogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+namespace {
+
+class ThreadRecordingGridObserver : public CommonLib::IGridObserver {
+public:
+    void onGridChanged(std::shared_ptr<CommonLib::IGrid>) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(PlatformLib::currentThreadName());
+    }
+    void onTableReplaced(std::shared_ptr<CommonLib::IGridTable>) override { }
+    void onClearSelection() override { }
+    std::set<std::string> threadNames()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return threads;
+    }
+
+private:
+    std::mutex mutex;
+    std::set<std::string> threads;
+};
+
+class DeviceDataRoutes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        handler->init(runtimeManager, true);
+        handler->setGridObserver("DeviceData", &grid);
+        controller = std::dynamic_pointer_cast<DeviceDataController>(handler->getController("DeviceData"));
+        ASSERT_NE(controller, nullptr);
+    }
+    void TearDown() override
+    {
+        setDataViewFlag(false);
+        if (handler->hasController("DeviceMap"))
+            handler->deactivate("DeviceMap");
+        if (controller)
+            controller->deactivate();
+    }
+
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<DeviceDataController> controller;
+    ThreadRecordingGridObserver grid;
+};
+
+TEST_F(DeviceDataRoutes, DeactivateWhileInactiveEmptiesTheTableAndRaisesNothing)
+{
+    EXPECT_NO_THROW(controller->deactivate());
+    EXPECT_NO_THROW(controller->deactivate());
+    EXPECT_EQ(controller->container()->rowCount(), 0u);
+    EXPECT_EQ(controller->container()->title(), "Device Data");
+}
+
+// The recorded bus traffic forwarded by a simulated gateway on a pty reaches the table through
+// the serial runtime, one row per message stream, moved there by the pump.
+class DeviceDataLive : public DeviceDataRoutes {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        DeviceDataRoutes::SetUp();
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        GatewaySimulator::Identity identity;
+        identity.sourceAddress = 200;
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        gateway->start();
+        for (const auto& m : n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt")) {
+            if (traffic.size() == 400)
+                break;
+            traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
+            pgns.insert(std::to_string(m.pgn));
+        }
+        ASSERT_GT(pgns.size(), 5u);
+    }
+    void TearDown() override
+    {
+        DeviceDataRoutes::TearDown();
+        gateway.reset();
+        pair.reset();
+    }
+
+    void openPort()
+    {
+        setDataViewFlag(true);
+        std::string body;
+        handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
+    }
+
+    std::set<std::string> rowPgns()
+    {
+        std::set<std::string> shown;
+        const auto table = controller->container();
+        for (std::size_t row = 0; row < table->rowCount(); ++row)
+            shown.insert(std::to_string(std::stoul(table->cellText(row, "PGN"))));
+        return shown;
+    }
+
+    bool trafficShown()
+    {
+        for (int round = 0; round < 20; ++round) {
+            gateway->streamN2k(traffic);
+            // The gateway's own messages may show as well.
+            if (waitUntil(
+                    [&] {
+                        const std::set<std::string> shown = rowPgns();
+                        return std::includes(shown.begin(), shown.end(), pgns.begin(), pgns.end());
+                    },
+                    1000))
+                return true;
+        }
+        return false;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    std::set<std::string> pgns;
+};
+
+TEST_F(DeviceDataLive, RecordedTrafficFillsOneRowPerStreamAndTheDeviceMapFollowsThePort)
+{
+    openPort();
+    ASSERT_TRUE(trafficShown()) << rowPgns().size() << " PGNs shown of " << pgns.size();
+    EXPECT_EQ(controller->container()->droppedCount(), 0u);
+    EXPECT_EQ(grid.threadNames(), std::set<std::string> { "Data_pump" });
+
+    // Switching the port off stops the live view and empties it; opening it again starts empty.
+    std::string body;
+    handler->dispatch("api/DeviceMap", "get", body, { "Offline", "Offline", "0" });
+    EXPECT_EQ(controller->container()->rowCount(), 0u);
+    openPort();
+    EXPECT_EQ(controller->container()->rowCount(), 0u);
+    ASSERT_TRUE(trafficShown());
+}
+
+TEST_F(DeviceDataLive, ActivatingTwiceKeepsOneRegistrationAndOnePump)
+{
+    openPort();
+    controller->activate();
+    ASSERT_TRUE(trafficShown());
+    // Wait for the last round to be taken in, then start from an empty table.
+    for (;;) {
+        const std::size_t history = controller->container()->historyCount();
+        if (!waitUntil([&] { return controller->container()->historyCount() != history; }, 1200))
+            break;
+    }
+    controller->container()->clearMessages();
+    // One registration: a message sent once lands in the history once.
+    gateway->streamN2k({ traffic.front() });
+    ASSERT_TRUE(waitUntil([&] { return controller->container()->historyCount() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(controller->container()->historyCount(), 1u);
+}
+
+} // namespace
