@@ -1,0 +1,242 @@
+#include "app/gui/panes/PropertyPaneMFC.h"
+
+#include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
+#include "app/gui/panes/CPropertiesToolBar.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
+#include "app/gui/panes/PropertyRowMetaData.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
+
+#include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+namespace GuiLib {
+
+namespace {
+
+wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+wxPGProperty* readOnlyProperty(const std::string& name, const std::string& value)
+{
+    auto* property = new wxStringProperty(fromUtf8(name), wxPG_LABEL, fromUtf8(value));
+    property->ChangeFlag(wxPG_PROP_READONLY, true);
+    return property;
+}
+
+// Row and group names must be unique in the grid; labels show the table's texts.
+wxString groupName(std::size_t table) { return wxString::Format("table_%zu", table); }
+wxString rowName(std::size_t table, std::size_t row) { return wxString::Format("table_%zu_row_%zu", table, row); }
+
+} // namespace
+
+wxPGProperty* makeProperty(const std::shared_ptr<CommonLib::IGridTable>& table, std::size_t row,
+    const std::string& name, const std::string& value)
+{
+    const std::string meta = table->cellMetaData(row, CMFCPropertyGridEditableProperty::kValueColumn);
+    if (meta.empty())
+        return readOnlyProperty(name, value);
+    return new CMFCPropertyGridEditableProperty(
+        fromUtf8(name), wxPG_LABEL, fromUtf8(value), parsePropertyRowMetaData(meta), table, row);
+}
+
+PropertyPaneMFC::PropertyPaneMFC(wxWindow* parent, int gridControlId)
+    : wxPanel(parent, wxID_ANY)
+{
+    m_toolBar = new CPropertiesToolBar(this);
+    m_propertyGrid = new PropertyGridCtrlMFC(this, gridControlId);
+    setPropListFont();
+
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(m_toolBar, 0, wxEXPAND);
+    layout->Add(m_propertyGrid, 1, wxEXPAND);
+    SetSizer(layout);
+
+    m_report = [this](const std::string& text, const std::string& caption) {
+        wxMessageBox(fromUtf8(text), fromUtf8(caption), wxOK | wxICON_ERROR, this);
+    };
+
+    Bind(wxEVT_THREAD, &PropertyPaneMFC::onNotice, this, kPaneReloadNotice);
+    Bind(wxEVT_THREAD, &PropertyPaneMFC::onNotice, this, kPaneUpdateNotice);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_propertyGrid->SetFocus(); });
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        setPropListFont();
+    });
+    m_propertyGrid->Bind(wxEVT_PG_CHANGING, &PropertyPaneMFC::onPropertyChanging, this);
+    m_propertyGrid->Bind(wxEVT_PG_CHANGED, &PropertyPaneMFC::onPropertyChanged, this);
+}
+
+void PropertyPaneMFC::onGridChanged(std::shared_ptr<CommonLib::IGrid> grid)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_gridLock);
+        m_grid = std::move(grid);
+    }
+    wxQueueEvent(this, new wxThreadEvent(wxEVT_THREAD, kPaneReloadNotice));
+}
+
+void PropertyPaneMFC::onDataChanged()
+{
+    wxQueueEvent(this, new wxThreadEvent(wxEVT_THREAD, kPaneUpdateNotice));
+}
+
+std::shared_ptr<CommonLib::IGrid> PropertyPaneMFC::grid() const
+{
+    std::lock_guard<std::mutex> lock(m_gridLock);
+    return m_grid;
+}
+
+void PropertyPaneMFC::onNotice(wxThreadEvent& event)
+{
+    if (event.GetId() == kPaneReloadNotice)
+        fillProperties();
+    else
+        updateValues();
+}
+
+void PropertyPaneMFC::setPropListFont()
+{
+    m_propertyGrid->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+}
+
+wxPropertyCategory* PropertyPaneMFC::group(std::size_t table) const
+{
+    return dynamic_cast<wxPropertyCategory*>(m_propertyGrid->GetGrid()->GetPropertyByName(groupName(table)));
+}
+
+wxPropertyCategory* PropertyPaneMFC::buildGroup(const std::shared_ptr<CommonLib::IGridTable>& table,
+    std::size_t index, int position, bool unavailable, bool withUnits)
+{
+    wxPropertyGrid* properties = m_propertyGrid->GetGrid();
+    auto* group = new wxPropertyCategory(fromUtf8(table->title()), groupName(index));
+    // Rows go into a group that is in the grid already.
+    if (position < 0)
+        properties->Append(group);
+    else
+        properties->Insert(properties->GetRoot(), position, group);
+    const std::size_t rows = table->rowCount();
+    for (std::size_t j = 0; j < rows; ++j) {
+        const std::string name = table->rowId(j);
+        std::string value;
+        if (withUnits) {
+            value = table->cellText(j, table->columnName(1));
+            const std::string unit = table->cellText(j, table->columnName(2));
+            if (!unit.empty())
+                value += " " + unit;
+        } else {
+            value = table->cellText(j, "Value");
+        }
+        wxPGProperty* row = unavailable ? readOnlyProperty(name, value) : makeProperty(table, j, name, value);
+        row->SetName(rowName(index, j));
+        properties->AppendIn(group, row);
+        if (auto* editable = dynamic_cast<CMFCPropertyGridEditableProperty*>(row))
+            editable->setStale(editable->stale());
+    }
+    return group;
+}
+
+void PropertyPaneMFC::fillProperties()
+{
+    wxPropertyGrid* properties = m_propertyGrid->GetGrid();
+    m_propertyGrid->clearProperties();
+    const std::shared_ptr<CommonLib::IGrid> shown = grid();
+    if (!shown)
+        return;
+    // The second table's second row tells whether the device's data can be had at all.
+    const bool unavailable = shown->tableAt(1)->cellText(1, "Value") == "Not Available";
+    const std::size_t tables = shown->tableCount();
+    for (std::size_t i = 0; i < tables; ++i)
+        buildGroup(shown->tableAt(static_cast<unsigned>(i)), i, -1, unavailable, true);
+    properties->Refresh();
+}
+
+bool PropertyPaneMFC::isEditing(wxPGProperty* group) const
+{
+    const wxPropertyGrid* properties = m_propertyGrid->GetGrid();
+    wxPGProperty* selected = properties->GetSelection();
+    if (!selected || selected->GetParent() != group || !dynamic_cast<CMFCPropertyGridEditableProperty*>(selected))
+        return false;
+    wxWindow* editor = properties->GetEditorControl();
+    if (!editor)
+        return false;
+    const wxWindow* focus = wxWindow::FindFocus();
+    return properties->IsEditorsValueModified() || (focus && (focus == editor || focus->GetParent() == editor));
+}
+
+void PropertyPaneMFC::updateValues()
+{
+    const std::shared_ptr<CommonLib::IGrid> shown = grid();
+    if (!shown)
+        return;
+    // Only the first table that refreshes in place is looked at in one update.
+    std::shared_ptr<CommonLib::IGridTable> table;
+    std::size_t index = 0;
+    const std::size_t tables = shown->tableCount();
+    for (; index < tables && !table; ++index) {
+        auto candidate = shown->tableAt(static_cast<unsigned>(index));
+        if (candidate->isDynamic())
+            table = candidate;
+    }
+    if (!table)
+        return;
+    --index;
+
+    wxPropertyCategory* current = group(index);
+    // An open edit is not disturbed: this update is dropped, the next one applies.
+    if (current && isEditing(current))
+        return;
+    wxPropertyGrid* properties = m_propertyGrid->GetGrid();
+
+    const std::size_t rows = table->rowCount();
+    if (!current || current->GetChildCount() != rows) {
+        int position = -1;
+        if (current) {
+            position = current->GetIndexInParent();
+            properties->DeleteProperty(current);
+        }
+        buildGroup(table, index, position, false, false);
+        properties->Refresh();
+        return;
+    }
+
+    for (std::size_t i = 0; i < rows; ++i) {
+        const wxString id = fromUtf8(table->rowId(i));
+        wxPGProperty* row = nullptr;
+        for (unsigned k = 0; k < current->GetChildCount() && !row; ++k)
+            if (current->Item(k)->GetLabel() == id)
+                row = current->Item(k);
+        if (!row)
+            continue;
+        properties->SetPropertyValue(row, fromUtf8(table->cellText(i, "Value")));
+        if (auto* editable = dynamic_cast<CMFCPropertyGridEditableProperty*>(row)) {
+            const auto stale = parseStaleFlag(table->cellMetaData(i, CMFCPropertyGridEditableProperty::kValueColumn));
+            if (stale)
+                editable->setStale(*stale);
+        }
+    }
+    properties->Refresh();
+}
+
+void PropertyPaneMFC::onPropertyChanging(wxPropertyGridEvent& event)
+{
+    auto* row = dynamic_cast<CMFCPropertyGridEditableProperty*>(event.GetProperty());
+    if (!row)
+        return;
+    if (row->stale() || !row->takeOver(event.GetValue().GetString().utf8_string(), m_report)) {
+        // Refused: the row keeps showing the value it had.
+        event.Veto();
+        event.SetValidationFailureBehavior(0);
+        CallAfter([this] { m_propertyGrid->GetGrid()->RefreshEditor(); });
+    }
+}
+
+void PropertyPaneMFC::onPropertyChanged(wxPropertyGridEvent& event)
+{
+    // The table has the value now: the row is no longer shown as changed.
+    if (auto* row = dynamic_cast<CMFCPropertyGridEditableProperty*>(event.GetProperty()))
+        row->SetModifiedStatus(false);
+}
+
+} // namespace GuiLib
