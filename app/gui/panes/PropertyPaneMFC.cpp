@@ -42,7 +42,7 @@ wxPGProperty* makeProperty(const std::shared_ptr<CommonLib::IGridTable>& table, 
 }
 
 PropertyPaneMFC::PropertyPaneMFC(wxWindow* parent, int gridControlId)
-    : wxPanel(parent, wxID_ANY)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(200, 300))
 {
     m_toolBar = new CPropertiesToolBar(this);
     m_propertyGrid = new PropertyGridCtrlMFC(this, gridControlId);
