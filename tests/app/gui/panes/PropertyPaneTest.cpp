@@ -43,9 +43,7 @@ protected:
             Rows{{"Installation 1", "Wheelhouse", "", kTextMeta}, {"Instance", "3", "", kInstanceMeta},
                 {"Old value", "7", "", kStaleMeta}},
             true);
-        m_grid = std::make_shared<CommonLib::Grid>("device");
-        m_grid->addTable(m_product);
-        m_grid->addTable(m_config);
+        m_grid = GuiTest::makeTestGrid({m_product, m_config});
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/errors/QuorErr.h"
+#include "common/tables/Grid.h"
 #include "common/tables/GridTable.h"
 
 #include <mutex>
@@ -81,5 +82,9 @@ private:
     bool m_failing = false;
     int m_reads = 0;
 };
+
+// A grid of tables, made in a file of its own: g++ 12 misreads the virtual shared-from-this base
+// of grids and tables when this is inlined next to a table type (a false -Warray-bounds).
+std::shared_ptr<CommonLib::Grid> makeTestGrid(const std::vector<std::shared_ptr<CommonLib::IGridTable>>& tables);
 
 } // namespace GuiTest
