@@ -2,11 +2,13 @@
 
 #include "app/gui/drawing/ColourRef.h"
 
+#include <wx/dc.h>
+
 CMFCRibbonColorComboBox::CMFCRibbonColorComboBox() = default;
 
 CMFCRibbonColorComboBox::CMFCRibbonColorComboBox(wxWindow* parent, wxWindowID commandId, bool hasEditBox, int width)
     : wxOwnerDrawnComboBox(parent, commandId, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
-          hasEditBox ? 0 : wxCB_READONLY)
+        hasEditBox ? 0 : wxCB_READONLY)
     , m_colour(kLightYellow)
 {
 }

@@ -8,8 +8,8 @@
 class CMFCRibbonColorComboBox : public wxOwnerDrawnComboBox {
 public:
     static constexpr std::uint32_t kLightYellow = 0x66FFFF; // RGB(255, 255, 102)
-    static constexpr std::uint32_t kLightGreen = 0x66FFB2;  // RGB(178, 255, 102)
-    static constexpr std::uint32_t kLightRed = 0x6666FF;    // RGB(255, 102, 102)
+    static constexpr std::uint32_t kLightGreen = 0x66FFB2; // RGB(178, 255, 102)
+    static constexpr std::uint32_t kLightRed = 0x6666FF; // RGB(255, 102, 102)
 
     // Two-step creation (Create later) starts light green.
     CMFCRibbonColorComboBox();

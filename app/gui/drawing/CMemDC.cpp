@@ -17,12 +17,11 @@ wxRect paintArea(const wxDC& target)
 
 wxColour ownerBackground(const wxDC& target)
 {
-    const wxColour targetBackground
-        = target.GetBackground().IsOk() ? target.GetBackground().GetColour() : *wxWHITE;
+    const wxColour targetBackground = target.GetBackground().IsOk() ? target.GetBackground().GetColour() : *wxWHITE;
     const wxWindow* owner = target.GetWindow();
     if (!owner)
         return targetBackground;
-    if (wxDynamicCast(owner, wxDialog))
+    if (dynamic_cast<const wxDialog*>(owner))
         return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     if (owner->UseBackgroundColour())
         return owner->GetBackgroundColour();

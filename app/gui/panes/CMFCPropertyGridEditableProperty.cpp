@@ -3,6 +3,7 @@
 #include "app/gui/drawing/ColourRef.h"
 #include "common/tables/IGridTable.h"
 
+#include <wx/dc.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/utils.h>
 
@@ -18,8 +19,8 @@ const wxColour kStaleText(0x88, 0x88, 0x88);
 // when the table gives none), so editable rows stand out.
 class FramedValueRenderer : public wxPGDefaultRenderer {
 public:
-    bool Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid* propertyGrid, wxPGProperty* property,
-        int column, int item, int flags) const override
+    bool Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid* propertyGrid, wxPGProperty* property, int column,
+        int item, int flags) const override
     {
         const bool drawn = wxPGDefaultRenderer::Render(dc, rect, propertyGrid, property, column, item, flags);
         auto* row = dynamic_cast<CMFCPropertyGridEditableProperty*>(property);

@@ -16,7 +16,10 @@ namespace GuiLib {
 
 namespace {
 
-wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+wxString fromUtf8(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
 
 wxPGProperty* readOnlyProperty(const std::string& name, const std::string& value)
 {
@@ -26,8 +29,14 @@ wxPGProperty* readOnlyProperty(const std::string& name, const std::string& value
 }
 
 // Row and group names must be unique in the grid; labels show the table's texts.
-wxString groupName(std::size_t table) { return wxString::Format("table_%zu", table); }
-wxString rowName(std::size_t table, std::size_t row) { return wxString::Format("table_%zu_row_%zu", table, row); }
+wxString groupName(std::size_t table)
+{
+    return wxString::Format("table_%zu", table);
+}
+wxString rowName(std::size_t table, std::size_t row)
+{
+    return wxString::Format("table_%zu_row_%zu", table, row);
+}
 
 } // namespace
 
@@ -106,8 +115,8 @@ wxPropertyCategory* PropertyPaneMFC::group(std::size_t table) const
     return dynamic_cast<wxPropertyCategory*>(m_propertyGrid->GetGrid()->GetPropertyByName(groupName(table)));
 }
 
-wxPropertyCategory* PropertyPaneMFC::buildGroup(const std::shared_ptr<CommonLib::IGridTable>& table,
-    std::size_t index, int position, bool unavailable, bool withUnits)
+wxPropertyCategory* PropertyPaneMFC::buildGroup(const std::shared_ptr<CommonLib::IGridTable>& table, std::size_t index,
+    int position, bool unavailable, bool withUnits)
 {
     wxPropertyGrid* properties = m_propertyGrid->GetGrid();
     auto* group = new wxPropertyCategory(fromUtf8(table->title()), groupName(index));

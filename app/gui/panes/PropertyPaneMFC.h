@@ -59,8 +59,8 @@ private:
     void setPropListFont();
     bool isEditing(wxPGProperty* group) const;
     // Adds the group of table number index at position among the groups (-1: last).
-    wxPropertyCategory* buildGroup(const std::shared_ptr<CommonLib::IGridTable>& table, std::size_t index,
-        int position, bool unavailable, bool withUnits);
+    wxPropertyCategory* buildGroup(const std::shared_ptr<CommonLib::IGridTable>& table, std::size_t index, int position,
+        bool unavailable, bool withUnits);
 
     CPropertiesToolBar* m_toolBar = nullptr;
     PropertyGridCtrlMFC* m_propertyGrid = nullptr;

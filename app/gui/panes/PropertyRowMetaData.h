@@ -24,7 +24,7 @@ std::optional<bool> parseStaleFlag(const std::string& json);
 
 // How a numeric row judges an entered text.
 enum class NumericEntry_e {
-    Accepted,   // an integer within the bounds
+    Accepted, // an integer within the bounds
     OutOfRange, // empty, or an integer outside the bounds (or outside the range of an int)
     NotANumber, // anything else
 };

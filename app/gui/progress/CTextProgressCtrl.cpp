@@ -35,7 +35,8 @@ void fill(wxDC& dc, const wxRect& area, std::uint32_t colour)
 
 } // namespace
 
-CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+CTextProgressCtrl::CTextProgressCtrl(
+    wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxWindow(parent, id, pos, size, wxFULL_REPAINT_ON_RESIZE)
     , m_vertical((style & wxGA_VERTICAL) != 0)
     , m_marqueeTimer(this, kMarqueeTimerId)
@@ -46,7 +47,10 @@ CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPo
     Bind(wxEVT_TIMER, &CTextProgressCtrl::onTimer, this);
 }
 
-CTextProgressCtrl::~CTextProgressCtrl() { m_marqueeTimer.Stop(); }
+CTextProgressCtrl::~CTextProgressCtrl()
+{
+    m_marqueeTimer.Stop();
+}
 
 std::uint32_t CTextProgressCtrl::setRange(std::uint32_t packedRange)
 {
@@ -87,7 +91,10 @@ int CTextProgressCtrl::setPos(int position)
     return previous;
 }
 
-int CTextProgressCtrl::deltaPos(int delta) { return setPos(m_position + delta); }
+int CTextProgressCtrl::deltaPos(int delta)
+{
+    return setPos(m_position + delta);
+}
 
 int CTextProgressCtrl::setStep(int step)
 {
@@ -114,15 +121,39 @@ std::uint32_t CTextProgressCtrl::replaceColour(std::uint32_t& field, std::uint32
     return previous;
 }
 
-std::uint32_t CTextProgressCtrl::setBarColour(std::uint32_t colour) { return replaceColour(m_barColour, colour); }
-std::uint32_t CTextProgressCtrl::setBarBackColour(std::uint32_t colour) { return replaceColour(m_barBackColour, colour); }
-std::uint32_t CTextProgressCtrl::setTextColour(std::uint32_t colour) { return replaceColour(m_textColour, colour); }
-std::uint32_t CTextProgressCtrl::setTextBackColour(std::uint32_t colour) { return replaceColour(m_textBackColour, colour); }
+std::uint32_t CTextProgressCtrl::setBarColour(std::uint32_t colour)
+{
+    return replaceColour(m_barColour, colour);
+}
+std::uint32_t CTextProgressCtrl::setBarBackColour(std::uint32_t colour)
+{
+    return replaceColour(m_barBackColour, colour);
+}
+std::uint32_t CTextProgressCtrl::setTextColour(std::uint32_t colour)
+{
+    return replaceColour(m_textColour, colour);
+}
+std::uint32_t CTextProgressCtrl::setTextBackColour(std::uint32_t colour)
+{
+    return replaceColour(m_textBackColour, colour);
+}
 
-std::uint32_t CTextProgressCtrl::getBarColour() const { return resolved(m_barColour, wxSYS_COLOUR_HIGHLIGHT); }
-std::uint32_t CTextProgressCtrl::getBarBackColour() const { return resolved(m_barBackColour, wxSYS_COLOUR_BTNFACE); }
-std::uint32_t CTextProgressCtrl::getTextColour() const { return resolved(m_textColour, wxSYS_COLOUR_WINDOWTEXT); }
-std::uint32_t CTextProgressCtrl::getTextBackColour() const { return resolved(m_textBackColour, wxSYS_COLOUR_WINDOW); }
+std::uint32_t CTextProgressCtrl::getBarColour() const
+{
+    return resolved(m_barColour, wxSYS_COLOUR_HIGHLIGHT);
+}
+std::uint32_t CTextProgressCtrl::getBarBackColour() const
+{
+    return resolved(m_barBackColour, wxSYS_COLOUR_BTNFACE);
+}
+std::uint32_t CTextProgressCtrl::getTextColour() const
+{
+    return resolved(m_textColour, wxSYS_COLOUR_WINDOWTEXT);
+}
+std::uint32_t CTextProgressCtrl::getTextBackColour() const
+{
+    return resolved(m_textBackColour, wxSYS_COLOUR_WINDOW);
+}
 
 int CTextProgressCtrl::setShowPercentage(int show)
 {

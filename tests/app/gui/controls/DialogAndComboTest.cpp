@@ -28,8 +28,8 @@ TEST(QuorDialogMFC, ReturnAndEscapeLeaveTheDialogOpenOtherKeysGoOn)
     dialog->Show();
     GuiTest::pumpEvents();
 
-    const std::pair<int, bool> keys[] = {
-        {WXK_ESCAPE, false}, {WXK_RETURN, false}, {WXK_NUMPAD_ENTER, false}, {'A', true}, {WXK_TAB, true}};
+    const std::pair<int, bool> keys[] = { { WXK_ESCAPE, false }, { WXK_RETURN, false }, { WXK_NUMPAD_ENTER, false },
+        { 'A', true }, { WXK_TAB, true } };
     for (const auto& [key, goesOn] : keys) {
         EXPECT_EQ(keyGoesOn(dialog, key), goesOn) << key;
         GuiTest::pumpEvents();
@@ -83,7 +83,8 @@ TEST(CMFCRibbonColorComboBox, ListItemsArePaintedOnTheOwnersColour)
 
     const wxImage item = combo->drawItem(1);
     GuiTest::saveScreenshot(item, "colour_combo_item_light_red");
-    EXPECT_TRUE(GuiTest::near(wxColour(item.GetRed(140, 2), item.GetGreen(140, 2), item.GetBlue(140, 2)), 255, 102, 102, 0));
+    EXPECT_TRUE(
+        GuiTest::near(wxColour(item.GetRed(140, 2), item.GetGreen(140, 2), item.GetBlue(140, 2)), 255, 102, 102, 0));
     EXPECT_GT(GuiTest::countNear(item, wxRect(0, 0, 150, 20), 255, 102, 102, 0), 150 * 20 / 2);
     EXPECT_GT(GuiTest::countNear(item, wxRect(0, 0, 150, 20), 0, 0, 0, 60), 5) << "the item's text";
 

@@ -27,7 +27,7 @@ struct PartlyClippedTarget {
         dc.SelectObject(wxNullBitmap);
         return bitmap.ConvertToImage();
     }
-    const wxRect clip{10, 10, 20, 15};
+    const wxRect clip { 10, 10, 20, 15 };
     wxBitmap bitmap;
     wxMemoryDC dc;
 };

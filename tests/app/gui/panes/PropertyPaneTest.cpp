@@ -19,7 +19,8 @@ using GuiLib::CMFCPropertyGridEditableProperty;
 using GuiTest::PropertyTestTable;
 using Rows = std::vector<PropertyTestTable::Row>;
 
-const char* kInstanceMeta = R"({"write":true,"numeric":true,"desc":"Must be between 0 and 70","min":0,"max":70,"stale":false})";
+const char* kInstanceMeta
+    = R"({"write":true,"numeric":true,"desc":"Must be between 0 and 70","min":0,"max":70,"stale":false})";
 const char* kTextMeta = R"({"write":true,"numeric":false,"desc":"Max 70 characters","stale":false})";
 const char* kStaleMeta = R"({"write":true,"numeric":false,"desc":"","stale":true})";
 
@@ -33,17 +34,16 @@ protected:
         m_frame->GetSizer()->Add(m_pane, 1, wxEXPAND);
         m_frame->SetSize(420, 420);
         m_frame->Layout();
-        m_pane->setFailureReporter([this](const std::string& text, const std::string& caption) {
-            m_reports.emplace_back(text, caption);
-        });
+        m_pane->setFailureReporter(
+            [this](const std::string& text, const std::string& caption) { m_reports.emplace_back(text, caption); });
 
         m_product = std::make_shared<PropertyTestTable>("Product Information",
-            Rows{{"Model", "GW-2", "", ""}, {"Status", "Online", "", ""}, {"Supply", "12.1", "V", ""}});
+            Rows { { "Model", "GW-2", "", "" }, { "Status", "Online", "", "" }, { "Supply", "12.1", "V", "" } });
         m_config = std::make_shared<PropertyTestTable>("Configuration",
-            Rows{{"Installation 1", "Wheelhouse", "", kTextMeta}, {"Instance", "3", "", kInstanceMeta},
-                {"Old value", "7", "", kStaleMeta}},
+            Rows { { "Installation 1", "Wheelhouse", "", kTextMeta }, { "Instance", "3", "", kInstanceMeta },
+                { "Old value", "7", "", kStaleMeta } },
             true);
-        m_grid = GuiTest::makeTestGrid({m_product, m_config});
+        m_grid = GuiTest::makeTestGrid({ m_product, m_config });
     }
     void TearDown() override
     {
@@ -140,11 +140,11 @@ TEST_F(PropertyPaneTest, NumericRowsTakeOnlyIntegersWithinTheirBounds)
         bool reported;
     };
     const Entry entries[] = {
-        {"71", false, false},
-        {"", false, false},
-        {"4294967296", false, false}, // beyond an int: refused like any value out of bounds
-        {"abc", false, true},
-        {"70", true, false},
+        { "71", false, false },
+        { "", false, false },
+        { "4294967296", false, false }, // beyond an int: refused like any value out of bounds
+        { "abc", false, true },
+        { "70", true, false },
     };
     for (const Entry& entry : entries) {
         m_reports.clear();
@@ -157,7 +157,8 @@ TEST_F(PropertyPaneTest, NumericRowsTakeOnlyIntegersWithinTheirBounds)
         }
         ASSERT_EQ(m_reports.size(), entry.reported ? 1u : 0u) << entry.text;
         if (entry.reported) {
-            EXPECT_EQ(m_reports[0], std::make_pair(std::string("Value must be numeric."), std::string("Invalid Entry")));
+            EXPECT_EQ(
+                m_reports[0], std::make_pair(std::string("Value must be numeric."), std::string("Invalid Entry")));
         }
     }
     EXPECT_EQ(m_config->writes().back().text, "70");
@@ -210,8 +211,8 @@ TEST_F(PropertyPaneTest, ValueUpdatesWaitForAnOpenEdit)
 TEST_F(PropertyPaneTest, AGroupWhoseRowCountChangedIsRebuiltInItsPlace)
 {
     showGrid();
-    m_config->setRows({{"Installation 1", "Wheelhouse", "", kTextMeta}, {"Instance", "3", "", kInstanceMeta},
-        {"Old value", "7", "", kStaleMeta}, {"Added", "new", "", ""}});
+    m_config->setRows({ { "Installation 1", "Wheelhouse", "", kTextMeta }, { "Instance", "3", "", kInstanceMeta },
+        { "Old value", "7", "", kStaleMeta }, { "Added", "new", "", "" } });
     const int productReads = m_product->reads();
     m_pane->onDataChanged();
     GuiTest::pumpEvents();

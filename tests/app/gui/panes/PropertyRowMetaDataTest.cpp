@@ -18,13 +18,15 @@ TEST(PropertyRowMetaData, ReadsKeysInOrderAndKeepsWhatWasReadBeforeAFailure)
     EXPECT_TRUE(full.stale);
 
     // Bounds are read only for numeric rows.
-    const auto text = GuiLib::parsePropertyRowMetaData(R"({"write":true,"numeric":false,"desc":"Max 70 characters","max":70,"stale":false})");
+    const auto text = GuiLib::parsePropertyRowMetaData(
+        R"({"write":true,"numeric":false,"desc":"Max 70 characters","max":70,"stale":false})");
     EXPECT_FALSE(text.numeric);
     EXPECT_EQ(text.max, 0);
     EXPECT_EQ(text.description, "Max 70 characters");
 
     // "max" unreadable: what came before stands, the rest keeps its defaults.
-    const auto broken = GuiLib::parsePropertyRowMetaData(R"({"write":true,"numeric":true,"desc":"d","min":3,"max":"lots","stale":true})");
+    const auto broken = GuiLib::parsePropertyRowMetaData(
+        R"({"write":true,"numeric":true,"desc":"d","min":3,"max":"lots","stale":true})");
     EXPECT_TRUE(broken.numeric);
     EXPECT_EQ(broken.min, 3);
     EXPECT_EQ(broken.max, 0);
@@ -46,20 +48,20 @@ TEST(PropertyRowMetaData, StaleFlagOnlyWhenReadable)
 TEST(PropertyRowMetaData, NumericEntriesAreJudgedAgainstTheBoundsAndTheIntRange)
 {
     const std::pair<const char*, NumericEntry_e> cases[] = {
-        {"70", NumericEntry_e::Accepted},
-        {"0", NumericEntry_e::Accepted},
-        {"+5", NumericEntry_e::Accepted},
-        {"71", NumericEntry_e::OutOfRange},
-        {"-1", NumericEntry_e::OutOfRange},
-        {"", NumericEntry_e::OutOfRange},
-        {"99999999999999999999999", NumericEntry_e::OutOfRange}, // beyond any integer type
-        {"4294967296", NumericEntry_e::OutOfRange},              // beyond an int
-        {"abc", NumericEntry_e::NotANumber},
-        {"12abc", NumericEntry_e::NotANumber},
-        {" 12", NumericEntry_e::NotANumber},
-        {"1.5", NumericEntry_e::NotANumber},
-        {"+", NumericEntry_e::NotANumber},
-        {"+-3", NumericEntry_e::NotANumber},
+        { "70", NumericEntry_e::Accepted },
+        { "0", NumericEntry_e::Accepted },
+        { "+5", NumericEntry_e::Accepted },
+        { "71", NumericEntry_e::OutOfRange },
+        { "-1", NumericEntry_e::OutOfRange },
+        { "", NumericEntry_e::OutOfRange },
+        { "99999999999999999999999", NumericEntry_e::OutOfRange }, // beyond any integer type
+        { "4294967296", NumericEntry_e::OutOfRange }, // beyond an int
+        { "abc", NumericEntry_e::NotANumber },
+        { "12abc", NumericEntry_e::NotANumber },
+        { " 12", NumericEntry_e::NotANumber },
+        { "1.5", NumericEntry_e::NotANumber },
+        { "+", NumericEntry_e::NotANumber },
+        { "+-3", NumericEntry_e::NotANumber },
     };
     for (const auto& [text, judged] : cases)
         EXPECT_EQ(GuiLib::judgeNumericEntry(text, 0, 70), judged) << '"' << text << '"';

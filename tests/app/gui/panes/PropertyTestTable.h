@@ -31,11 +31,17 @@ public:
         , m_rows(std::move(rows))
         , m_dynamic(refreshesInPlace)
     {
-        setColumnNames({"Property", "Value", "Unit"});
+        setColumnNames({ "Property", "Value", "Unit" });
     }
 
-    std::size_t rowCount() override { return locked([&] { return m_rows.size(); }); }
-    std::string rowId(std::size_t row) override { return locked([&] { return at(row).id; }); }
+    std::size_t rowCount() override
+    {
+        return locked([&] { return m_rows.size(); });
+    }
+    std::string rowId(std::size_t row) override
+    {
+        return locked([&] { return at(row).id; });
+    }
     std::string cellText(std::size_t row, std::string column) override
     {
         return locked([&] {
@@ -44,24 +50,57 @@ public:
             return column == "Value" ? r.value : column == "Unit" ? r.unit : r.id;
         });
     }
-    std::string cellMetaData(std::size_t row, std::size_t) override { return locked([&] { return at(row).meta; }); }
+    std::string cellMetaData(std::size_t row, std::size_t) override
+    {
+        return locked([&] { return at(row).meta; });
+    }
     void cellCommand(std::size_t row, std::size_t column, std::string text) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_failing)
             throw CommonLib::QuorErr(-1, "Device refused the value");
-        m_writes.push_back({row, column, text});
+        m_writes.push_back({ row, column, text });
         if (row < m_rows.size())
             m_rows[row].value = text;
     }
     bool isDynamic() override { return m_dynamic; }
 
-    void setRows(std::vector<Row> rows) { locked([&] { m_rows = std::move(rows); return 0; }); }
-    void setValue(std::size_t row, std::string value) { locked([&] { m_rows.at(row).value = value; return 0; }); }
-    void setMeta(std::size_t row, std::string meta) { locked([&] { m_rows.at(row).meta = meta; return 0; }); }
-    void setFailing(bool failing) { locked([&] { m_failing = failing; return 0; }); }
-    std::vector<Write> writes() { return locked([&] { return m_writes; }); }
-    int reads() { return locked([&] { return m_reads; }); }
+    void setRows(std::vector<Row> rows)
+    {
+        locked([&] {
+            m_rows = std::move(rows);
+            return 0;
+        });
+    }
+    void setValue(std::size_t row, std::string value)
+    {
+        locked([&] {
+            m_rows.at(row).value = value;
+            return 0;
+        });
+    }
+    void setMeta(std::size_t row, std::string meta)
+    {
+        locked([&] {
+            m_rows.at(row).meta = meta;
+            return 0;
+        });
+    }
+    void setFailing(bool failing)
+    {
+        locked([&] {
+            m_failing = failing;
+            return 0;
+        });
+    }
+    std::vector<Write> writes()
+    {
+        return locked([&] { return m_writes; });
+    }
+    int reads()
+    {
+        return locked([&] { return m_reads; });
+    }
 
 private:
     template <class F> auto locked(F f) -> decltype(f())

@@ -38,7 +38,7 @@ TEST_F(CTextProgressCtrlTest, StepWrapsRoundPastEitherEnd)
         int step;
         int after;
     };
-    const StepCase cases[] = {{95, 10, 5}, {0, -10, 90}, {40, 10, 50}, {90, 10, 100}};
+    const StepCase cases[] = { { 95, 10, 5 }, { 0, -10, 90 }, { 40, 10, 50 }, { 90, 10, 100 } };
     for (const StepCase& c : cases) {
         m_bar->setPos(c.position);
         m_bar->setStep(c.step);
@@ -141,7 +141,8 @@ TEST_F(CTextProgressCtrlTest, HalfwayFillsTheLeftHalfAndTheTextChangesColourOver
 
     // Inside the one-pixel edge the bar covers x 1..99, the rest x 100..198.
     EXPECT_TRUE(GuiTest::near(wxColour(image.GetRed(5, 12), image.GetGreen(5, 12), image.GetBlue(5, 12)), 0, 0, 255));
-    EXPECT_TRUE(GuiTest::near(wxColour(image.GetRed(195, 12), image.GetGreen(195, 12), image.GetBlue(195, 12)), 192, 192, 192));
+    EXPECT_TRUE(
+        GuiTest::near(wxColour(image.GetRed(195, 12), image.GetGreen(195, 12), image.GetBlue(195, 12)), 192, 192, 192));
     // "50%" sits centred across the bar's edge: yellow over the bar, red over the rest.
     EXPECT_GT(GuiTest::countNear(image, wxRect(60, 1, 40, 22), 255, 255, 0, 40), 3);
     EXPECT_EQ(GuiTest::countNear(image, wxRect(100, 1, 40, 22), 255, 255, 0, 40), 0);
@@ -151,6 +152,38 @@ TEST_F(CTextProgressCtrlTest, HalfwayFillsTheLeftHalfAndTheTextChangesColourOver
     // The window paints the same through its off-screen image.
     m_bar->Refresh();
     GuiTest::saveScreenshot(GuiTest::captureWindow(m_frame), "text_progress_ctrl_window");
+}
+
+TEST_F(CTextProgressCtrlTest, VerticalBarsFillFromTheBottomAndMarqueeBlocksMove)
+{
+    auto* vertical = new CTextProgressCtrl(m_frame, wxID_ANY, wxPoint(240, 10), wxSize(24, 100), wxGA_VERTICAL);
+    vertical->setBarColour(0xFF0000);
+    vertical->setBarBackColour(0xC0C0C0);
+    vertical->setPos(50);
+    wxBitmap bitmap(24, 100);
+    wxMemoryDC dc(bitmap);
+    vertical->render(dc, wxRect(0, 0, 24, 100));
+    dc.SelectObject(wxNullBitmap);
+    wxImage image = bitmap.ConvertToImage();
+    GuiTest::saveScreenshot(image, "text_progress_ctrl_vertical_50");
+    // Inside the edge the bar covers y 50..98 and the rest y 1..49; the side columns hold no text.
+    EXPECT_EQ(GuiTest::countNear(image, wxRect(1, 50, 2, 49), 0, 0, 255, 0), 2 * 49);
+    EXPECT_EQ(GuiTest::countNear(image, wxRect(1, 1, 2, 49), 192, 192, 192, 0), 2 * 49);
+
+    // A marquee block of 20 % whose leading edge is at 60 % runs from 40 % to 60 %.
+    m_bar->setBarColour(0xFF0000);
+    m_bar->setBarBackColour(0xC0C0C0);
+    m_bar->setMarquee(true, 100000);
+    m_bar->setPos(60);
+    wxBitmap marquee(202, 24);
+    wxMemoryDC marqueeDc(marquee);
+    m_bar->render(marqueeDc, wxRect(0, 0, 202, 24));
+    marqueeDc.SelectObject(wxNullBitmap);
+    image = marquee.ConvertToImage();
+    GuiTest::saveScreenshot(image, "text_progress_ctrl_marquee");
+    EXPECT_EQ(GuiTest::countNear(image, wxRect(81, 1, 40, 22), 0, 0, 255, 0), 40 * 22);
+    EXPECT_EQ(GuiTest::countNear(image, wxRect(1, 1, 80, 22), 192, 192, 192, 0), 80 * 22);
+    EXPECT_EQ(GuiTest::countNear(image, wxRect(121, 1, 80, 22), 192, 192, 192, 0), 80 * 22);
 }
 
 TEST_F(CTextProgressCtrlTest, EmptyRangeDrawsNothing)

@@ -21,15 +21,15 @@ struct PercentCase {
 TEST(ProgressPercent, FollowsDoneOfTotalAndStopsAtAHundred)
 {
     const PercentCase cases[] = {
-        {0, 1, 100},   // a job of one step is done from the start
-        {7, 0, 100},   // no total known
-        {2, 5, 50},    // done counts 0 .. total-1
-        {4, 5, 100},
-        {5, 5, 100},   // done = total
-        {90, 5, 100},  // beyond the total
-        {0, 11, 0},
-        {1, 11, 10},
-        {~0ull, ~0ull, 100},
+        { 0, 1, 100 }, // a job of one step is done from the start
+        { 7, 0, 100 }, // no total known
+        { 2, 5, 50 }, // done counts 0 .. total-1
+        { 4, 5, 100 },
+        { 5, 5, 100 }, // done = total
+        { 90, 5, 100 }, // beyond the total
+        { 0, 11, 0 },
+        { 1, 11, 10 },
+        { ~0ull, ~0ull, 100 },
     };
     for (const PercentCase& c : cases)
         EXPECT_DOUBLE_EQ(progressPercent(c.done, c.total), c.percent) << c.done << " of " << c.total;
@@ -89,12 +89,12 @@ TEST_F(QuorProgressCtrlTest, StepsAndOutOfRangeValuesStayWithinTheBar)
         int shown;
     };
     const Report reports[] = {
-        {[](IQuorProgressCtrl& bar) { bar.setProgress(0, 11); }, 0},
-        {[](IQuorProgressCtrl& bar) { bar.step(); }, 10},
-        {[](IQuorProgressCtrl& bar) { bar.setProgress(12, 11); }, 100},
-        {[](IQuorProgressCtrl& bar) { bar.setPercent(-20); }, 0},
-        {[](IQuorProgressCtrl& bar) { bar.setPercent(180); }, 100},
-        {[](IQuorProgressCtrl& bar) { bar.setPercent(33.9); }, 33},
+        { [](IQuorProgressCtrl& bar) { bar.setProgress(0, 11); }, 0 },
+        { [](IQuorProgressCtrl& bar) { bar.step(); }, 10 },
+        { [](IQuorProgressCtrl& bar) { bar.setProgress(12, 11); }, 100 },
+        { [](IQuorProgressCtrl& bar) { bar.setPercent(-20); }, 0 },
+        { [](IQuorProgressCtrl& bar) { bar.setPercent(180); }, 100 },
+        { [](IQuorProgressCtrl& bar) { bar.setPercent(33.9); }, 33 },
     };
     for (const Report& report : reports) {
         std::thread worker([&] { report.call(*m_bar); });

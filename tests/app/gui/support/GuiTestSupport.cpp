@@ -24,17 +24,17 @@ public:
             return;
         static int argc = 1;
         static char name[] = "app_gui_tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not start (is there an X display?)";
         wxTheApp->CallOnInit();
         wxInitAllImageHandlers();
         // A failed wx assertion fails the test instead of opening a dialog that nobody closes.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                               const wxString& message) {
-            ADD_FAILURE() << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << " ("
-                          << file.utf8_string() << ":" << line << "): " << message.utf8_string();
-        });
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
+                ADD_FAILURE() << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << " ("
+                              << file.utf8_string() << ":" << line << "): " << message.utf8_string();
+            });
     }
 };
 
@@ -83,9 +83,10 @@ wxImage captureWindow(wxWindow* window)
     // Read back by the X server's own client: a screen device context of GTK 3 may answer an
     // image of what was shown earlier.
     const std::string path = (std::filesystem::temp_directory_path()
-        / ("app_gui_tests_capture_" + std::to_string(wxGetProcessId()) + ".png")).string();
-    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d png:%s", area.width,
-        area.height, area.x, area.y, path);
+        / ("app_gui_tests_capture_" + std::to_string(wxGetProcessId()) + ".png"))
+                                 .string();
+    const wxString command = wxString::Format(
+        "import -window root -crop %dx%d+%d+%d png:%s", area.width, area.height, area.x, area.y, path);
     wxImage image;
     if (wxExecute(command, wxEXEC_SYNC) == 0)
         image.LoadFile(path, wxBITMAP_TYPE_PNG);
@@ -110,8 +111,8 @@ bool near(const wxColour& colour, unsigned char red, unsigned char green, unsign
         && std::abs(colour.Blue() - blue) <= tolerance;
 }
 
-int countNear(const wxImage& image, const wxRect& area, unsigned char red, unsigned char green, unsigned char blue,
-    int tolerance)
+int countNear(
+    const wxImage& image, const wxRect& area, unsigned char red, unsigned char green, unsigned char blue, int tolerance)
 {
     int count = 0;
     for (int y = area.y; y <= area.GetBottom(); ++y)
@@ -123,3 +124,18 @@ int countNear(const wxImage& image, const wxRect& area, unsigned char red, unsig
 }
 
 } // namespace GuiTest
+
+// The sanitizer build reports what the desktop's own libraries keep until the process ends
+// (font caches, the session bus connection, GLib's type system); those are not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libpango\n"
+           "leak:libcairo.so\n"
+           "leak:libharfbuzz.so\n";
+}
