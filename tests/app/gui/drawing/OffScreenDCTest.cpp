@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/cmndata.h>
 #include <wx/dcclient.h>
+#include <wx/dcps.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -63,6 +69,41 @@ TEST(OffScreenDC, PaintingWithAClipBoxUpdatesOnlyThatPart)
         EXPECT_EQ(GuiTest::countNear(image, target.clip, 255, 0, 0, 0), 20 * 15);
         EXPECT_EQ(GuiTest::countNear(image, wxRect(0, 0, 60, 40), 255, 255, 255, 0), 60 * 40 - 20 * 15);
     }
+}
+
+TEST(OffScreenDC, APrinterIsDrawnOnDirectly)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "app_gui_tests_memdc.ps").string();
+    wxPrintData print;
+    print.SetFilename(path);
+    print.SetPrintMode(wxPRINT_MODE_FILE);
+    {
+        wxPostScriptDC printer(print);
+        ASSERT_TRUE(printer.IsOk());
+        ASSERT_TRUE(printer.StartDoc("plot"));
+        printer.StartPage();
+        const wxRect area(100, 100, 300, 200);
+        {
+            MemDC page(printer, &area);
+            EXPECT_FALSE(page.offScreen());
+            EXPECT_EQ(&page.dc(), &printer);
+            page.dc().SetPen(*wxBLACK_PEN);
+            page.dc().DrawLine(120, 120, 380, 280);
+        }
+        printer.DrawLine(100, 300, 400, 300); // the printer context is still usable
+        printer.EndPage();
+        printer.EndDoc();
+    }
+    std::ifstream in(path);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string page = read.str();
+    EXPECT_NE(page.find("showpage"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = page.find("lineto"); at != std::string::npos; at = page.find("lineto", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 2u) << "the line drawn through MemDC and the one drawn after it";
+    std::filesystem::remove(path);
 }
 
 TEST(OffScreenDC, ImageStartsFromTheOwnerWindowsBackground)

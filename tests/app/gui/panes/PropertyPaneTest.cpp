@@ -104,6 +104,7 @@ TEST_F(PropertyPaneTest, GridFromAnotherThreadIsShownAsOneGroupPerTable)
     EXPECT_TRUE(editable(1, 2)->stale());
     EXPECT_TRUE(editable(1, 2)->HasFlag(wxPG_PROP_READONLY));
     EXPECT_EQ(editable(1, 2)->GetCell(0).GetFgCol(), wxColour(0x88, 0x88, 0x88));
+    properties()->SelectProperty(row(1, 1)); // shows its description below the grid
     GuiTest::saveScreenshot(GuiTest::captureWindow(m_frame), "property_pane");
 }
 

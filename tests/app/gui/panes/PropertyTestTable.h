@@ -63,6 +63,11 @@ public:
         if (row < m_rows.size())
             m_rows[row].value = text;
     }
+    // Rows that can be edited stand out in light green, as the device tables mark theirs.
+    std::uint32_t rowBackColour(std::size_t row) override
+    {
+        return locked([&] { return at(row).meta.empty() ? 0xFFFFFFFFu : 0xCCFFCCu; });
+    }
     bool isDynamic() override { return m_dynamic; }
 
     void setRows(std::vector<Row> rows)
