@@ -8,6 +8,8 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -26,7 +28,13 @@ public:
         static char name[] = "app_gui_tests";
         static char* argv[] = { name, nullptr };
         wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "wx could not start (is there an X display?)";
+        const bool started = wxEntryStart(argc, argv);
+        if (!started) {
+            // A failure here would make every test report as skipped, which the test command
+            // counts as passed: the program ends as failed instead.
+            std::fprintf(stderr, "wx could not start (is there an X display?)\n");
+            std::exit(1);
+        }
         wxTheApp->CallOnInit();
         wxInitAllImageHandlers();
         // A failed wx assertion fails the test instead of opening a dialog that nobody closes.
