@@ -17,27 +17,12 @@ namespace GuiTest {
 
 namespace {
 
-// One wx application for the whole test program, made before the first test.
-class WxEnvironment : public ::testing::Environment {
+// The wx application itself is made by the shared test environment (WxTestApp.cpp); this one
+// makes a failed wx assertion fail the test instead of opening a dialog that nobody closes.
+class WxAssertionsFailTests : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (wxTheApp)
-            return;
-        static int argc = 1;
-        static char name[] = "app_gui_tests";
-        static char* argv[] = { name, nullptr };
-        wxApp::SetInstance(new wxApp);
-        const bool started = wxEntryStart(argc, argv);
-        if (!started) {
-            // A failure here would make every test report as skipped, which the test command
-            // counts as passed: the program ends as failed instead.
-            std::fprintf(stderr, "wx could not start (is there an X display?)\n");
-            std::exit(1);
-        }
-        wxTheApp->CallOnInit();
-        wxInitAllImageHandlers();
-        // A failed wx assertion fails the test instead of opening a dialog that nobody closes.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
                 ADD_FAILURE() << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << " ("
@@ -46,7 +31,8 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment
+    = ::testing::AddGlobalTestEnvironment(new WxAssertionsFailTests);
 
 } // namespace
 
@@ -132,18 +118,3 @@ int countNear(
 }
 
 } // namespace GuiTest
-
-// The sanitizer build reports what the desktop's own libraries keep until the process ends
-// (font caches, the session bus connection, GLib's type system); those are not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgtk-3.so\n"
-           "leak:libgdk-3.so\n"
-           "leak:libpango\n"
-           "leak:libcairo.so\n"
-           "leak:libharfbuzz.so\n";
-}
