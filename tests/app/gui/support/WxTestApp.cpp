@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 // Under the leak sanitizer: the font and desktop-bus libraries below GTK keep caches for the
@@ -34,8 +36,12 @@ public:
         static char* argv[] = { name, nullptr };
         int argc = 1;
         wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+            // A failed assertion here would report every test as skipped, which the test
+            // command counts as passed: the program ends as failed instead.
+            std::fprintf(stderr, "wx could not start (is there an X display?)\n");
+            std::exit(1);
+        }
         wxInitAllImageHandlers();
         m_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(m_loop);
