@@ -1,5 +1,5 @@
 #pragma once
-#include "app/gui/progress/IQuorProgressCtrl.h"
+#include "common/progress/IQuorProgressCtrl.h"
 
 #include <wx/event.h>
 #include <wx/gauge.h>
