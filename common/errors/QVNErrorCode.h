@@ -113,5 +113,6 @@ enum QVNErrorCode_e : int {
     QVN_ERR_RANDOM_UNAVAILABLE = -1384,    // random: the system's cryptographic source failed               // AES: length not a multiple of 16, or another cipher error
     QVN_ERR_DB_IMAGE_RANGE = -1396,        // database image: a write, move or serialised form beyond its room
     QVN_ERR_DB_BLOCK_NOT_FOUND = -3196,    // database image: database or block missing, or its bounds not kept
+    QVN_ERR_DB_INCONSISTENT_FIELD = -3197, // database: a field's repository binding contradicts its instance flag
     // New codes go above this line, grouped by the module that produces them.
 };

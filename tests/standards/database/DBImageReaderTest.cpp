@@ -185,9 +185,11 @@ TEST(DBImageRead, EveryTruncationReadsOnlyTheBytesGiven)
                 EXPECT_FALSE(name.empty());
             }
             for (const DBBlockView* v : { &n2k.pgns, &n2k.fields, &n183.sentences, &n183.fields })
-                for (std::uint32_t i = 0; i < v->count; ++i)
-                    if (const std::uint8_t* e = DBImage_entry(v, i, 8))
+                for (std::uint32_t i = 0; i < v->count; ++i) {
+                    if (const std::uint8_t* e = DBImage_entry(v, i, 8)) {
                         EXPECT_LE(e + 8, bytes + length);
+                    }
+                }
         }
     }
 }
