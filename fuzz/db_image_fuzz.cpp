@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes, as a configuration database image read back from a device or a file,
-// to the image readers. Short inputs are read as they are; longer ones also as the first 8192
+// to the image readers and the section views. Short inputs are read as they are; longer ones also as the first 8192
 // bytes, the flash size, so counts, sizes and indexes of a whole image are reached.
 #include "standards/database/DBImageFormat.h"
 #include "standards/database/DBImageReader.h"
+#include "standards/database/DBSections.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +42,40 @@ void readAll(const std::uint8_t* bytes, std::uint32_t length)
         DBN183View n183 {};
         DBImage_readN183(&n183, bytes, length, t);
         sink = sink + touch(n183.sentences, kDBN183SentenceEntrySize) + touch(n183.fields, kDBN183FieldEntrySize);
+        // Every record looked up again by its own key, with its fields.
+        for (std::uint32_t i = 0; i < n2k.pgns.count && i < 512; ++i) {
+            const std::uint8_t* record = N2KSection_pgnAt(&n2k, i);
+            if (record == nullptr)
+                break;
+            const std::uint8_t* found = N2KSection_findPGN(&n2k, dbReadU32(record));
+            const std::uint8_t* field = N2KSection_findFieldByRepositoryType(&n2k, record, record[7]);
+            sink = sink + (found ? found[15] : 0) + (field ? field[7] : 0) + N2KRecord_priority(record);
+        }
+        for (std::uint32_t i = 0; i < n183.sentences.count && i < 512; ++i) {
+            const std::uint8_t* record = N183Section_sentenceAt(&n183, i);
+            if (record == nullptr)
+                break;
+            const char letters[4] = { static_cast<char>(record[3]), static_cast<char>(record[2]),
+                static_cast<char>(record[1]), 0 };
+            const std::uint8_t* found = N183Section_findSentence(&n183, letters);
+            const std::uint8_t* field = N183Section_findFieldByRepositoryType(&n183, record, record[5]);
+            sink = sink + (found ? found[19] : 0) + (field ? field[7] : 0) + N183Section_fieldSpan(&n183, record)
+                + N183Field_isText(field);
+        }
         const std::uint8_t* found = DBImage_findDatabase(bytes, length, t);
         if (found == nullptr)
             continue;
+        DBAnlg anlg;
+        anlg.load(bytes, length);
+        for (std::uint32_t i = 0; i < anlg.configCount() && i < 512; ++i) {
+            const std::uint8_t* entry = anlg.configEntry(i);
+            const std::uint32_t room = anlg.configRoom(entry);
+            for (std::uint32_t b = 0; b < room; ++b)
+                sink = sink + entry[b];
+        }
+        for (std::uint32_t i = 0; i < anlg.inputCount() && i < 512; ++i)
+            if (const std::uint8_t* entry = anlg.inputEntry(i))
+                sink = sink + entry[7];
         const auto available = static_cast<std::uint32_t>(length - (found - bytes));
         for (const std::uint32_t key : { kDBKeyAnalogueInputs, kDBKeyAnalogueConfig, kDBKeyAnalogueThird }) {
             DBBlockView view {};

@@ -26,7 +26,6 @@ namespace {
 DBElementN2KField::DBElementN2KField(std::uint32_t fieldRow, std::string name, DBComposite* parent,
     const LibN2KFieldRepoMap_s* map, std::uint32_t referenceKind, bool instance)
     : DBLeaf(static_cast<std::int32_t>(fieldRow), std::move(name), parent)
-    , map_(map)
     , fieldRow_(nullptr)
     , referenceKind_(referenceKind)
     , isInstance_(instance ? 1 : 0)

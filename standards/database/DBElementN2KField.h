@@ -34,7 +34,6 @@ public:
     void fillEntry(std::uint8_t entry[8]) const;
 
 private:
-    const LibN2KFieldRepoMap_s* map_;
     const LibN2KPGNField_s* fieldRow_;
     int repositoryType_ = 0;
     std::uint32_t referenceKind_;
