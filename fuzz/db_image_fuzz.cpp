@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a configuration database image read back from a device or a file,
-// to the image readers and the section views. Short inputs are read as they are; longer ones also as the first 8192
+// to the image readers, the section views and the analogue inputs' load. Short inputs are read as they are; longer ones also as the first 8192
 // bytes, the flash size, so counts, sizes and indexes of a whole image are reached.
+#include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBImageFormat.h"
 #include "standards/database/DBImageReader.h"
 #include "standards/database/DBSections.h"
@@ -85,6 +86,13 @@ void readAll(const std::uint8_t* bytes, std::uint32_t length)
     }
 }
 
+void loadInputs(const std::uint8_t* bytes, std::uint32_t length)
+{
+    StandardsLib::DBEl_AnlgIns inputs(0, "AnlgIns", nullptr);
+    inputs.populate();
+    inputs.load(bytes, length);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -95,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes.get(), data, size);
     const auto length = static_cast<std::uint32_t>(size < (1u << 20) ? size : (1u << 20));
     readAll(size ? bytes.get() : nullptr, length);
+    loadInputs(size ? bytes.get() : nullptr, length);
     if (length > StandardsLib::kDBFlashSize)
         readAll(bytes.get(), StandardsLib::kDBFlashSize);
     return 0;

@@ -323,7 +323,9 @@ DBEl_AnlgIn* DBEl_AnlgIns::input(int channel) const
 void DBEl_AnlgIns::load(const std::uint8_t* image, std::uint32_t length)
 {
     DBAnlg anlg;
-    if (anlg.load(image, length) != 0)
+    // Input entries are reached through the block's index only; a block without one (whatever
+    // count it claims) holds none.
+    if (anlg.load(image, length) != 0 || anlg.inputs.index == nullptr)
         return;
     for (std::uint32_t i = 0; i < anlg.inputCount(); ++i) {
         const std::uint8_t* record = anlg.inputEntry(i);

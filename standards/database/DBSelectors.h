@@ -24,6 +24,7 @@ public:
     // Shows the item of that value; nothing happens when no item has it.
     void selectByValue(int value, bool notify) override;
     const std::string& name() const { return name_; }
+    int channel() const { return channel_; }
 
 private:
     std::string name_;
@@ -50,6 +51,9 @@ public:
     void selectCodeAndFlag(int code, std::uint8_t flag);
     const std::vector<Entry>& entries() const { return entries_; }
 
+    const std::string& label() const { return label_; }
+    int channel() const { return channel_; }
+
 private:
     const Entry* selectedEntry() const;
 
@@ -66,6 +70,10 @@ public:
     int selectedValue() const override;
     // A value outside 0 to the largest instance shows the largest instance instead.
     void setText(const std::string& text, bool notify) override;
+
+    const std::string& label() const { return label_; }
+    int channel() const { return channel_; }
+    const SelectParameter* parameter() const { return parameter_; }
 
 private:
     int maximum() const;
@@ -84,6 +92,10 @@ public:
     int selectedValue() const override;
     void selectByValue(int value, bool notify) override;
 
+    const std::string& label() const { return label_; }
+    int channel() const { return channel_; }
+    const SelectParameter* parameter() const { return parameter_; }
+
 private:
     int referenceKind() const;
 
@@ -99,6 +111,8 @@ public:
     // The shown text as a number (the last good value when it is not one), brought into range.
     double getValue() const;
     std::string format(double value) const;
+
+    const std::string& label() const { return label_; }
 
 private:
     std::string label_;
@@ -127,6 +141,9 @@ public:
     // The gauge name in the text of the gauge device block of an analogue configuration record
     // of room bytes; empty when the parameter byte is 0, the text is empty or lies outside.
     static std::string gaugeNameOf(const std::uint8_t* record, std::uint32_t room);
+
+    const std::string& label() const { return label_; }
+    const SelectParameter* parameter() const { return parameter_; }
 
 private:
     std::string label_;

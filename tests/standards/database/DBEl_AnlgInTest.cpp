@@ -226,3 +226,23 @@ TEST(DBAnlgInLoad, GaugeNameStaysInsideTheRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DBAnlgInLoad, HugeCountWithoutIndexLoadsNothingAtOnce)
+{
+    // An input block without an index that claims four thousand million entries.
+    TestImage image;
+    image.beginBlock(kDBTypeEngineMonitor, false);
+    image.writeEntries(kDBKeyAnalogueInputs, 1, 8, false);
+    image.endBlock(1);
+    auto bytes = image.bytes();
+    for (int i = 0; i < 4; ++i)
+        bytes[16 + 8 + i] = 0xFF;
+    EngineMonitor em;
+    const auto before = em.write();
+    em.anlg->load(bytes.data(), bytes.size());
+    EXPECT_EQ(em.write(), before);
+}
+
+} // namespace
