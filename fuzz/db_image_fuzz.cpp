@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a configuration database image read back from a device or a file,
-// to the image readers, the section views and the analogue inputs' load. Short inputs are read as they are; longer ones also as the first 8192
+// to the image readers, the section views, the analogue inputs' load and the builders' load. Short inputs are read as they are; longer ones also as the first 8192
 // bytes, the flash size, so counts, sizes and indexes of a whole image are reached.
+#include "standards/database/DBBuilder.h"
 #include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBImageFormat.h"
 #include "standards/database/DBImageReader.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,18 @@ void loadInputs(const std::uint8_t* bytes, std::uint32_t length)
     inputs.load(bytes, length);
 }
 
+void loadBuilders(const std::vector<std::uint8_t>& bytes)
+{
+    // Made once: a load either refuses the bytes or replaces the settings it reads.
+    static StandardsLib::DBBuilderTranslate gateway(StandardsLib::DBTT_KTR_FAST_HEADING);
+    static StandardsLib::DBBuilderN2KAnlg engine(StandardsLib::DBTT_ZAV, "DefaultN2KAnlg");
+    for (StandardsLib::DBBuilder* builder : { static_cast<StandardsLib::DBBuilder*>(&gateway),
+             static_cast<StandardsLib::DBBuilder*>(&engine) }) {
+        if (builder->loadFromBytes(bytes) == 0)
+            builder->buildImage();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -104,6 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto length = static_cast<std::uint32_t>(size < (1u << 20) ? size : (1u << 20));
     readAll(size ? bytes.get() : nullptr, length);
     loadInputs(size ? bytes.get() : nullptr, length);
+    // Once as given, and once with a correct CRC word, so that the fuzzer reaches past the check.
+    std::vector<std::uint8_t> image(data, data + size);
+    loadBuilders(image);
+    if (image.size() >= 20) {
+        const std::uint32_t crc = DBImage_crc(image.data(), static_cast<std::uint32_t>(image.size() - 4));
+        for (int i = 0; i < 4; ++i)
+            image[image.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+        loadBuilders(image);
+    }
     if (length > StandardsLib::kDBFlashSize)
         readAll(bytes.get(), StandardsLib::kDBFlashSize);
     return 0;
