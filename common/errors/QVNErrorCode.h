@@ -111,6 +111,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_AES_REFUSED = -1386,           // AES: key size not 128, 192 or 256 bits, no key, or bad input data
     QVN_ERR_AES_LENGTH = -1,
     QVN_ERR_RANDOM_UNAVAILABLE = -1384,    // random: the system's cryptographic source failed               // AES: length not a multiple of 16, or another cipher error
+    // Configuration database (standards/database).
     QVN_ERR_DB_IMAGE_RANGE = -1396,        // database image: a write, move or serialised form beyond its room
     QVN_ERR_DB_BLOCK_NOT_FOUND = -3196,    // database image: database or block missing, or its bounds not kept
     QVN_ERR_DB_INCONSISTENT_FIELD = -3197, // database: a field's repository binding contradicts its instance flag
