@@ -111,5 +111,16 @@ enum QVNErrorCode_e : int {
     QVN_ERR_AES_REFUSED = -1386,           // AES: key size not 128, 192 or 256 bits, no key, or bad input data
     QVN_ERR_AES_LENGTH = -1,
     QVN_ERR_RANDOM_UNAVAILABLE = -1384,    // random: the system's cryptographic source failed               // AES: length not a multiple of 16, or another cipher error
+    // Configuration database (standards/database).
+    QVN_ERR_DB_IMAGE_RANGE = -1396,        // database image: a write, move or serialised form beyond its room
+    QVN_ERR_DB_BLOCK_NOT_FOUND = -3196,    // database image: database or block missing, or its bounds not kept
+    QVN_ERR_DB_INCONSISTENT_FIELD = -3197, // database: a field's repository binding contradicts its instance flag
+    QVN_ERR_DB_NO_DATABASE = -3199,        // database: the bytes hold no database of a known type
+    QVN_ERR_DB_IMAGE_CORRUPT = -3198,      // database: CRC word or database size do not match the bytes
+    QVN_ERR_DB_WRONG_PRODUCT = -3195,      // database: an image of another product kind than the builder's
+    QVN_ERR_DB_NO_COMPONENT = -1998,       // database: the builder's component tree was destroyed
+    QVN_ERR_DB_UNKNOWN_PGN = -2897,        // database: no element of that PGN
+    QVN_ERR_DB_UNKNOWN_SENTENCE = -898,    // database: no element of that sentence formatter
+    QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE = -3, // database: no builder for that translate type
     // New codes go above this line, grouped by the module that produces them.
 };

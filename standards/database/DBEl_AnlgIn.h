@@ -1,0 +1,93 @@
+#pragma once
+#include "standards/database/DBComposite.h"
+#include "standards/database/DBSelectors.h"
+
+namespace StandardsLib {
+
+class DBEl_AnlgIns;
+
+// Record kinds of the analogue configuration entries.
+inline constexpr std::uint32_t kAnlgRecordNone = 0x20000;
+inline constexpr std::uint32_t kAnlgRecordPulse = 0x20001;
+inline constexpr std::uint32_t kAnlgRecordSwitch = 0x20002;
+inline constexpr std::uint32_t kAnlgRecordSender = 0x20003;
+
+// One hardware channel of an engine monitor: its selectors hold what the channel measures and
+// how; it writes its input entry (block 0x11000) and its configuration entries (block 0x11100).
+class DBEl_AnlgIn : public DBComposite, public UiClientConcreteBase {
+public:
+    DBEl_AnlgIn(int channel, std::string name, DBEl_AnlgIns* parent, const IGaugeCatalogue* gauges);
+    ~DBEl_AnlgIn() override;
+
+    void collectRepositoryTypes(std::set<int>& types) const override;
+    int writeEntry(DBMemImage& image, std::uint32_t key) override;
+    void describe(QuorKitLib::TreeNode& node) const override;
+    virtual int channelId() const { return getIndex(); }
+
+    // The channel name ("BAT", "G1", ...).
+    std::string text() const override;
+    // A selector changed: every input of the component is checked again.
+    void changed() override;
+
+    // The status of this input and its selectors: the number of conflicts with other inputs
+    // measuring the same parameter under the same instance.
+    void checkConflicts();
+    // Sets the selectors from a configuration entry of room bytes (null: nothing) and the
+    // input entry.
+    void applyRecords(const std::uint8_t* config, std::uint32_t room, const std::uint8_t* input);
+
+    SelectParameter* parameter() const { return parameter_.get(); }
+    SelectInstance* instance() const { return instance_.get(); }
+    SelectRefVal* reference() const { return reference_.get(); }
+    SelectDouble* value() const { return value_.get(); }
+    SelectGauge* gauge() const { return gauge_.get(); }
+    SelectListGeneric* trigger() const { return trigger_.get(); }
+    SelectListGeneric* currentFeed() const { return currentFeed_.get(); }
+    const std::vector<std::uint32_t>& recordKinds() const { return recordKinds_; }
+    bool enabled = false;
+
+private:
+    void writeInputEntry(DBMemImage& image, std::uint32_t firstRecord) const;
+    void writeConfigEntry(DBMemImage& image, std::uint32_t kind) const;
+    DBEl_AnlgIns* component() const;
+
+    std::unique_ptr<SelectInstance> instance_;
+    std::unique_ptr<SelectParameter> parameter_;
+    std::unique_ptr<SelectRefVal> reference_;
+    std::unique_ptr<SelectDouble> value_;
+    std::unique_ptr<SelectGauge> gauge_;
+    std::unique_ptr<SelectListGeneric> trigger_;
+    std::unique_ptr<SelectListGeneric> currentFeed_;
+    std::vector<std::uint32_t> recordKinds_;
+};
+
+// The "AnlgIns" component of an engine monitor database.
+class DBEl_AnlgIns : public DBComposite, public UiClientConcreteBase {
+public:
+    // gauges: where the gauge selectors find gauges by name; not owned, may be null.
+    DBEl_AnlgIns(std::int32_t index, std::string name, DBComposite* parent, const IGaugeCatalogue* gauges = nullptr);
+    ~DBEl_AnlgIns() override;
+
+    // Resets the count of configuration entries at the start of every block; writes nothing.
+    int writeEntry(DBMemImage& image, std::uint32_t key) override;
+    void describe(QuorKitLib::TreeNode& node) const override;
+    void changed() override { checkAll(); }
+    int getStatus() const override;
+
+    // The inputs 0, 14-19, 6-9, 4, 5; a component not named "AnlgIns" stays empty.
+    void populate();
+    DBEl_AnlgIn* createInput(int channel);
+    // Sets the inputs' selectors from the engine monitor database of an image; an image
+    // without one changes nothing.
+    void load(const std::uint8_t* image, std::uint32_t length);
+    bool usesCustomGauge() const;
+    void checkAll();
+    DBEl_AnlgIn* input(int channel) const;
+
+    std::uint32_t recordCounter = 0;
+
+private:
+    const IGaugeCatalogue* gauges_;
+};
+
+} // namespace StandardsLib

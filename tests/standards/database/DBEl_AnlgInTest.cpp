@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "standards/database/DBComponent.h"
+#include "standards/database/DBEl_AnlgIn.h"
+#include "standards/database/DBImageFixture.h"
+#include "standards/database/DBSections.h"
+#include "standards/database/TreeNode.h"
+
+#include <cstring>
+#include <map>
+
+using namespace StandardsLib;
+
+namespace {
+
+// A gauge whose device block is a 24-byte head with no points, then its text.
+class FakeGauge : public IGauge {
+public:
+    explicit FakeGauge(bool user)
+        : user_(user)
+    {
+    }
+    std::vector<std::uint8_t> deviceBlock(const std::string& text) const override
+    {
+        std::vector<std::uint8_t> block(24 + text.size(), 0);
+        block[16] = 0xFA;
+        block[18] = static_cast<std::uint8_t>(text.size());
+        block[21] = block[22] = 0xFD;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            block[24 + i] = static_cast<std::uint8_t>(text[i]);
+        return block;
+    }
+    bool isUserDefined() const override { return user_; }
+
+private:
+    bool user_;
+};
+
+class FakeCatalogue : public IGaugeCatalogue {
+public:
+    std::shared_ptr<IGauge> findGauge(const std::string& name) const override
+    {
+        const auto found = gauges.find(name);
+        return found != gauges.end() ? found->second : nullptr;
+    }
+    std::map<std::string, std::shared_ptr<IGauge>> gauges { { "VDO 10-180", std::make_shared<FakeGauge>(false) },
+        { "My tank", std::make_shared<FakeGauge>(true) } };
+};
+
+struct EngineMonitor {
+    FakeCatalogue catalogue;
+    DBComponent root { "Engine" };
+    std::shared_ptr<DBEl_AnlgIns> anlg = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr, &catalogue);
+
+    EngineMonitor()
+    {
+        root.addShared(anlg);
+        anlg->populate();
+    }
+
+    std::vector<std::uint8_t> write()
+    {
+        root.assignFinalIndexes();
+        TestImage image;
+        image.beginBlock(kDBTypeEngineMonitor, false);
+        image.writeName("Engine");
+        for (const std::uint32_t key : { kDBKeyAnalogueInputs, kDBKeyAnalogueConfig, kDBKeyAnalogueThird }) {
+            image.beginBlock(key, key != kDBKeyAnalogueThird);
+            const int count = key == kDBKeyAnalogueThird ? 0 : anlg->writeEntries(image, key);
+            image.endBlock(static_cast<std::uint32_t>(count));
+        }
+        image.endBlock(1);
+        return image.bytes();
+    }
+};
+
+TEST(DBAnlgInWrite, FreshComponentWritesThirteenInputsAndTheirRecords)
+{
+    EngineMonitor em;
+    EXPECT_EQ(em.anlg->childCount(), 13u);
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < em.anlg->uiClients().size(); ++i)
+        shown.push_back(em.anlg->uiClients().at(i)->text());
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "BAT", "G1", "G2", "G3", "G4", "G5", "G6", "A1", "A2", "A3", "A4", "T1", "T2" }));
+    const auto bytes = em.write();
+    DBAnlg view;
+    ASSERT_EQ(view.load(bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(view.inputCount(), 13u);
+    ASSERT_EQ(view.configCount(), 13u);
+    const int ids[] = { 0, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19 };
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        const std::uint8_t* input = view.inputEntry(i);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input[0], ids[i]);
+        EXPECT_EQ(input[1], ids[i] >= 12 ? ids[i] + 8 : 0xFF);
+        EXPECT_EQ(input[7], i);
+        const std::uint8_t* config = view.configEntry(i);
+        ASSERT_NE(config, nullptr);
+        const std::uint32_t kind = dbReadU32(config + 4);
+        EXPECT_EQ(kind, ids[i] == 0 ? kAnlgRecordNone : ids[i] <= 5 ? kAnlgRecordPulse
+                : ids[i] <= 9                                         ? kAnlgRecordSwitch
+                                                                      : kAnlgRecordSender);
+    }
+    EXPECT_EQ(view.inputEntry(7)[1], 22); // G1
+    EXPECT_EQ(view.inputEntry(7)[5], 3); // current feed "Auto"
+    EXPECT_EQ(view.configEntry(0)[2], 200); // BAT's instance
+}
+
+TEST(DBAnlgInWrite, RatioAndLevelAreRoundedThousandths)
+{
+    struct Case {
+        int channel;
+        const char* text;
+        std::uint32_t thousandths;
+        std::uint32_t tenths;
+    };
+    const Case cases[] = {
+        { 4, "0.05", 100, 0 }, // below the least ratio: 0.1
+        { 5, "4.1", 4100, 0 },
+        { 6, "12.3", 12300, 123 },
+        { 7, "4.1", 4100, 41 },
+        { 8, "0.3", 300, 3 },
+    };
+    EngineMonitor em;
+    for (const Case& c : cases)
+        em.anlg->input(c.channel)->value()->setValueText(c.text, false);
+    const auto bytes = em.write();
+    DBAnlg view;
+    ASSERT_EQ(view.load(bytes.data(), bytes.size()), 0);
+    for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
+        const std::uint8_t* input = view.inputEntry(i);
+        for (const Case& c : cases) {
+            if (input[0] != c.channel)
+                continue;
+            const std::uint8_t* config = view.configEntry(input[7]);
+            if (c.channel <= 5) {
+                EXPECT_EQ(dbReadU32(config + 8), 60000u);
+                EXPECT_EQ(dbReadU32(config + 12), c.thousandths) << c.text;
+            } else {
+                EXPECT_EQ(config[10], 253);
+                EXPECT_EQ(dbReadU32(config + 12), c.thousandths) << c.text;
+                EXPECT_EQ(dbReadU32(config + 16), c.tenths) << c.text;
+            }
+        }
+    }
+}
+
+TEST(DBAnlgInConflicts, SameParameterAndInstanceConflictUnlessReferencesDiffer)
+{
+    EngineMonitor em;
+    DBEl_AnlgIn* g3 = em.anlg->input(16);
+    DBEl_AnlgIn* g4 = em.anlg->input(17);
+    // Oil temperature has no references: both read 255.
+    g3->parameter()->selectCode(32);
+    g4->parameter()->selectCode(32);
+    em.anlg->checkAll();
+    EXPECT_EQ(g3->getStatus(), 2);
+    EXPECT_EQ(g4->getStatus(), 2);
+    EXPECT_EQ(g3->instance()->getStatus(), 2);
+    EXPECT_EQ(em.anlg->getStatus(), 2 + 2 + 3 * 0);
+    g4->instance()->setText("3", true);
+    EXPECT_EQ(g3->getStatus(), 0);
+
+    // Fluid levels of two fluid types under one instance do not conflict.
+    g3->parameter()->selectCode(45);
+    g4->parameter()->selectCode(45);
+    g4->instance()->setText("0", false);
+    g3->reference()->selectByValue(1, false);
+    g4->reference()->selectByValue(2, false);
+    ASSERT_EQ(g3->reference()->selectedValue(), 1);
+    ASSERT_EQ(g4->reference()->selectedValue(), 2);
+    em.anlg->checkAll();
+    EXPECT_EQ(g3->getStatus(), 0);
+    g4->reference()->selectByValue(1, true);
+    EXPECT_EQ(g3->getStatus(), 1);
+}
+
+TEST(DBAnlgInLoad, AnImageSetsTheSelectorsBackAndWritesTheSameBytes)
+{
+    EngineMonitor first;
+    first.anlg->input(4)->value()->setValueText("2.5", false);
+    first.anlg->input(7)->parameter()->selectCodeAndFlag(27, 3);
+    first.anlg->input(7)->trigger()->selectByValue(1, false);
+    first.anlg->input(7)->value()->setValueText("13.7", false);
+    first.anlg->input(15)->instance()->setText("4", false);
+    first.anlg->input(16)->parameter()->selectCode(45);
+    first.anlg->input(16)->reference()->selectByValue(2, false);
+    first.anlg->input(17)->parameter()->selectCode(45);
+    first.anlg->input(17)->gauge()->select("My tank");
+    first.anlg->input(17)->currentFeed()->selectByValue(2, false);
+    EXPECT_TRUE(first.anlg->usesCustomGauge());
+    const auto bytes = first.write();
+
+    EngineMonitor second;
+    EXPECT_FALSE(second.anlg->usesCustomGauge());
+    second.anlg->load(bytes.data(), bytes.size());
+    EXPECT_EQ(second.anlg->input(7)->parameter()->getSelectedFlag(), 3);
+    EXPECT_EQ(second.anlg->input(17)->gauge()->text(), "My tank");
+    EXPECT_TRUE(second.anlg->usesCustomGauge());
+    EXPECT_EQ(second.write(), bytes);
+
+    // No engine monitor database: nothing changes.
+    EngineMonitor third;
+    TestImage gateway;
+    gateway.writeGateway("gw");
+    const auto other = gateway.bytes();
+    third.anlg->load(other.data(), other.size());
+    EXPECT_EQ(third.write(), EngineMonitor().write());
+}
+
+TEST(DBAnlgInLoad, GaugeNameStaysInsideTheRecord)
+{
+    std::vector<std::uint8_t> record(40, 0);
+    record[1] = 37;
+    record[26] = 8; // text length
+    record[31] = 0; // no points: the text starts at 32
+    std::memcpy(record.data() + 32, "Gauge123", 8);
+    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "Gauge123");
+    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 39), "");
+    record[31] = 200; // points beyond the record
+    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "");
+    record[31] = 0;
+    record[1] = 0;
+    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DBAnlgInLoad, HugeCountWithoutIndexLoadsNothingAtOnce)
+{
+    // An input block without an index that claims four thousand million entries.
+    TestImage image;
+    image.beginBlock(kDBTypeEngineMonitor, false);
+    image.writeEntries(kDBKeyAnalogueInputs, 1, 8, false);
+    image.endBlock(1);
+    auto bytes = image.bytes();
+    for (int i = 0; i < 4; ++i)
+        bytes[16 + 8 + i] = 0xFF;
+    EngineMonitor em;
+    const auto before = em.write();
+    em.anlg->load(bytes.data(), bytes.size());
+    EXPECT_EQ(em.write(), before);
+}
+
+} // namespace
