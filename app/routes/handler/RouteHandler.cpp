@@ -7,6 +7,7 @@
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
+#include "app/routes/controllers/MenuController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
 #include <algorithm>
@@ -89,6 +90,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");
     controllers["FirmwarePatch"] = firmwarePatch;
+    auto menu = std::make_shared<MenuController>(m_runtimeManager, self);
+    if (!menu)
+        throw std::runtime_error("Failed to create MenuController");
+    controllers["Menu"] = menu;
 }
 
 std::shared_ptr<IController> RouteHandler::getController(const std::string& name) const

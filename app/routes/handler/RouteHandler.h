@@ -75,9 +75,9 @@ public:
 
 protected:
     // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
-    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData", then
-    // "FirmwarePatch"; the others join as they are built. A controller that cannot be made raises
-    // std::runtime_error "Failed to create <class>".
+    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData",
+    // "FirmwarePatch", "Menu"; the others join as they are built. A controller that cannot be made
+    // raises std::runtime_error "Failed to create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 
 private:
