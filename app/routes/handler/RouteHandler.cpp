@@ -5,6 +5,7 @@
 #include "app/routes/controllers/DeviceDataDetailController.h"
 #include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/controllers/DevicePropertiesController.h"
+#include "app/routes/controllers/FieldDataController.h"
 #include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
@@ -104,6 +105,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!menu)
         throw std::runtime_error("Failed to create MenuController");
     controllers["Menu"] = menu;
+    auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
+    if (!fieldData)
+        throw std::runtime_error("Failed to create FieldDataController");
+    controllers["FieldData"] = fieldData;
 }
 
 std::shared_ptr<IController> RouteHandler::getController(const std::string& name) const

@@ -77,8 +77,9 @@ public:
 protected:
     // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
     // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData",
-    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu"; the others join as they are
-    // built. A controller that cannot be made raises std::runtime_error "Failed to create <class>".
+    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu", "FieldData"; the others join
+    // as they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 
 private:
