@@ -11,7 +11,8 @@
 #include <limits>
 #include <stdexcept>
 
-std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(RuntimeManager& runtimeManager, const std::string& serialText)
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
+    RuntimeManager& runtimeManager, const std::string& serialText)
 {
     const unsigned long serial = std::stoul(serialText);
     if (serial > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max()))

@@ -15,7 +15,8 @@ class RuntimeManager;
 // The NMEA 2000 device behind the serial gateway whose product-information serial code is the
 // decimal serialText. A text that is not such a number raises the standard conversion error;
 // no such device std::runtime_error "failed to get device info".
-std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(RuntimeManager& runtimeManager, const std::string& serialText);
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
+    RuntimeManager& runtimeManager, const std::string& serialText);
 
 // Sends a group-function message (PGN 126208, priority 3) to the device through the local end
 // point and waits for its answer or time-out. 0 when the device accepted or answered; the

@@ -77,7 +77,8 @@ ptree commandTree(const Command& entry)
 
 } // namespace
 
-MenuController::MenuController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
+MenuController::MenuController(
+    std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
     : IController(std::move(runtimeManager), std::move(routeHandler))
 {
 }

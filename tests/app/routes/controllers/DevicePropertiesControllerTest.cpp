@@ -138,9 +138,9 @@ TEST_F(DevicePropertiesRoute, AnInstanceChangeIsSentAndTheDevicesAnswerIsTheRepl
 TEST_F(DevicePropertiesRoute, ValuesOutsideTheFieldAreRefusedWithoutSending)
 {
     answerWith([](const Bytes& sent) { return Bytes { 2, sent[1], sent[2], sent[3], 0x00, 0x01, 0x00 }; });
-    const std::pair<const char*, const char*> refused[] = { { "System Instance", "16" },
-        { "System Instance", "abc" }, { "System Instance", "" }, { "Device Instance", "256" },
-        { "Device Instance", "-1" }, { "Device Instance", "12x" } };
+    const std::pair<const char*, const char*> refused[]
+        = { { "System Instance", "16" }, { "System Instance", "abc" }, { "System Instance", "" },
+              { "Device Instance", "256" }, { "Device Instance", "-1" }, { "Device Instance", "12x" } };
     for (const auto& [name, value] : refused)
         put(name, value);
     ASSERT_EQ(observer.errors.size(), std::size(refused));

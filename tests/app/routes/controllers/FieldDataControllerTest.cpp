@@ -55,9 +55,15 @@ protected:
         handler->dispatchWithResult("api/FieldData", "get", result, parameters);
         return result;
     }
-    std::size_t replies() { return observer.taken(observer.data).size() + observer.taken(observer.errors).size()
-            + observer.taken(observer.successes).size(); }
-    bool waitForReplies(std::size_t count) { return waitUntil([&] { return replies() >= count; }); }
+    std::size_t replies()
+    {
+        return observer.taken(observer.data).size() + observer.taken(observer.errors).size()
+            + observer.taken(observer.successes).size();
+    }
+    bool waitForReplies(std::size_t count)
+    {
+        return waitUntil([&] { return replies() >= count; });
+    }
 
     RecordingAppDataObserver observer;
 };
@@ -119,11 +125,20 @@ TEST_F(FieldDataRoute, ARefusalAnAnswerWithoutValueOrSilenceIsAnErrorReply)
         const char* caption;
         const char* description;
     } rows[] = {
-        { "refused write", [](const Bytes& s) { return Bytes { 2, s[1], s[2], s[3], 0x00, 0xFF }; }, false,
-            "FieldDataController::put()", "The device refused the command" },
-        { "refused read", [](const Bytes& s) { return Bytes { 2, s[1], s[2], s[3], 0x01, 0x01 }; }, true,
-            "FieldDataController::read()", "The device refused the command" },
-        { "read acknowledged without a value", [](const Bytes& s) { return Bytes { 2, s[1], s[2], s[3], 0, 1 }; },
+        { "refused write",
+            [](const Bytes& s) {
+                return Bytes { 2, s[1], s[2], s[3], 0x00, 0xFF };
+            },
+            false, "FieldDataController::put()", "The device refused the command" },
+        { "refused read",
+            [](const Bytes& s) {
+                return Bytes { 2, s[1], s[2], s[3], 0x01, 0x01 };
+            },
+            true, "FieldDataController::read()", "The device refused the command" },
+        { "read acknowledged without a value",
+            [](const Bytes& s) {
+                return Bytes { 2, s[1], s[2], s[3], 0, 1 };
+            },
             true, "FieldDataController::read()", "The device reported no Engine Hours" },
         { "no answer", nullptr, false, "FieldDataController::put()", "The device did not answer the command" },
     };
@@ -161,8 +176,8 @@ TEST_F(FieldDataRoute, AWriteAcknowledgedWithoutAValueReportsTheValueWritten)
 TEST_F(FieldDataRoute, OutOfRangeAndUnknownRequestsAreRefusedWithoutSending)
 {
     // Write: every refusal is an error reply.
-    const std::pair<const char*, const char*> refusedWrites[] = { { "256", "1" }, { "abc", "1" }, { "1", "-1" },
-        { "1", "4294967296" }, { "1", "" } };
+    const std::pair<const char*, const char*> refusedWrites[]
+        = { { "256", "1" }, { "abc", "1" }, { "1", "-1" }, { "1", "4294967296" }, { "1", "" } };
     for (const auto& [instance, value] : refusedWrites) {
         std::string body = request(instance, value);
         if (*value == '\0')
@@ -176,10 +191,10 @@ TEST_F(FieldDataRoute, OutOfRangeAndUnknownRequestsAreRefusedWithoutSending)
     ASSERT_EQ(errors.size(), std::size(refusedWrites) + 2);
     for (const auto& json : errors)
         EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "FieldDataController::put()");
-    EXPECT_EQ(parseJson(errors[std::size(refusedWrites)]).get<std::string>("error_description"),
-        "failed to get device info");
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_description"),
-        "FieldDataController::write invalid property");
+    EXPECT_EQ(
+        parseJson(errors[std::size(refusedWrites)]).get<std::string>("error_description"), "failed to get device info");
+    EXPECT_EQ(
+        parseJson(errors.back()).get<std::string>("error_description"), "FieldDataController::write invalid property");
 
     // Read: an instance out of range is an error reply; the rest reaches the caller.
     read("256");
