@@ -92,7 +92,9 @@ TEST_F(DevicePropertiesRoute, ShowsTheDeviceOfTheListItComesFrom)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->name(), "Empty");
     ASSERT_EQ(grid->tableCount(), 6u);
-    EXPECT_EQ(tableTitles(*grid).back(), "Device Parameters");
+    EXPECT_EQ(tableTitles(*grid),
+        (std::vector<std::string> {
+            "Name", "NMEA Product Info", "Hardware Info", "NMEA Config Info", "Total", "Device Parameters" }));
     get({ key("") }); // no list: the IP devices first, then the bus
     EXPECT_EQ(pane.last()->tableCount(), 6u);
 
