@@ -49,6 +49,10 @@ public:
     virtual void activate();
     virtual void deactivate();
 
+    // Held by the route handler from setting a request's parameters to the end of its
+    // operation, for a controller that more than one thread calls; none by default.
+    virtual std::recursive_mutex* requestLock() { return nullptr; }
+
     void addObserver(CommonLib::IAppDataObserver* observer);
     void removeObserver(CommonLib::IAppDataObserver* observer);
     void addNamedObserver(const std::string& key, CommonLib::IAppDataObserver* observer);

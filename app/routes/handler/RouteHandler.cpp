@@ -2,11 +2,15 @@
 
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DeviceDataController.h"
+#include "app/routes/controllers/DeviceDataDetailController.h"
 #include "app/routes/controllers/DeviceMapController.h"
+#include "app/routes/controllers/DevicePropertiesController.h"
+#include "app/routes/controllers/FieldDataController.h"
 #include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
+#include "app/routes/controllers/MenuController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
 #include <algorithm>
@@ -85,10 +89,26 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!ipDeviceData)
         throw std::runtime_error("Failed to create IPDeviceDataController");
     controllers["IPDeviceData"] = ipDeviceData;
+    auto details = std::make_shared<DeviceDataDetailController>(m_runtimeManager, self);
+    if (!details)
+        throw std::runtime_error("Failed to create DeviceDataDetailController");
+    controllers["DeviceDataDetails"] = details;
+    auto properties = std::make_shared<DevicePropertiesController>(m_runtimeManager, self);
+    if (!properties)
+        throw std::runtime_error("Failed to create DevicePropertiesController");
+    controllers["DeviceProperties"] = properties;
     auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");
     controllers["FirmwarePatch"] = firmwarePatch;
+    auto menu = std::make_shared<MenuController>(m_runtimeManager, self);
+    if (!menu)
+        throw std::runtime_error("Failed to create MenuController");
+    controllers["Menu"] = menu;
+    auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
+    if (!fieldData)
+        throw std::runtime_error("Failed to create FieldDataController");
+    controllers["FieldData"] = fieldData;
 }
 
 std::shared_ptr<IController> RouteHandler::getController(const std::string& name) const
@@ -100,7 +120,8 @@ std::shared_ptr<IController> RouteHandler::getController(const std::string& name
 }
 
 std::shared_ptr<IController> RouteHandler::prepare(const std::string& url, const std::string& method,
-    const std::vector<std::string>& methods, const std::vector<std::string>& extraParameters)
+    const std::vector<std::string>& methods, const std::vector<std::string>& extraParameters,
+    std::unique_lock<std::recursive_mutex>& guard)
 {
     const std::vector<std::string> parts = splitUrl(url);
     if (parts.size() < 2 || parts[0] != "api")
@@ -109,6 +130,8 @@ std::shared_ptr<IController> RouteHandler::prepare(const std::string& url, const
     // A wrong method word leaves the controller's parameters of the last request alone.
     if (std::find(methods.begin(), methods.end(), method) == methods.end())
         throw std::invalid_argument(formatted("invalid method name: %s", method));
+    if (std::recursive_mutex* lock = controller->requestLock())
+        guard = std::unique_lock<std::recursive_mutex>(*lock);
     controller->clearParameters();
     for (std::size_t i = 2; i < parts.size(); ++i)
         controller->addParameter(parts[i]);
@@ -120,7 +143,8 @@ std::shared_ptr<IController> RouteHandler::prepare(const std::string& url, const
 void RouteHandler::dispatch(
     const std::string& url, const std::string& method, std::string& body, std::vector<std::string> extraParameters)
 {
-    const std::shared_ptr<IController> controller = prepare(url, method, kBodyMethods, extraParameters);
+    std::unique_lock<std::recursive_mutex> guard;
+    const std::shared_ptr<IController> controller = prepare(url, method, kBodyMethods, extraParameters, guard);
     if (method == "get")
         controller->get();
     else if (method == "post")
@@ -139,7 +163,8 @@ void RouteHandler::dispatch(const std::string& url, const std::string& method, c
 void RouteHandler::dispatchWithResult(
     const std::string& url, const std::string& method, std::string& result, std::vector<std::string> extraParameters)
 {
-    const std::shared_ptr<IController> controller = prepare(url, method, kResultMethods, extraParameters);
+    std::unique_lock<std::recursive_mutex> guard;
+    const std::shared_ptr<IController> controller = prepare(url, method, kResultMethods, extraParameters, guard);
     if (method == "get")
         controller->get(result);
     else

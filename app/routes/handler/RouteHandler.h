@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,18 @@ public:
 
 protected:
     // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
-    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData", then
-    // "FirmwarePatch"; the others join as they are built. A controller that cannot be made raises
-    // std::runtime_error "Failed to create <class>".
+    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData",
+    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu", "FieldData"; the others join
+    // as they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 
 private:
     // Splits the URL, checks it and the method word, and hands the controller its parameters.
+    // Takes the controller's request lock into guard, when it has one, before its parameters change.
     std::shared_ptr<IController> prepare(const std::string& url, const std::string& method,
-        const std::vector<std::string>& methods, const std::vector<std::string>& extraParameters);
+        const std::vector<std::string>& methods, const std::vector<std::string>& extraParameters,
+        std::unique_lock<std::recursive_mutex>& guard);
 
     ControllerMap m_controllers;
     std::shared_ptr<RuntimeManager> m_runtimeManager;

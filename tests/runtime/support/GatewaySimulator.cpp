@@ -199,8 +199,34 @@ void GatewaySimulator::received(const Bytes& request)
     answer(request);
 }
 
+void GatewaySimulator::setBusResponder(BusResponder responder)
+{
+    std::lock_guard lock(m_mutex);
+    m_busResponder = std::move(responder);
+}
+
+void GatewaySimulator::answerOnBus(const Bytes& request)
+{
+    // 0x94: priority, PGN (3 bytes), destination, data length, data.
+    if (request.size() < 8 || request.size() < 8u + request[7])
+        return;
+    BusResponder responder;
+    {
+        std::lock_guard lock(m_mutex);
+        responder = m_busResponder;
+    }
+    if (!responder)
+        return;
+    const N2kMessage sent { static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16),
+        static_cast<std::uint8_t>(request[2] & 7), m_identity.sourceAddress, request[6],
+        Bytes(request.begin() + 8, request.begin() + 8 + request[7]) };
+    streamN2k(responder(sent));
+}
+
 void GatewaySimulator::answer(const Bytes& request)
 {
+    if (!request.empty() && request[0] == 0x94)
+        return answerOnBus(request);
     if (request.size() < 3 || request[0] != kRequestBstId)
         return;
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,6 +77,11 @@ public:
     };
     void streamN2k(const std::vector<N2kMessage>& messages);
 
+    // The devices on the bus behind the gateway: gets each NMEA 2000 message the host sends
+    // (source: the gateway's address) and returns their answers, which are forwarded to the host.
+    using BusResponder = std::function<std::vector<N2kMessage>(const N2kMessage& sent)>;
+    void setBusResponder(BusResponder responder);
+
     // The BST messages received (unframed or unwrapped), oldest first.
     std::vector<Bytes> requests() const;
     // Every byte received, framing and all.
@@ -112,6 +118,7 @@ private:
     void run();
     void received(const Bytes& request);
     void answer(const Bytes& request);
+    void answerOnBus(const Bytes& request);
     std::vector<Reply> defaultReplies(std::uint16_t requestId, const Bytes& payload);
 
     void onDeserialiseError(int) override { }
@@ -131,6 +138,7 @@ private:
     mutable std::mutex m_mutex; // guards what follows
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
+    BusResponder m_busResponder;
     std::vector<Bytes> m_requests;
     Bytes m_raw;
     std::uint32_t m_portBaud = 115200;

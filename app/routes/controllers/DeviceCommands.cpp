@@ -1,0 +1,50 @@
+#include "app/routes/controllers/DeviceCommands.h"
+
+#include "app/routes/controllers/GroupFunctionData.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/QVNErrorCode.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <limits>
+#include <stdexcept>
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
+    RuntimeManager& runtimeManager, const std::string& serialText)
+{
+    const unsigned long serial = std::stoul(serialText);
+    if (serial > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max()))
+        throw std::out_of_range("stoul");
+    QuorKitLib::NmeaDeviceInfoMap devices;
+    if (QCCompLib::INetworkService* network = runtimeManager.getN2kNetwork())
+        network->copyDeviceInfo(devices);
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
+    QuorKitLib::findDeviceBySerial(static_cast<std::int32_t>(serial), devices, device);
+    if (!device)
+        throw std::runtime_error("failed to get device info");
+    return device;
+}
+
+int sendGroupFunction(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& device,
+    const std::vector<std::uint8_t>& data, QCCompLib::GroupFunctionResult& result)
+{
+    const std::shared_ptr<QCCompLib::EndPoint> endPoint = runtimeManager.getLocalEndPoint();
+    if (!endPoint)
+        return QVN_ERR_NO_OBJECT;
+    return endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn, device.sourceAddress(),
+        static_cast<std::uint32_t>(data.size()), data.data(), &result);
+}
+
+std::string commandFailureText(int code)
+{
+    switch (code) {
+    case QVN_ERR_CMD_TIMEOUT:
+        return "The device did not answer the command";
+    case QVN_ERR_GROUP_FUNCTION_FAILED:
+        return "The device refused the command";
+    default:
+        return "The command failed with error " + std::to_string(code);
+    }
+}

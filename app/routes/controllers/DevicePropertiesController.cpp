@@ -1,0 +1,152 @@
+#include "app/routes/controllers/DevicePropertiesController.h"
+
+#include "app/routes/controllers/CNumber.h"
+#include "app/routes/controllers/DeviceCommands.h"
+#include "app/routes/controllers/GroupFunctionData.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/tables/Grid.h"
+#include "common/tables/IGridObserver.h"
+#include "model/devices/ConfigInfoTable.h"
+#include "model/devices/DeviceParametersTable.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NameTable.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "model/devices/ProductInfoTable.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/protocol/commands/N2kComplexGFCommand.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kSystemInstance = "System Instance";
+constexpr const char* kDeviceInstance = "Device Instance";
+constexpr std::uint64_t kSystemInstanceMax = 15; // a 4-bit field of the NAME
+constexpr std::uint64_t kDeviceInstanceMax = 255; // lower 3 and upper 5 bits
+constexpr const char* kPutCaption = "DevicePropertiesController::put()";
+
+std::string listNameOf(const std::string& key)
+{
+    const std::size_t comma = key.find(',');
+    return comma == std::string::npos ? std::string() : key.substr(comma + 1);
+}
+
+} // namespace
+
+DevicePropertiesController::DevicePropertiesController(
+    std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
+    : IController(std::move(runtimeManager), std::move(routeHandler))
+{
+}
+
+void DevicePropertiesController::get()
+{
+    if (m_parameters.empty())
+        throw std::invalid_argument("DevicePropertiesController::get is not called with 1 parameters");
+    const std::string key = m_parameters[0];
+    const bool update = m_parameters.size() == 2;
+    const std::string listName = listNameOf(key);
+    const std::uint64_t id = std::stoull(key);
+
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        throw std::runtime_error("The runtime manager is gone");
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
+    if (listName == "N2K")
+        device = runtimeManager->findN2kDevice(id, false);
+    else if (listName == "IPV4")
+        device = runtimeManager->findIpDevice(id, false);
+    else
+        device = runtimeManager->findDevice(id, false);
+
+    CommonLib::IGridObserver* pane = getGridObserver();
+    try {
+        if (!device)
+            pane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
+        else if (update)
+            pane->onDataChanged();
+        else
+            pane->onGridChanged(propertyGrid(device));
+    } catch (const boost::property_tree::ptree_error& error) {
+        notifyError("DevicePropertiesController::get()", error.what());
+    }
+}
+
+std::shared_ptr<CommonLib::Grid> DevicePropertiesController::propertyGrid(
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    const std::shared_ptr<BLLayerLib::IRuntimeManager> services = runtimeManager->deviceTableServices();
+    std::string loadText;
+    if (device->ipAddress().empty()) {
+        QuorKitLib::NmeaDeviceInfoMap devices;
+        if (QCCompLib::INetworkService* network = runtimeManager->getN2kNetwork())
+            network->copyDeviceInfo(devices);
+        loadText = devices.loadText();
+    }
+    auto grid = std::make_shared<CommonLib::Grid>("Empty");
+    grid->addTable(std::make_shared<BLLayerLib::NMEAname_R>(device, services, device->name()));
+    grid->addTable(std::make_shared<BLLayerLib::NMEAProductInfo_R>(device->productInfo()));
+    grid->addTable(std::make_shared<BLLayerLib::QuorProductInfo_R>(device->hardwareInfo()));
+    grid->addTable(std::make_shared<BLLayerLib::NMEAConfig_R>(services, device));
+    grid->addTable(std::make_shared<BLLayerLib::Total_R>(device, loadText));
+    grid->addTable(std::make_shared<BLLayerLib::DeviceParameters_R>(device, getRouteHandler()));
+    return grid;
+}
+
+void DevicePropertiesController::put(std::string& body)
+{
+    // A body that is not JSON, or lacks a member, reaches the caller.
+    std::istringstream in(body);
+    boost::property_tree::ptree request;
+    boost::property_tree::read_json(in, request);
+    const std::string property = request.get<std::string>("name");
+    const std::string value = request.get<std::string>("value");
+    if (m_parameters.size() != 2)
+        throw std::invalid_argument("DevicePropertiesController::put was not called with 2 parameters");
+    try {
+        sendInstance(property, value);
+    } catch (const boost::property_tree::ptree_error& error) {
+        notifyError(kPutCaption, error.what());
+    }
+}
+
+void DevicePropertiesController::sendInstance(const std::string& property, const std::string& value)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        throw std::runtime_error("The runtime manager is gone");
+    const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = n2kDeviceBySerial(*runtimeManager, m_parameters[1]);
+
+    std::vector<std::uint8_t> data;
+    std::uint64_t number = 0;
+    if (property == kSystemInstance || property == kDeviceInstance) {
+        const bool system = property == kSystemInstance;
+        const std::optional<std::uint64_t> instance
+            = readCNumber(value, system ? kSystemInstanceMax : kDeviceInstanceMax);
+        if (!instance) {
+            notifyError(kPutCaption,
+                "The " + property + " must be a number from 0 to "
+                    + std::to_string(system ? kSystemInstanceMax : kDeviceInstanceMax) + ": " + value);
+            return;
+        }
+        number = *instance;
+        const auto byte = static_cast<std::uint8_t>(number);
+        data = system ? group_function::systemInstanceCommand(byte) : group_function::deviceInstanceCommand(byte);
+    } else {
+        throw std::invalid_argument("DevicePropertiesController::put invalid property");
+    }
+
+    QCCompLib::GroupFunctionResult result {};
+    const int code = sendGroupFunction(*runtimeManager, *device, data, result);
+    if (code != 0) {
+        notifyError(kPutCaption, commandFailureText(code));
+        return;
+    }
+    notifySuccess(kPutCaption, property + " of " + device->displayName() + " set to " + std::to_string(number));
+}

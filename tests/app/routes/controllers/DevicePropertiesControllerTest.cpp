@@ -1,0 +1,211 @@
+#include "app/routes/controllers/DevicePropertiesController.h"
+
+#include "app/routes/controllers/LiveGateway.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridObserver.h"
+#include "common/tables/IGridTable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Bytes = GatewaySimulator::Bytes;
+
+class RecordingPane : public CommonLib::IGridObserver {
+public:
+    void onGridChanged(std::shared_ptr<CommonLib::IGrid> grid) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        grids.push_back(grid);
+    }
+    void onDataChanged() override { ++refreshes; }
+    std::shared_ptr<CommonLib::IGrid> last()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return grids.empty() ? nullptr : grids.back();
+    }
+    std::mutex mutex;
+    std::vector<std::shared_ptr<CommonLib::IGrid>> grids;
+    std::atomic<int> refreshes { 0 };
+};
+
+std::vector<std::string> tableTitles(CommonLib::IGrid& grid)
+{
+    std::vector<std::string> titles;
+    for (unsigned i = 0; i < grid.tableCount(); ++i)
+        titles.push_back(grid.tableAt(i)->title());
+    return titles;
+}
+
+TEST(DeviceDataDetailsRoute, NeedsAParameterAndKeepsThePaneForTheLiveData)
+{
+    auto runtimeManager = std::make_shared<RuntimeManager>();
+    auto handler = std::make_shared<RouteHandler>();
+    handler->init(runtimeManager, false);
+    std::string body;
+    EXPECT_THROW(handler->dispatch("api/DeviceDataDetails", "get", body, {}), std::invalid_argument);
+    EXPECT_NO_THROW(handler->dispatch("api/DeviceDataDetails/1", "get", body, {}));
+    RecordingPane pane;
+    handler->setGridObserver("DeviceDataDetails", &pane);
+    EXPECT_EQ(handler->getGridObserver("DeviceDataDetails"), &pane);
+}
+
+class DevicePropertiesRoute : public LiveGateway {
+protected:
+    void SetUp() override
+    {
+        LiveGateway::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        handler->addObserver("DeviceProperties", &observer);
+        handler->setGridObserver("DeviceProperties", &pane);
+    }
+    void TearDown() override
+    {
+        if (handler->hasController("DeviceProperties"))
+            handler->removeObserver("DeviceProperties", &observer);
+        LiveGateway::TearDown();
+    }
+    void get(const std::vector<std::string>& parameters)
+    {
+        std::string body;
+        handler->dispatch("api/DeviceProperties", "get", body, parameters);
+    }
+    void put(const std::string& name, const std::string& value, const std::string& serial = "1234567")
+    {
+        std::string body = "{\"name\": \"" + name + "\", \"value\": \"" + value + "\"}";
+        handler->dispatch("api/DeviceProperties", "put", body, { "row", serial });
+    }
+    std::string key(const char* list) { return std::to_string(identity.canName) + list; }
+
+    RecordingAppDataObserver observer;
+    RecordingPane pane;
+};
+
+TEST_F(DevicePropertiesRoute, ShowsTheDeviceOfTheListItComesFrom)
+{
+    get({ key(",N2K") });
+    auto grid = pane.last();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->name(), "Empty");
+    ASSERT_EQ(grid->tableCount(), 6u);
+    EXPECT_EQ(tableTitles(*grid),
+        (std::vector<std::string> {
+            "Name", "NMEA Product Info", "Hardware Info", "NMEA Config Info", "Total", "Device Parameters" }));
+    get({ key("") }); // no list: the IP devices first, then the bus
+    EXPECT_EQ(pane.last()->tableCount(), 6u);
+
+    // An update of the shown device refreshes it; a device the list does not have empties it.
+    get({ key(",N2K"), "update" });
+    EXPECT_EQ(pane.refreshes, 1);
+    for (const std::string& missing : { key(",IPV4"), std::string("0") }) {
+        get({ missing });
+        EXPECT_EQ(pane.last()->tableCount(), 0u) << missing;
+    }
+    EXPECT_EQ(pane.grids.size(), 4u);
+
+    EXPECT_THROW(get({}), std::invalid_argument);
+    EXPECT_THROW(get({ ",N2K" }), std::invalid_argument);
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+TEST_F(DevicePropertiesRoute, AnInstanceChangeIsSentAndTheDevicesAnswerIsTheReply)
+{
+    // The device accepts every command with an acknowledgement.
+    answerWith([](const Bytes& sent) { return Bytes { 2, sent[1], sent[2], sent[3], 0x00, 0x01, 0x00 }; });
+    struct Row {
+        const char* name;
+        const char* value;
+        Bytes sent;
+    } rows[] = {
+        { "System Instance", "0x0C", { 1, 0, 238, 0, 248, 1, 8, 12 } },
+        { "Device Instance", "25", { 1, 0, 238, 0, 248, 2, 3, 1, 4, 3 } },
+        { "Device Instance", "0377", { 1, 0, 238, 0, 248, 2, 3, 7, 4, 31 } },
+    };
+    std::size_t count = 0;
+    for (const Row& row : rows) {
+        put(row.name, row.value);
+        ++count;
+        ASSERT_EQ(observer.taken(observer.successes).size(), count) << row.name << " " << row.value;
+        EXPECT_EQ(sentGroupFunctions().back(), row.sent) << row.name << " " << row.value;
+    }
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_EQ(parseJson(observer.successes[0]).get<std::string>("success_description"),
+        "System Instance of " + runtimeManager->findN2kDevice(identity.canName, false)->displayName() + " set to 12");
+}
+
+TEST_F(DevicePropertiesRoute, ValuesOutsideTheFieldAreRefusedWithoutSending)
+{
+    answerWith([](const Bytes& sent) { return Bytes { 2, sent[1], sent[2], sent[3], 0x00, 0x01, 0x00 }; });
+    const std::pair<const char*, const char*> refused[]
+        = { { "System Instance", "16" }, { "System Instance", "abc" }, { "System Instance", "" },
+              { "Device Instance", "256" }, { "Device Instance", "-1" }, { "Device Instance", "12x" } };
+    for (const auto& [name, value] : refused)
+        put(name, value);
+    ASSERT_EQ(observer.errors.size(), std::size(refused));
+    for (const auto& json : observer.errors)
+        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "DevicePropertiesController::put()");
+    EXPECT_TRUE(sentGroupFunctions().empty());
+    EXPECT_TRUE(observer.successes.empty());
+}
+
+TEST_F(DevicePropertiesRoute, ARefusalOrNoAnswerIsAnErrorReply)
+{
+    answerWith([](const Bytes& sent) { return Bytes { 2, sent[1], sent[2], sent[3], 0x00, 0xFF, 0x00 }; });
+    put("System Instance", "3");
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_EQ(parseJson(observer.errors[0]).get<std::string>("error_description"), "The device refused the command");
+
+    gateway->setBusResponder(nullptr); // silence
+    put("Device Instance", "3");
+    ASSERT_EQ(observer.errors.size(), 2u);
+    EXPECT_EQ(
+        parseJson(observer.errors[1]).get<std::string>("error_description"), "The device did not answer the command");
+    EXPECT_TRUE(observer.successes.empty());
+}
+
+TEST_F(DevicePropertiesRoute, RequestsThatCannotBeServedRaise)
+{
+    auto errorOf = [](const std::function<void()>& call) -> std::string {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "(no error)";
+    };
+    EXPECT_EQ(errorOf([&] { put("System Instance", "1", "7654321"); }), "failed to get device info");
+    EXPECT_EQ(errorOf([&] { put("Name", "1"); }), "DevicePropertiesController::put invalid property");
+    std::string body = "{\"name\": \"System Instance\", \"value\": \"1\"}";
+    EXPECT_EQ(errorOf([&] { handler->dispatch("api/DeviceProperties", "put", body, { "1234567" }); }),
+        "DevicePropertiesController::put was not called with 2 parameters");
+    body = "{\"name\": \"System Instance\"}";
+    EXPECT_THROW(handler->dispatch("api/DeviceProperties", "put", body, { "row", "1234567" }),
+        boost::property_tree::ptree_error);
+    EXPECT_THROW(put("System Instance", "1", "serial"), std::invalid_argument);
+    EXPECT_TRUE(sentGroupFunctions().empty());
+}
+
+// A device list asks for the properties from its refresh thread while the GUI thread asks for
+// other devices: each request is served with its own key.
+TEST_F(DevicePropertiesRoute, RequestsFromTwoThreadsKeepTheirOwnParameters)
+{
+    constexpr int kRounds = 500;
+    std::thread refresh([&] {
+        for (int i = 0; i < kRounds; ++i)
+            get({ key(",N2K"), "update" });
+    });
+    for (int i = 0; i < kRounds; ++i)
+        get({ "0" });
+    refresh.join();
+    EXPECT_EQ(pane.refreshes, kRounds);
+    std::lock_guard<std::mutex> lock(pane.mutex);
+    EXPECT_EQ(pane.grids.size(), static_cast<std::size_t>(kRounds));
+    for (const auto& grid : pane.grids)
+        ASSERT_EQ(grid->tableCount(), 0u);
+}
+
+} // namespace
