@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-// The bytes of the NMEA 2000 group-function messages (PGN 126208) that the property panes send:
+// The bytes of the NMEA 2000 group-function messages (PGN 126208) that the property panes send,
+// built by the standards library's request builders:
 // multi-byte numbers least significant byte first, the parameter PGN after the function code.
 namespace group_function {
 
