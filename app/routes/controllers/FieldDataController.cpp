@@ -74,12 +74,7 @@ void FieldDataController::read(std::string& result)
         throw std::invalid_argument("FieldDataController::read was not called with 1 parameters");
     result.clear();
     try {
-        const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
-        if (!runtimeManager)
-            throw std::runtime_error("The runtime manager is gone");
-        auto device = n2kDeviceBySerial(*runtimeManager, m_parameters[0]);
-        if (fieldName != kEngineHours)
-            throw std::invalid_argument("FieldDataController::read invalid property");
+        auto device = engineHoursDevice(fieldName, "read");
         const std::optional<std::uint64_t> instance = readCNumber(instanceText, kInstanceMax);
         if (!instance) {
             notifyError(kReadCaption, "The engine instance must be a number from 0 to 255: " + instanceText);
@@ -113,12 +108,7 @@ void FieldDataController::write(std::string& body)
         throw std::invalid_argument("FieldDataController::write was not called with 1 parameters");
     body.clear();
     try {
-        const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
-        if (!runtimeManager)
-            throw std::runtime_error("The runtime manager is gone");
-        auto device = n2kDeviceBySerial(*runtimeManager, m_parameters[0]);
-        if (fieldName != kEngineHours)
-            throw std::invalid_argument("FieldDataController::write invalid property");
+        auto device = engineHoursDevice(fieldName, "write");
         const std::optional<std::uint64_t> instance = readCNumber(instanceText, kInstanceMax);
         if (!instance)
             throw std::out_of_range("The engine instance must be a number from 0 to 255: " + instanceText);
@@ -138,6 +128,18 @@ void FieldDataController::write(std::string& body)
     } catch (const std::exception& error) {
         notifyError(kPutCaption, error.what());
     }
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> FieldDataController::engineHoursDevice(
+    const std::string& fieldName, const char* operation)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        throw std::runtime_error("The runtime manager is gone");
+    auto device = n2kDeviceBySerial(*runtimeManager, m_parameters[0]);
+    if (fieldName != kEngineHours)
+        throw std::invalid_argument(std::string("FieldDataController::") + operation + " invalid property");
+    return device;
 }
 
 void FieldDataController::queue(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::vector<std::uint8_t> data,

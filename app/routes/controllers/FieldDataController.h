@@ -26,6 +26,9 @@ public:
     void write(std::string& body);
 
 private:
+    // The device named by the first parameter, for a request of fieldName (only "Engine Hours");
+    // throws what the route reports for operation ("read" or "write").
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> engineHoursDevice(const std::string& fieldName, const char* operation);
     // Queues the command; the outcome is handed to done on the queue's thread.
     void queue(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::vector<std::uint8_t> data,
         const std::string& errorCaption, std::function<void(IController&, const std::vector<std::uint8_t>&)> done);

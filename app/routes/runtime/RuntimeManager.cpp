@@ -95,26 +95,25 @@ RuntimeManager::~RuntimeManager()
 
 void RuntimeManager::logFormat(const char* format, ...)
 {
-    const std::shared_ptr<CommonLib::ILogger> logger = getLogger();
-    if (!logger)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = vformat(format, args);
+    logFormatted(0, format, args);
     va_end(args);
-    logger->logRow(0, text, "");
 }
 
 void RuntimeManager::logCodeFormat(int code, const char* format, ...)
 {
-    const std::shared_ptr<CommonLib::ILogger> logger = getLogger();
-    if (!logger)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = vformat(format, args);
+    logFormatted(code, format, args);
     va_end(args);
-    logger->logRow(code, text, "");
+}
+
+void RuntimeManager::logFormatted(int code, const char* format, va_list args)
+{
+    const std::shared_ptr<CommonLib::ILogger> logger = getLogger();
+    if (logger)
+        logger->logRow(code, vformat(format, args), "");
 }
 
 void RuntimeManager::logText(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/routes/runtime/DeviceTableServices.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,8 @@ public:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t id, bool refresh);
 
 private:
+    // One log line of code with the formatted text; nothing without a logger.
+    void logFormatted(int code, const char* format, va_list args);
     QCCompLib::ISerialConnection* serialConnection();
 
     mutable std::mutex m_runtimesLock; // creation of the two runtimes and the logger
