@@ -1,5 +1,6 @@
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 
+#include "app/gui/listview/ChoiceCellEditor.h"
 #include "app/gui/listview/GridTableAdapter.h"
 #include "app/gui/listview/TableCsvExport.h"
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
@@ -7,6 +8,7 @@
 #include "common/tables/MockGridTable.h"
 
 #include <wx/filedlg.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/renderer.h>
@@ -22,7 +24,7 @@ using CommonLib::IGridTable;
 
 namespace {
 
-// A check column: the table's check state drawn as a check box, no text.
+// A check column: the image the table names for the cell, centred, no text.
 class CheckCellRenderer : public wxGridCellRenderer {
 public:
     explicit CheckCellRenderer(GridTableListCtrlMFC& list)
@@ -33,17 +35,15 @@ public:
         wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col, bool selected) override
     {
         wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
-        int state = 0;
-        const std::string name = m_list.columnNames().at(static_cast<std::size_t>(col));
-        m_list.table()->cellCheck(static_cast<std::size_t>(row), name, state);
-        const wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
-        const wxRect where(rect.x + (rect.width - box.x) / 2, rect.y + (rect.height - box.y) / 2, box.x, box.y);
-        wxRendererNative::Get().DrawCheckBox(&grid, dc, where, state ? static_cast<int>(wxCONTROL_CHECKED) : 0);
+        const int image = m_list.cellImage(row, col);
+        wxImageList& images = m_list.imageList();
+        if (image < 0 || image >= images.GetImageCount())
+            return; // an index the list has no image for draws nothing
+        const wxSize size = images.GetSize();
+        images.Draw(image, dc, rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2,
+            wxIMAGELIST_DRAW_TRANSPARENT);
     }
-    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int, int) override
-    {
-        return wxRendererNative::Get().GetCheckBoxSize(&grid);
-    }
+    wxSize GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) override { return m_list.imageList().GetSize(); }
     wxGridCellRenderer* Clone() const override { return new CheckCellRenderer(m_list); }
 
 private:
@@ -55,6 +55,7 @@ private:
 GridTableListCtrlMFC::GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths)
     : m_profileName(std::move(profileName))
     , m_columnWidths(std::move(columnWidths))
+    , m_columnStore(ColumnStateStore::defaultFilePath(), m_profileName)
 {
 }
 
@@ -70,6 +71,7 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     HideRowLabels();
     EnableGridLines(true);
     DisableDragRowSize();
+    EnableDragColMove(true);
     SetCellHighlightPenWidth(0);
     m_emptyText
         = new wxStaticText(GetGridWindow(), wxID_ANY, "There are no items to show in this view.", wxPoint(8, 8));
@@ -84,6 +86,14 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridTableListCtrlMFC::onLabelLeftClick, this);
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &GridTableListCtrlMFC::onRightClick, this);
     Bind(wxEVT_GRID_EDITOR_SHOWN, &GridTableListCtrlMFC::onEditorShown, this);
+    Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& event) {
+        saveColumnState();
+        event.Skip();
+    });
+    Bind(wxEVT_GRID_COL_MOVE, [this](wxGridEvent& event) {
+        CallAfter([this] { saveColumnState(); }); // told before the column moves
+        event.Skip();
+    });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         wxPoint at = event.GetPosition();
         showContextMenu(at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at));
@@ -119,7 +129,8 @@ wxGridCellAttr* GridTableListCtrlMFC::makeColumnTrait(int kind, int column, int 
         wxArrayString items;
         for (const std::string& text : bound->columnOptions(column))
             items.Add(wxString::FromUTF8(text));
-        attribute->SetEditor(new wxGridCellChoiceEditor(items));
+        attribute->SetEditor(
+            new ChoiceCellEditor(items, [this](int row, int col) { onEditComplete(row, col, false, {}, false); }));
         break;
     }
     case GridCellTraits::EditorNumeric: {
@@ -131,6 +142,7 @@ wxGridCellAttr* GridTableListCtrlMFC::makeColumnTrait(int kind, int column, int 
         break;
     }
     case GridCellTraits::EditorCheckBox:
+        addCheckImages();
         attribute->SetRenderer(new CheckCellRenderer(*this));
         attribute->SetReadOnly(); // toggled by a click, see onCellLeftClick
         break;
@@ -170,6 +182,81 @@ void GridTableListCtrlMFC::rebuildColumns(const ColumnWidths& widths, const std:
     for (int column : hidden)
         if (column >= 0 && column < static_cast<int>(count))
             HideCol(column);
+    restoreColumnState();
+}
+
+void GridTableListCtrlMFC::addCheckImages()
+{
+    if (m_imageList.GetImageCount() > 0)
+        return; // one pair serves every check column
+    const wxSize size = m_imageList.GetSize();
+    for (int flags : { 0, static_cast<int>(wxCONTROL_CHECKED) }) {
+        wxBitmap image(size);
+        {
+            wxMemoryDC dc(image);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(this, dc, wxRect(wxPoint(0, 0), size), flags);
+        }
+        m_imageList.Add(image, *wxWHITE);
+    }
+}
+
+int GridTableListCtrlMFC::cellImage(int row, int column)
+{
+    if (row < 0 || column < 0 || column >= static_cast<int>(m_columnNames.size())
+        || columnKind(column) != GridCellTraits::EditorCheckBox)
+        return -1;
+    int state = 0;
+    table()->cellCheck(static_cast<std::size_t>(row), m_columnNames[column], state);
+    return state;
+}
+
+void GridTableListCtrlMFC::restoreColumnState()
+{
+    const std::optional<ColumnLayout> layout = m_columnStore.load("Default");
+    if (!layout || layout->size() != m_columnNames.size())
+        return;
+    wxArrayInt order;
+    for (const ColumnState& state : *layout) {
+        const auto at = std::find(m_columnNames.begin(), m_columnNames.end(), state.name);
+        if (at == m_columnNames.end())
+            return; // kept for other columns: the layout just built stands
+        order.Add(static_cast<int>(at - m_columnNames.begin()));
+    }
+    std::vector<int> seen(order.begin(), order.end());
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+        return; // a name twice
+    for (std::size_t position = 0; position < layout->size(); ++position) {
+        const ColumnState& state = (*layout)[position];
+        const int column = order[position];
+        if (state.visible) {
+            ShowCol(column);
+            if (state.width > 0)
+                SetColSize(column, state.width);
+        } else {
+            HideCol(column);
+        }
+    }
+    SetColumnsOrder(order);
+}
+
+int GridTableListCtrlMFC::saveColumnState()
+{
+    const int count = GetNumberCols();
+    if (count == 0 || count != static_cast<int>(m_columnNames.size()))
+        return 0;
+    ColumnLayout layout;
+    for (int position = 0; position < count; ++position) {
+        const int column = GetColAt(position);
+        ColumnState state;
+        state.name = m_columnNames[static_cast<std::size_t>(column)];
+        state.visible = IsColShown(column);
+        state.width = GetColSize(column);
+        layout.push_back(std::move(state));
+    }
+    return m_columnStore.save("Default", layout);
 }
 
 void GridTableListCtrlMFC::setValueColumnTitle(const std::string& text)
@@ -379,12 +466,12 @@ void GridTableListCtrlMFC::onEditorShown(wxGridEvent& event)
 {
     if (columnKind(event.GetCol()) == GridCellTraits::EditorDropDown) {
         // The cell's own choices replace the column's, keyed by position.
-        wxString choices;
+        wxArrayString choices;
         for (const std::string& text : table()->cellOptions(static_cast<unsigned>(event.GetRow()), event.GetCol()))
-            choices += (choices.empty() ? "" : ",") + wxString::FromUTF8(text);
+            choices.Add(wxString::FromUTF8(text));
         wxGridCellEditor* editor = GetCellEditor(event.GetRow(), event.GetCol());
-        if (!choices.empty())
-            editor->SetParameters(choices);
+        if (auto* choice = dynamic_cast<ChoiceCellEditor*>(editor))
+            choice->setChoices(choices);
         editor->DecRef();
     }
     event.Skip();

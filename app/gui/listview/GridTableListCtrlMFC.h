@@ -1,9 +1,11 @@
 #pragma once
+#include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/listview/GridMessages.h"
 #include "app/gui/listview/IGridReflect.h"
 #include "common/tables/IGridObserver.h"
 
 #include <wx/grid.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -74,6 +76,16 @@ public:
     // Rows repainted because their contents changed, since construction.
     std::size_t repaintedRows() const { return m_repaintedRows; }
     int columnKind(int column) const;
+    // For a check column the index into imageList() the table gives for the cell (0 unticked,
+    // 1 ticked); -1 for any other column.
+    int cellImage(int row, int column);
+    // 16 x 16 images drawn in check cells; the check-box images are added with the first check
+    // column.
+    wxImageList& imageList() { return m_imageList; }
+    // Keeps the columns' widths, order and visibility as now shown under the profile "Default"
+    // of the list's section in the settings file; 0 or QVN_ERR_SETTINGS_WRITE. Called when the
+    // user resized or moved a column.
+    int saveColumnState();
     // "There are no items to show in this view.", shown while the table has no rows.
     wxStaticText& emptyText() { return *m_emptyText; }
     // Selects and focuses row unless it is selected already; on the GUI thread.
@@ -105,6 +117,9 @@ private:
     void onRightClick(wxGridEvent& event);
     void onEditorShown(wxGridEvent& event);
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
+    void addCheckImages();
+    // Applies the layout kept under "Default" when it is one of exactly the columns just built.
+    void restoreColumnState();
     std::string rowSignature(CommonLib::IGridTable& table, int row);
     void notifyListeners();
     void resetRows();
@@ -119,6 +134,8 @@ private:
     std::vector<IGridReflect*> m_listeners; // not owned
     std::vector<std::string> m_columnNames;
     wxRect m_creationRect;
+    wxImageList m_imageList { 16, 16, true, 1 };
+    ColumnStateStore m_columnStore;
 
     GridTableAdapter* m_adapter = nullptr; // owned by the grid
     wxStaticText* m_emptyText = nullptr; // a child of the grid window

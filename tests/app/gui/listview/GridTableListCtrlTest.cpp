@@ -1,3 +1,4 @@
+#include "app/gui/listview/ChoiceCellEditor.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/numeric/CGridNumericEditorText.h"
 #include "common/errors/QVNErrorCode.h"
@@ -7,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/combobox.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace GuiLib;
@@ -39,6 +47,19 @@ protected:
     void reportMailFailure() override { ++mailFailures; }
 };
 
+// Choice columns: the column offers "Port 1" and "Port 2"; row 1 offers its own choices.
+class ChoiceRows : public RowsTable {
+public:
+    using RowsTable::RowsTable;
+    std::vector<std::string> columnOptions(int) override { return { "Port 1", "Port 2" }; }
+    std::vector<std::string> cellOptions(unsigned row, int) override
+    {
+        if (row == 1)
+            return { "Port 1, Tx", "Port 1, Rx", "Port 2" };
+        return {};
+    }
+};
+
 struct CountingListener : IGridReflect {
     int changes = 0;
     void reflectGridChange() override { ++changes; }
@@ -48,6 +69,10 @@ class GridTableListCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Column layouts are kept in the settings file: never the user's own.
+        configHome = std::filesystem::temp_directory_path() / ("quor_list_config_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(configHome);
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         frame = GuiTest::makeFrame(520, 300);
         list = new ScriptedList("Grid Test List", ColumnWidths { { 0, 140 }, { 1, 120 } });
         ASSERT_TRUE(list->create(wxRect(wxPoint(0, 0), frame->GetClientSize()), frame, 341));
@@ -58,6 +83,7 @@ protected:
             table->removeObserver(list);
         frame->Destroy();
         pumpFor(20);
+        std::filesystem::remove_all(configHome);
     }
     // Binds table the way a controller does: from a thread of its own.
     void bindFromWorker(std::shared_ptr<RowsTable> bound)
@@ -72,6 +98,7 @@ protected:
     }
     std::string cell(int row, int column) { return list->GetCellValue(row, column).ToStdString(); }
 
+    std::filesystem::path configHome;
     wxWindow* frame = nullptr;
     ScriptedList* list = nullptr;
     std::shared_ptr<RowsTable> table;
@@ -306,4 +333,126 @@ TEST_F(GridTableListCtrlTest, MenuCommandsExportOrGoToTheTable)
     EXPECT_EQ(list->mailFailures, 1);
     EXPECT_TRUE(std::filesystem::exists(list->mailed[0])) << "the export stays for the user";
     std::filesystem::remove(list->mailed[0]);
+}
+
+TEST_F(GridTableListCtrlTest, UsersColumnLayoutIsKeptUnderDefaultAndRestoredForTheSameColumns)
+{
+    const std::filesystem::path settings = configHome / "Quorvelin" / "settings.json";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << R"({"app_settings": {"com_port": "/dev/ttyUSB0"}})";
+
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "Device", "Address", "State" }, 3));
+    // The user widens "Address", drags "State" to the front and hides "Device".
+    list->SetColSize(1, 180);
+    list->SetColPos(2, 0);
+    list->HideCol(0);
+    wxGridSizeEvent resized(list->GetId(), wxEVT_GRID_COL_SIZE, list, 1);
+    list->GetEventHandler()->ProcessEvent(resized);
+
+    boost::property_tree::ptree stored;
+    boost::property_tree::read_json(settings.string(), stored);
+    EXPECT_EQ(stored.get<std::string>("app_settings.com_port"), "/dev/ttyUSB0") << "other settings are kept";
+    const auto profile = stored.get_child_optional(
+        boost::property_tree::ptree::path_type("list_views|Grid Test List|Default|columns", '|'));
+    ASSERT_TRUE(profile);
+    std::vector<std::string> order;
+    for (const auto& [key, column] : *profile)
+        order.push_back(column.get<std::string>("name") + (column.get<bool>("visible") ? "" : " hidden"));
+    EXPECT_EQ(order, (std::vector<std::string> { "State", "Device hidden", "Address" }));
+
+    struct Case {
+        const char* profile;
+        std::vector<std::string> columns;
+        bool restored;
+    };
+    const Case cases[] = {
+        { "Grid Test List", { "Device", "Address", "State" }, true },
+        { "Grid Test List", { "Device", "Address", "Port" }, false }, // other columns
+        { "Grid Other List", { "Device", "Address", "State" }, false }, // another list's section
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.columns.back());
+        auto* again = new ScriptedList(c.profile, ColumnWidths { { 0, 140 }, { 1, 120 } });
+        ASSERT_TRUE(again->create(wxRect(0, 0, 500, 200), frame, wxID_ANY));
+        again->assignTable(std::make_shared<RowsTable>(c.columns, 2));
+        EXPECT_EQ(again->GetColSize(1), c.restored ? 180 : 120);
+        EXPECT_EQ(again->IsColShown(0), !c.restored);
+        EXPECT_EQ(again->GetColAt(0), c.restored ? 2 : 0);
+        again->Destroy();
+    }
+}
+
+TEST_F(GridTableListCtrlTest, CheckCellsShowTheImageTheTableNames)
+{
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "Name", "On", "Log" }, 3);
+    rows->kinds = { { "On", GridCellTraits::EditorCheckBox }, { "Log", GridCellTraits::EditorCheckBox } };
+    EXPECT_EQ(list->imageList().GetImageCount(), 0);
+    bindFromWorker(rows);
+    rows->setCellText(1, "On", ""); // ticks row 1
+
+    EXPECT_EQ(list->imageList().GetImageCount(), 2) << "one unticked and one ticked box for all check columns";
+    EXPECT_EQ(list->imageList().GetSize(), wxSize(16, 16));
+    EXPECT_EQ(list->cellImage(0, 1), 0);
+    EXPECT_EQ(list->cellImage(1, 1), 1);
+    EXPECT_EQ(list->cellImage(1, 2), 0);
+    EXPECT_EQ(list->cellImage(1, 0), -1) << "a text column has no image";
+
+    // The two images differ, and the drawn cells show them.
+    const wxImage unticked = list->imageList().GetBitmap(0).ConvertToImage();
+    const wxImage ticked = list->imageList().GetBitmap(1).ConvertToImage();
+    ASSERT_TRUE(unticked.IsOk() && ticked.IsOk());
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(unticked.GetData()), 16 * 16 * 3),
+        std::string(reinterpret_cast<const char*>(ticked.GetData()), 16 * 16 * 3));
+    list->ForceRefresh();
+    pumpFor(50);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "list_view_check_images").empty());
+}
+
+TEST_F(GridTableListCtrlTest, ChoiceCellOffersWholeChoicesAndCancelHandsOverTheEmptyText)
+{
+    auto rows = std::make_shared<ChoiceRows>(std::vector<std::string> { "Name", "Port" }, 3);
+    rows->kinds = { { "Port", GridCellTraits::EditorDropDown } };
+    bindFromWorker(rows);
+
+    auto startEdit = [&](int row) -> wxComboBox* {
+        list->SetGridCursor(row, 1);
+        list->EnableCellEditControl();
+        wxGridCellEditor* editor = list->GetCellEditor(row, 1);
+        auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+        editor->DecRef();
+        return combo;
+    };
+    auto items = [](wxComboBox& combo) {
+        std::vector<std::string> texts;
+        for (unsigned at = 0; at < combo.GetCount(); ++at)
+            texts.push_back(combo.GetString(at).ToStdString());
+        return texts;
+    };
+
+    wxComboBox* combo = startEdit(1);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(items(*combo), (std::vector<std::string> { "Port 1, Tx", "Port 1, Rx", "Port 2" }))
+        << "a comma inside a choice split it in two";
+    // Escape: the table is handed the empty text, and keeps its cell.
+    const std::size_t before = rows->edits.size();
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(escape);
+    pumpUntil([&] { return !list->IsCellEditControlEnabled(); });
+    ASSERT_EQ(rows->edits.size(), before + 1);
+    EXPECT_EQ(rows->edits.back().row, 1u);
+    EXPECT_EQ(rows->edits.back().column, "Port");
+    EXPECT_EQ(rows->edits.back().text, "");
+    EXPECT_EQ(cell(1, 1), "Port 1");
+
+    // A row without choices of its own gets the column's again; a choice made reaches the table.
+    combo = startEdit(2);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(items(*combo), (std::vector<std::string> { "Port 1", "Port 2" }));
+    combo = startEdit(1);
+    combo->SetSelection(0);
+    list->DisableCellEditControl();
+    EXPECT_EQ(rows->edits.back().text, "Port 1, Tx");
+    EXPECT_EQ(cell(1, 1), "Port 1, Tx");
 }

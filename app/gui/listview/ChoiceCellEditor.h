@@ -1,0 +1,34 @@
+#pragma once
+#include <wx/grid.h>
+
+#include <functional>
+#include <string>
+
+namespace GuiLib {
+
+// The combo editor of a choice column. The items are whole texts (a comma is part of its
+// item), the column's own unless a cell offers its own for one edit. An edit that ends without
+// a new choice (cancelled or left as it was) is reported through unchanged; a new choice is
+// written through the grid's table.
+class ChoiceCellEditor : public wxGridCellChoiceEditor {
+public:
+    using Unchanged = std::function<void(int row, int column)>;
+
+    ChoiceCellEditor(const wxArrayString& columnChoices, Unchanged unchanged);
+
+    // The items of the next edit: choices, or the column's own when choices is empty.
+    void setChoices(const wxArrayString& choices);
+    const wxArrayString& choices() const { return m_choices; }
+
+    // The cell's text when it is one of the items, else no item at all: a read-only combo
+    // cannot show a text of its own, and the first item in its place would be taken as chosen.
+    void Reset() override;
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval, wxString* newval) override;
+    wxGridCellEditor* Clone() const override { return new ChoiceCellEditor(m_columnChoices, m_unchanged); }
+
+private:
+    wxArrayString m_columnChoices;
+    Unchanged m_unchanged;
+};
+
+} // namespace GuiLib

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace GuiLib {
+
+// One column as the user left it.
+struct ColumnState {
+    std::string name;
+    int width = 100;
+    bool visible = true;
+};
+
+// Columns in the order they are shown.
+using ColumnLayout = std::vector<ColumnState>;
+
+// The column layouts of one list kept in the program's settings file, in the section
+// "list_views", under the list's section name (its profile name) and then the profile name
+// ("Default"). The file's other sections are kept as they are; every write replaces the file
+// through a temporary file and a rename. Used on the GUI thread only.
+class ColumnStateStore {
+public:
+    // The program's settings file in the user's configuration folder: Quorvelin/settings.json.
+    static std::string defaultFilePath();
+
+    ColumnStateStore(std::string filePath, std::string section);
+
+    // The stored layout; none when nothing is stored or the file cannot be read.
+    std::optional<ColumnLayout> load(const std::string& profile) const;
+    // 0, or QVN_ERR_SETTINGS_WRITE when the file could not be written.
+    int save(const std::string& profile, const ColumnLayout& layout);
+
+private:
+    std::string m_filePath;
+    std::string m_section;
+};
+
+} // namespace GuiLib
