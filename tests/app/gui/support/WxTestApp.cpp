@@ -1,5 +1,6 @@
 #include "app/gui/support/WxTestApp.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -148,11 +149,13 @@ std::string saveScreenshot(wxWindow& window, const std::string& name)
 {
     window.Refresh();
     pumpFor(100);
-    wxFileName::Mkdir("screenshots", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    const std::string path = "screenshots/" + name + ".png";
+    // Next to the test program, in the build folder, whatever folder the tests run from.
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
     if (!drawWidgetToPng(window, path))
         return {};
-    return wxFileName(path).GetFullPath().ToStdString();
+    return path;
 }
 
 } // namespace GuiTest
