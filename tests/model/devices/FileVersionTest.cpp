@@ -42,7 +42,7 @@ Bytes elfFile(const std::string& sectionName, const Bytes& content)
     header.e_shstrndx = 2;
     const std::size_t contentAt = sizeof header;
     const std::size_t namesAt = contentAt + content.size();
-    header.e_shoff = namesAt + names.size();
+    header.e_shoff = (namesAt + names.size() + 7) & ~std::size_t(7); // aligned, as linkers place them
 
     Elf64_Shdr sections[3] {};
     sections[1].sh_name = 1;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 using namespace GuiLib;
 
 namespace {
@@ -69,7 +71,11 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text)
 
 class TableCsvExportTest : public ::testing::Test {
 protected:
-    std::string path = (std::filesystem::temp_directory_path() / "g19_table_export_test.csv").string();
+    // One file per test and process: ctest runs the tests of this suite side by side.
+    std::string path = (std::filesystem::temp_directory_path()
+        / ("table_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_"
+            + std::to_string(::getpid()) + ".csv"))
+                           .string();
     void TearDown() override { std::filesystem::remove(path); }
 };
 
