@@ -76,7 +76,8 @@ TEST_P(DBBuilderRoundTrip, BuildSerialiseLoadAndBuildAgainGiveTheSameImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DBBuilderRoundTrip,
-    ::testing::Values(DBTT_NONE, DBTT_KTR_FAST_HEADING, DBTT_ZAV),
+    ::testing::Values(DBTT_NONE, DBTT_KTR_STANDARD, DBTT_KTR_AIS, DBTT_KTR_AIS_RM1, DBTT_KTR_AIS_RM2,
+        DBTT_KTR_VENTRISK, DBTT_KTR_FAST_HEADING, DBTT_ZAV, DBTT_XVR),
     [](const ::testing::TestParamInfo<std::uint32_t>& info) { return "Type" + std::to_string(info.param); });
 
 TEST(DBBuilderFactoryTypes, BuildersOfEachKind)
@@ -144,6 +145,70 @@ TEST(DBBuilderDefaults, ConfiguratorsSetTheirEntries)
         EXPECT_EQ(e.code(), QVN_ERR_DB_UNKNOWN_PGN);
     }
     EXPECT_THROW(full->setConversion0183("WPL", 1, "", 1, "GP", 1000), CommonLib::QuorErr);
+}
+
+// Receive, transmit and rate of a sentence entry, with its talker.
+std::string sentenceState(DBBuilder& builder, const char* formatter)
+{
+    const DBN183Sentence* s = builder.findN183Sentences()->findByFormatterCode(N183_formatterCode(formatter));
+    return std::to_string(s->rx) + " " + std::to_string(s->tx) + " " + std::to_string(s->rate) + " "
+        + std::string(s->talker.data(), 2);
+}
+
+std::string pgnState(DBBuilder& builder, std::uint32_t pgn)
+{
+    const DBElementN2KPGN* p = builder.findN2KPGNs()->findPGN(pgn);
+    return std::to_string(p->rx()) + " " + std::to_string(p->tx()) + " " + std::to_string(p->getTxPeriod());
+}
+
+TEST(DBBuilderDefaults, GatewaySetsTakeTheirTableRows)
+{
+    struct Case {
+        std::uint32_t type;
+        const char* formatter;
+        const char* sentence; // rx tx rate talker
+        std::uint32_t pgn;
+        const char* pgnSetting; // rx tx period
+    };
+    const Case cases[] = {
+        { DBTT_KTR_STANDARD, "GNS", "1 0 2000 GP", 129038, "0 0 65535" }, // AIS PGNs stay off
+        { DBTT_KTR_STANDARD, "VDM", "0 0 65535 AI", 129044, "1 0 65534" }, // Datum is always "Off"
+        { DBTT_KTR_STANDARD, "HDT", "1 1 2000 HE", 127250, "1 1 100" },
+        { DBTT_KTR_AIS, "ABM", "1 1 65535 AI", 129809, "1 1 65535" },
+        { DBTT_KTR_AIS, "THS", "1 1 1000 HE", 129038, "1 1 65535" },
+        { DBTT_KTR_AIS_RM1, "THS", "1 1 1000 HC", 129038, "1 1 65535" },
+        { DBTT_KTR_AIS_RM2, "APB", "0 1 1000 GP", 129038, "0 1 65535" },
+        { DBTT_KTR_AIS_RM2, "GGA", "0 0 1000 GP", 129025, "1 0 100" },
+        { DBTT_KTR_VENTRISK, "ROT", "1 1 1000 TI", 129025, "0 1 100" },
+        { DBTT_KTR_VENTRISK, "HDT", "1 0 2000 HC", 129044, "0 0 65534" },
+        { DBTT_XVR, "VDO", "1 1 65535 AI", 129794, "1 1 65535" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.formatter);
+        auto builder = builderOf(c.type);
+        EXPECT_EQ(sentenceState(*builder, c.formatter), c.sentence);
+        EXPECT_EQ(pgnState(*builder, c.pgn), c.pgnSetting);
+    }
+
+    // The xVR family carries the AIS set; RM1 differs from it only in the heading talkers.
+    EXPECT_EQ(imageOf(*builderOf(DBTT_XVR)), imageOf(*builderOf(DBTT_KTR_AIS)));
+    auto rm1 = imageOf(*builderOf(DBTT_KTR_AIS_RM1));
+    auto ais = imageOf(*builderOf(DBTT_KTR_AIS));
+    ASSERT_EQ(rm1.size(), ais.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 4 < ais.size(); ++i)
+        if (rm1[i] != ais[i]) {
+            EXPECT_EQ(rm1[i], 'C') << i;
+            EXPECT_EQ(ais[i], 'E') << i;
+            ++differing;
+        }
+    EXPECT_EQ(differing, 4u); // the talker's second letter, twice in each of HDT and THS
+
+    // Applying a set again gives the same database.
+    auto twice = builderOf(DBTT_KTR_VENTRISK);
+    const auto once = imageOf(*twice);
+    twice->applyDefaults();
+    EXPECT_EQ(imageOf(*twice), once);
 }
 
 TEST(DBBuilderLoad, CorruptForeignOrOversizedImagesAreRefusedUnchanged)
