@@ -3,10 +3,12 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "platform/folders/Folders.h"
+#include "standards/database/DBBuilderClients.h"
 #include "standards/database/DBConfigurators.h"
 #include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBElementN2KPGN.h"
 #include "standards/database/DBElementN2KPGNs.h"
+#include "standards/database/DBGridObserver.h"
 #include "standards/database/DBImageReader.h"
 #include "standards/database/DBN183Sentence.h"
 #include "standards/database/DBReportFile.h"
@@ -229,6 +231,44 @@ void DBBuilder::clearChangeFlags()
         for (const auto& child : sentences->children())
             if (auto* s = dynamic_cast<DBN183Sentence*>(child.get()))
                 s->rxEdited = s->txEdited = s->rateEdited = s->rxDiffers = s->txDiffers = s->rateDiffers = 0;
+    notifyGridObservers();
+}
+
+void DBBuilder::mergeDevicePGNs(std::shared_ptr<const DBDevicePGNList> device)
+{
+    DBElementN2KPGNs* pgns = findN2KPGNs();
+    if (pgns == nullptr || device == nullptr)
+        return;
+    for (const auto& child : pgns->children()) {
+        auto* pgn = dynamic_cast<DBElementN2KPGN*>(child.get());
+        if (pgn == nullptr)
+            continue;
+        const auto found = device->pgns.find(pgn->row()->pgn);
+        if (found == device->pgns.end())
+            continue;
+        const DBDevicePGNSettings& settings = found->second;
+        if (settings.rx != pgn->rx()) {
+            pgn->setRx(settings.rx);
+            pgn->rxDiffers = 1;
+        }
+        if (settings.tx != pgn->tx()) {
+            pgn->setTx(settings.tx);
+            pgn->txDiffers = 1;
+        }
+        if (settings.hasPeriod != 0 && settings.period != pgn->getTxPeriod()) {
+            pgn->setTxPeriod(settings.period);
+            pgn->rateDiffers = 1;
+        }
+    }
+}
+
+int DBBuilder::writeTo(IDBImageSink& sink) const
+{
+    std::vector<std::uint8_t> image;
+    const int rc = serialise(0, image);
+    if (rc != 0)
+        return rc;
+    return sink.write(0, static_cast<std::uint32_t>(image.size()), image.data());
 }
 
 void DBBuilder::repopulate(bool enabled)
@@ -464,10 +504,81 @@ int DBBuilder::writeReport(bool full, const std::string& suffix)
 DBBuilderTranslate::DBBuilderTranslate(std::uint32_t translateType)
     : DBBuilder(kDBTypeGateway, translateType,
           rowsOf({ 127257, 127489, 127493, 127497, 127498, 127505, 127508, 129792, 129796, 129800 }))
+    , button_(std::make_unique<SelectButton>("Choose a new base configuration", 1))
+    , baudRate_(std::make_unique<SelectBaudRate>("Serial Baud Rate", button_.get()))
+    , pCodes_(std::make_unique<SelectPCodes>("QVN P-Codes", button_.get()))
 {
     setName("Quorvelin KTR DB");
     createComponents();
     applyDefaults();
+    createUiClients();
+}
+
+DBBuilderTranslate::~DBBuilderTranslate()
+{
+    // The views may outlive the builder: they must not leave a list that is gone.
+    for (DBGridObserver* observer : gridObservers_)
+        observer->builder_ = nullptr;
+}
+
+void DBBuilderTranslate::addGridObserver(DBGridObserver* observer)
+{
+    if (observer == nullptr || observer->builder_ == this)
+        return;
+    if (observer->builder_ != nullptr)
+        observer->builder_->removeGridObserver(observer);
+    gridObservers_.push_back(observer);
+    observer->builder_ = this;
+}
+
+void DBBuilderTranslate::removeGridObserver(DBGridObserver* observer)
+{
+    const auto found = std::find(gridObservers_.begin(), gridObservers_.end(), observer);
+    if (found == gridObservers_.end())
+        return;
+    gridObservers_.erase(found);
+    observer->builder_ = nullptr;
+}
+
+void DBBuilderTranslate::notifyGridObservers()
+{
+    // A copy: a refresh may remove its own observer.
+    const std::vector<DBGridObserver*> observers = gridObservers_;
+    for (DBGridObserver* observer : observers)
+        if (std::find(gridObservers_.begin(), gridObservers_.end(), observer) != gridObservers_.end())
+            observer->refresh();
+}
+
+void DBBuilderTranslate::updateTransmitLoad()
+{
+    if (transmitLoad_)
+        transmitLoad_->recompute();
+}
+
+void DBBuilderTranslate::showTypeOnButton()
+{
+    button_->setText(std::to_string(getSv()), true);
+}
+
+void DBBuilderTranslate::createUiClients()
+{
+    for (const int rate : { 4800, 9600, 19200, 38400, 57600, 115200, 230400 })
+        baudRate_->addItem(" " + std::to_string(rate), rate);
+    button_->addObserver(baudRate_.get());
+    pCodes_->addItem(" Permanently disabled", 0);
+    pCodes_->addItem(" Permanently enabled", 1);
+    pCodes_->addItem(" Temporarily active for Toolkit", 2);
+    button_->addObserver(pCodes_.get());
+    transmitLoad_ = std::make_unique<TransmitLoad>(
+        "Estimated NMEA 0183 Transmit Load", 3, 0, 200, baudRate_.get(), button_.get(), this);
+    clients_.add(button_.get());
+    clients_.add(transmitLoad_.get());
+    clients_.add(baudRate_.get());
+    clients_.add(pCodes_.get());
+    showTypeOnButton();
+    baudRate_->addObserver(transmitLoad_.get());
+    button_->addObserver(transmitLoad_.get());
+    transmitLoad_->recompute();
 }
 
 bool DBBuilderTranslate::acceptsDatabase(std::uint32_t type) const
@@ -477,10 +588,15 @@ bool DBBuilderTranslate::acceptsDatabase(std::uint32_t type) const
 
 void DBBuilderTranslate::onSvChanged()
 {
-    if (getSv() != DBTT_NONE)
+    if (getSv() != DBTT_NONE) {
         applyDefaults();
-    else
+    } else {
+        baudRate_->selectCurrent();
+        pCodes_->selectCurrent();
         clearChangeFlags();
+    }
+    notifyGridObservers();
+    showTypeOnButton();
 }
 
 DBBuilderN2KAnlg::DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name)

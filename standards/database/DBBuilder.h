@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,34 @@ class TreeNode;
 namespace StandardsLib {
 
 class DBElementN2KPGNs;
+class DBGridObserver;
 class DBN183Sentences;
 class IDBConfigurator;
+class SelectBaudRate;
+class SelectButton;
+class SelectPCodes;
+class TransmitLoad;
+
+// Where a builder's serialised image goes: a device's flash or a file.
+class IDBImageSink {
+public:
+    virtual ~IDBImageSink() = default;
+    // 0, or a negative QVN_ERR_* code.
+    virtual int write(std::uint32_t offset, std::uint32_t length, const std::uint8_t* bytes) = 0;
+};
+
+// A device's settings of one PGN, as the device reported them.
+struct DBDevicePGNSettings {
+    std::uint8_t rx = 0;
+    std::uint8_t hasPeriod = 0;
+    std::uint8_t tx = 0;
+    std::uint16_t period = 0;
+};
+
+// The PGN settings a device reported, by PGN number.
+struct DBDevicePGNList {
+    std::map<std::uint32_t, DBDevicePGNSettings> pgns;
+};
 
 // Product variants: 2-8 gateways, 9 engine monitor, 10 the xVR gateway family; 0 and 1 get no
 // default configuration.
@@ -51,11 +78,17 @@ public:
     virtual void describe(QuorKitLib::TreeNode& node) = 0;
     virtual void buildImage() = 0;
     virtual int serialiseImage(int size, std::vector<std::uint8_t>& out) const = 0;
+    // Serialises the image and hands it whole to the sink at offset 0; the serialisation's
+    // error (the sink is then not called) or the sink's result.
+    virtual int writeTo(IDBImageSink& sink) const = 0;
     virtual std::uint32_t getUsedSize() const = 0;
     virtual void setName(const std::string& name) = 0;
     virtual std::string getName() const = 0;
     virtual const std::uint8_t* getBuildStamp() const = 0;
     virtual void clearChangeFlags() = 0;
+    // Takes the device's receive, transmit and period of every PGN it lists, marking each
+    // setting that differed.
+    virtual void mergeDevicePGNs(std::shared_ptr<const DBDevicePGNList> device) = 0;
     virtual int resetComponents() = 0;
     virtual int enableAll() = 0;
     virtual bool usesCustomGauge() const = 0;
@@ -87,11 +120,13 @@ public:
     void describe(QuorKitLib::TreeNode& node) override;
     void buildImage() override;
     int serialiseImage(int size, std::vector<std::uint8_t>& out) const override { return serialise(size, out); }
+    int writeTo(IDBImageSink& sink) const override;
     std::uint32_t getUsedSize() const override { return usedSize(); }
     void setName(const std::string& name) override { root().setName(name); }
     std::string getName() const override;
     const std::uint8_t* getBuildStamp() const override { return buildStamp_.data(); }
     void clearChangeFlags() override;
+    void mergeDevicePGNs(std::shared_ptr<const DBDevicePGNList> device) override;
     int resetComponents() override;
     int enableAll() override;
     bool usesCustomGauge() const override { return false; }
@@ -127,6 +162,8 @@ protected:
     // The database types an image may have to be loaded here.
     virtual bool acceptsDatabase(std::uint32_t type) const = 0;
     virtual void onSvChanged() { }
+    virtual void createUiClients() { }
+    virtual void notifyGridObservers() { }
 
     std::vector<std::uint32_t> excluded_;
     UiClients clients_;
@@ -146,10 +183,34 @@ private:
 class DBBuilderTranslate : public DBBuilder {
 public:
     explicit DBBuilderTranslate(std::uint32_t translateType);
+    ~DBBuilderTranslate() override;
+
+    // Observers are not owned: one leaves the list when it is destroyed or removed.
+    void addGridObserver(DBGridObserver* observer);
+    void removeGridObserver(DBGridObserver* observer);
+    std::size_t gridObserverCount() const { return gridObservers_.size(); }
+    // Called by the grid views after an edit.
+    void updateTransmitLoad();
+
+    SelectButton& baseButton() { return *button_; }
+    SelectBaudRate& baudRateSelector() { return *baudRate_; }
+    SelectPCodes& pCodeSelector() { return *pCodes_; }
+    TransmitLoad* transmitLoad() { return transmitLoad_.get(); }
 
 protected:
     bool acceptsDatabase(std::uint32_t type) const override;
     void onSvChanged() override;
+    void createUiClients() override;
+    void notifyGridObservers() override;
+
+private:
+    void showTypeOnButton();
+
+    std::vector<DBGridObserver*> gridObservers_;
+    std::unique_ptr<SelectButton> button_;
+    std::unique_ptr<SelectBaudRate> baudRate_;
+    std::unique_ptr<SelectPCodes> pCodes_;
+    std::unique_ptr<TransmitLoad> transmitLoad_;
 };
 
 // An engine monitor: NMEA 2000 settings and analogue inputs.
