@@ -1,6 +1,6 @@
 // Configuration database images of the largest product that fits the flash, the engine
-// monitor with every analogue input, and of a gateway with every PGN and sentence of the
-// fast-heading tree:
+// monitor with every analogue input, the AIS gateway (the largest default set that fits), and a
+// gateway with every PGN and sentence of the fast-heading tree:
 //   BM_BuildImage      the component tree written into the image
 //   BM_SerialiseImage  the 8192-byte form with its CRC word
 //   BM_ParseImage      an 8192-byte image loaded back into a builder (CRC, blocks, tree)
@@ -91,7 +91,7 @@ void BM_ReadSections(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BuildImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_FAST_HEADING);
-BENCHMARK(BM_SerialiseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_FAST_HEADING);
-BENCHMARK(BM_ParseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_FAST_HEADING);
+BENCHMARK(BM_BuildImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
+BENCHMARK(BM_SerialiseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
+BENCHMARK(BM_ParseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
 BENCHMARK(BM_ReadSections)->Arg(DBTT_ZAV);
