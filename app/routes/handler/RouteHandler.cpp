@@ -10,6 +10,7 @@
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
+#include "app/routes/controllers/DeviceMenuController.h"
 #include "app/routes/controllers/MenuController.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -105,6 +106,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!menu)
         throw std::runtime_error("Failed to create MenuController");
     controllers["Menu"] = menu;
+    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self);
+    if (!deviceMenu)
+        throw std::runtime_error("Failed to create DeviceMenuController");
+    controllers["DeviceMenu"] = deviceMenu;
     auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
     if (!fieldData)
         throw std::runtime_error("Failed to create FieldDataController");

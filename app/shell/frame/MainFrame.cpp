@@ -1,0 +1,346 @@
+#include "app/shell/frame/MainFrame.h"
+
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/shell/frame/LayoutStore.h"
+#include "app/shell/frame/StatusTexts.h"
+#include "common/logging/Logger.h"
+#include "common/net/NetworkAdapters.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include <exception>
+#include <sstream>
+
+namespace Shell {
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+pt::ptree parseJson(const std::string& text)
+{
+    pt::ptree tree;
+    std::istringstream in(text);
+    pt::read_json(in, tree);
+    return tree;
+}
+
+const GuiLib::ColumnWidths deviceListWidths { { 0, 30 }, { 1, 84 }, { 2, 123 }, { 3, 54 }, { 4, 95 }, { 5, 87 },
+    { 6, 158 } };
+const GuiLib::ColumnWidths ipDeviceListWidths { { 0, 75 }, { 1, 85 }, { 2, 148 }, { 3, 57 }, { 4, 95 }, { 5, 87 },
+    { 6, 109 } };
+const GuiLib::ColumnWidths outputWidths { { 0, 38 }, { 1, 58 }, { 2, 316 }, { 3, 219 } };
+const GuiLib::ColumnWidths dataViewWidths { { 0, 35 }, { 1, 77 }, { 2, 37 }, { 3, 50 }, { 4, 200 }, { 5, 28 },
+    { 6, 35 }, { 7, 28 }, { 8, 32 }, { 9, 138 } };
+const GuiLib::ColumnWidths detailsWidths { { 0, 35 }, { 1, 181 }, { 2, 126 }, { 3, 100 }, { 4, 100 }, { 5, 100 } };
+
+// Controllers the frame stops when it closes, in this order.
+const char* const closingOrder[] = { "Config", "FirmwarePatch", "AppData", "DeviceMap", "IPDeviceMap", "DeviceData",
+    "IPDeviceData", "DeviceDataDetails" };
+
+void showErrorBox(const std::string& caption, const std::string& text)
+{
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxICON_ERROR);
+}
+
+} // namespace
+
+MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std::shared_ptr<CommonLib::Logger> logger,
+    std::string settingsFile, ErrorReporter reporter)
+    : wxFrame(parent, wxID_ANY, "Quorvelin Toolkit", wxDefaultPosition, wxSize(1280, 800))
+    , m_routes(std::move(routes))
+    , m_logger(std::move(logger))
+    , m_settingsFile(std::move(settingsFile))
+    , m_report(reporter ? std::move(reporter) : ErrorReporter(showErrorBox))
+    , m_pollTimer(this)
+{
+    m_dock.SetManagedWindow(this);
+    createStatusBar();
+    createDockingPanes();
+    if (const auto perspective = LayoutStore(m_settingsFile).load())
+        m_dock.LoadPerspective(wxString::FromUTF8(*perspective), false);
+    m_dock.Update();
+
+    m_routes->addObserver("AppData", this);
+    m_routes->addObserver("DeviceMap", this);
+
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    Bind(wxEVT_TIMER, &MainFrame::onTimer, this, m_pollTimer.GetId());
+    m_pollTimer.Start(1000);
+}
+
+MainFrame::~MainFrame()
+{
+    // A frame destroyed without being closed must still leave no controller holding a pointer
+    // into it or its panes.
+    if (!m_closed)
+        detachFromControllers();
+    m_dock.UnInit();
+}
+
+void MainFrame::createStatusBar()
+{
+    wxStatusBar* bar = CreateStatusBar(STATUS_FIELD_COUNT);
+    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 200, 120, 70, -1 };
+    bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
+    bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
+    bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
+}
+
+void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption, int side)
+{
+    wxAuiPaneInfo info;
+    info.Name(name).Caption(caption).Direction(side).CloseButton(true).MinSize(200, 120).BestSize(400, 220);
+    m_dock.AddPane(pane, info);
+}
+
+void MainFrame::bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer)
+{
+    try {
+        m_routes->setGridObserver(controller, observer);
+        m_boundControllers.emplace_back(controller);
+    } catch (const std::exception& error) {
+        // The pane stays, empty and unbound; the user learns which one.
+        m_report(controller, error.what());
+        m_dock.GetPane(pane).Hide();
+    }
+}
+
+GuiLib::GridPaneMFC* MainFrame::makeGridPane(
+    const char* grid, int listId, const GuiLib::ColumnWidths& widths, const char* name, const char* caption, int side)
+{
+    auto* pane = new GuiLib::GridPaneMFC(grid, listId, widths);
+    if (!pane->create(this)) {
+        delete pane;
+        m_report("Docking panes", std::string("The pane \"") + caption + "\" could not be created.");
+        return nullptr;
+    }
+    addPane(pane, name, caption, side);
+    return pane;
+}
+
+void MainFrame::createDockingPanes()
+{
+    if ((m_deviceListPane = makeGridPane(
+             "Grid N2K Device List", 341, deviceListWidths, "deviceList", "Serial/CAN Device List", wxAUI_DOCK_LEFT)))
+        bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
+
+    m_ipDeviceListPane
+        = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List", wxAUI_DOCK_LEFT);
+    if (m_ipDeviceListPane) {
+        bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
+        putRoute("api/IPDeviceMap/register", {});
+    }
+
+    m_outputPane = makeGridPane("Grid Log-Output", 363, outputWidths, "output", "Output", wxAUI_DOCK_BOTTOM);
+    if (m_outputPane && m_logger) {
+        m_logger->addObserver(m_outputPane);
+        m_outputPane->onTableReplaced(m_logger);
+    }
+
+    m_propertiesPane = new GuiLib::PropertyPaneMFC(this, 378);
+    addPane(m_propertiesPane, "properties", "Properties", wxAUI_DOCK_RIGHT);
+    bindGrid("DeviceProperties", m_propertiesPane, m_propertiesPane);
+
+    if ((m_canDataPane = makeGridPane(
+             "Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_BOTTOM)))
+        bindGrid("DeviceData", m_canDataPane, m_canDataPane);
+    if ((m_ipDataPane = makeGridPane(
+             "Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View", wxAUI_DOCK_BOTTOM)))
+        bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
+    if ((m_detailsPane = makeGridPane(
+             "Grid N2K Message Details", 386, detailsWidths, "details", "Message Details", wxAUI_DOCK_TOP)))
+        bindGrid("DeviceDataDetails", m_detailsPane, m_detailsPane);
+}
+
+bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parameters)
+{
+    std::string body;
+    try {
+        m_routes->dispatch(url, "put", body, std::move(parameters));
+        return true;
+    } catch (const std::exception& error) {
+        m_report(url, error.what());
+        return false;
+    }
+}
+
+void MainFrame::detachFromControllers()
+{
+    m_pollTimer.Stop();
+    m_routes->removeObserver("AppData", this);
+    m_routes->removeObserver("DeviceMap", this);
+    // Grid observers go before the pane windows, so that no controller thread notifies a pane
+    // that is being destroyed.
+    for (const std::string& controller : m_boundControllers)
+        m_routes->setGridObserver(controller, nullptr);
+    m_boundControllers.clear();
+    if (m_ipDeviceListPane)
+        putRoute("api/IPDeviceMap/unregister", {});
+    if (m_deviceListPane)
+        putRoute("api/DeviceMap/unregister", {});
+    if (m_logger && m_outputPane)
+        m_logger->removeObserver(m_outputPane);
+}
+
+void MainFrame::onClose(wxCloseEvent&)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (const char* controller : closingOrder) {
+        if (m_routes->hasController(controller))
+            m_routes->deactivate(controller);
+    }
+    detachFromControllers();
+    if (LayoutStore(m_settingsFile).save(m_dock.SavePerspective().ToStdString()) != 0)
+        m_report("Window layout", "The window layout could not be saved in " + m_settingsFile + ".");
+    Destroy();
+}
+
+bool MainFrame::startIpDiscovery(const std::string& adapterName)
+{
+    putRoute("api/IPDeviceMap/stop", {});
+    for (const auto& adapter : DeviceLib::localAddresses()) {
+        if (adapter.name != adapterName)
+            continue;
+        if (adapter.ipv4.empty())
+            return false;
+        const std::string& address = adapter.ipv4.front().text;
+        putRoute("api/IPDeviceMap/configure", { address, "IPv4" });
+        putRoute("api/AppData/configure", { address });
+        return putRoute("api/IPDeviceMap/start", {});
+    }
+    return false;
+}
+
+void MainFrame::showPortStatus(const std::string& port, const std::string& baudRate, bool open)
+{
+    SetStatusText(wxString::FromUTF8(port), STATUS_COM_PORT);
+    SetStatusText(wxString::FromUTF8(baudRate), STATUS_BAUD_RATE);
+    SetStatusText(open ? "Open" : "Closed", STATUS_PORT_STATE);
+}
+
+std::string MainFrame::statusText(StatusField_e field) const
+{
+    return GetStatusBar()->GetStatusText(field).utf8_string();
+}
+
+bool MainFrame::pollRoute(const std::string& url, pt::ptree& reply)
+{
+    try {
+        std::string text;
+        m_routes->dispatchWithResult(url, "get", text, {});
+        reply = parseJson(text);
+        return true;
+    } catch (const std::exception& error) {
+        if (!m_pollFailing) {
+            m_pollFailing = true;
+            m_report(url, error.what());
+        }
+        return false;
+    }
+}
+
+void MainFrame::pollStatus()
+{
+    int load = 0;
+    int local = 0;
+    int remote = 0;
+    pt::ptree reply;
+    bool succeeded = pollRoute("api/AppData/pc_receive_load", reply);
+    if (succeeded)
+        load = reply.get<int>("PC_RECEIVE_LOAD_VALUE", 0);
+    if (pollRoute("api/AppData/device_command_timeouts", reply)) {
+        local = reply.get<int>("LOCAL_TIMEOUT_VALUE", 0);
+        remote = reply.get<int>("REMOTE_TIMEOUT_VALUE", 0);
+    } else
+        succeeded = false;
+    if (succeeded)
+        m_pollFailing = false;
+    SetStatusText(wxString::FromUTF8(pcReceiveLoadText(load)), STATUS_PC_LOAD);
+    SetStatusText(wxString::FromUTF8(commandTimeoutsText(local, remote)), STATUS_TIMEOUTS);
+}
+
+void MainFrame::onTimer(wxTimerEvent&)
+{
+    pollStatus();
+}
+
+void MainFrame::queueNotice(Notice notice)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_notices.push_back(std::move(notice));
+    }
+    CallAfter(&MainFrame::showQueuedNotices);
+}
+
+void MainFrame::onUpdateData(const std::string& json)
+{
+    try {
+        const pt::ptree reply = parseJson(json);
+        const std::string type = reply.get<std::string>("type");
+        if (type == "system_status")
+            queueNotice({ Notice::SYSTEM_STATUS, json });
+        else if (type == "add_device" || type == "remove_device")
+            reply.get<std::string>("com_port"); // the port list they change is the ribbon's
+    } catch (const std::exception& error) {
+        queueNotice({ Notice::MALFORMED, std::string("invalid JSON with Error:'") + error.what() + "'" });
+    }
+}
+
+void MainFrame::onError(const std::string& json)
+{
+    queueNotice({ Notice::ERROR_REPLY, json });
+}
+
+void MainFrame::showQueuedNotices()
+{
+    for (;;) {
+        Notice notice;
+        {
+            std::lock_guard<std::mutex> lock(m_stateLock);
+            if (m_notices.empty())
+                return;
+            notice = std::move(m_notices.front());
+            m_notices.pop_front();
+        }
+        if (m_closed)
+            continue;
+        switch (notice.kind) {
+        case Notice::SYSTEM_STATUS:
+            showSystemStatus(notice.text);
+            break;
+        case Notice::MALFORMED:
+            m_report("CMainFrame::onUpdateData", notice.text);
+            break;
+        case Notice::ERROR_REPLY:
+            try {
+                const pt::ptree reply = parseJson(notice.text);
+                m_report(reply.get<std::string>("error_caption"), reply.get<std::string>("error_description"));
+            } catch (const std::exception& error) {
+                m_report("CMainFrame::onError", std::string("invalid JSON with Error:'") + error.what() + "'");
+            }
+            break;
+        }
+    }
+}
+
+void MainFrame::showSystemStatus(const std::string& reply)
+{
+    try {
+        const int load = parseJson(reply).get<int>("N2K_BUS_LOAD_VALUE");
+        SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
+    } catch (const std::exception& error) {
+        m_report("CMainFrame::onSystemStatus", std::string("invalid JSON with Error: '") + error.what() + "'");
+    }
+}
+
+} // namespace Shell

@@ -1,0 +1,118 @@
+#pragma once
+#include "common/errors/IAppDataObserver.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RouteHandler;
+
+namespace CommonLib {
+class IGridObserver;
+class Logger;
+} // namespace CommonLib
+
+namespace GuiLib {
+class GridPaneMFC;
+class PropertyPaneMFC;
+} // namespace GuiLib
+
+namespace Shell {
+
+// Status bar fields, left to right.
+enum StatusField_e { STATUS_COM_PORT, STATUS_BAUD_RATE, STATUS_PORT_STATE, STATUS_PC_LOAD, STATUS_TIMEOUTS,
+    STATUS_LOGGING, STATUS_BUS_LOAD, STATUS_FIELD_COUNT };
+
+// The program's main window: seven docking panes bound to the controllers' tables, a status bar
+// with the port, loads and time-outs, and a one-second poll of the AppData controller. It
+// observes the AppData and DeviceMap controllers; their notices come on any thread and are
+// carried out on the GUI thread. The docking layout is kept in the settings file.
+class MainFrame : public wxFrame, public CommonLib::IAppDataObserver {
+public:
+    // Shows an error box (caption, text); replaced by tests. Called on the GUI thread only.
+    using ErrorReporter = std::function<void(const std::string&, const std::string&)>;
+
+    MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std::shared_ptr<CommonLib::Logger> logger,
+        std::string settingsFile, ErrorReporter reporter = {});
+    ~MainFrame() override;
+
+    // Restarts IP device discovery on the adapter of that name; a name no local adapter has
+    // leaves discovery stopped. Answers true when discovery was started.
+    bool startIpDiscovery(const std::string& adapterName);
+    // Paints the port fields (the port command's part).
+    void showPortStatus(const std::string& port, const std::string& baudRate, bool open);
+    // One tick of the poll timer.
+    void pollStatus();
+
+    std::string statusText(StatusField_e field) const;
+    GuiLib::GridPaneMFC* deviceListPane() const { return m_deviceListPane; }
+    GuiLib::GridPaneMFC* ipDeviceListPane() const { return m_ipDeviceListPane; }
+    GuiLib::GridPaneMFC* outputPane() const { return m_outputPane; }
+    GuiLib::PropertyPaneMFC* propertiesPane() const { return m_propertiesPane; }
+    GuiLib::GridPaneMFC* canDataPane() const { return m_canDataPane; }
+    GuiLib::GridPaneMFC* ipDataPane() const { return m_ipDataPane; }
+    GuiLib::GridPaneMFC* detailsPane() const { return m_detailsPane; }
+    wxAuiManager& dockManager() { return m_dock; }
+
+    void onUpdateData(const std::string& json) override;
+    void onError(const std::string& json) override;
+
+private:
+    struct Notice {
+        enum Kind_e { ERROR_REPLY, SYSTEM_STATUS, MALFORMED } kind = ERROR_REPLY;
+        std::string text;
+    };
+
+    void createStatusBar();
+    void createDockingPanes();
+    void addPane(wxWindow* pane, const char* name, const char* caption, int side);
+    // Null, after telling the user, when the pane's window cannot be made.
+    GuiLib::GridPaneMFC* makeGridPane(const char* grid, int listId, const std::map<int, int>& widths, const char* name,
+        const char* caption, int side);
+    // A pane the controller refuses is reported, left unbound and hidden.
+    void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
+    void detachFromControllers();
+    // Shows the error box of a failed call and answers false.
+    bool putRoute(const std::string& url, std::vector<std::string> parameters);
+    bool pollRoute(const std::string& url, boost::property_tree::ptree& reply);
+    void queueNotice(Notice notice);
+    void showQueuedNotices();
+    void showSystemStatus(const std::string& reply);
+    void onClose(wxCloseEvent& event);
+    void onTimer(wxTimerEvent& event);
+
+    std::shared_ptr<RouteHandler> m_routes;
+    std::shared_ptr<CommonLib::Logger> m_logger;
+    std::string m_settingsFile;
+    ErrorReporter m_report;
+    wxAuiManager m_dock;
+    wxTimer m_pollTimer;
+    bool m_closed = false;
+    bool m_pollFailing = false; // a failing poll is reported once until it succeeds again
+
+    // Pane windows are children of the frame; these are plain pointers to them.
+    GuiLib::PropertyPaneMFC* m_propertiesPane = nullptr;
+    GuiLib::GridPaneMFC* m_canDataPane = nullptr;
+    GuiLib::GridPaneMFC* m_ipDataPane = nullptr;
+    GuiLib::GridPaneMFC* m_detailsPane = nullptr;
+    GuiLib::GridPaneMFC* m_deviceListPane = nullptr;
+    GuiLib::GridPaneMFC* m_ipDeviceListPane = nullptr;
+    GuiLib::GridPaneMFC* m_outputPane = nullptr;
+    std::vector<std::string> m_boundControllers;
+
+    // Notices from controller threads waiting for the GUI thread, in arrival order: none is
+    // overwritten by the next before it is shown.
+    std::mutex m_stateLock;
+    std::deque<Notice> m_notices;
+};
+
+} // namespace Shell

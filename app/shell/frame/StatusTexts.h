@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace Shell {
+
+// The status bar's load and time-out texts; the trailing blanks keep neighbouring fields apart.
+std::string pcReceiveLoadText(int percent);
+std::string busLoadText(int percent);
+std::string commandTimeoutsText(int localMs, int remoteMs);
+
+} // namespace Shell

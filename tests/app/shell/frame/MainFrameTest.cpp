@@ -1,0 +1,218 @@
+#include "app/shell/frame/MainFrame.h"
+
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/shell/frame/LayoutStore.h"
+#include "app/shell/frame/StatusTexts.h"
+#include "common/logging/Logger.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+#include "support/N2KLogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/framemanager.h>
+#include <wx/weakref.h>
+
+#include <fstream>
+#include <thread>
+#include <utility>
+
+namespace {
+
+using Shell::MainFrame;
+
+struct ShownBox {
+    std::string caption;
+    std::string text;
+    std::thread::id thread;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        routes->init(runtimeManager, true);
+        runtimeManager->setLogger(logger);
+        settingsFile = folder.path() + "/settings.json";
+    }
+    void TearDown() override
+    {
+        if (frame)
+            closeFrame();
+        runtimeManager->setLogger(nullptr);
+    }
+
+    void openFrame()
+    {
+        frame = new MainFrame(nullptr, routes, logger, settingsFile, [this](const std::string& caption, const std::string& text) {
+            boxes.push_back({ caption, text, std::this_thread::get_id() });
+        });
+        frame->Show();
+        GuiTest::pumpFor(100);
+    }
+
+    // Closes through the window, as the user does; answers whether the window went.
+    bool closeFrame()
+    {
+        wxWeakRef<wxWindow> window(frame);
+        frame->Close();
+        frame = nullptr;
+        return GuiTest::pumpUntil([&] { return !window; });
+    }
+
+    TempFolder folder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::string settingsFile;
+    MainFrame* frame = nullptr;
+    std::vector<ShownBox> boxes;
+};
+
+TEST(StatusTexts, LoadsAndTimeOutsAreRightAlignedInThreePlaces)
+{
+    EXPECT_EQ(Shell::pcReceiveLoadText(7), "PC Receive Load (  7%)   ");
+    EXPECT_EQ(Shell::busLoadText(100), "NMEA 2000 Bus Load (100%)   ");
+    // A time-out wider than three places widens its field.
+    EXPECT_EQ(Shell::commandTimeoutsText(50, 1500), " 50ms | 1500ms   ");
+}
+
+TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
+{
+    TempFolder folder;
+    const std::string file = folder.path() + "/settings.json";
+    Shell::LayoutStore store(file);
+    EXPECT_FALSE(store.load());
+    {
+        std::ofstream out(file);
+        out << R"({"app_settings":{"com_port":"/dev/ttyUSB0"}})";
+    }
+    ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|"), 0);
+    EXPECT_EQ(store.load().value_or(""), "layout2|name=deviceList;dir=4|");
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ttyUSB0"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, ShowsTheSevenPanesBoundToTheirControllers)
+{
+    openFrame();
+    const char* const names[] = { "deviceList", "ipDeviceList", "output", "properties", "canData", "ipData", "details" };
+    for (const char* name : names) {
+        const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
+        EXPECT_TRUE(pane.IsOk() && pane.IsShown()) << name;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load (  0%)   ");
+
+    // The output pane shows the program logger's lines.
+    logger->logText("frame test line");
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return frame->outputPane()->list().GetNumberRows() > 0; }));
+
+    frame->pollStatus();
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PC_LOAD), "PC Receive Load (  0%)   ");
+    EXPECT_NE(frame->statusText(Shell::STATUS_TIMEOUTS).find("ms | "), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFrameTest, NoticesFromOtherThreadsAreShownInOrderOnTheGuiThread)
+{
+    openFrame();
+    std::thread worker([&] {
+        frame->onError(R"({"error_caption":"First","error_description":"one"})");
+        frame->onError(R"({"error_caption":"Second","error_description":"two"})");
+        frame->onUpdateData("not json");
+        frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"42"})");
+        frame->onUpdateData(R"({"type":"add_device"})");
+    });
+    worker.join();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return boxes.size() == 4; }));
+    EXPECT_EQ(boxes[0].caption, "First");
+    EXPECT_EQ(boxes[1].caption, "Second");
+    EXPECT_EQ(boxes[2].caption, "CMainFrame::onUpdateData");
+    EXPECT_EQ(boxes[3].caption, "CMainFrame::onUpdateData"); // add_device without "com_port"
+    for (const ShownBox& box : boxes)
+        EXPECT_EQ(box.thread, std::this_thread::get_id());
+    EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 42%)   ");
+}
+
+TEST_F(MainFrameTest, AnAdapterNobodyHasStartsNoDiscovery)
+{
+    openFrame();
+    EXPECT_FALSE(frame->startIpDiscovery("None"));
+    EXPECT_FALSE(frame->startIpDiscovery("no such adapter"));
+}
+
+TEST_F(MainFrameTest, ClosingLeavesTheControllersAndKeepsTheLayout)
+{
+    openFrame();
+    frame->dockManager().GetPane("details").Hide();
+    frame->dockManager().Update();
+    ASSERT_TRUE(closeFrame());
+    // Replies after the close reach no frame (the sanitizer build sees any that would).
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { "Offline", "Offline", "0" });
+    logger->logText("after close");
+
+    const auto perspective = Shell::LayoutStore(settingsFile).load();
+    ASSERT_TRUE(perspective);
+    EXPECT_NE(perspective->find("name=details"), std::string::npos);
+
+    // The next frame comes back with the details pane hidden.
+    openFrame();
+    EXPECT_FALSE(frame->dockManager().GetPane("details").IsShown());
+    EXPECT_TRUE(frame->dockManager().GetPane("deviceList").IsShown());
+}
+
+// The whole window against the simulated gateway on a pty: the device list and the live
+// NMEA 2000 view fill from the bus.
+TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
+{
+    if (!PtyPair::socatAvailable())
+        GTEST_SKIP() << "socat is not installed";
+    PtyPair pair(folder.path());
+    ASSERT_TRUE(pair.ready());
+    GatewaySimulator::Identity identity;
+    identity.sourceAddress = 200;
+    GatewaySimulator gateway(pair.farPath(), identity);
+    gateway.start();
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    for (const auto& m : n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt")) {
+        if (traffic.size() == 600)
+            break;
+        traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
+    }
+
+    openFrame();
+    setDataViewFlag(true);
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Simulated gateway", "115200" });
+    frame->showPortStatus(pair.nearPath(), "115200", runtimeManager->isComPortOpen());
+    routes->activate("DeviceData");
+
+    const auto filled = [&] {
+        return frame->deviceListPane()->list().GetNumberRows() > 1 && frame->canDataPane()->list().GetNumberRows() > 5;
+    };
+    bool shown = false;
+    for (int round = 0; round < 20 && !shown; ++round) {
+        gateway.streamN2k(traffic);
+        shown = GuiTest::pumpUntil(filled, 1000);
+    }
+    EXPECT_TRUE(shown) << frame->deviceListPane()->list().GetNumberRows() << " device rows, "
+                       << frame->canDataPane()->list().GetNumberRows() << " message rows";
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PORT_STATE), "Open");
+    const std::string picture = GuiTest::saveScreenshot(*frame, "main_frame_live");
+    EXPECT_FALSE(picture.empty());
+
+    EXPECT_TRUE(closeFrame());
+    setDataViewFlag(false);
+    std::string offline;
+    routes->dispatch("api/DeviceMap", "get", offline, { "Offline", "Offline", "0" });
+    EXPECT_FALSE(runtimeManager->isComPortOpen());
+}
+
+} // namespace
