@@ -131,8 +131,8 @@ void MainFrame::createDockingPanes()
              "Grid N2K Device List", 341, deviceListWidths, "deviceList", "Serial/CAN Device List", wxAUI_DOCK_LEFT)))
         bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
 
-    m_ipDeviceListPane
-        = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List", wxAUI_DOCK_LEFT);
+    m_ipDeviceListPane = makeGridPane(
+        "Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List", wxAUI_DOCK_LEFT);
     if (m_ipDeviceListPane) {
         bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
         putRoute("api/IPDeviceMap/register", {});
@@ -148,8 +148,8 @@ void MainFrame::createDockingPanes()
     addPane(m_propertiesPane, "properties", "Properties", wxAUI_DOCK_RIGHT);
     bindGrid("DeviceProperties", m_propertiesPane, m_propertiesPane);
 
-    if ((m_canDataPane = makeGridPane(
-             "Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_BOTTOM)))
+    if ((m_canDataPane
+            = makeGridPane("Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_BOTTOM)))
         bindGrid("DeviceData", m_canDataPane, m_canDataPane);
     if ((m_ipDataPane = makeGridPane(
              "Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View", wxAUI_DOCK_BOTTOM)))

@@ -29,8 +29,16 @@ class PropertyPaneMFC;
 namespace Shell {
 
 // Status bar fields, left to right.
-enum StatusField_e { STATUS_COM_PORT, STATUS_BAUD_RATE, STATUS_PORT_STATE, STATUS_PC_LOAD, STATUS_TIMEOUTS,
-    STATUS_LOGGING, STATUS_BUS_LOAD, STATUS_FIELD_COUNT };
+enum StatusField_e {
+    STATUS_COM_PORT,
+    STATUS_BAUD_RATE,
+    STATUS_PORT_STATE,
+    STATUS_PC_LOAD,
+    STATUS_TIMEOUTS,
+    STATUS_LOGGING,
+    STATUS_BUS_LOAD,
+    STATUS_FIELD_COUNT
+};
 
 // The program's main window: seven docking panes bound to the controllers' tables, a status bar
 // with the port, loads and time-outs, and a one-second poll of the AppData controller. It

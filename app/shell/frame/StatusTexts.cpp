@@ -15,8 +15,17 @@ template <class... Args> std::string format(const char* pattern, Args... args)
 
 } // namespace
 
-std::string pcReceiveLoadText(int percent) { return format("PC Receive Load (%3d%%)   ", percent); }
-std::string busLoadText(int percent) { return format("NMEA 2000 Bus Load (%3d%%)   ", percent); }
-std::string commandTimeoutsText(int localMs, int remoteMs) { return format("%3dms | %3dms   ", localMs, remoteMs); }
+std::string pcReceiveLoadText(int percent)
+{
+    return format("PC Receive Load (%3d%%)   ", percent);
+}
+std::string busLoadText(int percent)
+{
+    return format("NMEA 2000 Bus Load (%3d%%)   ", percent);
+}
+std::string commandTimeoutsText(int localMs, int remoteMs)
+{
+    return format("%3dms | %3dms   ", localMs, remoteMs);
+}
 
 } // namespace Shell

@@ -3,6 +3,7 @@
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/shell/frame/LayoutStore.h"
@@ -17,13 +18,53 @@
 #include <wx/aui/framemanager.h>
 #include <wx/weakref.h>
 
+#include <atomic>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
 namespace {
 
 using Shell::MainFrame;
+
+// An AppData controller whose polls fail while failing is set.
+class PolledAppData : public IController {
+public:
+    using IController::IController;
+    void get(std::string& result) override
+    {
+        if (failing)
+            throw std::runtime_error("the port is gone");
+        result = R"({"PC_RECEIVE_LOAD_VALUE":"5","LOCAL_TIMEOUT_VALUE":"50","REMOTE_TIMEOUT_VALUE":"1500"})";
+    }
+    std::atomic<bool> failing { true };
+};
+
+// The program's controllers, with AppData replaced and the named ones left out.
+class ShapedRouteHandler : public RouteHandler {
+public:
+    explicit ShapedRouteHandler(std::vector<std::string> missing)
+        : m_missing(std::move(missing))
+    {
+    }
+    std::shared_ptr<PolledAppData> appData;
+
+protected:
+    void makeControllers(ControllerMap& controllers) override
+    {
+        RouteHandler::makeControllers(controllers);
+        m_kept = controllers; // the originals stay alive: controllers point at each other
+        appData = std::make_shared<PolledAppData>(getRuntimeManager(), shared_from_this());
+        controllers["AppData"] = appData;
+        for (const std::string& name : m_missing)
+            controllers.erase(name);
+    }
+
+private:
+    std::vector<std::string> m_missing;
+    ControllerMap m_kept;
+};
 
 struct ShownBox {
     std::string caption;
@@ -48,9 +89,10 @@ protected:
 
     void openFrame()
     {
-        frame = new MainFrame(nullptr, routes, logger, settingsFile, [this](const std::string& caption, const std::string& text) {
-            boxes.push_back({ caption, text, std::this_thread::get_id() });
-        });
+        frame = new MainFrame(
+            nullptr, routes, logger, settingsFile, [this](const std::string& caption, const std::string& text) {
+                boxes.push_back({ caption, text, std::this_thread::get_id() });
+            });
         frame->Show();
         GuiTest::pumpFor(100);
     }
@@ -101,7 +143,8 @@ TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
 TEST_F(MainFrameTest, ShowsTheSevenPanesBoundToTheirControllers)
 {
     openFrame();
-    const char* const names[] = { "deviceList", "ipDeviceList", "output", "properties", "canData", "ipData", "details" };
+    const char* const names[]
+        = { "deviceList", "ipDeviceList", "output", "properties", "canData", "ipData", "details" };
     for (const char* name : names) {
         const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
         EXPECT_TRUE(pane.IsOk() && pane.IsShown()) << name;
@@ -166,6 +209,49 @@ TEST_F(MainFrameTest, ClosingLeavesTheControllersAndKeepsTheLayout)
     openFrame();
     EXPECT_FALSE(frame->dockManager().GetPane("details").IsShown());
     EXPECT_TRUE(frame->dockManager().GetPane("deviceList").IsShown());
+}
+
+class ShapedFrameTest : public MainFrameTest {
+protected:
+    std::shared_ptr<ShapedRouteHandler> shaped
+        = std::make_shared<ShapedRouteHandler>(std::vector<std::string> { "IPDeviceData" });
+    void SetUp() override
+    {
+        routes = shaped;
+        MainFrameTest::SetUp();
+    }
+};
+
+TEST_F(ShapedFrameTest, APollThatKeepsFailingIsReportedOnceUntilItSucceeds)
+{
+    openFrame();
+    for (int tick = 0; tick < 3; ++tick)
+        frame->pollStatus();
+    const auto pollBoxes = [&] {
+        return std::count_if(
+            boxes.begin(), boxes.end(), [](const ShownBox& box) { return box.caption.rfind("api/AppData/", 0) == 0; });
+    };
+    EXPECT_EQ(pollBoxes(), 1);
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PC_LOAD), "PC Receive Load (  0%)   ");
+
+    shaped->appData->failing = false;
+    frame->pollStatus();
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PC_LOAD), "PC Receive Load (  5%)   ");
+    EXPECT_EQ(frame->statusText(Shell::STATUS_TIMEOUTS), " 50ms | 1500ms   ");
+
+    shaped->appData->failing = true;
+    frame->pollStatus();
+    frame->pollStatus();
+    EXPECT_EQ(pollBoxes(), 2);
+}
+
+TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)
+{
+    openFrame();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().caption, "IPDeviceData");
+    EXPECT_FALSE(frame->dockManager().GetPane("ipData").IsShown());
+    EXPECT_TRUE(frame->dockManager().GetPane("canData").IsShown());
 }
 
 // The whole window against the simulated gateway on a pty: the device list and the live
