@@ -485,8 +485,15 @@ void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
         std::shared_ptr<IGridTable> bound = table();
         bound->setCurrentRow(static_cast<std::size_t>(row));
         const auto at = static_cast<std::size_t>(row);
-        bound->cellCommand(
-            at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
+        try {
+            bound->cellCommand(
+                at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
+        } catch (...) {
+            // The selection also moves while rows arrive, inside the toolkit's idle processing,
+            // where an exception would end the program: the application object decides instead.
+            if (wxTheApp == nullptr || !wxTheApp->OnExceptionInMainLoop())
+                throw;
+        }
     }
     event.Skip(); // the parent hears of it too
 }

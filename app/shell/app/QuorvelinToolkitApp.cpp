@@ -1,0 +1,178 @@
+#include "app/shell/app/QuorvelinToolkitApp.h"
+
+#include "app/routes/folders/AppFolders.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/ErrorLog.h"
+#include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/SingleInstance.h"
+#include "app/shell/app/StartFrame.h"
+#include "app/shell/app/UIManager.h"
+#include "common/errors/QuorErr.h"
+#include "common/logging/Logger.h"
+
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+const char* const kStartCaption = "CQuorvelinToolkitApp::InitInstance";
+
+wxWindow* mainWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
+} // namespace
+
+QuorvelinToolkitApp::QuorvelinToolkitApp() = default;
+QuorvelinToolkitApp::~QuorvelinToolkitApp() = default;
+
+bool QuorvelinToolkitApp::parseArguments()
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i].ToStdString();
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--port" && hasValue)
+            m_port = argv[++i].ToStdString();
+        else if (argument == "--baud" && hasValue)
+            m_baud = argv[++i].ToStdString();
+        else if (argument == "--settings" && hasValue)
+            m_settingsFile = argv[++i].ToStdString();
+        else if (argument == "--screenshot" && hasValue)
+            m_screenshot = argv[++i].ToStdString();
+        else {
+            std::fprintf(stderr,
+                "usage: quorvelin-toolkit [--port PORT] [--baud RATE] [--settings FILE] [--screenshot FILE.png]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QuorvelinToolkitApp::OnInit()
+{
+    if (!parseArguments())
+        return false;
+    const std::string lockFolder = wxGetHomeDir().ToStdString();
+    m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
+    if (m_instance->anotherIsRunning()) {
+        if (!m_instance->bringRunningForward())
+            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
+        m_instance.reset();
+        return false;
+    }
+    // An unattended run that ends with a picture has nobody to close a box.
+    if (!m_screenshot.empty())
+        useStandardErrorForBoxes();
+    std::set_terminate([] { std::abort(); });
+    wxInitAllImageHandlers();
+    if (!startServices())
+        return false;
+    m_instance->listen(&mainWindow);
+    return true;
+}
+
+bool QuorvelinToolkitApp::startServices()
+{
+    std::string failure;
+    try {
+        auto settings = m_settingsFile.empty() ? std::make_shared<FileAppSettings>()
+                                               : std::make_shared<FileAppSettings>(m_settingsFile);
+        m_services.start(settings);
+        UIManager& ui = *m_services.uiManager();
+        if (!m_port.empty())
+            ui.setComPort(m_port, m_port);
+        if (!m_baud.empty())
+            ui.setBaudRate(m_baud);
+        m_frame = new StartFrame(m_services.routeHandler());
+        SetTopWindow(m_frame);
+        // Opening the port reports its own failure in a box; the program runs on without one.
+        if (!ui.getComPort().empty())
+            ui.openPort();
+        m_frame->Show();
+        m_services.routeHandler()->activate("AppData");
+        if (!m_screenshot.empty())
+            watchForScreenshot();
+        return true;
+    } catch (const CommonLib::QuorErr& error) {
+        failure = error.getMessage();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "Toolkit initialization failed";
+    }
+    int logError = 0;
+    const std::string folder = getDesktopFolder();
+    const std::string logPath = writeErrorLog(m_services.logger(), folder, logError);
+    if (m_frame != nullptr) {
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+    ShowErrorBox(nullptr, kStartCaption, startupFailureText(failure, logPath, logError, folder));
+    m_services.stop();
+    return false;
+}
+
+void QuorvelinToolkitApp::watchForScreenshot()
+{
+    // Once the device list has rows the picture waits five more seconds for the rest to arrive;
+    // a list still empty after a minute ends the program with a failure.
+    m_screenshotTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        ++m_screenshotWaits;
+        static int filledAt = 0;
+        if (filledAt == 0 && m_frame != nullptr && m_frame->deviceRows() > 0)
+            filledAt = m_screenshotWaits;
+        if (filledAt != 0 && m_screenshotWaits >= filledAt + 10) {
+            m_screenshotTimer.Stop();
+            m_frame->Raise();
+            const wxRect area(m_frame->GetScreenPosition(), m_frame->GetSize());
+            const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d png:%s", area.width,
+                area.height, area.x, area.y, wxString::FromUTF8(m_screenshot));
+            const bool written = wxExecute(command, wxEXEC_SYNC) == 0;
+            std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
+            std::fflush(stdout);
+            m_exitCode = written ? 0 : 1;
+            m_frame->Close();
+        } else if (m_screenshotWaits > 120) {
+            m_screenshotTimer.Stop();
+            std::fprintf(stderr, "Quorvelin Toolkit: the device list stayed empty for a minute\n");
+            m_exitCode = 1;
+            m_frame->Close();
+        }
+    });
+    m_screenshotTimer.Start(500);
+}
+
+int QuorvelinToolkitApp::OnExit()
+{
+    m_screenshotTimer.Stop();
+    if (m_services.uiManager() != nullptr)
+        m_services.uiManager()->saveSettings();
+    // The services go here, on the exit path, while the program-wide tables they use still exist.
+    m_services.stop();
+    m_instance.reset();
+    return 0;
+}
+
+int QuorvelinToolkitApp::OnRun()
+{
+    const int rc = wxApp::OnRun();
+    return m_exitCode != 0 ? m_exitCode : rc;
+}
+
+bool QuorvelinToolkitApp::OnExceptionInMainLoop()
+{
+    std::string text = "Application level unhandled exception";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        text += std::string(": ") + error.what();
+    } catch (...) {
+    }
+    ShowErrorBox(nullptr, "CQuorvelinToolkitApp::ProcessWndProcException", text);
+    // The failed event is dropped and the program goes on, as it would after the box of a
+    // failed command; ending the process here would lose the user's open work.
+    return true;
+}

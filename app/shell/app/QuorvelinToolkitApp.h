@@ -1,0 +1,49 @@
+#pragma once
+#include "app/shell/app/ToolkitServices.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <string>
+
+class SingleInstance;
+class StartFrame;
+class UIManager;
+class RouteHandler;
+
+// The program's application object: one copy per user, the services started in their order, the
+// main window, and the services taken down on the exit path. A start that fails leaves
+// "Error Log.txt" on the desktop and says what failed.
+class QuorvelinToolkitApp : public wxApp {
+public:
+    QuorvelinToolkitApp();
+    ~QuorvelinToolkitApp() override;
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+    bool OnExceptionInMainLoop() override;
+
+    std::shared_ptr<RouteHandler> getRouteHandler() const { return m_services.routeHandler(); }
+    UIManager* getUIManager() const { return m_services.uiManager(); }
+
+private:
+    bool parseArguments();
+    bool startServices();
+    void watchForScreenshot();
+
+    std::unique_ptr<SingleInstance> m_instance;
+    ToolkitServices m_services;
+    StartFrame* m_frame = nullptr;
+    // Given on the command line: the port to open instead of the saved one, its baud rate, the
+    // settings file, and the picture to take once the device list has rows (then the program ends).
+    std::string m_port;
+    std::string m_baud;
+    std::string m_settingsFile;
+    std::string m_screenshot;
+    wxTimer m_screenshotTimer;
+    int m_screenshotWaits = 0;
+    int m_exitCode = 0;
+};
+
+wxDECLARE_APP(QuorvelinToolkitApp);

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class IAppSettings;
+class RouteHandler;
+
+// The window side's one entry into the route layer: it builds the route calls, reads their JSON
+// replies and turns failures into error boxes, and keeps the choices several windows share (port,
+// baud rate, adapter, logging) together with the persistent settings they come from. Every
+// operation that changes state takes the facade's lock, so a poll on a timer and a command of the
+// user never see half of a change.
+class UIManager {
+public:
+    UIManager(std::shared_ptr<RouteHandler> routeHandler, std::shared_ptr<IAppSettings> settings);
+    virtual ~UIManager();
+    UIManager(const UIManager&) = delete;
+    UIManager& operator=(const UIManager&) = delete;
+
+    std::string getComPort() const;
+    std::string getComPortFriendly() const;
+    std::string getBaudRate() const;
+    std::string getAdapter() const;
+    std::string getLoggingPath() const;
+    bool isLoggingEnabled() const;
+    bool isFirstRunComplete() const;
+    void setFirstRunComplete(bool complete);
+    std::uint64_t getSelectedDevice() const;
+    void setSelectedDevice(std::uint64_t device);
+
+    void setComPort(const std::string& port, const std::string& friendlyName);
+    // An empty text chooses the settings' default baud rate.
+    void setBaudRate(const std::string& baudRate);
+    void setAdapter(const std::string& adapter);
+    void setLoggingEnabled(bool enable);
+
+    // Closes the open port and opens the chosen one ("Offline": none). False after an error box
+    // captioned "api/DeviceMap".
+    bool openPort();
+    // The body form of a route call; false after an error box captioned with the route.
+    bool callRoute(const std::string& route, const std::string& method, const std::string& body,
+        const std::vector<std::string>& parameters);
+    // The serial link's receive load in per cent; 0 after an error box.
+    int getPcReceiveLoad();
+    // The local and remote command time-outs; both 0 and false after an error box.
+    bool getCommandTimeouts(int& local, int& remote);
+
+    // The settings file into the facade (empty values replaced by their defaults), the optional
+    // configuration types and the data-view flag into their program-wide tables, then the
+    // logging choice to the AppData controller.
+    void loadSettings();
+    // The remembered choices back into the settings file; false when one could not be stored.
+    bool saveSettings();
+    // Tells the AppData controller the logging choice; an error box when it refuses.
+    void pushSettings();
+
+private:
+    // Runs a result-form get and returns its reply text; throws what the route throws.
+    std::string getResult(const std::string& route, const std::vector<std::string>& parameters);
+
+    mutable std::recursive_mutex m_lock;
+    std::shared_ptr<RouteHandler> m_routeHandler;
+    std::shared_ptr<IAppSettings> m_settings;
+    std::string m_loggingPath;
+    bool m_enableLogging = true;
+    bool m_restartNetworkService = true;
+    std::string m_comPort;
+    std::string m_comPortFriendly;
+    std::string m_baudRate;
+    std::string m_adapter;
+    bool m_unlockAdvanced = false;
+    bool m_firstRunComplete = false;
+    std::uint64_t m_selectedDevice = 0;
+};
