@@ -108,11 +108,45 @@ run_fuzzers() {
   fi
 }
 
+# The program on a simulated gateway: a socat pty pair, the gateway simulator streaming the
+# bundled recording on one end, the program with the other end as its port. Without a display
+# it runs under Xvfb until the device list has filled, writes a screenshot and prints its path.
+# Ctrl-C or closing the window ends the program, the simulator and socat.
+# Globals: the exit trap runs after the function has returned.
+run_work="" socat_pid="" simulator_pid=""
+end_simulated_gateway() {
+  if [ -n "$simulator_pid" ]; then kill "$simulator_pid" 2>/dev/null; wait "$simulator_pid" 2>/dev/null || true; fi
+  if [ -n "$socat_pid" ]; then kill "$socat_pid" 2>/dev/null; wait "$socat_pid" 2>/dev/null || true; fi
+  if [ -n "$run_work" ]; then rm -rf "$run_work"; fi
+  return 0
+}
+run_on_simulated_gateway() {
+  local status=0
+  run_work=$(mktemp -d)
+  local work=$run_work
+  trap end_simulated_gateway EXIT
+  trap 'exit 130' INT TERM
+  socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
+  socat_pid=$!
+  for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
+  build/tools/gateway_simulator "$work/gateway" data/recordings/susteranna2020.ebl &
+  simulator_pid=$!
+  local program=(build/app/shell/quorvelin-toolkit --port "$work/program" "$@")
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "${program[@]}" || status=$?
+  else
+    local shot="$here/build/quorvelin-toolkit-run.png"
+    echo "setup: no display; running under Xvfb until the device list fills, then a screenshot"
+    xvfb-run -a -s '-screen 0 1280x800x24' "${program[@]}" --screenshot "$shot" || status=$?
+  fi
+  return $status
+}
+
 install_packages
 case "$mode" in
   run)
     configure_build build
-    exec build/app/shell/quorvelin-toolkit "${@:2}"
+    run_on_simulated_gateway "${@:2}"
     ;;
   test)
     test_stage "normal tests" build -DQUOR_BENCHMARKS=ON

@@ -82,8 +82,11 @@ bool QuorvelinToolkitApp::startServices()
                                                : std::make_shared<FileAppSettings>(m_settingsFile);
         m_services.start(settings);
         UIManager& ui = *m_services.uiManager();
-        if (!m_port.empty())
+        if (!m_port.empty()) {
+            // A port given for this run is not remembered: the saved choice goes back at exit.
+            m_savedPort = { ui.getComPort(), ui.getComPortFriendly() };
             ui.setComPort(m_port, m_port);
+        }
         if (!m_baud.empty())
             ui.setBaudRate(m_baud);
         m_frame = new StartFrame(m_services.routeHandler());
@@ -148,8 +151,11 @@ void QuorvelinToolkitApp::watchForScreenshot()
 int QuorvelinToolkitApp::OnExit()
 {
     m_screenshotTimer.Stop();
-    if (m_services.uiManager() != nullptr)
-        m_services.uiManager()->saveSettings();
+    if (UIManager* ui = m_services.uiManager()) {
+        if (!m_port.empty())
+            ui->setComPort(m_savedPort.first, m_savedPort.second);
+        ui->saveSettings();
+    }
     // The services go here, on the exit path, while the program-wide tables they use still exist.
     m_services.stop();
     m_instance.reset();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 class SingleInstance;
 class StartFrame;
@@ -39,6 +40,7 @@ private:
     // settings file, and the picture to take once the device list has rows (then the program ends).
     std::string m_port;
     std::string m_baud;
+    std::pair<std::string, std::string> m_savedPort;
     std::string m_settingsFile;
     std::string m_screenshot;
     wxTimer m_screenshotTimer;
