@@ -1,0 +1,118 @@
+// The services of the program against the real route layer and runtime library: start-up
+// order, the settings the UI facade loads and keeps, route failures as one box each, and
+// teardown that leaves nothing running.
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/ToolkitServices.h"
+#include "app/shell/app/UIManager.h"
+#include "app/routes/support/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct Box {
+    std::string caption;
+    std::string text;
+};
+std::vector<Box> g_boxes;
+
+int keepBox(const std::string& caption, const std::string& text, long)
+{
+    g_boxes.push_back({ caption, text });
+    return 0;
+}
+
+class ShellServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_boxes.clear();
+        setMessageBoxSink(&keepBox);
+        settingsPath = (folders.root() / "settings.json").string();
+    }
+    void TearDown() override { setMessageBoxSink(nullptr); }
+
+    void writeSettings(const std::string& json) { std::ofstream(settingsPath) << json; }
+
+    UserFolders folders;
+    std::string settingsPath;
+};
+
+} // namespace
+
+TEST_F(ShellServices, StartLoadsTheSavedChoicesAndStopTakesEverythingDown)
+{
+    writeSettings(R"({"app_settings":{"com_port":"Offline","com_port_friendly":"Offline","baud_rate":"",)"
+                  R"("adapter":"eth0","first_run_complete":"true"}})");
+    std::weak_ptr<RouteHandler> routeHandler;
+    std::weak_ptr<RuntimeManager> runtimeManager;
+    {
+        ToolkitServices services;
+        services.start(std::make_shared<FileAppSettings>(settingsPath));
+        ASSERT_NE(services.uiManager(), nullptr);
+        UIManager& ui = *services.uiManager();
+        EXPECT_EQ(ui.getComPort(), "Offline");
+        EXPECT_EQ(ui.getBaudRate(), "115200"); // empty in the file: the default
+        EXPECT_EQ(ui.getAdapter(), "eth0");
+        EXPECT_TRUE(ui.isFirstRunComplete());
+        EXPECT_TRUE(services.routeHandler()->hasController("DeviceMap"));
+        EXPECT_TRUE(ui.openPort()); // "Offline": the open port closes, nothing opens
+        routeHandler = services.routeHandler();
+        runtimeManager = services.runtimeManager();
+        services.stop();
+        EXPECT_EQ(services.uiManager(), nullptr);
+        // Nothing else holds them: the runtimes and their threads are gone here, not later.
+        EXPECT_TRUE(routeHandler.expired());
+        EXPECT_TRUE(runtimeManager.expired());
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(ShellServices, ChoicesGoBackToTheSettingsFile)
+{
+    {
+        ToolkitServices services;
+        services.start(std::make_shared<FileAppSettings>(settingsPath));
+        UIManager& ui = *services.uiManager();
+        ui.setComPort("/dev/ttyUSB0", "USB serial");
+        ui.setBaudRate("230400");
+        ui.setFirstRunComplete(true);
+        EXPECT_TRUE(ui.saveSettings());
+    }
+    FileAppSettings saved(settingsPath);
+    EXPECT_EQ(saved.getComPort(), "/dev/ttyUSB0");
+    EXPECT_EQ(saved.getComPortFriendly(), "USB serial");
+    EXPECT_EQ(saved.getBaudRate(), "230400");
+    EXPECT_TRUE(saved.getFirstRunComplete());
+    EXPECT_FALSE(saved.getLoggingPath().empty());
+}
+
+TEST_F(ShellServices, APortThatCannotBeOpenedGivesOneBoxAndFalse)
+{
+    ToolkitServices services;
+    services.start(std::make_shared<FileAppSettings>(settingsPath));
+    g_boxes.clear();
+    UIManager& ui = *services.uiManager();
+    ui.setComPort((folders.root() / "no-such-port").string(), "nothing");
+    EXPECT_FALSE(ui.openPort());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "api/DeviceMap");
+    EXPECT_FALSE(g_boxes[0].text.empty());
+}
+
+TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
+{
+    ToolkitServices services;
+    services.start(std::make_shared<FileAppSettings>(settingsPath));
+    g_boxes.clear();
+    UIManager& ui = *services.uiManager();
+    EXPECT_FALSE(ui.callRoute("api/NoSuchController", "get", "", {}));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "api/NoSuchController");
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The whole program against the gateway simulator on a socat pty pair, under Xvfb: it must fill
+# its device list, take its picture and close through its window with status 0; a second start
+# meanwhile must end at once and leave the first running.
+#   run_program_test.sh PROGRAM SIMULATOR RECORDING
+set -u
+program=$1 simulator=$2 recording=$3
+work=$(mktemp -d)
+socat_pid="" simulator_pid="" first_pid=""
+finish() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
+  [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
+  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+command -v socat >/dev/null || { echo "socat missing"; exit 77; }
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME"
+socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
+socat_pid=$!
+for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
+"$simulator" "$work/gateway" "$recording" &
+simulator_pid=$!
+
+xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
+  >"$work/first.out" 2>"$work/first.err" &
+first_pid=$!
+for _ in $(seq 100); do [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] && break; sleep 0.1; done
+[ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the first copy did not start listening"
+
+# The second copy brings the first forward and ends without a window of its own.
+start=$(date +%s)
+timeout 30 xvfb-run -a "$program" >"$work/second.out" 2>&1
+second_status=$?
+[ $second_status -ne 124 ] || fail "the second copy did not end"
+[ $(( $(date +%s) - start )) -lt 20 ] || fail "the second copy took too long to end"
+kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
+
+wait "$first_pid"
+status=$?
+first_pid=""
+cat "$work/first.err"
+[ $status -eq 0 ] || fail "the program ended with $status"
+[ -s "$work/shot.png" ] || fail "no screenshot"
+grep -qx "$work/shot.png" "$work/first.out" || fail "the screenshot's path was not printed"
+# The screenshot is kept next to the program for a look after the run.
+cp "$work/shot.png" "$(dirname "$program")/quorvelin-toolkit-test.png"
+[ ! -e "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the single-instance socket was left behind"
+grep -q '"com_port": *""' "$XDG_CONFIG_HOME/Quorvelin/settings.json" 2>/dev/null ||
+  grep -q 'com_port' "$XDG_CONFIG_HOME/Quorvelin/settings.json" || fail "the settings were not saved"
+grep -q "$work/program" "$XDG_CONFIG_HOME/Quorvelin/settings.json" && fail "the port of this run was remembered"
+echo "program test passed"
