@@ -6,8 +6,10 @@
 #include "app/shell/app/ErrorLog.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/SingleInstance.h"
-#include "app/shell/app/StartFrame.h"
 #include "app/shell/app/UIManager.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 
@@ -78,8 +80,9 @@ bool QuorvelinToolkitApp::startServices()
 {
     std::string failure;
     try {
-        auto settings = m_settingsFile.empty() ? std::make_shared<FileAppSettings>()
-                                               : std::make_shared<FileAppSettings>(m_settingsFile);
+        if (m_settingsFile.empty())
+            m_settingsFile = FileAppSettings::defaultFilePath();
+        auto settings = std::make_shared<FileAppSettings>(m_settingsFile);
         m_services.start(settings);
         UIManager& ui = *m_services.uiManager();
         if (!m_port.empty()) {
@@ -89,13 +92,16 @@ bool QuorvelinToolkitApp::startServices()
         }
         if (!m_baud.empty())
             ui.setBaudRate(m_baud);
-        m_frame = new StartFrame(m_services.routeHandler());
+        m_frame = new Shell::MainFrame(nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
+            [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); });
         SetTopWindow(m_frame);
         // Opening the port reports its own failure in a box; the program runs on without one.
         if (!ui.getComPort().empty())
-            ui.openPort();
+            m_frame->showPortStatus(ui.getComPort(), ui.getBaudRate(), ui.openPort());
+        m_frame->Maximize();
         m_frame->Show();
         m_services.routeHandler()->activate("AppData");
+        m_frame->startIpDiscovery(ui.getAdapter());
         if (!m_screenshot.empty())
             watchForScreenshot();
         return true;
@@ -125,7 +131,8 @@ void QuorvelinToolkitApp::watchForScreenshot()
     m_screenshotTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         ++m_screenshotWaits;
         static int filledAt = 0;
-        if (filledAt == 0 && m_frame != nullptr && m_frame->deviceRows() > 0)
+        if (filledAt == 0 && m_frame != nullptr && m_frame->deviceListPane() != nullptr
+            && m_frame->deviceListPane()->list().GetNumberRows() > 0)
             filledAt = m_screenshotWaits;
         if (filledAt != 0 && m_screenshotWaits >= filledAt + 10) {
             m_screenshotTimer.Stop();

@@ -9,7 +9,9 @@
 #include <utility>
 
 class SingleInstance;
-class StartFrame;
+namespace Shell {
+class MainFrame;
+}
 class UIManager;
 class RouteHandler;
 
@@ -35,7 +37,7 @@ private:
 
     std::unique_ptr<SingleInstance> m_instance;
     ToolkitServices m_services;
-    StartFrame* m_frame = nullptr;
+    Shell::MainFrame* m_frame = nullptr;
     // Given on the command line: the port to open instead of the saved one, its baud rate, the
     // settings file, and the picture to take once the device list has rows (then the program ends).
     std::string m_port;
