@@ -18,7 +18,10 @@ namespace {
 
 std::atomic<bool> g_stop { false };
 
-void onSignal(int) { g_stop.store(true); }
+void onSignal(int)
+{
+    g_stop.store(true);
+}
 
 // Sleeps in short steps so that a signal ends the program at once.
 void pause(std::uint64_t ms)

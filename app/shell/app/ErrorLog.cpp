@@ -3,8 +3,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
 
-std::string writeErrorLog(
-    const std::shared_ptr<CommonLib::ILogger>& logger, const std::string& folder, int& errorCode)
+std::string writeErrorLog(const std::shared_ptr<CommonLib::ILogger>& logger, const std::string& folder, int& errorCode)
 {
     errorCode = 0;
     if (!logger)

@@ -27,13 +27,11 @@ int show(wxWindow* owner, const std::string& caption, const std::string& text, l
     if (!wxThread::IsMain()) {
         // Widgets are touched on the GUI thread only; the box is shown there when its turn comes.
         wxTheApp->CallAfter([owner, caption, text, style] {
-            wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style,
-                GetMessageBoxOwner(owner));
+            wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, GetMessageBoxOwner(owner));
         });
         return wxCANCEL;
     }
-    return wxMessageBox(
-        wxString::FromUTF8(text), wxString::FromUTF8(caption), style, GetMessageBoxOwner(owner));
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, GetMessageBoxOwner(owner));
 }
 
 } // namespace
@@ -60,6 +58,12 @@ int ShowMessageBox(wxWindow* owner, const std::string& caption, const std::strin
     return show(owner, caption, text, style);
 }
 
-void setMessageBoxSink(MessageBoxSink sink) { g_sink.store(sink); }
+void setMessageBoxSink(MessageBoxSink sink)
+{
+    g_sink.store(sink);
+}
 
-void useStandardErrorForBoxes() { g_sink.store(&toStandardError); }
+void useStandardErrorForBoxes()
+{
+    g_sink.store(&toStandardError);
+}

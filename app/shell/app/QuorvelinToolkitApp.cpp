@@ -24,7 +24,10 @@ namespace {
 
 const char* const kStartCaption = "CQuorvelinToolkitApp::InitInstance";
 
-wxWindow* mainWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+wxWindow* mainWindow()
+{
+    return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 } // namespace
 

@@ -55,7 +55,7 @@ private:
 
 SingleInstance::SingleInstance(const std::string& name, const std::string& folder)
     : m_checker(std::make_unique<wxSingleInstanceChecker>(
-          wxString::FromUTF8(name + "-" + wxGetUserId().ToStdString()), wxString::FromUTF8(folder)))
+        wxString::FromUTF8(name + "-" + wxGetUserId().ToStdString()), wxString::FromUTF8(folder)))
     , m_socketPath(folder + "/." + name + "-" + wxGetUserId().ToStdString() + ".socket")
 {
 }
@@ -68,7 +68,10 @@ SingleInstance::~SingleInstance()
     }
 }
 
-bool SingleInstance::anotherIsRunning() const { return m_checker->IsAnotherRunning(); }
+bool SingleInstance::anotherIsRunning() const
+{
+    return m_checker->IsAnotherRunning();
+}
 
 bool SingleInstance::bringRunningForward() const
 {

@@ -6,7 +6,10 @@
 #include "app/shell/app/UIManager.h"
 #include "common/logging/Logger.h"
 
-ToolkitServices::~ToolkitServices() { stop(); }
+ToolkitServices::~ToolkitServices()
+{
+    stop();
+}
 
 void ToolkitServices::start(std::shared_ptr<IAppSettings> settings)
 {

@@ -34,18 +34,66 @@ UIManager::UIManager(std::shared_ptr<RouteHandler> routeHandler, std::shared_ptr
 
 UIManager::~UIManager() = default;
 
-std::string UIManager::getComPort() const { Guard g(m_lock); return m_comPort; }
-std::string UIManager::getComPortFriendly() const { Guard g(m_lock); return m_comPortFriendly; }
-std::string UIManager::getBaudRate() const { Guard g(m_lock); return m_baudRate; }
-std::string UIManager::getAdapter() const { Guard g(m_lock); return m_adapter; }
-std::string UIManager::getLoggingPath() const { Guard g(m_lock); return m_loggingPath; }
-bool UIManager::isLoggingEnabled() const { Guard g(m_lock); return m_enableLogging; }
-bool UIManager::isFirstRunComplete() const { Guard g(m_lock); return m_firstRunComplete; }
-void UIManager::setFirstRunComplete(bool complete) { Guard g(m_lock); m_firstRunComplete = complete; }
-std::uint64_t UIManager::getSelectedDevice() const { Guard g(m_lock); return m_selectedDevice; }
-void UIManager::setSelectedDevice(std::uint64_t device) { Guard g(m_lock); m_selectedDevice = device; }
-void UIManager::setLoggingEnabled(bool enable) { Guard g(m_lock); m_enableLogging = enable; }
-void UIManager::setAdapter(const std::string& adapter) { Guard g(m_lock); m_adapter = adapter; }
+std::string UIManager::getComPort() const
+{
+    Guard g(m_lock);
+    return m_comPort;
+}
+std::string UIManager::getComPortFriendly() const
+{
+    Guard g(m_lock);
+    return m_comPortFriendly;
+}
+std::string UIManager::getBaudRate() const
+{
+    Guard g(m_lock);
+    return m_baudRate;
+}
+std::string UIManager::getAdapter() const
+{
+    Guard g(m_lock);
+    return m_adapter;
+}
+std::string UIManager::getLoggingPath() const
+{
+    Guard g(m_lock);
+    return m_loggingPath;
+}
+bool UIManager::isLoggingEnabled() const
+{
+    Guard g(m_lock);
+    return m_enableLogging;
+}
+bool UIManager::isFirstRunComplete() const
+{
+    Guard g(m_lock);
+    return m_firstRunComplete;
+}
+void UIManager::setFirstRunComplete(bool complete)
+{
+    Guard g(m_lock);
+    m_firstRunComplete = complete;
+}
+std::uint64_t UIManager::getSelectedDevice() const
+{
+    Guard g(m_lock);
+    return m_selectedDevice;
+}
+void UIManager::setSelectedDevice(std::uint64_t device)
+{
+    Guard g(m_lock);
+    m_selectedDevice = device;
+}
+void UIManager::setLoggingEnabled(bool enable)
+{
+    Guard g(m_lock);
+    m_enableLogging = enable;
+}
+void UIManager::setAdapter(const std::string& adapter)
+{
+    Guard g(m_lock);
+    m_adapter = adapter;
+}
 
 void UIManager::setComPort(const std::string& port, const std::string& friendlyName)
 {
@@ -183,4 +231,34 @@ void UIManager::pushSettings()
     std::ostringstream text;
     boost::property_tree::write_json(text, body, false);
     callRoute("api/AppData/settings", "put", text.str(), {});
+}
+
+void UIManager::setConfigTypes(const boost::property_tree::ptree& reply)
+{
+    // Built aside and swapped in whole: a reply that fails half-way changes nothing.
+    ConfigTypes types;
+    std::map<int, ConfigTypes> basedOn;
+    for (const auto& [unused, element] : reply.get_child("config_types")) {
+        const int id = static_cast<int>(element.get<unsigned>("id"));
+        types.emplace_back(element.get<std::string>("name"), id);
+        ConfigTypes& bases = basedOn[id];
+        for (const auto& [unusedBase, base] : element.get_child("based_on"))
+            bases.emplace_back(base.get<std::string>("name"), static_cast<int>(base.get<unsigned>("id")));
+    }
+    Guard g(m_lock);
+    m_configTypes = std::move(types);
+    m_basedOnTypes = std::move(basedOn);
+}
+
+UIManager::ConfigTypes UIManager::getConfigTypes() const
+{
+    Guard g(m_lock);
+    return m_configTypes;
+}
+
+UIManager::ConfigTypes UIManager::getBasedOnTypes(int typeId) const
+{
+    Guard g(m_lock);
+    const auto found = m_basedOnTypes.find(typeId);
+    return found != m_basedOnTypes.end() ? found->second : ConfigTypes {};
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +60,15 @@ public:
     // Tells the AppData controller the logging choice; an error box when it refuses.
     void pushSettings();
 
+    using ConfigTypes = std::vector<std::pair<std::string, int>>;
+    // The configuration types of an "all_data" reply ("config_types", each with its "based_on"
+    // list). Throws the property-tree error of a missing or malformed key; the lists are then as
+    // they were before the call.
+    void setConfigTypes(const boost::property_tree::ptree& reply);
+    ConfigTypes getConfigTypes() const;
+    // Empty for a type the last reply did not list.
+    ConfigTypes getBasedOnTypes(int typeId) const;
+
 private:
     // Runs a result-form get and returns its reply text; throws what the route throws.
     std::string getResult(const std::string& route, const std::vector<std::string>& parameters);
@@ -74,4 +86,6 @@ private:
     bool m_unlockAdvanced = false;
     bool m_firstRunComplete = false;
     std::uint64_t m_selectedDevice = 0;
+    ConfigTypes m_configTypes;
+    std::map<int, ConfigTypes> m_basedOnTypes;
 };

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -115,4 +119,41 @@ TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
     EXPECT_FALSE(ui.callRoute("api/NoSuchController", "get", "", {}));
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "api/NoSuchController");
+}
+
+namespace {
+
+boost::property_tree::ptree readJson(const std::string& text)
+{
+    std::istringstream in(text);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_json(in, tree);
+    return tree;
+}
+
+} // namespace
+
+TEST_F(ShellServices, ConfigurationTypesChangeOnlyWithAWholeReply)
+{
+    ToolkitServices services;
+    services.start(std::make_shared<FileAppSettings>(settingsPath));
+    UIManager& ui = *services.uiManager();
+    ui.setConfigTypes(readJson(R"({"config_types":[
+        {"name":"Gateway full","id":"2","based_on":[{"name":"Gateway standard","id":"3"}]},
+        {"name":"Engine monitor","id":"9","based_on":[]}]})"));
+    const UIManager::ConfigTypes expected { { "Gateway full", 2 }, { "Engine monitor", 9 } };
+    EXPECT_EQ(ui.getConfigTypes(), expected);
+    EXPECT_EQ(ui.getBasedOnTypes(2), (UIManager::ConfigTypes { { "Gateway standard", 3 } }));
+    EXPECT_TRUE(ui.getBasedOnTypes(7).empty());
+
+    const char* const broken[] = {
+        R"({"config_types":[{"name":"AIS","id":"4"}]})", // no "based_on"
+        R"({"config_types":[{"name":"AIS","id":"four","based_on":[]}]})",
+        R"({"other":1})",
+    };
+    for (const char* reply : broken) {
+        EXPECT_THROW(ui.setConfigTypes(readJson(reply)), boost::property_tree::ptree_error) << reply;
+        EXPECT_EQ(ui.getConfigTypes(), expected) << reply;
+        EXPECT_EQ(ui.getBasedOnTypes(2).size(), 1u) << reply;
+    }
 }
