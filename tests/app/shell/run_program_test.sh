@@ -19,6 +19,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 command -v socat >/dev/null || { echo "socat missing"; exit 77; }
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+# Under the leak checker: fontconfig, D-Bus and GLib keep process-wide caches that they never free.
+printf 'leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$HOME"
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
