@@ -760,7 +760,9 @@ def build_sentences(data_dir):
     descriptions = {}
     for code, entry in pynmea.items():
         first = ascii_text((entry.get("description") or "").split("\n")[0])
-        if first:
+        # A line starting "NOTE:" is the parser authors' remark on their own code, not a
+        # description of the sentence.
+        if first and not first.startswith("NOTE:"):
             descriptions[code] = first
             names.setdefault(code, first)
     for code, name in EXTRA_SENTENCES.items():

@@ -393,7 +393,7 @@ const CN183Sentence_s kN183Sentences[193] = {
     {"AISSD", '$', 0, &kN183Fields[0], 0, 0, 0, 0, 0, 130, "AIS Ship Static Data", "", "", "AIS", 4},
     {"IISSF", '$', 0, &kN183Fields[0], 0, 1000, 0, 0, 0, 131, "Position Correction Offset", "", "", "", 257},
     {"IISTC", '$', 0, &kN183Fields[0], 0, 1000, 0, 0, 0, 132, "Time Constant", "", "", "", 257},
-    {"IISTN", '$', 0, &kN183Fields[0], 0, 1000, 0, 1, 1, 133, "Multiple Data ID", "NOTE: No real data could be found for examples of the actual spec so", "", "", 3},
+    {"IISTN", '$', 0, &kN183Fields[0], 0, 1000, 0, 1, 1, 133, "Multiple Data ID", "", "", "", 3},
     {"IISTR", '$', 0, &kN183Fields[0], 0, 1000, 0, 0, 0, 134, "Tracking Reference", "", "", "", 257},
     {"IISYS", '$', 0, &kN183Fields[0], 0, 1000, 0, 0, 0, 135, "Hybrid System Configuration", "", "", "", 257},
     {"IITDS", '$', 0, &kN183Fields[0], 0, 1000, 0, 1, 0, 136, "Trawl Door Spread Distance", "", "", "Trawl", 3},
