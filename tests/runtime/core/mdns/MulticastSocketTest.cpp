@@ -8,6 +8,7 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -148,17 +149,22 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     pid_t publisher = 0;
     const char* argv[] = { "avahi-publish", "-s", "QuorTestGw", "_bst._tcp", "50152", nullptr };
     ASSERT_EQ(posix_spawnp(&publisher, "avahi-publish", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // Another test's service may still be announced while avahi withdraws it: wait for ours.
+    const auto ours = [&] {
+        return std::find_if(observer.found.begin(), observer.found.end(),
+            [](const auto& service) { return std::get<2>(service) == "QuorTestGw"; });
+    };
     bool seen = false;
     {
         std::unique_lock<std::mutex> lock(observer.mutex);
-        seen = observer.changed.wait_for(lock, std::chrono::seconds(15), [&] { return !observer.found.empty(); });
+        seen = observer.changed.wait_for(lock, std::chrono::seconds(15), [&] { return ours() != observer.found.end(); });
     }
     kill(publisher, SIGTERM);
     waitpid(publisher, nullptr, 0);
     explorer.stop();
     ASSERT_TRUE(seen);
     std::lock_guard<std::mutex> lock(observer.mutex);
-    EXPECT_EQ(std::get<0>(observer.found[0]), "127.0.0.1");
-    EXPECT_EQ(std::get<1>(observer.found[0]), 50152);
-    EXPECT_EQ(std::get<2>(observer.found[0]), "QuorTestGw");
+    const auto service = ours();
+    EXPECT_EQ(std::get<0>(*service), "127.0.0.1");
+    EXPECT_EQ(std::get<1>(*service), 50152);
 }
