@@ -421,6 +421,9 @@ int DBBuilder::loadImage(const std::uint8_t* bytes, std::uint32_t length)
             if (DBN183Sentence* element = sentences->findByFormatterCode(dbReadU32(entry))) {
                 element->rx = (entry[11] >> 6) & 1;
                 element->tx = (entry[11] >> 7) & 1;
+                // The talker is a setting like rate and direction: a device's own (a "GN" where
+                // the table says "GP") must survive a load and the next build.
+                element->talker = { static_cast<char>(entry[4]), static_cast<char>(entry[5]) };
                 element->rate = dbReadU16(entry + 18);
             }
         }

@@ -60,7 +60,7 @@ TEST_P(DBBuilderRoundTrip, BuildSerialiseLoadAndBuildAgainGiveTheSameImage)
         first->setConversionN2K(127488, 1, 1, 250);
     } else {
         first->setConversionN2K(129025, 1, 0, 500);
-        first->setConversion0183("GGA", 0, "", 1, "GP", 3000);
+        first->setConversion0183("GGA", 0, "", 1, "GN", 3000);
     }
     first->buildImage();
     const auto image = imageOf(*first);
@@ -76,6 +76,10 @@ TEST_P(DBBuilderRoundTrip, BuildSerialiseLoadAndBuildAgainGiveTheSameImage)
     second->buildImage();
     EXPECT_EQ(imageOf(*second), image);
     EXPECT_FALSE(second->isBlank());
+    if (GetParam() != DBTT_ZAV) {
+        const DBN183Sentence* gga = second->findN183Sentences()->findByFormatterCode(N183_formatterCode("GGA"));
+        EXPECT_EQ(std::string(gga->talker.data(), 2), "GN");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DBBuilderRoundTrip,
