@@ -13,12 +13,12 @@ namespace QuorKitLib {
 
 namespace {
 
-    constexpr std::string_view kMetaEnd = "</quopmeta>";
+constexpr std::string_view kMetaEnd = "</quopmeta>";
 
-    bool contains(const std::vector<std::uint16_t>& ids, std::uint16_t id)
-    {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    }
+bool contains(const std::vector<std::uint16_t>& ids, std::uint16_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 
@@ -202,8 +202,8 @@ void MetaQuop::dump(std::shared_ptr<CommonLib::ILogger> logger) const
     logger->logf(0, "Creation Date = 0x%04X (%02u/%02u/%02u)", static_cast<unsigned>(v.creationDate), date.day,
         date.month, date.year);
     const std::uint32_t t = v.creationTime;
-    logger->logf(0, "Creation Time = 0x%04X (%02u:%02u:%02u)", static_cast<unsigned>(t), static_cast<unsigned>(t / 3600),
-        static_cast<unsigned>(t / 60 % 60), static_cast<unsigned>(t % 60));
+    logger->logf(0, "Creation Time = 0x%04X (%02u:%02u:%02u)", static_cast<unsigned>(t),
+        static_cast<unsigned>(t / 3600), static_cast<unsigned>(t / 60 % 60), static_cast<unsigned>(t % 60));
     logger->logf(0, "%s", "");
 }
 

@@ -11,60 +11,66 @@ namespace QuorKitLib {
 
 namespace {
 
-    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-    bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-    std::size_t skipSpace(const std::string& text, std::size_t at = 0)
-    {
-        while (at < text.size() && isSpace(text[at]))
-            ++at;
-        return at;
+std::size_t skipSpace(const std::string& text, std::size_t at = 0)
+{
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    return at;
+}
+
+[[noreturn]] void refuse(const std::string& element, const std::string& value, const std::string& range)
+{
+    throw CommonLib::QuorErr(QVN_ERR_QUOP_META_VALUE,
+        "Meta header element " + element + " value \"" + value + "\" is not " + range, "MetaQuop::parse");
+}
+
+struct Decimal {
+    bool negative = false;
+    bool hasDigits = false;
+    bool overflow = false; // beyond 64 bits
+    std::uint64_t magnitude = 0;
+};
+
+Decimal readDecimal(const std::string& text)
+{
+    Decimal d;
+    std::size_t at = skipSpace(text);
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        d.negative = text[at++] == '-';
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        d.hasDigits = true;
+        const unsigned digit = static_cast<unsigned>(text[at] - '0');
+        if (d.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            d.overflow = true;
+        else
+            d.magnitude = d.magnitude * 10 + digit;
     }
+    return d;
+}
 
-    [[noreturn]] void refuse(const std::string& element, const std::string& value, const std::string& range)
-    {
-        throw CommonLib::QuorErr(QVN_ERR_QUOP_META_VALUE,
-            "Meta header element " + element + " value \"" + value + "\" is not " + range, "MetaQuop::parse");
-    }
+bool within(const Decimal& d, std::int64_t min, std::int64_t max, std::int64_t& out)
+{
+    if (d.overflow || d.magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    out = d.negative ? -static_cast<std::int64_t>(d.magnitude) : static_cast<std::int64_t>(d.magnitude);
+    return out >= min && out <= max;
+}
 
-    struct Decimal {
-        bool negative = false;
-        bool hasDigits = false;
-        bool overflow = false; // beyond 64 bits
-        std::uint64_t magnitude = 0;
-    };
+constexpr const char* kVersionRange = "a version of at most 2147483.647";
 
-    Decimal readDecimal(const std::string& text)
-    {
-        Decimal d;
-        std::size_t at = skipSpace(text);
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            d.negative = text[at++] == '-';
-        for (; at < text.size() && isDigit(text[at]); ++at) {
-            d.hasDigits = true;
-            const unsigned digit = static_cast<unsigned>(text[at] - '0');
-            if (d.magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                d.overflow = true;
-            else
-                d.magnitude = d.magnitude * 10 + digit;
-        }
-        return d;
-    }
-
-    bool within(const Decimal& d, std::int64_t min, std::int64_t max, std::int64_t& out)
-    {
-        if (d.overflow || d.magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return false;
-        out = d.negative ? -static_cast<std::int64_t>(d.magnitude) : static_cast<std::int64_t>(d.magnitude);
-        return out >= min && out <= max;
-    }
-
-    constexpr const char* kVersionRange = "a version of at most 2147483.647";
-
-    std::string rangeText(std::int64_t min, std::int64_t max)
-    {
-        return "a number from " + std::to_string(min) + " to " + std::to_string(max);
-    }
+std::string rangeText(std::int64_t min, std::int64_t max)
+{
+    return "a number from " + std::to_string(min) + " to " + std::to_string(max);
+}
 
 } // namespace
 

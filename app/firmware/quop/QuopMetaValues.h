@@ -12,7 +12,8 @@ namespace QuorKitLib {
 
 // Leading white space, an optional sign, decimal digits. No digits gives 0. Outside [min, max]:
 // QVN_ERR_QUOP_META_VALUE.
-std::int64_t quopDecimalPrefix(const std::string& element, const std::string& value, std::int64_t min, std::int64_t max);
+std::int64_t quopDecimalPrefix(
+    const std::string& element, const std::string& value, std::int64_t min, std::int64_t max);
 
 // True when the text holds a decimal number after leading white space and an optional sign.
 bool quopHasDecimal(const std::string& value);

@@ -1,51 +1,50 @@
 #include "app/firmware/quop/QuopNames.h"
 
-
 namespace QuorKitLib {
 
 namespace {
 
-    struct PlatformName {
-        const char* name;
-        std::uint16_t id;
-    };
+struct PlatformName {
+    const char* name;
+    std::uint16_t id;
+};
 
-    // Id 9 is not assigned.
-    constexpr PlatformName kPlatforms[] = {
-        { "ZAV-1", 0 },
-        { "ELT-JIV-1", 1 },
-        { "ELT-YOX-1", 2 },
-        { "RPH-5", 3 },
-        { "ELT-JIV-2", 4 },
-        { "KxR-1-USB", 5 },
-        { "KxR-1-ISO", 6 },
-        { "H3Q-1", 7 },
-        { "ELT-YOX-2", 8 },
-        { "ELT-RPH-1E", 10 },
-        { "ELT-RPH-1V8T", 11 },
-        { "xVR-1-ISO", 12 },
-        { "H3Q-2", 13 },
-    };
+// Id 9 is not assigned.
+constexpr PlatformName kPlatforms[] = {
+    { "ZAV-1", 0 },
+    { "ELT-JIV-1", 1 },
+    { "ELT-YOX-1", 2 },
+    { "RPH-5", 3 },
+    { "ELT-JIV-2", 4 },
+    { "KxR-1-USB", 5 },
+    { "KxR-1-ISO", 6 },
+    { "H3Q-1", 7 },
+    { "ELT-YOX-2", 8 },
+    { "ELT-RPH-1E", 10 },
+    { "ELT-RPH-1V8T", 11 },
+    { "xVR-1-ISO", 12 },
+    { "H3Q-2", 13 },
+};
 
-    struct ArchitectureName {
-        const char* name;
-        std::uint8_t id;
-    };
+struct ArchitectureName {
+    const char* name;
+    std::uint8_t id;
+};
 
-    constexpr ArchitectureName kArchitectures[] = {
-        { "ARM STR712", 8 },
-        { "STM32F107", 9 },
-        { "STM32F207", 11 },
-        { "STM32F207_VET", 11 },
-        { "STM32F207_IGH", 12 },
-        { "STM32F417_IGH", 15 },
-        { "ESP32_WROVER", 14 },
-    };
+constexpr ArchitectureName kArchitectures[] = {
+    { "ARM STR712", 8 },
+    { "STM32F107", 9 },
+    { "STM32F207", 11 },
+    { "STM32F207_VET", 11 },
+    { "STM32F207_IGH", 12 },
+    { "STM32F417_IGH", 15 },
+    { "ESP32_WROVER", 14 },
+};
 
-    constexpr unsigned kDaysBeforeMonth[2][13] = {
-        { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 },
-        { 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366 },
-    };
+constexpr unsigned kDaysBeforeMonth[2][13] = {
+    { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 },
+    { 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366 },
+};
 
 } // namespace
 

@@ -206,8 +206,8 @@ TEST(MetaQuopParse, VersionIsReadToTheExactThousandth)
     };
     for (const auto& [text, thousandths] : versions) {
         MetaQuop meta;
-        ASSERT_EQ(meta.parse(header("<encrypt_id>0</encrypt_id><firmware_version>" + std::string(text)
-                      + "</firmware_version>")),
+        ASSERT_EQ(meta.parse(header(
+                      "<encrypt_id>0</encrypt_id><firmware_version>" + std::string(text) + "</firmware_version>")),
             0);
         EXPECT_EQ(meta.firmwareVersionThousandths(), thousandths) << '"' << text << '"';
         EXPECT_EQ(meta.firmwareVersionText(), text);
@@ -264,12 +264,21 @@ TEST(MetaQuopParse, TagsAreFoundByPlainSearch)
 TEST(QuopNames, PlatformsAndArchitectures)
 {
     const std::pair<const char*, std::uint16_t> platforms[] = {
-        { "ZAV-1", 0 }, { "", 0 }, { "ELT-YOX-2", 8 }, { "ELT-RPH-1E", 10 }, { "H3Q-2", 13 }, { "ZAV-1 ", 255 },
+        { "ZAV-1", 0 },
+        { "", 0 },
+        { "ELT-YOX-2", 8 },
+        { "ELT-RPH-1E", 10 },
+        { "H3Q-2", 13 },
+        { "ZAV-1 ", 255 },
     };
     for (const auto& [name, id] : platforms)
         EXPECT_EQ(quopPlatformId(name), id) << name;
     const std::pair<const char*, std::uint8_t> architectures[] = {
-        { "ARM STR712", 8 }, { "STM32F207", 11 }, { "STM32F207_VET", 11 }, { "STM32F417_IGH", 15 }, { "", 255 },
+        { "ARM STR712", 8 },
+        { "STM32F207", 11 },
+        { "STM32F207_VET", 11 },
+        { "STM32F417_IGH", 15 },
+        { "", 255 },
     };
     for (const auto& [name, id] : architectures)
         EXPECT_EQ(quopArchitectureId(name), id) << name;
