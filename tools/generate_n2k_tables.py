@@ -23,6 +23,8 @@ What is derived, and how, is told beside each step below; the short version:
   one is taken (for 126208 the Request variant). The other group functions of 126208
   (Command, Acknowledge, Read Fields, Read Reply, Write Fields, Write Reply) get rows of their
   own in a table by function code, their fields placed after all others.
+- Beside it, the device's own 165-row PGN table (the PGNs a configuration database holds), as
+  rows of the PGN table: every row but the later PGNs of DEVICE_TABLE_LEFT_OUT.
 - Beside every field: its kind (number, lookup, bit lookup, binary, MMSI, PGN, duration ...),
   whether its top codes mean "not available" and "out of range", and the names of the bits of
   a bit-lookup field (the public bit enumerations).
@@ -1360,9 +1362,9 @@ PROPRIETARY_ROWS = {
 # defines later PGNs as well, which this program decodes but a device database cannot hold
 # (8188 usable bytes). The device table is the PGN table without the PGNs below.
 #
-# The device rows that the product documentation names pin how many PGNs lie between them
-# (DEVICE_ROWS_KNOWN); in each gap the PGNs left out are those the public data marks as later
-# additions to the standard:
+# The device rows that the builders' exclusion lists and the PGN lookup name (DEVICE_ROWS_KNOWN)
+# pin how many PGNs lie between them; in each gap the PGNs left out are those the public data
+# marks as later additions to the standard:
 #   127490 127491 127494 127495 128002 128003  electric propulsion and energy storage (edition 3)
 #   128538 128768 128769 128776 128777 128778 128780  lift, windlass and linear actuator PGNs,
 #       absent from the v1.300 appendix like every other PGN of that gap kept here is present
@@ -1371,7 +1373,7 @@ PROPRIETARY_ROWS = {
 #   130329 130330 130561-130566  HVAC and the lighting family
 #   130568 130575  entertainment status added from the 3.002 field list
 #   130579 130586  the replacements of 130580 and 130581, which the device table keeps
-# Two gaps still leave a choice, taken here and not pinned by the documentation:
+# Two gaps still leave a choice, taken here and pinned by nothing the device states:
 #   127747-127749 (AC voltage) are left out: the full gateway's defaults switch off the AC
 #       power PGNs 127744-127746 and would name the voltage ones beside them if it had them;
 #   127751 and 128001 are left out and 127750 kept; 130560 kept over 130329: of the candidates
@@ -1384,7 +1386,7 @@ DEVICE_TABLE_LEFT_OUT = frozenset([
     130579, 130586,
 ])
 DEVICE_PGN_COUNT = 165
-# Device row -> PGN, as the product documentation states them (exclusion lists, lookups).
+# Device row -> PGN where the device states them (the exclusion lists, the lookup's rows).
 DEVICE_ROWS_KNOWN = {
     0: 0, 1: 1, 2: 2, 3: 59392, 8: 61184, 9: 61440, 11: 65280, 21: 126992,
     26: 127237, 27: 127245, 28: 127250, 29: 127251, 30: 127252, 31: 127257, 32: 127258,
