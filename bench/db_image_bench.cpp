@@ -1,6 +1,5 @@
-// Configuration database images of the largest product that fits the flash, the engine
-// monitor with every analogue input, the AIS gateway (the largest default set that fits), and a
-// gateway with every PGN and sentence of the fast-heading tree:
+// Configuration database images of each kind: the engine monitor with every analogue input,
+// the AIS gateway, and the full gateway (every PGN and sentence element, the largest product):
 //   BM_BuildImage      the component tree written into the image
 //   BM_SerialiseImage  the 8192-byte form with its CRC word
 //   BM_ParseImage      an 8192-byte image loaded back into a builder (CRC, blocks, tree)
@@ -67,8 +66,10 @@ void BM_ParseImage(benchmark::State& state)
 void BM_ReadSections(benchmark::State& state)
 {
     auto builder = builderOf(static_cast<std::uint32_t>(state.range(0)));
-    builder->enableAll();
-    builder->buildImage();
+    if (state.range(1) != 0) {
+        builder->enableAll();
+        builder->buildImage();
+    }
     const std::vector<std::uint8_t> image = imageOf(*builder);
     const auto length = static_cast<std::uint32_t>(image.size());
     for (auto _ : state) {
@@ -91,7 +92,9 @@ void BM_ReadSections(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BuildImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
-BENCHMARK(BM_SerialiseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
-BENCHMARK(BM_ParseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FAST_HEADING);
-BENCHMARK(BM_ReadSections)->Arg(DBTT_ZAV);
+BENCHMARK(BM_BuildImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FULL);
+BENCHMARK(BM_SerialiseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FULL);
+BENCHMARK(BM_ParseImage)->Arg(DBTT_ZAV)->Arg(DBTT_KTR_AIS)->Arg(DBTT_KTR_FULL);
+// Arguments: product, every element enabled. A gateway with every element enabled does not fit
+// the flash; the full gateway's own defaults are the largest image that does.
+BENCHMARK(BM_ReadSections)->Args({ DBTT_ZAV, 1 })->Args({ DBTT_KTR_FULL, 0 });

@@ -23,6 +23,8 @@ What is derived, and how, is told beside each step below; the short version:
   one is taken (for 126208 the Request variant). The other group functions of 126208
   (Command, Acknowledge, Read Fields, Read Reply, Write Fields, Write Reply) get rows of their
   own in a table by function code, their fields placed after all others.
+- Beside it, the device's own 165-row PGN table (the PGNs a configuration database holds), as
+  rows of the PGN table: every row but the later PGNs of DEVICE_TABLE_LEFT_OUT.
 - Beside every field: its kind (number, lookup, bit lookup, binary, MMSI, PGN, duration ...),
   whether its top codes mean "not available" and "out of range", and the names of the bits of
   a bit-lookup field (the public bit enumerations).
@@ -1354,6 +1356,46 @@ PROPRIETARY_ROWS = {
     130816: "Manu. Proprietary Fast-Packet non-addressed",
 }
 
+# The device's own PGN table. A gateway or engine monitor keeps settings for 165 PGNs: its
+# configuration database has one PGN element per row of that table (less the product's
+# excluded rows), and the builders' exclusion lists are row numbers of it. The public data
+# defines later PGNs as well, which this program decodes but a device database cannot hold
+# (8188 usable bytes). The device table is the PGN table without the PGNs below.
+#
+# The device rows that the builders' exclusion lists and the PGN lookup name (DEVICE_ROWS_KNOWN)
+# pin how many PGNs lie between them; in each gap the PGNs left out are those the public data
+# marks as later additions to the standard:
+#   127490 127491 127494 127495 128002 128003  electric propulsion and energy storage (edition 3)
+#   128538 128768 128769 128776 128777 128778 128780  lift, windlass and linear actuator PGNs,
+#       absent from the v1.300 appendix like every other PGN of that gap kept here is present
+#   129814 129815 129816  the addressed binary AIS messages that replace 129811 and 129812,
+#       which the device table keeps
+#   130329 130330 130561-130566  HVAC and the lighting family
+#   130568 130575  entertainment status added from the 3.002 field list
+#   130579 130586  the replacements of 130580 and 130581, which the device table keeps
+# Two gaps still leave a choice, taken here and pinned by nothing the device states:
+#   127747-127749 (AC voltage) are left out: the full gateway's defaults switch off the AC
+#       power PGNs 127744-127746 and would name the voltage ones beside them if it had them;
+#   127751 and 128001 are left out and 127750 kept; 130560 kept over 130329: of the candidates
+#       the public data defines these without open field lengths.
+DEVICE_TABLE_LEFT_OUT = frozenset([
+    127490, 127491, 127494, 127495, 127747, 127748, 127749, 127751, 128001, 128002, 128003,
+    128538, 128768, 128769, 128776, 128777, 128778, 128780,
+    129814, 129815, 129816,
+    130329, 130330, 130561, 130562, 130563, 130564, 130565, 130566, 130568, 130575,
+    130579, 130586,
+])
+DEVICE_PGN_COUNT = 165
+# Device row -> PGN where the device states them (the exclusion lists, the lookup's rows).
+DEVICE_ROWS_KNOWN = {
+    0: 0, 1: 1, 2: 2, 3: 59392, 8: 61184, 9: 61440, 11: 65280, 21: 126992,
+    26: 127237, 27: 127245, 28: 127250, 29: 127251, 30: 127252, 31: 127257, 32: 127258,
+    34: 127489, 35: 127493, 37: 127497, 38: 127498, 44: 127505, 47: 127508, 62: 128259,
+    96: 129792, 100: 129796, 103: 129799, 104: 129800, 120: 130054, 134: 130306,
+    138: 130313, 140: 130315, 142: 130320, 143: 130321, 144: 130322, 145: 130323,
+    146: 130324, 156: 130577, 157: 130578, 164: 130816,
+}
+
 # ----------------------------------------------------------------------------------------------
 
 
@@ -1416,6 +1458,11 @@ class Generator:
             r["first"] = len(self.fields)
             self.fields.extend(r["fields"])
         self.pgn_index = {r["pgn"]: r["row"] for r in rows}
+        self.device_rows = [r["row"] for r in rows if r["pgn"] not in DEVICE_TABLE_LEFT_OUT]
+        assert DEVICE_TABLE_LEFT_OUT <= set(self.pgn_index), "a left-out PGN has no row"
+        assert len(self.device_rows) == DEVICE_PGN_COUNT, len(self.device_rows)
+        for device_row, pgn in DEVICE_ROWS_KNOWN.items():
+            assert rows[self.device_rows[device_row]]["pgn"] == pgn, (device_row, pgn)
         # Group functions by function code; the Request is the PGN's own row.
         self.group_functions = []
         for p in group_function_definitions(self.canboat):
@@ -1712,7 +1759,8 @@ class Generator:
     def emit_sizes(self):
         lines = [self.header_comment("Row counts of the tables."), "#pragma once",
                  "#include <cstdint>", "", "namespace N2KTableSize {"]
-        sizes = [("PGNS", len(self.pgn_rows)), ("PGN_FIELDS", len(self.fields)),
+        sizes = [("PGNS", len(self.pgn_rows)), ("DEVICE_PGNS", len(self.device_rows)),
+                 ("PGN_FIELDS", len(self.fields)),
                  ("DATA_DICTIONARY", len(self.dd.entries)), ("DD_ENUMS", len(self.enums)),
                  ("MANUFACTURERS", len(self.manufacturers)),
                  ("DEVICE_CLASSES", len(self.device_classes)),
@@ -1765,6 +1813,11 @@ class Generator:
         L.append("const LibN2KPGN_s kN2KPGNs[%d] = {" % len(self.pgn_rows))
         for r in self.pgn_rows:
             L.append(pgn_row(r))
+        L += ["};", ""]
+        L.append("// The device's PGN table: rows of kN2KPGNs, by device row.")
+        L.append("const std::uint8_t kN2KDevicePGNRows[%d] = {" % len(self.device_rows))
+        for i in range(0, len(self.device_rows), 16):
+            L.append("    " + " ".join("%d," % r for r in self.device_rows[i:i + 16]))
         L += ["};", ""]
         L.append("// PGN 126208 by function code.")
         L.append("const LibN2KPGN_s kN2KGroupFunctions[%d] = {" % len(self.group_functions))

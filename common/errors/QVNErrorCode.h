@@ -122,5 +122,9 @@ enum QVNErrorCode_e : int {
     QVN_ERR_DB_UNKNOWN_PGN = -2897,        // database: no element of that PGN
     QVN_ERR_DB_UNKNOWN_SENTENCE = -898,    // database: no element of that sentence formatter
     QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE = -3, // database: no builder for that translate type
+    // Programming-file meta header (app/firmware/quop).
+    QVN_ERR_QUOP_NO_META_END = -583,       // programming file: no "</quopmeta>" ends the meta header
+    QVN_ERR_QUOP_NO_ENCRYPT_ID = -581,     // programming file: standard meta header without a numeric encrypt_id
+    QVN_ERR_QUOP_META_VALUE = -582,        // programming file: a meta header value not a number of its field's range
     // New codes go above this line, grouped by the module that produces them.
 };

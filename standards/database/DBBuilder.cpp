@@ -48,28 +48,31 @@ namespace {
         return -1;
     }
 
-    std::vector<std::uint32_t> rowsOf(std::initializer_list<std::uint32_t> pgns)
+    std::vector<std::uint32_t> rowRange(std::uint32_t first, std::uint32_t last)
     {
         std::vector<std::uint32_t> rows;
-        for (const std::uint32_t pgn : pgns) {
-            const LibN2KPGN_s* row = LibN2K_findPGN(pgn);
-            if (row != nullptr && row->pgn == pgn)
-                rows.push_back(LibN2K_findPGNIndex(pgn));
-        }
+        for (std::uint32_t row = first; row <= last; ++row)
+            rows.push_back(row);
         return rows;
     }
 
-    // The engine monitor leaves out every PGN of the table from 128259 to 130054 but 129799.
+    // Device PGN table rows without a PGN element in a gateway database: PGNs 127257, 127489,
+    // 127493, 127497, 127498, 127505, 127508, 129792, 129796 and 129800.
+    std::vector<std::uint32_t> gatewayExclusions()
+    {
+        return { 31, 34, 35, 37, 38, 44, 47, 96, 100, 104 };
+    }
+
+    // The engine monitor's: PGNs 126992, 127237, 127245, 127250, 127251, 127252, 127258, every
+    // PGN from 128259 to 130054 but 129799, 130306, 130313, 130315, 130320 to 130324, 130577
+    // and 130578.
     std::vector<std::uint32_t> engineMonitorExclusions()
     {
-        std::vector<std::uint32_t> rows
-            = rowsOf({ 126992, 127237, 127245, 127250, 127251, 127252, 127258, 130306, 130313, 130315, 130320, 130321,
-                130322, 130323, 130324, 130577, 130578 });
-        for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
-            const LibN2KPGN_s* row = LibN2K_pgnAt(i);
-            if (row->pgn >= 128259 && row->pgn <= 130054 && row->pgn != 129799)
-                rows.push_back(i);
-        }
+        std::vector<std::uint32_t> rows { 21, 26, 27, 28, 29, 30, 32 };
+        for (const auto& range : { rowRange(62, 102), rowRange(104, 120) })
+            rows.insert(rows.end(), range.begin(), range.end());
+        for (const std::uint32_t row : { 134, 138, 140, 142, 143, 144, 145, 146, 156, 157 })
+            rows.push_back(row);
         return rows;
     }
 
@@ -418,6 +421,9 @@ int DBBuilder::loadImage(const std::uint8_t* bytes, std::uint32_t length)
             if (DBN183Sentence* element = sentences->findByFormatterCode(dbReadU32(entry))) {
                 element->rx = (entry[11] >> 6) & 1;
                 element->tx = (entry[11] >> 7) & 1;
+                // The talker is a setting like rate and direction: a device's own (a "GN" where
+                // the table says "GP") must survive a load and the next build.
+                element->talker = { static_cast<char>(entry[4]), static_cast<char>(entry[5]) };
                 element->rate = dbReadU16(entry + 18);
             }
         }
@@ -502,8 +508,7 @@ int DBBuilder::writeReport(bool full, const std::string& suffix)
 }
 
 DBBuilderTranslate::DBBuilderTranslate(std::uint32_t translateType)
-    : DBBuilder(kDBTypeGateway, translateType,
-          rowsOf({ 127257, 127489, 127493, 127497, 127498, 127505, 127508, 129792, 129796, 129800 }))
+    : DBBuilder(kDBTypeGateway, translateType, gatewayExclusions())
     , button_(std::make_unique<SelectButton>("Choose a new base configuration", 1))
     , baudRate_(std::make_unique<SelectBaudRate>("Serial Baud Rate", button_.get()))
     , pCodes_(std::make_unique<SelectPCodes>("QVN P-Codes", button_.get()))

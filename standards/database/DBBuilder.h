@@ -165,6 +165,7 @@ protected:
     virtual void createUiClients() { }
     virtual void notifyGridObservers() { }
 
+    // Rows of the device PGN table (LibN2K_devicePGNAt) that get no PGN element.
     std::vector<std::uint32_t> excluded_;
     UiClients clients_;
 

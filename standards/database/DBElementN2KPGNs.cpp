@@ -3,6 +3,7 @@
 #include "standards/database/DBComponent.h"
 #include "standards/database/DBElementN2KPGN.h"
 #include "standards/database/TreeNode.h"
+#include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KTables.h"
 
 #include <algorithm>
@@ -31,10 +32,12 @@ void DBElementN2KPGNs::populate()
     uiClients().clear();
     if (getName() != "N2Ks")
         return;
-    for (std::uint32_t row = 0; row < N2KTableSize::PGNS; ++row) {
-        if (excluded_ != nullptr && std::find(excluded_->begin(), excluded_->end(), row) != excluded_->end())
+    // The decoding table is larger than the device's: a database holds only the PGNs a
+    // device keeps settings for, and would not fit the flash with the others.
+    for (std::uint32_t deviceRow = 0; deviceRow < LibN2K_devicePGNCount(); ++deviceRow) {
+        if (excluded_ != nullptr && std::find(excluded_->begin(), excluded_->end(), deviceRow) != excluded_->end())
             continue;
-        if (DBElementN2KPGN* element = createPGN(row))
+        if (DBElementN2KPGN* element = createPGN(LibN2K_devicePGNAt(deviceRow)->row))
             uiClients().add(element);
     }
 }

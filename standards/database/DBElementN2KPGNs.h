@@ -6,11 +6,11 @@ namespace StandardsLib {
 
 class DBElementN2KPGN;
 
-// The "N2Ks" component: one element per PGN of the table that has handled fields, less the
-// builder's excluded rows.
+// The "N2Ks" component: one element per PGN of the device's PGN table (LibN2K_devicePGNAt)
+// that has handled fields, less the builder's excluded device rows.
 class DBElementN2KPGNs : public DBComposite, public UiClientConcreteBase {
 public:
-    // excluded: the builder's PGN table rows left out, not owned; may be null.
+    // excluded: the builder's device PGN table rows left out, not owned; may be null.
     DBElementN2KPGNs(std::int32_t index, std::string name, DBComposite* parent,
         const std::vector<std::uint32_t>* excluded);
     ~DBElementN2KPGNs() override;
@@ -20,7 +20,8 @@ public:
 
     // Rebuilds the elements; a component not named "N2Ks" stays empty.
     void populate();
-    // A new element of that row, or null when one is present or it would have no field.
+    // A new element of that PGN table row (LibN2K_pgnAt), or null when one is present or it
+    // would have no field.
     DBElementN2KPGN* createPGN(std::uint32_t row);
     void clearTxRx();
     // The element of that PGN number, or null.

@@ -82,6 +82,16 @@ const LibN2KPGN_s* LibN2K_pgnAt(std::uint32_t index)
     return index < N2KTableSize::PGNS ? &kN2KPGNs[index] : nullptr;
 }
 
+std::uint32_t LibN2K_devicePGNCount()
+{
+    return N2KTableSize::DEVICE_PGNS;
+}
+
+const LibN2KPGN_s* LibN2K_devicePGNAt(std::uint32_t deviceRow)
+{
+    return deviceRow < N2KTableSize::DEVICE_PGNS ? &kN2KPGNs[kN2KDevicePGNRows[deviceRow]] : nullptr;
+}
+
 const LibN2KPGNField_s* LibN2K_findPGNField(const LibN2KPGN_s* pgn, std::uint32_t fieldNumber)
 {
     if (pgn == nullptr)

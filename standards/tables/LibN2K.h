@@ -15,6 +15,11 @@ std::uint32_t LibN2K_pgnCount();
 std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn);
 const LibN2KPGN_s* LibN2K_findPGN(std::uint32_t pgn);
 const LibN2KPGN_s* LibN2K_pgnAt(std::uint32_t index);
+// The device's PGN table: the PGNs a device keeps settings for, one element each in its
+// configuration database. Device rows are the row numbers of the builders' exclusion lists;
+// the table is a subset of the PGN table above, in the same order. Null at the count and above.
+std::uint32_t LibN2K_devicePGNCount();
+const LibN2KPGN_s* LibN2K_devicePGNAt(std::uint32_t deviceRow);
 // First field of the PGN row whose field number is fieldNumber.
 const LibN2KPGNField_s* LibN2K_findPGNField(const LibN2KPGN_s* pgn, std::uint32_t fieldNumber);
 // The layout of PGN 126208 for a function code (0 Request .. 6 Write Fields Reply); null above.

@@ -10,6 +10,7 @@
 // these declarations are for the accessors and for tests that walk whole tables.
 
 extern const LibN2KPGN_s kN2KPGNs[N2KTableSize::PGNS];
+extern const std::uint8_t kN2KDevicePGNRows[N2KTableSize::DEVICE_PGNS];
 extern const LibN2KPGNField_s kN2KPGNFields[N2KTableSize::PGN_FIELDS];
 extern const LibN2KPGN_s kN2KGroupFunctions[N2KTableSize::GROUP_FUNCTIONS];
 extern const LibN2KFieldKind_s kN2KFieldKinds[N2KTableSize::PGN_FIELDS];

@@ -7,6 +7,7 @@
 
 namespace N2KTableSize {
 inline constexpr std::uint32_t PGNS = 198;
+inline constexpr std::uint32_t DEVICE_PGNS = 165;
 inline constexpr std::uint32_t PGN_FIELDS = 1947;
 inline constexpr std::uint32_t DATA_DICTIONARY = 372;
 inline constexpr std::uint32_t DD_ENUMS = 1008;

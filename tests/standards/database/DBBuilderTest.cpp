@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "standards/database/DBBuilder.h"
@@ -57,7 +60,7 @@ TEST_P(DBBuilderRoundTrip, BuildSerialiseLoadAndBuildAgainGiveTheSameImage)
         first->setConversionN2K(127488, 1, 1, 250);
     } else {
         first->setConversionN2K(129025, 1, 0, 500);
-        first->setConversion0183("GGA", 0, "", 1, "GP", 3000);
+        first->setConversion0183("GGA", 0, "", 1, "GN", 3000);
     }
     first->buildImage();
     const auto image = imageOf(*first);
@@ -73,10 +76,14 @@ TEST_P(DBBuilderRoundTrip, BuildSerialiseLoadAndBuildAgainGiveTheSameImage)
     second->buildImage();
     EXPECT_EQ(imageOf(*second), image);
     EXPECT_FALSE(second->isBlank());
+    if (GetParam() != DBTT_ZAV) {
+        const DBN183Sentence* gga = second->findN183Sentences()->findByFormatterCode(N183_formatterCode("GGA"));
+        EXPECT_EQ(std::string(gga->talker.data(), 2), "GN");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DBBuilderRoundTrip,
-    ::testing::Values(DBTT_NONE, DBTT_KTR_STANDARD, DBTT_KTR_AIS, DBTT_KTR_AIS_RM1, DBTT_KTR_AIS_RM2,
+    ::testing::Values(DBTT_NONE, DBTT_KTR_FULL, DBTT_KTR_STANDARD, DBTT_KTR_AIS, DBTT_KTR_AIS_RM1, DBTT_KTR_AIS_RM2,
         DBTT_KTR_VENTRISK, DBTT_KTR_FAST_HEADING, DBTT_ZAV, DBTT_XVR),
     [](const ::testing::TestParamInfo<std::uint32_t>& info) { return "Type" + std::to_string(info.param); });
 
@@ -108,21 +115,21 @@ TEST(DBBuilderFactoryTypes, BuildersOfEachKind)
 
 TEST(DBBuilderDefaults, ConfiguratorsSetTheirEntries)
 {
-    // The full set is larger than the flash with the generated tables: it is checked in the
-    // tree, in an image area of twice the size.
-    auto full = builderOf(DBTT_NONE);
-    full->setCapacity(kDBStorageSize);
-    DBConfigurator_KTRFull configurator;
-    full->applyConfigurator(configurator);
+    auto full = builderOf(DBTT_KTR_FULL);
+    EXPECT_LE(full->getUsedSize(), kDBFlashSize - 4);
     DBElementN2KPGNs* pgns = full->findN2KPGNs();
     ASSERT_NE(pgns, nullptr);
+    const std::set<std::uint32_t> fullOff { 127233, 127744, 127745, 127746, 130052, 130053, 130054, 130064, 130065,
+        130066, 130067, 130068, 130069, 130070, 130071, 130072, 130073, 130074, 130567, 130581 };
+    std::set<std::uint32_t> seenOff;
     for (const auto& child : pgns->children()) {
         const auto* pgn = dynamic_cast<const DBElementN2KPGN*>(child.get());
-        const bool off = pgn->row()->pgn == 127233 || pgn->row()->pgn == 130581;
-        if (off || pgn->row()->pgn == 127250) {
-            EXPECT_EQ(pgn->isEnabled(), !off) << pgn->row()->pgn;
-        }
+        const bool off = fullOff.count(pgn->row()->pgn) != 0;
+        EXPECT_EQ(pgn->rx() == 0 && pgn->tx() == 0, off) << pgn->row()->pgn;
+        if (off)
+            seenOff.insert(pgn->row()->pgn);
     }
+    EXPECT_EQ(seenOff, fullOff);
     const DBN183Sentence* rma = full->findN183Sentences()->findByFormatterCode(N183_formatterCode("RMA"));
     EXPECT_FALSE(rma->isEnabled());
     EXPECT_EQ(std::string(rma->talker.data(), 2), "LC");
@@ -145,6 +152,43 @@ TEST(DBBuilderDefaults, ConfiguratorsSetTheirEntries)
         EXPECT_EQ(e.code(), QVN_ERR_DB_UNKNOWN_PGN);
     }
     EXPECT_THROW(full->setConversion0183("WPL", 1, "", 1, "GP", 1000), CommonLib::QuorErr);
+}
+
+// The exclusion lists are rows of the device's PGN table; the products rely on which PGNs
+// those rows are.
+TEST(DBBuilderDefaults, ExclusionListsLeaveOutTheirPGNs)
+{
+    struct Case {
+        std::uint32_t type;
+        std::uint32_t pgn;
+        bool hasElement;
+    };
+    std::vector<Case> cases;
+    for (const std::uint32_t pgn :
+        { 127257, 127489, 127493, 127497, 127498, 127505, 127508, 129792, 129796, 129800 }) {
+        cases.push_back({ DBTT_KTR_FULL, pgn, false });
+        cases.push_back({ DBTT_ZAV, pgn, pgn < 128259 });
+    }
+    for (const std::uint32_t pgn : { 126992, 127237, 127245, 127250, 127251, 127252, 127258, 128259, 129029,
+             130054, 130306, 130313, 130315, 130320, 130321, 130322, 130323, 130324, 130577, 130578 }) {
+        cases.push_back({ DBTT_ZAV, pgn, false });
+        cases.push_back({ DBTT_KTR_FULL, pgn, true });
+    }
+    for (const std::uint32_t pgn : { 127488, 127744, 130310, 130576 }) {
+        cases.push_back({ DBTT_ZAV, pgn, true });
+        cases.push_back({ DBTT_KTR_FULL, pgn, true });
+    }
+    // Decoded here but not in the device's table: no product has an element for it.
+    cases.push_back({ DBTT_KTR_FULL, 130586, false });
+    cases.push_back({ DBTT_ZAV, 127490, false });
+
+    auto gateway = builderOf(DBTT_KTR_FULL);
+    auto engine = builderOf(DBTT_ZAV);
+    for (const Case& c : cases) {
+        DBBuilder& builder = c.type == DBTT_ZAV ? *engine : *gateway;
+        EXPECT_EQ(builder.findN2KPGNs()->findPGN(c.pgn) != nullptr, c.hasElement)
+            << "type " << c.type << " PGN " << c.pgn;
+    }
 }
 
 // Receive, transmit and rate of a sentence entry, with its talker.

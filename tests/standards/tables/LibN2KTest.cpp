@@ -116,6 +116,37 @@ TEST(LibN2KPGNLookup, TellingRowsKeepTheirPlaceNameAndClass)
     EXPECT_EQ(LibN2K_pgnAt(LibN2K_pgnCount()), nullptr);
 }
 
+// The device's table is what a configuration database holds: the builders' exclusion lists
+// name its rows, so a row that slips changes which PGNs a product leaves out.
+TEST(LibN2KDevicePGNTable, DocumentedRowsHoldTheirPGNsInTableOrder)
+{
+    const std::pair<std::uint32_t, std::uint32_t> documented[] = {
+        { 0, 0 }, { 2, 2 }, { 3, 59392 }, { 9, 61440 }, { 11, 65280 }, { 21, 126992 }, { 26, 127237 },
+        { 30, 127252 }, { 31, 127257 }, { 32, 127258 }, { 34, 127489 }, { 35, 127493 }, { 37, 127497 },
+        { 38, 127498 }, { 44, 127505 }, { 47, 127508 }, { 62, 128259 }, { 96, 129792 }, { 100, 129796 },
+        { 103, 129799 }, { 104, 129800 }, { 120, 130054 }, { 134, 130306 }, { 138, 130313 },
+        { 140, 130315 }, { 142, 130320 }, { 146, 130324 }, { 156, 130577 }, { 157, 130578 },
+        { 164, 130816 },
+    };
+    ASSERT_EQ(LibN2K_devicePGNCount(), 165u);
+    for (const auto& [deviceRow, pgn] : documented) {
+        const LibN2KPGN_s* row = LibN2K_devicePGNAt(deviceRow);
+        ASSERT_NE(row, nullptr) << deviceRow;
+        EXPECT_EQ(row->pgn, pgn) << "device row " << deviceRow;
+    }
+    for (std::uint32_t d = 1; d < LibN2K_devicePGNCount(); ++d)
+        EXPECT_LT(LibN2K_devicePGNAt(d - 1)->row, LibN2K_devicePGNAt(d)->row) << d;
+    EXPECT_EQ(LibN2K_devicePGNAt(LibN2K_devicePGNCount()), nullptr);
+
+    // Both kinds of row: a PGN the device knows and one only this program decodes.
+    std::set<std::uint32_t> devicePGNs;
+    for (std::uint32_t d = 0; d < LibN2K_devicePGNCount(); ++d)
+        devicePGNs.insert(LibN2K_devicePGNAt(d)->pgn);
+    EXPECT_EQ(devicePGNs.count(130570), 1u);
+    EXPECT_EQ(devicePGNs.count(130586), 0u);
+    EXPECT_EQ(LibN2K_findPGN(130586)->pgn, 130586u);
+}
+
 TEST(LibN2KPGNLookup, DefaultPeriodsAreThoseTheConfiguratorsRelyOn)
 {
     const std::pair<std::uint32_t, std::uint32_t> periods[] = {
