@@ -1,0 +1,564 @@
+#include "app/shell/ribbon/Ribbon.h"
+
+#include "app/gui/ribbon/RibbonImages.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/shell/ribbon/IRibbonFacade.h"
+#include "app/shell/ribbon/IRibbonHost.h"
+#include "app/shell/ribbon/OperatingModes.h"
+#include "app/shell/ribbon/PortStateComboBox.h"
+#include "app/shell/ribbon/RibbonCommands.h"
+#include "common/net/NetworkAdapters.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <exception>
+
+namespace Shell {
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+const char* const kOffline = "Offline";
+
+// Panes the File page's commands show, by layout name.
+const std::map<int, const char*> paneOfCommand {
+    { CMD_SHOW_CAN_DEVICES, "deviceList" },
+    { CMD_SHOW_IP_DEVICES, "ipDeviceList" },
+    { CMD_SHOW_PROPERTIES, "properties" },
+    { CMD_SHOW_OUTPUT, "output" },
+    { CMD_SHOW_CAN_DATA, "canData" },
+    { CMD_SHOW_IP_DATA, "ipData" },
+    { CMD_SHOW_DETAILS, "details" },
+};
+
+std::string currentText(const wxChoice* combo)
+{
+    const int selection = combo->GetSelection();
+    return selection == wxNOT_FOUND ? std::string() : combo->GetString(static_cast<unsigned>(selection)).utf8_string();
+}
+
+bool selectText(wxChoice* combo, const std::string& text)
+{
+    const int index = combo->FindString(wxString::FromUTF8(text), true);
+    if (index == wxNOT_FOUND)
+        return false;
+    combo->SetSelection(index);
+    return true;
+}
+
+wxChoice* addLabelledChoice(wxWindow* panel, wxSizer* sizer, int id, const char* label, int width, const char* tooltip)
+{
+    sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    auto* combo = new wxChoice(panel, id, wxDefaultPosition, wxSize(width, -1));
+    combo->SetToolTip(tooltip);
+    sizer->Add(combo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    return combo;
+}
+
+} // namespace
+
+Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
+    ErrorReporter report)
+    : m_frame(frame)
+    , m_host(host)
+    , m_routes(std::move(routes))
+    , m_options(std::move(options))
+    , m_facade(*m_options.facade)
+    , m_report(std::move(report))
+    , m_menus(m_report)
+{
+    for (const ComPortList::Entry& entry : m_options.keptPorts)
+        m_ports.keep(entry);
+    m_bar = new wxRibbonBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
+    buildFilePage();
+    buildDeviceConfigurationPage();
+    buildDataViewPage();
+    m_bar->Realize();
+    m_bar->SetActivePage(m_deviceConfigurationPage);
+    bindEvents();
+    setImage(CMD_STATUS_BAR, m_host.isStatusBarShown() ? kImageSwitchOn : kImageSwitchOff);
+    updateCommandStates();
+}
+
+Ribbon::~Ribbon()
+{
+    detach();
+}
+
+void Ribbon::detach()
+{
+    if (m_menusObserving) {
+        m_routes->removeObserver("Menu", &m_menus);
+        m_menusObserving = false;
+    }
+}
+
+wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon)
+{
+    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, false), wxDefaultPosition,
+        wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+}
+
+void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown)
+{
+    const wxBitmap large = image >= 0 ? GuiLib::ribbonImage(image, true) : wxNullBitmap;
+    const wxBitmap small = image >= 0 ? GuiLib::ribbonImage(image, false) : wxNullBitmap;
+    bar->AddButton(id, wxString::FromUTF8(label), large.IsOk() ? large : wxBitmap(32, 32), small, wxNullBitmap,
+        wxNullBitmap, dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
+    m_buttons[id] = bar;
+    m_images[id] = image;
+}
+
+void Ribbon::setImage(int id, int image)
+{
+    if (id == CMD_STATUS) {
+        m_statusLamp->SetBitmap(GuiLib::ribbonImage(image, true));
+        m_images[id] = image;
+        return;
+    }
+    const auto bar = m_buttons.find(id);
+    if (bar == m_buttons.end())
+        return;
+    bar->second->SetButtonIcon(id, GuiLib::ribbonImage(image, true), GuiLib::ribbonImage(image, false));
+    bar->second->Refresh();
+    m_images[id] = image;
+}
+
+int Ribbon::imageOf(int id) const
+{
+    const auto found = m_images.find(id);
+    return found == m_images.end() ? -1 : found->second;
+}
+
+void Ribbon::buildFilePage()
+{
+    // The program's own commands: show a pane again, and end the program.
+    auto* page = new wxRibbonPage(m_bar, wxID_ANY, "File");
+    auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 7));
+    addButton(panes, CMD_SHOW_CAN_DEVICES, "Show CAN Devices", -1, "Make Serial/CAN Device List window visible");
+    addButton(panes, CMD_SHOW_IP_DEVICES, "Show IP Devices", -1, "Make IP Device List window visible");
+    addButton(panes, CMD_SHOW_PROPERTIES, "Show Properties", -1, "Make Properties window visible");
+    addButton(panes, CMD_SHOW_OUTPUT, "Show Output", -1, "Make Ouput window visible");
+    addButton(panes, CMD_SHOW_CAN_DATA, "Show CAN Data", -1, "Make Data View window visible");
+    addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
+    addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
+    auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
+    addButton(program, CMD_EXIT, "E&xit", -1, "Quit the application; prompts to save documents");
+}
+
+void Ribbon::buildDeviceConfigurationPage()
+{
+    m_deviceConfigurationPage = new wxRibbonPage(m_bar, wxID_ANY, "Device Configuration");
+    wxRibbonPage* page = m_deviceConfigurationPage;
+
+    auto* view = new wxRibbonButtonBar(addPanel(page, "View", 7));
+    addButton(view, CMD_STATUS_BAR, "Status Bar", kImageSwitchOff, "Enable/Disable Status Bar");
+    auto* window = new wxRibbonButtonBar(addPanel(page, "Window", 7));
+    addButton(window, CMD_RESET_VIEWS, "Reset views", 12, "Reset all windows to default sizes and locations");
+    auto* network = new wxRibbonButtonBar(addPanel(page, "Network", 7));
+    addButton(network, CMD_REFRESH, "Refresh", 11, "Refresh network device list");
+
+    // The combos sit on one plain panel inside the ribbon panel, which sizes itself by it.
+    auto* comms = new wxPanel(addPanel(page, "Comms", 7));
+    auto* commsSizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
+    grid->Add(new wxStaticText(comms, wxID_ANY, "COM port"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    m_comPortCombo = new PortStateComboBox(comms, CMD_COM_PORT, 150);
+    m_comPortCombo->SetToolTip("List of Quorvelin/OEM Serial COM ports/devices");
+    grid->Add(m_comPortCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    m_baudRateCombo = addLabelledChoice(comms, grid, CMD_BAUD_RATE, "Baud rate", 80,
+        "List of baud rates to connect to local device");
+    m_adapterCombo = addLabelledChoice(comms, grid, CMD_ADAPTER, "IP Network", 145,
+        "List of network adapters to connect to IP devices");
+    m_modeCombo = addLabelledChoice(comms, grid, CMD_MODE, "Mode", 100, "Operating mode from Local COM device");
+    commsSizer->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
+    // A lamp rather than a button: nothing handles a click on it, and button bars do not lay out
+    // inside a panel's sizer.
+    auto* status = new wxBoxSizer(wxVERTICAL);
+    m_statusLamp = new wxStaticBitmap(comms, CMD_STATUS, GuiLib::ribbonImage(kImageLampDark, true));
+    m_statusLamp->SetToolTip("System status from Local COM device");
+    status->Add(m_statusLamp, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
+    status->Add(new wxStaticText(comms, wxID_ANY, "Status"), 0, wxALIGN_CENTER_HORIZONTAL);
+    m_images[CMD_STATUS] = kImageLampDark;
+    commsSizer->Add(status, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+    comms->SetSizerAndFit(commsSizer);
+    for (const DeviceLib::NetworkAdapter& adapter : DeviceLib::localAddresses())
+        m_adapterCombo->Append(wxString::FromUTF8(adapter.name));
+    m_adapterCombo->Append("None");
+    m_adapterCombo->SetSelection(0);
+
+    auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 1));
+    // The switch shows "ON" at start whatever the setting; the first toggle sets the true state.
+    addButton(logging, CMD_ENABLE_LOGGING, "Enable Logging", kImageSwitchOn, "Enable/Disable Logging");
+    addButton(logging, CMD_LOGGING_LOCATION, "Set save location", 10, "Set Logging save location");
+
+    // The application-menu panels land here, between Logging and Gauges; the Menu controller
+    // answers on this thread before the request returns.
+    m_menus.setRibbonCategory(page);
+    m_routes->addObserver("Menu", &m_menus);
+    m_menusObserving = true;
+    m_facade.callRoute("api/Menu", "get", std::string(), {});
+
+    wxRibbonPanel* gaugesPanel = addPanel(page, "Gauges", 1);
+    auto* gauges = new wxRibbonButtonBar(gaugesPanel);
+    addButton(gauges, CMD_GAUGE_MANAGER, "Custom Gauge Manager", 26,
+        "Create a new Custom Gauge or Manage existing Custom Gauges");
+    // A later Menu reply puts its panels back in the same place.
+    m_menus.setPanelsBefore(gaugesPanel);
+    auto* help = new wxRibbonButtonBar(addPanel(page, "Help", 1));
+    addButton(help, CMD_USER_MANUAL, "User Manual", 25, "Open a product Config Manua", true);
+    for (const HelpDocument& document : helpDocuments())
+        m_helpMenu.Append(document.commandId, document.label);
+}
+
+void Ribbon::buildDataViewPage()
+{
+    m_dataViewPage = new wxRibbonPage(m_bar, wxID_ANY, "Data View");
+    auto* network = new wxPanel(addPanel(m_dataViewPage, "Network", 7));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    m_networksCombo = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150,
+        "List of Quorvelin/OEM Network Connections");
+    // Nothing fills the list of network connections or makes one yet: both stay disabled.
+    m_networksCombo->Disable();
+    auto* add = new wxButton(network, CMD_ADD_NETWORK, "Add Network Connection");
+    add->SetToolTip("Create a new Network Connection");
+    add->Disable();
+    sizer->Add(add, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    network->SetSizerAndFit(sizer);
+}
+
+void Ribbon::bindEvents()
+{
+    m_bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &Ribbon::onButton, this);
+    m_bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &Ribbon::onDropDown, this);
+    m_bar->Bind(wxEVT_MENU, &Ribbon::onMenu, this);
+    m_comPortCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { runCommand(CMD_COM_PORT); });
+    m_baudRateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_BAUD_RATE); });
+    m_adapterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_ADAPTER); });
+    m_modeCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_MODE); });
+}
+
+void Ribbon::onButton(wxRibbonButtonBarEvent& event)
+{
+    runCommand(event.GetId());
+}
+
+void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
+{
+    if (event.GetId() == CMD_USER_MANUAL)
+        event.PopupMenu(&m_helpMenu);
+    else
+        event.Skip();
+}
+
+void Ribbon::onMenu(wxCommandEvent& event)
+{
+    if (helpDocumentOfCommand(event.GetId()) != nullptr)
+        runCommand(event.GetId());
+    else
+        event.Skip();
+}
+
+bool Ribbon::isCommandEnabled(int id) const
+{
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
+        return const_cast<MenusObserver&>(m_menus).isCommandEnabled(id);
+    switch (id) {
+    // Nothing handles these yet: no configuration documents to close, no gauge manager, no
+    // network connections.
+    case CMD_CLOSE_DOCUMENT:
+    case CMD_GAUGE_MANAGER:
+    case CMD_STATUS:
+    case CMD_ADD_NETWORK:
+    case CMD_NETWORKS:
+        return false;
+    default:
+        return m_images.count(id) != 0 || id == CMD_COM_PORT || id == CMD_BAUD_RATE || id == CMD_ADAPTER
+            || id == CMD_MODE || helpDocumentOfCommand(id) != nullptr;
+    }
+}
+
+void Ribbon::updateCommandStates()
+{
+    for (const auto& [id, bar] : m_buttons)
+        bar->EnableButton(id, isCommandEnabled(id));
+    for (const auto& [id, command] : m_menus.commandObjects()) {
+        if (wxRibbonButtonBar* bar = command->ribbonButton())
+            bar->EnableButton(id, isCommandEnabled(id));
+    }
+}
+
+void Ribbon::runCommand(int id)
+{
+    if (!isCommandEnabled(id))
+        return;
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand) {
+        m_menus.onCommand(id);
+        return;
+    }
+    if (const auto pane = paneOfCommand.find(id); pane != paneOfCommand.end()) {
+        m_host.showPane(pane->second);
+        return;
+    }
+    if (helpDocumentOfCommand(id) != nullptr) {
+        openHelpDocument(id);
+        return;
+    }
+    switch (id) {
+    case CMD_EXIT:
+        m_frame->Close();
+        break;
+    case CMD_STATUS_BAR:
+        onToggleStatusBar();
+        break;
+    case CMD_RESET_VIEWS:
+        onResetViews();
+        break;
+    case CMD_REFRESH:
+        refreshPortStatus();
+        break;
+    case CMD_COM_PORT:
+        onComPort();
+        break;
+    case CMD_BAUD_RATE:
+        onBaudRate();
+        break;
+    case CMD_ADAPTER:
+        onAdapter();
+        break;
+    case CMD_MODE:
+        setOperatingMode();
+        break;
+    case CMD_ENABLE_LOGGING:
+        onEnableLogging();
+        break;
+    case CMD_LOGGING_LOCATION:
+        onSetLoggingLocation();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Ribbon::requestAllData()
+{
+    return m_facade.callRoute("api/AppData/all_data", "get", std::string(), {});
+}
+
+void Ribbon::onAllData(const pt::ptree& reply)
+{
+    m_baudRateCombo->Clear();
+    for (const auto& [unused, element] : reply.get_child("baud_rates"))
+        m_baudRateCombo->Append(wxString::FromUTF8(element.get<std::string>("baud_rate")));
+    if (!m_baudRateCombo->IsEmpty())
+        m_baudRateCombo->SetSelection(0);
+    fillComPorts(reply);
+    if (!m_comPortCombo->IsListEmpty())
+        m_comPortCombo->SetSelection(0);
+    m_comPortCombo->Refresh();
+    m_facade.setConfigTypes(reply);
+    m_facade.setLoggingEnabled(reply.get<bool>("enable_logging"));
+    m_facade.setLoggingPath(reply.get<std::string>("logging_path"));
+}
+
+void Ribbon::fillComPorts(const pt::ptree& reply)
+{
+    m_ports.fill(reply);
+    m_comPortCombo->Clear();
+    for (const ComPortList::Entry& entry : m_ports.entries())
+        m_comPortCombo->Append(wxString::FromUTF8(entry.friendlyName));
+}
+
+void Ribbon::requestPortList()
+{
+    m_facade.callRoute("api/AppData/ports", "get", std::string(), {});
+}
+
+void Ribbon::removePort(const std::string& port)
+{
+    m_ports.removePort(port);
+}
+
+void Ribbon::onPortList(const pt::ptree& reply)
+{
+    fillComPorts(reply);
+    // The chosen port is found by its name: another port of the same friendly name is not it.
+    const int index = m_ports.indexOfPort(m_facade.getComPort());
+    if (index < 0) {
+        m_comPortCombo->SetSelection(m_ports.indexOfPort(kOffline));
+        m_facade.setComPort(kOffline, kOffline);
+        refreshPortStatus();
+        return;
+    }
+    m_comPortCombo->SetSelection(index);
+    m_comPortCombo->Refresh();
+}
+
+void Ribbon::applySavedSelections()
+{
+    if (!m_baudRateCombo->IsEmpty()) {
+        const std::string saved = m_facade.getBaudRate();
+        if (saved.empty() || !selectText(m_baudRateCombo, saved))
+            m_facade.setBaudRate(currentText(m_baudRateCombo));
+    }
+    if (!m_comPortCombo->IsListEmpty()) {
+        const std::string port = m_facade.getComPort();
+        const int index = port.empty() || m_facade.getComPortFriendly().empty() ? -1 : m_ports.indexOfPort(port);
+        if (index >= 0) {
+            m_comPortCombo->SetSelection(index);
+        } else {
+            m_facade.setComPort(kOffline, kOffline);
+            m_comPortCombo->SetSelection(m_ports.indexOfPort(kOffline));
+        }
+    }
+    if (!selectText(m_adapterCombo, m_facade.getAdapter()))
+        m_facade.setAdapter(currentText(m_adapterCombo));
+    m_host.showLoggingStatus(m_facade.isLoggingEnabled());
+}
+
+void Ribbon::resetLayoutOnFirstRun()
+{
+    if (m_facade.isFirstRunComplete())
+        return;
+    m_host.resetLayout();
+    m_host.showAllPanes();
+    m_facade.setFirstRunComplete(true);
+}
+
+void Ribbon::refreshPortStatus()
+{
+    const ComPortList::Entry* entry = m_ports.at(m_comPortCombo->GetSelection());
+    if (entry == nullptr)
+        return;
+    const bool opened = m_facade.openPort();
+    const bool offline = entry->port == kOffline;
+    if (offline) {
+        m_comPortCombo->setColour(CMFCRibbonColorComboBox::kLightYellow);
+        setImage(CMD_STATUS, kImageLampDark);
+    } else {
+        m_comPortCombo->setColour(opened ? CMFCRibbonColorComboBox::kLightGreen : CMFCRibbonColorComboBox::kLightRed);
+    }
+    m_comPortCombo->Refresh();
+    m_host.showPortStatus(m_facade.getComPortFriendly(), m_facade.getBaudRate(), opened && !offline);
+}
+
+void Ribbon::onComPort()
+{
+    m_facade.callRoute("api/DeviceProperties", "get", std::string(), { "0" });
+    // The entry keeps its port: an entry the list does not have opens nothing.
+    const ComPortList::Entry* entry = m_ports.at(m_comPortCombo->GetSelection());
+    if (entry == nullptr)
+        return;
+    m_facade.setComPort(entry->port, entry->friendlyName);
+    refreshPortStatus();
+}
+
+void Ribbon::onBaudRate()
+{
+    m_facade.setBaudRate(currentText(m_baudRateCombo));
+    refreshPortStatus();
+}
+
+void Ribbon::onAdapter()
+{
+    const std::string adapter = currentText(m_adapterCombo);
+    m_facade.setAdapter(adapter);
+    m_host.startIpDiscovery(adapter);
+}
+
+void Ribbon::setOperatingMode()
+{
+    const std::string name = currentText(m_modeCombo);
+    const std::optional<int> code = operatingModeCode(name);
+    if (!code) {
+        // Sending it would switch the gateway to whatever mode the text converts to.
+        m_report("Mode", "\"" + name + "\" is not an operating mode; the gateway's mode is left as it is.");
+        return;
+    }
+    m_facade.callRoute("api/DeviceMap", "put", std::string(), { "operating_mode", std::to_string(*code) });
+    refreshPortStatus();
+}
+
+void Ribbon::showOperatingMode(int mode, int modelId)
+{
+    m_modeCombo->Clear();
+    for (const std::string& name : operatingModesOfModel(modelId))
+        m_modeCombo->Append(wxString::FromUTF8(name));
+    const std::string name = operatingModeName(mode);
+    if (!name.empty())
+        selectText(m_modeCombo, name);
+}
+
+void Ribbon::onEnableLogging()
+{
+    const bool enable = !m_facade.isLoggingEnabled();
+    m_facade.setLoggingEnabled(enable);
+    m_facade.pushSettings();
+    setImage(CMD_ENABLE_LOGGING, enable ? kImageSwitchOn : kImageSwitchOff);
+    m_host.showLoggingStatus(enable);
+    m_facade.openPort();
+    m_facade.callRoute("api/DeviceMap/invalidate_devices", "put", std::string(), {});
+}
+
+void Ribbon::onSetLoggingLocation()
+{
+    if (!m_options.chooseFolder)
+        return;
+    const std::string folder = m_options.chooseFolder(m_facade.getLoggingPath());
+    if (folder.empty())
+        return;
+    m_facade.setLoggingPath(folder);
+    m_facade.pushSettings();
+}
+
+void Ribbon::onResetViews()
+{
+    const int answer = m_options.ask
+        ? m_options.ask("Reset views", "Are you sure you want to reset all views ?", wxYES_NO | wxICON_QUESTION)
+        : wxNO;
+    if (answer != wxYES)
+        return;
+    m_frame->Freeze();
+    m_host.resetLayout();
+    m_host.showAllPanes();
+    m_frame->Thaw();
+    m_frame->Refresh();
+    refreshPortStatus();
+    m_host.startIpDiscovery(currentText(m_adapterCombo));
+}
+
+void Ribbon::onToggleStatusBar()
+{
+    const bool show = !m_host.isStatusBarShown();
+    m_host.showStatusBar(show);
+    setImage(CMD_STATUS_BAR, m_host.isStatusBarShown() ? kImageSwitchOn : kImageSwitchOff);
+}
+
+void Ribbon::openHelpDocument(int id)
+{
+    const HelpDocument* document = helpDocumentOfCommand(id);
+    const std::optional<std::string> path = findHelpDocument(document->file, m_options.helpFolders);
+    if (!path) {
+        m_report("Quorvelin Toolkit", std::string("Cannot find help file:'") + document->file + "'");
+        return;
+    }
+    if (!m_options.launchDocument || !m_options.launchDocument(*path))
+        m_report("Quorvelin Toolkit", "No program could be started to show the help file '" + *path + "'.");
+}
+
+} // namespace Shell
