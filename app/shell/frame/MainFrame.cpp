@@ -358,6 +358,8 @@ void MainFrame::showSystemStatus(const std::string& reply)
     try {
         const int load = parseJson(reply).get<int>("N2K_BUS_LOAD_VALUE");
         SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
+        if (m_ribbon)
+            m_ribbon->showStatusBeat();
     } catch (const std::exception& error) {
         m_report("CMainFrame::onSystemStatus", std::string("invalid JSON with Error: '") + error.what() + "'");
     }

@@ -504,6 +504,11 @@ void Ribbon::showOperatingMode(int mode, int modelId)
         selectText(m_modeCombo, name);
 }
 
+void Ribbon::showStatusBeat()
+{
+    setImage(CMD_STATUS, imageOf(CMD_STATUS) == kImageLampDark ? kImageLampLight : kImageLampDark);
+}
+
 void Ribbon::onEnableLogging()
 {
     const bool enable = !m_facade.isLoggingEnabled();

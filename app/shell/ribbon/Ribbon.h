@@ -64,6 +64,8 @@ public:
     void refreshPortStatus();
     // The local gateway reported its mode: the Mode combo offers the model's modes.
     void showOperatingMode(int mode, int modelId);
+    // A system status arrived from the local gateway: the Status lamp changes between light and dark.
+    void showStatusBeat();
     // Ends the route layer's hold on the menu observer (the window closes).
     void detach();
 

@@ -1,3 +1,5 @@
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -139,6 +141,9 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_EQ(ui->getBaudRate(), ribbon->baudRateCombo()->GetStringSelection().utf8_string());
     EXPECT_EQ(ribbon->adapterCombo()->GetString(ribbon->adapterCombo()->GetCount() - 1), "None");
     EXPECT_EQ(ribbon->menus().panels().size(), 3u);
+    // The device lists offer the application commands on a right click.
+    EXPECT_EQ(frame->deviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
+    EXPECT_EQ(frame->ipDeviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
     // Controls nothing handles yet are disabled; so are the application commands until their
     // classes exist.
     for (int id : { int(CMD_STATUS), int(CMD_ADD_NETWORK), int(CMD_NETWORKS), int(CMD_GAUGE_MANAGER), 10000 })
@@ -147,6 +152,13 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_RESET_VIEWS));
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+
+    // Each system status of the gateway changes the Status lamp (no port is open: these are the only ones).
+    const int lamp = ribbon->imageOf(CMD_STATUS);
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"12"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->imageOf(CMD_STATUS) != lamp; }));
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"13"})");
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return ribbon->imageOf(CMD_STATUS) == lamp; }));
 
     ribbon->runCommand(CMD_STATUS_BAR);
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOff);
