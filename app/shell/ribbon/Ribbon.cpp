@@ -24,6 +24,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace Shell {
@@ -58,6 +59,15 @@ bool selectText(wxChoice* combo, const std::string& text)
         return false;
     combo->SetSelection(index);
     return true;
+}
+
+// Button bars need a picture for every button; an element without one gets a clear one.
+wxBitmap blankPicture(int side)
+{
+    wxImage clear(side, side);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), side * side, static_cast<unsigned char>(0));
+    return wxBitmap(clear);
 }
 
 wxChoice* addLabelledChoice(wxWindow* panel, wxSizer* sizer, int id, const char* label, int width, const char* tooltip)
@@ -116,9 +126,9 @@ wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int ico
 
 void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown)
 {
-    const wxBitmap large = image >= 0 ? GuiLib::ribbonImage(image, true) : wxNullBitmap;
-    const wxBitmap small = image >= 0 ? GuiLib::ribbonImage(image, false) : wxNullBitmap;
-    bar->AddButton(id, wxString::FromUTF8(label), large.IsOk() ? large : wxBitmap(32, 32), small, wxNullBitmap,
+    const wxBitmap large = image >= 0 ? GuiLib::ribbonImage(image, true) : blankPicture(32);
+    const wxBitmap small = image >= 0 ? GuiLib::ribbonImage(image, false) : blankPicture(16);
+    bar->AddButton(id, wxString::FromUTF8(label), large, small, wxNullBitmap,
         wxNullBitmap, dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
     m_buttons[id] = bar;
     m_images[id] = image;
@@ -158,7 +168,8 @@ void Ribbon::buildFilePage()
     addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
     addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
     auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
-    addButton(program, CMD_EXIT, "E&xit", -1, "Quit the application; prompts to save documents");
+    // Ribbon labels show an ampersand as it is, so the menu's key mark is left out.
+    addButton(program, CMD_EXIT, "Exit", -1, "Quit the application; prompts to save documents");
 }
 
 void Ribbon::buildDeviceConfigurationPage()

@@ -165,6 +165,12 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     ribbon->runCommand(CMD_STATUS_BAR);
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
     EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon").empty());
+    ribbon->bar()->SetActivePage(size_t(0));
+    GuiTest::pumpFor(100);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_file_page").empty());
+    ribbon->bar()->SetActivePage(size_t(2));
+    GuiTest::pumpFor(100);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_data_view_page").empty());
 }
 
 TEST_F(RibbonFrameTest, ChoosingThePortOpensItAndPaintsTheState)
