@@ -70,6 +70,7 @@ protected:
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
         ui = std::make_unique<UIManager>(routes, settings);
         facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        chooseSavedSettings();
         RibbonOptions options = makeRibbonOptions(*facade, "");
         options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
         frame = new MainFrame(
@@ -94,6 +95,9 @@ protected:
         runtimeManager->setLogger(nullptr);
         setMessageBoxSink(nullptr);
     }
+
+    // What the settings held when the program started.
+    virtual void chooseSavedSettings() { }
 
     template <class Control>
     void choose(Control* combo, int index, wxEventType type)
@@ -301,6 +305,45 @@ TEST_F(RibbonFrameTest, AMissingManualIsToldByName)
     ribbon->runCommand(445);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].text, "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'");
+}
+
+class RibbonSavedChoicesTest : public RibbonFrameTest {
+protected:
+    void chooseSavedSettings() override
+    {
+        ui->setComPort(pair->nearPath(), "Simulated gateway");
+        ui->setBaudRate("38400");
+        ui->setAdapter("Loopback");
+    }
+};
+
+TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
+{
+    EXPECT_EQ(ribbon->comPortCombo()->GetString(ribbon->comPortCombo()->GetSelection()), "Simulated gateway");
+    EXPECT_EQ(ribbon->baudRateCombo()->GetStringSelection(), "38400");
+    EXPECT_EQ(ribbon->adapterCombo()->GetStringSelection(), "Loopback");
+    EXPECT_EQ(ui->getComPort(), pair->nearPath());
+    frame->refreshPortStatus();
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    EXPECT_EQ(frame->statusText(STATUS_BAUD_RATE), "38400");
+}
+
+class RibbonGoneChoicesTest : public RibbonFrameTest {
+protected:
+    void chooseSavedSettings() override
+    {
+        ui->setComPort("/dev/ttyUSB7", "An adapter that was unplugged");
+        ui->setBaudRate("1234");
+        ui->setAdapter("no such adapter");
+    }
+};
+
+TEST_F(RibbonGoneChoicesTest, ChoicesTheListsLackGiveWayToWhatTheyOffer)
+{
+    EXPECT_EQ(ui->getComPort(), "Offline");
+    EXPECT_EQ(ui->getComPortFriendly(), "Offline");
+    EXPECT_EQ(ui->getBaudRate(), "4800"); // the list's first rate
+    EXPECT_EQ(ui->getAdapter(), ribbon->adapterCombo()->GetString(0).utf8_string());
 }
 
 } // namespace
