@@ -98,7 +98,8 @@ bool QuorvelinToolkitApp::startServices()
         if (!m_baud.empty())
             ui.setBaudRate(m_baud);
         m_ribbonFacade = std::make_unique<UIManagerRibbonFacade>(ui);
-        m_frame = new Shell::MainFrame(nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
+        m_frame = new Shell::MainFrame(
+            nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
             [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); },
             makeRibbonOptions(*m_ribbonFacade, m_port));
         SetTopWindow(m_frame);

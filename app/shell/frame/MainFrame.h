@@ -88,7 +88,14 @@ public:
 
 private:
     struct Notice {
-        enum Kind_e { ERROR_REPLY, SYSTEM_STATUS, MALFORMED, PORT_LIST, PORTS_CHANGED, OPERATING_MODE } kind
+        enum Kind_e {
+            ERROR_REPLY,
+            SYSTEM_STATUS,
+            MALFORMED,
+            PORT_LIST,
+            PORTS_CHANGED,
+            OPERATING_MODE
+        } kind
             = ERROR_REPLY;
         std::string text;
     };

@@ -68,8 +68,17 @@ void MainFrame::createRibbon(RibbonOptions options)
     m_ribbonHost = std::make_unique<FrameRibbonHost>(*this);
     m_ribbon = std::make_unique<Ribbon>(this, *m_ribbonHost, m_routes, std::move(options), m_report);
     wxAuiPaneInfo info;
-    info.Name("ribbon").Top().Layer(10).CaptionVisible(false).PaneBorder(false).Floatable(false).Movable(false)
-        .Gripper(false).CloseButton(false).Resizable(false).DockFixed();
+    info.Name("ribbon")
+        .Top()
+        .Layer(10)
+        .CaptionVisible(false)
+        .PaneBorder(false)
+        .Floatable(false)
+        .Movable(false)
+        .Gripper(false)
+        .CloseButton(false)
+        .Resizable(false)
+        .DockFixed();
     info.MinSize(-1, m_ribbon->bar()->GetBestSize().GetHeight());
     m_dock.AddPane(m_ribbon->bar(), info);
     // The device panes' right-click commands and the application commands come here.

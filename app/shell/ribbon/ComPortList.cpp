@@ -13,8 +13,8 @@ void ComPortList::fill(const boost::property_tree::ptree& reply)
         entries.push_back({ element.get<std::string>("com_port"), element.get<std::string>("com_port_friendly") });
     std::vector<Entry> unlisted;
     for (const Entry& kept : m_kept) {
-        const bool listed = std::any_of(
-            entries.begin(), entries.end(), [&](const Entry& entry) { return entry.port == kept.port; });
+        const bool listed
+            = std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.port == kept.port; });
         if (!listed)
             unlisted.push_back(kept);
     }

@@ -67,8 +67,8 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
             if (command == commands.end() || !entry.ribbonShow)
                 continue;
             bar->AddButton(entry.resourceId, wxString::FromUTF8(entry.name),
-                GuiLib::ribbonImage(entry.imageIndex, true), GuiLib::ribbonImage(entry.imageIndex, false),
-                wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(entry.tooltip));
+                GuiLib::ribbonImage(entry.imageIndex, true), GuiLib::ribbonImage(entry.imageIndex, false), wxNullBitmap,
+                wxNullBitmap, wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(entry.tooltip));
             command->second->setRibbonButton(bar);
         }
         m_panels.push_back(ribbonPanel);

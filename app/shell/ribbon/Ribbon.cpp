@@ -128,8 +128,8 @@ void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int im
 {
     const wxBitmap large = image >= 0 ? GuiLib::ribbonImage(image, true) : blankPicture(32);
     const wxBitmap small = image >= 0 ? GuiLib::ribbonImage(image, false) : blankPicture(16);
-    bar->AddButton(id, wxString::FromUTF8(label), large, small, wxNullBitmap,
-        wxNullBitmap, dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
+    bar->AddButton(id, wxString::FromUTF8(label), large, small, wxNullBitmap, wxNullBitmap,
+        dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
     m_buttons[id] = bar;
     m_images[id] = image;
 }
@@ -192,10 +192,10 @@ void Ribbon::buildDeviceConfigurationPage()
     m_comPortCombo = new PortStateComboBox(comms, CMD_COM_PORT, 150);
     m_comPortCombo->SetToolTip("List of Quorvelin/OEM Serial COM ports/devices");
     grid->Add(m_comPortCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    m_baudRateCombo = addLabelledChoice(comms, grid, CMD_BAUD_RATE, "Baud rate", 80,
-        "List of baud rates to connect to local device");
-    m_adapterCombo = addLabelledChoice(comms, grid, CMD_ADAPTER, "IP Network", 145,
-        "List of network adapters to connect to IP devices");
+    m_baudRateCombo = addLabelledChoice(
+        comms, grid, CMD_BAUD_RATE, "Baud rate", 80, "List of baud rates to connect to local device");
+    m_adapterCombo = addLabelledChoice(
+        comms, grid, CMD_ADAPTER, "IP Network", 145, "List of network adapters to connect to IP devices");
     m_modeCombo = addLabelledChoice(comms, grid, CMD_MODE, "Mode", 100, "Operating mode from Local COM device");
     commsSizer->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
     // A lamp rather than a button: nothing handles a click on it, and button bars do not lay out
@@ -242,8 +242,8 @@ void Ribbon::buildDataViewPage()
     m_dataViewPage = new wxRibbonPage(m_bar, wxID_ANY, "Data View");
     auto* network = new wxPanel(addPanel(m_dataViewPage, "Network", 7));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_networksCombo = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150,
-        "List of Quorvelin/OEM Network Connections");
+    m_networksCombo
+        = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150, "List of Quorvelin/OEM Network Connections");
     // Nothing fills the list of network connections or makes one yet: both stay disabled.
     m_networksCombo->Disable();
     auto* add = new wxButton(network, CMD_ADD_NETWORK, "Add Network Connection");

@@ -89,8 +89,8 @@ private:
     void buildDeviceConfigurationPage();
     void buildDataViewPage();
     wxRibbonPanel* addPanel(wxRibbonPage* page, const char* caption, int icon);
-    void addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip,
-        bool dropDown = false);
+    void addButton(
+        wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown = false);
     void setImage(int id, int image);
     void bindEvents();
     void onButton(wxRibbonButtonBarEvent& event);

@@ -75,7 +75,9 @@ protected:
         options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
         frame = new MainFrame(
             nullptr, routes, logger, folder.path() + "/layout.json",
-            [](const std::string& caption, const std::string& text) { g_boxes.push_back({ caption, text }); },
+            [](const std::string& caption, const std::string& text) {
+                g_boxes.push_back({ caption, text });
+            },
             options);
         frame->Show();
         ribbon = frame->ribbon();
@@ -99,8 +101,7 @@ protected:
     // What the settings held when the program started.
     virtual void chooseSavedSettings() { }
 
-    template <class Control>
-    void choose(Control* combo, int index, wxEventType type)
+    template <class Control> void choose(Control* combo, int index, wxEventType type)
     {
         combo->SetSelection(index);
         wxCommandEvent event(type, combo->GetId());

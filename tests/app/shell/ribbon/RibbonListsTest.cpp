@@ -80,7 +80,8 @@ TEST(ComPortList, AKeptPortStaysAheadOfOfflineThroughRefills)
     EXPECT_EQ(ports.entries()[3].port, "Offline");
 
     ports.fill(json(R"({"com_ports":[{"com_port":"Offline","com_port_friendly":"Offline"}]})"));
-    EXPECT_EQ(ports.entries(), (std::vector<ComPortList::Entry> { { "/tmp/pty", "/tmp/pty" }, { "Offline", "Offline" } }));
+    EXPECT_EQ(
+        ports.entries(), (std::vector<ComPortList::Entry> { { "/tmp/pty", "/tmp/pty" }, { "Offline", "Offline" } }));
 
     // A reply without its keys changes nothing.
     EXPECT_ANY_THROW(ports.fill(json(R"({"com_ports":[{"com_port":"/dev/ttyS0"}]})")));
