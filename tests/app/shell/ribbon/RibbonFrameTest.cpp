@@ -73,6 +73,10 @@ protected:
         chooseSavedSettings();
         RibbonOptions options = makeRibbonOptions(*facade, "");
         options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
+        options.chooseFolder = [this](const std::string& initial) {
+            pickerStart = initial;
+            return pickedFolder;
+        };
         frame = new MainFrame(
             nullptr, routes, logger, folder.path() + "/layout.json",
             [](const std::string& caption, const std::string& text) {
@@ -134,6 +138,8 @@ protected:
     std::unique_ptr<UIManagerRibbonFacade> facade;
     MainFrame* frame = nullptr;
     Ribbon* ribbon = nullptr;
+    std::string pickerStart;
+    std::string pickedFolder; // empty: the user cancels
 };
 
 TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
@@ -298,6 +304,19 @@ TEST_F(RibbonFrameTest, TheLoggingToggleStartsAndStopsTrafficLogs)
         GuiTest::pumpFor(200);
     }
     EXPECT_EQ(logBytes(logs, files), stopped);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(RibbonFrameTest, TheLoggingFolderChangesOnlyWhenTheUserPicksOne)
+{
+    ui->setLoggingPath(folder.path() + "/logs");
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    EXPECT_EQ(pickerStart, folder.path() + "/logs/");
+    EXPECT_EQ(ui->getLoggingPath(), folder.path() + "/logs/");
+
+    pickedFolder = folder.path() + "/elsewhere";
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    EXPECT_EQ(ui->getLoggingPath(), folder.path() + "/elsewhere/");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
