@@ -3,10 +3,12 @@
 #include "app/shell/frame/MainFrame.h"
 
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/StatusTexts.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/ribbon/RibbonLooks.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -66,6 +68,11 @@ private:
 void MainFrame::createRibbon(RibbonOptions options)
 {
     m_ribbonHost = std::make_unique<FrameRibbonHost>(*this);
+    options.look = LayoutStore(m_settingsFile).loadLook().value_or(kDefaultApplicationLook);
+    options.storeLook = [file = m_settingsFile, report = m_report](int look) {
+        if (LayoutStore(file).saveLook(look) != 0)
+            report("Style", "The ribbon's look could not be saved in " + file + ".");
+    };
     m_ribbon = std::make_unique<Ribbon>(this, *m_ribbonHost, m_routes, std::move(options), m_report);
     wxAuiPaneInfo info;
     info.Name("ribbon")

@@ -7,6 +7,7 @@
 #include "app/shell/ribbon/OperatingModes.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
 #include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/ribbon/RibbonLooks.h"
 #include "common/net/NetworkAdapters.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -99,6 +100,9 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     buildDeviceConfigurationPage();
     buildDataViewPage();
     m_bar->Realize();
+    setApplicationLook(m_options.look);
+    if (m_look < 0)
+        setApplicationLook(kDefaultApplicationLook);
     m_bar->SetActivePage(m_deviceConfigurationPage);
     bindEvents();
     setImage(CMD_STATUS_BAR, m_host.isStatusBarShown() ? kImageSwitchOn : kImageSwitchOff);
@@ -168,6 +172,13 @@ void Ribbon::buildFilePage()
     addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
     addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
     auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
+    m_styleButton = wxWindow::NewControlId();
+    program->AddButton(m_styleButton, "Style", blankPicture(32), blankPicture(16), wxNullBitmap, wxNullBitmap,
+        wxRIBBON_BUTTON_DROPDOWN, "Choose one of the MS Office themes");
+    for (int id = 215; id <= 218; ++id)
+        for (const ApplicationLook& look : applicationLooks())
+            if (look.id == id)
+                m_styleMenu.AppendRadioItem(id, look.menuText, "Modify Visual Style");
     // Ribbon labels show an ampersand as it is, so the menu's key mark is left out.
     addButton(program, CMD_EXIT, "Exit", -1, "Quit the application; prompts to save documents");
 }
@@ -271,16 +282,33 @@ void Ribbon::onButton(wxRibbonButtonBarEvent& event)
 
 void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
 {
-    if (event.GetId() == CMD_USER_MANUAL)
+    if (event.GetId() == CMD_USER_MANUAL) {
         event.PopupMenu(&m_helpMenu);
-    else
+    } else if (event.GetId() == m_styleButton) {
+        for (int id = 215; id <= 218; ++id)
+            m_styleMenu.Check(id, id == m_look);
+        event.PopupMenu(&m_styleMenu);
+    } else {
         event.Skip();
+    }
+}
+
+void Ribbon::setApplicationLook(int id)
+{
+    if (!applyApplicationLook(*m_bar, id))
+        return;
+    const bool changed = m_look >= 0 && id != m_look;
+    m_look = id;
+    if (changed && m_options.storeLook)
+        m_options.storeLook(id);
 }
 
 void Ribbon::onMenu(wxCommandEvent& event)
 {
     if (helpDocumentOfCommand(event.GetId()) != nullptr)
         runCommand(event.GetId());
+    else if (event.GetId() >= 210 && event.GetId() <= 218)
+        setApplicationLook(event.GetId());
     else
         event.Skip();
 }

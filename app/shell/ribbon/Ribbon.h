@@ -75,6 +75,10 @@ public:
     // Enables each application-command button as its command allows.
     void updateCommandStates();
 
+    // Gives the ribbon the look of a Style menu id (210 to 218) and keeps it; other ids change nothing.
+    void setApplicationLook(int id);
+    int applicationLook() const { return m_look; }
+
     // The large picture an element shows now; -1 for an element without one.
     int imageOf(int id) const;
     PortStateComboBox* comPortCombo() const { return m_comPortCombo; }
@@ -130,6 +134,9 @@ private:
     std::map<int, wxRibbonButtonBar*> m_buttons; // element id to the bar holding it
     std::map<int, int> m_images; // element id to the large picture shown
     wxMenu m_helpMenu;
+    wxMenu m_styleMenu;
+    int m_styleButton = -1; // the Style button has no command of its own
+    int m_look = -1;
 };
 
 } // namespace Shell

@@ -20,6 +20,9 @@ struct RibbonOptions {
     std::function<std::string(const std::string&)> chooseFolder;
     DocumentLauncher launchDocument;
     std::vector<std::string> helpFolders;
+    // The ribbon's look at start (a Style menu id), and where a newly chosen one is kept.
+    int look = 214;
+    std::function<void(int)> storeLook;
     // Ports offered although the machine does not list them (the one named on the command line).
     std::vector<ComPortList::Entry> keptPorts;
 };

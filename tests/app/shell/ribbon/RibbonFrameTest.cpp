@@ -21,6 +21,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/choice.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/weakref.h>
 
@@ -318,6 +319,24 @@ TEST_F(RibbonFrameTest, TheLoggingFolderChangesOnlyWhenTheUserPicksOne)
     ribbon->runCommand(CMD_LOGGING_LOCATION);
     EXPECT_EQ(ui->getLoggingPath(), folder.path() + "/elsewhere/");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(RibbonFrameTest, TheChosenLookIsKeptForTheNextStart)
+{
+    const auto flat = [&] { return dynamic_cast<wxRibbonAUIArtProvider*>(ribbon->bar()->GetArtProvider()) != nullptr; };
+    EXPECT_EQ(ribbon->applicationLook(), 214);
+    EXPECT_TRUE(flat());
+    ribbon->setApplicationLook(216);
+    EXPECT_EQ(ribbon->applicationLook(), 216);
+    EXPECT_FALSE(flat());
+    ribbon->setApplicationLook(300); // no look
+    EXPECT_EQ(ribbon->applicationLook(), 216);
+
+    wxWeakRef<wxWindow> window(frame);
+    frame->Close();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
+    frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json", {}, makeRibbonOptions(*facade, ""));
+    EXPECT_EQ(frame->ribbon()->applicationLook(), 216);
 }
 
 TEST_F(RibbonFrameTest, AMissingManualIsToldByName)
