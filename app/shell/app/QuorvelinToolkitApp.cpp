@@ -5,6 +5,8 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/ErrorLog.h"
 #include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/app/SingleInstance.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/frame/MainFrame.h"
@@ -95,12 +97,14 @@ bool QuorvelinToolkitApp::startServices()
         }
         if (!m_baud.empty())
             ui.setBaudRate(m_baud);
-        m_frame = new Shell::MainFrame(nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
-            [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); });
+        m_ribbonFacade = std::make_unique<UIManagerRibbonFacade>(ui);
+        m_frame = new Shell::MainFrame(
+            nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
+            [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); },
+            makeRibbonOptions(*m_ribbonFacade, m_port));
         SetTopWindow(m_frame);
         // Opening the port reports its own failure in a box; the program runs on without one.
-        if (!ui.getComPort().empty())
-            m_frame->showPortStatus(ui.getComPort(), ui.getBaudRate(), ui.openPort());
+        m_frame->refreshPortStatus();
         m_frame->Maximize();
         m_frame->Show();
         m_services.routeHandler()->activate("AppData");

@@ -13,6 +13,7 @@ namespace Shell {
 class MainFrame;
 }
 class UIManager;
+class UIManagerRibbonFacade;
 class RouteHandler;
 
 // The program's application object: one copy per user, the services started in their order, the
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     ToolkitServices m_services;
     Shell::MainFrame* m_frame = nullptr;
+    std::unique_ptr<UIManagerRibbonFacade> m_ribbonFacade; // outlives the frame's ribbon
     // Given on the command line: the port to open instead of the saved one, its baud rate, the
     // settings file, and the picture to take once the device list has rows (then the program ends).
     std::string m_port;

@@ -89,6 +89,13 @@ void UIManager::setLoggingEnabled(bool enable)
     Guard g(m_lock);
     m_enableLogging = enable;
 }
+void UIManager::setLoggingPath(const std::string& path)
+{
+    Guard g(m_lock);
+    m_loggingPath = path.empty() ? m_settings->getDefaultLoggingPath() : path;
+    if (!m_loggingPath.empty() && m_loggingPath.back() != '/')
+        m_loggingPath += '/';
+}
 void UIManager::setAdapter(const std::string& adapter)
 {
     Guard g(m_lock);

@@ -39,6 +39,8 @@ public:
     void setBaudRate(const std::string& baudRate);
     void setAdapter(const std::string& adapter);
     void setLoggingEnabled(bool enable);
+    // An empty path chooses the default logs folder; the folder is kept with a trailing '/'.
+    void setLoggingPath(const std::string& path);
 
     // Closes the open port and opens the chosen one ("Offline": none). False after an error box
     // captioned "api/DeviceMap".

@@ -17,6 +17,7 @@ namespace {
 namespace pt = boost::property_tree;
 
 const pt::ptree::path_type perspectivePath("workspace.perspective");
+const char* const lookPath = "workspace.application_look";
 
 // The file as stored; empty when there is none or it is not JSON. unreadable is set when the
 // file exists but cannot be read: writing over it would lose the other settings.
@@ -57,13 +58,30 @@ std::optional<std::string> LayoutStore::load() const
     return *value;
 }
 
+std::optional<int> LayoutStore::loadLook() const
+{
+    bool unreadable = false;
+    const auto look = readTree(m_filePath, unreadable).get_optional<int>(lookPath);
+    return look ? std::optional<int>(*look) : std::nullopt;
+}
+
+int LayoutStore::saveLook(int look)
+{
+    return write(lookPath, std::to_string(look));
+}
+
 int LayoutStore::save(const std::string& perspective)
+{
+    return write("workspace.perspective", perspective);
+}
+
+int LayoutStore::write(const char* key, const std::string& value)
 {
     bool unreadable = false;
     pt::ptree tree = readTree(m_filePath, unreadable);
     if (unreadable)
         return QVN_ERR_SETTINGS_WRITE;
-    tree.put(perspectivePath, perspective);
+    tree.put(key, value);
     const std::filesystem::path path(m_filePath);
     std::error_code error;
     if (path.has_parent_path())

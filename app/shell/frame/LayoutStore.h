@@ -16,7 +16,13 @@ public:
     // 0, or QVN_ERR_SETTINGS_WRITE when the file could not be written.
     int save(const std::string& perspective);
 
+    // The ribbon's look (its style menu's command id), under "application_look" in the same section.
+    std::optional<int> loadLook() const;
+    int saveLook(int look);
+
 private:
+    int write(const char* key, const std::string& value);
+
     std::string m_filePath;
 };
 

@@ -5,6 +5,8 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/StatusTexts.h"
+#include "app/shell/ribbon/IRibbonHost.h"
+#include "app/shell/ribbon/Ribbon.h"
 #include "common/logging/Logger.h"
 #include "common/net/NetworkAdapters.h"
 
@@ -52,7 +54,7 @@ void showErrorBox(const std::string& caption, const std::string& text)
 } // namespace
 
 MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std::shared_ptr<CommonLib::Logger> logger,
-    std::string settingsFile, ErrorReporter reporter)
+    std::string settingsFile, ErrorReporter reporter, RibbonOptions ribbon)
     : wxFrame(parent, wxID_ANY, "Quorvelin Toolkit", wxDefaultPosition, wxSize(1280, 800))
     , m_routes(std::move(routes))
     , m_logger(std::move(logger))
@@ -62,13 +64,20 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
 {
     m_dock.SetManagedWindow(this);
     createStatusBar();
+    if (ribbon.facade != nullptr)
+        createRibbon(std::move(ribbon));
     createDockingPanes();
+    m_defaultLayout = m_dock.SavePerspective().ToStdString();
     if (const auto perspective = LayoutStore(m_settingsFile).load())
         m_dock.LoadPerspective(wxString::FromUTF8(*perspective), false);
+    if (m_ribbon) // a layout saved before the ribbon existed would hide it
+        m_dock.GetPane("ribbon").Show();
     m_dock.Update();
 
     m_routes->addObserver("AppData", this);
     m_routes->addObserver("DeviceMap", this);
+    if (m_ribbon)
+        startRibbon();
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, m_pollTimer.GetId());
@@ -174,6 +183,8 @@ bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parame
 void MainFrame::detachFromControllers()
 {
     m_pollTimer.Stop();
+    if (m_ribbon)
+        m_ribbon->detach();
     m_routes->removeObserver("AppData", this);
     m_routes->removeObserver("DeviceMap", this);
     // Grid observers go before the pane windows, so that no controller thread notifies a pane
@@ -271,6 +282,8 @@ void MainFrame::pollStatus()
 void MainFrame::onTimer(wxTimerEvent&)
 {
     pollStatus();
+    if (m_ribbon)
+        m_ribbon->updateCommandStates();
 }
 
 void MainFrame::queueNotice(Notice notice)
@@ -287,6 +300,8 @@ void MainFrame::onUpdateData(const std::string& json)
     try {
         const pt::ptree reply = parseJson(json);
         const std::string type = reply.get<std::string>("type");
+        if (m_ribbon && ribbonReply(type, reply, json))
+            return;
         if (type == "system_status")
             queueNotice({ Notice::SYSTEM_STATUS, json });
         else if (type == "add_device" || type == "remove_device")
@@ -318,6 +333,11 @@ void MainFrame::showQueuedNotices()
         case Notice::SYSTEM_STATUS:
             showSystemStatus(notice.text);
             break;
+        case Notice::PORT_LIST:
+        case Notice::PORTS_CHANGED:
+        case Notice::OPERATING_MODE:
+            showRibbonNotice(notice);
+            break;
         case Notice::MALFORMED:
             m_report("CMainFrame::onUpdateData", notice.text);
             break;
@@ -338,6 +358,8 @@ void MainFrame::showSystemStatus(const std::string& reply)
     try {
         const int load = parseJson(reply).get<int>("N2K_BUS_LOAD_VALUE");
         SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
+        if (m_ribbon)
+            m_ribbon->showStatusBeat();
     } catch (const std::exception& error) {
         m_report("CMainFrame::onSystemStatus", std::string("invalid JSON with Error: '") + error.what() + "'");
     }

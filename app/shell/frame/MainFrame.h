@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/ribbon/RibbonOptions.h"
 #include "common/errors/IAppDataObserver.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -28,6 +29,9 @@ class PropertyPaneMFC;
 
 namespace Shell {
 
+class IRibbonHost;
+class Ribbon;
+
 // Status bar fields, left to right.
 enum StatusField_e {
     STATUS_COM_PORT,
@@ -50,7 +54,7 @@ public:
     using ErrorReporter = std::function<void(const std::string&, const std::string&)>;
 
     MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std::shared_ptr<CommonLib::Logger> logger,
-        std::string settingsFile, ErrorReporter reporter = {});
+        std::string settingsFile, ErrorReporter reporter = {}, RibbonOptions ribbon = {});
     ~MainFrame() override;
 
     // Restarts IP device discovery on the adapter of that name; a name no local adapter has
@@ -71,12 +75,28 @@ public:
     GuiLib::GridPaneMFC* detailsPane() const { return m_detailsPane; }
     wxAuiManager& dockManager() { return m_dock; }
 
+    // The ribbon, when the frame was given a facade for it; null otherwise.
+    Ribbon* ribbon() const { return m_ribbon.get(); }
+    // Opens the chosen port and paints its state in the ribbon and the status bar.
+    void refreshPortStatus();
+    // Every pane back where the frame first placed it, and shown.
+    void resetLayout();
+    void showAllPanes();
+
     void onUpdateData(const std::string& json) override;
     void onError(const std::string& json) override;
 
 private:
     struct Notice {
-        enum Kind_e { ERROR_REPLY, SYSTEM_STATUS, MALFORMED } kind = ERROR_REPLY;
+        enum Kind_e {
+            ERROR_REPLY,
+            SYSTEM_STATUS,
+            MALFORMED,
+            PORT_LIST,
+            PORTS_CHANGED,
+            OPERATING_MODE
+        } kind
+            = ERROR_REPLY;
         std::string text;
     };
 
@@ -98,6 +118,13 @@ private:
     void onClose(wxCloseEvent& event);
     void onTimer(wxTimerEvent& event);
 
+    // The ribbon's part of the frame (MainFrameRibbon.cpp).
+    void createRibbon(RibbonOptions options);
+    void startRibbon();
+    // Replies and notices for the ribbon; false when the reply is none of its.
+    bool ribbonReply(const std::string& type, const boost::property_tree::ptree& reply, const std::string& json);
+    void showRibbonNotice(const Notice& notice);
+
     std::shared_ptr<RouteHandler> m_routes;
     std::shared_ptr<CommonLib::Logger> m_logger;
     std::string m_settingsFile;
@@ -116,6 +143,10 @@ private:
     GuiLib::GridPaneMFC* m_ipDeviceListPane = nullptr;
     GuiLib::GridPaneMFC* m_outputPane = nullptr;
     std::vector<std::string> m_boundControllers;
+
+    std::unique_ptr<IRibbonHost> m_ribbonHost;
+    std::unique_ptr<Ribbon> m_ribbon;
+    std::string m_defaultLayout; // the panes as first placed, for Reset views
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is
     // overwritten by the next before it is shown.

@@ -1,0 +1,34 @@
+#include "app/shell/app/RibbonSetup.h"
+
+#include "app/shell/app/MessageBoxes.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+bool launchDocumentViewer(const std::string& path)
+{
+    const wxString document = wxString::FromUTF8(path);
+    const wxString viewer = "xdg-open";
+    const wchar_t* const arguments[] = { viewer.wc_str(), document.wc_str(), nullptr };
+    return wxExecute(const_cast<wchar_t**>(arguments), wxEXEC_ASYNC) > 0;
+}
+
+Shell::RibbonOptions makeRibbonOptions(Shell::IRibbonFacade& facade, const std::string& commandLinePort)
+{
+    Shell::RibbonOptions options;
+    options.facade = &facade;
+    options.ask = [](const std::string& caption, const std::string& text, long style) {
+        return ShowMessageBox(nullptr, caption, text, style);
+    };
+    options.chooseFolder = [](const std::string& initial) {
+        return wxDirSelector("Set Logging save location", wxString::FromUTF8(initial)).utf8_string();
+    };
+    options.launchDocument = launchDocumentViewer;
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    options.helpFolders = Shell::helpFolders(program.GetPath().utf8_string());
+    if (!commandLinePort.empty() && commandLinePort != "Offline")
+        options.keptPorts.push_back({ commandLinePort, commandLinePort });
+    return options;
+}

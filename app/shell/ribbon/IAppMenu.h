@@ -1,0 +1,39 @@
+#pragma once
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <memory>
+#include <string>
+
+class wxRibbonButtonBar;
+
+namespace Shell {
+
+// One application command (New Config, Load from Device, Upgrade Firmware ...). The base does
+// nothing and is never enabled; each command's own class overrides what it offers.
+class IAppMenu {
+public:
+    IAppMenu(int resourceId, std::string name);
+    virtual ~IAppMenu();
+
+    // The command's own element of the Menu reply.
+    virtual void update(const boost::property_tree::ptree& element);
+    virtual void execute();
+    virtual bool isEnabled();
+
+    int resourceId() const { return m_resourceId; }
+    const std::string& name() const { return m_name; }
+    // The button bar holding the command's ribbon button (the button has the command's id);
+    // null when the command is not on the ribbon. Not owned: the ribbon owns it.
+    void setRibbonButton(wxRibbonButtonBar* bar) { m_ribbonButton = bar; }
+    wxRibbonButtonBar* ribbonButton() const { return m_ribbonButton; }
+
+private:
+    int m_resourceId;
+    std::string m_name;
+    wxRibbonButtonBar* m_ribbonButton = nullptr;
+};
+
+// The command object of an application-command id; null for an id that has no command.
+std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name);
+
+} // namespace Shell

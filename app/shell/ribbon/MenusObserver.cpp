@@ -1,0 +1,97 @@
+#include "app/shell/ribbon/MenusObserver.h"
+
+#include "app/gui/ribbon/RibbonImages.h"
+#include "app/shell/ribbon/RibbonPlacement.h"
+
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+
+#include <exception>
+
+namespace Shell {
+
+MenusObserver::MenusObserver(ErrorReporter report)
+    : m_report(std::move(report))
+{
+}
+
+MenusObserver::~MenusObserver() = default;
+
+void MenusObserver::onUpdateData(const std::string& json)
+{
+    std::vector<AppMenuPanel> panels;
+    try {
+        panels = readAppMenuReply(json);
+    } catch (const std::exception& error) {
+        m_report("MenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+        return;
+    }
+    CommonLib::MenuItems items;
+    CommandObjects commands;
+    for (const AppMenuPanel& panel : panels) {
+        for (const AppMenuEntry& entry : panel.menus) {
+            std::shared_ptr<IAppMenu> command = makeAppMenu(entry.resourceId, entry.name);
+            if (!command)
+                continue;
+            command->update(entry.element);
+            commands[entry.resourceId] = std::move(command);
+            if (entry.contextShow)
+                items.emplace_back(entry.resourceId, entry.name);
+        }
+    }
+    replacePanels(panels, commands);
+    m_contextItems = std::move(items);
+    // The old objects go with the map unless a device menu still holds one.
+    m_commands = std::move(commands);
+}
+
+void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, CommandObjects& commands)
+{
+    if (m_page == nullptr)
+        return;
+    // A command object that outlives this reply (a device menu holds it) must not keep a button
+    // of a panel that goes now.
+    for (const auto& [unused, old] : m_commands)
+        old->setRibbonButton(nullptr);
+    for (wxRibbonPanel* old : m_panels)
+        old->Destroy();
+    m_panels.clear();
+    for (const AppMenuPanel& panel : panels) {
+        auto* ribbonPanel = new wxRibbonPanel(m_page, wxID_ANY, wxString::FromUTF8(panel.name), wxNullBitmap,
+            wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+        placeBefore(ribbonPanel, m_before);
+        auto* bar = new wxRibbonButtonBar(ribbonPanel);
+        for (const AppMenuEntry& entry : panel.menus) {
+            const auto command = commands.find(entry.resourceId);
+            if (command == commands.end() || !entry.ribbonShow)
+                continue;
+            bar->AddButton(entry.resourceId, wxString::FromUTF8(entry.name),
+                GuiLib::ribbonImage(entry.imageIndex, true), GuiLib::ribbonImage(entry.imageIndex, false), wxNullBitmap,
+                wxNullBitmap, wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(entry.tooltip));
+            command->second->setRibbonButton(bar);
+        }
+        m_panels.push_back(ribbonPanel);
+    }
+    m_page->Realize();
+}
+
+void MenusObserver::onError(const std::string& json)
+{
+    m_report("MenusObserver::onError", "JSON Error: " + json);
+}
+
+void MenusObserver::onCommand(int id)
+{
+    const auto found = m_commands.find(id);
+    if (found != m_commands.end())
+        found->second->execute();
+}
+
+bool MenusObserver::isCommandEnabled(int id)
+{
+    const auto found = m_commands.find(id);
+    return found != m_commands.end() && found->second->isEnabled();
+}
+
+} // namespace Shell

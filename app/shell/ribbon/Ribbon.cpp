@@ -1,0 +1,373 @@
+#include "app/shell/ribbon/Ribbon.h"
+
+#include "app/gui/ribbon/RibbonImages.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/shell/ribbon/IRibbonFacade.h"
+#include "app/shell/ribbon/IRibbonHost.h"
+#include "app/shell/ribbon/PortStateComboBox.h"
+#include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/ribbon/RibbonLooks.h"
+#include "common/net/NetworkAdapters.h"
+
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace Shell {
+
+namespace {
+
+// Panes the File page's commands show, by layout name.
+const std::map<int, const char*> paneOfCommand {
+    { CMD_SHOW_CAN_DEVICES, "deviceList" },
+    { CMD_SHOW_IP_DEVICES, "ipDeviceList" },
+    { CMD_SHOW_PROPERTIES, "properties" },
+    { CMD_SHOW_OUTPUT, "output" },
+    { CMD_SHOW_CAN_DATA, "canData" },
+    { CMD_SHOW_IP_DATA, "ipData" },
+    { CMD_SHOW_DETAILS, "details" },
+};
+
+// Button bars need a picture for every button; an element without one gets a clear one.
+wxBitmap blankPicture(int side)
+{
+    wxImage clear(side, side);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), side * side, static_cast<unsigned char>(0));
+    return wxBitmap(clear);
+}
+
+wxChoice* addLabelledChoice(wxWindow* panel, wxSizer* sizer, int id, const char* label, int width, const char* tooltip)
+{
+    sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    auto* combo = new wxChoice(panel, id, wxDefaultPosition, wxSize(width, -1));
+    combo->SetToolTip(tooltip);
+    sizer->Add(combo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    return combo;
+}
+
+} // namespace
+
+Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
+    ErrorReporter report)
+    : m_frame(frame)
+    , m_host(host)
+    , m_routes(std::move(routes))
+    , m_options(std::move(options))
+    , m_facade(*m_options.facade)
+    , m_report(std::move(report))
+    , m_menus(m_report)
+{
+    for (const ComPortList::Entry& entry : m_options.keptPorts)
+        m_ports.keep(entry);
+    m_bar = new wxRibbonBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
+    buildFilePage();
+    buildDeviceConfigurationPage();
+    buildDataViewPage();
+    m_bar->Realize();
+    setApplicationLook(m_options.look);
+    if (m_look < 0)
+        setApplicationLook(kDefaultApplicationLook);
+    m_bar->SetActivePage(m_deviceConfigurationPage);
+    bindEvents();
+    setImage(CMD_STATUS_BAR, m_host.isStatusBarShown() ? kImageSwitchOn : kImageSwitchOff);
+    updateCommandStates();
+}
+
+Ribbon::~Ribbon()
+{
+    detach();
+}
+
+void Ribbon::detach()
+{
+    if (m_menusObserving) {
+        m_routes->removeObserver("Menu", &m_menus);
+        m_menusObserving = false;
+    }
+}
+
+wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon)
+{
+    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, false), wxDefaultPosition,
+        wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+}
+
+void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown)
+{
+    const wxBitmap large = image >= 0 ? GuiLib::ribbonImage(image, true) : blankPicture(32);
+    const wxBitmap small = image >= 0 ? GuiLib::ribbonImage(image, false) : blankPicture(16);
+    bar->AddButton(id, wxString::FromUTF8(label), large, small, wxNullBitmap, wxNullBitmap,
+        dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
+    m_buttons[id] = bar;
+    m_images[id] = image;
+}
+
+void Ribbon::setImage(int id, int image)
+{
+    if (id == CMD_STATUS) {
+        m_statusLamp->SetBitmap(GuiLib::ribbonImage(image, true));
+        m_images[id] = image;
+        return;
+    }
+    const auto bar = m_buttons.find(id);
+    if (bar == m_buttons.end())
+        return;
+    bar->second->SetButtonIcon(id, GuiLib::ribbonImage(image, true), GuiLib::ribbonImage(image, false));
+    bar->second->Refresh();
+    m_images[id] = image;
+}
+
+int Ribbon::imageOf(int id) const
+{
+    const auto found = m_images.find(id);
+    return found == m_images.end() ? -1 : found->second;
+}
+
+void Ribbon::buildFilePage()
+{
+    // The program's own commands: show a pane again, and end the program.
+    auto* page = new wxRibbonPage(m_bar, wxID_ANY, "File");
+    auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 7));
+    addButton(panes, CMD_SHOW_CAN_DEVICES, "Show CAN Devices", -1, "Make Serial/CAN Device List window visible");
+    addButton(panes, CMD_SHOW_IP_DEVICES, "Show IP Devices", -1, "Make IP Device List window visible");
+    addButton(panes, CMD_SHOW_PROPERTIES, "Show Properties", -1, "Make Properties window visible");
+    addButton(panes, CMD_SHOW_OUTPUT, "Show Output", -1, "Make Ouput window visible");
+    addButton(panes, CMD_SHOW_CAN_DATA, "Show CAN Data", -1, "Make Data View window visible");
+    addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
+    addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
+    auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
+    m_styleButton = wxWindow::NewControlId();
+    program->AddButton(m_styleButton, "Style", blankPicture(32), blankPicture(16), wxNullBitmap, wxNullBitmap,
+        wxRIBBON_BUTTON_DROPDOWN, "Choose one of the MS Office themes");
+    for (int id = 215; id <= 218; ++id)
+        for (const ApplicationLook& look : applicationLooks())
+            if (look.id == id)
+                m_styleMenu.AppendRadioItem(id, look.menuText, "Modify Visual Style");
+    // Ribbon labels show an ampersand as it is, so the menu's key mark is left out.
+    addButton(program, CMD_EXIT, "Exit", -1, "Quit the application; prompts to save documents");
+}
+
+void Ribbon::buildDeviceConfigurationPage()
+{
+    m_deviceConfigurationPage = new wxRibbonPage(m_bar, wxID_ANY, "Device Configuration");
+    wxRibbonPage* page = m_deviceConfigurationPage;
+
+    auto* view = new wxRibbonButtonBar(addPanel(page, "View", 7));
+    addButton(view, CMD_STATUS_BAR, "Status Bar", kImageSwitchOff, "Enable/Disable Status Bar");
+    auto* window = new wxRibbonButtonBar(addPanel(page, "Window", 7));
+    addButton(window, CMD_RESET_VIEWS, "Reset views", 12, "Reset all windows to default sizes and locations");
+    auto* network = new wxRibbonButtonBar(addPanel(page, "Network", 7));
+    addButton(network, CMD_REFRESH, "Refresh", 11, "Refresh network device list");
+
+    // The combos sit on one plain panel inside the ribbon panel, which sizes itself by it.
+    auto* comms = new wxPanel(addPanel(page, "Comms", 7));
+    auto* commsSizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
+    grid->Add(new wxStaticText(comms, wxID_ANY, "COM port"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
+    m_comPortCombo = new PortStateComboBox(comms, CMD_COM_PORT, 150);
+    m_comPortCombo->SetToolTip("List of Quorvelin/OEM Serial COM ports/devices");
+    grid->Add(m_comPortCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    m_baudRateCombo = addLabelledChoice(
+        comms, grid, CMD_BAUD_RATE, "Baud rate", 80, "List of baud rates to connect to local device");
+    m_adapterCombo = addLabelledChoice(
+        comms, grid, CMD_ADAPTER, "IP Network", 145, "List of network adapters to connect to IP devices");
+    m_modeCombo = addLabelledChoice(comms, grid, CMD_MODE, "Mode", 100, "Operating mode from Local COM device");
+    commsSizer->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
+    // A lamp rather than a button: nothing handles a click on it, and button bars do not lay out
+    // inside a panel's sizer.
+    auto* status = new wxBoxSizer(wxVERTICAL);
+    m_statusLamp = new wxStaticBitmap(comms, CMD_STATUS, GuiLib::ribbonImage(kImageLampDark, true));
+    m_statusLamp->SetToolTip("System status from Local COM device");
+    status->Add(m_statusLamp, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
+    status->Add(new wxStaticText(comms, wxID_ANY, "Status"), 0, wxALIGN_CENTER_HORIZONTAL);
+    m_images[CMD_STATUS] = kImageLampDark;
+    commsSizer->Add(status, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+    comms->SetSizerAndFit(commsSizer);
+    for (const DeviceLib::NetworkAdapter& adapter : DeviceLib::localAddresses())
+        m_adapterCombo->Append(wxString::FromUTF8(adapter.name));
+    m_adapterCombo->Append("None");
+    m_adapterCombo->SetSelection(0);
+
+    auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 1));
+    // The switch shows "ON" at start whatever the setting; the first toggle sets the true state.
+    addButton(logging, CMD_ENABLE_LOGGING, "Enable Logging", kImageSwitchOn, "Enable/Disable Logging");
+    addButton(logging, CMD_LOGGING_LOCATION, "Set save location", 10, "Set Logging save location");
+
+    // The application-menu panels land here, between Logging and Gauges; the Menu controller
+    // answers on this thread before the request returns.
+    m_menus.setRibbonCategory(page);
+    m_routes->addObserver("Menu", &m_menus);
+    m_menusObserving = true;
+    m_facade.callRoute("api/Menu", "get", std::string(), {});
+
+    wxRibbonPanel* gaugesPanel = addPanel(page, "Gauges", 1);
+    auto* gauges = new wxRibbonButtonBar(gaugesPanel);
+    addButton(gauges, CMD_GAUGE_MANAGER, "Custom Gauge Manager", 26,
+        "Create a new Custom Gauge or Manage existing Custom Gauges");
+    // A later Menu reply puts its panels back in the same place.
+    m_menus.setPanelsBefore(gaugesPanel);
+    auto* help = new wxRibbonButtonBar(addPanel(page, "Help", 1));
+    addButton(help, CMD_USER_MANUAL, "User Manual", 25, "Open a product Config Manua", true);
+    for (const HelpDocument& document : helpDocuments())
+        m_helpMenu.Append(document.commandId, document.label);
+}
+
+void Ribbon::buildDataViewPage()
+{
+    m_dataViewPage = new wxRibbonPage(m_bar, wxID_ANY, "Data View");
+    auto* network = new wxPanel(addPanel(m_dataViewPage, "Network", 7));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    m_networksCombo
+        = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150, "List of Quorvelin/OEM Network Connections");
+    // Nothing fills the list of network connections or makes one yet: both stay disabled.
+    m_networksCombo->Disable();
+    auto* add = new wxButton(network, CMD_ADD_NETWORK, "Add Network Connection");
+    add->SetToolTip("Create a new Network Connection");
+    add->Disable();
+    sizer->Add(add, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    network->SetSizerAndFit(sizer);
+}
+
+void Ribbon::bindEvents()
+{
+    m_bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &Ribbon::onButton, this);
+    m_bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &Ribbon::onDropDown, this);
+    m_bar->Bind(wxEVT_MENU, &Ribbon::onMenu, this);
+    m_comPortCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { runCommand(CMD_COM_PORT); });
+    m_baudRateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_BAUD_RATE); });
+    m_adapterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_ADAPTER); });
+    m_modeCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_MODE); });
+}
+
+void Ribbon::onButton(wxRibbonButtonBarEvent& event)
+{
+    runCommand(event.GetId());
+}
+
+void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
+{
+    if (event.GetId() == CMD_USER_MANUAL) {
+        event.PopupMenu(&m_helpMenu);
+    } else if (event.GetId() == m_styleButton) {
+        for (int id = 215; id <= 218; ++id)
+            m_styleMenu.Check(id, id == m_look);
+        event.PopupMenu(&m_styleMenu);
+    } else {
+        event.Skip();
+    }
+}
+
+void Ribbon::setApplicationLook(int id)
+{
+    if (!applyApplicationLook(*m_bar, id))
+        return;
+    const bool changed = m_look >= 0 && id != m_look;
+    m_look = id;
+    if (changed && m_options.storeLook)
+        m_options.storeLook(id);
+}
+
+void Ribbon::onMenu(wxCommandEvent& event)
+{
+    if (helpDocumentOfCommand(event.GetId()) != nullptr)
+        runCommand(event.GetId());
+    else if (event.GetId() >= 210 && event.GetId() <= 218)
+        setApplicationLook(event.GetId());
+    else
+        event.Skip();
+}
+
+bool Ribbon::isCommandEnabled(int id) const
+{
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
+        return const_cast<MenusObserver&>(m_menus).isCommandEnabled(id);
+    switch (id) {
+    // Nothing handles these yet: no configuration documents to close, no gauge manager, no
+    // network connections.
+    case CMD_CLOSE_DOCUMENT:
+    case CMD_GAUGE_MANAGER:
+    case CMD_STATUS:
+    case CMD_ADD_NETWORK:
+    case CMD_NETWORKS:
+        return false;
+    default:
+        return m_images.count(id) != 0 || id == CMD_COM_PORT || id == CMD_BAUD_RATE || id == CMD_ADAPTER
+            || id == CMD_MODE || helpDocumentOfCommand(id) != nullptr;
+    }
+}
+
+void Ribbon::updateCommandStates()
+{
+    for (const auto& [id, bar] : m_buttons)
+        bar->EnableButton(id, isCommandEnabled(id));
+    for (const auto& [id, command] : m_menus.commandObjects()) {
+        if (wxRibbonButtonBar* bar = command->ribbonButton())
+            bar->EnableButton(id, isCommandEnabled(id));
+    }
+}
+
+void Ribbon::runCommand(int id)
+{
+    if (!isCommandEnabled(id))
+        return;
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand) {
+        m_menus.onCommand(id);
+        return;
+    }
+    if (const auto pane = paneOfCommand.find(id); pane != paneOfCommand.end()) {
+        m_host.showPane(pane->second);
+        return;
+    }
+    if (helpDocumentOfCommand(id) != nullptr) {
+        openHelpDocument(id);
+        return;
+    }
+    switch (id) {
+    case CMD_EXIT:
+        m_frame->Close();
+        break;
+    case CMD_STATUS_BAR:
+        onToggleStatusBar();
+        break;
+    case CMD_RESET_VIEWS:
+        onResetViews();
+        break;
+    case CMD_REFRESH:
+        refreshPortStatus();
+        break;
+    case CMD_COM_PORT:
+        onComPort();
+        break;
+    case CMD_BAUD_RATE:
+        onBaudRate();
+        break;
+    case CMD_ADAPTER:
+        onAdapter();
+        break;
+    case CMD_MODE:
+        setOperatingMode();
+        break;
+    case CMD_ENABLE_LOGGING:
+        onEnableLogging();
+        break;
+    case CMD_LOGGING_LOCATION:
+        onSetLoggingLocation();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Shell

@@ -1,0 +1,142 @@
+#pragma once
+#include "app/shell/ribbon/ComPortList.h"
+#include "app/shell/ribbon/MenusObserver.h"
+#include "app/shell/ribbon/RibbonOptions.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/menu.h>
+
+class RouteHandler;
+class wxChoice;
+class wxFrame;
+class wxRibbonBar;
+class wxRibbonButtonBar;
+class wxRibbonPage;
+class wxRibbonPanel;
+class wxCommandEvent;
+class wxRibbonButtonBarEvent;
+class wxStaticBitmap;
+
+namespace Shell {
+
+class IRibbonFacade;
+class IRibbonHost;
+class PortStateComboBox;
+
+// The main window's ribbon: the File page with the pane and program commands, the Device
+// Configuration page (View, Window, Network, Comms, Logging, the application-menu panels, Gauges,
+// Help) and the Data View page, and the commands behind them. Everything runs on the GUI thread.
+class Ribbon {
+public:
+    using ErrorReporter = std::function<void(const std::string& caption, const std::string& text)>;
+
+    // Builds the ribbon as a child of frame and asks the Menu controller for the application
+    // menu. options.facade must be set.
+    Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
+        ErrorReporter report);
+    ~Ribbon();
+    Ribbon(const Ribbon&) = delete;
+    Ribbon& operator=(const Ribbon&) = delete;
+
+    wxRibbonBar* bar() const { return m_bar; }
+    MenusObserver& menus() { return m_menus; }
+
+    // Start-up: asks the AppData controller for its lists (the reply comes to onAllData before
+    // the call returns); false after an error box.
+    bool requestAllData();
+    void onAllData(const boost::property_tree::ptree& reply);
+    // The answer to requestPortList(): a port the user chose that has gone closes the port.
+    void onPortList(const boost::property_tree::ptree& reply);
+    // A port was added or removed: asks for the port list again.
+    void requestPortList();
+    void removePort(const std::string& port);
+    // Selects the saved baud rate, port and adapter (or stores what the combos offer instead).
+    void applySavedSelections();
+    void resetLayoutOnFirstRun();
+    // Opens the chosen port through the facade and paints its state.
+    void refreshPortStatus();
+    // The local gateway reported its mode: the Mode combo offers the model's modes.
+    void showOperatingMode(int mode, int modelId);
+    // A system status arrived from the local gateway: the Status lamp changes between light and dark.
+    void showStatusBeat();
+    // Ends the route layer's hold on the menu observer (the window closes).
+    void detach();
+
+    // Runs the command of an element, as a click on it does.
+    void runCommand(int id);
+    bool isCommandEnabled(int id) const;
+    // Enables each application-command button as its command allows.
+    void updateCommandStates();
+
+    // Gives the ribbon the look of a Style menu id (210 to 218) and keeps it; other ids change nothing.
+    void setApplicationLook(int id);
+    int applicationLook() const { return m_look; }
+
+    // The large picture an element shows now; -1 for an element without one.
+    int imageOf(int id) const;
+    PortStateComboBox* comPortCombo() const { return m_comPortCombo; }
+    wxChoice* baudRateCombo() const { return m_baudRateCombo; }
+    wxChoice* adapterCombo() const { return m_adapterCombo; }
+    wxChoice* modeCombo() const { return m_modeCombo; }
+    wxChoice* networksCombo() const { return m_networksCombo; }
+    const ComPortList& comPorts() const { return m_ports; }
+
+private:
+    void buildFilePage();
+    void buildDeviceConfigurationPage();
+    void buildDataViewPage();
+    wxRibbonPanel* addPanel(wxRibbonPage* page, const char* caption, int icon);
+    void addButton(
+        wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown = false);
+    void setImage(int id, int image);
+    void bindEvents();
+    void onButton(wxRibbonButtonBarEvent& event);
+    void onDropDown(wxRibbonButtonBarEvent& event);
+    void onMenu(wxCommandEvent& event);
+
+    void fillComPorts(const boost::property_tree::ptree& reply);
+    void onComPort();
+    void onBaudRate();
+    void onAdapter();
+    void setOperatingMode();
+    void onEnableLogging();
+    void onSetLoggingLocation();
+    void onResetViews();
+    void onToggleStatusBar();
+    void openHelpDocument(int id);
+
+    wxFrame* m_frame;
+    IRibbonHost& m_host;
+    std::shared_ptr<RouteHandler> m_routes;
+    RibbonOptions m_options;
+    IRibbonFacade& m_facade;
+    ErrorReporter m_report;
+    MenusObserver m_menus;
+    bool m_menusObserving = false;
+    ComPortList m_ports;
+
+    wxRibbonBar* m_bar = nullptr;
+    wxRibbonPage* m_deviceConfigurationPage = nullptr;
+    wxRibbonPage* m_dataViewPage = nullptr;
+    PortStateComboBox* m_comPortCombo = nullptr;
+    wxChoice* m_baudRateCombo = nullptr;
+    wxChoice* m_adapterCombo = nullptr;
+    wxChoice* m_modeCombo = nullptr;
+    wxChoice* m_networksCombo = nullptr;
+    wxStaticBitmap* m_statusLamp = nullptr;
+    std::map<int, wxRibbonButtonBar*> m_buttons; // element id to the bar holding it
+    std::map<int, int> m_images; // element id to the large picture shown
+    wxMenu m_helpMenu;
+    wxMenu m_styleMenu;
+    int m_styleButton = -1; // the Style button has no command of its own
+    int m_look = -1;
+};
+
+} // namespace Shell

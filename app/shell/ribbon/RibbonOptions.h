@@ -1,0 +1,30 @@
+#pragma once
+#include "app/shell/ribbon/ComPortList.h"
+#include "app/shell/ribbon/HelpDocuments.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Shell {
+
+class IRibbonFacade;
+
+// What the program hands the main window for its ribbon. Without a facade the window has no
+// ribbon (the pane tests build it so).
+struct RibbonOptions {
+    IRibbonFacade* facade = nullptr; // not owned; outlives the window
+    // Asks the user (caption, text, wx style); answers wxYES, wxNO, wxOK or wxCANCEL.
+    std::function<int(const std::string&, const std::string&, long)> ask;
+    // A folder picker starting at the given folder; empty when the user cancelled.
+    std::function<std::string(const std::string&)> chooseFolder;
+    DocumentLauncher launchDocument;
+    std::vector<std::string> helpFolders;
+    // The ribbon's look at start (a Style menu id), and where a newly chosen one is kept.
+    int look = 214;
+    std::function<void(int)> storeLook;
+    // Ports offered although the machine does not list them (the one named on the command line).
+    std::vector<ComPortList::Entry> keptPorts;
+};
+
+} // namespace Shell

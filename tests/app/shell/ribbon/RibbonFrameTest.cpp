@@ -1,0 +1,388 @@
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/ribbon/PortStateComboBox.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/ribbon/RibbonCommands.h"
+#include "common/logging/Logger.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+#include "support/N2KLogReader.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/framemanager.h>
+#include <wx/choice.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/bar.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace Shell;
+
+struct Box {
+    std::string caption;
+    std::string text;
+};
+std::vector<Box> g_boxes;
+int g_answer = wxNO;
+
+int answerBox(const std::string& caption, const std::string& text, long)
+{
+    g_boxes.push_back({ caption, text });
+    return g_answer;
+}
+
+// The main window with its ribbon on a real UI facade, the gateway simulator on a pty behind it.
+class RibbonFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        g_boxes.clear();
+        g_answer = wxNO;
+        setMessageBoxSink(&answerBox);
+        routes->init(runtimeManager, true);
+        runtimeManager->setLogger(logger);
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        GatewaySimulator::Identity identity;
+        identity.modelId = 61; // a gateway with every operating mode
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        gateway->start();
+        for (const auto& m : n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt")) {
+            if (traffic.size() == 300)
+                break;
+            traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
+        }
+
+        settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
+        ui = std::make_unique<UIManager>(routes, settings);
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        chooseSavedSettings();
+        RibbonOptions options = makeRibbonOptions(*facade, "");
+        options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
+        options.chooseFolder = [this](const std::string& initial) {
+            pickerStart = initial;
+            return pickedFolder;
+        };
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                g_boxes.push_back({ caption, text });
+            },
+            options);
+        frame->Show();
+        ribbon = frame->ribbon();
+        GuiTest::pumpFor(100);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
+        if (gateway)
+            gateway->stop();
+        std::string body;
+        routes->dispatch("api/DeviceMap", "get", body, { "Offline", "Offline", "0" });
+        runtimeManager->setLogger(nullptr);
+        setMessageBoxSink(nullptr);
+    }
+
+    // What the settings held when the program started.
+    virtual void chooseSavedSettings() { }
+
+    template <class Control> void choose(Control* combo, int index, wxEventType type)
+    {
+        combo->SetSelection(index);
+        wxCommandEvent event(type, combo->GetId());
+        event.SetEventObject(combo);
+        event.SetInt(index);
+        combo->GetEventHandler()->ProcessEvent(event);
+    }
+    void choosePort(const std::string& port)
+    {
+        const int index = ribbon->comPorts().indexOfPort(port);
+        ASSERT_GE(index, 0) << port;
+        choose(ribbon->comPortCombo(), index, wxEVT_COMBOBOX);
+    }
+    void chooseText(wxChoice* combo, const std::string& text)
+    {
+        const int index = combo->FindString(wxString::FromUTF8(text), true);
+        ASSERT_NE(index, wxNOT_FOUND) << text;
+        choose(combo, index, wxEVT_CHOICE);
+    }
+
+    TempFolder folder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    std::shared_ptr<FileAppSettings> settings;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    MainFrame* frame = nullptr;
+    Ribbon* ribbon = nullptr;
+    std::string pickerStart;
+    std::string pickedFolder; // empty: the user cancels
+};
+
+TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
+{
+    // The first run puts every pane in place; nothing saved names a port, so none is open.
+    EXPECT_TRUE(ui->isFirstRunComplete());
+    EXPECT_EQ(ui->getComPort(), "Offline");
+    EXPECT_EQ(ribbon->comPortCombo()->GetString(ribbon->comPortCombo()->GetSelection()), "Offline");
+    EXPECT_EQ(ribbon->baudRateCombo()->GetCount(), 7u);
+    EXPECT_EQ(ui->getBaudRate(), ribbon->baudRateCombo()->GetStringSelection().utf8_string());
+    EXPECT_EQ(ribbon->adapterCombo()->GetString(ribbon->adapterCombo()->GetCount() - 1), "None");
+    EXPECT_EQ(ribbon->menus().panels().size(), 3u);
+    // The device lists offer the application commands on a right click.
+    EXPECT_EQ(frame->deviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
+    EXPECT_EQ(frame->ipDeviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
+    // Controls nothing handles yet are disabled; so are the application commands until their
+    // classes exist.
+    for (int id : { int(CMD_STATUS), int(CMD_ADD_NETWORK), int(CMD_NETWORKS), int(CMD_GAUGE_MANAGER), 10000 })
+        EXPECT_FALSE(ribbon->isCommandEnabled(id)) << id;
+    EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());
+    EXPECT_TRUE(ribbon->isCommandEnabled(CMD_RESET_VIEWS));
+    EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+
+    // Each system status of the gateway changes the Status lamp (no port is open: these are the only ones).
+    const int lamp = ribbon->imageOf(CMD_STATUS);
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"12"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->imageOf(CMD_STATUS) != lamp; }));
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"13"})");
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return ribbon->imageOf(CMD_STATUS) == lamp; }));
+
+    ribbon->runCommand(CMD_STATUS_BAR);
+    EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOff);
+    ribbon->runCommand(CMD_STATUS_BAR);
+    EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon").empty());
+    ribbon->bar()->SetActivePage(size_t(0));
+    GuiTest::pumpFor(100);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_file_page").empty());
+    ribbon->bar()->SetActivePage(size_t(2));
+    GuiTest::pumpFor(100);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_data_view_page").empty());
+}
+
+TEST_F(RibbonFrameTest, ChoosingThePortOpensItAndPaintsTheState)
+{
+    const std::size_t before = gateway->requests().size();
+    choosePort(pair->nearPath());
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    EXPECT_EQ(ui->getComPort(), pair->nearPath());
+    EXPECT_EQ(ui->getComPortFriendly(), "Simulated gateway");
+    EXPECT_EQ(ribbon->comPortCombo()->colour(), CMFCRibbonColorComboBox::kLightGreen);
+    EXPECT_EQ(frame->statusText(STATUS_PORT_STATE), "Open");
+    EXPECT_EQ(frame->statusText(STATUS_COM_PORT), "Simulated gateway");
+    // The runtime talks to the gateway it opened.
+    EXPECT_TRUE(gateway->waitForRequests(before + 1));
+    GuiTest::pumpFor(200);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_port_open").empty());
+
+    choosePort("Offline");
+    EXPECT_FALSE(runtimeManager->isComPortOpen());
+    EXPECT_EQ(ribbon->comPortCombo()->colour(), CMFCRibbonColorComboBox::kLightYellow);
+    EXPECT_EQ(frame->statusText(STATUS_PORT_STATE), "Closed");
+    EXPECT_EQ(ribbon->imageOf(CMD_STATUS), kImageLampDark);
+
+    // No selection opens nothing and leaves the choice as it was.
+    choose(ribbon->comPortCombo(), wxNOT_FOUND, wxEVT_COMBOBOX);
+    EXPECT_EQ(ui->getComPort(), "Offline");
+    EXPECT_FALSE(runtimeManager->isComPortOpen());
+}
+
+TEST_F(RibbonFrameTest, BaudAndModeChangesReachTheGateway)
+{
+    choosePort(pair->nearPath());
+    ASSERT_TRUE(runtimeManager->isComPortOpen());
+
+    // A new baud rate reopens the port at that rate: the runtime greets the gateway again.
+    ASSERT_TRUE(gateway->waitForRequests(1));
+    GuiTest::pumpFor(300);
+    const std::size_t before = gateway->requests().size();
+    chooseText(ribbon->baudRateCombo(), "38400");
+    EXPECT_EQ(ui->getBaudRate(), "38400");
+    EXPECT_EQ(frame->statusText(STATUS_BAUD_RATE), "38400");
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    EXPECT_TRUE(gateway->waitForRequests(before + 1));
+
+    // The gateway's mode notice fills the Mode combo; choosing a mode switches the gateway.
+    frame->onUpdateData(R"({"type":"operating_mode","operating_mode":"1","model_id":"61"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->modeCombo()->GetCount() == 8; }));
+    EXPECT_EQ(ribbon->modeCombo()->GetStringSelection(), "Transfer rx normal");
+    chooseText(ribbon->modeCombo(), "User 3");
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return gateway->operatingMode() == 50002; }));
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(RibbonFrameTest, ResetViewsAsksFirst)
+{
+    wxAuiManager& dock = frame->dockManager();
+    dock.GetPane("details").Hide();
+    dock.GetPane("output").Float();
+    dock.Update();
+
+    g_answer = wxNO;
+    ribbon->runCommand(CMD_RESET_VIEWS);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Reset views");
+    EXPECT_EQ(g_boxes[0].text, "Are you sure you want to reset all views ?");
+    EXPECT_FALSE(dock.GetPane("details").IsShown());
+    EXPECT_TRUE(dock.GetPane("output").IsFloating());
+
+    g_answer = wxYES;
+    ribbon->runCommand(CMD_RESET_VIEWS);
+    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_TRUE(dock.GetPane("details").IsShown());
+    EXPECT_TRUE(dock.GetPane("output").IsDocked());
+    EXPECT_TRUE(dock.GetPane("ribbon").IsShown());
+}
+
+std::uintmax_t logBytes(const std::string& folder, std::size_t& files)
+{
+    std::uintmax_t bytes = 0;
+    files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".ebl") {
+            ++files;
+            bytes += entry.file_size();
+        }
+    }
+    return bytes;
+}
+
+TEST_F(RibbonFrameTest, TheLoggingToggleStartsAndStopsTrafficLogs)
+{
+    const std::string logs = folder.path() + "/logs";
+    std::filesystem::create_directories(logs);
+    ui->setLoggingPath(logs);
+    ui->setLoggingEnabled(false);
+    choosePort(pair->nearPath());
+
+    std::size_t files = 0;
+    ribbon->runCommand(CMD_ENABLE_LOGGING);
+    EXPECT_TRUE(ui->isLoggingEnabled());
+    EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOn);
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging");
+    bool grew = false;
+    for (int round = 0; round < 20 && !grew; ++round) {
+        gateway->streamN2k(traffic);
+        GuiTest::pumpFor(200);
+        grew = logBytes(logs, files) > 0;
+    }
+    EXPECT_TRUE(grew);
+    EXPECT_GE(files, 1u);
+
+    ribbon->runCommand(CMD_ENABLE_LOGGING);
+    EXPECT_FALSE(ui->isLoggingEnabled());
+    EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOff);
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "");
+    GuiTest::pumpFor(300);
+    const std::uintmax_t stopped = logBytes(logs, files);
+    for (int round = 0; round < 3; ++round) {
+        gateway->streamN2k(traffic);
+        GuiTest::pumpFor(200);
+    }
+    EXPECT_EQ(logBytes(logs, files), stopped);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(RibbonFrameTest, TheLoggingFolderChangesOnlyWhenTheUserPicksOne)
+{
+    ui->setLoggingPath(folder.path() + "/logs");
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    EXPECT_EQ(pickerStart, folder.path() + "/logs/");
+    EXPECT_EQ(ui->getLoggingPath(), folder.path() + "/logs/");
+
+    pickedFolder = folder.path() + "/elsewhere";
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    EXPECT_EQ(ui->getLoggingPath(), folder.path() + "/elsewhere/");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(RibbonFrameTest, TheChosenLookIsKeptForTheNextStart)
+{
+    const auto flat = [&] { return dynamic_cast<wxRibbonAUIArtProvider*>(ribbon->bar()->GetArtProvider()) != nullptr; };
+    EXPECT_EQ(ribbon->applicationLook(), 214);
+    EXPECT_TRUE(flat());
+    ribbon->setApplicationLook(216);
+    EXPECT_EQ(ribbon->applicationLook(), 216);
+    EXPECT_FALSE(flat());
+    ribbon->setApplicationLook(300); // no look
+    EXPECT_EQ(ribbon->applicationLook(), 216);
+
+    wxWeakRef<wxWindow> window(frame);
+    frame->Close();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
+    frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json", {}, makeRibbonOptions(*facade, ""));
+    EXPECT_EQ(frame->ribbon()->applicationLook(), 216);
+}
+
+TEST_F(RibbonFrameTest, AMissingManualIsToldByName)
+{
+    ribbon->runCommand(445);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'");
+}
+
+class RibbonSavedChoicesTest : public RibbonFrameTest {
+protected:
+    void chooseSavedSettings() override
+    {
+        ui->setComPort(pair->nearPath(), "Simulated gateway");
+        ui->setBaudRate("38400");
+        ui->setAdapter("Loopback");
+    }
+};
+
+TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
+{
+    EXPECT_EQ(ribbon->comPortCombo()->GetString(ribbon->comPortCombo()->GetSelection()), "Simulated gateway");
+    EXPECT_EQ(ribbon->baudRateCombo()->GetStringSelection(), "38400");
+    EXPECT_EQ(ribbon->adapterCombo()->GetStringSelection(), "Loopback");
+    EXPECT_EQ(ui->getComPort(), pair->nearPath());
+    frame->refreshPortStatus();
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    EXPECT_EQ(frame->statusText(STATUS_BAUD_RATE), "38400");
+}
+
+class RibbonGoneChoicesTest : public RibbonFrameTest {
+protected:
+    void chooseSavedSettings() override
+    {
+        ui->setComPort("/dev/ttyUSB7", "An adapter that was unplugged");
+        ui->setBaudRate("1234");
+        ui->setAdapter("no such adapter");
+    }
+};
+
+TEST_F(RibbonGoneChoicesTest, ChoicesTheListsLackGiveWayToWhatTheyOffer)
+{
+    EXPECT_EQ(ui->getComPort(), "Offline");
+    EXPECT_EQ(ui->getComPortFriendly(), "Offline");
+    EXPECT_EQ(ui->getBaudRate(), "4800"); // the list's first rate
+    EXPECT_EQ(ui->getAdapter(), ribbon->adapterCombo()->GetString(0).utf8_string());
+}
+
+} // namespace
