@@ -122,5 +122,12 @@ enum QVNErrorCode_e : int {
     QVN_ERR_DB_UNKNOWN_PGN = -2897,        // database: no element of that PGN
     QVN_ERR_DB_UNKNOWN_SENTENCE = -898,    // database: no element of that sentence formatter
     QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE = -3, // database: no builder for that translate type
+    // Firmware memory image (app/firmware/images).
+    QVN_ERR_MEM_DUPLICATE_BLOCK = -2,      // memory image: a block at a held start with another length
+    QVN_ERR_MEM_ACCESS = -1384,            // memory image: a byte asked of a block that does not hold it
+    QVN_ERR_MEM_RANGE_REVERSED = -1396,    // memory image: an address range ending before it starts
+    QVN_ERR_MEM_NO_BLOCK = -1993,          // memory image: a write where no block holds every byte
+    QVN_ERR_MEM_OVERLAP = -1994,           // memory image: a block overlapping a held one, or holding address 0xFFFFFFFF
+    QVN_ERR_MEM_PAGE_SIZE = -1995,         // memory image: page size 0 or not a power of two
     // New codes go above this line, grouped by the module that produces them.
 };
