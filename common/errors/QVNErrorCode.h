@@ -129,5 +129,8 @@ enum QVNErrorCode_e : int {
     QVN_ERR_MEM_NO_BLOCK = -1993,          // memory image: a write where no block holds every byte
     QVN_ERR_MEM_OVERLAP = -1994,           // memory image: a block overlapping a held one, or holding address 0xFFFFFFFF
     QVN_ERR_MEM_PAGE_SIZE = -1995,         // memory image: page size 0 or not a power of two
+    // Firmware ciphers (app/firmware/ciphers).
+    QVN_ERR_CIPHER_TEXT_SHORT = -1996,     // cipher: AES text shorter than its header or than the length it announces
+    QVN_ERR_CIPHER_PADDING = -1997,        // cipher: AES padding not as written (wrong key or damaged text)
     // New codes go above this line, grouped by the module that produces them.
 };
