@@ -132,5 +132,10 @@ enum QVNErrorCode_e : int {
     // Firmware ciphers (app/firmware/ciphers).
     QVN_ERR_CIPHER_TEXT_SHORT = -1996,     // cipher: AES text shorter than its header or than the length it announces
     QVN_ERR_CIPHER_PADDING = -1997,        // cipher: AES padding not as written (wrong key or damaged text)
+    // Firmware image parsers and patching (app/firmware/images).
+    QVN_ERR_FIRMWARE_BODY = -193,          // firmware image: body malformed, truncated, or failing its checks
+    QVN_ERR_HEX_LINE_TOO_LONG = -197,      // firmware image: Intel HEX record over 260 bytes
+    QVN_ERR_HEX_CHECKSUM = -91,            // firmware image: Intel HEX record bytes do not sum to zero
+    QVN_ERR_SHA256_FAILED = -192,          // firmware image: the SHA-256 digest could not be computed
     // New codes go above this line, grouped by the module that produces them.
 };
