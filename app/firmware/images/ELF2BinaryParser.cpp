@@ -53,7 +53,7 @@ void ELF2BinaryParser::parse(const std::uint8_t* body, std::uint64_t length, IMe
     std::uint8_t checksum = checksumSeed;
     for (unsigned i = 0; i < segmentCount; ++i) {
         need(8);
-        Segment segment {readLe32(body + at), readLe32(body + at + 4), at + 8};
+        Segment segment { readLe32(body + at), readLe32(body + at + 4), at + 8 };
         at += 8;
         need(segment.length);
         for (std::uint64_t k = 0; k < segment.length; ++k)

@@ -14,7 +14,8 @@ constexpr unsigned longestRecord = 260;
 // 0-15 for a hex digit, 16 for anything else.
 struct HexDigits {
     std::uint8_t value[256];
-    constexpr HexDigits() : value()
+    constexpr HexDigits()
+        : value()
     {
         for (int c = 0; c < 256; ++c)
             value[c] = 16;
@@ -112,7 +113,8 @@ void IntelHexParser::parseLine(const std::uint8_t* record, unsigned count, IMemB
     case 4:
         // Without its two data bytes the record would take the checksum for an address.
         if (record[0] != 2)
-            fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong Extended Linear Address Record line length", "GetUlba");
+            fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong Extended Linear Address Record line length",
+                "GetUlba");
         m_upperBase = (std::uint32_t(record[4]) << 8 | record[5]) << 16;
         break;
     case 5:

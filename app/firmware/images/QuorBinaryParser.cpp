@@ -54,7 +54,7 @@ void QuorBinaryParser::readHeader(const std::uint8_t* body, std::uint64_t length
             fail("Firmware body record length does not match its addresses");
         if (header.dataEnd - at < recordLength)
             fail("Firmware body truncated inside a record");
-        records.push_back({first, end - first, body + at + recordHead + (first - wordsFrom)});
+        records.push_back({ first, end - first, body + at + recordHead + (first - wordsFrom) });
         at += recordLength;
     }
     for (const Record& record : records)

@@ -76,19 +76,19 @@ TEST(QuorBinarySerialiser, WritesHeaderAndWordPaddedRecords)
     QuorBinarySerialiser serialiser;
     MemBlocks empty;
     DeviceLib::CRC32STM32 nothing;
-    EXPECT_EQ(words(serialiser.serialise(empty)), (Words {0x110000, 16, 16, nothing.value()}));
+    EXPECT_EQ(words(serialiser.serialise(empty)), (Words { 0x110000, 16, 16, nothing.value() }));
 
     MemBlocks whole;
     add(whole, 0x100, counting(8, 1));
     const Words wholeBody = words(serialiser.serialise(whole));
     ASSERT_EQ(wholeBody.size(), 9u);
-    EXPECT_EQ(Words(wholeBody.begin() + 4, wholeBody.end()), (Words {20, 0x100, 0x108, 0x04030201, 0x08070605}));
+    EXPECT_EQ(Words(wholeBody.begin() + 4, wholeBody.end()), (Words { 20, 0x100, 0x108, 0x04030201, 0x08070605 }));
     EXPECT_EQ(wholeBody[2], 36u);
 
     MemBlocks part;
     add(part, 0x100, counting(6, 1));
     const Words partBody = words(serialiser.serialise(part));
-    EXPECT_EQ(Words(partBody.begin() + 4, partBody.end()), (Words {20, 0x100, 0x106, 0x04030201, 0xFFFF0605}));
+    EXPECT_EQ(Words(partBody.begin() + 4, partBody.end()), (Words { 20, 0x100, 0x106, 0x04030201, 0xFFFF0605 }));
 
     // The check word is the STM32 CRC of the record bytes, one byte per step.
     const Bytes& body = serialiser.serialise(part);
@@ -109,13 +109,13 @@ TEST(QuorBinaryParser, ReadsBackWhatTheSerialiserWroteAtAnyAlignment)
     add(original, 0x0800'0000, counting(64));
     add(original, 0x0800'0101, counting(5, 0x40)); // starts and ends off a word
     add(original, 0x0800'0106, counting(3, 0x50)); // shares a word with the block before
-    add(original, 0x0800'0200, {0xEE});
+    add(original, 0x0800'0200, { 0xEE });
     QuorBinarySerialiser serialiser;
     serialiser.setSvId(0x110001);
     const Bytes body = serialiser.serialise(original);
 
     MemBlocks copy;
-    add(copy, 0x2000'0000, {1, 2}); // the parser adds to what the image holds
+    add(copy, 0x2000'0000, { 1, 2 }); // the parser adds to what the image holds
     QuorBinaryParser parser;
     EXPECT_EQ(parser.svId(), 0x7FFFFFFEu);
     parser.readHeader(body.data(), body.size(), copy);
@@ -137,7 +137,7 @@ TEST(QuorBinaryParser, RefusesBadHeadersAndDamagedRecordsWithoutAddingBlocks)
     QuorBinarySerialiser serialiser;
     const Bytes good = serialiser.serialise(source);
 
-    for (std::uint32_t id : {0x110000u, 0x1100FFu}) {
+    for (std::uint32_t id : { 0x110000u, 0x1100FFu }) {
         Bytes body = good;
         putLe32(body, 0, id);
         MemBlocks image;
@@ -165,18 +165,18 @@ TEST(QuorBinaryParser, RefusesBadHeadersAndDamagedRecordsWithoutAddingBlocks)
     Bytes dataCut = changed(8, 16 + 20 + 12 + 4); // ends inside the second record's words
     reseal(dataCut);
     const Case cases[] = {
-        {"id above the range", changed(0, 0x110100), "Unrecognised Structure Variant ID (0x00110100) found"},
-        {"id below the range", changed(0, 0x0FFFFF), "Unrecognised Structure Variant ID (0x000FFFFF) found"},
-        {"start equals end", equalOffsets, "Firmware parser found header but no data"},
-        {"header only", Bytes(good.begin(), good.begin() + 12), "Firmware body shorter than its header"},
-        {"data end beyond the body", truncated, "Firmware body truncated before its data end"},
-        {"record bytes changed", damaged, "Firmware body check word does not match its records"},
-        {"record length too long", changed(16, 24), "Firmware body record length does not match its addresses"},
-        {"record length zero", changed(16, 0), "Firmware body record length does not match its addresses"},
-        {"end before first", changed(24, 0xFF), "Firmware body record length does not match its addresses"},
-        {"huge block", changed(24, 0x80000000), "Firmware body record length does not match its addresses"},
-        {"cut inside a record head", headerCut, "Firmware body truncated inside a record header"},
-        {"cut inside a record's words", dataCut, "Firmware body truncated inside a record"},
+        { "id above the range", changed(0, 0x110100), "Unrecognised Structure Variant ID (0x00110100) found" },
+        { "id below the range", changed(0, 0x0FFFFF), "Unrecognised Structure Variant ID (0x000FFFFF) found" },
+        { "start equals end", equalOffsets, "Firmware parser found header but no data" },
+        { "header only", Bytes(good.begin(), good.begin() + 12), "Firmware body shorter than its header" },
+        { "data end beyond the body", truncated, "Firmware body truncated before its data end" },
+        { "record bytes changed", damaged, "Firmware body check word does not match its records" },
+        { "record length too long", changed(16, 24), "Firmware body record length does not match its addresses" },
+        { "record length zero", changed(16, 0), "Firmware body record length does not match its addresses" },
+        { "end before first", changed(24, 0xFF), "Firmware body record length does not match its addresses" },
+        { "huge block", changed(24, 0x80000000), "Firmware body record length does not match its addresses" },
+        { "cut inside a record head", headerCut, "Firmware body truncated inside a record header" },
+        { "cut inside a record's words", dataCut, "Firmware body truncated inside a record" },
     };
     for (const Case& c : cases) {
         MemBlocks image;

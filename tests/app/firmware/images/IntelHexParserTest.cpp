@@ -24,8 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string record(int type, std::uint16_t address, const Bytes& data)
 {
-    Bytes all = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
-                 static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)};
+    Bytes all = { static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+        static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type) };
     all.insert(all.end(), data.begin(), data.end());
     std::uint8_t sum = 0;
     for (std::uint8_t b : all)
@@ -101,7 +101,7 @@ TEST(IntelHexParser, ReadsWhatObjcopyWritesAcrossSegmentBoundaries)
     for (char c : text)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     std::string bare = text.substr(0, text.size() - 1);
-    for (const std::string& variant : {crlf, bare}) {
+    for (const std::string& variant : { crlf, bare }) {
         MemBlocks again;
         parse(variant, again);
         again.mergeBlocks();
@@ -112,12 +112,12 @@ TEST(IntelHexParser, ReadsWhatObjcopyWritesAcrossSegmentBoundaries)
 TEST(IntelHexParser, RecordsPlaceBytesWhereTheAddressesSay)
 {
     MemBlocks image;
-    parse(record(0, 0x0000, {1, 2}) + record(4, 0, {0x00, 0x08}) + record(0, 0x0010, {3, 4}) +
-              record(5, 0, {0x08, 0, 0, 0}) + record(0, 0xFFFE, {5, 6}) + endOfFile + "this is never read",
-          image);
+    parse(record(0, 0x0000, { 1, 2 }) + record(4, 0, { 0x00, 0x08 }) + record(0, 0x0010, { 3, 4 })
+            + record(5, 0, { 0x08, 0, 0, 0 }) + record(0, 0xFFFE, { 5, 6 }) + endOfFile + "this is never read",
+        image);
     std::vector<QuorKitLib::AddressRange> ranges;
     image.blockRanges(ranges);
-    EXPECT_EQ(ranges, (std::vector<QuorKitLib::AddressRange> {{0, 2}, {0x80010, 0x80012}, {0x8FFFE, 0x90000}}));
+    EXPECT_EQ(ranges, (std::vector<QuorKitLib::AddressRange> { { 0, 2 }, { 0x80010, 0x80012 }, { 0x8FFFE, 0x90000 } }));
     EXPECT_EQ(image.read_u16(0x80010), 0x0403);
 
     // The longest record a byte count allows: 255 data bytes, 260 bytes in all.
@@ -126,7 +126,7 @@ TEST(IntelHexParser, RecordsPlaceBytesWhereTheAddressesSay)
     EXPECT_EQ(longest.totalSize(), 255u);
 
     // parse starts from an empty image.
-    parse(record(0, 0x10, {9}) + endOfFile, longest);
+    parse(record(0, 0x10, { 9 }) + endOfFile, longest);
     EXPECT_EQ(longest.totalSize(), 1u);
 }
 
@@ -134,10 +134,10 @@ TEST(IntelHexParser, RefusesMalformedText)
 {
     std::string tooLong = record(0, 0x100, Bytes(255, 0xAB));
     tooLong.insert(tooLong.size() - 3, "00"); // 261 bytes
-    std::string badSum = record(0, 0, {1, 2});
+    std::string badSum = record(0, 0, { 1, 2 });
     badSum[badSum.size() - 2] ^= 1;
     std::string shortCount = ":02000000FE\n"; // says 2 bytes, holds none
-    std::string oddDigits = record(0, 0, {1, 2});
+    std::string oddDigits = record(0, 0, { 1, 2 });
     oddDigits.insert(oddDigits.size() - 1, "0");
     struct Case {
         const char* what;
@@ -146,25 +146,26 @@ TEST(IntelHexParser, RefusesMalformedText)
         const char* message;
     };
     const Case cases[] = {
-        {"no end-of-file record", record(0, 0, {1}), QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found"},
-        {"empty line run", record(0, 0, {1}) + "\n\n\n", QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found"},
-        {"stray text before a record", "xyz" + endOfFile, QVN_ERR_FIRMWARE_BODY,
-         "Bad Intel Hex File - no \":\"delimiter"},
-        {"261-byte record", tooLong + endOfFile, QVN_ERR_HEX_LINE_TOO_LONG, "Bad Intel Hex File - line too long"},
-        {"bad checksum", badSum + endOfFile, QVN_ERR_HEX_CHECKSUM, "Intel Hex File has bad checksum"},
-        {"count disagrees", shortCount + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length"},
-        {"half a byte", oddDigits + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length"},
-        {"bare colon", ":\n" + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length"},
-        {"segment address", record(2, 0, {0x10, 0}) + endOfFile, QVN_ERR_FIRMWARE_BODY,
-         "Intel Hex Extended Segment Address Record not supported"},
-        {"start segment", record(3, 0, {0, 0, 0, 0}) + endOfFile, QVN_ERR_FIRMWARE_BODY,
-         "Intel Hex Start Segment Address Record not supported"},
-        {"unknown type", record(6, 0, {}) + endOfFile, QVN_ERR_FIRMWARE_BODY,
-         "Bad Intel Hex File - Unrecognised Record Type"},
-        {"short linear address", record(4, 0, {8}) + endOfFile, QVN_ERR_FIRMWARE_BODY,
-         "Intel Hex File has wrong Extended Linear Address Record line length"},
-        {"overlapping data", record(0, 0, {1, 2, 3}) + record(0, 1, {4}) + endOfFile, QVN_ERR_MEM_OVERLAP,
-         "Block overlaps a block already in the image"},
+        { "no end-of-file record", record(0, 0, { 1 }), QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found" },
+        { "empty line run", record(0, 0, { 1 }) + "\n\n\n", QVN_ERR_FIRMWARE_BODY,
+            "Bad Intel Hex File - no EOF found" },
+        { "stray text before a record", "xyz" + endOfFile, QVN_ERR_FIRMWARE_BODY,
+            "Bad Intel Hex File - no \":\"delimiter" },
+        { "261-byte record", tooLong + endOfFile, QVN_ERR_HEX_LINE_TOO_LONG, "Bad Intel Hex File - line too long" },
+        { "bad checksum", badSum + endOfFile, QVN_ERR_HEX_CHECKSUM, "Intel Hex File has bad checksum" },
+        { "count disagrees", shortCount + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length" },
+        { "half a byte", oddDigits + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length" },
+        { "bare colon", ":\n" + endOfFile, QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length" },
+        { "segment address", record(2, 0, { 0x10, 0 }) + endOfFile, QVN_ERR_FIRMWARE_BODY,
+            "Intel Hex Extended Segment Address Record not supported" },
+        { "start segment", record(3, 0, { 0, 0, 0, 0 }) + endOfFile, QVN_ERR_FIRMWARE_BODY,
+            "Intel Hex Start Segment Address Record not supported" },
+        { "unknown type", record(6, 0, {}) + endOfFile, QVN_ERR_FIRMWARE_BODY,
+            "Bad Intel Hex File - Unrecognised Record Type" },
+        { "short linear address", record(4, 0, { 8 }) + endOfFile, QVN_ERR_FIRMWARE_BODY,
+            "Intel Hex File has wrong Extended Linear Address Record line length" },
+        { "overlapping data", record(0, 0, { 1, 2, 3 }) + record(0, 1, { 4 }) + endOfFile, QVN_ERR_MEM_OVERLAP,
+            "Block overlaps a block already in the image" },
     };
     for (const Case& c : cases) {
         MemBlocks image;
