@@ -56,7 +56,7 @@ const std::string& hexText()
             const std::uint32_t address = base + static_cast<std::uint32_t>(at);
             if ((address >> 16) != upper) {
                 upper = address >> 16;
-                const std::uint8_t ela[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
+                const std::uint8_t ela[2] = { static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper) };
                 appendRecord(out, 4, 0, ela, 2);
             }
             appendRecord(out, 0, static_cast<std::uint16_t>(address), bytes.data() + at, 16);

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    for (bool withHeader : {true, false}) {
+    for (bool withHeader : { true, false }) {
         QuorKitLib::MemBlocks image;
         QuorKitLib::ELF2BinaryParser parser;
         try {

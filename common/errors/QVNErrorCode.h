@@ -137,5 +137,8 @@ enum QVNErrorCode_e : int {
     QVN_ERR_HEX_LINE_TOO_LONG = -197,      // firmware image: Intel HEX record over 260 bytes
     QVN_ERR_HEX_CHECKSUM = -91,            // firmware image: Intel HEX record bytes do not sum to zero
     QVN_ERR_SHA256_FAILED = -192,          // firmware image: the SHA-256 digest could not be computed
+    QVN_ERR_IMAGE_LAYOUT = -186,           // firmware image: architecture unknown, or its vector table not found
+    QVN_ERR_BOOT_ARCHITECTURE = -495,      // firmware image: bootloader of an architecture that cannot be merged
+    QVN_ERR_BOOT_TOO_BIG = -180,           // firmware image: bootloader larger than the boot-boot payload room
     // New codes go above this line, grouped by the module that produces them.
 };
