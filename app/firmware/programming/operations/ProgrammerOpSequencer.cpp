@@ -22,6 +22,8 @@ void ProgrammerOpSequencer::start()
     std::lock_guard lock(m_lock);
     m_running = true;
     m_done = false;
+    // An abort asked for during an earlier job that already ended must not end this one.
+    m_abort = false;
 }
 
 bool ProgrammerOpSequencer::isBusy()

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     void append(IProgrammerOp* operation);
     void start();
     bool isBusy();
-    bool isDone() const { return m_done; }
+    bool isDone() const { return m_done.load(); }
     void requestAbort() { m_abort = true; }
     // Re-arms the watchdog.
     void touch();
@@ -49,8 +50,8 @@ private:
     std::list<std::unique_ptr<IProgrammerOp>> m_queue;
     std::uint64_t m_lastActivity = 0;
     bool m_running = false;
-    bool m_done = false;
-    bool m_abort = false;
+    std::atomic<bool> m_done { false };
+    std::atomic<bool> m_abort { false };
 };
 
 } // namespace QuorKitLib
