@@ -96,3 +96,31 @@ TEST_F(ProgrammingRunByEraseBlocks, ACleanRunLeavesTheImageInFlash)
 }
 
 } // namespace
+
+namespace {
+
+// The addresses of the requests of one kind, in the order they were sent.
+std::vector<std::uint32_t> addressesOf(const std::vector<GatewaySimulator::Bytes>& requests, std::uint16_t requestId)
+{
+    std::vector<std::uint32_t> addresses;
+    for (const auto& request : requests)
+        if (request.size() >= 7 && (request[0] << 8 | request[2]) == requestId)
+            addresses.push_back(request[3] | request[4] << 8 | request[5] << 16 | std::uint32_t { request[6] } << 24);
+    return addresses;
+}
+
+TEST_F(ProgrammingRunByEraseBlocks, TheHighestRangeIsErasedFirstAndWrittenLast)
+{
+    // Three ranges A < B < C, each one write block and one erase block.
+    MemBlocks image;
+    fillImage(image, { { 0, 100 }, { 0x1000, 100 }, { 0x2000, 100 } });
+    programmer.setImages(nullptr, &image);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    const std::uint32_t a = bootloader->mainAppAddress();
+    const auto requests = gateway->requests();
+    EXPECT_EQ(addressesOf(requests, 0xA801), (std::vector<std::uint32_t> { a + 0x2000, a, a + 0x1000 }));
+    EXPECT_EQ(addressesOf(requests, kWrite), (std::vector<std::uint32_t> { a + 0x1000, a, a + 0x2000 }));
+    expectFlashHolds(image);
+}
+
+} // namespace
