@@ -213,6 +213,7 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const GatewaySimulator::Reply answer { replyId, payload, error };
     Bytes framed = GatewaySimulator::frame(GatewaySimulator::response(m_identity, answer));
+    pace(framed.size());
     if (garble && framed.size() > 4)
         framed[framed.size() / 2] ^= 0x5A;
     m_gateway.sendRaw(framed);
@@ -220,7 +221,28 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
 
 void BootloaderSimulator::sendUnsolicited(std::uint16_t messageId, const Bytes& payload)
 {
-    m_gateway.sendMessage(GatewaySimulator::response(m_identity, { messageId, payload }));
+    const Bytes framed = GatewaySimulator::frame(GatewaySimulator::response(m_identity, { messageId, payload }));
+    pace(framed.size());
+    m_gateway.sendRaw(framed);
+}
+
+void BootloaderSimulator::pace(std::size_t replyBytes)
+{
+    const std::size_t bytes = m_requestBytes + replyBytes;
+    m_requestBytes = 0;
+    m_linkBytes += bytes;
+    const unsigned baud = m_baud.load();
+    if (baud == 0)
+        return;
+    // The line carries one byte after the other: the reply is out once every byte since the
+    // request began to arrive has crossed it. The last stretch is waited for by polling the
+    // clock, since a sleep overshoots by more than a byte takes.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = std::max(m_requestArrival, m_lineFreeAt)
+        + std::chrono::microseconds(bytes * 10 * 1'000'000 / baud);
+    m_lineFreeAt = deadline;
+    std::this_thread::sleep_until(deadline - std::chrono::microseconds(300));
+    while (Clock::now() < deadline) { }
 }
 
 bool BootloaderSimulator::handle(const Bytes& request)
@@ -230,6 +252,8 @@ bool BootloaderSimulator::handle(const Bytes& request)
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
     const auto replyId = static_cast<std::uint16_t>(requestId - 0x100);
     const Bytes in(request.begin() + 3, request.end());
+    m_requestBytes = GatewaySimulator::frame(request).size();
+    m_requestArrival = std::chrono::steady_clock::now();
     bool restartNow = false;
     {
         std::lock_guard lock(m_mutex);

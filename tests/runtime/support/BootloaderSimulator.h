@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -68,6 +69,13 @@ public:
     // kNotConnected until the host connects again). Flash and EEPROM keep their contents.
     void restartAfter(std::uint16_t requestId, int count, int silentMs);
 
+    // Paces the bootloader's side of the link as a serial line of that many baud (8N1) would:
+    // each reply goes out once the request and the reply could have crossed the line. 0 (the
+    // default) answers at once.
+    void setLineRate(unsigned baud) { m_baud = baud; }
+    // Framed bytes of the bootloader requests and of their replies and reports so far.
+    std::uint64_t linkBytes() const { return m_linkBytes.load(); }
+
     int requestCount(std::uint16_t requestId) const;
     int restarts() const { return m_restarts.load(); }
 
@@ -75,6 +83,8 @@ private:
     bool handle(const Bytes& request);
     void reply(std::uint16_t requestId, std::uint16_t replyId, const Bytes& payload, std::int32_t error = 0);
     void sendUnsolicited(std::uint16_t messageId, const Bytes& payload);
+    // Counts the framed bytes and waits as long as the line would take to carry them.
+    void pace(std::size_t replyBytes);
     Bytes connectPayload() const;
     bool flashRange(std::uint32_t address, std::uint32_t length) const;
     std::uint8_t readByte(std::uint32_t address) const;
@@ -85,6 +95,13 @@ private:
     std::atomic<int> m_delayMs { 0 };
     std::atomic<bool> m_finalised { false };
     std::atomic<int> m_restarts { 0 };
+    std::atomic<unsigned> m_baud { 0 };
+    std::atomic<std::uint64_t> m_linkBytes { 0 };
+    // Simulator thread only: the request being answered (framed bytes, arrival) and when the
+    // paced line is free again.
+    std::size_t m_requestBytes = 0;
+    std::chrono::steady_clock::time_point m_requestArrival;
+    std::chrono::steady_clock::time_point m_lineFreeAt;
 
     mutable std::mutex m_mutex; // guards what follows
     Bytes m_flash;
