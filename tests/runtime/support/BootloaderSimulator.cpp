@@ -155,6 +155,18 @@ void BootloaderSimulator::restartAfter(std::uint16_t requestId, int count, int s
     m_restartSilentMs = silentMs;
 }
 
+void BootloaderSimulator::shiftReadReplies(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_shiftReads += count;
+}
+
+void BootloaderSimulator::misreportErases(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_misreportErases += count;
+}
+
 int BootloaderSimulator::requestCount(std::uint16_t requestId) const
 {
     std::lock_guard lock(m_mutex);
@@ -291,7 +303,10 @@ bool BootloaderSimulator::handle(const Bytes& request)
     case kReSync:
         break;
     case kFinalise:
-        m_finalised = true;
+        if (m_refuseFinalise)
+            error = kRefused;
+        else
+            m_finalised = true;
         break;
     case kErase: {
         const std::uint32_t address = getLE(in, 0, 4);
@@ -301,7 +316,7 @@ bool BootloaderSimulator::handle(const Bytes& request)
             break;
         }
         std::fill_n(m_flash.begin() + (start - kFlashBase), kEraseBlock, 0xFF);
-        putLE(out, start, 4);
+        putLE(out, m_misreportErases > 0 && m_misreportErases-- > 0 ? start + kEraseBlock : start, 4);
         putLE(out, kEraseBlock, 4);
         break;
     }
@@ -313,7 +328,7 @@ bool BootloaderSimulator::handle(const Bytes& request)
             break;
         }
         std::fill(m_flash.begin() + (first - kFlashBase), m_flash.begin() + (last - kFlashBase) + 1, 0xFF);
-        putLE(out, first, 4);
+        putLE(out, m_misreportErases > 0 && m_misreportErases-- > 0 ? first + kEraseBlock : first, 4);
         putLE(out, last, 4);
         putLE(out, kEraseBlock, 4);
         lock.unlock();
@@ -375,10 +390,11 @@ bool BootloaderSimulator::handle(const Bytes& request)
             error = kRefused;
             break;
         }
-        putLE(out, address, 4);
+        const std::uint32_t from = m_shiftReads > 0 && m_shiftReads-- > 0 ? address + 16 : address;
+        putLE(out, from, 4);
         out.push_back(static_cast<std::uint8_t>(length));
         for (std::uint32_t i = 0; i < length; ++i)
-            out.push_back(requestId == kReadEeprom ? m_eeprom[address + i] : readByte(address + i));
+            out.push_back(requestId == kReadEeprom ? m_eeprom[(from + i) % kEepromSize] : readByte(from + i));
         break;
     }
     case kCrc: {

@@ -76,6 +76,13 @@ public:
     // Framed bytes of the bootloader requests and of their replies and reports so far.
     std::uint64_t linkBytes() const { return m_linkBytes.load(); }
 
+    // Misbehaving bootloaders: the next count reads answer for the address 16 bytes on; the
+    // next count erases report a range that does not hold the one asked for; every finalise is
+    // refused.
+    void shiftReadReplies(int count);
+    void misreportErases(int count);
+    void refuseFinalise(bool refuse) { m_refuseFinalise = refuse; }
+
     int requestCount(std::uint16_t requestId) const;
     int restarts() const { return m_restarts.load(); }
 
@@ -94,6 +101,7 @@ private:
     GatewaySimulator::Identity m_identity;
     std::atomic<int> m_delayMs { 0 };
     std::atomic<bool> m_finalised { false };
+    std::atomic<bool> m_refuseFinalise { false };
     std::atomic<int> m_restarts { 0 };
     std::atomic<unsigned> m_baud { 0 };
     std::atomic<std::uint64_t> m_linkBytes { 0 };
@@ -112,6 +120,8 @@ private:
     std::map<std::uint16_t, int> m_requestCounts;
     std::map<std::uint16_t, int> m_drops;
     std::map<std::uint16_t, int> m_garbles;
+    int m_shiftReads = 0;
+    int m_misreportErases = 0;
     std::uint16_t m_restartId = 0;
     int m_restartCountdown = -1;
     int m_restartSilentMs = 0;
