@@ -37,6 +37,9 @@ public:
     // The tick difference is taken as signed, so the wrap of the tick does not matter.
     bool isDue() override;
     bool isExpired() const { return m_expired; }
+    std::int32_t delay() const { return m_delay; }
+    // Milliseconds left at the last isDue (0 or less once due).
+    std::int32_t remaining() const { return m_remaining; }
 
 private:
     std::uint32_t m_postTick;
