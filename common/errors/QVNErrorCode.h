@@ -122,6 +122,22 @@ enum QVNErrorCode_e : int {
     QVN_ERR_DB_UNKNOWN_PGN = -2897,        // database: no element of that PGN
     QVN_ERR_DB_UNKNOWN_SENTENCE = -898,    // database: no element of that sentence formatter
     QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE = -3, // database: no builder for that translate type
+    // Firmware programming engine (app/firmware/programming).
+    QVN_ERR_PRG_CRC_FAILED = -90,            // programming: a verify pass found a range whose CRC differs (customer log)
+    QVN_ERR_PRG_CANNOT_CONNECT = -485,       // programming: the run was terminated before a bootloader answered
+    QVN_ERR_PRG_RESTARTS_EXHAUSTED = -1151,  // programming: the bootloader connection was restarted too often
+    QVN_ERR_PRG_ERASE_NOT_COVERED = -1154,   // programming: an erase reply does not cover the range asked for
+    QVN_ERR_PRG_BAD_BOOT_INFO = -1155,       // programming: block capacity 0 or over 128, or no erase block size
+    QVN_ERR_PRG_READ_RANGE = -1156,          // programming: a read reply for other addresses or length than asked
+    QVN_ERR_PRG_EMPTY_IMAGE = -1157,         // programming: a pass asked for over an image without bytes
+    QVN_ERR_PRG_TIMEOUT = -1158,             // programming: an operation waited too long without progress
+    QVN_ERR_PRG_FINALISE_FAILED = -1159,     // programming: the bootloader refused to finalise
+    QVN_ERR_PRG_JOB_FAILED = -1160,          // programming: a job was refused, a check failed or it was aborted
+    QVN_ERR_PRG_NO_RANGE = -1391,            // programming: a block step found no range left
+    QVN_ERR_PRG_CRC_MISMATCH = -1685,        // programming: device and local CRCs differ after a verify pass
+    QVN_ERR_PRG_OVERLAPS_BOOTLOADER = -1692, // programming: the image reaches below the main application address
+    QVN_ERR_PRG_CHARACTERISATION = -2299,    // programming: a characterisation value cannot be set or does not match
+    QVN_ERR_PRG_NOT_LINKED = -1998,          // programming: no protocol linked to an end point
     // Firmware memory image (app/firmware/images).
     QVN_ERR_MEM_DUPLICATE_BLOCK = -2,      // memory image: a block at a held start with another length
     QVN_ERR_MEM_ACCESS = -1384,            // memory image: a byte asked of a block that does not hold it
