@@ -156,5 +156,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_IMAGE_LAYOUT = -186,           // firmware image: architecture unknown, or its vector table not found
     QVN_ERR_BOOT_ARCHITECTURE = -495,      // firmware image: bootloader of an architecture that cannot be merged
     QVN_ERR_BOOT_TOO_BIG = -180,           // firmware image: bootloader larger than the boot-boot payload room
+    // Programmer file manager (app/firmware/filemanager).
+    QVN_ERR_PLATFORM_MISMATCH = -476,      // programming files: device and file platform ids unknown or not matching
     // New codes go above this line, grouped by the module that produces them.
 };
