@@ -126,5 +126,41 @@ enum QVNErrorCode_e : int {
     QVN_ERR_QUOP_NO_META_END = -583,       // programming file: no "</quopmeta>" ends the meta header
     QVN_ERR_QUOP_NO_ENCRYPT_ID = -581,     // programming file: standard meta header without a numeric encrypt_id
     QVN_ERR_QUOP_META_VALUE = -582,        // programming file: a meta header value not a number of its field's range
+    // Firmware programming engine (app/firmware/programming).
+    QVN_ERR_PRG_CRC_FAILED = -90,            // programming: a verify pass found a range whose CRC differs (customer log)
+    QVN_ERR_PRG_CANNOT_CONNECT = -485,       // programming: the run was terminated before a bootloader answered
+    QVN_ERR_PRG_RESTARTS_EXHAUSTED = -1151,  // programming: the bootloader connection was restarted too often
+    QVN_ERR_PRG_ERASE_NOT_COVERED = -1154,   // programming: an erase reply does not cover the range asked for
+    QVN_ERR_PRG_BAD_BOOT_INFO = -1155,       // programming: block capacity 0 or over 128, or no erase block size
+    QVN_ERR_PRG_READ_RANGE = -1156,          // programming: a read reply for other addresses or length than asked
+    QVN_ERR_PRG_EMPTY_IMAGE = -1157,         // programming: a pass asked for over an image without bytes
+    QVN_ERR_PRG_TIMEOUT = -1158,             // programming: an operation waited too long without progress
+    QVN_ERR_PRG_FINALISE_FAILED = -1159,     // programming: the bootloader refused to finalise
+    QVN_ERR_PRG_JOB_FAILED = -1160,          // programming: a job was refused, a check failed or it was aborted
+    QVN_ERR_PRG_NO_RANGE = -1391,            // programming: a block step found no range left
+    QVN_ERR_PRG_CRC_MISMATCH = -1685,        // programming: device and local CRCs differ after a verify pass
+    QVN_ERR_PRG_OVERLAPS_BOOTLOADER = -1692, // programming: the image reaches below the main application address
+    QVN_ERR_PRG_CHARACTERISATION = -2299,    // programming: a characterisation value cannot be set or does not match
+    QVN_ERR_PRG_NOT_LINKED = -1998,          // programming: no protocol linked to an end point
+    // Firmware memory image (app/firmware/images).
+    QVN_ERR_MEM_DUPLICATE_BLOCK = -2,      // memory image: a block at a held start with another length
+    QVN_ERR_MEM_ACCESS = -1384,            // memory image: a byte asked of a block that does not hold it
+    QVN_ERR_MEM_RANGE_REVERSED = -1396,    // memory image: an address range ending before it starts
+    QVN_ERR_MEM_NO_BLOCK = -1993,          // memory image: a write where no block holds every byte
+    QVN_ERR_MEM_OVERLAP = -1994,           // memory image: a block overlapping a held one, or holding address 0xFFFFFFFF
+    QVN_ERR_MEM_PAGE_SIZE = -1995,         // memory image: page size 0 or not a power of two
+    // Firmware ciphers (app/firmware/ciphers).
+    QVN_ERR_CIPHER_TEXT_SHORT = -1996,     // cipher: AES text shorter than its header or than the length it announces
+    QVN_ERR_CIPHER_PADDING = -1997,        // cipher: AES padding not as written (wrong key or damaged text)
+    // Firmware image parsers and patching (app/firmware/images).
+    QVN_ERR_FIRMWARE_BODY = -193,          // firmware image: body malformed, truncated, or failing its checks
+    QVN_ERR_HEX_LINE_TOO_LONG = -197,      // firmware image: Intel HEX record over 260 bytes
+    QVN_ERR_HEX_CHECKSUM = -91,            // firmware image: Intel HEX record bytes do not sum to zero
+    QVN_ERR_SHA256_FAILED = -192,          // firmware image: the SHA-256 digest could not be computed
+    QVN_ERR_IMAGE_LAYOUT = -186,           // firmware image: architecture unknown, or its vector table not found
+    QVN_ERR_BOOT_ARCHITECTURE = -495,      // firmware image: bootloader of an architecture that cannot be merged
+    QVN_ERR_BOOT_TOO_BIG = -180,           // firmware image: bootloader larger than the boot-boot payload room
+    // Programmer file manager (app/firmware/filemanager).
+    QVN_ERR_PLATFORM_MISMATCH = -476,      // programming files: device and file platform ids unknown or not matching
     // New codes go above this line, grouped by the module that produces them.
 };

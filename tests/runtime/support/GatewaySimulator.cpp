@@ -223,10 +223,23 @@ void GatewaySimulator::answerOnBus(const Bytes& request)
     streamN2k(responder(sent));
 }
 
+void GatewaySimulator::setRequestHandler(RequestHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_requestHandler = std::move(handler);
+}
+
 void GatewaySimulator::answer(const Bytes& request)
 {
     if (!request.empty() && request[0] == 0x94)
         return answerOnBus(request);
+    RequestHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_requestHandler;
+    }
+    if (handler && handler(request))
+        return;
     if (request.size() < 3 || request[0] != kRequestBstId)
         return;
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);

@@ -82,6 +82,11 @@ public:
     using BusResponder = std::function<std::vector<N2kMessage>(const N2kMessage& sent)>;
     void setBusResponder(BusResponder responder);
 
+    // Takes requests before the reply table and the default answers (a bootloader standing in
+    // for the main application): true when it handled the request. Runs on the simulator's thread.
+    using RequestHandler = std::function<bool(const Bytes& request)>;
+    void setRequestHandler(RequestHandler handler);
+
     // The BST messages received (unframed or unwrapped), oldest first.
     std::vector<Bytes> requests() const;
     // Every byte received, framing and all.
@@ -139,6 +144,7 @@ private:
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
     BusResponder m_busResponder;
+    RequestHandler m_requestHandler;
     std::vector<Bytes> m_requests;
     Bytes m_raw;
     std::uint32_t m_portBaud = 115200;

@@ -1,0 +1,126 @@
+#include "app/firmware/programming/BootloaderLink.h"
+
+#include "app/firmware/programming/operations/IProgrammerOp.h"
+#include "common/errors/QVNErrorCode.h"
+
+using QuorKitLib::MemBlocks;
+
+namespace {
+
+constexpr std::uint16_t kWrite = 0xA802;
+constexpr std::uint16_t kCrc = 0xA805;
+constexpr std::uint16_t kEraseSection = 0xA803;
+
+
+class ProgrammingRun : public BootloaderLink {
+protected:
+    void productImage(MemBlocks& image) { fillImage(image, { { 0, 5000 }, { 0x2000, 3000 }, { 0x5800, 1001 } }); }
+};
+
+TEST_F(ProgrammingRun, ACleanRunLeavesTheImageInFlashAndFinalises)
+{
+    MemBlocks image;
+    productImage(image);
+    programmer.setImages(nullptr, &image);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    expectFlashHolds(image);
+    EXPECT_TRUE(bootloader->isFinalised());
+    // Bytes of an erased block that the image does not hold read as erased flash.
+    EXPECT_EQ(bootloader->flash(bootloader->mainAppAddress() + 5000, 4), BootloaderSimulator::Bytes(4, 0xFF));
+}
+
+TEST_F(ProgrammingRun, LostAndGarbledRepliesAreRetriedUntilTheImageIsWritten)
+{
+    MemBlocks image;
+    productImage(image);
+    programmer.setImages(nullptr, &image);
+    bootloader->dropReplies(kWrite, 2);
+    bootloader->garbleReplies(kWrite, 2);
+    bootloader->dropReplies(kCrc, 1);
+    bootloader->garbleReplies(kEraseSection, 1);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    expectFlashHolds(image);
+    EXPECT_GT(bootloader->requestCount(kWrite), static_cast<int>((5000 + 3000 + 1001) / 128));
+}
+
+TEST_F(ProgrammingRun, ABootloaderThatRestartsMidWriteIsReconnectedAndTheWriteGoesOn)
+{
+    MemBlocks image;
+    productImage(image);
+    programmer.setImages(nullptr, &image);
+    bootloader->restartAfter(kWrite, 20, 700);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    EXPECT_EQ(bootloader->restarts(), 1);
+    expectFlashHolds(image);
+    EXPECT_TRUE(bootloader->isFinalised());
+}
+
+TEST_F(ProgrammingRun, ARunWithOnlyABootloaderUpdateEndsDisconnectedAndSucceeds)
+{
+    MemBlocks update;
+    fillImage(update, { { 0, 700 } });
+    programmer.setImages(&update, nullptr);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    expectFlashHolds(update);
+}
+
+TEST_F(ProgrammingRun, AnImageBelowTheMainApplicationIsRefusedBeforeAnythingIsErased)
+{
+    MemBlocks image;
+    std::vector<std::uint8_t> bytes(256, 0x11);
+    image.addBlock(bootloader->mainAppAddress() - 256, 256, bytes.data());
+    programmer.setImages(nullptr, &image);
+    EXPECT_EQ(programmer.programFirmware(), QVN_ERR_PRG_OVERLAPS_BOOTLOADER);
+    EXPECT_EQ(bootloader->requestCount(kEraseSection), 0);
+}
+
+// The bootloader that erases by erase blocks (structure 1) rather than by ranges.
+class ProgrammingRunByEraseBlocks : public ProgrammingRun {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.structureId = 1;
+        return config;
+    }
+};
+
+TEST_F(ProgrammingRunByEraseBlocks, ACleanRunLeavesTheImageInFlash)
+{
+    MemBlocks image;
+    productImage(image);
+    programmer.setImages(nullptr, &image);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    expectFlashHolds(image);
+    EXPECT_EQ(bootloader->requestCount(0xA801), 6); // erase blocks 0-2, 4-5 and 11
+}
+
+} // namespace
+
+namespace {
+
+// The addresses of the requests of one kind, in the order they were sent.
+std::vector<std::uint32_t> addressesOf(const std::vector<GatewaySimulator::Bytes>& requests, std::uint16_t requestId)
+{
+    std::vector<std::uint32_t> addresses;
+    for (const auto& request : requests)
+        if (request.size() >= 7 && (request[0] << 8 | request[2]) == requestId)
+            addresses.push_back(request[3] | request[4] << 8 | request[5] << 16 | std::uint32_t { request[6] } << 24);
+    return addresses;
+}
+
+TEST_F(ProgrammingRunByEraseBlocks, TheHighestRangeIsErasedFirstAndWrittenLast)
+{
+    // Three ranges A < B < C, each one write block and one erase block.
+    MemBlocks image;
+    fillImage(image, { { 0, 100 }, { 0x1000, 100 }, { 0x2000, 100 } });
+    programmer.setImages(nullptr, &image);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    const std::uint32_t a = bootloader->mainAppAddress();
+    const auto requests = gateway->requests();
+    EXPECT_EQ(addressesOf(requests, 0xA801), (std::vector<std::uint32_t> { a + 0x2000, a, a + 0x1000 }));
+    EXPECT_EQ(addressesOf(requests, kWrite), (std::vector<std::uint32_t> { a + 0x1000, a, a + 0x2000 }));
+    expectFlashHolds(image);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#pragma once
+#include "runtime/support/GatewaySimulator.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+// A gateway's bootloader behind the gateway simulator: it answers the bootloader commands
+// (connect, re-synchronise, erase, write, read, CRC, finalise, EEPROM) from a flash memory of
+// erase blocks, an EEPROM, the one-time characterisation block at address 0 and the option
+// bytes. Tests can make it drop, delay or garble replies and restart in the middle of a run.
+class BootloaderSimulator {
+public:
+    using Bytes = GatewaySimulator::Bytes;
+
+    struct Config {
+        std::uint32_t structureId = 4; // 1: erase by blocks; 4: erase by ranges with status reports
+        std::uint8_t architectureId = 9; // flash at 0x8000000, 2048-byte erase blocks
+        std::uint8_t blockCapacity = 128;
+        std::uint32_t bootloaderSize = 0x8000;
+        std::uint32_t flashSize = 0x80000;
+        std::uint16_t bootloaderVersion = 1040;
+        std::uint8_t codecIdGP = 0;
+        std::uint8_t codecIdPG = 0;
+        std::uint32_t serialId = 1234567;
+        std::uint32_t hardwareId = 0x00020001;
+    };
+
+    static constexpr std::uint32_t kFlashBase = 0x08000000;
+    static constexpr std::uint32_t kEraseBlock = 2048;
+    static constexpr std::uint32_t kOptionBytes = 0x1FFFC000;
+    static constexpr std::uint32_t kEepromSize = 8064;
+    static constexpr std::int32_t kNotConnected = -2297;
+
+    BootloaderSimulator(GatewaySimulator& gateway, Config config);
+    ~BootloaderSimulator();
+    BootloaderSimulator(const BootloaderSimulator&) = delete;
+    BootloaderSimulator& operator=(const BootloaderSimulator&) = delete;
+
+    const Config& config() const { return m_config; }
+    std::uint32_t mainAppAddress() const { return kFlashBase + m_config.bootloaderSize; }
+
+    // The flash bytes at address (0xFF where erased).
+    Bytes flash(std::uint32_t address, std::uint32_t length) const;
+    // The STM32 CRC of start..end-1 as the bootloader computes it for a CRC request.
+    std::uint32_t flashCrc(std::uint32_t start, std::uint32_t end) const;
+    Bytes eeprom() const;
+    void setEeprom(std::uint32_t address, const Bytes& bytes);
+    // The characterisation block (36 bytes) and the option bytes (4).
+    Bytes characterisation() const;
+    void setCharacterisation(std::uint32_t offset, const Bytes& bytes);
+    Bytes optionBytes() const;
+    bool isFinalised() const { return m_finalised.load(); }
+    // Writes straight into flash, as a test's starting state.
+    void preload(std::uint32_t address, const Bytes& bytes);
+
+    // Faults. Request ids are the BST id x 256 + BEM id (0xA802 a flash write); 0 means any.
+    // The next count replies to the request are not sent / sent with a broken frame checksum.
+    void dropReplies(std::uint16_t requestId, int count);
+    void garbleReplies(std::uint16_t requestId, int count);
+    // Every reply waits this long first.
+    void setReplyDelay(int ms) { m_delayMs = ms; }
+    // After count more requests of the kind the bootloader restarts: it answers nothing for
+    // silentMs, then forgets the connection (commands other than connect are refused with
+    // kNotConnected until the host connects again). Flash and EEPROM keep their contents.
+    void restartAfter(std::uint16_t requestId, int count, int silentMs);
+
+    // Paces the bootloader's side of the link as a serial line of that many baud (8N1) would:
+    // each reply goes out once the request and the reply could have crossed the line. 0 (the
+    // default) answers at once.
+    void setLineRate(unsigned baud) { m_baud = baud; }
+    // Framed bytes of the bootloader requests and of their replies and reports so far.
+    std::uint64_t linkBytes() const { return m_linkBytes.load(); }
+
+    // Misbehaving bootloaders: the next count reads answer for the address 16 bytes on; the
+    // next count erases report a range that does not hold the one asked for; every finalise is
+    // refused.
+    void shiftReadReplies(int count);
+    void misreportErases(int count);
+    void refuseFinalise(bool refuse) { m_refuseFinalise = refuse; }
+
+    int requestCount(std::uint16_t requestId) const;
+    int restarts() const { return m_restarts.load(); }
+
+private:
+    bool handle(const Bytes& request);
+    void reply(std::uint16_t requestId, std::uint16_t replyId, const Bytes& payload, std::int32_t error = 0);
+    void sendUnsolicited(std::uint16_t messageId, const Bytes& payload);
+    // Counts the framed bytes and waits as long as the line would take to carry them.
+    void pace(std::size_t replyBytes);
+    Bytes connectPayload() const;
+    bool flashRange(std::uint32_t address, std::uint32_t length) const;
+    std::uint8_t readByte(std::uint32_t address) const;
+
+    GatewaySimulator& m_gateway;
+    Config m_config;
+    GatewaySimulator::Identity m_identity;
+    std::atomic<int> m_delayMs { 0 };
+    std::atomic<bool> m_finalised { false };
+    std::atomic<bool> m_refuseFinalise { false };
+    std::atomic<int> m_restarts { 0 };
+    std::atomic<unsigned> m_baud { 0 };
+    std::atomic<std::uint64_t> m_linkBytes { 0 };
+    // Simulator thread only: the request being answered (framed bytes, arrival) and when the
+    // paced line is free again.
+    std::size_t m_requestBytes = 0;
+    std::chrono::steady_clock::time_point m_requestArrival;
+    std::chrono::steady_clock::time_point m_lineFreeAt;
+
+    mutable std::mutex m_mutex; // guards what follows
+    Bytes m_flash;
+    Bytes m_eeprom;
+    std::array<std::uint8_t, 36> m_characterisation {};
+    std::array<std::uint8_t, 4> m_optionBytes {};
+    bool m_connected = false;
+    std::map<std::uint16_t, int> m_requestCounts;
+    std::map<std::uint16_t, int> m_drops;
+    std::map<std::uint16_t, int> m_garbles;
+    int m_shiftReads = 0;
+    int m_misreportErases = 0;
+    std::uint16_t m_restartId = 0;
+    int m_restartCountdown = -1;
+    int m_restartSilentMs = 0;
+    std::int64_t m_silentUntilMs = 0;
+};
