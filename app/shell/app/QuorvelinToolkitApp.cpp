@@ -10,6 +10,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/numeric/NumericCharacters.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 
@@ -72,6 +73,7 @@ bool QuorvelinToolkitApp::OnInit()
     if (!m_screenshot.empty())
         useStandardErrorForBoxes();
     std::set_terminate([] { std::abort(); });
+    GuiLib::loadNumericCharacters(); // the numeric editors take the user's decimal separator
     wxInitAllImageHandlers();
     if (!startServices())
         return false;
