@@ -69,7 +69,8 @@ void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double fram
     for (const auto& recorded : bus.messages()) {
         if (g_stop.load())
             return;
-        const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / framesPerSecond));
+        const auto due = start
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / framesPerSecond));
         if (due > Clock::now() + std::chrono::milliseconds(10))
             pauseUntil(due);
         send(gateway, recorded);

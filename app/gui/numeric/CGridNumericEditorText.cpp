@@ -120,8 +120,8 @@ void CGridNumericEditorText::onPaste(wxClipboardTextEvent&)
     long end = 0;
     GetSelection(&start, &end);
     long caret = 0;
-    const std::string text
-        = pasteNumericText(m_limits, currentText(), start, end, pasted.ToStdString(wxConvUTF8), caret, gridEditorCharacters());
+    const std::string text = pasteNumericText(
+        m_limits, currentText(), start, end, pasted.ToStdString(wxConvUTF8), caret, gridEditorCharacters());
     if (text != currentText()) {
         SetValue(wxString::FromUTF8(text));
         SetInsertionPoint(caret);

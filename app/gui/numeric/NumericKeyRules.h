@@ -35,7 +35,8 @@ KeyVerdict_e judgeNumericKey(const NumericEditLimits& limits, const std::string&
 // The text after pasting: each pasted character goes through judgeNumericKey as if typed at the
 // caret, refused ones are left out. caret is where the caret stands afterwards.
 std::string pasteNumericText(const NumericEditLimits& limits, const std::string& text, long selectionStart,
-    long selectionEnd, const std::string& pasted, long& caret, const NumericCharacters& characters = NumericCharacters());
+    long selectionEnd, const std::string& pasted, long& caret,
+    const NumericCharacters& characters = NumericCharacters());
 
 // Orders two cells of a numeric column: numbers before anything that is not a number, numbers
 // by value (integers when digitsAfter is 0), the rest by their text. A strict weak ordering in

@@ -136,7 +136,8 @@ void QuorvelinToolkitApp::watchForScreenshot()
     // end the program with a failure.
     m_screenshotTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         ++m_screenshotWaits;
-        const int devices = m_frame->deviceListPane() != nullptr ? m_frame->deviceListPane()->list().GetNumberRows() : 0;
+        const int devices
+            = m_frame->deviceListPane() != nullptr ? m_frame->deviceListPane()->list().GetNumberRows() : 0;
         const int messages = m_frame->canDataPane() != nullptr ? m_frame->canDataPane()->list().GetNumberRows() : 0;
         if (m_panesFilledAt == 0 && devices > 1 && messages > 0)
             m_panesFilledAt = m_screenshotWaits;

@@ -62,7 +62,8 @@ int UIManager::getDeviceModelId(std::uint64_t device)
 {
     const std::string route = "api/Config/device_model_id";
     try {
-        return static_cast<int>(parseReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
+        return static_cast<int>(
+            parseReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, route, error.what());
         return 65535;
