@@ -33,10 +33,12 @@ done
 command -v socat >/dev/null && command -v xvfb-run >/dev/null || { echo "socat and xvfb-run are needed" >&2; exit 1; }
 
 work=$(mktemp -d)
-socat_pid="" simulator_pid="" xvfb_pid="" program_pid=""
+socat_pid="" simulator_pid="" xvfb_pid="" program_pid="" server_pid=""
 finish() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && { wait "$xvfb_pid" 2>/dev/null; }
+  # xvfb-run normally ends its server; one left behind is ended here.
+  [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null && kill "$server_pid" 2>/dev/null
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
   [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
   wait 2>/dev/null
@@ -67,6 +69,7 @@ descendant_named() {
 }
 for _ in $(seq 100); do program_pid=$(descendant_named "$xvfb_pid" quorvelin-toolk) && break; sleep 0.1; done
 [ -n "$program_pid" ] || { echo "the program did not start:"; cat "$work/program.out"; exit 1; }
+server_pid=$(descendant_named "$xvfb_pid" Xvfb)
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; } # utime + stime, after the "(comm)" field
