@@ -1,16 +1,20 @@
 // A gateway on a serial link, for running the program without one: it answers the program's
-// requests as the tests' simulator does and streams a recording of a real bus over and over,
-// paced by the recording's own time stamps.
-//   gateway_simulator PORT [RECORDING.ebl]
+// requests as the tests' simulator does and streams a recording of a real bus over and over.
+// The devices of the recording answer the program's ISO requests (address claims, product
+// information) as they would on a real bus, so the device list fills at once.
+//   gateway_simulator [--rate FRAMES_PER_SECOND] PORT [RECORDING.ebl]
+// Without --rate the recording is paced by its own time stamps; with it the recording's messages
+// go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
 // PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
-#include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/RecordedBus.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -23,54 +27,114 @@ void onSignal(int)
     g_stop.store(true);
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Sleeps in short steps so that a signal ends the program at once.
-void pause(std::uint64_t ms)
+void pauseUntil(Clock::time_point until)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!g_stop.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint64_t>(ms, 20)));
+    while (!g_stop.load() && Clock::now() < until)
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(20)));
+}
+
+void send(GatewaySimulator& gateway, const RecordedBus::Message& recorded)
+{
+    gateway.sendMessage(GatewaySimulator::n2kReceived(recorded.message, recorded.gatewayTime));
+}
+
+// One pass over the recording at its own pace (its times are in 100 ns units); a long silence
+// in it is cut to a second.
+void replayAtRecordedPace(GatewaySimulator& gateway, const RecordedBus& bus)
+{
+    constexpr std::uint64_t kUnitsPerSecond = 10000000;
+    auto due = Clock::now();
+    std::uint64_t previous = 0;
+    for (const auto& recorded : bus.messages()) {
+        if (g_stop.load())
+            return;
+        if (previous != 0 && recorded.timestamp > previous) {
+            const std::uint64_t gap = std::min(recorded.timestamp - previous, kUnitsPerSecond);
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(gap * 100));
+            pauseUntil(due);
+        }
+        previous = recorded.timestamp;
+        send(gateway, recorded);
+    }
+}
+
+// One pass over the recording at a steady bus load, in 10 ms slices.
+void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double framesPerSecond)
+{
+    const auto start = Clock::now();
+    double frames = 0;
+    for (const auto& recorded : bus.messages()) {
+        if (g_stop.load())
+            return;
+        const auto due = start
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / framesPerSecond));
+        if (due > Clock::now() + std::chrono::milliseconds(10))
+            pauseUntil(due);
+        send(gateway, recorded);
+        frames += RecordedBus::canFrames(recorded.message);
+    }
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: gateway_simulator [--rate FRAMES_PER_SECOND] PORT [RECORDING.ebl]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: gateway_simulator PORT [RECORDING.ebl]\n");
-        return 2;
+    double rate = 0;
+    int next = 1;
+    if (next < argc && std::string(argv[next]) == "--rate") {
+        if (next + 1 >= argc)
+            return usage();
+        char* end = nullptr;
+        rate = std::strtod(argv[next + 1], &end);
+        if (end == argv[next + 1] || *end != '\0' || !(rate > 0))
+            return usage();
+        next += 2;
     }
+    if (argc - next < 1 || argc - next > 2)
+        return usage();
+    const char* port = argv[next];
+    const char* recordingPath = argc - next == 2 ? argv[next + 1] : nullptr;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    QuorKitLib::EBLDoc recording;
-    if (argc == 3) {
-        if (const int rc = recording.load(argv[2]); rc != 0) {
-            std::fprintf(stderr, "gateway_simulator: cannot read the recording %s (%d)\n", argv[2], rc);
+    RecordedBus bus;
+    if (recordingPath != nullptr) {
+        if (const int rc = bus.load(recordingPath); rc != 0) {
+            std::fprintf(stderr, "gateway_simulator: cannot read the recording %s (%d)\n", recordingPath, rc);
             return 1;
         }
     }
-    GatewaySimulator gateway(argv[1]);
+    // The gateway claims an address of its own, as it would on that bus.
+    GatewaySimulator::Identity identity;
+    while (std::any_of(bus.messages().begin(), bus.messages().end(),
+        [&](const RecordedBus::Message& m) { return m.message.source == identity.sourceAddress; }))
+        ++identity.sourceAddress;
+    GatewaySimulator gateway(port, identity);
     if (!gateway.isOpen()) {
-        std::fprintf(stderr, "gateway_simulator: cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "gateway_simulator: cannot open %s\n", port);
         return 1;
     }
+    gateway.setBusResponder([&bus](const GatewaySimulator::N2kMessage& sent) { return bus.answer(sent); });
     gateway.start();
-    std::fprintf(stderr, "gateway_simulator: answering on %s%s\n", argv[1],
-        recording.size() != 0 ? ", streaming the recording" : "");
+    std::fprintf(stderr, "gateway_simulator: answering on %s%s\n", port,
+        bus.messages().empty() ? "" : ", streaming the recording");
 
     while (!g_stop.load()) {
-        if (recording.size() == 0) {
-            pause(200);
-            continue;
-        }
-        std::uint64_t previous = 0;
-        for (auto it = recording.begin(); it != recording.end() && !g_stop.load(); ++it) {
-            // Time stamps are in milliseconds; a long silence in the recording is cut to a second.
-            if (previous != 0 && it->timestamp() > previous)
-                pause(std::min<std::uint64_t>(it->timestamp() - previous, 1000));
-            previous = it->timestamp();
-            gateway.sendRaw(GatewaySimulator::Bytes(it->data(), it->data() + it->length()));
-        }
+        if (bus.messages().empty())
+            pauseUntil(Clock::now() + std::chrono::milliseconds(200));
+        else if (rate > 0)
+            replayAtRate(gateway, bus, rate);
+        else
+            replayAtRecordedPace(gateway, bus);
     }
     gateway.stop();
     return 0;

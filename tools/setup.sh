@@ -110,7 +110,9 @@ run_fuzzers() {
 
 # The program on a simulated gateway: a socat pty pair, the gateway simulator streaming the
 # bundled recording on one end, the program with the other end as its port. Without a display
-# it runs under Xvfb until the device list has filled, writes a screenshot and prints its path.
+# it runs under Xvfb until the device list and the NMEA 2000 data view have filled, writes a
+# screenshot and prints its path. The recording is the power-up one: its devices' address claims
+# let the program list them (the other recording holds none).
 # Ctrl-C or closing the window ends the program, the simulator and socat.
 # Globals: the exit trap runs after the function has returned.
 run_work="" socat_pid="" simulator_pid=""
@@ -129,14 +131,14 @@ run_on_simulated_gateway() {
   socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
   socat_pid=$!
   for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
-  build/tools/gateway_simulator "$work/gateway" data/recordings/susteranna2020.ebl &
+  build/tools/gateway_simulator "$work/gateway" data/recordings/candump-powerup.ebl &
   simulator_pid=$!
   local program=(build/app/shell/quorvelin-toolkit --port "$work/program" "$@")
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "${program[@]}" || status=$?
   else
     local shot="$here/build/quorvelin-toolkit-run.png"
-    echo "setup: no display; running under Xvfb until the device list fills, then a screenshot"
+    echo "setup: no display; running under Xvfb until the device list and live data fill, then a screenshot"
     xvfb-run -a -s '-screen 0 1280x800x24' "${program[@]}" --screenshot "$shot" || status=$?
   fi
   return $status

@@ -74,7 +74,7 @@ void CGridNumericEditorText::onChar(wxKeyEvent& event)
     long start = 0;
     long end = 0;
     GetSelection(&start, &end);
-    switch (judgeNumericKey(m_limits, currentText(), start, end, static_cast<char>(key))) {
+    switch (judgeNumericKey(m_limits, currentText(), start, end, static_cast<char>(key), gridEditorCharacters())) {
     case KeyVerdict_e::Pass:
         event.Skip();
         break;
@@ -120,8 +120,8 @@ void CGridNumericEditorText::onPaste(wxClipboardTextEvent&)
     long end = 0;
     GetSelection(&start, &end);
     long caret = 0;
-    const std::string text
-        = pasteNumericText(m_limits, currentText(), start, end, pasted.ToStdString(wxConvUTF8), caret);
+    const std::string text = pasteNumericText(
+        m_limits, currentText(), start, end, pasted.ToStdString(wxConvUTF8), caret, gridEditorCharacters());
     if (text != currentText()) {
         SetValue(wxString::FromUTF8(text));
         SetInsertionPoint(caret);

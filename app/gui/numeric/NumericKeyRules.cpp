@@ -38,9 +38,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-KeyVerdict_e judgeDigit(const NumericEditLimits& limits, const std::string& text, long start, bool nothingSelected)
+KeyVerdict_e judgeDigit(const NumericEditLimits& limits, const NumericCharacters& characters, const std::string& text,
+    long start, bool nothingSelected)
 {
-    const std::size_t point = text.find('.');
+    const std::size_t point = text.find(characters.decimalSeparator);
     const long length = static_cast<long>(text.size());
     if (limits.digitsAfter > 0) {
         if (point == std::string::npos) {
@@ -54,23 +55,25 @@ KeyVerdict_e judgeDigit(const NumericEditLimits& limits, const std::string& text
                 return KeyVerdict_e::Beep;
         }
     }
-    if (start == 0 && nothingSelected && !text.empty() && text[0] == '-')
+    if (start == 0 && nothingSelected && !text.empty() && text[0] == characters.negativeSign)
         return KeyVerdict_e::Beep;
     return KeyVerdict_e::Pass;
 }
 
-KeyVerdict_e judgePoint(const NumericEditLimits& limits, const std::string& text, long start, bool nothingSelected)
+KeyVerdict_e judgePoint(const NumericEditLimits& limits, const NumericCharacters& characters, const std::string& text,
+    long start, bool nothingSelected)
 {
     if (limits.digitsAfter == 0)
         return KeyVerdict_e::Beep;
-    if (text.find('.') != std::string::npos && nothingSelected)
+    if (text.find(characters.decimalSeparator) != std::string::npos && nothingSelected)
         return KeyVerdict_e::Beep;
-    if (start == 0 && nothingSelected && !text.empty() && text[0] == '-')
+    if (start == 0 && nothingSelected && !text.empty() && text[0] == characters.negativeSign)
         return KeyVerdict_e::Beep;
     return KeyVerdict_e::Pass;
 }
 
-KeyVerdict_e judgeMinus(const NumericEditLimits& limits, const std::string& text, long start, bool nothingSelected)
+KeyVerdict_e judgeMinus(const NumericEditLimits& limits, const NumericCharacters& characters, const std::string& text,
+    long start, bool nothingSelected)
 {
     if (!limits.allowNegative)
         return KeyVerdict_e::Beep;
@@ -78,30 +81,30 @@ KeyVerdict_e judgeMinus(const NumericEditLimits& limits, const std::string& text
         return KeyVerdict_e::Pass;
     if (start != 0)
         return KeyVerdict_e::Beep;
-    if ((text[0] == '.' || text[0] == '-') && nothingSelected)
+    if ((text[0] == characters.decimalSeparator || text[0] == characters.negativeSign) && nothingSelected)
         return KeyVerdict_e::Beep;
     return KeyVerdict_e::Pass;
 }
 
 } // namespace
 
-KeyVerdict_e judgeNumericKey(
-    const NumericEditLimits& limits, const std::string& text, long selectionStart, long selectionEnd, char key)
+KeyVerdict_e judgeNumericKey(const NumericEditLimits& limits, const std::string& text, long selectionStart,
+    long selectionEnd, char key, const NumericCharacters& characters)
 {
     const bool nothingSelected = selectionStart == selectionEnd;
     if (isDigit(key))
-        return judgeDigit(limits, text, selectionStart, nothingSelected);
-    if (key == '.')
-        return judgePoint(limits, text, selectionStart, nothingSelected);
-    if (key == '-')
-        return judgeMinus(limits, text, selectionStart, nothingSelected);
+        return judgeDigit(limits, characters, text, selectionStart, nothingSelected);
+    if (key == characters.decimalSeparator)
+        return judgePoint(limits, characters, text, selectionStart, nothingSelected);
+    if (key == characters.negativeSign)
+        return judgeMinus(limits, characters, text, selectionStart, nothingSelected);
     if (key == ' ')
         return KeyVerdict_e::Beep;
     return KeyVerdict_e::Swallow;
 }
 
 std::string pasteNumericText(const NumericEditLimits& limits, const std::string& text, long selectionStart,
-    long selectionEnd, const std::string& pasted, long& caret)
+    long selectionEnd, const std::string& pasted, long& caret, const NumericCharacters& characters)
 {
     std::string result = text;
     const long size = static_cast<long>(result.size());
@@ -110,7 +113,7 @@ std::string pasteNumericText(const NumericEditLimits& limits, const std::string&
     for (char c : pasted) {
         if (limits.textLimit >= 0 && static_cast<long>(result.size()) - (end - start) >= limits.textLimit)
             break;
-        if (judgeNumericKey(limits, result, start, end, c) != KeyVerdict_e::Pass)
+        if (judgeNumericKey(limits, result, start, end, c, characters) != KeyVerdict_e::Pass)
             continue;
         result.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), 1, c);
         end = ++start;

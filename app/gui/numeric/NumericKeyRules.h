@@ -1,4 +1,6 @@
 #pragma once
+#include "app/gui/numeric/NumericCharacters.h"
+
 #include <string>
 
 namespace GuiLib {
@@ -25,14 +27,16 @@ enum class KeyVerdict_e {
 
 // The verdict on a printable character typed into a numeric editor holding text with the
 // selection [selectionStart, selectionEnd) (equal when nothing is selected, the caret then
-// being there). Control characters are not judged here: they always pass.
-KeyVerdict_e judgeNumericKey(
-    const NumericEditLimits& limits, const std::string& text, long selectionStart, long selectionEnd, char key);
+// being there). Control characters are not judged here: they always pass. Besides digits the
+// editor takes the decimal separator and negative sign of characters.
+KeyVerdict_e judgeNumericKey(const NumericEditLimits& limits, const std::string& text, long selectionStart,
+    long selectionEnd, char key, const NumericCharacters& characters = NumericCharacters());
 
 // The text after pasting: each pasted character goes through judgeNumericKey as if typed at the
 // caret, refused ones are left out. caret is where the caret stands afterwards.
 std::string pasteNumericText(const NumericEditLimits& limits, const std::string& text, long selectionStart,
-    long selectionEnd, const std::string& pasted, long& caret);
+    long selectionEnd, const std::string& pasted, long& caret,
+    const NumericCharacters& characters = NumericCharacters());
 
 // Orders two cells of a numeric column: numbers before anything that is not a number, numbers
 // by value (integers when digitsAfter is 0), the rest by their text. A strict weak ordering in

@@ -1,6 +1,7 @@
 #include "app/routes/controllers/AppDataController.h"
 
 #include "app/routes/controllers/ConfigurationTypes.h"
+#include "app/routes/controllers/OfflinePort.h"
 #include "app/routes/controllers/ReplyJson.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/ports/ComPorts.h"
@@ -53,8 +54,8 @@ pt::ptree portArray()
         appendElement(ports, port);
     }
     pt::ptree offline;
-    offline.put("com_port_friendly", "Offline");
-    offline.put("com_port", "Offline");
+    offline.put("com_port_friendly", kOfflinePortName);
+    offline.put("com_port", kOfflinePortName);
     appendElement(ports, offline);
     return ports;
 }

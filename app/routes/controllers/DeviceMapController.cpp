@@ -1,6 +1,7 @@
 #include "app/routes/controllers/DeviceMapController.h"
 
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/OfflinePort.h"
 #include "app/routes/controllers/ReplyJson.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -58,7 +59,7 @@ void DeviceMapController::get()
 {
     if (m_parameters.size() != 3)
         throw std::invalid_argument("DeviceMapController::get is not called with 3 parameters");
-    const bool offline = m_parameters[0] == "Offline";
+    const bool offline = m_parameters[0] == kOfflinePortName;
     // The baud rate is read before the old port is closed: a bad one changes nothing.
     std::optional<int> baud;
     if (!offline) {

@@ -12,6 +12,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/numeric/NumericCharacters.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 
@@ -74,6 +75,7 @@ bool QuorvelinToolkitApp::OnInit()
     if (!m_screenshot.empty())
         useStandardErrorForBoxes();
     std::set_terminate([] { std::abort(); });
+    GuiLib::loadNumericCharacters(); // the numeric editors take the user's decimal separator
     wxInitAllImageHandlers();
     if (!startServices())
         return false;
@@ -133,28 +135,34 @@ bool QuorvelinToolkitApp::startServices()
 
 void QuorvelinToolkitApp::watchForScreenshot()
 {
-    // Once the device list has rows the picture waits five more seconds for the rest to arrive;
-    // a list still empty after a minute ends the program with a failure.
+    // Once the device list shows more than the gateway and the NMEA 2000 data view has rows, the
+    // picture waits five more seconds for the rest to arrive; panes still empty after a minute
+    // end the program with a failure.
     m_screenshotTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         ++m_screenshotWaits;
-        static int filledAt = 0;
-        if (filledAt == 0 && m_frame != nullptr && m_frame->deviceListPane() != nullptr
-            && m_frame->deviceListPane()->list().GetNumberRows() > 0)
-            filledAt = m_screenshotWaits;
-        if (filledAt != 0 && m_screenshotWaits >= filledAt + 10) {
+        const int devices
+            = m_frame->deviceListPane() != nullptr ? m_frame->deviceListPane()->list().GetNumberRows() : 0;
+        const int messages = m_frame->canDataPane() != nullptr ? m_frame->canDataPane()->list().GetNumberRows() : 0;
+        if (m_panesFilledAt == 0 && devices > 1 && messages > 0)
+            m_panesFilledAt = m_screenshotWaits;
+        if (m_panesFilledAt != 0 && m_screenshotWaits >= m_panesFilledAt + 10) {
             m_screenshotTimer.Stop();
             m_frame->Raise();
             const wxRect area(m_frame->GetScreenPosition(), m_frame->GetSize());
             const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d png:%s", area.width,
                 area.height, area.x, area.y, wxString::FromUTF8(m_screenshot));
             const bool written = wxExecute(command, wxEXEC_SYNC) == 0;
+            // What the picture shows, for a test to check without reading the picture.
+            std::printf("devices listed: %d, NMEA 2000 messages listed: %d\n", devices, messages);
             std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
             std::fflush(stdout);
             m_exitCode = written ? 0 : 1;
             m_frame->Close();
         } else if (m_screenshotWaits > 120) {
             m_screenshotTimer.Stop();
-            std::fprintf(stderr, "Quorvelin Toolkit: the device list stayed empty for a minute\n");
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: after a minute the device list has %d rows and the NMEA 2000 data view %d\n",
+                devices, messages);
             m_exitCode = 1;
             m_frame->Close();
         }

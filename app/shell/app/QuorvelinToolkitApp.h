@@ -49,6 +49,7 @@ private:
     std::string m_screenshot;
     wxTimer m_screenshotTimer;
     int m_screenshotWaits = 0;
+    int m_panesFilledAt = 0; // the wait at which the device list and the data view had rows
     int m_exitCode = 0;
 };
 

@@ -84,6 +84,31 @@ void UIManager::setSelectedDevice(std::uint64_t device)
     Guard g(m_lock);
     m_selectedDevice = device;
 }
+std::string UIManager::getNewDocName() const
+{
+    Guard g(m_lock);
+    return m_newDocName;
+}
+void UIManager::setNewDocName(const std::string& name)
+{
+    Guard g(m_lock);
+    m_newDocName = name;
+}
+int UIManager::getCurrentMenuId() const
+{
+    Guard g(m_lock);
+    return m_currentMenuId;
+}
+void UIManager::setCurrentMenuId(int menuId)
+{
+    Guard g(m_lock);
+    m_currentMenuId = menuId;
+}
+void UIManager::toggleLogging()
+{
+    Guard g(m_lock);
+    m_enableLogging = !m_enableLogging;
+}
 void UIManager::setLoggingEnabled(bool enable)
 {
     Guard g(m_lock);

@@ -34,6 +34,12 @@ public:
     std::uint64_t getSelectedDevice() const;
     void setSelectedDevice(std::uint64_t device);
 
+    std::string getNewDocName() const;
+    void setNewDocName(const std::string& name);
+    int getCurrentMenuId() const;
+    void setCurrentMenuId(int menuId);
+    void toggleLogging();
+
     void setComPort(const std::string& port, const std::string& friendlyName);
     // An empty text chooses the settings' default baud rate.
     void setBaudRate(const std::string& baudRate);
@@ -48,6 +54,26 @@ public:
     // The body form of a route call; false after an error box captioned with the route.
     bool callRoute(const std::string& route, const std::string& method, const std::string& body,
         const std::vector<std::string>& parameters);
+    // The configuration documents' routes (UIManagerDocuments.cpp). Each failure shows one
+    // error box captioned with the route and gives the failure value named here.
+    bool isConfigNameUnique(const std::string& name, std::uint64_t device); // false
+    // The document's description and its device's; both empty after a failure, never one left
+    // from a reply that could not be read whole.
+    void getDocDescription(const std::string& document, std::string& docInfo, std::string& deviceInfo);
+    bool closeDoc(const std::string& document); // false
+    int getDeviceModelId(std::uint64_t device); // 65535
+    bool isDocSync(const std::string& document); // false
+    // A control of the document lost the focus with that value; false without a box on failure
+    // (a document the controller does not know is no error for the window).
+    bool lostFocus(const std::string& document, const std::string& control, const std::string& value);
+    bool changeData(const std::string& document, const std::string& control, const std::string& value); // false
+    void changeGridData(const std::string& document);
+    // The device list's invalidation routes; failures reach the caller.
+    void invalidateDevices();
+    void invalidateDevice(std::uint64_t device);
+    // The "new_doc_name" of a reply text; empty after an error box captioned "extractNewDocName".
+    std::string extractNewDocName(const std::string& reply);
+
     // The serial link's receive load in per cent; 0 after an error box.
     int getPcReceiveLoad();
     // The local and remote command time-outs; both 0 and false after an error box.
@@ -88,6 +114,8 @@ private:
     bool m_unlockAdvanced = false;
     bool m_firstRunComplete = false;
     std::uint64_t m_selectedDevice = 0;
+    int m_currentMenuId = 0;
+    std::string m_newDocName;
     ConfigTypes m_configTypes;
     std::map<int, ConfigTypes> m_basedOnTypes;
 };

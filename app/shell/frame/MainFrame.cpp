@@ -2,6 +2,7 @@
 
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/StatusTexts.h"
@@ -62,6 +63,9 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     , m_report(reporter ? std::move(reporter) : ErrorReporter(showErrorBox))
     , m_pollTimer(this)
 {
+    // The data-view panes always exist in this window, whatever the settings said: with the flag
+    // set, opening a port starts the live NMEA 2000 data and IP discovery the IP data.
+    setDataViewFlag(true);
     m_dock.SetManagedWindow(this);
     createStatusBar();
     if (ribbon.facade != nullptr)

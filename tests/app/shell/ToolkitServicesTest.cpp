@@ -1,6 +1,7 @@
 // The services of the program against the real route layer and runtime library: start-up
 // order, the settings the UI facade loads and keeps, route failures as one box each, and
 // teardown that leaves nothing running.
+#include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -76,6 +77,21 @@ TEST_F(ShellServices, StartLoadsTheSavedChoicesAndStopTakesEverythingDown)
         EXPECT_TRUE(runtimeManager.expired());
     }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// Until the main window turns it on for good, the data view follows the setting.
+TEST_F(ShellServices, TheDataViewFollowsTheSettingUntilTheWindowExists)
+{
+    for (const bool enabled : { false, true }) {
+        setDataViewFlag(!enabled);
+        writeSettings(std::string(R"({"app_settings":{"com_port":"Offline","enable_data_view":")")
+            + (enabled ? "true" : "false") + R"("}})");
+        ToolkitServices services;
+        services.start(std::make_shared<FileAppSettings>(settingsPath));
+        EXPECT_EQ(dataViewFlag(), enabled);
+        services.stop();
+    }
+    setDataViewFlag(false);
 }
 
 TEST_F(ShellServices, ChoicesGoBackToTheSettingsFile)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The whole program against the gateway simulator on a socat pty pair, under Xvfb: it must fill
-# its device list, take its picture and close through its window with status 0; a second start
-# meanwhile must end at once and leave the first running.
-#   run_program_test.sh PROGRAM SIMULATOR RECORDING
+# The whole program against the gateway simulator on a socat pty pair, under Xvfb: it must list
+# the gateway and the recording's devices, show rows in its NMEA 2000 data view, take its picture
+# and close through its window with status 0; a second start meanwhile must end at once and
+# leave the first running.
+#   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES
+# DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
 set -u
-program=$1 simulator=$2 recording=$3
+program=$1 simulator=$2 recording=$3 devices=$4
 work=$(mktemp -d)
 socat_pid="" simulator_pid="" first_pid=""
 finish() {
@@ -50,6 +52,10 @@ cat "$work/first.err"
 [ $status -eq 0 ] || fail "the program ended with $status"
 [ -s "$work/shot.png" ] || fail "no screenshot"
 grep -qx "$work/shot.png" "$work/first.out" || fail "the screenshot's path was not printed"
+listed=$(sed -n 's/^devices listed: \([0-9]*\), NMEA 2000 messages listed: \([0-9]*\)$/\1 \2/p' "$work/first.out")
+read -r listed_devices listed_messages <<<"${listed:-0 0}"
+[ "$listed_devices" -ge "$devices" ] || fail "the device list showed $listed_devices rows, not $devices"
+[ "$listed_messages" -gt 0 ] || fail "the NMEA 2000 data view stayed empty"
 # The screenshot is kept next to the program for a look after the run.
 cp "$work/shot.png" "$(dirname "$program")/quorvelin-toolkit-test.png"
 [ ! -e "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the single-instance socket was left behind"

@@ -87,6 +87,39 @@ TEST(NumericKeyRules, PastedTextKeepsOnlyWhatTypingWouldAccept)
     }
 }
 
+// A locale with a decimal comma: the comma takes the point's place, in typing and pasting.
+TEST(NumericKeyRules, TheLocalesSeparatorTakesThePointsPlace)
+{
+    const NumericCharacters comma { ',', '-' };
+    const KeyCase cases[] = {
+        { "comma after digits", ThreeTwo, "12", 2, 2, ',', Pass },
+        { "second comma", ThreeTwo, "1,2", 3, 3, ',', Beep },
+        { "point is no separator here", ThreeTwo, "12", 2, 2, '.', Swallow },
+        { "third decimal after the comma", ThreeTwo, "1,23", 4, 4, '4', Beep },
+        { "minus before a leading comma", ThreeTwo, ",5", 0, 0, '-', Beep },
+    };
+    for (const KeyCase& c : cases)
+        EXPECT_EQ(judgeNumericKey(c.limits, c.text, c.start, c.end, c.key, comma), c.verdict) << c.what;
+    long caret = -1;
+    EXPECT_EQ(pasteNumericText(ThreeTwo, "", 0, 0, "-12.3,456", caret, comma), "-12,45");
+}
+
+TEST(NumericKeyRules, CharactersComeFromANamedLocaleOrStayAsTheyWere)
+{
+    const NumericCharacters before = gridEditorCharacters();
+    gridEditorCharacters() = { ',', '~' };
+    EXPECT_FALSE(loadNumericCharacters("xx_NOWHERE.UTF-8"));
+    EXPECT_EQ(gridEditorCharacters().decimalSeparator, ',');
+    EXPECT_EQ(gridEditorCharacters().negativeSign, '~');
+    // The C locale has a point and no monetary minus: the sign stays.
+    EXPECT_TRUE(loadNumericCharacters("C"));
+    EXPECT_EQ(gridEditorCharacters().decimalSeparator, '.');
+    EXPECT_EQ(editBoxCharacters().decimalSeparator, '.');
+    EXPECT_EQ(gridEditorCharacters().negativeSign, '~');
+    gridEditorCharacters() = before;
+    editBoxCharacters() = before;
+}
+
 TEST(NumericKeyRules, ColumnDescriptionKeepsDefaultsFromTheFirstMissingKey)
 {
     const NumericEditLimits full = numericLimitsFromJson(

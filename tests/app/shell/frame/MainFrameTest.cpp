@@ -84,6 +84,7 @@ protected:
     {
         if (frame)
             closeFrame();
+        setDataViewFlag(false); // the frame turns it on for the whole process
         runtimeManager->setLogger(nullptr);
     }
 
@@ -255,7 +256,8 @@ TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)
 }
 
 // The whole window against the simulated gateway on a pty: the device list and the live
-// NMEA 2000 view fill from the bus.
+// NMEA 2000 view fill from the bus. Nothing but opening the port starts the live view: the
+// frame has turned the data view on.
 TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
 {
     if (!PtyPair::socatAvailable())
@@ -273,12 +275,12 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
         traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
     }
 
+    setDataViewFlag(false);
     openFrame();
-    setDataViewFlag(true);
+    EXPECT_TRUE(dataViewFlag());
     std::string body;
     routes->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Simulated gateway", "115200" });
     frame->showPortStatus(pair.nearPath(), "115200", runtimeManager->isComPortOpen());
-    routes->activate("DeviceData");
 
     const auto filled = [&] {
         return frame->deviceListPane()->list().GetNumberRows() > 1 && frame->canDataPane()->list().GetNumberRows() > 5;
