@@ -122,5 +122,29 @@ enum QVNErrorCode_e : int {
     QVN_ERR_DB_UNKNOWN_PGN = -2897,        // database: no element of that PGN
     QVN_ERR_DB_UNKNOWN_SENTENCE = -898,    // database: no element of that sentence formatter
     QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE = -3, // database: no builder for that translate type
+    // Gateway translation engine (standards/translation).
+    QVN_TR_FIELD_EMPTY = 101,               // translation: a sentence field left empty, no valid value (not a failure)
+    QVN_ERR_TR_CHAIN_REFERENCE = -877,      // translation: a chained unit row does not end at the wanted reference
+    QVN_ERR_TR_NOT_ENABLED = -879,          // translation: record not enabled, or an engine-instance field failed
+    QVN_ERR_TR_NOTHING_TO_SEND = -882,      // translation: no field of the message carried data, or no fields
+    QVN_ERR_TR_CRITICAL_FIELD = -883,       // translation: a critical field failed, or a multi-sentence count of 0
+    QVN_ERR_TR_SEQUENCE_ID = -884,          // translation: multi-sentence id differs from the message's
+    QVN_ERR_TR_SEQUENCE = -885,             // translation: no message assembling, or sentence number out of order
+    QVN_ERR_TR_UNIT_LETTER = -887,          // translation: no unit row matches the unit letter received
+    QVN_ERR_TR_FIELD_WRITTEN = -888,        // translation: sentence field already written
+    QVN_ERR_TR_FIELD_POSITION = -889,       // translation: sentence field position outside the 24 fields
+    QVN_ERR_TR_MALFORMED_FIELD = -890,      // translation: malformed field text, or a data type without conversion
+    QVN_ERR_TR_NO_RECORD = -891,            // translation: no such record, or a multi-sentence counter missing
+    QVN_ERR_TR_SHORT_FIELD = -893,          // translation: empty or too short field text
+    QVN_ERR_TR_TYPE_NOT_CARRIED = -896,     // translation: data type not carried by the current sentence
+    QVN_ERR_TR_PGN_NOT_BUILT = -958,        // translation: a critical field failed or no counted field succeeded
+    QVN_ERR_TR_EXPANSION_FULL = -1384,      // translation: more than 6 expansion values
+    QVN_ERR_TR_STREAM_TOO_LONG = -1397,     // translation: stream bytes do not fit the PGN buffer
+    QVN_ERR_TR_TEXT_TOO_LONG = -1398,       // translation: sentence text longer than 100 characters
+    QVN_ERR_TR_NO_KEY = -1786,              // translation: no reference value or instance for a PGN key field
+    QVN_ERR_TR_ANGLE_RANGE = -1794,         // translation: angle above twice its half range
+    QVN_ERR_TR_NO_TUPLE_SIZE = -1995,       // translation: multi-sentence record without tuple size
+    QVN_ERR_TR_MISSING = -1998,             // translation: missing record or argument
+    QVN_ERR_TR_PGN_TOO_LONG = -957,         // translation: a PGN would not fit 224 bytes
     // New codes go above this line, grouped by the module that produces them.
 };
