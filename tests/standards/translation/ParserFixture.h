@@ -57,6 +57,7 @@ public:
         Repos_init(&repos);
         DateTimeTracker_init(&tracker);
         Sink_init(&sink);
+        Sink_setTracker(&sink, &tracker);
         Sink_setChannelCallback(&sink, kSinkChannelN183, &ParserFixture::record, this);
         initResult = N183Parser_init(&parser, &repos, &view, &sink);
         Repos_setTracker(&repos, &tracker);
