@@ -69,8 +69,14 @@ std::uint32_t AISReassembly_payloadBits(const AISReassembly* r)
     return r->overflow ? 0 : r->characters * 6;
 }
 
-const std::uint8_t* AISReassembly_payload(const AISReassembly* r)
+const std::uint8_t* AISReassembly_payload(AISReassembly* r)
 {
-    const ByteZoz* buffer = r->decoder.output;
-    return buffer != nullptr ? buffer->data : nullptr;
+    ByteZoz* buffer = r->decoder.output;
+    if (buffer == nullptr || buffer->data == nullptr)
+        return nullptr;
+    // The bits of a last character that make no whole byte wait in the decoder: they go into
+    // the spare byte behind the payload, so that the payload holds all its bits.
+    if (r->decoder.state != 0 && buffer->length < buffer->capacity)
+        buffer->data[buffer->length] = r->decoder.partial;
+    return buffer->data;
 }

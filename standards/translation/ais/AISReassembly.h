@@ -47,7 +47,7 @@ void AISReassembly_addValue(AISReassembly* r, std::uint32_t type, const FieldVal
 const AISSentenceValue* AISReassembly_findValue(const AISReassembly* r, std::uint32_t type);
 // The payload bits assembled; 0 for an overflowed message.
 std::uint32_t AISReassembly_payloadBits(const AISReassembly* r);
-const std::uint8_t* AISReassembly_payload(const AISReassembly* r);
+const std::uint8_t* AISReassembly_payload(AISReassembly* r);
 
 // Decodes an ITU-R M.1371 payload into an AIS stream on channel 1 of the sink. When the sink
 // has no stream open, the message id (and the part of message 24) come from the payload and

@@ -1,0 +1,70 @@
+// The translation engine's NMEA 0183 input: recorded sentences parsed into the repository and
+// the streams (target: 200,000 sentences a second), and AIS messages reassembled and decoded
+// into AIS streams (target: 500,000 messages a second).
+#include "standards/translation/ParserFixture.h"
+#include "standards/translation/ais/AISReassembly.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> sentences(const char* file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(std::string(QUOR_DATA_DIR) + "/logs/n0183/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void BM_SentenceInput(benchmark::State& state)
+{
+    std::vector<std::string> lines = sentences("instruments-plaka.log");
+    const std::vector<std::string> more = sentences("converted-merrimac.log");
+    lines.insert(lines.end(), more.begin(), more.end());
+    ParserFixture f;
+    std::size_t taken = 0;
+    for (auto _ : state) {
+        for (const std::string& s : lines)
+            taken += f.input(s) == 0 ? 1 : 0;
+        f.events.clear();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+    benchmark::DoNotOptimize(taken);
+}
+BENCHMARK(BM_SentenceInput)->Unit(benchmark::kMillisecond);
+
+void BM_AISDecode(benchmark::State& state)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : sentences("ais-gps-merrimac.log")) {
+        if (line[0] == '!')
+            lines.push_back(line);
+    }
+    // A message is one sentence, or the last of its sentences.
+    std::size_t messages = 0;
+    for (const std::string& line : lines)
+        messages += line.compare(0, 9, "!AIVDM,2,") == 0 && line.compare(9, 2, "1,") == 0 ? 0 : 1;
+    ParserFixture f;
+    // The stream items go to a consumer that only counts them.
+    std::size_t items = 0;
+    Sink_setChannelCallback(
+        &f.sink, kSinkChannelN183,
+        [](void* user, std::uint32_t, std::uint32_t, const void*) { ++*static_cast<std::size_t*>(user); }, &items);
+    for (auto _ : state) {
+        for (const std::string& s : lines)
+            f.input(s);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * messages));
+    benchmark::DoNotOptimize(items);
+}
+BENCHMARK(BM_AISDecode)->Unit(benchmark::kMillisecond);
+
+} // namespace
