@@ -1,9 +1,378 @@
 #include "standards/translation/output/N2KController.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
+#include "standards/database/DBSections.h"
+#include "standards/repository/Repository.h"
+#include "standards/repository/RepositoryCursor.h"
+#include "standards/tables/FieldBits.h"
+#include "standards/tables/LibN2K.h"
+#include "standards/tables/LibN2KBinding.h"
+#include "standards/translation/decoder/N2KFieldRecord.h"
+#include "standards/translation/engine/InstanceSet.h"
+
+namespace {
+
+constexpr std::uint32_t kPgnGnssErrorStatistics = 129547;
+constexpr std::uint32_t kPgnDscCall = 129808;
+constexpr std::uint32_t kPgnSatellitesInView = 129540;
+constexpr std::uint32_t kPgnTemperature = 130310;
+constexpr std::uint32_t kPgnProprietary = 65535;
+constexpr std::uint32_t kDscCallLength = 78;
+constexpr std::uint32_t kProprietaryLength = 8;
+constexpr std::uint8_t kProprietaryPriority = 6;
+constexpr std::uint32_t kManufacturerCode = 591;
+constexpr std::uint32_t kIndustryMarine = 4;
+constexpr std::uint32_t kSatelliteInSolutionField = 8;
+constexpr std::uint32_t kBufferBits = kN2KControllerBufferSize * 8;
+// Variable strings: a length byte and an encoding byte (1: ASCII) before the text.
+constexpr std::uint32_t kStringHeader = 2;
+constexpr std::uint32_t kLongestStringEnd = 222;
+constexpr std::uint32_t kAtoNNameFixedPart = 20;
+// Proprietary stream items 0-6 go to these fields of the proprietary layout.
+constexpr int kProprietaryFieldOfItem[] = { 3, 5, 6, 8, 9, 11, 12 };
+
+void clear(N2KController* c)
+{
+    c->pgn = 0;
+    c->set = nullptr;
+    c->record = nullptr;
+    c->streamIgnored = 0;
+    byteZozRewind(&c->buffer);
+}
+
+// Fills the buffer with 0xFF and takes the record's length. A length beyond the buffer leaves
+// the length 0, which sendRecord refuses.
+int start(N2KController* c, const std::uint8_t* record)
+{
+    if (record == nullptr)
+        return QVN_ERR_TR_MISSING;
+    const std::uint32_t pgn = dbRecordPgn(record);
+    std::uint32_t length = record[N2KRecordByte::kLength];
+    if (pgn == kPgnDscCall)
+        length = kDscCallLength;
+    else if (N2KRecord_hasRepeatGroup(record))
+        length = 255;
+    byteZozFill(&c->buffer, 0xFF);
+    c->buffer.length = length <= kN2KControllerBufferSize ? length : 0;
+    c->pgn = pgn;
+    c->priority = N2KRecord_priority(record);
+    c->source = 0;
+    c->destination = 255;
+    c->record = record;
+    return 0;
+}
+
+bool isSignedDD(const LibN2KDD_s* dd)
+{
+    return LibN2K_ddClass(dd) == N2KCLASS_SIGNED;
+}
+
+// A value that cannot be written leaves the field's not-available pattern.
+void writeValue(N2KController* c, const N2KFieldRecord& f, const LibN2KDD_s* dd, FieldValue v, std::uint32_t at)
+{
+    const bool signedField = isSignedDD(dd);
+    bool written = false;
+    if ((v.status == FIELD_VALID || v.status == FIELD_DERIVED || v.status == FIELD_OUT_OF_RANGE)
+        && (signedField || v.value >= 0)) {
+        if (v.status == FIELD_OUT_OF_RANGE)
+            v.status = FIELD_VALID;
+        FieldValue_setResolution(&v, dd->decimalExponent, static_cast<std::int8_t>(dd->multiplier));
+        FieldValue_clampToType(&v, dd->dataType);
+        if (FieldValue_isUsable(&v) || v.status == FIELD_OUT_OF_RANGE) {
+            valueToFieldBits(&c->buffer, &v, static_cast<int>(f.bitLength), static_cast<int>(at));
+            written = true;
+        }
+    }
+    if (written)
+        return;
+    FieldValue pattern { 0, 0, 1, FIELD_VALID };
+    const std::uint32_t bits = std::min<std::uint32_t>(f.bitLength, 64);
+    const std::uint64_t ones = bits >= 64 ? ~0ULL : (1ULL << bits) - 1;
+    if (dd->dataType == N2KDT_BITS0)
+        pattern.value = 0;
+    else if (signedField)
+        pattern.value = static_cast<std::int64_t>(ones >> 1);
+    else
+        pattern.value = static_cast<std::int64_t>(ones);
+    valueToFieldBits(&c->buffer, &pattern, static_cast<int>(f.bitLength), static_cast<int>(at));
+}
+
+void writeKey(N2KController* c, const N2KFieldRecord& f, std::uint8_t value, std::uint32_t at)
+{
+    const FieldValue v { value, 0, 1, FIELD_VALID };
+    valueToFieldBits(&c->buffer, &v, static_cast<int>(f.bitLength), static_cast<int>(at));
+}
+
+int writeText(N2KController* c, const N2KFieldRecord& f, std::uint32_t at)
+{
+    RepositoryCursor cursor;
+    if (RepositoryCursor_open(&cursor, c->repos, f.type, false) != 0)
+        return QVN_ERR_TR_MISSING;
+    const std::uint32_t n = f.bitLength / 8;
+    if (at % 8 != 0 || at / 8 + n > kN2KControllerBufferSize)
+        return QVN_ERR_TR_PGN_TOO_LONG;
+    RepositoryCursor_find(&cursor, 0, 0, false);
+    const int rc = RepositoryCursor_read(&cursor, c->bytes + at / 8, n);
+    c->buffer.length = std::max<std::uint64_t>(c->buffer.length, at / 8 + n);
+    return rc == 0 ? 0 : QVN_FIELD_LEFT_NOT_AVAILABLE;
+}
+
+// Writes one field of the current record at the bit position.
+int writeField(N2KController* c, const N2KFieldRecord& f, std::uint32_t at)
+{
+    const InstanceSet* set = c->set;
+    if (f.flags & N2KFIELD_REFERENCE) {
+        const std::uint8_t reference = set != nullptr ? InstanceSet_reference(set, f.type) : 0xFF;
+        if (reference == 0xFF)
+            return QVN_ERR_TR_NO_KEY;
+        writeKey(c, f, reference, at);
+        return 0;
+    }
+    if (f.flags & N2KFIELD_INSTANCE) {
+        const std::uint8_t instance = set != nullptr ? InstanceSet_instance(set) : 0xFF;
+        writeKey(c, f, instance, at);
+        return instance == 0xFF ? QVN_ERR_TR_NO_KEY : 0;
+    }
+    const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+    if (dd == nullptr)
+        return QVN_ERR_TR_MISSING;
+    if (dd->dataType == N2KDT_CHAR8)
+        return writeText(c, f, at);
+    const LibN2KRepositoryType_s* row = LibN2K_repositoryType(f.type);
+    const std::int32_t kind = row != nullptr ? static_cast<std::int32_t>(row->referenceKind) : 0;
+    std::uint8_t reference = set != nullptr ? InstanceSet_reference(set, kind) : (kind == 0 ? 0 : 0xFF);
+    std::uint8_t instance = set != nullptr ? InstanceSet_instance(set) : 0;
+    if (c->pgn == kPgnTemperature && f.fieldNumber <= 2) {
+        reference = f.fieldNumber == 1 ? 0 : 1;
+        instance = 0;
+    } else if (c->pgn == kPgnSatellitesInView && f.fieldNumber == kSatelliteInSolutionField) {
+        FieldValue lookup;
+        if (Repos_fetch(c->repos, RD_GNSS_SatSolutionLookup, 0, instance, false, &lookup) == 0
+            && FieldValue_isUsable(&lookup)) {
+            FieldValue_rescale(&lookup, 0);
+            instance = static_cast<std::uint8_t>(lookup.value);
+        } else {
+            instance = 0xFF;
+        }
+    }
+    FieldValue v;
+    Repos_fetch(c->repos, f.type, reference, instance, false, &v);
+    writeValue(c, f, dd, v, at);
+    return FieldValue_isUsable(&v) ? 0 : QVN_FIELD_LEFT_NOT_AVAILABLE;
+}
+
+// Tuple fields write with the tuple's number as the instance.
+void setInstance(N2KController* c, std::uint8_t instance)
+{
+    if (c->set != nullptr)
+        c->set->instance = instance;
+}
+
+std::uint32_t tupleCount(N2KController* c)
+{
+    FieldValue v;
+    const std::uint8_t type = c->record[N2KRecordByte::kTupleCountType];
+    if (type == 0 || Repos_fetch(c->repos, type, 0, 0, false, &v) != 0 || !FieldValue_isUsable(&v))
+        return 0;
+    FieldValue_rescale(&v, 0);
+    return v.value > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(v.value, 255)) : 0;
+}
+
+// 0, QVN_ERR_TR_PGN_NOT_BUILT, or QVN_ERR_TR_PGN_TOO_LONG when the tuples do not fit.
+int build(N2KController* c, const std::uint8_t* record)
+{
+    const int rc = start(c, record);
+    if (rc != 0)
+        return rc;
+    const std::uint32_t fieldCount = record[N2KRecordByte::kFieldCount];
+    const bool tuples = N2KRecord_hasRepeatGroup(record);
+    const std::uint32_t tupleFirst = tuples ? std::min<std::uint32_t>(record[N2KRecordByte::kTupleFirstField], fieldCount)
+                                            : fieldCount;
+    if (!tuples && c->buffer.length == 0)
+        return QVN_ERR_TR_PGN_TOO_LONG;
+    std::uint32_t succeeded = 0;
+    for (std::uint32_t i = 0; i < tupleFirst; ++i) {
+        const std::uint8_t* bytes = N2KSection_fieldOf(c->section, record, i);
+        if (bytes == nullptr)
+            break;
+        const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+        const int written = writeField(c, f, f.bitOffset);
+        if (written == 0 && (f.flags & N2KFIELD_COUNTS_AS_VALID))
+            ++succeeded;
+        else if (written != 0 && (f.flags & N2KFIELD_CRITICAL))
+            return QVN_ERR_TR_PGN_NOT_BUILT;
+    }
+    if (tuples) {
+        const std::uint32_t n = tupleCount(c);
+        const std::uint32_t perTuple = record[N2KRecordByte::kFieldsPerTuple];
+        const std::uint32_t bitsPerTuple = record[N2KRecordByte::kBitsPerTuple];
+        const std::uint8_t* firstBytes = N2KSection_fieldOf(c->section, record, tupleFirst);
+        const std::uint32_t base = firstBytes != nullptr ? N2KFieldRecord_read(firstBytes).bitOffset : 0;
+        const std::uint8_t savedInstance = c->set != nullptr ? c->set->instance : 0;
+        c->buffer.length = 0;
+        bool fitted = false;
+        for (std::uint32_t j = 0;; ++j) {
+            if (j >= n) {
+                c->buffer.length = (j * bitsPerTuple + base) / 8;
+                fitted = true;
+                break;
+            }
+            if (base + (j + 1) * bitsPerTuple > kBufferBits)
+                break;
+            setInstance(c, static_cast<std::uint8_t>(j));
+            for (std::uint32_t k = tupleFirst; k < tupleFirst + perTuple && k < fieldCount; ++k) {
+                const std::uint8_t* bytes = N2KSection_fieldOf(c->section, record, k);
+                if (bytes == nullptr)
+                    break;
+                const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+                if (writeField(c, f, f.bitOffset + j * bitsPerTuple) == 0 && (f.flags & N2KFIELD_COUNTS_AS_VALID))
+                    ++succeeded;
+            }
+        }
+        setInstance(c, savedInstance);
+        if (!fitted)
+            return QVN_ERR_TR_PGN_TOO_LONG;
+    }
+    return succeeded == 0 ? QVN_ERR_TR_PGN_NOT_BUILT : 0;
+}
+
+void send(N2KController* c)
+{
+    if (c->pgn != 0 && c->buffer.length > 0 && c->out != nullptr)
+        c->out(c->outUser, c);
+    c->record = nullptr;
+    c->pgn = 0;
+}
+
+// The field record of the current PGN that carries the type, with its index.
+const std::uint8_t* streamField(N2KController* c, std::uint32_t type, std::uint32_t* index)
+{
+    for (std::uint32_t i = 0; i < c->record[N2KRecordByte::kFieldCount]; ++i) {
+        const std::uint8_t* bytes = N2KSection_fieldOf(c->section, c->record, i);
+        if (bytes == nullptr)
+            return nullptr;
+        if (bytes[7] == type && (N2KFieldRecord_read(bytes).flags & N2KFIELD_KEY_MASK) == 0) {
+            *index = i;
+            return bytes;
+        }
+    }
+    return nullptr;
+}
+
+std::uint32_t streamPosition(N2KController* c, const N2KFieldRecord& f, std::uint32_t index)
+{
+    return index < c->record[N2KRecordByte::kTupleFirstField] ? f.bitOffset
+                                                              : static_cast<std::uint32_t>(c->buffer.length * 8);
+}
+
+int streamValue(N2KController* c, std::uint32_t type, const FieldValue* v)
+{
+    std::uint32_t index = 0;
+    const std::uint8_t* bytes = streamField(c, type, &index);
+    if (bytes == nullptr)
+        return QVN_ERR_TR_MISSING;
+    const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+    const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+    if (dd == nullptr)
+        return QVN_ERR_TR_MISSING;
+    writeValue(c, f, dd, *v, streamPosition(c, f, index));
+    return 0;
+}
+
+int streamBytes(N2KController* c, std::uint32_t type, const ByteZoz* item)
+{
+    std::uint32_t index = 0;
+    const std::uint8_t* bytes = streamField(c, type, &index);
+    if (bytes == nullptr || item == nullptr)
+        return QVN_ERR_TR_MISSING;
+    const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+    const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+    std::uint32_t at = streamPosition(c, f, index) / 8;
+    auto count = static_cast<std::uint32_t>(item->length);
+    if (dd != nullptr && dd->dataType == N2KDT_CH8OR16) {
+        if (at + kStringHeader >= kN2KControllerBufferSize)
+            return QVN_ERR_TR_STREAM_TOO_LONG;
+        std::uint32_t length = std::min(count + kStringHeader, kLongestStringEnd - std::min(at, kLongestStringEnd));
+        std::uint32_t textAt = at + kStringHeader;
+        if (type == RD_AIS_AToNName && count < kAtoNNameFixedPart) {
+            length += kAtoNNameFixedPart;
+            textAt += kAtoNNameFixedPart;
+        }
+        c->bytes[at] = static_cast<std::uint8_t>(length);
+        c->bytes[at + 1] = 1;
+        at = textAt;
+    } else if (dd != nullptr && dd->dataType == N2KDT_CHAR8) {
+        // A fixed text field takes no more than its own bytes.
+        count = std::min(count, f.bitLength / 8);
+    }
+    if (at + count >= kN2KControllerBufferSize)
+        return QVN_ERR_TR_STREAM_TOO_LONG;
+    if (count > 0)
+        std::memcpy(c->bytes + at, item->data, count);
+    c->buffer.length = std::max<std::uint64_t>(c->buffer.length, at + count);
+    return 0;
+}
+
+void streamProprietary(N2KController* c, std::uint32_t item, const FieldValue* v)
+{
+    if (item >= std::size(kProprietaryFieldOfItem) || !FieldValue_isUsable(v))
+        return;
+    const int field = kProprietaryFieldOfItem[item];
+    valueToFieldBits(&c->buffer, v, LibN2K_propFieldBits(field), static_cast<int>(LibN2K_propFieldOffset(field)));
+}
+
+void beginStream(N2KController* c)
+{
+    clear(c);
+    const DecodedItemSink* sink = c->sink;
+    std::uint32_t pgn = 0;
+    switch (Sink_kind(sink)) {
+    case SINK_KIND_AIS: {
+        const LibN2KPGN_s* row = LibN2K_pgnAt(AISCursor_pgnRow(&sink->ais));
+        pgn = row != nullptr ? row->pgn : 0;
+        break;
+    }
+    case SINK_KIND_GROUP:
+        pgn = sink->value == kSinkGroupGST ? kPgnGnssErrorStatistics
+            : sink->value == kSinkGroupDSC ? kPgnDscCall
+                                           : 0;
+        break;
+    case SINK_KIND_PROPRIETARY: {
+        byteZozFill(&c->buffer, 0xFF);
+        c->buffer.length = kProprietaryLength;
+        c->pgn = kPgnProprietary;
+        c->priority = kProprietaryPriority;
+        c->source = 0;
+        c->destination = 255;
+        const FieldValue manufacturer { kManufacturerCode, 0, 1, FIELD_VALID };
+        const FieldValue industry { kIndustryMarine, 0, 1, FIELD_VALID };
+        valueToFieldBits(&c->buffer, &manufacturer, LibN2K_propFieldBits(0), 0);
+        valueToFieldBits(&c->buffer, &industry, LibN2K_propFieldBits(2), static_cast<int>(LibN2K_propFieldOffset(2)));
+        return;
+    }
+    default:
+        break;
+    }
+    const std::uint8_t* record = pgn != 0 ? N2KSection_findPGN(c->section, pgn) : nullptr;
+    if (record == nullptr || !N2KRecord_txEnabled(record) || start(c, record) != 0) {
+        clear(c);
+        c->streamIgnored = 1;
+        return;
+    }
+    // Stream PGNs grow from their fixed part.
+    if (N2KRecord_hasRepeatGroup(record) && c->pgn != kPgnDscCall)
+        c->buffer.length = 0;
+}
+
+} // namespace
+
 void N2KController_init(N2KController* controller, RepositoryContext* repos, const DBN2KView* section,
     DecodedItemSink* sink, N2KPgnOut out, void* outUser)
 {
-    controller->pgn = 0;
     controller->repos = repos;
     controller->section = section;
     controller->sink = sink;
@@ -11,16 +380,49 @@ void N2KController_init(N2KController* controller, RepositoryContext* repos, con
     controller->outUser = outUser;
     controller->preSend = nullptr;
     controller->preSendUser = nullptr;
-    controller->set = nullptr;
-    controller->record = nullptr;
-    controller->streamIgnored = 0;
+    controller->source = 0;
+    controller->destination = 255;
+    controller->priority = 0;
     byteZozInitExternal(&controller->buffer, controller->bytes, kN2KControllerBufferSize);
+    clear(controller);
     Sink_setChannelCallback(sink, kSinkChannelN183, N2KController_streamEvent, controller);
 }
 
-int N2KController_sendRecord(N2KController*, const std::uint8_t*, InstanceSet*)
+int N2KController_sendRecord(N2KController* controller, const std::uint8_t* record, InstanceSet* set)
 {
-    return 0;
+    clear(controller);
+    controller->set = set;
+    const int rc = build(controller, record);
+    if (rc == 0)
+        send(controller);
+    controller->set = nullptr;
+    controller->record = nullptr;
+    controller->pgn = 0;
+    return rc;
 }
 
-void N2KController_streamEvent(void*, std::uint32_t, std::uint32_t, const void*) { }
+void N2KController_streamEvent(void* user, std::uint32_t event, std::uint32_t type, const void* item)
+{
+    auto* c = static_cast<N2KController*>(user);
+    if (event == SINK_EVENT_BEGIN) {
+        beginStream(c);
+        return;
+    }
+    if (c->streamIgnored || c->pgn == 0)
+        return;
+    if (event == SINK_EVENT_END) {
+        send(c);
+        return;
+    }
+    if (c->pgn == kPgnProprietary) {
+        if (event == SINK_EVENT_PROPRIETARY_FIELD)
+            streamProprietary(c, type, static_cast<const FieldValue*>(item));
+        return;
+    }
+    if (c->record == nullptr)
+        return;
+    if (event == SINK_EVENT_VALUE)
+        streamValue(c, type, static_cast<const FieldValue*>(item));
+    else if (event == SINK_EVENT_BYTES)
+        streamBytes(c, type, static_cast<const ByteZoz*>(item));
+}
