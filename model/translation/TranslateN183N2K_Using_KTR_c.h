@@ -6,6 +6,8 @@
 #include "standards/translation/access/IDBAccess.h"
 
 struct TranslationEngine;
+struct N183Controller;
+struct N2KController;
 struct N183SentenceRecord;
 class N2KMsg;
 class N183Msg;
@@ -41,8 +43,8 @@ public:
     int initResult() const { return m_initResult; }
 
 private:
-    static void onSentence(void* user, struct N183Controller* controller);
-    static void onPgn(void* user, struct N2KController* controller);
+    static void onSentence(void* user, ::N183Controller* controller);
+    static void onPgn(void* user, ::N2KController* controller);
 
     std::unique_ptr<TranslationEngine> m_engine;
     StandardsLib::IMessageObserver* m_observers[kMaxObservers] {};
