@@ -51,11 +51,6 @@ bool byteView(const N2KDecoder* d, std::uint64_t at, std::uint64_t n, ByteZoz* v
     return true;
 }
 
-const LibN2KDD_s* ddOf(const LibN2KRepositoryType_s* row)
-{
-    return row != nullptr ? LibN2K_ddOfRepositoryType(row) : nullptr;
-}
-
 // The value of a plain numeric field; false when the field is of no numeric kind.
 bool readNumber(const N2KDecoder* d, const N2KFieldRecord& f, const LibN2KDD_s* dd, std::uint32_t at, FieldValue* v)
 {
@@ -149,7 +144,8 @@ std::uint32_t decodeField(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t 
     const LibN2KRepositoryType_s* row = LibN2K_repositoryType(static_cast<int>(type));
     if (row == nullptr)
         return f.bitLength;
-    const LibN2KDD_s* dd = ddOf(row);
+    // The field's own dictionary row tells how it is encoded in the message.
+    const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
     const bool kept = (LibN2K_repositoryFlags(*row) & N2KREPO_NOT_KEPT) == 0;
     const std::uint32_t dataType = dd != nullptr ? dd->dataType : 0;
 

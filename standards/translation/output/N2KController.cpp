@@ -363,9 +363,11 @@ void beginStream(N2KController* c)
         c->streamIgnored = 1;
         return;
     }
-    // Stream PGNs grow from their fixed part.
-    if (N2KRecord_hasRepeatGroup(record) && c->pgn != kPgnDscCall)
-        c->buffer.length = 0;
+    // Stream PGNs with tuples grow from their fixed part.
+    if (N2KRecord_hasRepeatGroup(record) && c->pgn != kPgnDscCall) {
+        const std::uint32_t fixed = record[N2KRecordByte::kLength];
+        c->buffer.length = fixed < kN2KControllerBufferSize ? fixed : 0;
+    }
 }
 
 } // namespace
