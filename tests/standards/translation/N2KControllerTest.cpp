@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "EngineBench.h"
+#include "TranslationTestSupport.h"
+#include "common/errors/QVNErrorCode.h"
+#include "standards/database/DBSections.h"
+#include "standards/tables/LibN2KBinding.h"
+#include "support/N2KFieldWalk.h"
+
+using trtest::EngineBench;
+using trtest::ProducedPgn;
+
+namespace {
+
+// The fields of a produced PGN as an independent walk reads them, by field number.
+std::map<std::uint32_t, FieldValue> fieldsOf(const ProducedPgn& p)
+{
+    std::map<std::uint32_t, FieldValue> out;
+    n2kwalk::walk(p.pgn, p.data.data(), static_cast<std::uint32_t>(p.data.size()), [&](const n2kwalk::Field& f) {
+        if (f.hasValue)
+            out[f.row->fieldNumber] = f.value;
+    });
+    return out;
+}
+
+void expectValue(const std::map<std::uint32_t, FieldValue>& fields, std::uint32_t number, double expected,
+    const char* what)
+{
+    const auto it = fields.find(number);
+    ASSERT_NE(it, fields.end()) << what;
+    ASSERT_TRUE(FieldValue_isUsable(&it->second)) << what;
+    EXPECT_NEAR(trtest::physical(it->second), expected, trtest::resolution(it->second)) << what;
+}
+
+TEST(N2KController, PeriodicPgnsCarryTheStoredValues)
+{
+    EngineBench bench;
+    ASSERT_EQ(bench.initResult, 0);
+    bench.store(RD_LatitudeWGS84, 0, 0, 51.5012345);
+    bench.store(RD_LongitudeWGS84, 0, 0, -1.2512345);
+    bench.store(RD_COG, 0, 0, 1.5);
+    bench.store(RD_SOG, 0, 0, 3.25);
+    bench.store(RD_WaterDepth, 0, 0, 12.5);
+    bench.store(RD_SpeedWaterReferenced, 0, 0, 2.75);
+    bench.store(RD_WindSpeed, 2, 0, 7.5);
+    bench.store(RD_WindDirection, 2, 0, 0.75);
+    bench.runPgnPass(true);
+
+    const auto position = bench.pgnsOf(129025);
+    ASSERT_EQ(position.size(), 1u);
+    EXPECT_EQ(position[0].data.size(), 8u);
+    EXPECT_EQ(position[0].priority, N2KRecord_priority(N2KSection_findPGN(bench.db->n2kSection(), 129025)));
+    expectValue(fieldsOf(position[0]), 0, 51.5012345, "latitude");
+    expectValue(fieldsOf(position[0]), 1, -1.2512345, "longitude");
+
+    const auto cogSog = bench.pgnsOf(129026);
+    ASSERT_EQ(cogSog.size(), 1u);
+    expectValue(fieldsOf(cogSog[0]), 1, 0, "COG reference: true");
+    expectValue(fieldsOf(cogSog[0]), 3, 1.5, "COG");
+    expectValue(fieldsOf(cogSog[0]), 4, 3.25, "SOG");
+
+    ASSERT_EQ(bench.pgnsOf(128267).size(), 1u);
+    expectValue(fieldsOf(bench.pgnsOf(128267)[0]), 1, 12.5, "depth");
+    ASSERT_EQ(bench.pgnsOf(128259).size(), 1u);
+    expectValue(fieldsOf(bench.pgnsOf(128259)[0]), 1, 2.75, "water speed");
+    ASSERT_EQ(bench.pgnsOf(130306).size(), 1u);
+    const auto wind = fieldsOf(bench.pgnsOf(130306)[0]);
+    expectValue(wind, 1, 7.5, "wind speed");
+    expectValue(wind, 2, 0.75, "wind angle");
+    expectValue(wind, 3, 2, "wind reference: apparent");
+
+    // Nothing was stored for the other PGNs: none of them is sent.
+    EXPECT_TRUE(bench.pgnsOf(127250).empty());
+    EXPECT_TRUE(bench.pgnsOf(127245).empty());
+}
+
+TEST(N2KController, AHeadingUnderTwoReferencesIsSentOncePerReference)
+{
+    EngineBench bench;
+    bench.store(RD_HeadingSensor, 0, 0, 1.25);
+    bench.store(RD_HeadingSensor, 1, 0, 1.5);
+    bench.runPgnPass(true);
+    const auto headings = bench.pgnsOf(127250);
+    ASSERT_EQ(headings.size(), 2u);
+    std::map<int, double> byReference;
+    for (const ProducedPgn& p : headings) {
+        const auto fields = fieldsOf(p);
+        ASSERT_TRUE(fields.count(4) && fields.count(1));
+        byReference[static_cast<int>(fields.at(4).value)] = trtest::physical(fields.at(1));
+        // Deviation and variation have no value: their not-available pattern is sent.
+        EXPECT_EQ(p.data[3], 0xFF);
+        EXPECT_EQ(p.data[4], 0x7F);
+        EXPECT_EQ(p.data[5], 0xFF);
+        EXPECT_EQ(p.data[6], 0x7F);
+    }
+    ASSERT_EQ(byReference.size(), 2u);
+    EXPECT_NEAR(byReference[0], 1.25, 1e-4);
+    EXPECT_NEAR(byReference[1], 1.5, 1e-4);
+}
+
+TEST(N2KController, PgnWithoutItsCriticalOrCountedValuesIsNotBuilt)
+{
+    EngineBench bench;
+    N2KController* c = &bench.engine->n2kController;
+    InstanceSet set;
+    InstanceSet_clear(&set);
+    const std::uint8_t* position = N2KSection_findPGN(bench.db->n2kSection(), 129025);
+    // Nothing stored: no field counts.
+    EXPECT_EQ(N2KController_sendRecord(c, position, &set), QVN_ERR_TR_PGN_NOT_BUILT);
+    // The longitude is critical as well.
+    bench.store(RD_LatitudeWGS84, 0, 0, 10.0);
+    EXPECT_EQ(N2KController_sendRecord(c, position, &set), QVN_ERR_TR_PGN_NOT_BUILT);
+    bench.store(RD_LongitudeWGS84, 0, 0, 20.0);
+    EXPECT_EQ(N2KController_sendRecord(c, position, &set), 0);
+    EXPECT_EQ(N2KController_sendRecord(c, nullptr, &set), QVN_ERR_TR_MISSING);
+    EXPECT_EQ(bench.pgns.size(), 1u);
+}
+
+void storeSatellites(EngineBench& bench, int count)
+{
+    bench.store(RD_GNSSNumSVsInView, 0, 0, count);
+    for (int j = 0; j < count; ++j) {
+        const auto k = static_cast<std::uint8_t>(j);
+        bench.store(RD_GNSS_SatPRN, 0, k, 1 + j);
+        bench.store(RD_GNSS_SatSNR, 0, k, 30 + j);
+        bench.store(RD_GNSS_SatPRNStatus, 0, k, 2);
+    }
+}
+
+TEST(N2KController, SatellitesInViewAreSentAsOneTupleEach)
+{
+    EngineBench bench;
+    storeSatellites(bench, 12);
+    bench.runPgnPass(true);
+    const auto sats = bench.pgnsOf(129540);
+    ASSERT_EQ(sats.size(), 1u);
+    ASSERT_EQ(sats[0].data.size(), 3u + 12u * 12u);
+    EXPECT_EQ(sats[0].data[2], 12);
+    for (std::uint32_t j = 0; j < 12; ++j)
+        EXPECT_EQ(sats[0].data[3 + 12 * j], 1 + j) << j;
+}
+
+// Twenty satellites would need 243 bytes: the PGN is refused rather than sent empty or cut.
+TEST(N2KController, TuplesBeyond224BytesAreAnError)
+{
+    EngineBench bench;
+    storeSatellites(bench, 20);
+    InstanceSet set;
+    InstanceSet_clear(&set);
+    const std::uint8_t* record = N2KSection_findPGN(bench.db->n2kSection(), 129540);
+    EXPECT_EQ(N2KController_sendRecord(&bench.engine->n2kController, record, &set), QVN_ERR_TR_PGN_TOO_LONG);
+    bench.runPgnPass(true);
+    EXPECT_TRUE(bench.pgnsOf(129540).empty());
+}
+
+TEST(N2KController, ProprietaryStreamBecomesAnEightByteProprietaryPgn)
+{
+    EngineBench bench;
+    DecodedItemSink* sink = &bench.engine->sink;
+    Sink_beginProprietary(sink, kSinkChannelN183, 0);
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        const FieldValue v { 1, 0, 1, FIELD_VALID };
+        Sink_emitItem(sink, SINK_EVENT_PROPRIETARY_FIELD, i, &v);
+    }
+    Sink_end(sink);
+    const auto prop = bench.pgnsOf(65535);
+    ASSERT_EQ(prop.size(), 1u);
+    ASSERT_EQ(prop[0].data.size(), 8u);
+    EXPECT_EQ(prop[0].priority, 6);
+    const std::uint32_t head = prop[0].data[0] | prop[0].data[1] << 8;
+    EXPECT_EQ(head & 0x7FF, 591u);
+    EXPECT_EQ(head >> 13, 4u);
+}
+
+TEST(N2KController, GstStreamBecomesGnssErrorStatisticsAndOtherGroupsAreIgnored)
+{
+    EngineBench bench;
+    DecodedItemSink* sink = &bench.engine->sink;
+    const std::uint8_t* record = N2KSection_findPGN(bench.db->n2kSection(), 129547);
+    ASSERT_NE(record, nullptr);
+    Sink_beginGroup(sink, kSinkChannelN183, 9); // no such group
+    FieldValue v {};
+    repositoryScaleValue(&v, 146, 2.5);
+    Sink_emitValue(sink, 146, &v);
+    Sink_end(sink);
+    EXPECT_TRUE(bench.pgns.empty());
+
+    Sink_beginGroup(sink, kSinkChannelN183, kSinkGroupGST);
+    Sink_emitValue(sink, 146, &v);
+    Sink_emitValue(sink, 999, &v); // no field of that type: dropped
+    Sink_end(sink);
+    const auto gst = bench.pgnsOf(129547);
+    ASSERT_EQ(gst.size(), 1u);
+    EXPECT_EQ(gst[0].data.size(), record[7]);
+    const std::uint8_t* field = N2KSection_findFieldByRepositoryType(bench.db->n2kSection(), record, 146);
+    ASSERT_NE(field, nullptr);
+    expectValue(fieldsOf(gst[0]), field[6], 2.5, "GST value");
+}
+
+} // namespace
