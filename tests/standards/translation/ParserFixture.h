@@ -16,7 +16,7 @@
 #include "standards/translation/input/N183Parser.h"
 
 // A gateway database whose NMEA 0183 section receives every sentence the tables describe
-// (some may be switched off), a parser over it, and a record of the streams it sends to
+// and transmits them all (some may be switched off), a parser over it, and a record of the streams it sends to
 // channel 1 of the decoded-item sink.
 struct SinkEvent {
     std::uint32_t event;
@@ -35,7 +35,7 @@ public:
         for (const auto& child : n183s->children()) {
             auto* sentence = dynamic_cast<DBN183Sentence*>(child.get());
             if (sentence != nullptr)
-                sentence->rx = 1;
+                sentence->rx = sentence->tx = 1;
         }
         for (const std::string& letters : receiveOff) {
             auto* sentence = n183s->findByFormatterCode(static_cast<std::uint32_t>(N183_formatterCode(letters.c_str())));

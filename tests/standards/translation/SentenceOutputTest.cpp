@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/errors/QVNErrorCode.h"
+#include "standards/database/DBSections.h"
+#include "standards/tables/generated/N2KRepositoryTypes.h"
+#include "standards/translation/decoder/RepositorySlotPlan.h"
+#include "standards/translation/engine/InstanceSet.h"
+#include "standards/translation/output/N183Controller.h"
+#include "standards/translation/output/N183FieldEncode.h"
+#include "standards/translation/ParserFixture.h"
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kKnot = 1852.0 / 3600.0;
+
+TEST(SentenceOutputNumbers, DecimalsAreAMaximumAndNegativeDecimalsAWidth)
+{
+    struct Case {
+        double number;
+        std::int32_t decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 12.5, 2, "12.5" },
+        { 12.0, 2, "12" },
+        { 12.345, 2, "12.35" },
+        { -0.25, 1, "-0.3" },
+        { -0.01, 1, "0" },
+        { 0.5, 0, "1" },
+        { 42, -4, "0042" },
+        { 7, -2, "07" },
+    };
+    for (const Case& c : cases) {
+        char text[32];
+        ASSERT_TRUE(N183Text_formatNumber(c.number, c.decimals, text, sizeof(text)));
+        EXPECT_STREQ(text, c.text) << c.number;
+    }
+    char text[32];
+    EXPECT_FALSE(N183Text_formatNumber(1e11, 0, text, sizeof(text)));
+}
+
+// An "n2k" repository as the payload decoder fills it, a controller writing from it over a
+// database that transmits every sentence, and the sentences it wrote.
+class OutputFixture {
+public:
+    OutputFixture()
+    {
+        Repos_init(&repos);
+        Repos_planSlotsDefault(&repos);
+        Repos_allocate(&repos, kSinkChannelN2K);
+        Sink_init(&sink);
+        N183Controller_init(&controller, &repos, &database.view, &sink, &OutputFixture::onSentence, this);
+    }
+    ~OutputFixture() { Repos_free(&repos); }
+    OutputFixture(const OutputFixture&) = delete;
+    OutputFixture& operator=(const OutputFixture&) = delete;
+
+    void store(std::int32_t type, std::uint8_t reference, std::uint8_t instance, double number)
+    {
+        FieldValue v {};
+        v.multiplier = 1;
+        DictionaryValue_set(&v, type, number);
+        v.status = FIELD_VALID;
+        Repos_store(&repos, static_cast<std::uint32_t>(type), reference, instance, &v, 1);
+    }
+
+    // Every emission the instance set plans for the sentence.
+    int write(const char* letters)
+    {
+        const std::uint8_t* record = N183Section_findSentence(&database.view, letters);
+        InstanceSet set;
+        InstanceSet_fillForSentence(&set, &repos, &database.view, record);
+        int rc = 0;
+        while (InstanceSet_next(&set) == 0) {
+            rc = N183Controller_writeRecord(&controller, record, &set);
+            InstanceSet_advance(&set);
+        }
+        return rc;
+    }
+
+    ParserFixture database;
+    RepositoryContext repos {};
+    DecodedItemSink sink {};
+    N183Controller controller {};
+    std::vector<std::string> sentences;
+
+private:
+    static void onSentence(void* user, N183Controller* c)
+    {
+        std::uint32_t length = 0;
+        std::uint32_t stamp = 0;
+        const char* text = N183Controller_sentence(c, &length, &stamp);
+        static_cast<OutputFixture*>(user)->sentences.emplace_back(text, length);
+    }
+};
+
+TEST(SentenceOutput, ValuesWrittenFromNmea2000ReadBackAsTheSameValues)
+{
+    OutputFixture out;
+    out.store(RD_LatitudeWGS84, 0, 0, 52.5);
+    out.store(RD_LongitudeWGS84, 0, 0, -4.123456);
+    out.store(RD_SOG, 0, 0, 3.2);
+    out.store(RD_COG, 0, 0, 1.5);
+    out.store(RD_UTC, 0, 0, 12 * 3600 + 34 * 60 + 56.5);
+    out.store(RD_Date, 0, 0, 19796);
+    out.store(RD_HeadingSensor, 0, 0, 2.5);
+    out.store(RD_WaterDepth, 0, 0, 12.34);
+    out.store(RD_WaterDepthOffset, 0, 0, -0.5);
+    out.store(RD_WindDirection, 2, 0, 5.0);
+    out.store(RD_WindSpeed, 2, 0, 7.5);
+    out.store(RD_SpeedWaterReferenced, 0, 0, 2.5);
+    out.store(RD_XTE, 0, 0, -120.0);
+    out.store(RD_LocalTimeOffset, 0, 0, -330);
+    for (const char* letters : { "RMC", "GLL", "DPT", "HDT", "MWV", "VHW", "XTE", "ZDA" })
+        EXPECT_EQ(out.write(letters), 0) << letters;
+    ASSERT_GE(out.sentences.size(), 8u);
+    ParserFixture in;
+    for (const std::string& s : out.sentences)
+        EXPECT_EQ(in.input(withChecksum(s)), 0) << s;
+
+    struct Check {
+        std::int32_t type;
+        std::uint8_t reference;
+        double value;
+        double tolerance;
+    };
+    const Check checks[] = {
+        { RD_LatitudeWGS84, 0, 52.5, 1e-6 },
+        { RD_LongitudeWGS84, 0, -4.123456, 1e-6 },
+        { RD_SOG, 0, 3.2, 0.05 },
+        { RD_COG, 0, 1.5, 1e-3 },
+        { RD_UTC, 0, 12 * 3600 + 34 * 60 + 56.5, 0.01 },
+        { RD_Date, 0, 19796, 0 },
+        { RD_HeadingSensor, 0, 2.5, 1e-3 },
+        { RD_WaterDepth, 0, 12.34, 0.05 },
+        { RD_WaterDepthOffset, 0, -0.5, 0.05 },
+        { RD_WindDirection, 2, 5.0, 1e-3 },
+        { RD_WindSpeed, 2, 7.5, 0.05 },
+        { RD_SpeedWaterReferenced, 0, 2.5, 0.01 },
+        { RD_XTE, 0, -120.0, 1852 * 0.005 },
+        { RD_LocalTimeOffset, 0, -330, 0 },
+    };
+    for (const Check& c : checks)
+        EXPECT_NEAR(in.number(c.type, c.reference), c.value, c.tolerance) << "type " << c.type;
+}
+
+TEST(SentenceOutput, LatitudeHasItsMinutesAndHemisphere)
+{
+    OutputFixture out;
+    out.store(RD_LatitudeWGS84, 0, 0, 52.5);
+    out.store(RD_LongitudeWGS84, 0, 0, 5.999999999);
+    out.store(RD_UTC, 0, 0, 3600);
+    ASSERT_EQ(out.write("GLL"), 0);
+    ASSERT_EQ(out.sentences.size(), 1u);
+    // Minutes that round up to 60 carry into the next degree.
+    EXPECT_EQ(out.sentences[0].substr(0, 31), "$GPGLL,5230.0000,N,00600.0000,E");
+}
+
+TEST(SentenceOutput, NegativeCrossTrackErrorIsWrittenAtItsValue)
+{
+    OutputFixture out;
+    out.store(RD_XTE, 0, 0, -1852 * 0.25);
+    ASSERT_EQ(out.write("XTE"), 0);
+    ASSERT_EQ(out.sentences.size(), 1u);
+    EXPECT_NE(out.sentences[0].find(",0.25,R,N"), std::string::npos) << out.sentences[0];
+}
+
+TEST(SentenceOutput, AFieldWithoutValueKeepsItsUnitLetter)
+{
+    OutputFixture out;
+    out.store(RD_WaterDepth, 0, 0, 3.0);
+    ASSERT_EQ(out.write("DBT"), 0);
+    ASSERT_EQ(out.sentences.size(), 1u);
+    EXPECT_EQ(out.sentences[0], "$SDDBT,9.8,f,3,M,1.6,F");
+    // A sentence none of whose counted fields has a value is not sent.
+    OutputFixture empty;
+    EXPECT_EQ(empty.write("DBT"), QVN_ERR_TR_NOTHING_TO_SEND);
+    EXPECT_TRUE(empty.sentences.empty());
+}
+
+TEST(SentenceOutput, SatellitesInViewAreSpreadOverNumberedSentences)
+{
+    OutputFixture out;
+    out.store(RD_GNSSNumSVsInView, 0, 0, 10);
+    for (int i = 0; i < 10; ++i) {
+        out.store(RD_GNSS_SatPRN, 0, static_cast<std::uint8_t>(i), i + 1);
+        out.store(RD_GNSS_SatSNR, 0, static_cast<std::uint8_t>(i), 40);
+    }
+    ASSERT_EQ(out.write("GSV"), 0);
+    ASSERT_EQ(out.sentences.size(), 3u);
+    EXPECT_EQ(out.sentences[0].substr(0, 14), "$GPGSV,3,1,10,");
+    EXPECT_EQ(out.sentences[2].substr(0, 14), "$GPGSV,3,3,10,");
+    ParserFixture in;
+    for (const std::string& s : out.sentences)
+        EXPECT_EQ(in.input(withChecksum(s)), 0) << s;
+    EXPECT_EQ(in.number(RD_GNSSNumSVsInView), 10);
+    EXPECT_EQ(in.number(RD_GNSS_SatPRN, 0, 9), 10);
+}
+
+} // namespace
