@@ -11,6 +11,7 @@
 #include "standards/translation/engine/InstanceSet.h"
 #include "standards/translation/output/N183Controller.h"
 #include "standards/translation/output/N183FieldEncode.h"
+#include "standards/translation/output/N183StreamOutput.h"
 #include "standards/translation/ParserFixture.h"
 
 namespace {
@@ -200,6 +201,94 @@ TEST(SentenceOutput, SatellitesInViewAreSpreadOverNumberedSentences)
         EXPECT_EQ(in.input(withChecksum(s)), 0) << s;
     EXPECT_EQ(in.number(RD_GNSSNumSVsInView), 10);
     EXPECT_EQ(in.number(RD_GNSS_SatPRN, 0, 9), 10);
+}
+
+} // namespace
+
+namespace {
+
+// Replays a stream recorded from sentence input as if the NMEA 2000 side had begun it.
+void replayAsNmea2000(OutputFixture& out, const ParserFixture& in, std::uint8_t messageId, std::uint8_t part)
+{
+    Sink_setChannelCallback(&out.sink, kSinkChannelN2K, &N183Stream_event, &out.controller);
+    Sink_beginAISMessage(&out.sink, kSinkChannelN2K, messageId, part, 0);
+    for (const SinkEvent& e : in.events) {
+        if (e.event == SINK_EVENT_VALUE) {
+            Sink_emitValue(&out.sink, e.type, &e.value);
+        } else if (e.event == SINK_EVENT_BYTES) {
+            ByteZoz view;
+            byteZozInitView(&view, e.bytes.data(), e.bytes.size());
+            Sink_emitItem(&out.sink, SINK_EVENT_BYTES, e.type, &view);
+        }
+    }
+    Sink_end(&out.sink);
+}
+
+TEST(AISOutput, AStreamIsWrittenAsSentencesThatDecodeToTheSameMessage)
+{
+    struct Case {
+        const char* sentence;
+        std::uint8_t messageId;
+        std::size_t sentences;
+        std::uint32_t fill;
+    };
+    const Case cases[] = {
+        { "!AIVDM,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0*30", 1, 1, 0 },
+        { "!AIVDM,1,1,1,B,53eaFL02?;fwTPm7V219E@R1@PE8E<622222221@9hG1A7?@NCPSlm3kc5DhH8888888880,2*7F", 5, 2, 2 },
+        { "!AIVDM,1,1,,B,B5MiOp0006g4up6:EV403wr5oP06,0*38", 18, 1, 0 },
+    };
+    for (const Case& c : cases) {
+        ParserFixture in;
+        ASSERT_EQ(in.input(c.sentence), 0) << c.sentence;
+        OutputFixture out;
+        replayAsNmea2000(out, in, c.messageId, 0);
+        ASSERT_EQ(out.sentences.size(), c.sentences) << c.sentence;
+        const std::string& last = out.sentences.back();
+        EXPECT_EQ(last.back() - '0', static_cast<int>(c.fill)) << last;
+        ParserFixture again;
+        for (const std::string& s : out.sentences)
+            EXPECT_EQ(again.input(withChecksum(s)), 0) << s;
+        for (const std::uint32_t type : { RD_AIS_MessageID, RD_AIS_UserID, RD_AIS_LatitudeWGS84, RD_AIS_LongitudeWGS84,
+                 RD_AIS_SOG, RD_AIS_COG, RD_AIS_HeadingTrue, RD_AIS_Length, RD_AIS_Beam, RD_AIS_Draft }) {
+            const SinkEvent* before = in.item(type);
+            const SinkEvent* after = again.item(type);
+            if (before == nullptr) {
+                EXPECT_EQ(after, nullptr) << c.sentence << " type " << type;
+                continue;
+            }
+            ASSERT_NE(after, nullptr) << c.sentence << " type " << type;
+            EXPECT_EQ(after->value.status, before->value.status) << c.sentence << " type " << type;
+            if (FieldValue_isUsable(&before->value)) {
+                EXPECT_NEAR(plainNumber(after->value), plainNumber(before->value), 1e-6) << c.sentence << " type " << type;
+            }
+        }
+        for (const std::uint32_t type : { RD_AIS_Name, RD_AIS_CallSign, RD_AIS_Destination }) {
+            if (in.item(type) != nullptr) {
+                ASSERT_NE(again.item(type), nullptr);
+                EXPECT_EQ(again.item(type)->bytes, in.item(type)->bytes);
+            }
+        }
+    }
+}
+
+TEST(AISOutput, OwnVesselReportsGoOutAsVdo)
+{
+    for (const int transceiver : { 0, 1, 2, 3, 4 }) {
+        ParserFixture in;
+        ASSERT_EQ(in.input("!AIVDM,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0*30"), 0);
+        SinkEvent info { SINK_EVENT_VALUE, RD_AIS_TransceiverInfo, {}, {} };
+        info.value.multiplier = 1;
+        DictionaryValue_set(&info.value, RD_AIS_TransceiverInfo, transceiver);
+        in.events.push_back(info);
+        OutputFixture out;
+        replayAsNmea2000(out, in, 1, 0);
+        ASSERT_EQ(out.sentences.size(), 1u);
+        const bool vdo = transceiver >= 2;
+        EXPECT_EQ(out.sentences[0].substr(0, 6), vdo ? "!AIVDO" : "!AIVDM") << transceiver;
+        if (transceiver <= 3) {
+            EXPECT_NE(out.sentences[0].find(transceiver % 2 ? ",B," : ",A,"), std::string::npos) << out.sentences[0];
+        }
+    }
 }
 
 } // namespace
