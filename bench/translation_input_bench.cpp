@@ -2,11 +2,14 @@
 // the streams (target: 200,000 sentences a second), and AIS messages reassembled and decoded
 // into AIS streams (target: 500,000 messages a second).
 #include "standards/translation/ParserFixture.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/ais/AISReassembly.h"
+#include "standards/translation/engine/TranslationEngine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,5 +69,41 @@ void BM_AISDecode(benchmark::State& state)
     benchmark::DoNotOptimize(items);
 }
 BENCHMARK(BM_AISDecode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Sentences in, PGNs out through the whole engine over a gateway database: every sentence is
+// parsed, and after every ten of them a forced pass of the PGN scheduler builds every PGN the
+// stored values allow (a gateway sends each PGN about once a second while some ten sentences
+// a second come in).
+void BM_SentenceToPgns(benchmark::State& state)
+{
+    std::vector<std::string> lines = sentences("instruments-plaka.log");
+    const std::vector<std::string> more = sentences("converted-merrimac.log");
+    lines.insert(lines.end(), more.begin(), more.end());
+    std::unique_ptr<StandardsLib::DBAccess> db = gatewaydb::access({}, StandardsLib::DBTT_KTR_STANDARD);
+    auto engine = std::make_unique<TranslationEngine>();
+    std::size_t pgns = 0;
+    TranslationEngine_init(
+        engine.get(), db->n183Section(), db->n2kSection(), [](void*, N183Controller*) { }, nullptr,
+        [](void* user, N2KController*) { ++*static_cast<std::size_t*>(user); }, &pgns);
+    engine->n2kScheduler.force = 1;
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const std::string& s : lines) {
+            const ReceivedSentence received { 0, s.size(), s.size() + 1, s.c_str() };
+            TranslationEngine_inputSentence(engine.get(), &received);
+            if (++n % 10 == 0) {
+                for (int guard = 0; guard < 10000 && !N2KScheduler_step(&engine->n2kScheduler); ++guard) { }
+            }
+        }
+    }
+    TranslationEngine_free(engine.get());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+    state.counters["pgns"] = static_cast<double>(pgns);
+}
+BENCHMARK(BM_SentenceToPgns)->Unit(benchmark::kMillisecond);
 
 } // namespace
