@@ -292,3 +292,60 @@ TEST(AISOutput, OwnVesselReportsGoOutAsVdo)
 }
 
 } // namespace
+
+namespace {
+
+// A DSC call with its expansion as the NMEA 2000 decoder streams it.
+void streamDscCall(OutputFixture& out, int symbols)
+{
+    Sink_setChannelCallback(&out.sink, kSinkChannelN2K, &N183Stream_event, &out.controller);
+    Sink_beginGroup(&out.sink, kSinkChannelN2K, kSinkGroupDSC);
+    auto value = [&out](std::uint32_t type, double number) {
+        FieldValue v {};
+        v.multiplier = 1;
+        v.status = FIELD_VALID;
+        DictionaryValue_set(&v, static_cast<std::int32_t>(type), number);
+        Sink_emitValue(&out.sink, type, &v);
+    };
+    auto bytes = [&out](std::uint32_t type, const std::string& text) {
+        ByteZoz view;
+        byteZozInitView(&view, text.data(), text.size());
+        Sink_emitItem(&out.sink, SINK_EVENT_BYTES, type, &view);
+    };
+    value(RD_DSC_FormatSymbol, 120);
+    bytes(RD_DSC_MessageAddress, std::string { 33, 80, 40, 7, 90 });
+    value(RD_DSC_CategorySymbol, 100);
+    value(RD_DSC_NatureOfDistressOrFirstTelecommand, 121);
+    value(RD_DSC_LatitudeOfVesselReported, 42.5);
+    value(RD_DSC_LongitudeOfVesselReported, -83.25);
+    value(RD_DSC_UTCTimeOfPosition, 20 * 3600 + 21 * 60);
+    value(RD_DSC_EosSymbol, 117);
+    for (int k = 0; k < symbols; ++k) {
+        value(RD_DSC_ExpansionFieldSymbol, 100 + k);
+        bytes(RD_DSC_ExpansionFieldData, "45894494");
+    }
+    Sink_end(&out.sink);
+}
+
+TEST(DscOutput, ACallWithItsExpansionIsWrittenAsDscThenDse)
+{
+    OutputFixture out;
+    streamDscCall(out, 2);
+    ASSERT_EQ(out.sentences.size(), 2u);
+    EXPECT_EQ(out.sentences[0].substr(0, 6), "$CDDSC");
+    EXPECT_NE(out.sentences[0].find(",3380400790,"), std::string::npos) << out.sentences[0];
+    EXPECT_NE(out.sentences[0].find(",1423008315,2021,"), std::string::npos) << out.sentences[0];
+    EXPECT_EQ(out.sentences[1], "$CDDSE,1,1,R,3380400790,00,45894494,01,45894494");
+}
+
+TEST(DscOutput, MoreThanSixExpansionSymbolsRefuseTheCall)
+{
+    OutputFixture six;
+    streamDscCall(six, 6);
+    EXPECT_EQ(six.sentences.size(), 2u);
+    OutputFixture seven;
+    streamDscCall(seven, 7);
+    EXPECT_TRUE(seven.sentences.empty());
+}
+
+} // namespace
