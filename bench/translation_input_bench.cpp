@@ -5,6 +5,7 @@
 #include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/ais/AISReassembly.h"
 #include "standards/translation/engine/TranslationEngine.h"
+#include "standards/translation/harness/NMEASimulator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,5 +106,27 @@ void BM_SentenceToPgns(benchmark::State& state)
     state.counters["pgns"] = static_cast<double>(pgns);
 }
 BENCHMARK(BM_SentenceToPgns)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The transmit-load estimate the configuration dialog makes: 10000 simulated milliseconds of a
+// configuration (target: under a second). The largest configuration transmits every sentence
+// the tables describe.
+void BM_TransmitLoadEstimate(benchmark::State& state)
+{
+    ParserFixture everySentence;
+    StandardsLib::DBAccess db;
+    db.load(everySentence.bytes.data(), everySentence.bytes.size());
+    std::uint32_t characters = 0;
+    for (auto _ : state) {
+        StandardsLib::NMEASimulator simulator(db);
+        simulator.run(10000);
+        characters = simulator.n183Characters();
+    }
+    state.counters["characters"] = characters;
+}
+BENCHMARK(BM_TransmitLoadEstimate)->Unit(benchmark::kMillisecond);
 
 } // namespace
