@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GatewayDatabase.h"
+#include "standards/database/DBBuilderClients.h"
 #include "common/ticks/TickCounter.h"
 #include "standards/repository/Repository.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
@@ -102,6 +103,24 @@ TEST(NMEASimulator, ADatabaseWithoutSectionsTransmitsNothing)
     NMEASimulator simulator(db);
     EXPECT_EQ(simulator.run(100), 0);
     EXPECT_EQ(simulator.n183Characters(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransmitLoadEstimate, TheBuiltConfigurationsShareOfTheLine)
+{
+    StandardsLib::DBBuilderTranslate builder(StandardsLib::DBTT_KTR_STANDARD);
+    StandardsLib::TransmitLoad* load = builder.transmitLoad();
+    ASSERT_NE(load, nullptr);
+    builder.buildImage();
+    builder.baudRateSelector().selectByValue(4800, true);
+    const int slow = load->load();
+    EXPECT_GT(slow, 0);
+    builder.baudRateSelector().selectByValue(38400, true);
+    EXPECT_LE(load->load(), slow / 8 + 1);
+    EXPECT_NE(load->text().find('.'), std::string::npos) << load->text();
 }
 
 } // namespace
