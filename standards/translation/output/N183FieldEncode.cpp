@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "common/errors/QVNErrorCode.h"
+#include "standards/repository/Repository.h"
+#include "standards/repository/RepositoryCursor.h"
 #include "standards/tables/CN183Lib.h"
 #include "standards/tables/FieldDateTime.h"
 #include "standards/tables/generated/N0183Vocabulary.h"
+#include "standards/tables/generated/N2KRepositoryTypes.h"
 #include "standards/translation/convert/DictionaryValue.h"
 #include "standards/translation/engine/LetterCodeList.h"
 #include "standards/translation/input/N183FieldConvert.h"
@@ -45,6 +48,38 @@ void formatAngle(double degrees, int degreeDigits, std::int32_t decimals, char* 
     const long long whole = steps / perDegree;
     const double minutes = static_cast<double>(steps % perDegree) / scale;
     std::snprintf(out, size, "%0*lld%0*.*f", degreeDigits, whole, decimals > 0 ? 3 + decimals : 2, decimals, minutes);
+}
+
+// The datum code text stored for a type (reference 0, instance 0): its first three bytes.
+bool datumCode(N183Controller* c, std::int32_t type, char code[4])
+{
+    RepositoryCursor cursor;
+    if (RepositoryCursor_open(&cursor, c->repos, type, false) != 0 || !RepositoryCursor_find(&cursor, 0, 0, false)
+        || !FieldStatus_isUsable(RepositoryCursor_status(&cursor)))
+        return false;
+    RepositoryCursor_resetRead(&cursor);
+    for (int i = 0; i < 3; ++i) {
+        code[i] = static_cast<char>(RepositoryCursor_readByte(&cursor, 0));
+        if (code[i] < 32 || code[i] > 125)
+            return false;
+    }
+    code[3] = '\0';
+    return true;
+}
+
+// Positions held in a local datum are written in WGS-84: the datum's offsets are added when
+// the local datum is not WGS-84 and the reference datum is.
+double datumCorrected(N183Controller* c, std::int32_t deltaType, double number)
+{
+    char local[4];
+    char reference[4];
+    if (!datumCode(c, RD_DatumLocalCode, local) || std::strcmp(local, "W84") == 0
+        || !datumCode(c, RD_DatumReferenceCode, reference) || std::strcmp(reference, "W84") != 0)
+        return number;
+    FieldValue delta {};
+    if (Repos_fetch(c->repos, deltaType, 0, 0, false, &delta) != 0 || !FieldValue_isUsable(&delta))
+        return number;
+    return number + DictionaryValue_number(&delta);
 }
 
 void formatDays(std::int64_t days, N2KCalendarDate* date)
@@ -120,7 +155,8 @@ int N183Field_encode(
     case DT0183_Longitude: {
         const bool latitude = dataType == DT0183_Latitude;
         const double limit = latitude ? 90.0 : 180.0;
-        const double degrees = standard > limit ? limit : (standard < -limit ? -limit : standard);
+        const double corrected = datumCorrected(c, latitude ? RD_DatumLatitudeDelta : RD_DatumLongitudeDelta, standard);
+        const double degrees = corrected > limit ? limit : (corrected < -limit ? -limit : corrected);
         formatAngle(degrees, latitude ? 2 : 3, decimals, text, sizeof(text));
         setData(c, position, text);
         return setLetter(c, position + 1, degrees < 0 ? (latitude ? 'S' : 'W') : (latitude ? 'N' : 'E'));
@@ -240,6 +276,9 @@ int N183Field_encode(
             N183Text_formatNumber(number, number < 100.0 ? 1 : 0, text, sizeof(text));
         return setData(c, position, text);
     case DT0183_VN_Altitude:
+        if (!N183Text_formatNumber(datumCorrected(c, RD_DatumAltitudeDelta, number), decimals, text, sizeof(text)))
+            return QVN_ERR_TR_MALFORMED_FIELD;
+        return setData(c, position, text);
     case DT0183_VariableNumber:
     case DT0183_VN_SatInSolution:
         if (!N183Text_formatNumber(number, decimals, text, sizeof(text)))

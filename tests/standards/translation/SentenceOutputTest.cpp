@@ -6,6 +6,7 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "standards/database/DBSections.h"
+#include "standards/repository/RepositoryCursor.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
 #include "standards/translation/decoder/RepositorySlotPlan.h"
 #include "standards/translation/engine/InstanceSet.h"
@@ -68,6 +69,17 @@ public:
         DictionaryValue_set(&v, type, number);
         v.status = FIELD_VALID;
         Repos_store(&repos, static_cast<std::uint32_t>(type), reference, instance, &v, 1);
+    }
+
+    void storeText(std::int32_t type, const std::string& text)
+    {
+        RepositoryCursor c;
+        ASSERT_EQ(RepositoryCursor_open(&c, &repos, type, false), 0);
+        ASSERT_TRUE(RepositoryCursor_find(&c, 0, 0, true));
+        std::uint8_t bytes[8] = {};
+        std::memcpy(bytes, text.data(), text.size() < sizeof(bytes) ? text.size() : sizeof(bytes));
+        RepositoryCursor_resetRead(&c);
+        RepositoryCursor_write(&c, bytes, RepositoryCursor_valueSize(&c), FIELD_VALID, 1, 0, 0);
     }
 
     // Every emission the instance set plans for the sentence.
@@ -160,6 +172,31 @@ TEST(SentenceOutput, LatitudeHasItsMinutesAndHemisphere)
     ASSERT_EQ(out.sentences.size(), 1u);
     // Minutes that round up to 60 carry into the next degree.
     EXPECT_EQ(out.sentences[0].substr(0, 31), "$GPGLL,5230.0000,N,00600.0000,E");
+}
+
+TEST(SentenceOutput, PositionsInALocalDatumAreWrittenInWgs84)
+{
+    struct Case {
+        const char* local;
+        const char* reference;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "W72", "W84", "$GPGLL,5230.0600,N" }, // 0.001 degrees = 0.06 minutes added
+        { "W84", "W84", "$GPGLL,5230.0000,N" },
+        { "W72", "W72", "$GPGLL,5230.0000,N" },
+    };
+    for (const Case& c : cases) {
+        OutputFixture out;
+        out.store(RD_LatitudeWGS84, 0, 0, 52.5);
+        out.store(RD_LongitudeWGS84, 0, 0, 5.0);
+        out.store(RD_DatumLatitudeDelta, 0, 0, 0.001);
+        out.storeText(RD_DatumLocalCode, c.local);
+        out.storeText(RD_DatumReferenceCode, c.reference);
+        ASSERT_EQ(out.write("GLL"), 0);
+        ASSERT_EQ(out.sentences.size(), 1u);
+        EXPECT_EQ(out.sentences[0].substr(0, 18), c.written) << c.local << " " << c.reference;
+    }
 }
 
 TEST(SentenceOutput, NegativeCrossTrackErrorIsWrittenAtItsValue)
