@@ -386,3 +386,47 @@ TEST(DscOutput, MoreThanSixExpansionSymbolsRefuseTheCall)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StreamOutput, GnssErrorStatisticsBecomeAGstSentence)
+{
+    OutputFixture out;
+    Sink_setChannelCallback(&out.sink, kSinkChannelN2K, &N183Stream_event, &out.controller);
+    Sink_beginGroup(&out.sink, kSinkChannelN2K, kSinkGroupGST);
+    auto value = [&out](std::uint32_t type, double number) {
+        FieldValue v {};
+        v.multiplier = 1;
+        v.status = FIELD_VALID;
+        DictionaryValue_set(&v, static_cast<std::int32_t>(type), number);
+        Sink_emitValue(&out.sink, type, &v);
+    };
+    value(RD_GNSSPRES_RMSStdDevRange, 1.5);
+    value(RD_GNSSPRES_StdDevLatitudeError, 2.2);
+    value(RD_UTC, 3600 + 120 + 3);
+    Sink_end(&out.sink);
+    ASSERT_EQ(out.sentences.size(), 1u);
+    ParserFixture in;
+    ASSERT_EQ(in.input(withChecksum(out.sentences[0])), 0) << out.sentences[0];
+    EXPECT_NEAR(plainNumber(in.item(RD_GNSSPRES_RMSStdDevRange)->value), 1.5, 0.05);
+    EXPECT_NEAR(plainNumber(in.item(RD_GNSSPRES_StdDevLatitudeError)->value), 2.2, 0.05);
+    EXPECT_NEAR(plainNumber(in.item(RD_UTC)->value), 3723, 0.01);
+}
+
+TEST(StreamOutput, TheProprietaryStatusBecomesAPucgSentence)
+{
+    OutputFixture out;
+    Sink_setChannelCallback(&out.sink, kSinkChannelN2K, &N183Stream_event, &out.controller);
+    Sink_beginProprietary(&out.sink, kSinkChannelN2K, 1);
+    const std::pair<std::uint32_t, std::int64_t> fields[] = { { 3, 0 }, { 5, 1 }, { 6, 42 }, { 8, 7 }, { 9, 8 },
+        { 11, 9 }, { 12, 123456 }, { 4, 99 } };
+    for (const auto& [index, number] : fields) {
+        FieldValue v { number, 0, 1, FIELD_VALID };
+        Sink_emitItem(&out.sink, SINK_EVENT_PROPRIETARY_FIELD, index, &v);
+    }
+    Sink_end(&out.sink);
+    ASSERT_EQ(out.sentences.size(), 1u);
+    EXPECT_EQ(out.sentences[0], "$PUCG,STEDS,R,42,7,8,9,123456");
+}
+
+} // namespace
