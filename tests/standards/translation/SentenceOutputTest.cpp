@@ -430,3 +430,19 @@ TEST(StreamOutput, TheProprietaryStatusBecomesAPucgSentence)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SentenceOutput, SentenceCountsAboveNineAreWrittenWhole)
+{
+    OutputFixture out;
+    out.store(RD_GNSSNumSVsInView, 0, 0, 40);
+    for (int i = 0; i < 40; ++i)
+        out.store(RD_GNSS_SatPRN, 0, static_cast<std::uint8_t>(i), i + 1);
+    ASSERT_EQ(out.write("GSV"), 0);
+    ASSERT_EQ(out.sentences.size(), 10u);
+    EXPECT_EQ(out.sentences[0].substr(0, 15), "$GPGSV,10,1,40,");
+    EXPECT_EQ(out.sentences[9].substr(0, 16), "$GPGSV,10,10,40,");
+}
+
+} // namespace
