@@ -249,3 +249,19 @@ TEST(SentenceInputRealLogs, EverySentenceOfTheLogsGoesThrough)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SentenceInputMultiSentence, SatellitesInViewLearnWhichOnesTheFixUses)
+{
+    ParserFixture f;
+    // GSA: PRNs 4, 5 and 9 used, in list positions 0, 1 and 3.
+    ASSERT_EQ(f.input(withChecksum("$GPGSA,A,3,04,05,,09,,,,,,,,,2.5,1.3,2.1")), 0);
+    ASSERT_EQ(f.input(withChecksum("$GPGSV,1,1,03,04,45,180,40,07,30,90,35,09,10,270,")), 0);
+    EXPECT_EQ(f.number(RD_GNSSNumSVsInUse), 3);
+    EXPECT_EQ(f.number(RD_GNSS_SatPRNStatus, 0, 0), 2); // PRN 4: used
+    EXPECT_EQ(f.number(RD_GNSS_SatPRNStatus, 0, 1), 1); // PRN 7: tracked, not used
+    EXPECT_EQ(f.number(RD_GNSS_SatPRNStatus, 0, 2), 2); // PRN 9: used, no SNR
+}
+
+} // namespace
