@@ -292,3 +292,33 @@ TEST(AISInputDates, AnEtaTakesItsYearFromTheTrackedDateOrHasNone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AISInputBinary, AddressedAndBroadcastSentencesCarryOnlyTheBinaryData)
+{
+    struct Case {
+        const char* sentence;
+        double messageId;
+        double destinationIndicator;
+        double binaryFlag;
+    };
+    const Case cases[] = {
+        { "!AIABM,1,1,0,123456789,1,6,0P00,2", 6, 1, 1 },
+        { "!AIBBM,1,1,0,2,8,0P00,2", 8, 0, 1 },
+        { "!AIBBM,1,1,0,2,70,0P00,2", 25, 0, 0 }, // 70 is message 25 with application-coded data
+    };
+    for (const Case& c : cases) {
+        ParserFixture f;
+        ASSERT_EQ(f.input(withChecksum(c.sentence)), 0) << c.sentence;
+        EXPECT_EQ(f.count(SINK_EVENT_BEGIN), 1u) << c.sentence;
+        EXPECT_EQ(itemNumber(f, RD_AIS_MessageID), c.messageId) << c.sentence;
+        EXPECT_EQ(itemNumber(f, RD_AIS_DestinationIndicator), c.destinationIndicator) << c.sentence;
+        EXPECT_EQ(itemNumber(f, RD_AIS_BinaryDataFlag), c.binaryFlag) << c.sentence;
+        // Four armour characters make three bytes, the first 000000 10 from "0P".
+        ASSERT_NE(f.item(RD_AIS_BinaryDataField1), nullptr) << c.sentence;
+        EXPECT_EQ(f.item(RD_AIS_BinaryDataField1)->bytes.substr(0, 1), std::string(1, '\x02')) << c.sentence;
+    }
+}
+
+} // namespace
