@@ -24,7 +24,6 @@ enum AISFieldRow_e : std::uint32_t {
 constexpr std::uint32_t kVariableBits = 255;
 constexpr std::uint32_t kVariableTextBits = 966;
 constexpr double kRateOfTurnFactor = 4.733;
-constexpr std::uint32_t kDestinationIndicatorRow = 3;
 
 struct Placement {
     std::uint32_t aisField;
