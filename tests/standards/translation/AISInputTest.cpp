@@ -240,7 +240,7 @@ TEST(AISInputReassembly, TheLongestMessageIsKeptWholeAndALongerOneDropped)
 // Message 5 with an ETA of 14 March, 07:30, and the rest of it zero.
 std::string staticMessageWithEta()
 {
-    std::uint8_t bits[53] = {};
+    std::uint8_t bits[54] = {}; // 424 bits and the 2 fill bits of the last character
     auto put = [&bits](int at, int width, std::uint32_t value) {
         for (int i = 0; i < width; ++i) {
             if ((value >> (width - 1 - i)) & 1)
