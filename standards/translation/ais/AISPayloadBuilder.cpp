@@ -19,7 +19,11 @@ enum AISFieldRow_e : std::uint32_t {
     AISF_UTC_TIME = 16,
     AISF_ETA_DATE = 28,
     AISF_ETA_TIME = 30,
+    AISF_NAME_EXTENSION = 66,
 };
+
+constexpr std::uint32_t kNameCharacters = 20;
+constexpr std::uint32_t kNameExtensionCharacters = 14;
 
 constexpr std::uint32_t kVariableBits = 255;
 constexpr std::uint32_t kVariableTextBits = 966;
@@ -144,15 +148,24 @@ void AISPayloadBuilder_begin(AISPayloadBuilder* b, std::uint8_t messageId, std::
     b->dimensionsSeen = 0;
     b->transceiver = 128;
     b->open = AISCursor_isValid(&b->cursor);
-    // The message is as long as its fixed fields, whichever of them the stream gives.
+    if (!b->open)
+        return;
+    // The message is as long as its fixed fields, whichever of them the stream gives; a name
+    // extension only takes room when the name is longer than its field.
     AISCursor c = b->cursor;
     const std::uint32_t fields = AISCursor_fieldCount(&c);
     for (std::uint32_t k = 0; k < fields; ++k) {
         AISCursor_selectField(&c, k);
         const std::uint32_t bits = AISCursor_fieldBits(&c);
-        if (AISCursor_aisField(&c) != AISF_BINARY_DATA && bits != kVariableBits)
+        const std::uint32_t aisField = AISCursor_aisField(&c);
+        if (aisField != AISF_BINARY_DATA && aisField != AISF_NAME_EXTENSION && bits != kVariableBits)
             b->bits += bits;
     }
+    // The message id (and the part of message 24) come with the stream's begin, whether or not
+    // a value repeats them.
+    writeRaw(b, 0, 6, messageId);
+    if (messageId == 24)
+        writeRaw(b, 38, 2, part);
 }
 
 void AISPayloadBuilder_value(AISPayloadBuilder* b, std::uint32_t type, const FieldValue* value)
@@ -243,14 +256,24 @@ void AISPayloadBuilder_bytes(AISPayloadBuilder* b, std::uint32_t type, const std
     Placement p = place(b, type);
     if (!p.found)
         return;
+    const auto writeText = [b](std::uint32_t position, const std::uint8_t* text, std::uint64_t count) {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            std::uint8_t c = text[i];
+            if (c >= 96)
+                c = ' ';
+            if (c >= 64)
+                c = static_cast<std::uint8_t>(c - 64);
+            writeRaw(b, position + static_cast<std::uint32_t>(i) * 6, 6, c);
+        }
+    };
     const std::uint32_t characters = p.bits / 6;
-    for (std::uint64_t i = 0; i < n && i < characters; ++i) {
-        std::uint8_t c = bytes[i];
-        if (c >= 96)
-            c = ' ';
-        if (c >= 64)
-            c = static_cast<std::uint8_t>(c - 64);
-        writeRaw(b, p.position + static_cast<std::uint32_t>(i) * 6, 6, c);
+    writeText(p.position, bytes, n < characters ? n : characters);
+    // An aid to navigation's name beyond its 20 characters goes on in the name extension, which
+    // follows the fixed part of the message.
+    if (type == RD_AIS_AToNName && n > kNameCharacters) {
+        const std::uint64_t more = n - kNameCharacters < kNameExtensionCharacters ? n - kNameCharacters
+                                                                                  : kNameExtensionCharacters;
+        writeText(b->bits, bytes + kNameCharacters, more);
     }
 }
 

@@ -268,11 +268,12 @@ TEST(AISOutput, AStreamIsWrittenAsSentencesThatDecodeToTheSameMessage)
         std::uint8_t messageId;
         std::size_t sentences;
         std::uint32_t fill;
+        std::size_t characters; // of the armoured payload, over all sentences
     };
     const Case cases[] = {
-        { "!AIVDM,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0*30", 1, 1, 0 },
-        { "!AIVDM,1,1,1,B,53eaFL02?;fwTPm7V219E@R1@PE8E<622222221@9hG1A7?@NCPSlm3kc5DhH8888888880,2*7F", 5, 2, 2 },
-        { "!AIVDM,1,1,,B,B5MiOp0006g4up6:EV403wr5oP06,0*38", 18, 1, 0 },
+        { "!AIVDM,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0*30", 1, 1, 0, 28 },
+        { "!AIVDM,1,1,1,B,53eaFL02?;fwTPm7V219E@R1@PE8E<622222221@9hG1A7?@NCPSlm3kc5DhH8888888880,2*7F", 5, 2, 2, 71 },
+        { "!AIVDM,1,1,,B,B5MiOp0006g4up6:EV403wr5oP06,0*38", 18, 1, 0, 28 },
     };
     for (const Case& c : cases) {
         ParserFixture in;
@@ -282,6 +283,13 @@ TEST(AISOutput, AStreamIsWrittenAsSentencesThatDecodeToTheSameMessage)
         ASSERT_EQ(out.sentences.size(), c.sentences) << c.sentence;
         const std::string& last = out.sentences.back();
         EXPECT_EQ(last.back() - '0', static_cast<int>(c.fill)) << last;
+        std::size_t characters = 0;
+        for (const std::string& s : out.sentences) {
+            // The payload is the field before the fill bits.
+            const std::size_t end = s.rfind(',');
+            characters += end - s.rfind(',', end - 1) - 1;
+        }
+        EXPECT_EQ(characters, c.characters) << c.sentence;
         ParserFixture again;
         for (const std::string& s : out.sentences)
             EXPECT_EQ(again.input(withChecksum(s)), 0) << s;
@@ -443,6 +451,33 @@ TEST(SentenceOutput, SentenceCountsAboveNineAreWrittenWhole)
     ASSERT_EQ(out.sentences.size(), 10u);
     EXPECT_EQ(out.sentences[0].substr(0, 15), "$GPGSV,10,1,40,");
     EXPECT_EQ(out.sentences[9].substr(0, 16), "$GPGSV,10,10,40,");
+}
+
+} // namespace
+
+namespace {
+
+TEST(AISOutput, AnAidToNavigationNameGoesOnInItsExtension)
+{
+    for (const std::string& name : { std::string("SHORT NAME"), std::string("NORTH CARDINAL BUOY OF THE OUTER BANK") }) {
+        ParserFixture in;
+        in.events.push_back({ SINK_EVENT_BYTES, RD_AIS_AToNName, {}, name });
+        SinkEvent mmsi { SINK_EVENT_VALUE, RD_AIS_UserID, {}, {} };
+        mmsi.value = { 992351000, 0, 1, FIELD_VALID };
+        in.events.push_back(mmsi);
+        OutputFixture out;
+        replayAsNmea2000(out, in, 21, 0);
+        ParserFixture again;
+        for (const std::string& s : out.sentences)
+            ASSERT_EQ(again.input(withChecksum(s)), 0) << s;
+        ASSERT_NE(again.item(RD_AIS_AToNName), nullptr);
+        std::string decoded = again.item(RD_AIS_AToNName)->bytes;
+        decoded = decoded.substr(0, decoded.find('@'));
+        while (!decoded.empty() && decoded.back() == ' ')
+            decoded.pop_back();
+        EXPECT_EQ(decoded, name.substr(0, 34));
+        EXPECT_EQ(plainNumber(again.item(RD_AIS_UserID)->value), 992351000);
+    }
 }
 
 } // namespace
