@@ -14,7 +14,7 @@
 #include "standards/translation/convert/DictionaryValue.h"
 #include "standards/translation/decoder/RepositorySlotPlan.h"
 #include "standards/translation/engine/TranslationEngine.h"
-#include "standards/translation/input/DscFields.h"
+#include "standards/translation/input/EventFields.h"
 #include "standards/translation/input/MultiSentence.h"
 #include "standards/translation/input/N183FieldConvert.h"
 #include "standards/translation/input/ProprietarySentence.h"
@@ -132,7 +132,7 @@ int storeField(N183Parser* p, const std::uint8_t* f, std::uint32_t position, std
     const std::uint32_t dataType = f[N183F_DATA_TYPE];
     const auto type = static_cast<std::int32_t>(f[N183F_REPOSITORY_TYPE]);
     if (N183Record_isEvent(p->record))
-        return DscFields_emit(p, f, position);
+        return EventFields_emit(p, f, position);
     if (isTextType(dataType)) {
         storeText(p, f, position);
         return 0;

@@ -1,4 +1,4 @@
-#include "standards/translation/input/DscFields.h"
+#include "standards/translation/input/EventFields.h"
 
 #include <cmath>
 #include <cstring>
@@ -148,7 +148,7 @@ int emitExpansionData(N183Parser* p, std::uint32_t type, const char* text)
 
 } // namespace
 
-int DscFields_emit(N183Parser* p, const std::uint8_t* f, std::uint32_t position)
+int EventFields_emit(N183Parser* p, const std::uint8_t* f, std::uint32_t position)
 {
     const std::uint32_t dataType = f[N183F_DATA_TYPE];
     std::uint32_t type = f[N183F_REPOSITORY_TYPE];

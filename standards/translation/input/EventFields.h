@@ -7,4 +7,4 @@ struct N183Parser;
 // numbers as value items, addresses, telephone numbers, frequencies and expansion data as byte
 // items. DSC addresses, times and positions are all digits: any other character refuses the
 // field (QVN_ERR_TR_MALFORMED_FIELD) instead of being read as a digit.
-int DscFields_emit(N183Parser* parser, const std::uint8_t* field, std::uint32_t position);
+int EventFields_emit(N183Parser* parser, const std::uint8_t* field, std::uint32_t position);
