@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         armour += sixBitToChar(static_cast<std::uint8_t>(data[i] & 0x3F));
     const std::size_t per = (armour.size() + parts - 1) / parts + 1;
     for (std::size_t k = 0; k < parts; ++k) {
-        const std::string piece = k * per < armour.size() ? armour.substr(k * per, per) : "";
+        const std::string chunk = k * per < armour.size() ? armour.substr(k * per, per) : "";
         const std::string sentence = withChecksum("!AIVDM," + std::to_string(parts) + "," + std::to_string(k + 1) + ","
-            + id + ",A," + piece + ",0");
+            + id + ",A," + chunk + ",0");
         N183Parser_processSentence(&receiver.parser, sentence.c_str(), static_cast<std::uint32_t>(sentence.size()));
     }
     // The raw bytes as a whole payload, into a fresh stream.

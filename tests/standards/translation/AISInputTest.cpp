@@ -215,8 +215,8 @@ void inputInSentences(ParserFixture& f, const std::string& payload, std::size_t 
 {
     const std::size_t total = (payload.size() + perSentence - 1) / perSentence;
     for (std::size_t i = 0; i < total; ++i) {
-        const std::string piece = payload.substr(i * perSentence, perSentence);
-        f.input(withChecksum("!AIVDM," + std::to_string(total) + "," + std::to_string(i + 1) + ",7,A," + piece + ","
+        const std::string chunk = payload.substr(i * perSentence, perSentence);
+        f.input(withChecksum("!AIVDM," + std::to_string(total) + "," + std::to_string(i + 1) + ",7,A," + chunk + ","
             + "0"));
     }
 }
