@@ -46,16 +46,20 @@ int takeField(N183Parser* p, const std::uint8_t* f)
         if (r.serial == MultiSentence_serial(p) && r.dataType == kAISEncapsulatedDataType)
             AISReassembly_append(&r, text);
         return 0;
-    case DT0183_AISChannel:
+    case DT0183_AISChannel: {
+        // The channel and the sentence (VDM or VDO) together are the transceiver information
+        // of the message; the field's record names no type for it.
+        const std::uint32_t channelType = type != 0 ? type : static_cast<std::uint32_t>(RD_AIS_TransceiverInfo);
         if (text[0] == '\0') {
             if (vdo)
-                addNumber(&r, type, 4, FIELD_VALID);
+                addNumber(&r, channelType, 4, FIELD_VALID);
             else
-                addNumber(&r, type, 0, FIELD_NOT_AVAILABLE);
+                addNumber(&r, channelType, 0, FIELD_NOT_AVAILABLE);
             return 0;
         }
-        addNumber(&r, type, (text[0] == 'B' || text[0] == '2' ? 1 : 0) + (vdo ? 2 : 0), FIELD_VALID);
+        addNumber(&r, channelType, (text[0] == 'B' || text[0] == '2' ? 1 : 0) + (vdo ? 2 : 0), FIELD_VALID);
         return 0;
+    }
     case DT0183_Enc_FillBits:
     case DT0183_SentTotal:
     case DT0183_SentNum:

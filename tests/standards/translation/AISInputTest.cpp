@@ -194,6 +194,26 @@ TEST(AISInputReassembly, PartsWithOtherSentencesBetweenThemMakeOneMessage)
     EXPECT_NEAR(itemNumber(f, RD_AIS_Draft), 7.8, 0.01);
 }
 
+TEST(AISInputReassembly, TheChannelAndSentenceGiveTheTransceiverInformation)
+{
+    struct Case {
+        const char* sentence;
+        double transceiver;
+    };
+    const Case cases[] = {
+        { "!AIVDM,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0", 0 },
+        { "!AIVDM,1,1,,B,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0", 1 },
+        { "!AIVDO,1,1,,A,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0", 2 },
+        { "!AIVDO,1,1,,2,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0", 3 },
+        { "!AIVDO,1,1,,,15N1u<PP1FJuvSRHOE6QIwwh0HQ6,0", 4 },
+    };
+    for (const Case& c : cases) {
+        ParserFixture f;
+        ASSERT_EQ(f.input(withChecksum(c.sentence)), 0) << c.sentence;
+        EXPECT_EQ(itemNumber(f, RD_AIS_TransceiverInfo), c.transceiver) << c.sentence;
+    }
+}
+
 TEST(AISInputReassembly, ASecondPartWithoutItsFirstIsDropped)
 {
     ParserFixture f;
