@@ -40,10 +40,17 @@ bool statusUsable(std::int32_t status)
     return status == FIELD_VALID || status == FIELD_DERIVED;
 }
 
-// Division rounding half away from zero. The caller keeps |value| + divisor / 2 in range.
+// Division rounding half away from zero (divisor above 0). The remainder decides the rounding,
+// so values near the ends of the range (a 64-bit field read from a message) do not overflow.
 std::int64_t roundedDivide(std::int64_t value, std::int64_t divisor)
 {
-    return value > 0 ? (value + divisor / 2) / divisor : (value - divisor / 2) / divisor;
+    const std::int64_t quotient = value / divisor;
+    const std::int64_t remainder = value % divisor;
+    if (remainder >= divisor - remainder)
+        return quotient + 1;
+    if (-remainder >= divisor + remainder)
+        return quotient - 1;
+    return quotient;
 }
 
 // A whole number as a value at the given exponent (rounding when the exponent is above 0).

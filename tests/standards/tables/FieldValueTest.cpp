@@ -49,6 +49,24 @@ TEST(FieldValueRescale, AProductBeyondInt64IsAnOverflowNotAWrappedValue)
     EXPECT_EQ(v.decimalExponent, 0);
 }
 
+// A 64-bit field read from a message may hold any value: coarsening one at either end of the
+// range rounds instead of overflowing.
+TEST(FieldValueRescale, ValuesAtTheEndsOfTheRangeRoundWithoutOverflow)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    FieldValue high = valueOf(kMax, -9);
+    FieldValue_rescale(&high, 0);
+    EXPECT_EQ(high.value, 9223372037LL); // 9223372036.854775807 rounds up
+    EXPECT_EQ(high.status, FIELD_VALID);
+    FieldValue low = valueOf(kMin, -9);
+    FieldValue_rescale(&low, 0);
+    EXPECT_EQ(low.value, -9223372037LL);
+    FieldValue near = valueOf(kMax - 10, -1);
+    FieldValue_rescale(&near, 0);
+    EXPECT_EQ(near.value, 922337203685477580LL); // ...579.7 rounds up
+}
+
 TEST(FieldValueRescale, UnusableValuesAreLeftAlone)
 {
     FieldValue v = valueOf(123, -2, 1, FIELD_NOT_AVAILABLE);
