@@ -8,6 +8,7 @@
 #include "TranslationTestSupport.h"
 #include "standards/database/DBSections.h"
 #include "standards/repository/Repository.h"
+#include "standards/repository/RepositoryCursor.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/translation/decoder/N2KDecoder.h"
@@ -182,6 +183,21 @@ std::vector<std::uint8_t> satellites(const std::vector<std::pair<std::uint8_t, s
         data.insert(data.end(), sat, sat + 12);
     }
     return data;
+}
+
+TEST(N2KDecoder, FixedTextFieldsAreStoredAsTheirBytes)
+{
+    DecoderBench bench;
+    // Datum: local "W84", deltas 0, reference "W84".
+    bench.decode(129044, { 'W', '8', '4', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'W', '8', '4', 0 });
+    for (const std::int32_t type : { RD_DatumLocalCode, RD_DatumReferenceCode }) {
+        RepositoryCursor c;
+        ASSERT_EQ(RepositoryCursor_open(&c, &bench.repos, type, false), 0);
+        ASSERT_TRUE(RepositoryCursor_find(&c, 0, 0, false)) << type;
+        std::uint8_t code[4] = {};
+        EXPECT_EQ(RepositoryCursor_read(&c, code, 4), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(code)), "W84") << type;
+    }
 }
 
 TEST(N2KDecoder, SatellitesInViewDecodeOneRepetitionPerSatelliteCounted)
