@@ -166,8 +166,9 @@ std::uint32_t decodeField(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t 
         std::uint32_t textAt = 0;
         std::uint32_t textLength = 0;
         const std::uint32_t consumed = variableText(d, at, &textAt, &textLength);
+        // A text longer than the message is not read.
         if (consumed == 0 || textAt + textLength > d->message.length)
-            return consumed == 0 ? 0 : consumed;
+            return consumed;
         if (kept) {
             storeRaw(d, type, d->message.data + textAt, textLength);
         } else {
