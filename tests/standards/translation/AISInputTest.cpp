@@ -135,6 +135,18 @@ TEST(AISInput, EveryTypeExampleDecodesToItsReferenceValues)
         double course = 0;
         if (jsonNumber(reference, "course", &course) && f.item(RD_AIS_COG))
             expectAngle(f, RD_AIS_COG, course, 360, what + " course");
+        // The rate of turn: the indicator is 4.733 x the square root of degrees per minute.
+        std::string turn;
+        if (jsonField(reference, "turn", &turn)) {
+            ASSERT_NE(f.item(RD_AIS_RateOfTurn), nullptr) << what;
+            if (turn == "null") {
+                EXPECT_EQ(f.item(RD_AIS_RateOfTurn)->value.status, FIELD_NOT_AVAILABLE) << what;
+            } else {
+                const double degreesPerMinute = std::strtod(turn.c_str(), nullptr);
+                // Within one step (1/32000 rad/s) of the rate of turn resolution.
+                EXPECT_NEAR(itemNumber(f, RD_AIS_RateOfTurn), degreesPerMinute * kDegree / 60.0, 3.2e-5) << what;
+            }
+        }
         double heading = 0;
         if (jsonNumber(reference, "heading", &heading))
             expectAngle(f, RD_AIS_HeadingTrue, heading, 511, what + " heading");
