@@ -368,6 +368,23 @@ void beginStream(N2KController* c)
         const std::uint32_t fixed = record[N2KRecordByte::kLength];
         c->buffer.length = fixed < kN2KControllerBufferSize ? fixed : 0;
     }
+    // A stream fills only the fields it carries. The others must read "not available": the
+    // 0xFF fill is that for every field but a signed one, where it would read as -1.
+    const std::uint32_t fixedFields = std::min<std::uint32_t>(
+        record[N2KRecordByte::kFieldCount], record[N2KRecordByte::kTupleFirstField]);
+    for (std::uint32_t i = 0; i < fixedFields; ++i) {
+        const std::uint8_t* bytes = N2KSection_fieldOf(c->section, record, i);
+        if (bytes == nullptr)
+            break;
+        const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+        const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+        const std::uint64_t end = std::uint64_t { f.bitOffset } + f.bitLength;
+        if ((f.flags & N2KFIELD_KEY_MASK) == 0 && dd != nullptr && isSignedDD(dd) && end <= c->buffer.length * 8) {
+            FieldValue none {};
+            FieldValue_initNotAvailable(&none);
+            writeValue(c, f, dd, none, f.bitOffset);
+        }
+    }
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "TranslationTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
 #include "standards/database/DBSections.h"
+#include "standards/tables/FieldBits.h"
+#include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KBinding.h"
+#include "standards/translation/decoder/N2KFieldRecord.h"
 #include "support/N2KFieldWalk.h"
 
 using trtest::EngineBench;
@@ -197,6 +200,52 @@ TEST(N2KController, GstStreamBecomesGnssErrorStatisticsAndOtherGroupsAreIgnored)
     const std::uint8_t* field = N2KSection_findFieldByRepositoryType(bench.db->n2kSection(), record, 146);
     ASSERT_NE(field, nullptr);
     expectValue(fieldsOf(gst[0]), field[6], 2.5, "GST value");
+}
+
+// Fields a stream does not carry read "not available", a signed one as well (its 0xFF fill
+// alone would read -1); a negative value for an unsigned field is not available too.
+TEST(N2KController, StreamFieldsWithoutAValueReadNotAvailable)
+{
+    EngineBench bench({}, StandardsLib::DBTT_KTR_AIS);
+    DecodedItemSink* sink = &bench.engine->sink;
+    const DBN2KView* section = bench.db->n2kSection();
+    // An AIS position report that brings its MMSI only.
+    const std::uint8_t* record = N2KSection_findPGN(section, 129038);
+    ASSERT_NE(record, nullptr);
+    Sink_beginAISMessage(sink, kSinkChannelN183, 1, 0, 0);
+    FieldValue mmsi {};
+    repositoryScaleValue(&mmsi, RD_AIS_UserID, 244123456);
+    Sink_emitValue(sink, RD_AIS_UserID, &mmsi);
+    Sink_end(sink);
+    const auto reports = bench.pgnsOf(129038);
+    ASSERT_EQ(reports.size(), 1u);
+    int signedFields = 0;
+    for (std::uint32_t i = 0; i < record[6]; ++i) {
+        const N2KFieldRecord f = N2KFieldRecord_read(N2KSection_fieldOf(section, record, i));
+        const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+        if (dd == nullptr || LibN2K_ddClass(dd) != N2KCLASS_SIGNED || f.bitLength > 56
+            || f.bitOffset + f.bitLength > reports[0].data.size() * 8)
+            continue;
+        FieldValue raw {};
+        fieldBitsToValue(&raw, static_cast<int>(f.bitLength), reports[0].data.data(), static_cast<int>(f.bitOffset), false);
+        EXPECT_EQ(raw.value, static_cast<std::int64_t>((1ULL << (f.bitLength - 1)) - 1)) << "field " << int(f.fieldNumber);
+        ++signedFields;
+    }
+    EXPECT_GE(signedFields, 2); // longitude and latitude at least
+
+    const std::uint8_t* gstRecord = N2KSection_findPGN(section, 129547);
+    ASSERT_NE(gstRecord, nullptr);
+    const N2KFieldRecord rms = N2KFieldRecord_read(N2KSection_findFieldByRepositoryType(section, gstRecord, 146));
+    ASSERT_NE(LibN2K_ddClass(LibN2K_dd(rms.ddIndex)), N2KCLASS_SIGNED);
+    Sink_beginGroup(sink, kSinkChannelN183, kSinkGroupGST);
+    FieldValue negative { -25, -1, 1, FIELD_VALID };
+    Sink_emitValue(sink, 146, &negative);
+    Sink_end(sink);
+    const auto gst = bench.pgnsOf(129547);
+    ASSERT_EQ(gst.size(), 1u);
+    FieldValue written {};
+    fieldBitsToValue(&written, static_cast<int>(rms.bitLength), gst[0].data.data(), static_cast<int>(rms.bitOffset), true);
+    EXPECT_EQ(written.status, FIELD_NOT_AVAILABLE);
 }
 
 } // namespace
