@@ -36,7 +36,9 @@ const std::vector<n2klog::Message>& allMessages()
         std::vector<n2klog::Message> all;
         for (const char* name : { "candumpSample1.txt", "candumpSample3.txt", "candump-fast.txt",
                  "ais-over-n2k-candump.log", "susteranna2020.raw" }) {
-            const auto some = n2klog::readLog(std::string(QUOR_DATA_DIR) + "/logs/n2k/" + name);
+            std::string path(QUOR_DATA_DIR);
+            path.append("/logs/n2k/").append(name);
+            const auto some = n2klog::readLog(path);
             all.insert(all.end(), some.begin(), some.end());
         }
         return all;

@@ -64,7 +64,9 @@ public:
 
 std::string logPath(const char* name)
 {
-    return std::string(QUOR_DATA_DIR) + "/logs/n2k/" + name;
+    std::string path(QUOR_DATA_DIR);
+    path.append("/logs/n2k/").append(name);
+    return path;
 }
 
 // Every configured plain field of a received message lands in the repository at the value an
