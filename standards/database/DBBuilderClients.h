@@ -46,8 +46,9 @@ public:
     TransmitLoad(std::string label, int kind, int minimum, int maximum, SelectBaudRate* baudRate,
         SelectButton* button, DBBuilder* builder);
     void changed() override { recompute(); }
-    // The gateway translation that would give the estimate is not part of this library yet:
-    // the load stays at the minimum.
+    // Runs the translation of the database the builder built last for 10000 simulated
+    // milliseconds: the NMEA 0183 characters written x 100 / the baud rate, in percent. Before
+    // the first build the load stays at the minimum; building is the builder's own business.
     void recompute();
     int load() const { return load_; }
     int kind() const { return kind_; }

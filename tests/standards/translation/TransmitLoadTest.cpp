@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "GatewayDatabase.h"
+#include "standards/database/DBBuilderClients.h"
+#include "common/ticks/TickCounter.h"
+#include "standards/repository/Repository.h"
+#include "standards/tables/generated/N2KRepositoryTypes.h"
+#include "standards/translation/decoder/RepositorySlotPlan.h"
+#include "standards/translation/harness/NMEASimulator.h"
+#include "standards/translation/harness/RepositorySimulator.h"
+
+using StandardsLib::NMEASimulator;
+using StandardsLib::RepositorySimulator;
+
+namespace {
+
+TEST(RepositorySimulator, EveryKeyOnceAndEveryStartInsideItsRange)
+{
+    RepositorySimulator simulator(nullptr);
+    std::set<std::tuple<std::uint32_t, std::uint8_t, std::uint8_t>> keys;
+    for (const RepositorySimulator::Entry& e : simulator.entries()) {
+        EXPECT_TRUE(keys.insert({ e.type, e.reference, e.instance }).second)
+            << "type " << e.type << " ref " << int(e.reference) << " instance " << int(e.instance);
+        EXPECT_GE(e.value, e.minimum) << "type " << e.type;
+        EXPECT_LE(e.value, e.maximum) << "type " << e.type;
+    }
+    EXPECT_EQ(keys.count({ RD_WaterDepthRange, 0, 0 }), 1u);
+    EXPECT_EQ(simulator.entries().size(), 153u);
+}
+
+TEST(RepositorySimulator, DrawsAreIndependentAndReproducibleFromTheSeed)
+{
+    RepositorySimulator first(nullptr, 7);
+    RepositorySimulator again(nullptr, 7);
+    RepositorySimulator other(nullptr, 8);
+    std::vector<double> fractions;
+    for (int round = 0; round < 2; ++round) {
+        first.draw();
+        again.draw();
+        other.draw();
+        std::size_t differentSeedDiffers = 0;
+        for (std::size_t i = 0; i < first.entries().size(); ++i) {
+            const RepositorySimulator::Entry& e = first.entries()[i];
+            EXPECT_EQ(e.value, again.entries()[i].value);
+            EXPECT_GE(e.value, e.minimum);
+            EXPECT_LE(e.value, e.maximum);
+            differentSeedDiffers += e.value != other.entries()[i].value ? 1 : 0;
+            if (e.maximum > e.minimum)
+                fractions.push_back((e.value - e.minimum) / (e.maximum - e.minimum));
+        }
+        EXPECT_GT(differentSeedDiffers, 0u);
+    }
+    // Entries and rounds do not all share one fraction of their range.
+    std::set<double> distinct(fractions.begin(), fractions.end());
+    EXPECT_GT(distinct.size(), fractions.size() / 2);
+}
+
+TEST(RepositorySimulator, StoresItsValuesAtTheTypesResolution)
+{
+    RepositoryContext repos {};
+    Repos_init(&repos);
+    Repos_planSlotsDefault(&repos);
+    ASSERT_EQ(Repos_allocate(&repos, 0), 0);
+    RepositorySimulator simulator(&repos);
+    simulator.store();
+    FieldValue v {};
+    ASSERT_EQ(Repos_fetch(&repos, RD_LatitudeWGS84, 0, 0, false, &v), 0);
+    EXPECT_TRUE(FieldValue_isUsable(&v));
+    ASSERT_EQ(Repos_fetch(&repos, RD_WaterDepth, 0, 0, false, &v), 0);
+    EXPECT_TRUE(FieldValue_isUsable(&v));
+    Repos_free(&repos);
+}
+
+TEST(NMEASimulator, EstimatesTheSentencesOfAConfigurationWithoutMovingTheTick)
+{
+    const auto db = gatewaydb::access({}, StandardsLib::DBTT_KTR_STANDARD);
+    const std::uint32_t before = tickCount();
+    NMEASimulator simulator(*db);
+    ASSERT_EQ(simulator.run(0), 0);
+    const std::uint32_t firstPass = simulator.n183Characters();
+    EXPECT_GT(firstPass, 0u);
+    ASSERT_EQ(simulator.run(3000), 0);
+    EXPECT_GT(simulator.n183Characters(), firstPass);
+    EXPECT_EQ(tickCount(), before);
+    // The same configuration and seed give the same estimate.
+    NMEASimulator again(*db);
+    again.run(0);
+    again.run(3000);
+    EXPECT_EQ(again.n183Characters(), simulator.n183Characters());
+    EXPECT_DOUBLE_EQ(NMEASimulator::loadPercent(4800, 4800), 100.0);
+    EXPECT_DOUBLE_EQ(NMEASimulator::loadPercent(0, 38400), 0.0);
+}
+
+TEST(NMEASimulator, ADatabaseWithoutSectionsTransmitsNothing)
+{
+    const std::vector<std::uint8_t> junk(64, 0x5A);
+    StandardsLib::DBAccess db;
+    db.load(junk.data(), junk.size());
+    NMEASimulator simulator(db);
+    EXPECT_EQ(simulator.run(100), 0);
+    EXPECT_EQ(simulator.n183Characters(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransmitLoadEstimate, TheBuiltConfigurationsShareOfTheLine)
+{
+    StandardsLib::DBBuilderTranslate builder(StandardsLib::DBTT_KTR_STANDARD);
+    StandardsLib::TransmitLoad* load = builder.transmitLoad();
+    ASSERT_NE(load, nullptr);
+    builder.buildImage();
+    builder.baudRateSelector().selectByValue(4800, true);
+    const int slow = load->load();
+    EXPECT_GT(slow, 0);
+    builder.baudRateSelector().selectByValue(38400, true);
+    EXPECT_LE(load->load(), slow / 8 + 1);
+    EXPECT_NE(load->text().find('.'), std::string::npos) << load->text();
+}
+
+} // namespace
