@@ -141,6 +141,12 @@ void BootloaderSimulator::dropReplies(std::uint16_t requestId, int count)
     m_drops[requestId] += count;
 }
 
+void BootloaderSimulator::dropRepliesAfter(std::uint16_t trigger, std::uint16_t requestId, int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_armedDrops[trigger] = { requestId, count };
+}
+
 void BootloaderSimulator::garbleReplies(std::uint16_t requestId, int count)
 {
     std::lock_guard lock(m_mutex);
@@ -217,6 +223,13 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
                 --found->second;
                 garble = true;
             }
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto armed = m_armedDrops.find(requestId); armed != m_armedDrops.end()) {
+            m_drops[armed->second.first] += armed->second.second;
+            m_armedDrops.erase(armed);
         }
     }
     if (drop)

@@ -61,6 +61,8 @@ public:
     // Faults. Request ids are the BST id x 256 + BEM id (0xA802 a flash write); 0 means any.
     // The next count replies to the request are not sent / sent with a broken frame checksum.
     void dropReplies(std::uint16_t requestId, int count);
+    // The same, armed by the first request of the trigger kind (after it was answered).
+    void dropRepliesAfter(std::uint16_t trigger, std::uint16_t requestId, int count);
     void garbleReplies(std::uint16_t requestId, int count);
     // Every reply waits this long first.
     void setReplyDelay(int ms) { m_delayMs = ms; }
@@ -119,6 +121,7 @@ private:
     bool m_connected = false;
     std::map<std::uint16_t, int> m_requestCounts;
     std::map<std::uint16_t, int> m_drops;
+    std::map<std::uint16_t, std::pair<std::uint16_t, int>> m_armedDrops;
     std::map<std::uint16_t, int> m_garbles;
     int m_shiftReads = 0;
     int m_misreportErases = 0;

@@ -88,6 +88,7 @@ void ProgramFW_BootV4::connect()
     resetRestarts();
     m_resumeRequest = 0;
     m_resume = false;
+    m_deferredRequest = 0;
     setMaxRetries(4);
     startAt(PRGSTATE_CONNECT);
 }
@@ -196,7 +197,14 @@ DispatchResult ProgramFW_BootV4::sttConnect(const EventPtr& event)
     case PRGSIG_BOOT_ACK_FULL: return DispatchResult::to(PRGSTATE_CONNECTED);
     case PRGSIG_BOOT_ACK_BASIC: post(PRGSIG_CONNECT); return DispatchResult::handled();
     case PRGSIG_ERROR: post(PRGSIG_COMMAND_RETRY); return DispatchResult::handled();
-    default: return DispatchResult::unhandled();
+    default:
+        // A request can meet a keep-alive that failed just before it: it waits for the
+        // connection rather than being lost to an operation that would wait for it forever.
+        if (event->signal >= PRGSIG_REQ_ERASE && event->signal <= PRGSIG_REQ_WRITE_EE) {
+            m_deferredRequest = event->signal;
+            return DispatchResult::handled();
+        }
+        return DispatchResult::unhandled();
     }
 }
 
@@ -217,7 +225,10 @@ DispatchResult ProgramFW_BootV4::sttConnected(const EventPtr& event)
             m_resume = true;
             post(m_resumeRequest);
             m_resumeRequest = 0;
+        } else if (m_deferredRequest != 0) {
+            post(m_deferredRequest);
         }
+        m_deferredRequest = 0;
         return DispatchResult::handled();
     case ASIG_EXIT: return DispatchResult::handled();
     case PRGSIG_CONNECTED_MAINTAIN:
@@ -426,6 +437,7 @@ void ProgramFW_BootV4::blockStep(Pass pass)
             // or corrupt, so the pass ends here.
             notifyCommandError(QVN_ERR_PRG_ERASE_NOT_COVERED);
             notifyOperationalError(QVN_ERR_PRG_ERASE_NOT_COVERED, "Bootloader erased another range than asked");
+            m_ranges.clear();
             post(PRGSIG_STATE_COMPLETE, QVN_ERR_PRG_ERASE_NOT_COVERED);
             return;
         }
@@ -435,6 +447,7 @@ void ProgramFW_BootV4::blockStep(Pass pass)
         if (range.start < tripleReply.values[0] || range.last() > tripleReply.values[1]) {
             notifyCommandError(QVN_ERR_PRG_ERASE_NOT_COVERED);
             notifyOperationalError(QVN_ERR_PRG_ERASE_NOT_COVERED, "Bootloader erased another range than asked");
+            m_ranges.clear();
             post(PRGSIG_STATE_COMPLETE, QVN_ERR_PRG_ERASE_NOT_COVERED);
         }
         // The pass goes on when the erase status arrives.

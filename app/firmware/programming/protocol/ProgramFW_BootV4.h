@@ -135,6 +135,8 @@ private:
     // The pass to take up again once the connection is back after its retries ran out.
     std::int32_t m_resumeRequest = 0;
     bool m_resume = false;
+    // A request that came while the connection was being made; it starts once connected.
+    std::int32_t m_deferredRequest = 0;
     std::array<int, 7> m_lastError {};
     int m_lastFinaliseError = 0;
 };

@@ -124,3 +124,18 @@ TEST_F(ProgrammingRunByEraseBlocks, TheHighestRangeIsErasedFirstAndWrittenLast)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgrammingRun, AWriteAskedForJustAsAKeepAliveFailedStartsOnceReconnected)
+{
+    MemBlocks image;
+    productImage(image);
+    programmer.setImages(nullptr, &image);
+    // The keep-alive that follows the erase goes unanswered (sent and repeated).
+    bootloader->dropRepliesAfter(kEraseSection, 0xA600, 2);
+    ASSERT_EQ(programmer.programFirmware(), 0);
+    expectFlashHolds(image);
+}
+
+} // namespace
