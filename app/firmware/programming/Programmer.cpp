@@ -1,5 +1,6 @@
 #include "app/firmware/programming/Programmer.h"
 
+#include "app/firmware/ciphers/CreateEncrypt.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -59,6 +60,8 @@ void Programmer::link(std::shared_ptr<QCCompLib::IEndPoint> endPoint, ProgramFW_
 {
     stop();
     unlink();
+    if (!ciphers)
+        ciphers = [](int codecId) { return std::unique_ptr<IEncrypt>(createEncrypt(static_cast<std::uint8_t>(codecId), false)); };
     m_protocol = std::make_unique<ProgramFW_BootV4>(std::move(endPoint), std::move(ciphers));
     m_protocol->attach(this);
     m_reporters.push_back(std::make_unique<ProgramLogboxReporterCustomer>(m_customerLogger));

@@ -42,7 +42,8 @@ public:
     void setImages(MemBlocks* bootloaderUpdate, MemBlocks* productFirmware);
 
     // Makes the protocol on the end point and attaches this, then the two reporters. The
-    // cipher factory makes the link ciphers the bootloader asks for.
+    // cipher factory makes the link ciphers the bootloader asks for; without one they come
+    // from createEncrypt.
     void link(std::shared_ptr<QCCompLib::IEndPoint> endPoint, ProgramFW_BootV4::CipherFactory ciphers = {});
     void unlink();
 
