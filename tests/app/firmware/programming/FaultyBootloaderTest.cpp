@@ -104,3 +104,27 @@ TEST_P(UnusableBlockCapacity, IsRefusedAtConnect)
 INSTANTIATE_TEST_SUITE_P(Capacities, UnusableBlockCapacity, ::testing::Values(0, 129, 255));
 
 } // namespace
+
+namespace {
+
+// A bootloader that erases by erase blocks on a processor that has no erase block size.
+class NoEraseBlockSize : public FaultyBootloader {
+protected:
+    void SetUp() override
+    {
+        config.structureId = 1;
+        config.architectureId = 11;
+        FaultyBootloader::SetUp();
+    }
+};
+
+TEST_F(NoEraseBlockSize, AnEraseIsRefusedUpFront)
+{
+    MemBlocks product;
+    image(product);
+    programmer.setImages(nullptr, &product);
+    EXPECT_EQ(timedRun().first, QVN_ERR_PRG_BAD_BOOT_INFO);
+    EXPECT_EQ(bootloader->requestCount(kErase), 0);
+}
+
+} // namespace
