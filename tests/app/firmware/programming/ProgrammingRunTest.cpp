@@ -51,6 +51,8 @@ TEST_F(ProgrammingRun, ABootloaderThatRestartsMidWriteIsReconnectedAndTheWriteGo
     bootloader->restartAfter(kWrite, 20, 700);
     ASSERT_EQ(programmer.programFirmware(), 0);
     EXPECT_EQ(bootloader->restarts(), 1);
+    // 72 write blocks; the pass goes on from the block that was lost rather than from the start.
+    EXPECT_LT(bootloader->requestCount(kWrite), 72 + 10);
     expectFlashHolds(image);
     EXPECT_TRUE(bootloader->isFinalised());
 }
