@@ -200,6 +200,11 @@ bool N183Record_isFormatter(const std::uint8_t* record, const char* letters)
     return record != nullptr && n183CodeOf(record) == N183_formatterCode(letters);
 }
 
+bool N183Record_hasTuples(const std::uint8_t* record)
+{
+    return record != nullptr && record[N183REC_TUPLE_SIZE] != 0 && record[N183REC_TUPLE_FIRST] != 0xFF;
+}
+
 bool N183Record_isVDO(const std::uint8_t* record)
 {
     return N183Record_isFormatter(record, "VDO");

@@ -25,6 +25,18 @@ bool N2KRecord_isPeriodic(const std::uint8_t* record);
 bool N2KRecord_hasRepeatGroup(const std::uint8_t* record);
 
 // --- NMEA 0183: 20-byte sentence records sorted by formatter code, 8-byte field records ---
+// Bytes of a sentence record that the sentence parser and producer read.
+enum N183SentenceRecordByte_e : std::uint32_t {
+    N183REC_TALKER = 4,
+    N183REC_FIELD_COUNT = 10,
+    N183REC_FLAGS = 11,
+    N183REC_TUPLE_FIRST = 12,
+    N183REC_TUPLE_SIZE = 13,
+    N183REC_TUPLE_COUNT_TYPE = 14,
+    N183REC_TUPLES_MAX = 15,
+    N183REC_TUPLE_COUNT_FIELD = 16,
+    N183REC_GROUP = 17,
+};
 // The formatter code of three letters, taken as signed characters.
 std::int32_t N183_formatterCode(const char* letters);
 const std::uint8_t* N183Section_sentenceAt(const DBN183View* view, std::uint32_t i);
@@ -38,6 +50,8 @@ const std::uint8_t* N183Section_findFieldByRepositoryType(
 std::uint32_t N183Section_fieldSpan(const DBN183View* view, const std::uint8_t* sentence);
 bool N183Field_isText(const std::uint8_t* field);
 bool N183Record_isFormatter(const std::uint8_t* record, const char* letters);
+// The record repeats a tuple of fields (a tuple size and a first tuple field are given).
+bool N183Record_hasTuples(const std::uint8_t* record);
 bool N183Record_isVDO(const std::uint8_t* record);
 bool N183Record_isABM(const std::uint8_t* record);
 bool N183Record_isBBM(const std::uint8_t* record);

@@ -21,18 +21,6 @@
 
 namespace {
 
-// Bytes of a sentence record of the database.
-enum N183RecordByte_e : std::uint32_t {
-    REC_FIELD_COUNT = 10,
-    REC_FLAGS = 11,
-    REC_TUPLE_FIRST = 12,
-    REC_TUPLE_SIZE = 13,
-    REC_TUPLE_COUNT_TYPE = 14,
-    REC_TUPLES_MAX = 15,
-    REC_TUPLE_COUNT_FIELD = 16,
-    REC_GROUP = 17,
-};
-
 constexpr std::uint8_t kNone = 0xFF;
 constexpr std::uint32_t kGsvSolutionSatellites = 12;
 constexpr std::uint8_t kGsvInUseGroup = 254;
@@ -40,11 +28,6 @@ constexpr std::uint8_t kGsvInUseGroup = 254;
 bool isFormatter(const N183Parser* p, const char* letters)
 {
     return std::memcmp(p->sentence.formatter, letters, 3) == 0;
-}
-
-bool hasTuples(const std::uint8_t* record)
-{
-    return record[REC_TUPLE_SIZE] != 0 && record[REC_TUPLE_FIRST] != kNone;
 }
 
 bool isDoubledType(std::int32_t type)
@@ -178,15 +161,15 @@ struct TupleLayout {
 TupleLayout tupleLayout(const N183Parser* p)
 {
     TupleLayout t {};
-    t.fieldCount = p->record[REC_FIELD_COUNT];
+    t.fieldCount = p->record[N183REC_FIELD_COUNT];
     t.plainEnd = t.tupleEnd = t.fieldCount;
-    if (!hasTuples(p->record) || p->record[REC_TUPLE_FIRST] >= t.fieldCount)
+    if (!N183Record_hasTuples(p->record) || p->record[N183REC_TUPLE_FIRST] >= t.fieldCount)
         return t;
-    const std::uint8_t* first = N183Section_fieldOf(p->section, p->record, p->record[REC_TUPLE_FIRST]);
+    const std::uint8_t* first = N183Section_fieldOf(p->section, p->record, p->record[N183REC_TUPLE_FIRST]);
     if (first == nullptr)
         return t;
-    t.plainEnd = p->record[REC_TUPLE_FIRST];
-    t.size = p->record[REC_TUPLE_SIZE];
+    t.plainEnd = p->record[N183REC_TUPLE_FIRST];
+    t.size = p->record[N183REC_TUPLE_SIZE];
     t.firstPosition = first[N183F_POSITION];
     t.tupleEnd = t.plainEnd;
     while (t.tupleEnd < t.fieldCount) {
@@ -221,8 +204,8 @@ int parseFields(N183Parser* p)
     std::uint32_t tuples = p->sentence.count > layout.firstPosition
         ? (p->sentence.count - layout.firstPosition) / layout.size
         : 0;
-    if (tuples > p->record[REC_TUPLES_MAX])
-        tuples = p->record[REC_TUPLES_MAX];
+    if (tuples > p->record[N183REC_TUPLES_MAX])
+        tuples = p->record[N183REC_TUPLES_MAX];
     for (std::uint32_t t = 0; t < tuples; ++t) {
         const auto instance = static_cast<std::uint8_t>(MultiSentence_earlierTuples(p) + p->tracker.sentenceTuples);
         for (std::uint32_t i = layout.plainEnd; i < layout.tupleEnd; ++i) {
@@ -242,11 +225,11 @@ int parseFields(N183Parser* p)
 
 void storeTupleCount(N183Parser* p)
 {
-    const auto type = static_cast<std::int32_t>(p->record[REC_TUPLE_COUNT_TYPE]);
+    const auto type = static_cast<std::int32_t>(p->record[N183REC_TUPLE_COUNT_TYPE]);
     if (type == 0)
         return;
     const std::uint8_t received = p->tracker.messageTuples;
-    if (p->record[REC_TUPLE_COUNT_FIELD] != kNone) {
+    if (p->record[N183REC_TUPLE_COUNT_FIELD] != kNone) {
         FieldValue announced {};
         if (fetchReceived(p, type, 0, &announced) && DictionaryValue_number(&announced) <= received)
             return;
@@ -313,8 +296,8 @@ void commitMessage(N183Parser* p)
         if (f != nullptr && f[N183F_REPOSITORY_TYPE] != 0)
             Repos_commitShadow(p->repos, f[N183F_REPOSITORY_TYPE]);
     }
-    if (p->record[REC_TUPLE_COUNT_TYPE] != 0)
-        Repos_commitShadow(p->repos, p->record[REC_TUPLE_COUNT_TYPE]);
+    if (p->record[N183REC_TUPLE_COUNT_TYPE] != 0)
+        Repos_commitShadow(p->repos, p->record[N183REC_TUPLE_COUNT_TYPE]);
 }
 
 bool dscStreamOpen(const N183Parser* p)
@@ -371,7 +354,7 @@ int N183Parser_processSentence(N183Parser* p, const char* text, std::uint32_t le
     p->record = N183Section_findSentence(p->section, p->sentence.formatter);
     if (p->record == nullptr || !N183Record_rxEnabled(p->record))
         return QVN_ERR_TR_NO_RECORD;
-    p->group = p->record[REC_GROUP];
+    p->group = p->record[N183REC_GROUP];
     std::memset(&p->keys, 0, sizeof(p->keys));
     const int sequence = MultiSentence_check(p);
     if (sequence != 0)
@@ -387,7 +370,7 @@ int N183Parser_processSentence(N183Parser* p, const char* text, std::uint32_t le
     Repos_beginCycle(p->repos);
     const int rc = parseFields(p);
     MultiSentence_done(p, rc == 0);
-    if (rc == 0 && p->tracker.complete && hasTuples(p->record)) {
+    if (rc == 0 && p->tracker.complete && N183Record_hasTuples(p->record)) {
         storeTupleCount(p);
         if (isFormatter(p, "GSV"))
             updateSatelliteStatus(p);

@@ -20,17 +20,6 @@
 
 namespace {
 
-enum N183RecordByte_e : std::uint32_t {
-    REC_TALKER = 4,
-    REC_FIELD_COUNT = 10,
-    REC_FLAGS = 11,
-    REC_TUPLE_FIRST = 12,
-    REC_TUPLE_SIZE = 13,
-    REC_TUPLE_COUNT_TYPE = 14,
-    REC_TUPLES_MAX = 15,
-};
-
-constexpr std::uint8_t kNone = 0xFF;
 constexpr std::uint8_t kMultiSentence = 0x01;
 constexpr std::uint8_t kSequentialId = 0x02;
 constexpr std::uint8_t kNoSequenceId = 255;
@@ -38,11 +27,6 @@ constexpr std::uint8_t kNoSequenceId = 255;
 bool isFormatter(const std::uint8_t* record, const char* letters)
 {
     return N183Record_isFormatter(record, letters);
-}
-
-bool hasTuples(const std::uint8_t* record)
-{
-    return record[REC_TUPLE_SIZE] != 0 && record[REC_TUPLE_FIRST] != kNone;
 }
 
 bool fetchUsable(N183Controller* c, std::int32_t type, std::uint8_t reference, std::uint8_t instance, FieldValue* out)
@@ -164,9 +148,9 @@ int writeDataFields(N183Controller* c)
         if (!fetchUsable(c, RD_CalculationType, 0, 0, &kind) || DictionaryValue_number(&kind) != wanted)
             return QVN_ERR_TR_NOTHING_TO_SEND;
     }
-    const std::uint32_t fieldCount = record[REC_FIELD_COUNT];
-    const bool tuples = hasTuples(record) && record[REC_TUPLE_FIRST] < fieldCount;
-    const std::uint32_t plainEnd = tuples ? record[REC_TUPLE_FIRST] : fieldCount;
+    const std::uint32_t fieldCount = record[N183REC_FIELD_COUNT];
+    const bool tuples = N183Record_hasTuples(record) && record[N183REC_TUPLE_FIRST] < fieldCount;
+    const std::uint32_t plainEnd = tuples ? record[N183REC_TUPLE_FIRST] : fieldCount;
     Outcome outcome { 0, 0 };
     for (std::uint32_t i = 0; i < plainEnd && outcome.result == 0; ++i) {
         const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
@@ -176,7 +160,7 @@ int writeDataFields(N183Controller* c)
     std::uint32_t tupleEnd = plainEnd;
     if (tuples && outcome.result == 0) {
         const std::uint8_t* first = N183Section_fieldOf(c->section, record, plainEnd);
-        const std::uint32_t size = record[REC_TUPLE_SIZE];
+        const std::uint32_t size = record[N183REC_TUPLE_SIZE];
         const std::uint32_t firstPosition = first != nullptr ? first[N183F_POSITION] : 0;
         while (tupleEnd < fieldCount) {
             const std::uint8_t* f = N183Section_fieldOf(c->section, record, tupleEnd);
@@ -185,7 +169,7 @@ int writeDataFields(N183Controller* c)
             ++tupleEnd;
         }
         std::uint32_t inSentence = 0;
-        while (inSentence < record[REC_TUPLES_MAX] && c->tuplesWritten < c->tuplesToWrite && outcome.result == 0) {
+        while (inSentence < record[N183REC_TUPLES_MAX] && c->tuplesWritten < c->tuplesToWrite && outcome.result == 0) {
             for (std::uint32_t i = plainEnd; i < tupleEnd && outcome.result == 0; ++i) {
                 const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
                 if (f != nullptr)
@@ -248,23 +232,23 @@ int N183Controller_prepare(N183Controller* c, const std::uint8_t* record, std::u
     c->record = record;
     c->tuplesWritten = 0;
     c->tuplesToWrite = 1;
-    if (hasTuples(record)) {
-        c->tuplesToWrite = record[REC_TUPLES_MAX];
+    if (N183Record_hasTuples(record)) {
+        c->tuplesToWrite = record[N183REC_TUPLES_MAX];
         FieldValue count {};
-        if (record[REC_TUPLE_COUNT_TYPE] != 0 && fetchUsable(c, record[REC_TUPLE_COUNT_TYPE], 0, 0, &count))
+        if (record[N183REC_TUPLE_COUNT_TYPE] != 0 && fetchUsable(c, record[N183REC_TUPLE_COUNT_TYPE], 0, 0, &count))
             c->tuplesToWrite = static_cast<std::uint32_t>(std::llround(DictionaryValue_number(&count)));
     }
     *sentences = 1;
     c->sentences = -1;
     c->sequenceId = kNoSequenceId;
-    if ((record[REC_FLAGS] & kMultiSentence) != 0) {
-        if (record[REC_TUPLE_SIZE] == 0 || record[REC_TUPLES_MAX] == 0)
+    if ((record[N183REC_FLAGS] & kMultiSentence) != 0) {
+        if (record[N183REC_TUPLE_SIZE] == 0 || record[N183REC_TUPLES_MAX] == 0)
             return QVN_ERR_TR_NO_TUPLE_SIZE;
-        *sentences = (c->tuplesToWrite + record[REC_TUPLES_MAX] - 1) / record[REC_TUPLES_MAX];
+        *sentences = (c->tuplesToWrite + record[N183REC_TUPLES_MAX] - 1) / record[N183REC_TUPLES_MAX];
         if (*sentences == 0)
             return QVN_ERR_TR_CRITICAL_FIELD;
         c->sentences = static_cast<std::int32_t>(*sentences);
-        if ((record[REC_FLAGS] & kSequentialId) != 0) {
+        if ((record[N183REC_FLAGS] & kSequentialId) != 0) {
             c->sequenceId = c->sequenceCounter;
             c->sequenceCounter = static_cast<std::uint8_t>((c->sequenceCounter + 1) % 10);
         }
@@ -278,8 +262,8 @@ void N183Controller_beginSentence(N183Controller* c, std::int32_t number)
     SentenceBuilder_reset(&c->builder, N183Section_fieldSpan(c->section, record) + 1);
     char address[7];
     address[0] = N183Record_isEncapsulated(record) ? '!' : '$';
-    address[1] = static_cast<char>(record[REC_TALKER]);
-    address[2] = static_cast<char>(record[REC_TALKER + 1]);
+    address[1] = static_cast<char>(record[N183REC_TALKER]);
+    address[2] = static_cast<char>(record[N183REC_TALKER + 1]);
     const std::int32_t code = static_cast<std::int32_t>(StandardsLib::dbReadU32(record));
     address[3] = static_cast<char>(code >> 24);
     address[4] = static_cast<char>(code >> 16);
