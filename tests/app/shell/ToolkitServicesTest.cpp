@@ -5,10 +5,10 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
-#include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/ToolkitServices.h"
 #include "app/shell/app/UIManager.h"
 #include "app/routes/support/UserFolders.h"
+#include "app/shell/support/ShownBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +21,16 @@
 
 namespace {
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-std::vector<Box> g_boxes;
-
-int keepBox(const std::string& caption, const std::string& text, long)
-{
-    g_boxes.push_back({ caption, text });
-    return 0;
-}
+auto& g_boxes = ShellTest::shownBoxes();
 
 class ShellServices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
-        setMessageBoxSink(&keepBox);
+        ShellTest::keepBoxes();
         settingsPath = (folders.root() / "settings.json").string();
     }
-    void TearDown() override { setMessageBoxSink(nullptr); }
+    void TearDown() override { ShellTest::showBoxesAgain(); }
 
     void writeSettings(const std::string& json) { std::ofstream(settingsPath) << json; }
 

@@ -5,9 +5,9 @@
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
-#include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
 #include "common/errors/QuorErr.h"
+#include "app/shell/support/ShownBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,7 @@
 
 namespace {
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-std::vector<Box> g_boxes;
-
-int keepBox(const std::string& caption, const std::string& text, long)
-{
-    g_boxes.push_back({ caption, text });
-    return 0;
-}
+auto& g_boxes = ShellTest::shownBoxes();
 
 // Answers every get with the reply text, or throws the failure when one is set; keeps the
 // parameters of the last request.
@@ -70,11 +60,10 @@ class FacadeDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
-        setMessageBoxSink(&keepBox);
+        ShellTest::keepBoxes();
         routes->init(std::make_shared<RuntimeManager>(), false);
     }
-    void TearDown() override { setMessageBoxSink(nullptr); }
+    void TearDown() override { ShellTest::showBoxesAgain(); }
 
     ScriptedConfig& config() { return *routes->config; }
 

@@ -4,7 +4,6 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
-#include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
@@ -16,6 +15,7 @@
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "support/N2KLogReader.h"
+#include "app/shell/support/ShownBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +31,8 @@ namespace {
 
 using namespace Shell;
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-std::vector<Box> g_boxes;
-int g_answer = wxNO;
-
-int answerBox(const std::string& caption, const std::string& text, long)
-{
-    g_boxes.push_back({ caption, text });
-    return g_answer;
-}
+auto& g_boxes = ShellTest::shownBoxes();
+int& g_answer = ShellTest::boxAnswer();
 
 // The main window with its ribbon on a real UI facade, the gateway simulator on a pty behind it.
 class RibbonFrameTest : public ::testing::Test {
@@ -51,9 +41,7 @@ protected:
     {
         if (!PtyPair::socatAvailable())
             GTEST_SKIP() << "socat is not installed";
-        g_boxes.clear();
-        g_answer = wxNO;
-        setMessageBoxSink(&answerBox);
+        ShellTest::keepBoxes(wxNO);
         routes->init(runtimeManager, true);
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
@@ -100,7 +88,7 @@ protected:
         std::string body;
         routes->dispatch("api/DeviceMap", "get", body, { "Offline", "Offline", "0" });
         runtimeManager->setLogger(nullptr);
-        setMessageBoxSink(nullptr);
+        ShellTest::showBoxesAgain();
     }
 
     // What the settings held when the program started.
