@@ -1,4 +1,5 @@
 #include "app/gui/support/GuiTestSupport.h"
+#include "app/gui/support/WxTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace GuiTest {
 
@@ -39,9 +39,7 @@ public:
 void pumpEvents()
 {
     for (int round = 0; round < 20; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle(); // windows closed with Destroy go here
+        pumpOnce();
         if (!wxTheApp->HasPendingEvents())
             break;
     }
@@ -49,14 +47,7 @@ void pumpEvents()
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pumpUntil(done, static_cast<int>(timeout.count()));
 }
 
 wxWindow* makeTestFrame(const wxSize& size)

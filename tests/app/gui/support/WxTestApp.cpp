@@ -61,6 +61,8 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
+} // namespace
+
 void pumpOnce()
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -73,8 +75,6 @@ void pumpOnce()
     if (loop)
         loop->YieldFor(wxEVT_CATEGORY_ALL);
 }
-
-} // namespace
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {

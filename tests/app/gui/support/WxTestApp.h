@@ -11,6 +11,9 @@ namespace GuiTest {
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // Runs queued events for about ms milliseconds.
 void pumpFor(int ms);
+// One round: the window system's events, the queued events and notices, then idle time (which
+// deletes destroyed windows).
+void pumpOnce();
 
 // A shown window of the given size to put controls in; destroyed by the caller (Destroy).
 wxWindow* makeFrame(int width = 640, int height = 360);
