@@ -10,6 +10,7 @@
 #include "standards/tables/FieldBits.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KBinding.h"
+#include "standards/translation/decoder/N2KFieldGap.h"
 #include "standards/translation/decoder/N2KFieldRecord.h"
 
 namespace {
@@ -131,13 +132,12 @@ std::uint32_t aisBinary(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t at
     return bits;
 }
 
-// Decodes one plain field; returns the bits it consumed.
-std::uint32_t decodeField(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t addition, std::uint8_t k)
+// Decodes one plain field starting at bit at64; returns the bits it consumed.
+std::uint32_t decodeField(N2KDecoder* d, const N2KFieldRecord& f, std::uint64_t at64, std::uint8_t k)
 {
     const std::uint32_t type = f.type;
     if (type == RD_AIS_BinaryDataField1)
         return 0;
-    const std::uint64_t at64 = std::uint64_t { f.bitOffset } + addition;
     if (at64 >= d->payloadBits)
         return 0;
     const auto at = static_cast<std::uint32_t>(at64);
@@ -224,8 +224,28 @@ void readKeys(N2KDecoder* d)
     }
 }
 
-// Plain fields from..to-1 of the record; returns the bits they consumed.
-std::uint32_t decodeRange(N2KDecoder* d, std::uint32_t from, std::uint32_t to, std::uint32_t addition, std::uint8_t k)
+// Where the field after f starts when f, begun at bit at, consumed the bits. A variable-length
+// field that could not be read leaves the rest of the message without positions.
+std::uint64_t nextPosition(const N2KFieldRecord& f, std::uint64_t at, std::uint32_t consumed)
+{
+    if (consumed > 0 || f.type == RD_AIS_BinaryDataField1)
+        return at + consumed;
+    if (f.bitLength == kN2KVariableLength)
+        return kN2KNoPosition;
+    return at + f.bitLength;
+}
+
+// Where the next field starts that has no bit offset of its own, after the field last decoded.
+struct FollowCursor {
+    std::uint64_t next;
+    std::int32_t lastField; // -1 before the first
+};
+
+// Plain fields from..to-1 of the record; returns the bits they consumed. A field with its own bit
+// offset starts there (plus the addition of earlier repetitions); one that follows a
+// variable-length field starts where the field before it ended.
+std::uint32_t decodeRange(
+    N2KDecoder* d, std::uint32_t from, std::uint32_t to, std::uint32_t addition, std::uint8_t k, FollowCursor* cursor)
 {
     std::uint32_t consumed = 0;
     for (std::uint32_t i = from; i < to; ++i) {
@@ -233,9 +253,17 @@ std::uint32_t decodeRange(N2KDecoder* d, std::uint32_t from, std::uint32_t to, s
         if (bytes == nullptr)
             break;
         const N2KFieldRecord f = N2KFieldRecord_read(bytes);
-        if ((f.flags & N2KFIELD_KEY_MASK) != 0)
+        const std::uint64_t at = f.bitOffset == kN2KFollowsPrevious
+            ? N2KFieldGap_follow(d->message.PGN, cursor->lastField, f.fieldNumber, cursor->next)
+            : std::uint64_t { f.bitOffset } + addition;
+        cursor->lastField = f.fieldNumber;
+        if ((f.flags & N2KFIELD_KEY_MASK) != 0) {
+            cursor->next = at + f.bitLength;
             continue;
-        consumed += decodeField(d, f, addition, k);
+        }
+        const std::uint32_t used = decodeField(d, f, at, k);
+        cursor->next = nextPosition(f, at, used);
+        consumed += used;
     }
     return consumed;
 }
@@ -252,7 +280,7 @@ std::uint32_t repeatCount(N2KDecoder* d)
     return v.value < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(v.value, kMaxRepeats));
 }
 
-void decodeRepeats(N2KDecoder* d)
+void decodeRepeats(N2KDecoder* d, FollowCursor* cursor)
 {
     const std::uint32_t fieldCount = d->record[N2KRecordByte::kFieldCount];
     const std::uint32_t start = d->record[N2KRecordByte::kTupleFirstField];
@@ -260,7 +288,7 @@ void decodeRepeats(N2KDecoder* d)
     const std::uint32_t count = repeatCount(d);
     std::uint32_t addition = 0;
     for (std::uint32_t k = 0;; ++k) {
-        const std::uint32_t consumed = decodeRange(d, start, end, addition, static_cast<std::uint8_t>(k));
+        const std::uint32_t consumed = decodeRange(d, start, end, addition, static_cast<std::uint8_t>(k), cursor);
         addition += consumed;
         if (k + 1 >= count || consumed == 0 || addition >= d->payloadBits)
             break;
@@ -379,9 +407,10 @@ void N2KDecoder_decode(N2KDecoder* decoder, const N2KPayload* message)
     const bool repeats = N2KRecord_hasRepeatGroup(decoder->record);
     const std::uint32_t fixedEnd
         = repeats ? std::min<std::uint32_t>(fieldCount, decoder->record[N2KRecordByte::kTupleFirstField]) : fieldCount;
-    decodeRange(decoder, 0, fixedEnd, 0, 0);
+    FollowCursor cursor { 0, -1 };
+    decodeRange(decoder, 0, fixedEnd, 0, 0, &cursor);
     if (repeats)
-        decodeRepeats(decoder);
+        decodeRepeats(decoder, &cursor);
     if (message->PGN == kPgnSatellitesInView)
         deriveSolutionSatellites(decoder);
     Sink_end(decoder->sink);

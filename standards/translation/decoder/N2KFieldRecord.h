@@ -21,6 +21,12 @@ enum N2KFieldFlag_e : std::uint16_t {
     N2KFIELD_KEY_MASK = 0x18,
 };
 
+// The bit offset of a field that follows a variable-length one: it starts where the field before
+// it ends, which only the message's own bytes tell.
+inline constexpr std::uint32_t kN2KFollowsPrevious = 0xFFFF;
+// The bit length of a variable-length field.
+inline constexpr std::uint32_t kN2KVariableLength = 0xFFFF;
+
 struct N2KFieldRecord {
     std::uint16_t flags;
     std::uint16_t ddIndex;

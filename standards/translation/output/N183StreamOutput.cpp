@@ -85,6 +85,16 @@ void beginGroup(N183Controller* c, std::int32_t value)
     N183Controller_beginSentence(c, 1);
 }
 
+// The values without a field of their own that the end of a DSC call writes. A whole call PGN
+// carries more (times of receipt, the expansion flag, ...): keeping those too would fill the
+// value table and drop the call.
+bool endOfDscReads(std::uint32_t type)
+{
+    return type == RD_DSC_UTCTimeOfPosition || type == RD_DSC_LatitudeOfVesselReported
+        || type == RD_DSC_LongitudeOfVesselReported || type == RD_DSC_SubsequentCommunicationOrSecondTelecommand
+        || type == RD_DSC_CallingRxFrequencyOrChannel;
+}
+
 int dscValue(N183Controller* c, std::uint32_t type, const FieldValue* value)
 {
     const double number = DictionaryValue_number(value);
@@ -103,7 +113,7 @@ int dscValue(N183Controller* c, std::uint32_t type, const FieldValue* value)
         return 0;
     }
     if (fieldOfType(c, type) == nullptr)
-        return keepValue(c, type, value);
+        return endOfDscReads(type) ? keepValue(c, type, value) : 0;
     return writeFieldOfType(c, type, value);
 }
 

@@ -11,6 +11,7 @@
 #include "standards/tables/FieldBits.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KBinding.h"
+#include "standards/translation/decoder/N2KFieldGap.h"
 #include "standards/translation/decoder/N2KFieldRecord.h"
 #include "standards/translation/engine/InstanceSet.h"
 
@@ -41,6 +42,7 @@ void clear(N2KController* c)
     c->set = nullptr;
     c->record = nullptr;
     c->streamIgnored = 0;
+    N2KHeldStream_clear(&c->held);
     byteZozRewind(&c->buffer);
 }
 
@@ -283,16 +285,13 @@ int streamValue(N2KController* c, std::uint32_t type, const FieldValue* v)
     return 0;
 }
 
-int streamBytes(N2KController* c, std::uint32_t type, const ByteZoz* item)
+// Writes a bytes item of the field at byte position at; *end is the byte after what it takes.
+int writeBytes(N2KController* c, const N2KFieldRecord& f, std::uint32_t type, const ByteZoz* item, std::uint32_t at,
+    std::uint32_t* end)
 {
-    std::uint32_t index = 0;
-    const std::uint8_t* bytes = streamField(c, type, &index);
-    if (bytes == nullptr || item == nullptr)
-        return QVN_ERR_TR_MISSING;
-    const N2KFieldRecord f = N2KFieldRecord_read(bytes);
     const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
-    std::uint32_t at = streamPosition(c, f, index) / 8;
     auto count = static_cast<std::uint32_t>(item->length);
+    std::uint32_t fieldEnd = 0;
     if (dd != nullptr && dd->dataType == N2KDT_CH8OR16) {
         if (at + kStringHeader >= kN2KControllerBufferSize)
             return QVN_ERR_TR_STREAM_TOO_LONG;
@@ -304,16 +303,113 @@ int streamBytes(N2KController* c, std::uint32_t type, const ByteZoz* item)
         }
         c->bytes[at] = static_cast<std::uint8_t>(length);
         c->bytes[at + 1] = 1;
+        fieldEnd = at + length;
         at = textAt;
+        // The text takes no more than the length byte gives it.
+        count = std::min(count, fieldEnd > at ? fieldEnd - at : 0);
     } else if (dd != nullptr && dd->dataType == N2KDT_CHAR8) {
         // A fixed text field takes no more than its own bytes.
         count = std::min(count, f.bitLength / 8);
+        fieldEnd = at + f.bitLength / 8;
     }
     if (at + count >= kN2KControllerBufferSize)
         return QVN_ERR_TR_STREAM_TOO_LONG;
     if (count > 0)
         std::memcpy(c->bytes + at, item->data, count);
-    c->buffer.length = std::max<std::uint64_t>(c->buffer.length, at + count);
+    *end = std::max(fieldEnd, at + count);
+    c->buffer.length = std::max<std::uint64_t>(c->buffer.length, *end);
+    return 0;
+}
+
+int streamBytes(N2KController* c, std::uint32_t type, const ByteZoz* item)
+{
+    std::uint32_t index = 0;
+    const std::uint8_t* bytes = streamField(c, type, &index);
+    if (bytes == nullptr || item == nullptr)
+        return QVN_ERR_TR_MISSING;
+    const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+    std::uint32_t end = 0;
+    return writeBytes(c, f, type, item, streamPosition(c, f, index) / 8, &end);
+}
+
+// Places one held field at bit *at (or its held item, when the stream sent one) and moves *at
+// past it. A variable string the stream left out is written empty, so that the fields after it
+// keep their places.
+int placeHeld(N2KController* c, const N2KFieldRecord& f, const N2KHeldItem* item, std::uint64_t* at)
+{
+    const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+    const bool variableString = dd != nullptr && dd->dataType == N2KDT_CH8OR16;
+    if (variableString || (item != nullptr && item->isBytes)) {
+        if (*at % 8 != 0 || *at / 8 >= kN2KControllerBufferSize)
+            return QVN_ERR_TR_PGN_TOO_LONG;
+        ByteZoz view;
+        if (item != nullptr && item->isBytes)
+            N2KHeldStream_view(&c->held, item, &view);
+        else
+            byteZozInitView(&view, c->bytes, 0);
+        std::uint32_t end = 0;
+        const int rc = writeBytes(c, f, f.type, &view, static_cast<std::uint32_t>(*at / 8), &end);
+        if (rc != 0)
+            return rc;
+        *at = variableString ? std::uint64_t { end } * 8 : *at + f.bitLength;
+        return 0;
+    }
+    if (f.bitLength == kN2KVariableLength)
+        return QVN_ERR_TR_MISSING; // no way to tell where the fields after it start
+    if (*at + f.bitLength > kBufferBits)
+        return QVN_ERR_TR_PGN_TOO_LONG;
+    if (dd != nullptr && (f.flags & N2KFIELD_KEY_MASK) == 0) {
+        if (item != nullptr) {
+            writeValue(c, f, dd, item->value, static_cast<std::uint32_t>(*at));
+        } else if (isSignedDD(dd)) {
+            // As in the fixed part: the 0xFF fill would read -1 in a signed field.
+            FieldValue none {};
+            FieldValue_initNotAvailable(&none);
+            writeValue(c, f, dd, none, static_cast<std::uint32_t>(*at));
+        }
+    }
+    *at += f.bitLength;
+    c->buffer.length = std::max<std::uint64_t>(c->buffer.length, (*at + 7) / 8);
+    return 0;
+}
+
+// Lays out the held items of the stream in field order: a field with a bit offset of its own
+// starts there, any other right after the field before it; the tuple items follow the fixed
+// part in the order they came. QVN_ERR_TR_PGN_TOO_LONG when they do not fit the PGN.
+int layoutHeld(N2KController* c)
+{
+    const std::uint8_t* record = c->record;
+    const std::uint32_t fieldCount = record[N2KRecordByte::kFieldCount];
+    const std::uint32_t tupleFirst = std::min<std::uint32_t>(fieldCount, record[N2KRecordByte::kTupleFirstField]);
+    std::uint64_t at = 0;
+    std::int32_t last = -1;
+    const auto place = [&](const N2KFieldRecord& f, const N2KHeldItem* item) {
+        at = f.bitOffset == kN2KFollowsPrevious ? N2KFieldGap_follow(c->pgn, last, f.fieldNumber, at) : f.bitOffset;
+        last = f.fieldNumber;
+        return placeHeld(c, f, item, &at);
+    };
+    for (std::uint32_t i = 0; i < tupleFirst; ++i) {
+        const std::uint8_t* bytes = N2KSection_fieldOf(c->section, record, i);
+        if (bytes == nullptr)
+            break;
+        const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+        const N2KHeldItem* item = (f.flags & N2KFIELD_KEY_MASK) == 0 ? N2KHeldStream_last(&c->held, f.type) : nullptr;
+        const int rc = place(f, item);
+        if (rc != 0)
+            return rc;
+    }
+    for (std::uint32_t k = 0; k < c->held.itemCount; ++k) {
+        const N2KHeldItem* item = &c->held.items[k];
+        std::uint32_t index = 0;
+        const std::uint8_t* bytes = streamField(c, item->type, &index);
+        if (bytes == nullptr || index < tupleFirst)
+            continue;
+        N2KFieldRecord f = N2KFieldRecord_read(bytes);
+        f.bitOffset = kN2KFollowsPrevious; // tuples are appended
+        const int rc = place(f, item);
+        if (rc != 0)
+            return rc;
+    }
     return 0;
 }
 
@@ -362,6 +458,11 @@ void beginStream(N2KController* c)
         clear(c);
         c->streamIgnored = 1;
         return;
+    }
+    for (std::uint32_t i = 0; i < record[N2KRecordByte::kFieldCount]; ++i) {
+        const std::uint8_t* bytes = N2KSection_fieldOf(c->section, record, i);
+        if (bytes != nullptr && N2KFieldRecord_read(bytes).bitOffset == kN2KFollowsPrevious)
+            c->held.active = 1;
     }
     // Stream PGNs with tuples grow from their fixed part.
     if (N2KRecord_hasRepeatGroup(record) && c->pgn != kPgnDscCall) {
@@ -430,7 +531,9 @@ void N2KController_streamEvent(void* user, std::uint32_t event, std::uint32_t ty
     if (c->streamIgnored || c->pgn == 0)
         return;
     if (event == SINK_EVENT_END) {
-        send(c);
+        if (!c->held.active || layoutHeld(c) == 0)
+            send(c);
+        N2KHeldStream_clear(&c->held);
         return;
     }
     if (c->pgn == kPgnProprietary) {
@@ -440,6 +543,17 @@ void N2KController_streamEvent(void* user, std::uint32_t event, std::uint32_t ty
     }
     if (c->record == nullptr)
         return;
+    if (c->held.active) {
+        // Items of data types the PGN does not carry are dropped here, as below.
+        std::uint32_t index = 0;
+        if (streamField(c, type, &index) == nullptr)
+            return;
+        if (event == SINK_EVENT_VALUE)
+            N2KHeldStream_addValue(&c->held, type, static_cast<const FieldValue*>(item));
+        else if (event == SINK_EVENT_BYTES)
+            N2KHeldStream_addBytes(&c->held, type, static_cast<const ByteZoz*>(item));
+        return;
+    }
     if (event == SINK_EVENT_VALUE)
         streamValue(c, type, static_cast<const FieldValue*>(item));
     else if (event == SINK_EVENT_BYTES)

@@ -4,6 +4,7 @@
 #include "common/support/ByteZoz.h"
 #include "standards/database/DBImageReader.h"
 #include "standards/translation/decoder/DecodedItemSink.h"
+#include "standards/translation/output/N2KHeldStream.h"
 
 struct RepositoryContext;
 struct InstanceSet;
@@ -34,6 +35,7 @@ struct N2KController {
     InstanceSet* set; // of the periodic PGN being built; null for stream PGNs
     const std::uint8_t* record; // being built
     std::uint8_t streamIgnored; // the open stream's PGN is disabled or unknown
+    N2KHeldStream held; // items of a stream PGN laid out when it ends
 };
 
 void N2KController_init(N2KController* controller, RepositoryContext* repos, const DBN2KView* section,

@@ -249,3 +249,64 @@ TEST(N2KController, StreamFieldsWithoutAValueReadNotAvailable)
 }
 
 } // namespace
+
+namespace {
+
+// The fields of a DSC call after its telephone number have no bit offset of their own: they
+// follow the telephone field however long it is, and in whatever order the stream brings them.
+TEST(N2KControllerDsc, FieldsAfterTheTelephoneNumberFollowIt)
+{
+    EngineBench bench({}, StandardsLib::DBTT_KTR_AIS);
+    DecodedItemSink* sink = &bench.engine->sink;
+    const auto value = [sink](std::uint32_t type, double number) {
+        FieldValue v {};
+        repositoryScaleValue(&v, static_cast<std::int32_t>(type), number);
+        Sink_emitValue(sink, type, &v);
+    };
+    const auto bytes = [sink](std::uint32_t type, const std::string& text) {
+        ByteZoz view;
+        byteZozInitView(&view, text.data(), text.size());
+        Sink_emitItem(sink, SINK_EVENT_BYTES, type, &view);
+    };
+    struct Case {
+        const char* what;
+        std::string telephone; // empty: the stream brings none
+        std::uint32_t latitudeAt; // byte
+        bool sent;
+    };
+    const Case cases[] = {
+        { "no telephone number", "", 23, true },
+        { "a short one", "0044", 27, true },
+        { "one beyond the PGN", std::string(220, '1'), 0, false },
+    };
+    for (const Case& c : cases) {
+        bench.pgns.clear();
+        Sink_beginGroup(sink, kSinkChannelN183, kSinkGroupDSC);
+        value(RD_DSC_LatitudeOfVesselReported, 42.5);
+        value(RD_DSC_LongitudeOfVesselReported, -83.25);
+        value(RD_DSC_FormatSymbol, 120);
+        if (!c.telephone.empty())
+            bytes(RD_DSC_TelephoneNumber, c.telephone);
+        value(RD_DSC_EosSymbol, 117);
+        Sink_end(sink);
+        const auto calls = bench.pgnsOf(129808);
+        ASSERT_EQ(calls.size(), c.sent ? 1u : 0u) << c.what;
+        if (!c.sent)
+            continue;
+        const std::vector<std::uint8_t>& data = calls[0].data;
+        EXPECT_EQ(data.size(), 78u) << c.what;
+        // Length byte (text + 2) and encoding byte (ASCII) before the text.
+        EXPECT_EQ(data[21], c.telephone.size() + 2) << c.what;
+        EXPECT_EQ(data[22], 1) << c.what;
+        FieldValue latitude {};
+        fieldBitsToValue(&latitude, 32, data.data(), static_cast<int>(c.latitudeAt * 8), true);
+        EXPECT_EQ(latitude.value, 425000000) << c.what;
+        const std::map<std::uint32_t, FieldValue> fields = fieldsOf(calls[0]);
+        expectValue(fields, 0, 120, c.what);
+        expectValue(fields, 8, 42.5, c.what);
+        expectValue(fields, 9, -83.25, c.what);
+        expectValue(fields, 12, 117, c.what);
+    }
+}
+
+} // namespace
