@@ -69,10 +69,18 @@ void TranslateN183N2KTest::runN2KTest(bool force)
     scheduler.force = 0;
 }
 
+void TranslateN183N2KTest::onN2KMessage(const std::shared_ptr<N2KMsg>& message)
+{
+    m_pgns.push_back(message);
+    if (message != nullptr)
+        m_container.append(*message);
+}
+
 void TranslateN183N2KTest::clearProduced()
 {
     m_sentences.clear();
     m_pgns.clear();
+    m_container.clear();
 }
 
 } // namespace QuorKitLib

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/translation/N2KMsgContainer.h"
 #include "model/translation/TranslateN183N2K_Using_KTR_c.h"
 
 namespace QuorKitLib {
@@ -47,15 +48,18 @@ public:
     void runN2KTest(bool force);
 
     void onN183Message(const std::shared_ptr<N183Msg>& message) override { m_sentences.push_back(message); }
-    void onN2KMessage(const std::shared_ptr<N2KMsg>& message) override { m_pgns.push_back(message); }
+    void onN2KMessage(const std::shared_ptr<N2KMsg>& message) override;
 
     const std::vector<std::shared_ptr<N183Msg>>& sentences() const { return m_sentences; }
     const std::vector<std::shared_ptr<N2KMsg>>& pgns() const { return m_pgns; }
+    // Copies of the PGNs produced, to count, send on or decode again.
+    N2KMsgContainer& container() { return m_container; }
     void clearProduced();
 
 private:
     std::vector<std::shared_ptr<N183Msg>> m_sentences;
     std::vector<std::shared_ptr<N2KMsg>> m_pgns;
+    N2KMsgContainer m_container;
 };
 
 } // namespace QuorKitLib
