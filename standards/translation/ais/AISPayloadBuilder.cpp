@@ -55,10 +55,23 @@ Placement place(AISPayloadBuilder* b, std::uint32_t type)
             // A second row of the same type (a name's extension) is looked up by its caller.
             return p;
         }
-        if (aisField != AISF_BINARY_DATA && bits != kVariableBits)
+        if (aisField == AISF_BINARY_DATA && b->binaryBits > 0)
+            position = (position + 7) / 8 * 8 + b->binaryBits;
+        else if (aisField != AISF_BINARY_DATA && bits != kVariableBits)
             position += bits;
     }
     return p;
+}
+
+std::uint32_t rowBits(const AISPayloadBuilder* b, std::uint32_t first, std::uint32_t last)
+{
+    AISCursor c = b->cursor;
+    std::uint32_t bits = 0;
+    for (std::uint32_t k = first; k <= last && k < AISCursor_fieldCount(&c); ++k) {
+        AISCursor_selectField(&c, k);
+        bits += AISCursor_fieldBits(&c);
+    }
+    return bits;
 }
 
 void writeRaw(AISPayloadBuilder* b, std::uint32_t position, std::uint32_t bits, std::int64_t raw)
@@ -145,6 +158,7 @@ void AISPayloadBuilder_begin(AISPayloadBuilder* b, std::uint8_t messageId, std::
     AISCursor_findMessage(&b->cursor, messageId, part);
     b->skipFirst = 1000;
     b->skipLast = -1;
+    b->binaryBits = 0;
     b->dimensionsSeen = 0;
     b->transceiver = 128;
     b->open = AISCursor_isValid(&b->cursor);
@@ -179,9 +193,12 @@ void AISPayloadBuilder_value(AISPayloadBuilder* b, std::uint32_t type, const Fie
         return;
     }
     const std::uint8_t id = b->cursor.messageId;
-    if (type == RD_AIS_DestinationIndicator && usable && number == 0 && (id == 25 || id == 26)) {
+    if (type == RD_AIS_DestinationIndicator && usable && number == 0 && (id == 25 || id == 26) && b->skipLast < 0) {
         b->skipFirst = 5; // the destination and its spare
         b->skipLast = 6;
+        // The message is shorter by them.
+        const std::uint32_t skipped = rowBits(b, 5, 6);
+        b->bits = b->bits > skipped ? b->bits - skipped : 0;
     }
     // Dimensions arrive as length and beam with the reference point's distances to stern and
     // starboard; the message carries the four distances.
@@ -246,11 +263,20 @@ void AISPayloadBuilder_bytes(AISPayloadBuilder* b, std::uint32_t type, const std
             position += AISCursor_fieldBits(&c);
         }
         const std::uint32_t start = (position + 7) / 8;
-        for (std::uint64_t i = 0; i < n && start + i < kAISBuilderBytes; ++i)
-            b->bytes[start + i] = bytes[i];
-        const auto end = static_cast<std::uint32_t>((start + n < kAISBuilderBytes ? start + n : kAISBuilderBytes) * 8);
-        if (end > b->bits)
-            b->bits = end;
+        // The fields after the binary data (message 26's communication state) were written
+        // behind the data inserted so far: they move behind the new data.
+        const std::uint32_t tailAt = start * 8 + b->binaryBits;
+        const std::uint32_t tailBits = b->bits > tailAt ? b->bits - tailAt : 0;
+        std::uint8_t tail[kAISBuilderBytes];
+        const std::uint32_t tailBytes = (tailBits + 7) / 8;
+        std::memcpy(tail, b->bytes + tailAt / 8, tailBytes);
+        std::memset(b->bytes + start, 0, kAISBuilderBytes - start);
+        const std::uint64_t room = kAISBuilderBytes - start - tailBytes;
+        const auto count = static_cast<std::uint32_t>(n < room ? n : room);
+        std::memcpy(b->bytes + start, bytes, count);
+        std::memcpy(b->bytes + start + count, tail, tailBytes);
+        b->binaryBits = count * 8;
+        b->bits = (start + count) * 8 + tailBits;
         return;
     }
     Placement p = place(b, type);

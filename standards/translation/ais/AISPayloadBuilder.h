@@ -16,6 +16,7 @@ struct AISPayloadBuilder {
     AISCursor cursor;
     std::int32_t skipFirst; // map rows of the variant left out (broadcast radio messages)
     std::int32_t skipLast;
+    std::uint32_t binaryBits; // of the binary data inserted; the fields after it follow it
     std::int64_t length; // bow + stern, waiting for the stern
     std::int64_t beam; // port + starboard, waiting for starboard
     std::int64_t aft;

@@ -26,6 +26,7 @@ void AISReassembly_reset(AISReassembly* r, std::uint32_t serial)
     r->complete = false;
     r->overflow = false;
     r->addressedOrBroadcast = false;
+    r->fillBits = 0;
     r->valueCount = 0;
 }
 
@@ -66,7 +67,8 @@ const AISSentenceValue* AISReassembly_findValue(const AISReassembly* r, std::uin
 
 std::uint32_t AISReassembly_payloadBits(const AISReassembly* r)
 {
-    return r->overflow ? 0 : r->characters * 6;
+    const std::uint32_t bits = r->characters * 6;
+    return r->overflow || r->fillBits > bits ? 0 : bits - r->fillBits;
 }
 
 const std::uint8_t* AISReassembly_payload(AISReassembly* r)

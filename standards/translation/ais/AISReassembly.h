@@ -31,6 +31,7 @@ struct AISReassembly {
     bool complete;
     bool overflow; // more characters than the longest message: the message is dropped
     bool addressedOrBroadcast; // ABM or BBM: the payload holds only the binary data
+    std::uint8_t fillBits; // of the latest sentence: the bits of its last character that are no payload
     AISSentenceValue values[kAISValueTableSize];
     std::uint32_t valueCount;
 };
@@ -45,7 +46,8 @@ void AISReassembly_append(AISReassembly* r, const char* characters);
 // Adds a (data type, value) pair given by a sentence field; the seventh and later are dropped.
 void AISReassembly_addValue(AISReassembly* r, std::uint32_t type, const FieldValue* value);
 const AISSentenceValue* AISReassembly_findValue(const AISReassembly* r, std::uint32_t type);
-// The payload bits assembled; 0 for an overflowed message.
+// The payload bits assembled, less the fill bits of the last sentence; 0 for an overflowed
+// message.
 std::uint32_t AISReassembly_payloadBits(const AISReassembly* r);
 const std::uint8_t* AISReassembly_payload(AISReassembly* r);
 

@@ -61,6 +61,11 @@ int takeField(N183Parser* p, const std::uint8_t* f)
         return 0;
     }
     case DT0183_Enc_FillBits:
+        // Binary data runs to the end of the payload: the padding of the last character is
+        // not part of it.
+        if (r.serial == MultiSentence_serial(p) && text[0] >= '0' && text[0] <= '5' && text[1] == '\0')
+            r.fillBits = static_cast<std::uint8_t>(text[0] - '0');
+        return 0;
     case DT0183_SentTotal:
     case DT0183_SentNum:
     case DT0183_SeqMessageID:

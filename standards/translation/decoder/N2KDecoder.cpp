@@ -19,14 +19,12 @@ constexpr std::uint32_t kPgnGnssErrorStatistics = 129547;
 constexpr std::uint32_t kPgnDscCall = 129808;
 constexpr std::uint32_t kPgnSatellitesInView = 129540;
 constexpr std::uint32_t kPgnTemperature = 130310;
-constexpr std::uint32_t kPgnAisAddressedBinary = 129812;
 constexpr std::uint32_t kPgnAisClassBStaticA = 129809;
 constexpr std::uint32_t kPgnAisClassBStaticB = 129810;
 constexpr std::uint32_t kPgnProprietary = 65535;
 constexpr std::uint32_t kDscRepeats = 4;
 constexpr std::uint32_t kMaxSolutionSatellites = 18;
 constexpr std::uint32_t kMaxRepeats = 255;
-constexpr std::uint32_t kAisSizeBytes129812 = 5;
 constexpr std::uint32_t kAisBinaryCap = 127;
 constexpr std::uint32_t kBitsOfSubIdentifier = 8;
 constexpr std::uint32_t kSubIdentifierOffset = 16;
@@ -103,25 +101,18 @@ std::uint8_t referenceFor(const N2KDecoder* d, const N2KFieldRecord& f, const Li
     return RefTable_reference(d->refs, static_cast<std::int32_t>(row->referenceKind));
 }
 
-// The AIS binary data of a field of type RD_AIS_BinaryDataFieldSize1: its bit count precedes it.
+// The AIS binary data of a field of type RD_AIS_BinaryDataFieldSize1: its bit count, in the
+// field's own bits, precedes it. This holds for the multiple slot binary message (PGN 129812)
+// too, whose one count covers the data of all its slots.
 std::uint32_t aisBinary(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t at)
 {
     if (at % 8 != 0)
         return 0;
     const std::uint32_t first = at / 8;
-    std::uint32_t sizeBytes = f.bitLength / 8;
-    std::uint32_t bits = 0;
-    if (d->message.PGN == kPgnAisAddressedBinary) {
-        sizeBytes = kAisSizeBytes129812;
-        if (first + sizeBytes > d->message.length)
-            return 0;
-        for (std::uint32_t i = 0; i < sizeBytes; ++i)
-            bits += d->message.data[first + i];
-    } else {
-        if (f.bitLength == 0 || f.bitLength > 32 || !fits(d, at, f.bitLength))
-            return 0;
-        bits = readBits32(d->message.data, at, f.bitLength);
-    }
+    const std::uint32_t sizeBytes = f.bitLength / 8;
+    if (f.bitLength == 0 || f.bitLength > 32 || !fits(d, at, f.bitLength))
+        return 0;
+    const std::uint32_t bits = readBits32(d->message.data, at, f.bitLength);
     std::uint32_t n = bits >= 1024 ? kAisBinaryCap : bits / 8;
     // Only the bytes the message holds are handed on.
     const std::uint32_t dataAt = first + sizeBytes;

@@ -29,6 +29,7 @@ constexpr std::uint32_t kManufacturerCode = 591;
 constexpr std::uint32_t kIndustryMarine = 4;
 constexpr std::uint32_t kSatelliteInSolutionField = 8;
 constexpr std::uint32_t kBufferBits = kN2KControllerBufferSize * 8;
+constexpr std::uint32_t kNoSlotSize = 0xFFFFFFFF;
 // Variable strings: a length byte and an encoding byte (1: ASCII) before the text.
 constexpr std::uint32_t kStringHeader = 2;
 constexpr std::uint32_t kLongestStringEnd = 222;
@@ -43,6 +44,7 @@ void clear(N2KController* c)
     c->record = nullptr;
     c->streamIgnored = 0;
     N2KHeldStream_clear(&c->held);
+    c->slotSizeAt = kNoSlotSize;
     byteZozRewind(&c->buffer);
 }
 
@@ -271,17 +273,46 @@ std::uint32_t streamPosition(N2KController* c, const N2KFieldRecord& f, std::uin
                                                               : static_cast<std::uint32_t>(c->buffer.length * 8);
 }
 
+// A binary message of several slots comes with one size per slot; a PGN with one size field
+// for all its data gets their sum there.
+int addSlotSize(N2KController* c, const FieldValue* v)
+{
+    std::uint32_t index = 0;
+    const std::uint8_t* bytes = streamField(c, RD_AIS_BinaryDataFieldSize1, &index);
+    // The first slot's size comes first.
+    if (bytes == nullptr || c->slotSizeAt == kNoSlotSize || !FieldValue_isUsable(v))
+        return QVN_ERR_TR_MISSING;
+    const N2KFieldRecord f = N2KFieldRecord_read(bytes);
+    if (f.bitLength == 0 || f.bitLength > 32)
+        return QVN_ERR_TR_MISSING;
+    const std::uint32_t at = c->slotSizeAt;
+    FieldValue sum {};
+    fieldBitsToValue(&sum, static_cast<int>(f.bitLength), c->bytes, static_cast<int>(at), true);
+    if (!FieldValue_isUsable(&sum))
+        return QVN_ERR_TR_MISSING;
+    FieldValue slot = *v;
+    FieldValue_rescale(&slot, 0);
+    sum.value += slot.value;
+    valueToFieldBits(&c->buffer, &sum, static_cast<int>(f.bitLength), static_cast<int>(at));
+    return 0;
+}
+
 int streamValue(N2KController* c, std::uint32_t type, const FieldValue* v)
 {
     std::uint32_t index = 0;
     const std::uint8_t* bytes = streamField(c, type, &index);
+    if (bytes == nullptr && type > RD_AIS_BinaryDataFieldSize1 && type <= RD_AIS_BinaryDataFieldSize5)
+        return addSlotSize(c, v);
     if (bytes == nullptr)
         return QVN_ERR_TR_MISSING;
     const N2KFieldRecord f = N2KFieldRecord_read(bytes);
     const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
     if (dd == nullptr)
         return QVN_ERR_TR_MISSING;
-    writeValue(c, f, dd, *v, streamPosition(c, f, index));
+    const std::uint32_t at = streamPosition(c, f, index);
+    if (type == RD_AIS_BinaryDataFieldSize1)
+        c->slotSizeAt = at;
+    writeValue(c, f, dd, *v, at);
     return 0;
 }
 

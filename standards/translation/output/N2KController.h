@@ -36,6 +36,7 @@ struct N2KController {
     const std::uint8_t* record; // being built
     std::uint8_t streamIgnored; // the open stream's PGN is disabled or unknown
     N2KHeldStream held; // items of a stream PGN laid out when it ends
+    std::uint32_t slotSizeAt; // bit position of the AIS binary data size written; 0xFFFFFFFF none
 };
 
 void N2KController_init(N2KController* controller, RepositoryContext* repos, const DBN2KView* section,
