@@ -269,6 +269,8 @@ void AISPayloadBuilder_bytes(AISPayloadBuilder* b, std::uint32_t type, const std
         const std::uint32_t tailBits = b->bits > tailAt ? b->bits - tailAt : 0;
         std::uint8_t tail[kAISBuilderBytes];
         const std::uint32_t tailBytes = (tailBits + 7) / 8;
+        if (start + tailBytes > kAISBuilderBytes)
+            return;
         std::memcpy(tail, b->bytes + tailAt / 8, tailBytes);
         std::memset(b->bytes + start, 0, kAISBuilderBytes - start);
         const std::uint64_t room = kAISBuilderBytes - start - tailBytes;
