@@ -137,6 +137,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_QUOP_NO_FILES = -186,          // programming-file catalogue: no programming file could be opened
     QVN_ERR_QUOP_MAPPING_JSON = -32700,    // programming-file catalogue: the web-file index is not the expected JSON
     QVN_ERR_QUOP_WEB_FILE_NAME = -187,     // programming-file catalogue: a web-file entry that would leave the web folder
+    QVN_ERR_OVERLAY_DEVICE_INVALID = -1498, // overlay programming file: model id above 66 or sub-model unknown
     // Firmware programming engine (app/firmware/programming).
     QVN_ERR_PRG_CRC_FAILED = -90,            // programming: a verify pass found a range whose CRC differs (customer log)
     QVN_ERR_PRG_CANNOT_CONNECT = -485,       // programming: the run was terminated before a bootloader answered
