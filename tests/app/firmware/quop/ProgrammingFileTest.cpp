@@ -1,3 +1,4 @@
+#include "app/firmware/images/MemBlock.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/firmware/quop/QuopFixture.h"
 
@@ -224,4 +225,90 @@ TEST(ProgrammingFileOpen, AnIntelHexBodyIsJoinedIntoWholeBlocks)
     EXPECT_EQ(file.image()->blockCount(), 1u);
     EXPECT_TRUE(file.image()->compare(expected));
     EXPECT_EQ(file.bodyVariantIds(), std::vector<std::int32_t> { ParseQuop::svVoid });
+}
+
+namespace {
+
+void putLe32(Bytes& body, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// An ELF2 body without digest or footer holding the image's blocks as segments.
+Bytes elf2Body(MemBlocks& image)
+{
+    Bytes body;
+    putLe32(body, 0x110000);
+    putLe32(body, 16);
+    putLe32(body, 0);
+    putLe32(body, 0);
+    Bytes imageHeader(24, 0);
+    imageHeader[0] = 0xE9;
+    imageHeader[1] = static_cast<std::uint8_t>(image.blockCount());
+    body.insert(body.end(), imageHeader.begin(), imageHeader.end());
+    std::uint8_t checksum = 0xEF;
+    for (const MemBlock& block : image.blocks()) {
+        Bytes data(block.length);
+        image.read_u8Array(block.start, data.data(), block.length);
+        putLe32(body, block.start);
+        putLe32(body, block.length);
+        body.insert(body.end(), data.begin(), data.end());
+        for (const std::uint8_t b : data)
+            checksum ^= b;
+    }
+    body.resize(body.size() + 16 - body.size() % 16, 0);
+    body.back() = checksum;
+    const auto end = static_cast<std::uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i)
+        body[8 + i] = static_cast<std::uint8_t>(end >> (8 * i));
+    return body;
+}
+
+void writeElf2(const std::string& path, MemBlocks& image, const std::string& crc32Id, const std::string& models)
+{
+    const std::string header = metaHeader(image,
+        Header()
+            .withFormat("elf2_binary")
+            .withModels(models)
+            .withCrcText(crc32Id)
+            .withExtra("<creation_date>AB2B</creation_date><creation_time>B3B0</creation_time>"));
+    Bytes text(header.begin(), header.end());
+    const Bytes body = elf2Body(image);
+    text.insert(text.end(), body.begin(), body.end());
+    MemFile().writeEncrypted(path, text.data(), text.size(), 5);
+}
+
+} // namespace
+
+TEST(ProgrammingFileOpen, AnElf2MainApplicationIsStampedWithTheHeadersCreationAndItsOwnCrc)
+{
+    TempFolder folder;
+    MemBlocks built = mainApplicationImage(2100);
+    // What the stamp must make of the image: date and time, then the CRC of the result.
+    MemBlocks stamped = mainApplicationImage(2100);
+    stamped.write_u16(0x800820A, 0xAB2B);
+    stamped.write_u16(0x800820C, 0xB3B0);
+    stamped.write_u32(0x8008204, stamped.crc32());
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "0x%08X", stamped.crc32());
+    writeElf2(folder / "elf.quop", built, crc, "<model_id>43</model_id>");
+
+    ProgrammingFile file;
+    file.open(folder / "elf.quop");
+    EXPECT_EQ(file.kind(), IProgrammingFile::kindMainApplication);
+    EXPECT_TRUE(file.image()->compare(stamped));
+    EXPECT_EQ(file.bodyVariantIds(), std::vector<std::int32_t> { 0x110000 });
+
+    // A bootloader image cannot be stamped: the parse fails.
+    MemBlocks boot = bootloaderImage();
+    writeElf2(folder / "boot.quop", boot, "0x00000001", "<model_id>40</model_id>");
+    try {
+        file.open(folder / "boot.quop");
+        ADD_FAILURE() << "opened";
+    } catch (const CommonLib::QuorErr& e) {
+        EXPECT_EQ(e.code(), QVN_ERR_QUOP_NOT_MAIN_APPLICATION);
+        EXPECT_EQ(e.getMessage(), "File \"" + folder / "boot.quop" + "\": Failed to Parse XML");
+    }
+    EXPECT_FALSE(file.isOpen());
 }

@@ -82,6 +82,7 @@ struct Header {
     std::string subModels = "<sub_model_id>1</sub_model_id>";
     int encryptId = 5;
     std::string crcText; // empty: the image's own CRC
+    std::string extra; // further elements
 
     Header& withFormat(std::string v) { return format = std::move(v), *this; }
     Header& withArchitecture(std::string v) { return architecture = std::move(v), *this; }
@@ -89,6 +90,7 @@ struct Header {
     Header& withSubModels(std::string v) { return subModels = std::move(v), *this; }
     Header& withEncryptId(int v) { return encryptId = v, *this; }
     Header& withCrcText(std::string v) { return crcText = std::move(v), *this; }
+    Header& withExtra(std::string v) { return extra = std::move(v), *this; }
 };
 
 inline std::string metaHeader(QuorKitLib::MemBlocks& image, const Header& h = {})
@@ -99,7 +101,7 @@ inline std::string metaHeader(QuorKitLib::MemBlocks& image, const Header& h = {}
         + "</encrypt_id>\r\n<firmware_version>2.010</firmware_version>\r\n" + h.models + h.subModels
         + "\r\n<platform_name>KxR-1-USB</platform_name>\r\n<architecture_name>" + h.architecture
         + "</architecture_name>\r\n<firmware_format>" + h.format + "</firmware_format>\r\n<crc32_id>"
-        + (h.crcText.empty() ? std::string(crc) : h.crcText) + "</crc32_id>\r\n</quopmeta>";
+        + (h.crcText.empty() ? std::string(crc) : h.crcText) + "</crc32_id>\r\n" + h.extra + "</quopmeta>";
 }
 
 // The plaintext of a programming file: header, then the image as a binary body.
