@@ -185,6 +185,8 @@ void MemFile::writeEncrypted(
     const std::string cannotWrite = "Can't write file \"" + path + "\" - handle invalid";
     if (fd < 0)
         failWrite(QVN_ERR_FILE_CANNOT_OPEN, cannotWrite);
+    // mkstemp makes the file readable by its owner only; the container gets the mode a file
+    // created the ordinary way has under the usual umask of 022.
     bool written = ::fchmod(fd, 0644) == 0;
     for (std::size_t done = 0; written && done < container.size();) {
         const ssize_t n = ::write(fd, container.data() + done, container.size() - done);
