@@ -126,6 +126,18 @@ enum QVNErrorCode_e : int {
     QVN_ERR_QUOP_NO_META_END = -583,       // programming file: no "</quopmeta>" ends the meta header
     QVN_ERR_QUOP_NO_ENCRYPT_ID = -581,     // programming file: standard meta header without a numeric encrypt_id
     QVN_ERR_QUOP_META_VALUE = -582,        // programming file: a meta header value not a number of its field's range
+    // Programming-file container, opening and catalogue (app/firmware/files, quop, catalogue).
+    QVN_ERR_FILE_BAD_CRC = -179,           // programming file: container CRC, or image CRC against the meta header, differs
+    QVN_ERR_FILE_NOT_CONTAINER = -185,     // programming file: a container write for a plain kind of path, or no data
+    QVN_ERR_FILE_UNKNOWN_ENCRYPT_ID = -184, // programming file: container of an encrypt id without a container cipher
+    QVN_ERR_FILE_CONTAINER_SHORT = -178,   // programming file: container too short for its encrypt id and CRC word
+    QVN_ERR_QUOP_FIRMWARE_FORMAT = -599,   // programming file: firmware format names no body decoder
+    QVN_ERR_QUOP_NOT_MAIN_APPLICATION = -3, // programming file: ELF2 image needing a stamp is not a main application
+    QVN_ERR_QUOP_NO_FOLDER = -173,         // programming-file catalogue: the folder of programming files is missing
+    QVN_ERR_QUOP_NO_FILES = -186,          // programming-file catalogue: no programming file could be opened
+    QVN_ERR_QUOP_MAPPING_JSON = -32700,    // programming-file catalogue: the web-file index is not the expected JSON
+    QVN_ERR_QUOP_WEB_FILE_NAME = -187,     // programming-file catalogue: a web-file entry that would leave the web folder
+    QVN_ERR_OVERLAY_DEVICE_INVALID = -1498, // overlay programming file: model id above 66 or sub-model unknown
     // Firmware programming engine (app/firmware/programming).
     QVN_ERR_PRG_CRC_FAILED = -90,            // programming: a verify pass found a range whose CRC differs (customer log)
     QVN_ERR_PRG_CANNOT_CONNECT = -485,       // programming: the run was terminated before a bootloader answered

@@ -20,7 +20,17 @@ class MemBlocks;
 // fail throw QuorErr.
 class IProgrammingFile {
 public:
-    enum Kind_e { kindNothing = 0, kindBootloader = 2, kindMainApplication = 3, kindBootBoot = 4 };
+    // kindUndetermined: opened, but the image could not be classified. A bootloader image
+    // whose header does not list the bootloader model id opens as kindBootloaderOtherModel,
+    // never as kindNothing, so that a failed open is not mistaken for it.
+    enum Kind_e {
+        kindNothing = 0,
+        kindUndetermined = 1,
+        kindBootloader = 2,
+        kindMainApplication = 3,
+        kindBootBoot = 4,
+        kindBootloaderOtherModel = 5,
+    };
 
     virtual ~IProgrammingFile() = default;
 

@@ -56,6 +56,11 @@ public:
     MemBlocks* getBootBootloaderMemBlocks();
 
     bool productFirmwareLoaded() const;
+    // True when a product file is loaded whose header lists the platform.
+    bool productFirmwareHasPlatform(std::uint16_t platformId) const
+    {
+        return m_productFile && m_productFile->hasPlatform(platformId);
+    }
     std::uint16_t productFirmwareVersion();
     std::uint16_t platformId() const { return m_platformId; }
     bool bootBootReady() const { return m_bootBootReady; }
