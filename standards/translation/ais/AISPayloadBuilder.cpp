@@ -8,19 +8,10 @@
 #include "standards/tables/FieldDateTime.h"
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
+#include "standards/translation/ais/AISFieldRows.h"
 #include "standards/translation/convert/DictionaryValue.h"
 
 namespace {
-
-enum AISFieldRow_e : std::uint32_t {
-    AISF_BINARY_DATA = 3,
-    AISF_RATE_OF_TURN = 4,
-    AISF_UTC_DATE = 15,
-    AISF_UTC_TIME = 16,
-    AISF_ETA_DATE = 28,
-    AISF_ETA_TIME = 30,
-    AISF_NAME_EXTENSION = 66,
-};
 
 constexpr std::uint32_t kNameCharacters = 20;
 constexpr std::uint32_t kNameExtensionCharacters = 14;
