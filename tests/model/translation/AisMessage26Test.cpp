@@ -11,23 +11,12 @@
 #include "model/messages/N2KFieldInfo.h"
 #include "model/messages/N2KMsg.h"
 #include "model/translation/TranslateN183N2KTest.h"
-#include "standards/database/DBBuilder.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/access/DBAccess.h"
 
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
-
-std::vector<std::uint8_t> gatewayImage()
-{
-    std::unique_ptr<StandardsLib::IDBBuilder> made = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_AIS);
-    auto* builder = dynamic_cast<StandardsLib::DBBuilder*>(made.get());
-    builder->setClock([] { return 0x01DB000000000001ull; });
-    builder->buildImage();
-    std::vector<std::uint8_t> out;
-    builder->serialise(0, out);
-    return out;
-}
 
 std::vector<std::string> fieldsOf(const std::string& sentence)
 {
@@ -71,20 +60,19 @@ TEST(AisMessage26, PayloadComesBackWithItsCommunicationStateBehindTheData)
             { 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40,
                 0x41, 0x42, 0x43 } },
     };
-    const std::vector<std::uint8_t> image = gatewayImage();
+    const std::vector<std::uint8_t> image = gatewaydb::image({}, StandardsLib::DBTT_KTR_AIS);
     StandardsLib::DBAccessBuilder access(image.data(), image.size());
     for (const Case& c : cases) {
         TranslateN183N2KTest there(access.access());
-        there.inputSentenceText(
-            withChecksum(std::string("!AIVDM,1,1,,") + c.channel + "," + c.payload + "," + c.fill));
+        there.inputSentenceText(withChecksum(std::string("!AIVDM,1,1,,") + c.channel + "," + c.payload + "," + c.fill));
         ASSERT_EQ(there.pgns().size(), 1u) << c.what;
         N2KMsg& pgn = *there.pgns()[0];
         ASSERT_EQ(pgn.PGN, 129812u) << c.what;
         // The size counts the data bits only, without the fill bits and the communication state.
         EXPECT_EQ(pgn.fieldAt(14)->valueText(false), std::to_string(c.dataBits)) << c.what;
         ASSERT_GE(pgn.length(), c.data.size()) << c.what;
-        EXPECT_EQ(std::vector<std::uint8_t>(pgn.data() + pgn.length() - c.data.size(), pgn.data() + pgn.length()),
-            c.data)
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(pgn.data() + pgn.length() - c.data.size(), pgn.data() + pgn.length()), c.data)
             << c.what;
 
         TranslateN183N2KTest back(access.access());

@@ -12,29 +12,18 @@
 #include "model/messages/N2KFieldInfo.h"
 #include "model/messages/N2KMsg.h"
 #include "model/translation/TranslateN183N2KTest.h"
-#include "standards/database/DBBuilder.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/access/DBAccess.h"
 
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
 
-// The product whose defaults translate DSC calls both ways.
-std::vector<std::uint8_t> gatewayImage()
-{
-    std::unique_ptr<StandardsLib::IDBBuilder> made = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_AIS);
-    auto* builder = dynamic_cast<StandardsLib::DBBuilder*>(made.get());
-    builder->setClock([] { return 0x01DB000000000001ull; });
-    builder->buildImage();
-    std::vector<std::uint8_t> out;
-    builder->serialise(0, out);
-    return out;
-}
-
 class DscCallPgn : public ::testing::Test {
 protected:
     DscCallPgn()
-        : image(gatewayImage())
+        // The product whose defaults translate DSC calls both ways.
+        : image(gatewaydb::image({}, StandardsLib::DBTT_KTR_AIS))
         , access(image.data(), image.size())
         , harness(access.access())
     {

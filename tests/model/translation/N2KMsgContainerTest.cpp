@@ -9,7 +9,7 @@
 
 #include "model/translation/N2KMsgContainer.h"
 #include "model/translation/TranslateN183N2KTest.h"
-#include "standards/database/DBBuilder.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/repository/Repository.h"
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/translation/access/DBAccess.h"
@@ -67,17 +67,6 @@ TEST(N2KMsgContainer, SendsInOrderWithTheErrorStatisticsLast)
     EXPECT_STREQ(container.endpoint().nameText(), "Null");
 }
 
-std::vector<std::uint8_t> gatewayImage()
-{
-    std::unique_ptr<StandardsLib::IDBBuilder> made = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_STANDARD);
-    auto* builder = dynamic_cast<StandardsLib::DBBuilder*>(made.get());
-    builder->setClock([] { return 0x01DB000000000001ull; });
-    builder->buildImage();
-    std::vector<std::uint8_t> out;
-    builder->serialise(0, out);
-    return out;
-}
-
 double storedDepth(TranslateN183N2KTest& harness)
 {
     FieldValue v {};
@@ -91,7 +80,7 @@ double storedDepth(TranslateN183N2KTest& harness)
 // The harness keeps what it produced; decoding the kept PGNs feeds its own "n2k" repository.
 TEST(N2KMsgContainer, DecodesAllOrTheLastIntoTheDecoder)
 {
-    const std::vector<std::uint8_t> image = gatewayImage();
+    const std::vector<std::uint8_t> image = gatewaydb::image();
     StandardsLib::DBAccessBuilder access(image.data(), image.size());
     TranslateN183N2KTest harness(access.access());
     N2KMsgContainer& kept = harness.container();

@@ -14,7 +14,7 @@
 #include "model/messages/N2KFieldInfo.h"
 #include "model/messages/N2KMsg.h"
 #include "model/translation/TranslateN183N2K_Using_KTR_c.h"
-#include "standards/database/DBBuilder.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/repository/Repository.h"
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/LibN2KBinding.h"
@@ -35,21 +35,10 @@ public:
     std::vector<std::shared_ptr<N2KMsg>> pgns;
 };
 
-std::vector<std::uint8_t> gatewayImage()
-{
-    std::unique_ptr<StandardsLib::IDBBuilder> made = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_STANDARD);
-    auto* builder = dynamic_cast<StandardsLib::DBBuilder*>(made.get());
-    builder->setClock([] { return 0x01DB000000000001ull; });
-    builder->buildImage();
-    std::vector<std::uint8_t> out;
-    builder->serialise(0, out);
-    return out;
-}
-
 class TranslateWrapper : public ::testing::Test {
 protected:
     TranslateWrapper()
-        : image(gatewayImage())
+        : image(gatewaydb::image())
         , access(image.data(), image.size())
         , wrapper(access.access())
     {
@@ -151,7 +140,7 @@ TEST_F(TranslateWrapper, StoredValuesComeBackFromTheMessageModelWithinResolution
         ASSERT_TRUE(byPgn.count(c.pgn)) << "PGN " << c.pgn << " not sent";
         const ModelValue v = modelValue(*byPgn[c.pgn], c.field);
         EXPECT_NEAR(v.value, c.expected, v.resolution) << "PGN " << c.pgn << " field " << c.field << " ["
-                                       << byPgn[c.pgn]->fieldAt(c.field)->valueText(false) << "]";
+                                                       << byPgn[c.pgn]->fieldAt(c.field)->valueText(false) << "]";
     }
     ASSERT_TRUE(byPgn.count(126992));
     EXPECT_EQ(byPgn[126992]->fieldAt(3)->valueText(false), "04/10/2024");

@@ -11,24 +11,13 @@
 #include "model/messages/N183Sentence.h"
 #include "model/messages/N2KMsg.h"
 #include "model/translation/TranslateN183N2KTest.h"
-#include "standards/database/DBBuilder.h"
+#include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/access/DBAccess.h"
 #include "standards/translation/engine/TranslationEngine.h"
 
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
-
-std::vector<std::uint8_t> gatewayImage()
-{
-    std::unique_ptr<StandardsLib::IDBBuilder> made = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_STANDARD);
-    auto* builder = dynamic_cast<StandardsLib::DBBuilder*>(made.get());
-    builder->setClock([] { return 0x01DB000000000001ull; });
-    builder->buildImage();
-    std::vector<std::uint8_t> out;
-    builder->serialise(0, out);
-    return out;
-}
 
 bool hasPgn(const TranslateN183N2KTest& harness, std::uint32_t pgn)
 {
@@ -55,7 +44,7 @@ bool checksumHolds(const N183Msg& message)
 
 TEST(TranslationHarness, SentencesInGivePgnsAndPgnsInGiveSentences)
 {
-    const std::vector<std::uint8_t> image = gatewayImage();
+    const std::vector<std::uint8_t> image = gatewaydb::image();
     StandardsLib::DBAccessBuilder access(image.data(), image.size());
     TranslateN183N2KTest harness(access.access());
     harness.inputSentenceText("$IIMWV,338,R,13.41,N,A*2C");
@@ -81,7 +70,7 @@ TEST(TranslationHarness, SentencesInGivePgnsAndPgnsInGiveSentences)
 
 TEST(TranslationHarness, OnlyBuffersMarkedAsSentencesAreTranslated)
 {
-    const std::vector<std::uint8_t> image = gatewayImage();
+    const std::vector<std::uint8_t> image = gatewaydb::image();
     StandardsLib::DBAccessBuilder access(image.data(), image.size());
     for (const std::uint8_t mark : { std::uint8_t { 157 }, std::uint8_t { 148 } }) {
         TranslateN183N2KTest harness(access.access());
