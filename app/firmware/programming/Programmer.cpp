@@ -222,12 +222,13 @@ void Programmer::wakeCallers()
 void Programmer::worker()
 {
     m_running = true;
-    m_workerStarted = true;
-    wakeCallers();
     {
         std::lock_guard lock(m_protocolLock);
         m_protocol->reset();
     }
+    // Callers go on only now: a request they make must not be wiped by the reset.
+    m_workerStarted = true;
+    wakeCallers();
     m_engineerLogger->logText("Programmer::Thread > Starting");
     while (m_keepRunning) {
         try {
@@ -253,6 +254,10 @@ void Programmer::workerCycle()
         std::lock_guard lock(m_protocolLock);
         stepped = m_protocol->step();
         executed = m_sequencer.execute();
+    }
+    if (m_wakeAfterCycle) {
+        m_wakeAfterCycle = false;
+        wakeCallers();
     }
     switch (executed) {
     case PRGOP_FINISHED:
@@ -314,6 +319,13 @@ void Programmer::reportProgress(Progress* progress)
     m_sequencer.touch();
     if (m_progress != nullptr && progress != nullptr)
         m_progress->setProgress(progress->blocksDone, progress->total);
+}
+
+void Programmer::onConnected(IBootInfo*)
+{
+    m_everConnected = true;
+    ++m_connections;
+    m_wakeAfterCycle = true;
 }
 
 void Programmer::onOperationalError(std::int32_t code, std::string)
@@ -558,16 +570,21 @@ bool Programmer::connect(bool wait)
     }
     if (!wait)
         return true;
-    const std::uint32_t start = processMilliseconds();
-    while (!isConnected()) {
-        if (!m_running || processMilliseconds() - start > kConnectTimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    for (;;) {
+        // Counted before the test: a connection told in between still wakes the wait below.
+        const unsigned seen = m_connections;
+        if (isConnected())
+            return true;
+        std::unique_lock lock(m_waitLock);
+        const bool woken = m_changed.wait_until(lock, deadline, [&] { return m_connections != seen || !m_running; });
+        if (!woken || !m_running) {
+            lock.unlock();
             m_engineerLogger->logf(kRefused, "Programmer::connect > Connection attempt timed out!");
             m_customerLogger->logf(kRefused, "Attempt to connect to Bootloader failed: Timed out!");
             return false;
         }
-        DeviceLib::sleepMilliseconds(5);
     }
-    return true;
 }
 
 bool Programmer::directRequest(const char* operation, const char* notConnected, const char* noImage, int request)

@@ -121,7 +121,7 @@ public:
     void onFinalised() override { m_sequencer.touch(); }
     void onReadComplete(MemBlocks*) override { m_sequencer.touch(); }
     void onReadEepromComplete(MemBlocks*) override { m_sequencer.touch(); }
-    void onConnected(IBootInfo*) override { m_everConnected = true; }
+    void onConnected(IBootInfo*) override;
     void onOperationalError(std::int32_t code, std::string text) override;
     void onTerminate(std::int32_t code) override;
 
@@ -158,6 +158,10 @@ private:
     std::atomic<bool> m_workerStarted { false };
     // A bootloader answered since the worker started.
     std::atomic<bool> m_everConnected { false };
+    // Connections told by the protocol; callers waiting in connect are woken after the cycle
+    // that told one, once the worker let go of the protocol.
+    std::atomic<unsigned> m_connections { 0 };
+    bool m_wakeAfterCycle = false;
     std::atomic<std::int32_t> m_operationalError { 0 };
     std::atomic<std::int32_t> m_workerError { 0 };
     std::atomic<int> m_runResult { 0 };

@@ -71,7 +71,7 @@ TEST_F(BootloaderJobs, AFailedCheckEndsTheRunDisconnected)
         QVN_ERR_PRG_CHARACTERISATION);
     // The worker is gone and took the link with it: the next job runs on a fresh link.
     EXPECT_FALSE(programmer.sequencer().isBusy());
-    EXPECT_FALSE(programmer.isRunning());
+    EXPECT_TRUE(until([&] { return !programmer.isRunning(); }));
     relink();
     EXPECT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
                   new IProgrammerOpCheckBootloaderCrc(programmer, 0xCAFEF00D), new IProgrammerOpDisconnect(programmer) }),

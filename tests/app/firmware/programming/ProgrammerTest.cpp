@@ -138,6 +138,26 @@ TEST_F(ProgrammerRuns, ANullMacAddressIsSetAsEightZeroBytesAndLoggedAsNone)
     EXPECT_TRUE(engineer->has(0, "Programmer::cBC > Checking if Device's MAC Address is None"));
 }
 
+TEST_F(ProgrammerRuns, DirectRequestsWaitForTheConnectionAndNeedTheProductImage)
+{
+    EXPECT_FALSE(programmer.eraseProductFirmware());
+    EXPECT_TRUE(programmer.isConnected());
+    EXPECT_TRUE(engineer->has(-2299, "Programmer::eraseProductFirmware > Product Firmware MemBlocks not available/invalid"));
+    EXPECT_TRUE(customer->has(-2299, "Programmer> Cannot Erase Product Firmware as firmware data not available/invalid"));
+
+    MemBlocks image;
+    fillImage(image, { { 0, 3000 } });
+    std::vector<std::uint8_t> old(3000, 0x5A);
+    bootloader->preload(bootloader->mainAppAddress(), old);
+    setImages(nullptr, &image);
+    ASSERT_TRUE(programmer.connect(true));
+    ASSERT_TRUE(programmer.eraseProductFirmware());
+    ASSERT_TRUE(until([&] { return programmer.isEraseComplete(); }));
+    EXPECT_EQ(bootloader->flash(bootloader->mainAppAddress(), 3000), BootloaderSimulator::Bytes(3000, 0xFF));
+    programmer.join();
+    EXPECT_FALSE(programmer.isEraseComplete());
+}
+
 TEST_F(ProgrammerRuns, ConnectWithoutWaitingReportsABootloaderThatNeverAnswered)
 {
     // The far end keeps quiet: no bootloader on the line.
