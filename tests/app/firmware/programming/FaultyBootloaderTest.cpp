@@ -2,6 +2,7 @@
 
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 
 #include <chrono>
 
@@ -59,6 +60,9 @@ TEST_F(FaultyBootloader, AnEraseThatMissesTheRangeFailsTheRunAtOnce)
     EXPECT_EQ(result, QVN_ERR_PRG_ERASE_NOT_COVERED);
     EXPECT_LT(seconds, 5.0) << "not left to the watchdog";
     EXPECT_EQ(bootloader->requestCount(kWrite), 0);
+    // The operational error ended the worker, which let go of the end point.
+    EXPECT_TRUE(until([&] { return !programmer.isRunning(); }));
+    EXPECT_THROW(programmer.connect(false), CommonLib::QuorErr);
 }
 
 TEST_F(FaultyBootloader, ARefusedFinaliseFailsTheRun)
