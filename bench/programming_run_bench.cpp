@@ -3,6 +3,7 @@
 // with the simulator pacing the line at 115200 baud. The link bound is the time the line needs
 // for every framed byte that crossed it; the run must stay within that bound plus 10%.
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/programming/FakeProgrammingFiles.h"
 #include "app/firmware/programming/Programmer.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
@@ -48,15 +49,19 @@ void BM_ProgramImageAt115200(benchmark::State& state)
             byte = static_cast<std::uint8_t>(random());
         image.addBlock(bootloader.mainAppAddress(), kImageSize, bytes.data());
 
-        QuorKitLib::Programmer programmer;
-        programmer.link(runtimeManager->getLocalEndPoint());
-        programmer.setImages(nullptr, &image);
+        // The product file as the file manager hands it out, without a container around it.
+        FakeShelf shelf;
+        shelf.put("product.quop", QuorKitLib::IProgrammingFile::kindMainApplication, &image);
+        QuorKitLib::Programmer programmer(shelf.factory(), folder.path());
+        programmer.linkEndpoint(runtimeManager->getLocalEndPoint());
+        programmer.openProductFile("product.quop");
+        programmer.characteriseProductFirmware({ 13, 12, 2026 }, { 3, 0, 0, 0, 0 }, 40, 0);
         const std::uint64_t bytesBefore = bootloader.linkBytes();
         const auto start = std::chrono::steady_clock::now();
-        const int result = programmer.programFirmware();
+        const int result = programmer.programProductFirmware(true) ? 0 : programmer.lastRunResult();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        programmer.unlink();
+        programmer.join();
         runtimeManager->closeComPort();
         if (result != 0 || bootloader.flash(bootloader.mainAppAddress(), kImageSize) != bytes) {
             state.SkipWithError("the run failed or the flash does not hold the image");

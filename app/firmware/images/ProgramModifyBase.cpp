@@ -119,12 +119,15 @@ void ProgramModifyBase::useBootloaderCvt()
 
 void ProgramModifyBase::logSection(CommonLib::ILogger& logger, const char* title)
 {
-    logger.logf(0, "%s->  %s  -----", std::string(81, '-').c_str(), title);
+    // Every heading line is 81 characters wide, the dashes filling what the title leaves.
+    const std::string tail = std::string("->  ") + title + "  -----";
+    const std::size_t dashes = tail.size() < 81 ? 81 - tail.size() : 0;
+    logger.logf(0, "%s%s", std::string(dashes, '-').c_str(), tail.c_str());
 }
 
 void ProgramModifyBase::logBlocks(CommonLib::ILogger& logger)
 {
-    logSection(logger, "MemBlocks");
+    logSection(logger, "Memory Blocks");
     logger.logf(0, "MemBlock    Start         End           Size");
     std::vector<AddressRange> ranges;
     m_image.blockRanges(ranges);

@@ -41,7 +41,7 @@ public:
     IMemBlock& image() { return m_image; }
 
 protected:
-    // Writes a section header line: dashes, "->", the title and a closing run of dashes.
+    // Writes a section heading line: dashes, "->", the title and a closing run of dashes.
     static void logSection(CommonLib::ILogger& logger, const char* title);
     void logBlocks(CommonLib::ILogger& logger);
 

@@ -1,5 +1,7 @@
 #pragma once
-#include "app/firmware/programming/operations/IProgrammer.h"
+#include "app/firmware/filemanager/ProgrammerFileManager.h"
+#include "app/firmware/programming/IProgrammer.h"
+#include "app/firmware/programming/operations/IProgrammerOpHost.h"
 #include "app/firmware/programming/operations/ProgrammerOpSequencer.h"
 #include "app/firmware/programming/protocol/IProgramObs.h"
 #include "app/firmware/programming/protocol/ProgramFW_BootV4.h"
@@ -9,68 +11,108 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
-namespace CommonLib {
-class ILogger;
-}
-
-namespace QCCompLib {
-class IEndPoint;
-}
-
 namespace QuorKitLib {
 
-// Owns one programming run: the bootloader protocol linked to an end point, the job queue
-// and the worker thread that drives both. Each loop turn of the worker sets the tick from the
-// process clock, makes one step of the protocol and one execute of the queue.
-class Programmer : public IProgramObs, public IProgrammer {
-public:
-    // Called on the worker with blocks done and total of the current pass.
-    using ProgressCallback = std::function<void(std::uint64_t done, std::uint64_t total)>;
+// What the worker tells about a run: kind 1 a queued run completed, kind 2 the worker was
+// terminated with the code.
+struct ProgramEvent {
+    ProgramEvent(std::int32_t kind, std::int32_t code)
+        : kind(kind)
+        , code(code)
+    {
+    }
+    virtual ~ProgramEvent() = default;
+    std::int32_t kind = 0;
+    std::int32_t code = 0;
+};
 
-    Programmer();
+// Drives one device's bootloader for a device task. Linking makes the protocol on the end
+// point; the first operation that needs it starts the worker thread "Programmer", which runs
+// the protocol's state machine and the queue one cycle at a time. The worker ends when a run
+// ends or an error stops it, and then unlinks the end point: the caller joins and links again
+// before the next run. One Programmer is used from one caller thread.
+class Programmer : public IProgramObs, public IProgrammer, public IProgrammerOpHost {
+public:
+    // files makes the empty programming files of the file manager; sharedFolder holds the
+    // bootloader and boot-boot files.
+    Programmer(ProgrammerFileManager::FileFactory files, std::string sharedFolder);
     ~Programmer() override;
     Programmer(const Programmer&) = delete;
     Programmer& operator=(const Programmer&) = delete;
 
-    void setEngineerLogger(std::shared_ptr<CommonLib::ILogger> logger);
-    void setCustomerLogger(std::shared_ptr<CommonLib::ILogger> logger);
-    void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
-    // Images of the pipeline, borrowed; null when there is none.
-    void setImages(MemBlocks* bootloaderUpdate, MemBlocks* productFirmware);
-
-    // Makes the protocol on the end point and attaches this, then the two reporters. The
-    // cipher factory makes the link ciphers the bootloader asks for; without one they come
-    // from createEncrypt.
-    void link(std::shared_ptr<QCCompLib::IEndPoint> endPoint, ProgramFW_BootV4::CipherFactory ciphers = {});
-    void unlink();
-
-    // Runs a job to its end: 0 when it finished, else the code it failed with (the thrown
-    // error's, the operational error's, or QVN_ERR_PRG_JOB_FAILED). A job is refused with
-    // QVN_ERR_PRG_JOB_FAILED while another runs.
-    int runJob(std::vector<IProgrammerOp*> operations);
-    // Connects, updates the bootloader when there is an update, programs the product firmware,
-    // reconnects and disconnects.
-    int programFirmware();
-    // Stops and joins the worker.
-    void stop();
-
-    ProgrammerOpSequencer& sequencer() { return m_sequencer; }
+    // The link ciphers the bootloader asks for come from createEncrypt unless a factory is set
+    // before linking.
+    void setCipherFactory(ProgramFW_BootV4::CipherFactory ciphers) { m_ciphers = std::move(ciphers); }
+    void enableBootBootSupport() { m_files.enableBootBootSupport(); }
+    ProgrammerFileManager& fileManager() { return m_files; }
 
     // IProgrammer
+    void linkEndpoint(std::shared_ptr<QCCompLib::IEndPoint> endPoint) override;
+    void unlinkEndpoint() override;
+    void setCustomerLogger(std::shared_ptr<CommonLib::ILogger> logger, const std::string& privateLogPath) override;
+    void setEngineerLogger(std::shared_ptr<CommonLib::ILogger> logger, const std::string& privateLogPath) override;
+    void setProgressCtrl(IQuorProgressCtrl* progress) override { m_progress = progress; }
+    void openProductFile(const std::string& path) override;
+    bool isRunning() override { return m_running; }
+    bool isConnected() override;
+    bool isEraseComplete() override;
+    bool connect(bool wait) override;
+    void join() override;
+    void characteriseProductFirmware(
+        const CalendarDate& date, const ClockTime& time, std::uint16_t modelId, std::uint16_t subModelId) override;
+    bool eraseProductFirmware() override;
+    bool writeProductFirmware(bool blocking) override;
+    bool crcProductFirmware() override;
+    bool finaliseProductFirmware() override;
+    bool readProductFirmware(bool blocking, MemBlocks* target) override;
+    bool programProductFirmware(bool blocking) override;
+    bool setBootloaderSerialNumber(bool blocking, std::uint32_t serial) override;
+    bool setBootloaderHardwareId(bool blocking, std::uint32_t hardwareId) override;
+    bool setBootloaderFirmwareCrc(bool blocking, std::uint32_t crc) override;
+    bool setBootloaderDateTime(bool blocking, const CalendarDate& date, const ClockTime& time) override;
+    bool setBootloaderMacAddress(bool blocking, const std::uint8_t* mac) override;
+    bool setOptionBytes(bool blocking, const std::uint8_t* optionBytes) override;
+    bool readEeprom(bool blocking, MemBlocks* target) override;
+    bool writeEeprom(bool blocking, MemBlocks* source) override;
+
+    virtual void characteriseZavNmeaName(std::uint32_t serialId);
+    virtual bool readBootInfoBlock();
+    virtual bool readOptionBytesBlock();
+    virtual bool setBootloaderCharacterisation(bool blocking, std::uint32_t serial, std::uint32_t hardwareId,
+        std::uint32_t crc, const CalendarDate& date, const ClockTime& time, const std::uint8_t* mac);
+    virtual bool checkBootloaderCharacterisation(bool blocking, std::uint32_t serial, std::uint32_t hardwareId,
+        std::uint32_t crc, const CalendarDate& date, const ClockTime& time, const std::uint8_t* mac);
+    // Takes the event and deletes it.
+    virtual void notify(ProgramEvent* event);
+
+    // Queues a run of the operations, which it owns from the call on, under the operation's
+    // name (for the texts). 0 when queued (not blocking) or when the run reached its disconnect;
+    // else the code it ended with: the thrown error's, the operational error's, or
+    // QVN_ERR_PRG_JOB_FAILED (also for a run refused while another is under way). QuorErr
+    // QVN_ERR_PRG_NOT_LINKED with no end point linked.
+    // announce writes the start text in place of "Programmer::<operation> > Start".
+    int runJob(const char* operation, std::vector<IProgrammerOp*> operations, bool blocking = true,
+        const std::function<void()>& announce = {});
+    // The code the last run ended with, as runJob gives it.
+    int lastRunResult() const { return m_runResult; }
+    ProgrammerOpSequencer& sequencer() { return m_sequencer; }
+
+    // IProgrammerOpHost
     ProgramFW* programFW() override;
-    MemBlocks* bootloaderUpdateImage() override { return m_bootloaderImage; }
-    MemBlocks* productFirmwareImage() override { return m_productImage; }
-    void stopAfterTurn() override { m_keepRunning = false; }
+    MemBlocks* bootloaderUpdateImage() override;
+    MemBlocks* productFirmwareImage() override;
+    void stopLoop() override { m_keepRunning = false; }
 
     // IProgramObs
-    void onConnectionMaintained() override { m_sequencer.touch(); }
     void onEraseProgress(Progress* progress) override { reportProgress(progress); }
     void onWriteProgress(Progress* progress) override { reportProgress(progress); }
     void onReadProgress(Progress* progress) override { reportProgress(progress); }
     void onCrcProgress(Progress* progress) override { reportProgress(progress); }
+    void onConnectionMaintained() override { m_sequencer.touch(); }
     void onEraseComplete() override { m_sequencer.touch(); }
     void onCrcBlock(bool, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { m_sequencer.touch(); }
     void onCrcComplete(bool) override { m_sequencer.touch(); }
@@ -79,30 +121,60 @@ public:
     void onFinalised() override { m_sequencer.touch(); }
     void onReadComplete(MemBlocks*) override { m_sequencer.touch(); }
     void onReadEepromComplete(MemBlocks*) override { m_sequencer.touch(); }
+    void onConnected(IBootInfo*) override;
     void onOperationalError(std::int32_t code, std::string text) override;
     void onTerminate(std::int32_t code) override;
 
 private:
-    void reportProgress(Progress* progress);
+    // Starts the worker unless it runs; with wait returns once it runs.
+    void ensureWorker(bool wait);
     void worker();
-    void finish(int result);
+    void workerCycle();
+    void handleWorkerError(int code, const std::string& report);
+    void endWorker();
+    void wakeCallers();
+    void reportProgress(Progress* progress);
+    bool productImageMissing(const char* operation, const char* customerText);
+    bool directRequest(const char* operation, const char* notConnected, const char* noImage, int request);
+    ProgramFW_BootV4& linkedProtocol();
 
-    std::shared_ptr<CommonLib::ILogger> m_engineerLogger;
+    std::shared_ptr<CommonLib::ILogger> m_nullLogger;
     std::shared_ptr<CommonLib::ILogger> m_customerLogger;
-    ProgressCallback m_progress;
-    MemBlocks* m_bootloaderImage = nullptr;
-    MemBlocks* m_productImage = nullptr;
+    std::shared_ptr<CommonLib::ILogger> m_engineerLogger;
+    IQuorProgressCtrl* m_progress = nullptr;
+    ProgrammerFileManager m_files;
+    ProgramFW_BootV4::CipherFactory m_ciphers;
+
+    // Held by the worker over each cycle's protocol work and by callers over each use of the
+    // protocol, so that the worker unlinks it only when no caller can see it.
+    std::recursive_mutex m_protocolLock;
     std::unique_ptr<ProgramFW_BootV4> m_protocol;
     std::vector<std::unique_ptr<IProgramObs>> m_reporters;
+
     ProgrammerOpSequencer m_sequencer;
     std::thread m_worker;
     std::atomic<bool> m_keepRunning { false };
-    std::int32_t m_operationalError = 0;
+    std::atomic<bool> m_running { false };
+    std::atomic<bool> m_workerStarted { false };
+    // A bootloader answered since the worker started.
+    std::atomic<bool> m_everConnected { false };
+    // Connections told by the protocol; callers waiting in connect are woken after the cycle
+    // that told one, once the worker let go of the protocol.
+    std::atomic<unsigned> m_connections { 0 };
+    bool m_wakeAfterCycle = false;
+    std::atomic<std::int32_t> m_operationalError { 0 };
+    std::atomic<std::int32_t> m_workerError { 0 };
+    std::atomic<int> m_runResult { 0 };
 
-    std::mutex m_endLock;
-    std::condition_variable m_ended;
-    bool m_finished = false;
-    int m_result = 0;
+    // Blocking callers wait here for the worker's start, a run's end and the worker's end.
+    std::mutex m_waitLock;
+    std::condition_variable m_changed;
 };
+
+// The file time (100 ns units since 1601-01-01 UTC) as a date and time of day; both are left
+// as they were when the value cannot be converted.
+void fileTimeToDateTime(std::uint64_t fileTime, CalendarDate& date, ClockTime& time);
+// "hh:mm:ss.mmm" of the file time, or "Time Error".
+std::string formatFileTime(std::uint64_t fileTime);
 
 } // namespace QuorKitLib

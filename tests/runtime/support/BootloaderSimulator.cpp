@@ -53,6 +53,7 @@ BootloaderSimulator::BootloaderSimulator(GatewaySimulator& gateway, Config confi
     , m_flash(config.flashSize, 0xFF)
     , m_eeprom(kEepromSize, 0xFF)
 {
+    m_programDb.assign(config.programDbSize, 0xFF);
     m_identity.modelId = 27;
     m_identity.serialId = config.serialId;
     m_characterisation.fill(0xFF);
@@ -272,7 +273,7 @@ void BootloaderSimulator::pace(std::size_t replyBytes)
 
 bool BootloaderSimulator::handle(const Bytes& request)
 {
-    if (request.size() < 3 || (request[0] != 0xA6 && request[0] != 0xA8))
+    if (request.size() < 3 || (request[0] != 0xA6 && request[0] != 0xA8 && request[0] != 0xA4))
         return false;
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
     const auto replyId = static_cast<std::uint16_t>(requestId - 0x100);
@@ -300,6 +301,13 @@ bool BootloaderSimulator::handle(const Bytes& request)
     Bytes out;
     std::int32_t error = 0;
     std::unique_lock lock(m_mutex);
+    if (request[0] == 0xA4) {
+        // The device's program answers these without a bootloader connection.
+        const bool accepted = handleProgramDb(requestId, in, out);
+        lock.unlock();
+        reply(requestId, replyId, out, accepted ? 0 : kRefused);
+        return true;
+    }
     if (requestId != kConnect && !m_connected) {
         lock.unlock();
         reply(requestId, replyId, out, kNotConnected);
@@ -428,4 +436,66 @@ bool BootloaderSimulator::handle(const Bytes& request)
     lock.unlock();
     reply(requestId, replyId, error == 0 ? out : Bytes {}, error);
     return true;
+}
+
+bool BootloaderSimulator::handleProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
+{
+    const std::uint32_t size = static_cast<std::uint32_t>(m_programDb.size());
+    switch (requestId) {
+    case 0xA400:
+        if (getLE(in, 0, 4) != m_config.programDbSectorId)
+            return false;
+        putLE(out, m_config.programDbSectorId, 4);
+        putLE(out, size, 4);
+        out.push_back(m_config.programDbBlockSize);
+        return true;
+    case 0xA401: std::fill(m_programDb.begin(), m_programDb.end(), 0xFF); return true;
+    case 0xA402: {
+        const std::uint32_t address = getLE(in, 0, 4);
+        const std::uint32_t length = in.size() > 4 ? in[4] : 0;
+        if (in.size() != 5u + length || address > size || length > size - address)
+            return false;
+        std::copy(in.begin() + 5, in.end(), m_programDb.begin() + address);
+        return true;
+    }
+    case 0xA403:
+        m_programDbCrc = getLE(in, 0, 4);
+        putLE(out, m_config.programDbSectorId, 4);
+        putLE(out, m_programDbCrc, 4);
+        return true;
+    case 0xA404: {
+        const std::uint32_t address = getLE(in, 0, 4);
+        std::uint32_t length = in.size() > 4 ? in[4] : 0;
+        if (length > 128 || address > size || length > size - address)
+            return false;
+        if (m_shortProgramDbReads > 0 && length > 0) {
+            --m_shortProgramDbReads;
+            --length;
+        }
+        putLE(out, m_config.programDbSectorId, 4);
+        putLE(out, address, 4);
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.insert(out.end(), m_programDb.begin() + address, m_programDb.begin() + address + length);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+BootloaderSimulator::Bytes BootloaderSimulator::programDb() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_programDb;
+}
+
+std::uint32_t BootloaderSimulator::programDbFinaliseCrc() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_programDbCrc;
+}
+
+void BootloaderSimulator::shortenProgramDbReads(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_shortProgramDbReads = count;
 }

@@ -28,6 +28,10 @@ public:
         std::uint8_t codecIdPG = 0;
         std::uint32_t serialId = 1234567;
         std::uint32_t hardwareId = 0x00020001;
+        // The ProgramDB sector (the configuration database) that the device's program keeps.
+        std::uint32_t programDbSectorId = 0x100001;
+        std::uint32_t programDbSize = 8192;
+        std::uint8_t programDbBlockSize = 128;
     };
 
     static constexpr std::uint32_t kFlashBase = 0x08000000;
@@ -55,6 +59,9 @@ public:
     void setCharacterisation(std::uint32_t offset, const Bytes& bytes);
     Bytes optionBytes() const;
     bool isFinalised() const { return m_finalised.load(); }
+    // The ProgramDB sector's bytes (0xFF where erased) and the CRC its last finalise carried.
+    Bytes programDb() const;
+    std::uint32_t programDbFinaliseCrc() const;
     // Writes straight into flash, as a test's starting state.
     void preload(std::uint32_t address, const Bytes& bytes);
 
@@ -84,12 +91,16 @@ public:
     void shiftReadReplies(int count);
     void misreportErases(int count);
     void refuseFinalise(bool refuse) { m_refuseFinalise = refuse; }
+    // The next count ProgramDB reads answer one byte fewer than asked.
+    void shortenProgramDbReads(int count);
 
     int requestCount(std::uint16_t requestId) const;
     int restarts() const { return m_restarts.load(); }
 
 private:
     bool handle(const Bytes& request);
+    // The ProgramDB commands (0xA400 to 0xA404), under the lock; false when the request is refused.
+    bool handleProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out);
     void reply(std::uint16_t requestId, std::uint16_t replyId, const Bytes& payload, std::int32_t error = 0);
     void sendUnsolicited(std::uint16_t messageId, const Bytes& payload);
     // Counts the framed bytes and waits as long as the line would take to carry them.
@@ -124,6 +135,9 @@ private:
     std::map<std::uint16_t, std::pair<std::uint16_t, int>> m_armedDrops;
     std::map<std::uint16_t, int> m_garbles;
     int m_shiftReads = 0;
+    Bytes m_programDb;
+    std::uint32_t m_programDbCrc = 0;
+    int m_shortProgramDbReads = 0;
     int m_misreportErases = 0;
     std::uint16_t m_restartId = 0;
     int m_restartCountdown = -1;

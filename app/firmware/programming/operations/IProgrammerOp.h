@@ -6,7 +6,7 @@
 
 namespace QuorKitLib {
 
-class IProgrammer;
+class IProgrammerOpHost;
 class IProgramFW;
 class MemBlocks;
 class ProgrammerOpSequencer;
@@ -25,7 +25,7 @@ enum ProgrammerOpResult_e : int {
 // execute, then polls the protocol's status flag.
 class IProgrammerOp {
 public:
-    IProgrammerOp(IProgrammer& programmer, int kind);
+    IProgrammerOp(IProgrammerOpHost& programmer, int kind);
     virtual ~IProgrammerOp() = default;
     IProgrammerOp(const IProgrammerOp&) = delete;
     IProgrammerOp& operator=(const IProgrammerOp&) = delete;
@@ -46,14 +46,14 @@ protected:
         return done() ? PRGOP_DONE : PRGOP_WAITING;
     }
 
-    IProgrammer& m_programmer;
+    IProgrammerOpHost& m_programmer;
     int m_kind;
     bool m_started = false;
 };
 
 class IProgrammerOpConnectWait : public IProgrammerOp {
 public:
-    explicit IProgrammerOpConnectWait(IProgrammer& programmer)
+    explicit IProgrammerOpConnectWait(IProgrammerOpHost& programmer)
         : IProgrammerOp(programmer, 1)
     {
     }
@@ -62,7 +62,7 @@ public:
 
 class IProgrammerOpWait : public IProgrammerOp {
 public:
-    IProgrammerOpWait(IProgrammer& programmer, std::uint32_t delayMs)
+    IProgrammerOpWait(IProgrammerOpHost& programmer, std::uint32_t delayMs)
         : IProgrammerOp(programmer, 1)
         , m_delay(delayMs)
     {
@@ -78,7 +78,7 @@ private:
 
 class IProgrammerOpDisconnect : public IProgrammerOp {
 public:
-    explicit IProgrammerOpDisconnect(IProgrammer& programmer)
+    explicit IProgrammerOpDisconnect(IProgrammerOpHost& programmer)
         : IProgrammerOp(programmer, 2)
     {
     }
@@ -87,7 +87,7 @@ public:
 
 class IProgrammerOpReadBootInfo : public IProgrammerOp {
 public:
-    explicit IProgrammerOpReadBootInfo(IProgrammer& programmer)
+    explicit IProgrammerOpReadBootInfo(IProgrammerOpHost& programmer)
         : IProgrammerOp(programmer, 3)
     {
     }
@@ -96,7 +96,7 @@ public:
 
 class IProgrammerOpReadOptionBytes : public IProgrammerOp {
 public:
-    explicit IProgrammerOpReadOptionBytes(IProgrammer& programmer)
+    explicit IProgrammerOpReadOptionBytes(IProgrammerOpHost& programmer)
         : IProgrammerOp(programmer, 14)
     {
     }
@@ -106,7 +106,7 @@ public:
 // Setting a characterisation value waits for the write; checking one is done at once.
 class IProgrammerOpSetSerial : public IProgrammerOp {
 public:
-    IProgrammerOpSetSerial(IProgrammer& programmer, std::uint32_t serial)
+    IProgrammerOpSetSerial(IProgrammerOpHost& programmer, std::uint32_t serial)
         : IProgrammerOp(programmer, 4)
         , m_serial(serial)
     {
@@ -119,7 +119,7 @@ private:
 
 class IProgrammerOpCheckSerial : public IProgrammerOp {
 public:
-    IProgrammerOpCheckSerial(IProgrammer& programmer, std::uint32_t serial)
+    IProgrammerOpCheckSerial(IProgrammerOpHost& programmer, std::uint32_t serial)
         : IProgrammerOp(programmer, 5)
         , m_serial(serial)
     {
@@ -132,7 +132,7 @@ private:
 
 class IProgrammerOpSetBootloaderDateTime : public IProgrammerOp {
 public:
-    IProgrammerOpSetBootloaderDateTime(IProgrammer& programmer, std::uint16_t date, std::uint16_t time)
+    IProgrammerOpSetBootloaderDateTime(IProgrammerOpHost& programmer, std::uint16_t date, std::uint16_t time)
         : IProgrammerOp(programmer, 6)
         , m_date(date)
         , m_time(time)
@@ -147,7 +147,7 @@ private:
 
 class IProgrammerOpCheckBootloaderDateTime : public IProgrammerOp {
 public:
-    IProgrammerOpCheckBootloaderDateTime(IProgrammer& programmer, std::uint16_t date, std::uint16_t time)
+    IProgrammerOpCheckBootloaderDateTime(IProgrammerOpHost& programmer, std::uint16_t date, std::uint16_t time)
         : IProgrammerOp(programmer, 7)
         , m_date(date)
         , m_time(time)
@@ -162,7 +162,7 @@ private:
 
 class IProgrammerOpSetHardwareId : public IProgrammerOp {
 public:
-    IProgrammerOpSetHardwareId(IProgrammer& programmer, std::uint32_t id)
+    IProgrammerOpSetHardwareId(IProgrammerOpHost& programmer, std::uint32_t id)
         : IProgrammerOp(programmer, 8)
         , m_id(id)
     {
@@ -175,7 +175,7 @@ private:
 
 class IProgrammerOpCheckHardwareId : public IProgrammerOp {
 public:
-    IProgrammerOpCheckHardwareId(IProgrammer& programmer, std::uint32_t id)
+    IProgrammerOpCheckHardwareId(IProgrammerOpHost& programmer, std::uint32_t id)
         : IProgrammerOp(programmer, 9)
         , m_id(id)
     {
@@ -188,7 +188,7 @@ private:
 
 class IProgrammerOpSetBootloaderCrc : public IProgrammerOp {
 public:
-    IProgrammerOpSetBootloaderCrc(IProgrammer& programmer, std::uint32_t crc)
+    IProgrammerOpSetBootloaderCrc(IProgrammerOpHost& programmer, std::uint32_t crc)
         : IProgrammerOp(programmer, 10)
         , m_crc(crc)
     {
@@ -201,7 +201,7 @@ private:
 
 class IProgrammerOpCheckBootloaderCrc : public IProgrammerOp {
 public:
-    IProgrammerOpCheckBootloaderCrc(IProgrammer& programmer, std::uint32_t crc)
+    IProgrammerOpCheckBootloaderCrc(IProgrammerOpHost& programmer, std::uint32_t crc)
         : IProgrammerOp(programmer, 11)
         , m_crc(crc)
     {
@@ -214,7 +214,7 @@ private:
 
 class IProgrammerOpSetMacAddress : public IProgrammerOp {
 public:
-    IProgrammerOpSetMacAddress(IProgrammer& programmer, std::uint64_t mac)
+    IProgrammerOpSetMacAddress(IProgrammerOpHost& programmer, std::uint64_t mac)
         : IProgrammerOp(programmer, 12)
         , m_mac(mac)
     {
@@ -227,7 +227,7 @@ private:
 
 class IProgrammerOpCheckMacAddress : public IProgrammerOp {
 public:
-    IProgrammerOpCheckMacAddress(IProgrammer& programmer, std::uint64_t mac)
+    IProgrammerOpCheckMacAddress(IProgrammerOpHost& programmer, std::uint64_t mac)
         : IProgrammerOp(programmer, 13)
         , m_mac(mac)
     {
@@ -240,7 +240,7 @@ private:
 
 class IProgrammerOpSetOptionBytes : public IProgrammerOp {
 public:
-    IProgrammerOpSetOptionBytes(IProgrammer& programmer, std::uint8_t first, std::uint8_t second)
+    IProgrammerOpSetOptionBytes(IProgrammerOpHost& programmer, std::uint8_t first, std::uint8_t second)
         : IProgrammerOp(programmer, 15)
         , m_bytes { first, second }
     {
@@ -253,7 +253,7 @@ private:
 
 class IProgrammerOpCheckOptionBytes : public IProgrammerOp {
 public:
-    IProgrammerOpCheckOptionBytes(IProgrammer& programmer, std::uint8_t first, std::uint8_t second)
+    IProgrammerOpCheckOptionBytes(IProgrammerOpHost& programmer, std::uint8_t first, std::uint8_t second)
         : IProgrammerOp(programmer, 16)
         , m_bytes { first, second }
     {
@@ -267,7 +267,7 @@ private:
 // Appends the programming of the bootloader update and of the product firmware.
 class IProgrammerOpQueueMainAppPipeline : public IProgrammerOp {
 public:
-    IProgrammerOpQueueMainAppPipeline(IProgrammer& programmer, ProgrammerOpSequencer& sequencer)
+    IProgrammerOpQueueMainAppPipeline(IProgrammerOpHost& programmer, ProgrammerOpSequencer& sequencer)
         : IProgrammerOp(programmer, 17)
         , m_sequencer(sequencer)
     {
@@ -282,7 +282,7 @@ private:
 class IProgrammerOpImagePass : public IProgrammerOp {
 public:
     enum class Pass { Erase, Write, Crc, ReadEeprom, WriteEeprom };
-    IProgrammerOpImagePass(IProgrammer& programmer, Pass pass, MemBlocks* image);
+    IProgrammerOpImagePass(IProgrammerOpHost& programmer, Pass pass, MemBlocks* image);
     int execute() override;
 
 private:
@@ -292,35 +292,35 @@ private:
 
 class IProgrammerOpEraseMainApp : public IProgrammerOpImagePass {
 public:
-    IProgrammerOpEraseMainApp(IProgrammer& programmer, MemBlocks* image)
+    IProgrammerOpEraseMainApp(IProgrammerOpHost& programmer, MemBlocks* image)
         : IProgrammerOpImagePass(programmer, Pass::Erase, image)
     {
     }
 };
 class IProgrammerOpWriteMainApp : public IProgrammerOpImagePass {
 public:
-    IProgrammerOpWriteMainApp(IProgrammer& programmer, MemBlocks* image)
+    IProgrammerOpWriteMainApp(IProgrammerOpHost& programmer, MemBlocks* image)
         : IProgrammerOpImagePass(programmer, Pass::Write, image)
     {
     }
 };
 class IProgrammerOpCrcMainApp : public IProgrammerOpImagePass {
 public:
-    IProgrammerOpCrcMainApp(IProgrammer& programmer, MemBlocks* image)
+    IProgrammerOpCrcMainApp(IProgrammerOpHost& programmer, MemBlocks* image)
         : IProgrammerOpImagePass(programmer, Pass::Crc, image)
     {
     }
 };
 class IProgrammerOpReadEeprom : public IProgrammerOpImagePass {
 public:
-    IProgrammerOpReadEeprom(IProgrammer& programmer, MemBlocks* image)
+    IProgrammerOpReadEeprom(IProgrammerOpHost& programmer, MemBlocks* image)
         : IProgrammerOpImagePass(programmer, Pass::ReadEeprom, image)
     {
     }
 };
 class IProgrammerOpWriteEeprom : public IProgrammerOpImagePass {
 public:
-    IProgrammerOpWriteEeprom(IProgrammer& programmer, MemBlocks* image)
+    IProgrammerOpWriteEeprom(IProgrammerOpHost& programmer, MemBlocks* image)
         : IProgrammerOpImagePass(programmer, Pass::WriteEeprom, image)
     {
     }
@@ -328,7 +328,7 @@ public:
 
 class IProgrammerOpFinaliseMainApp : public IProgrammerOp {
 public:
-    explicit IProgrammerOpFinaliseMainApp(IProgrammer& programmer)
+    explicit IProgrammerOpFinaliseMainApp(IProgrammerOpHost& programmer)
         : IProgrammerOp(programmer, 22)
     {
     }
@@ -337,7 +337,7 @@ public:
 
 class IProgrammerOpReadMainApp : public IProgrammerOp {
 public:
-    IProgrammerOpReadMainApp(IProgrammer& programmer, std::vector<AddressRange> ranges, MemBlocks* image)
+    IProgrammerOpReadMainApp(IProgrammerOpHost& programmer, std::vector<AddressRange> ranges, MemBlocks* image)
         : IProgrammerOp(programmer, 23)
         , m_ranges(std::move(ranges))
         , m_image(image)

@@ -1,4 +1,4 @@
-#include "app/firmware/programming/operations/IProgrammer.h"
+#include "app/firmware/programming/operations/IProgrammerOpHost.h"
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "app/firmware/programming/operations/ProgrammerOpSequencer.h"
 #include "app/firmware/programming/protocol/IProgramFW.h"
@@ -28,7 +28,7 @@ int checked(bool passed) { return passed ? PRGOP_DONE : PRGOP_FAILED; }
 
 } // namespace
 
-IProgrammerOp::IProgrammerOp(IProgrammer& programmer, int kind)
+IProgrammerOp::IProgrammerOp(IProgrammerOpHost& programmer, int kind)
     : m_programmer(programmer)
     , m_kind(kind)
 {
@@ -73,7 +73,7 @@ int IProgrammerOpDisconnect::execute()
     if (m_started)
         return PRGOP_WAITING;
     m_started = true;
-    m_programmer.stopAfterTurn();
+    m_programmer.stopLoop();
     return PRGOP_FINISHED;
 }
 
@@ -143,8 +143,13 @@ int IProgrammerOpQueueMainAppPipeline::execute()
     if (m_started)
         return PRGOP_WAITING;
     m_started = true;
-    MemBlocks* bootloader = m_programmer.bootloaderUpdateImage();
+    // The product image is fetched first: a run that cannot get it (none loaded, or a platform
+    // refusal thrown from here) ends before a bootloader update could leave the device
+    // without its application.
     MemBlocks* product = m_programmer.productFirmwareImage();
+    if (product == nullptr)
+        return PRGOP_FAILED;
+    MemBlocks* bootloader = m_programmer.bootloaderUpdateImage();
     if (bootloader != nullptr) {
         m_sequencer.append(new IProgrammerOpEraseMainApp(m_programmer, bootloader));
         m_sequencer.append(new IProgrammerOpWriteMainApp(m_programmer, bootloader));
@@ -153,21 +158,17 @@ int IProgrammerOpQueueMainAppPipeline::execute()
         m_sequencer.append(new IProgrammerOpWait(m_programmer, 500));
         m_sequencer.append(new IProgrammerOpConnectWait(m_programmer));
     }
-    if (product != nullptr) {
-        m_sequencer.append(new IProgrammerOpEraseMainApp(m_programmer, product));
-        m_sequencer.append(new IProgrammerOpWriteMainApp(m_programmer, product));
-        m_sequencer.append(new IProgrammerOpCrcMainApp(m_programmer, product));
-        m_sequencer.append(new IProgrammerOpFinaliseMainApp(m_programmer));
-        m_sequencer.append(new IProgrammerOpWait(m_programmer, 500));
-        m_sequencer.append(new IProgrammerOpConnectWait(m_programmer));
-    }
-    // A run that updated only the bootloader ends like a full one: disconnected, finished.
-    if (bootloader != nullptr || product != nullptr)
-        m_sequencer.append(new IProgrammerOpDisconnect(m_programmer));
+    m_sequencer.append(new IProgrammerOpEraseMainApp(m_programmer, product));
+    m_sequencer.append(new IProgrammerOpWriteMainApp(m_programmer, product));
+    m_sequencer.append(new IProgrammerOpCrcMainApp(m_programmer, product));
+    m_sequencer.append(new IProgrammerOpFinaliseMainApp(m_programmer));
+    m_sequencer.append(new IProgrammerOpWait(m_programmer, 500));
+    m_sequencer.append(new IProgrammerOpConnectWait(m_programmer));
+    m_sequencer.append(new IProgrammerOpDisconnect(m_programmer));
     return PRGOP_DONE;
 }
 
-IProgrammerOpImagePass::IProgrammerOpImagePass(IProgrammer& programmer, Pass pass, MemBlocks* image)
+IProgrammerOpImagePass::IProgrammerOpImagePass(IProgrammerOpHost& programmer, Pass pass, MemBlocks* image)
     : IProgrammerOp(programmer, kindOf(pass))
     , m_pass(pass)
     , m_image(image)

@@ -267,8 +267,7 @@ TEST(ProgramModifyBootBoot, MergesTheBootloaderIntoThePayloadArea)
     bootBoot.dump(lines);
     EXPECT_NE(std::find(lines->rows.begin(), lines->rows.end(), "Payload Size                  2048 / 2K (0x0800)"),
         lines->rows.end());
-    std::string section(81, '-');
-    section += "->  Const Vector Table  -----";
+    const std::string section = "----------------------------------------------------->  Const Vector Table  -----";
     EXPECT_NE(std::find(lines->rows.begin(), lines->rows.end(), section), lines->rows.end());
 }
 

@@ -20,7 +20,8 @@ protected:
     // connect-wait, read-boot-info, set, read-boot-info, check, disconnect.
     int setAndCheck(IProgrammerOp* set, IProgrammerOp* check)
     {
-        return programmer.runJob({ new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
+        relink();
+        return programmer.runJob("job", { new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
             set, new IProgrammerOpReadBootInfo(programmer), check, new IProgrammerOpDisconnect(programmer) });
     }
 };
@@ -65,19 +66,21 @@ TEST_F(BootloaderJobs, AFieldAlreadyCharacterisedIsNotOverwrittenAndTheRunStopsW
 TEST_F(BootloaderJobs, AFailedCheckEndsTheRunDisconnected)
 {
     bootloader->setCharacterisation(12, le32(0xCAFEF00D));
-    EXPECT_EQ(programmer.runJob({ new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
+    EXPECT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
                   new IProgrammerOpCheckBootloaderCrc(programmer, 0x12345678), new IProgrammerOpDisconnect(programmer) }),
         QVN_ERR_PRG_CHARACTERISATION);
-    // The worker is gone: the next job runs on a fresh one.
+    // The worker is gone and took the link with it: the next job runs on a fresh link.
     EXPECT_FALSE(programmer.sequencer().isBusy());
-    EXPECT_EQ(programmer.runJob({ new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
+    EXPECT_TRUE(until([&] { return !programmer.isRunning(); }));
+    relink();
+    EXPECT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer), new IProgrammerOpReadBootInfo(programmer),
                   new IProgrammerOpCheckBootloaderCrc(programmer, 0xCAFEF00D), new IProgrammerOpDisconnect(programmer) }),
         0);
 }
 
 TEST_F(BootloaderJobs, OptionBytesAreWrittenReadAndChecked)
 {
-    EXPECT_EQ(programmer.runJob({ new IProgrammerOpConnectWait(programmer),
+    EXPECT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer),
                   new IProgrammerOpSetOptionBytes(programmer, 0x3C, 0xC3), new IProgrammerOpReadOptionBytes(programmer),
                   new IProgrammerOpCheckOptionBytes(programmer, 0x3C, 0xC3), new IProgrammerOpDisconnect(programmer) }),
         0);
@@ -102,7 +105,7 @@ TEST_F(BootloaderJobs, TheEepromAndFlashAreReadBackAsWritten)
     MemBlocks eepromRead;
     MemBlocks flashRead;
     const std::uint32_t start = bootloader->mainAppAddress() + 0x100;
-    ASSERT_EQ(programmer.runJob({ new IProgrammerOpConnectWait(programmer), new IProgrammerOpWriteEeprom(programmer, &eeprom),
+    ASSERT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer), new IProgrammerOpWriteEeprom(programmer, &eeprom),
                   new IProgrammerOpReadEeprom(programmer, &eepromRead),
                   new IProgrammerOpReadMainApp(programmer, { AddressRange(start, start + 700) }, &flashRead),
                   new IProgrammerOpDisconnect(programmer) }),

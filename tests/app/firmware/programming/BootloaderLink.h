@@ -1,5 +1,6 @@
 #pragma once
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/programming/FakeProgrammingFiles.h"
 #include "app/firmware/programming/Programmer.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
@@ -32,18 +33,53 @@ protected:
         runtimeManager->openComPort(pair->nearPath(), "Simulated bootloader", 115200);
         ASSERT_TRUE(until([&] { return runtimeManager->getLocalEndPoint() != nullptr; }));
         endPoint = runtimeManager->getLocalEndPoint();
-        programmer.link(endPoint);
+        programmer.linkEndpoint(endPoint);
     }
 
     void TearDown() override
     {
-        programmer.stop();
-        programmer.unlink();
+        programmer.join();
+        programmer.unlinkEndpoint();
         if (runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
         bootloader.reset();
         gateway.reset();
         pair.reset();
+    }
+
+    // Every run ends the worker, which unlinks the end point: the next run links again.
+    void relink()
+    {
+        programmer.join();
+        programmer.linkEndpoint(endPoint);
+    }
+
+    // The product image, and a bootloader update when there is one, as the file manager gives
+    // them: on the shelf, opened and characterised.
+    void setImages(QuorKitLib::MemBlocks* bootloaderUpdate, QuorKitLib::MemBlocks* product)
+    {
+        if (bootloaderUpdate != nullptr) {
+            for (std::uint16_t platform = 0; platform <= 4; ++platform) {
+                std::string bootloaderName, bootBootName;
+                QuorKitLib::ProgrammerFileManager::bootloaderFilesFor(platform, bootloaderName, bootBootName);
+                shelf.put(bootloaderName, QuorKitLib::IProgrammingFile::kindBootloader, &bootloaderCode);
+                shelf.put(bootBootName, QuorKitLib::IProgrammingFile::kindBootBoot, bootloaderUpdate);
+            }
+            programmer.enableBootBootSupport();
+        }
+        if (product != nullptr) {
+            shelf.put("product.quop", QuorKitLib::IProgrammingFile::kindMainApplication, product);
+            programmer.openProductFile(folder.path() + "/product.quop");
+            programmer.characteriseProductFirmware({ 13, 12, 2026 }, { 3, 0, 0, 0, 0 }, 40, 0);
+        }
+    }
+
+    // Runs the whole programming and gives the code the run ended with.
+    int programFirmware()
+    {
+        const bool done = programmer.programProductFirmware(true);
+        EXPECT_EQ(done, programmer.lastRunResult() == 0);
+        return programmer.lastRunResult();
     }
 
     static bool until(const std::function<bool()>& condition, int limitMs = 5000)
@@ -88,5 +124,7 @@ protected:
     std::unique_ptr<BootloaderSimulator> bootloader;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
     std::shared_ptr<QCCompLib::EndPoint> endPoint;
-    QuorKitLib::Programmer programmer;
+    FakeShelf shelf;
+    QuorKitLib::MemBlocks bootloaderCode;
+    QuorKitLib::Programmer programmer { shelf.factory(), folder.path() };
 };

@@ -2,6 +2,7 @@
 
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 
 #include <chrono>
 
@@ -23,7 +24,7 @@ protected:
     std::pair<int, double> timedRun()
     {
         const auto start = std::chrono::steady_clock::now();
-        const int result = programmer.programFirmware();
+        const int result = programFirmware();
         return { result, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() };
     }
     BootloaderSimulator::Config config;
@@ -39,7 +40,7 @@ TEST_F(FaultyBootloader, AReadAnsweredForOtherAddressesIsReadAgain)
     bootloader->shiftReadReplies(1);
     MemBlocks read;
     const std::uint32_t start = bootloader->mainAppAddress();
-    ASSERT_EQ(programmer.runJob({ new IProgrammerOpConnectWait(programmer),
+    ASSERT_EQ(programmer.runJob("job", { new IProgrammerOpConnectWait(programmer),
                   new IProgrammerOpReadMainApp(programmer, { AddressRange(start, start + 500) }, &read),
                   new IProgrammerOpDisconnect(programmer) }),
         0);
@@ -53,19 +54,22 @@ TEST_F(FaultyBootloader, AnEraseThatMissesTheRangeFailsTheRunAtOnce)
 {
     MemBlocks product;
     image(product);
-    programmer.setImages(nullptr, &product);
+    setImages(nullptr, &product);
     bootloader->misreportErases(1);
     const auto [result, seconds] = timedRun();
     EXPECT_EQ(result, QVN_ERR_PRG_ERASE_NOT_COVERED);
     EXPECT_LT(seconds, 5.0) << "not left to the watchdog";
     EXPECT_EQ(bootloader->requestCount(kWrite), 0);
+    // The operational error ended the worker, which let go of the end point.
+    EXPECT_TRUE(until([&] { return !programmer.isRunning(); }));
+    EXPECT_THROW(programmer.connect(false), CommonLib::QuorErr);
 }
 
 TEST_F(FaultyBootloader, ARefusedFinaliseFailsTheRun)
 {
     MemBlocks product;
     image(product);
-    programmer.setImages(nullptr, &product);
+    setImages(nullptr, &product);
     bootloader->refuseFinalise(true);
     EXPECT_EQ(timedRun().first, QVN_ERR_PRG_FINALISE_FAILED);
     EXPECT_FALSE(bootloader->isFinalised());
@@ -75,7 +79,7 @@ TEST_F(FaultyBootloader, ARefusedFinaliseFailsTheRun)
 TEST_F(FaultyBootloader, AnImageWithoutBytesIsRefusedBeforeAnyCommand)
 {
     MemBlocks empty;
-    programmer.setImages(nullptr, &empty);
+    setImages(nullptr, &empty);
     EXPECT_EQ(timedRun().first, QVN_ERR_PRG_EMPTY_IMAGE);
     EXPECT_EQ(bootloader->requestCount(kEraseSection), 0);
 }
@@ -94,7 +98,7 @@ TEST_P(UnusableBlockCapacity, IsRefusedAtConnect)
 {
     MemBlocks product;
     image(product);
-    programmer.setImages(nullptr, &product);
+    setImages(nullptr, &product);
     const auto [result, seconds] = timedRun();
     EXPECT_EQ(result, QVN_ERR_PRG_BAD_BOOT_INFO);
     EXPECT_LT(seconds, 5.0);
@@ -122,7 +126,7 @@ TEST_F(NoEraseBlockSize, AnEraseIsRefusedUpFront)
 {
     MemBlocks product;
     image(product);
-    programmer.setImages(nullptr, &product);
+    setImages(nullptr, &product);
     EXPECT_EQ(timedRun().first, QVN_ERR_PRG_BAD_BOOT_INFO);
     EXPECT_EQ(bootloader->requestCount(kErase), 0);
 }

@@ -21,8 +21,8 @@ TEST_F(ProgrammingRun, ACleanRunLeavesTheImageInFlashAndFinalises)
 {
     MemBlocks image;
     productImage(image);
-    programmer.setImages(nullptr, &image);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    setImages(nullptr, &image);
+    ASSERT_EQ(programFirmware(), 0);
     expectFlashHolds(image);
     EXPECT_TRUE(bootloader->isFinalised());
     // Bytes of an erased block that the image does not hold read as erased flash.
@@ -33,12 +33,12 @@ TEST_F(ProgrammingRun, LostAndGarbledRepliesAreRetriedUntilTheImageIsWritten)
 {
     MemBlocks image;
     productImage(image);
-    programmer.setImages(nullptr, &image);
+    setImages(nullptr, &image);
     bootloader->dropReplies(kWrite, 2);
     bootloader->garbleReplies(kWrite, 2);
     bootloader->dropReplies(kCrc, 1);
     bootloader->garbleReplies(kEraseSection, 1);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    ASSERT_EQ(programFirmware(), 0);
     expectFlashHolds(image);
     EXPECT_GT(bootloader->requestCount(kWrite), static_cast<int>((5000 + 3000 + 1001) / 128));
 }
@@ -47,9 +47,9 @@ TEST_F(ProgrammingRun, ABootloaderThatRestartsMidWriteIsReconnectedAndTheWriteGo
 {
     MemBlocks image;
     productImage(image);
-    programmer.setImages(nullptr, &image);
+    setImages(nullptr, &image);
     bootloader->restartAfter(kWrite, 20, 700);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    ASSERT_EQ(programFirmware(), 0);
     EXPECT_EQ(bootloader->restarts(), 1);
     // 72 write blocks; the pass goes on from the block that was lost rather than from the start.
     EXPECT_LT(bootloader->requestCount(kWrite), 72 + 10);
@@ -57,13 +57,46 @@ TEST_F(ProgrammingRun, ABootloaderThatRestartsMidWriteIsReconnectedAndTheWriteGo
     EXPECT_TRUE(bootloader->isFinalised());
 }
 
-TEST_F(ProgrammingRun, ARunWithOnlyABootloaderUpdateEndsDisconnectedAndSucceeds)
+TEST_F(ProgrammingRun, ABootloaderUpdateIsWrittenBeforeTheProductFirmware)
 {
     MemBlocks update;
-    fillImage(update, { { 0, 700 } });
-    programmer.setImages(&update, nullptr);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    fillImage(update, { { 0x40000, 700 } });
+    MemBlocks image;
+    productImage(image);
+    setImages(&update, &image);
+    ASSERT_EQ(programFirmware(), 0);
     expectFlashHolds(update);
+    expectFlashHolds(image);
+    // Both were finalised: once after the update, once after the product firmware.
+    EXPECT_EQ(bootloader->requestCount(0xA603), 2);
+}
+
+TEST_F(ProgrammingRun, ARunThatCannotGetTheProductImageNeverStartsTheBootloaderUpdate)
+{
+    MemBlocks update;
+    fillImage(update, { { 0x40000, 700 } });
+    MemBlocks image;
+    productImage(image);
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> productPlatforms;
+        int result;
+    };
+    // Platform 0x7777 is no device's; 0xFFFF marks a file whose platform list is undefined.
+    const Case cases[] = {
+        { "not for this device", { 0x7777 }, QVN_ERR_PLATFORM_MISMATCH },
+        { "platform undefined", { 0xFFFF }, QVN_ERR_PLATFORM_MISMATCH },
+    };
+    for (const Case& c : cases) {
+        relink();
+        setImages(&update, &image);
+        shelf.files["product.quop"].platforms = c.productPlatforms;
+        programmer.openProductFile(folder.path() + "/product.quop");
+        programmer.characteriseProductFirmware({ 13, 12, 2026 }, { 3, 0, 0, 0, 0 }, 40, 0);
+        EXPECT_EQ(programFirmware(), c.result) << c.name;
+        EXPECT_EQ(bootloader->requestCount(kEraseSection), 0) << c.name;
+        EXPECT_EQ(bootloader->requestCount(kWrite), 0) << c.name;
+    }
 }
 
 TEST_F(ProgrammingRun, AnImageBelowTheMainApplicationIsRefusedBeforeAnythingIsErased)
@@ -71,8 +104,8 @@ TEST_F(ProgrammingRun, AnImageBelowTheMainApplicationIsRefusedBeforeAnythingIsEr
     MemBlocks image;
     std::vector<std::uint8_t> bytes(256, 0x11);
     image.addBlock(bootloader->mainAppAddress() - 256, 256, bytes.data());
-    programmer.setImages(nullptr, &image);
-    EXPECT_EQ(programmer.programFirmware(), QVN_ERR_PRG_OVERLAPS_BOOTLOADER);
+    setImages(nullptr, &image);
+    EXPECT_EQ(programFirmware(), QVN_ERR_PRG_OVERLAPS_BOOTLOADER);
     EXPECT_EQ(bootloader->requestCount(kEraseSection), 0);
 }
 
@@ -91,8 +124,8 @@ TEST_F(ProgrammingRunByEraseBlocks, ACleanRunLeavesTheImageInFlash)
 {
     MemBlocks image;
     productImage(image);
-    programmer.setImages(nullptr, &image);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    setImages(nullptr, &image);
+    ASSERT_EQ(programFirmware(), 0);
     expectFlashHolds(image);
     EXPECT_EQ(bootloader->requestCount(0xA801), 6); // erase blocks 0-2, 4-5 and 11
 }
@@ -116,8 +149,8 @@ TEST_F(ProgrammingRunByEraseBlocks, TheHighestRangeIsErasedFirstAndWrittenLast)
     // Three ranges A < B < C, each one write block and one erase block.
     MemBlocks image;
     fillImage(image, { { 0, 100 }, { 0x1000, 100 }, { 0x2000, 100 } });
-    programmer.setImages(nullptr, &image);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    setImages(nullptr, &image);
+    ASSERT_EQ(programFirmware(), 0);
     const std::uint32_t a = bootloader->mainAppAddress();
     const auto requests = gateway->requests();
     EXPECT_EQ(addressesOf(requests, 0xA801), (std::vector<std::uint32_t> { a + 0x2000, a, a + 0x1000 }));
@@ -133,10 +166,10 @@ TEST_F(ProgrammingRun, AWriteAskedForJustAsAKeepAliveFailedStartsOnceReconnected
 {
     MemBlocks image;
     productImage(image);
-    programmer.setImages(nullptr, &image);
+    setImages(nullptr, &image);
     // The keep-alive that follows the erase goes unanswered (sent and repeated).
     bootloader->dropRepliesAfter(kEraseSection, 0xA600, 2);
-    ASSERT_EQ(programmer.programFirmware(), 0);
+    ASSERT_EQ(programFirmware(), 0);
     expectFlashHolds(image);
 }
 

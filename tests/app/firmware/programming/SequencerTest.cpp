@@ -1,5 +1,5 @@
 #include "app/firmware/images/MemBlocks.h"
-#include "app/firmware/programming/operations/IProgrammer.h"
+#include "app/firmware/programming/operations/IProgrammerOpHost.h"
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "app/firmware/programming/operations/ProgrammerOpSequencer.h"
 #include "app/firmware/programming/protocol/IProgramFW.h"
@@ -43,12 +43,12 @@ protected:
     void beforeStep() override { }
 };
 
-class FakeProgrammer : public IProgrammer {
+class FakeProgrammer : public IProgrammerOpHost {
 public:
     ProgramFW* programFW() override { return &protocol; }
     MemBlocks* bootloaderUpdateImage() override { return bootloader; }
     MemBlocks* productFirmwareImage() override { return product; }
-    void stopAfterTurn() override { ++stops; }
+    void stopLoop() override { ++stops; }
 
     IdleProtocol protocol;
     MemBlocks* bootloader = nullptr;
@@ -59,7 +59,7 @@ public:
 // An operation that answers a fixed list of results, then PRGOP_WAITING.
 class ScriptedOp : public IProgrammerOp {
 public:
-    ScriptedOp(IProgrammer& programmer, std::vector<int> results)
+    ScriptedOp(IProgrammerOpHost& programmer, std::vector<int> results)
         : IProgrammerOp(programmer, 99)
         , m_results(std::move(results))
     {
@@ -97,17 +97,19 @@ TEST_F(SequencerTest, AWaitKeepsTheWatchdogAliveUntilItsDelayPassedEvenAcrossThe
     EXPECT_FALSE(sequencer.isBusy());
 }
 
-TEST_F(SequencerTest, APipelineOfABootloaderUpdateAloneEndsWithADisconnect)
+TEST_F(SequencerTest, APipelineRunsTheBootloaderUpdateThenTheProductAndEndsWithADisconnect)
 {
     MemBlocks update;
+    MemBlocks product;
     programmer.bootloader = &update;
+    programmer.product = &product;
     sequencer.enqueue(new IProgrammerOpQueueMainAppPipeline(programmer, sequencer));
     sequencer.start();
     ASSERT_EQ(sequencer.execute(), PRGOP_DONE);
     int result = 0;
     // The queue runs with every pass reported done as soon as it is asked for.
     programmer.protocol.notifyConnected(nullptr);
-    for (int turn = 0; turn < 40 && result != PRGOP_FINISHED; ++turn) {
+    for (int turn = 0; turn < 60 && result != PRGOP_FINISHED; ++turn) {
         programmer.protocol.notifyEraseComplete();
         programmer.protocol.notifyWriteComplete();
         programmer.protocol.notifyCrcComplete(true);
@@ -120,11 +122,13 @@ TEST_F(SequencerTest, APipelineOfABootloaderUpdateAloneEndsWithADisconnect)
     EXPECT_EQ(programmer.stops, 1);
 }
 
-TEST_F(SequencerTest, APipelineWithoutImagesLeavesNothingQueued)
+TEST_F(SequencerTest, APipelineWithoutAProductImageFailsBeforeQueueingTheBootloaderUpdate)
 {
+    MemBlocks update;
+    programmer.bootloader = &update;
     sequencer.enqueue(new IProgrammerOpQueueMainAppPipeline(programmer, sequencer));
     sequencer.start();
-    EXPECT_EQ(sequencer.execute(), PRGOP_DONE);
+    EXPECT_EQ(sequencer.execute(), ProgrammerOpSequencer::kFailed);
     EXPECT_FALSE(sequencer.isBusy());
     EXPECT_FALSE(sequencer.isDone());
     EXPECT_EQ(sequencer.execute(), ProgrammerOpSequencer::kIdle);

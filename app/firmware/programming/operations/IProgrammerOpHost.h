@@ -6,9 +6,9 @@ class MemBlocks;
 class ProgramFW;
 
 // What the programming operations need of the Programmer that runs them.
-class IProgrammer {
+class IProgrammerOpHost {
 public:
-    virtual ~IProgrammer() = default;
+    virtual ~IProgrammerOpHost() = default;
     // The linked bootloader protocol; QuorErr QVN_ERR_PRG_NOT_LINKED when there is none.
     virtual ProgramFW* programFW() = 0;
     // Null unless a compatible bootloader update is to be made.
@@ -16,7 +16,7 @@ public:
     // Null when no product firmware is available.
     virtual MemBlocks* productFirmwareImage() = 0;
     // Ends the worker after the current loop turn.
-    virtual void stopAfterTurn() = 0;
+    virtual void stopLoop() = 0;
 };
 
 } // namespace QuorKitLib

@@ -1,0 +1,122 @@
+#pragma once
+#include "app/firmware/images/AddressRange.h"
+#include "common/fsm/State.h"
+#include "common/fsm/SynchronousFSM.h"
+#include "common/tasks/ITaskCommand.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace CommonLib {
+class IFSMEventObserver;
+class ILogger;
+} // namespace CommonLib
+
+namespace QCCompLib {
+class IEndPoint;
+}
+
+namespace QuorKitLib {
+
+class MemBlocks;
+
+// Copies a device's ProgramDB flash sector (its configuration database) between the device and
+// a memory image, one block per command, as a string-named state machine run on the caller's
+// task thread. Every step is the entry action of a state; a failed step posts "OnRetry" and is
+// tried again, at most retryLimit times more, before the machine ends with the step's code.
+class ProgramDBConfigTask : public CommonLib::ITaskCommand, public CommonLib::SynchronousFSM {
+public:
+    ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
+        std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
+        std::uint32_t sectorId, MemBlocks* image, bool verbose);
+    ~ProgramDBConfigTask() override;
+
+    int execute() override;
+    virtual int retryLimit() { return 5; }
+    int progress() override;
+    int progressMax() override { return m_totalBlocks; }
+
+    // What the set-sector reply told.
+    std::uint32_t sectorSize() const { return m_sectorSize; }
+    std::uint8_t blockSize() const { return m_blockSize; }
+
+protected:
+    // A state whose entry runs a step; "OnRetry" runs the step again without the entry line.
+    class StepState : public CommonLib::State {
+    public:
+        StepState(ProgramDBConfigTask& task, std::string name, std::string entryLine, std::function<void()> step,
+            std::initializer_list<std::pair<const char*, const char*>> transitions);
+        void onEntry() override;
+        void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
+
+    private:
+        ProgramDBConfigTask& m_task;
+        std::string m_entryLine;
+        std::function<void()> m_step;
+    };
+
+    void post(const std::string& eventName);
+    void complete(int code);
+    // Stores the code; success posts the event, a failure retries or, past the limit, logs the
+    // failure line (when given) with the code and completes with it.
+    void outcome(int code, const std::string& nextEvent, const char* failureLine = nullptr);
+    // Set-sector with the task's sector id; 0 or the command's (or a refused reply's) code.
+    int setSector();
+    void addState(std::shared_ptr<CommonLib::State> state) { CommonLib::SynchronousFSM::addState(std::move(state)); }
+
+    std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
+    CommonLib::IFSMEventObserver* m_observer;
+    std::shared_ptr<CommonLib::ILogger> m_programLogger;
+    std::shared_ptr<CommonLib::ILogger> m_logger;
+    std::shared_ptr<CommonLib::ILogger> m_verboseLogger;
+    std::uint32_t m_sectorId;
+    MemBlocks* m_image;
+    std::uint32_t m_sectorSize = 0;
+    std::uint8_t m_blockSize = 0;
+    std::deque<AddressRange> m_blocks;
+    int m_totalBlocks = 0;
+    int m_retries = 0;
+};
+
+// Reads the whole sector into the image (blocks added where the device keeps them).
+class ReadProgramDBConfigTask : public ProgramDBConfigTask {
+public:
+    ReadProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
+        std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
+        std::uint32_t sectorId, MemBlocks* image, bool verbose);
+    const char* name() override { return "ReadProgramDBConfigTask"; }
+
+private:
+    void connectStep();
+    void buildReadList();
+    void readBlockStep();
+};
+
+// Erases the sector, writes the image's pages that hold more than 0xFF, finalises the sector
+// with the image's CRC and waits the given seconds. A blank image sends nothing.
+class WriteProgramDBConfigTask : public ProgramDBConfigTask {
+public:
+    WriteProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
+        std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
+        std::uint32_t sectorId, MemBlocks* image, int sleepSeconds, bool eraseOnly, bool verbose);
+    const char* name() override { return "WriteProgramDBConfigTask"; }
+
+    // Pages are the block size, but at most 64 bytes.
+    static constexpr std::uint32_t kLargestPage = 64;
+
+private:
+    void startStep();
+    void connectStep();
+    void eraseStep();
+    void writePageStep();
+    void finaliseStep();
+    void sleepStep();
+
+    int m_sleepSeconds;
+    bool m_eraseOnly;
+};
+
+} // namespace QuorKitLib
