@@ -3,11 +3,13 @@
 #include "app/firmware/files/MemFile.h"
 #include "app/firmware/images/ProgramModifyBoot.h"
 #include "app/firmware/images/ProgramModifyBootBoot.h"
+#include "app/firmware/images/ProgramModifyMain.h"
 #include "app/firmware/quop/MetaImageHeader.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
+#include "model/devices/NMEAname.h"
 
 namespace QuorKitLib {
 
@@ -15,12 +17,7 @@ namespace {
 
 // The main information structure of a main application (CVT id 2).
 constexpr std::uint32_t svMainInfo = 2;
-constexpr std::uint32_t mainInfoCrc = 4;
 constexpr std::uint32_t mainInfoVersion = 8;
-constexpr std::uint32_t mainInfoDate = 10;
-constexpr std::uint32_t mainInfoTime = 12;
-constexpr std::uint32_t mainInfoModel = 14;
-constexpr std::uint32_t mainInfoSubModel = 16;
 
 [[noreturn]] void failOpen(int code, const std::string& path, const std::string& what)
 {
@@ -181,37 +178,44 @@ void ProgrammingFile::characteriseMainApplication(const CalendarDate& date, cons
     std::uint16_t modelId, std::uint16_t subModelId, std::shared_ptr<CommonLib::ILogger> logger)
 {
     requireKind(kindMainApplication, "characteriseProductFirmware", "not a Product Firmware image");
-    const std::uint32_t at = mainInfoAddress();
-    if (at == 0)
-        return;
-    const std::uint32_t seconds = static_cast<std::uint32_t>(time.hours * 3600 + time.minutes * 60 + time.seconds);
-    m_image.write_u32(at + mainInfoCrc, meta().firmwareCrc());
-    m_image.write_u16(at + mainInfoModel, modelId);
-    m_image.write_u16(at + mainInfoSubModel, subModelId);
-    m_image.write_u16(at + mainInfoDate, static_cast<std::uint16_t>(dateToDayNumber(&date)));
-    // Units of 675/512 second: 65536 to the day.
-    m_image.write_u16(at + mainInfoTime, static_cast<std::uint16_t>(seconds * 512u / 675u));
-    if (logger)
-        logger->logf(0, "Product Firmware main application characterised: model %u, sub-model %u",
-            static_cast<unsigned>(modelId), static_cast<unsigned>(subModelId));
+    const MetaImageHeader header(meta());
+    ProgramModifyMain main(m_image, header);
+    if (logger) {
+        banner(logger, "Product Firmware before mods");
+        main.dump(logger, ProgramModifyMain::dumpMainInfo);
+    }
+    // QVN_ERR_FIRMWARE_BODY, nothing written, when the image has no main information.
+    main.characteriseProductFirmware(meta().firmwareCrc(), modelId, subModelId, date, time);
+    if (logger) {
+        banner(logger, "Product Firmware after mods");
+        main.dump(logger, ProgramModifyMain::dumpMainInfo);
+    }
 }
 
-void ProgrammingFile::characteriseNmeaName(std::uint32_t, std::shared_ptr<CommonLib::ILogger>)
+void ProgrammingFile::characteriseNmeaName(std::uint32_t serialId, std::shared_ptr<CommonLib::ILogger> logger)
 {
     requireKind(kindMainApplication, "characteriseZavNmeaName", "not a Product Firmware image");
-    // The NAME patch of the engine monitor's image belongs to the main-application accessor of
-    // the image patcher; until it offers one the patch is refused rather than skipped.
-    throw CommonLib::QuorErr(QVN_ERR_PRG_CHARACTERISATION,
-        "ProgrammingFile::characteriseZavNmeaName > NAME patching not available",
-        "ProgrammingFile::characteriseZavNmeaName");
+    const MetaImageHeader header(meta());
+    ProgramModifyMain main(m_image, header);
+    main.setZavNmeaName(serialId, kMakerManufacturerCode);
+    if (logger) {
+        banner(logger, "Product Firmware NAME after mods");
+        main.dump(logger, ProgramModifyMain::dumpNameConfig);
+    }
 }
 
-void ProgrammingFile::characteriseProductInfo(std::uint32_t, std::uint16_t, std::shared_ptr<CommonLib::ILogger>)
+void ProgrammingFile::characteriseProductInfo(
+    std::uint32_t serialId, std::uint16_t bootloaderVersion, std::shared_ptr<CommonLib::ILogger> logger)
 {
     requireKind(kindMainApplication, "characteriseZavProductInfo", "not a Product Firmware image");
-    throw CommonLib::QuorErr(QVN_ERR_PRG_CHARACTERISATION,
-        "ProgrammingFile::characteriseZavProductInfo > product information patching not available",
-        "ProgrammingFile::characteriseZavProductInfo");
+    const MetaImageHeader header(meta());
+    ProgramModifyMain main(m_image, header);
+    // QVN_ERR_FIRMWARE_BODY, nothing written, for a version that does not show in five characters.
+    main.setZavProductInfo(serialId, bootloaderVersion);
+    if (logger) {
+        banner(logger, "Product Firmware product information after mods");
+        main.dump(logger, ProgramModifyMain::dumpProductInfo);
+    }
 }
 
 } // namespace QuorKitLib

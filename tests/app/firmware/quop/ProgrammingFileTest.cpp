@@ -312,3 +312,35 @@ TEST(ProgrammingFileOpen, AnElf2MainApplicationIsStampedWithTheHeadersCreationAn
     }
     EXPECT_FALSE(file.isOpen());
 }
+
+// Characterising the opened product firmware patches its image through the main-information
+// structure: the header's firmware CRC, the device's model and sub-model go in; an image
+// without that structure is refused with nothing written.
+TEST(ProgrammingFileCharacterise, PatchesTheMainInformationOrRefusesAnImageWithout)
+{
+    TempFolder folder;
+    const std::string path = folder / "gw.quop";
+    MemBlocks original = mainApplicationImage(2010);
+    writeQuop(path, original, Header().withExtra("<firmware_crc>0x600DF00D</firmware_crc>\r\n"));
+
+    ProgrammingFile file;
+    file.open(path);
+    file.characteriseMainApplication({ 13, 12, 2026 }, { 12, 0, 0, 0, 0 }, 40, 3, nullptr);
+    MemBlocks& image = *file.image();
+    EXPECT_EQ(image.read_u32(0x8008200 + 4), 0x600DF00Du);
+    EXPECT_EQ(image.read_u16(0x8008200 + 14), 40);
+    EXPECT_EQ(image.read_u16(0x8008200 + 16), 3);
+
+    MemBlocks bare = mainApplicationImage(2010);
+    bare.write_u32(0x8008100, 5); // the table's one entry is no longer the main information
+    writeQuop(path, bare);
+    file.open(path);
+    MemBlocks before = *file.image();
+    try {
+        file.characteriseMainApplication({ 13, 12, 2026 }, { 12, 0, 0, 0, 0 }, 40, 3, nullptr);
+        ADD_FAILURE() << "an image without main information was characterised";
+    } catch (const CommonLib::QuorErr& e) {
+        EXPECT_EQ(e.code(), QVN_ERR_FIRMWARE_BODY);
+    }
+    EXPECT_TRUE(file.image()->compare(before));
+}
