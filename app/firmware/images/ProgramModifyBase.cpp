@@ -5,13 +5,27 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
+#include "model/devices/AddressClaimCfg.h"
+#include "model/devices/IdentityRecords.h"
+#include "model/devices/NMEAProductInfo.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace QuorKitLib {
 
 namespace {
+
+constexpr std::uint32_t productInfoSize = 138;
+
+// A flash text field is padded with 0xFF after its characters.
+void copyProductText(const std::uint8_t* from, char (&to)[kProductInfoTextBytes])
+{
+    std::memset(to, 0, sizeof to);
+    for (std::uint32_t i = 0; i < ProgramModifyBase::productTextSize && from[i] != 0xFF && from[i] != 0; ++i)
+        to[i] = static_cast<char>(from[i]);
+}
 
 struct Layout {
     std::uint32_t flashStart;
@@ -134,6 +148,31 @@ void ProgramModifyBase::logBlocks(CommonLib::ILogger& logger)
     int n = 0;
     for (const AddressRange& range : ranges)
         logger.logf(0, "%02d          0x%08X    0x%08X    0x0%06X", n++, range.start, range.end, range.size());
+}
+
+void ProgramModifyBase::readNameConfigAt(std::uint32_t at, AddressClaimCfg_SV& nameConfig)
+{
+    std::uint8_t bytes[kAddressClaimCfgSize];
+    m_image.read_u8Array(at, bytes, sizeof bytes);
+    nameConfig.read(bytes);
+}
+
+void ProgramModifyBase::readProductInfoAt(std::uint32_t at, NMEAProductInfo& productInfo)
+{
+    std::uint8_t bytes[productInfoSize];
+    m_image.read_u8Array(at, bytes, sizeof bytes);
+    ProductInfoRecord record {};
+    record.format = static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
+        | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+    record.n2kVersion = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+    record.productCode = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+    copyProductText(bytes + 8, record.modelId);
+    copyProductText(bytes + productSoftwareVersionAt, record.softwareVersion);
+    copyProductText(bytes + 72, record.modelVersion);
+    copyProductText(bytes + productSerialCodeAt, record.modelSerialCode);
+    record.certificationLevel = bytes[136];
+    record.loadEquivalency = bytes[137];
+    productInfo.setFromRecord(record);
 }
 
 } // namespace QuorKitLib

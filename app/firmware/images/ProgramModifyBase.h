@@ -10,6 +10,8 @@ namespace QuorKitLib {
 
 class IMemBlock;
 class IImageHeader;
+class AddressClaimCfg_SV;
+class NMEAProductInfo;
 
 // Finds a firmware image's constant vector tables (CVT) through the pointer words its
 // architecture keeps near the end of flash, and tells what the image is. The image is
@@ -40,10 +42,19 @@ public:
     std::uint32_t mainCvtAddress() const { return m_mainCvt; }
     IMemBlock& image() { return m_image; }
 
+    // Product information structure: offsets of the texts the patches write, and a text's room.
+    static constexpr std::uint32_t productSoftwareVersionAt = 40;
+    static constexpr std::uint32_t productSerialCodeAt = 104;
+    static constexpr std::uint32_t productTextSize = 32;
+
 protected:
     // Writes a section heading line: dashes, "->", the title and a closing run of dashes.
     static void logSection(CommonLib::ILogger& logger, const char* title);
     void logBlocks(CommonLib::ILogger& logger);
+    // The NAME configuration and the product information are laid out alike in bootloaders and
+    // main applications; each is read from its structure's address.
+    void readNameConfigAt(std::uint32_t at, AddressClaimCfg_SV& nameConfig);
+    void readProductInfoAt(std::uint32_t at, NMEAProductInfo& productInfo);
 
     IMemBlock& m_image;
     int m_architectureId;

@@ -4,27 +4,10 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
-#include "model/devices/IdentityRecords.h"
 
 #include <cinttypes>
-#include <cstring>
 
 namespace QuorKitLib {
-
-namespace {
-
-constexpr std::uint32_t productInfoSize = 138;
-constexpr std::uint32_t productTextSize = 32;
-
-// A flash text field is padded with 0xFF after its characters.
-void copyText(const std::uint8_t* from, char (&to)[kProductInfoTextBytes])
-{
-    std::memset(to, 0, sizeof to);
-    for (std::uint32_t i = 0; i < productTextSize && from[i] != 0xFF && from[i] != 0; ++i)
-        to[i] = static_cast<char>(from[i]);
-}
-
-} // namespace
 
 ProgramModifyBoot::ProgramModifyBoot(IMemBlock& image, const IImageHeader& header)
     : ProgramModifyBase(image, header)
@@ -70,9 +53,7 @@ void ProgramModifyBoot::readNameConfig()
     m_nameConfigAt = cvtEntry(svNameConfig);
     if (m_nameConfigAt == 0)
         return;
-    std::uint8_t bytes[kAddressClaimCfgSize];
-    m_image.read_u8Array(m_nameConfigAt, bytes, sizeof bytes);
-    m_nameConfig.read(bytes);
+    readNameConfigAt(m_nameConfigAt, m_nameConfig);
 }
 
 void ProgramModifyBoot::readProductInfo()
@@ -80,20 +61,7 @@ void ProgramModifyBoot::readProductInfo()
     m_productInfoAt = cvtEntry(svProductInfo);
     if (m_productInfoAt == 0)
         return;
-    std::uint8_t bytes[productInfoSize];
-    m_image.read_u8Array(m_productInfoAt, bytes, sizeof bytes);
-    ProductInfoRecord record {};
-    record.format = static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
-        | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
-    record.n2kVersion = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-    record.productCode = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
-    copyText(bytes + 8, record.modelId);
-    copyText(bytes + 40, record.softwareVersion);
-    copyText(bytes + 72, record.modelVersion);
-    copyText(bytes + 104, record.modelSerialCode);
-    record.certificationLevel = bytes[136];
-    record.loadEquivalency = bytes[137];
-    m_productInfo.setFromRecord(record);
+    readProductInfoAt(m_productInfoAt, m_productInfo);
 }
 
 void ProgramModifyBoot::characteriseBootInfo(std::uint32_t crc)

@@ -4,7 +4,6 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
-#include "model/devices/IdentityRecords.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -15,20 +14,9 @@ namespace QuorKitLib {
 
 namespace {
 
-constexpr std::uint32_t productInfoSize = 138;
-constexpr std::uint32_t productTextSize = 32;
-constexpr std::uint32_t softwareVersionAt = 40;
-constexpr std::uint32_t modelSerialCodeAt = 104;
 // A configuration text's length byte counts itself, the type byte and the characters.
 constexpr std::uint8_t configTextLongest = ProgramModifyMain::configTextCharacters + 2;
 constexpr std::uint8_t configTextAscii = 1;
-
-void copyText(const std::uint8_t* from, char (&to)[kProductInfoTextBytes])
-{
-    std::memset(to, 0, sizeof to);
-    for (std::uint32_t i = 0; i < productTextSize && from[i] != 0xFF && from[i] != 0; ++i)
-        to[i] = static_cast<char>(from[i]);
-}
 
 // The creation time counts units of 675/512 s from midnight.
 ClockTime timeFromUnits(std::uint32_t units)
@@ -88,9 +76,7 @@ void ProgramModifyMain::readNameConfig()
     m_nameConfigAt = cvtEntry(svNameConfig);
     if (m_nameConfigAt == 0)
         return;
-    std::uint8_t bytes[kAddressClaimCfgSize];
-    m_image.read_u8Array(m_nameConfigAt, bytes, sizeof bytes);
-    m_nameConfig.read(bytes);
+    readNameConfigAt(m_nameConfigAt, m_nameConfig);
 }
 
 void ProgramModifyMain::readProductInfo()
@@ -98,20 +84,7 @@ void ProgramModifyMain::readProductInfo()
     m_productInfoAt = cvtEntry(svProductInfo);
     if (m_productInfoAt == 0)
         return;
-    std::uint8_t bytes[productInfoSize];
-    m_image.read_u8Array(m_productInfoAt, bytes, sizeof bytes);
-    ProductInfoRecord record {};
-    record.format = static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
-        | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
-    record.n2kVersion = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-    record.productCode = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
-    copyText(bytes + 8, record.modelId);
-    copyText(bytes + softwareVersionAt, record.softwareVersion);
-    copyText(bytes + 72, record.modelVersion);
-    copyText(bytes + modelSerialCodeAt, record.modelSerialCode);
-    record.certificationLevel = bytes[136];
-    record.loadEquivalency = bytes[137];
-    m_productInfo.setFromRecord(record);
+    readProductInfoAt(m_productInfoAt, m_productInfo);
 }
 
 void ProgramModifyMain::readConfigInfo()
@@ -157,8 +130,8 @@ void ProgramModifyMain::setCrc(std::uint32_t crc)
     readMainInfo();
 }
 
-void ProgramModifyMain::characteriseProductFirmware(std::uint32_t crc, std::uint16_t modelId,
-    std::uint16_t subModelId, const CalendarDate& date, const ClockTime& time)
+void ProgramModifyMain::characteriseProductFirmware(
+    std::uint32_t crc, std::uint16_t modelId, std::uint16_t subModelId, const CalendarDate& date, const ClockTime& time)
 {
     // An image that cannot carry its CRC, model and date would be programmed as if it had.
     if (m_mainInfoAt == 0)
@@ -191,14 +164,15 @@ void ProgramModifyMain::setZavProductInfo(std::uint32_t serialNumber, std::uint1
         throw CommonLib::QuorErr(QVN_ERR_FIRMWARE_BODY,
             std::string("Product Firmware version ") + versionText + " does not fit the software version code",
             "ProgrammerModifyMain::setZavProductInfo");
-    m_image.write_u8Array(m_productInfoAt + softwareVersionAt, reinterpret_cast<const std::uint8_t*>(versionText), 5);
-    m_image.write_u8(m_productInfoAt + softwareVersionAt + 5, ',');
+    m_image.write_u8Array(
+        m_productInfoAt + productSoftwareVersionAt, reinterpret_cast<const std::uint8_t*>(versionText), 5);
+    m_image.write_u8(m_productInfoAt + productSoftwareVersionAt + 5, ',');
 
     std::uint8_t serialCode[productTextSize];
     std::memset(serialCode, 0xFF, sizeof serialCode);
     const std::string digits = std::to_string(serialNumber);
     std::memcpy(serialCode, digits.data(), digits.size());
-    m_image.write_u8Array(m_productInfoAt + modelSerialCodeAt, serialCode, sizeof serialCode);
+    m_image.write_u8Array(m_productInfoAt + productSerialCodeAt, serialCode, sizeof serialCode);
     readProductInfo();
 }
 
