@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace QCCompLib {
 
@@ -72,8 +73,17 @@ void MsgFrontend::onBemResponse(ByteZoz* message)
     std::lock_guard lock(m_mutex);
     BemHeader header {};
     const int headerResult = bem_decodeResponseHeader(message, &header);
-    if (headerResult == 0 && header.modelId == kZeroSequenceModel && header.sequence == 0 && message->length > 3)
-        message->data[3] = 1;
+    // That model answers with sequence 0 where 1 is meant. The message is a view on the link's
+    // received bytes, which are never written, so the mended reply is a copy.
+    std::vector<std::uint8_t> mended;
+    ByteZoz mendedMessage {};
+    if (headerResult == 0 && header.modelId == kZeroSequenceModel && header.sequence == 0 && message->length > 3) {
+        mended.assign(message->data, message->data + message->length);
+        mended[3] = 1;
+        byteZozInitView(&mendedMessage, mended.data(), mended.size());
+        mendedMessage.stamp = message->stamp;
+        message = &mendedMessage;
+    }
     if (headerResult == 0) {
         switch (header.messageId) {
         case kMdtRequestId:
