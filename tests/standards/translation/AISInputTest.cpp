@@ -53,13 +53,6 @@ std::string trimmed(const std::string& text)
     return s;
 }
 
-// The sentence of a receiver log line, which carries its own fields after the checksum.
-std::string sentenceOf(const std::string& line)
-{
-    const std::size_t star = line.find('*');
-    return star == std::string::npos ? line : line.substr(0, star + 3);
-}
-
 double itemNumber(const ParserFixture& f, std::uint32_t type)
 {
     const SinkEvent* e = f.item(type);
@@ -88,8 +81,9 @@ TEST(AISInput, EveryTypeExampleDecodesToItsReferenceValues)
     std::string reference;
     int described = 0;
     while (std::getline(nmea, line) && std::getline(json, reference)) {
+        // Each line as the receiver wrote it, its own fields after the checksum.
         ParserFixture f;
-        ASSERT_EQ(f.input(sentenceOf(line)), 0) << line;
+        ASSERT_EQ(f.input(line), 0) << line;
         double type = 0;
         ASSERT_TRUE(jsonNumber(reference, "type", &type));
         AISCursor cursor;
