@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/SixBit.h"
@@ -225,6 +227,127 @@ TEST(AISInputReassembly, ASecondPartWithoutItsFirstIsDropped)
     ParserFixture f;
     EXPECT_EQ(f.input(withChecksum(kStaticPart2)), QVN_ERR_TR_SEQUENCE);
     EXPECT_TRUE(f.events.empty());
+}
+
+// The lines of a recorded log.
+std::vector<std::string> logLines(const std::string& name)
+{
+    std::ifstream in(std::string(QUOR_DATA_DIR) + "/logs/n0183/" + name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The comma-separated fields of a sentence, the address field first.
+std::vector<std::string> fieldsOf(const std::string& sentence)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(sentence);
+    std::string field;
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
+    return fields;
+}
+
+bool isSingleVdm(const std::string& line)
+{
+    return line.rfind("!AIVDM,1,1,", 0) == 0;
+}
+
+} // namespace
+
+namespace {
+
+constexpr double kRateOfTurnFactor = 4.733;
+
+// The rate in radians per second that a rate of turn indicator tells (its square over 4.733
+// squared, in degrees a minute, the sign kept).
+double rateOfIndicator(int indicator)
+{
+    const double root = indicator / kRateOfTurnFactor;
+    return (indicator < 0 ? -root * root : root * root) * kDegree / 60.0;
+}
+
+int indicatorOf(const std::string& payload)
+{
+    int raw = 0;
+    for (int bit = 42; bit < 50; ++bit)
+        raw = raw << 1 | ((sixBitFromChar(payload[bit / 6]) >> (5 - bit % 6)) & 1);
+    return raw >= 128 ? raw - 256 : raw;
+}
+
+// The reference examples' position report (message 1) with another rate of turn indicator.
+std::string positionReportTurning(int indicator)
+{
+    std::string payload = "15N1u<PP1FJuvSRHOE6QIwwh0HQ6";
+    const auto raw = static_cast<std::uint8_t>(indicator);
+    for (int i = 0; i < 8; ++i) {
+        const int bit = 42 + i;
+        std::uint8_t value = sixBitFromChar(payload[bit / 6]);
+        const auto mask = static_cast<std::uint8_t>(1 << (5 - bit % 6));
+        value = (raw >> (7 - i)) & 1 ? value | mask : value & ~mask;
+        payload[bit / 6] = sixBitToChar(value);
+    }
+    return withChecksum("!AIVDM,1,1,,A," + payload + ",0");
+}
+
+TEST(AISInputRateOfTurn, AFastTurnWithoutTurnIndicatorHasNoRate)
+{
+    struct Case {
+        int indicator;
+        bool rate; // false: not available
+    };
+    const Case cases[] = {
+        { 127, false }, // turning to starboard faster than 5 degrees in 30 s, no turn indicator
+        { -127, false }, // the same to port
+        { -128, false }, // no turn information
+        { 126, true }, // 708 degrees a minute or more
+        { -126, true },
+        { 5, true },
+        { 0, true },
+    };
+    for (const Case& c : cases) {
+        const std::string sentence = positionReportTurning(c.indicator);
+        ASSERT_EQ(indicatorOf(fieldsOf(sentence)[5]), c.indicator);
+        ParserFixture f;
+        ASSERT_EQ(f.input(sentence), 0) << sentence;
+        const SinkEvent* turn = f.item(RD_AIS_RateOfTurn);
+        ASSERT_NE(turn, nullptr) << c.indicator;
+        if (!c.rate) {
+            EXPECT_EQ(turn->value.status, FIELD_NOT_AVAILABLE) << c.indicator;
+            continue;
+        }
+        EXPECT_EQ(turn->value.status, FIELD_VALID) << c.indicator;
+        EXPECT_NEAR(plainNumber(turn->value), rateOfIndicator(c.indicator), 3.2e-5) << c.indicator;
+    }
+}
+
+TEST(AISInputRateOfTurn, EveryPositionReportOfARecordedLogReadsAsItsIndicator)
+{
+    ParserFixture f;
+    int fast = 0;
+    int reports = 0;
+    for (const std::string& line : logLines("ais-gps-merrimac.log")) {
+        f.events.clear();
+        f.input(line);
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (!isSingleVdm(line) || fields.size() < 6 || sixBitFromChar(fields[5][0]) > 3)
+            continue;
+        ++reports;
+        const int indicator = indicatorOf(fields[5]);
+        const SinkEvent* turn = f.item(RD_AIS_RateOfTurn);
+        ASSERT_NE(turn, nullptr) << line;
+        if (indicator == 127 || indicator <= -127) {
+            fast += indicator == -128 ? 0 : 1;
+            EXPECT_EQ(turn->value.status, FIELD_NOT_AVAILABLE) << line;
+        } else {
+            EXPECT_NEAR(plainNumber(turn->value), rateOfIndicator(indicator), 3.2e-5) << line;
+        }
+    }
+    EXPECT_EQ(reports, 542);
+    EXPECT_EQ(fast, 20); // the log's reports turning fast without a turn indicator
 }
 
 // A binary broadcast (message 8) of the longest length the AIS standard allows, five slots,
