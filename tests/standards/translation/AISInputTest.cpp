@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +231,88 @@ TEST(AISInputReassembly, ASecondPartWithoutItsFirstIsDropped)
     EXPECT_TRUE(f.events.empty());
 }
 
+// Static reports in two sentences and a position report, as the receiver of the recorded AIS
+// log sent them.
+const char* const kHighwayA1 = "!AIVDM,2,1,5,A,56LWib02@5TGL`A22204A8T5@T>0PTLQL5V222162Rk8H58c0CA1ACAH8888,0*20";
+const char* const kHighwayA2 = "!AIVDM,2,2,5,A,88888888880,2*21";
+const char* const kElisabethB1 = "!AIVDM,2,1,6,B,53aN1ET000010S?7?N0DSCB0DhU<48E@R04h8E8N28314t0Ht3h000000000,0*72";
+const char* const kElisabethB2 = "!AIVDM,2,2,6,B,00000000000,2*21";
+const char* const kKoegelwieckA1 = "!AIVDM,2,1,2,A,53aGE04000010C;7CV0dtDLDiLTD<f222222220`0hN4540Ht3U1DThj1C2C,0*17";
+const char* const kKoegelwieckA2 = "!AIVDM,2,2,2,A,Qp888888880,2*07";
+const char* const kZeehondA1 = "!AIVDM,2,1,3,A,53aJJND000010CSW3<1`DDPtpB2222200000001510I44ujC008000000000,0*6F";
+const char* const kZeehondA2 = "!AIVDM,2,2,3,A,00000000008,2*2F";
+const char* const kPositionB = "!AIVDM,1,1,,B,13aGua?P00PHfERNFruh0?vN289E,0*35";
+
+struct DecodedMessage {
+    double mmsi;
+    std::string name;
+    bool operator==(const DecodedMessage& o) const { return mmsi == o.mmsi && name == o.name; }
+};
+
+std::ostream& operator<<(std::ostream& os, const DecodedMessage& m)
+{
+    return os << m.mmsi << " '" << m.name << "'";
+}
+
+// The messages the streams carried, in the order they were sent.
+std::vector<DecodedMessage> messagesOf(const ParserFixture& f)
+{
+    std::vector<DecodedMessage> out;
+    for (const SinkEvent& e : f.events) {
+        if (e.event == SINK_EVENT_BEGIN)
+            out.push_back({ std::nan(""), "" });
+        else if (!out.empty() && e.event == SINK_EVENT_VALUE && e.type == RD_AIS_UserID)
+            out.back().mmsi = plainNumber(e.value);
+        else if (!out.empty() && e.event == SINK_EVENT_BYTES && e.type == RD_AIS_Name)
+            out.back().name = trimmed(e.bytes);
+    }
+    return out;
+}
+
+TEST(AISInputReassembly, MessagesOfTwoChannelsAndSingleSentencesMayInterleave)
+{
+    const DecodedMessage highway { 432665000, "ADRIATIC HIGHWAY" };
+    const DecodedMessage elisabeth { 244810070, "EH44 ELISABETH ALBER" };
+    const DecodedMessage koegelwieck { 244700416, "KOEGELWIECK" };
+    const DecodedMessage zeehond { 244750969, "ZEEHOND" };
+    const DecodedMessage position { 244710820, "" };
+    struct Case {
+        const char* what;
+        std::vector<const char*> sentences;
+        std::vector<DecodedMessage> messages;
+    };
+    const Case cases[] = {
+        { "channels A and B", { kHighwayA1, kElisabethB1, kHighwayA2, kElisabethB2 }, { highway, elisabeth } },
+        { "B inside A", { kHighwayA1, kElisabethB1, kElisabethB2, kHighwayA2 }, { elisabeth, highway } },
+        { "a single sentence between parts", { kHighwayA1, kPositionB, kHighwayA2 }, { position, highway } },
+        { "one channel, two sequential ids", { kKoegelwieckA1, kZeehondA1, kKoegelwieckA2, kZeehondA2 },
+            { koegelwieck, zeehond } },
+        { "both channels and a single sentence", { kHighwayA1, kElisabethB1, kPositionB, kElisabethB2, kHighwayA2 },
+            { position, elisabeth, highway } },
+    };
+    for (const Case& c : cases) {
+        ParserFixture f;
+        for (const char* sentence : c.sentences)
+            EXPECT_EQ(f.input(sentence), 0) << c.what << ": " << sentence;
+        EXPECT_EQ(messagesOf(f), c.messages) << c.what;
+        EXPECT_EQ(f.count(SINK_EVENT_END), c.messages.size()) << c.what;
+    }
+}
+
+TEST(AISInputReassembly, APartOnAnotherChannelOrWithAnotherIdJoinsNoMessage)
+{
+    for (const char* stray : { "!AIVDM,2,2,5,B,88888888880,2", "!AIVDM,2,2,4,A,88888888880,2" }) {
+        ParserFixture f;
+        ASSERT_EQ(f.input(kHighwayA1), 0);
+        EXPECT_EQ(f.input(withChecksum(stray)), QVN_ERR_TR_SEQUENCE) << stray;
+        EXPECT_TRUE(f.events.empty()) << stray;
+        // The message it did not belong to is still whole with its own part.
+        ASSERT_EQ(f.input(kHighwayA2), 0);
+        const std::vector<DecodedMessage> expected { { 432665000, "ADRIATIC HIGHWAY" } };
+        EXPECT_EQ(messagesOf(f), expected) << stray;
+    }
+}
+
 // The lines of a recorded log.
 std::vector<std::string> logLines(const std::string& name)
 {
@@ -254,6 +338,64 @@ std::vector<std::string> fieldsOf(const std::string& sentence)
 bool isSingleVdm(const std::string& line)
 {
     return line.rfind("!AIVDM,1,1,", 0) == 0;
+}
+
+bool isFirstOfTwoVdm(const std::string& line)
+{
+    return line.rfind("!AIVDM,2,1,", 0) == 0;
+}
+
+std::multiset<std::string> decodedOf(const std::vector<std::string>& lines)
+{
+    ParserFixture f;
+    for (const std::string& line : lines)
+        f.input(line);
+    std::multiset<std::string> out;
+    for (const DecodedMessage& m : messagesOf(f)) {
+        std::ostringstream text;
+        text << m;
+        out.insert(text.str());
+    }
+    return out;
+}
+
+TEST(AISInputRecordedLog, ASingleSentenceBetweenTheTwoPartsOfEveryMessageLosesNone)
+{
+    const std::vector<std::string> lines = logLines("ais-gps-merrimac.log");
+    ASSERT_FALSE(lines.empty());
+    // Each message in two sentences that a single-sentence message follows gets it between
+    // its parts, as a receiver interleaving its channels sends them.
+    std::vector<std::string> interleaved = lines;
+    int moved = 0;
+    for (std::size_t i = 0; i + 2 < interleaved.size(); ++i) {
+        if (isFirstOfTwoVdm(interleaved[i]) && isSingleVdm(interleaved[i + 2])) {
+            std::swap(interleaved[i + 1], interleaved[i + 2]);
+            ++moved;
+            i += 2;
+        }
+    }
+    EXPECT_GE(moved, 10);
+    const std::multiset<std::string> inOrder = decodedOf(lines);
+    EXPECT_EQ(decodedOf(interleaved), inOrder);
+    // Every message of a type the AIS tables describe, single or in parts, own ship's too.
+    std::size_t described = 0;
+    std::uint32_t type = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() < 6 || (f[0] != "!AIVDM" && f[0] != "!AIVDO"))
+            continue;
+        if (f[2] == "1")
+            type = sixBitFromChar(f[5][0]);
+        AISCursor cursor;
+        AISCursor_reset(&cursor);
+        AISCursor_findMessage(&cursor, static_cast<std::uint8_t>(type), 0);
+        if (f[1] == f[2] && AISCursor_fieldCount(&cursor) > 0)
+            ++described;
+    }
+    std::size_t decoded = 0;
+    for (const std::string& m : inOrder)
+        decoded += m.rfind("nan", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(decoded, described);
 }
 
 } // namespace
