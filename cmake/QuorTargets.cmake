@@ -26,15 +26,37 @@ function(quor_test name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${QUOR_TEST_COMPILE_OPTIONS})
+  if(QUOR_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUOR_UNITY_BATCH_SIZE})
+  endif()
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   target_compile_definitions(${name} PRIVATE
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUOR_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/public"
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  include(GoogleTest)
-  # Parameterised tests are named by their name generators alone: a dump of the parameter in the
-  # name would change with every run where it holds pointers or padding.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  quor_add_test_suites(${name})
+endfunction()
+
+# quor_add_test_suites(TARGET): one ctest test per GoogleTest suite of TARGET, listed when ctest
+# runs (cmake/QuorTestSuites.cmake), so that the list follows the program without a new configure.
+function(quor_add_test_suites target)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${ctest_file}\" OR NOT \"${ctest_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\")
+    set(QUOR_SUITES_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+    set(QUOR_SUITES_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+    set(QUOR_SUITES_CTEST_FILE \"${ctest_file}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/QuorTestSuites.cmake\")
+  endif()
+  include(\"${ctest_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # quor_benchmark(NAME SOURCE [LIBS...])

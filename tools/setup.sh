@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   tools/setup.sh run    install packages, configure, build, start the program
+#   tools/setup.sh run    install packages, configure, build the program and the simulator,
+#                         start the program on it
 #   tools/setup.sh test   install packages, configure, build, run every test
-#                         (normal build, the ASan+UBSan build, the fuzz targets); every stage
+#                         (normal build; the clang ASan+UBSan build, whose objects also make
+#                         the fuzz targets; then the fuzz targets); every stage
 #                         runs even when an earlier one failed, then one summary line per stage
 #                         and the totals; the exit status is non-zero when any stage failed
 set -euo pipefail
@@ -32,12 +34,27 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Paths below the checkout are hashed relative to it, so a copy elsewhere reuses the cache.
 export CCACHE_BASEDIR="$here"
 
-# Chained with && rather than left to set -e: the stages below call this inside `if`, where
-# set -e does not stop at a failed configure.
+# The program's build: optimised, without debug information (nobody debugs the test command's
+# build; a developer configures RelWithDebInfo or Debug for that).
+normal_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+# The sanitizer build, with clang: AddressSanitizer and UndefinedBehaviorSanitizer for the tests,
+# and the libFuzzer targets from the same objects. Unoptimised (optimising instrumented code costs
+# clang more than twice the time), with line tables for the sanitizers' stack traces; the
+# assertions stay on.
+sanitizer_build=(-DQUOR_SANITIZE=ON -DQUOR_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O0 -gline-tables-only")
+
+# configure_build DIR [CMAKE ARGS...] [-- TARGETS...]: configures DIR and builds the targets (all
+# when none are named). Chained with && rather than left to set -e: the stages below call this
+# inside `if`, where set -e does not stop at a failed configure.
 configure_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
-    cmake --build "$dir" -j "$(jobs)"
+  local args=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null &&
+    cmake --build "$dir" -j "$(jobs)" ${targets[@]:+--target "${targets[@]}"}
 }
 
 total_passed=0
@@ -64,13 +81,17 @@ run_tests() {
 summary_lines=()
 any_stage_failed=0
 # test_stage LABEL DIR [CMAKE ARGS...]: builds DIR and runs its tests; records one summary line.
+# stage_built tells whether the build succeeded.
+stage_built=0
 test_stage() {
   local label=$1 dir=$2; shift 2
+  stage_built=0
   if ! configure_build "$dir" "$@"; then
     summary_lines+=("$label: build FAILED")
     any_stage_failed=1
     return 0
   fi
+  stage_built=1
   if run_tests "$dir"; then
     summary_lines+=("$label: $stage_passed passed, $stage_failed failed")
   else
@@ -79,29 +100,34 @@ test_stage() {
   fi
 }
 
-# Every libFuzzer target (fuzz/*_fuzz.cpp) built with clang and run briefly from its own corpus folder.
+# Every libFuzzer target (fuzz/*_fuzz.cpp), built by the sanitizer stage, run briefly from its own
+# corpus folder.
 run_fuzzers() {
-  echo "setup: fuzz targets (clang, libFuzzer)"
-  if ! CC=clang-14 CXX=clang++-14 configure_build build-fuzz -DQUOR_FUZZ=ON -DQUOR_TESTS=OFF; then
-    summary_lines+=("fuzz targets: build FAILED")
+  local dir=$1
+  echo "setup: fuzz targets (libFuzzer)"
+  if [ "$sanitizer_built" != 1 ]; then
+    summary_lines+=("fuzz targets: not run, the sanitizer build FAILED")
     any_stage_failed=1
     return 0
   fi
   local pids=() names=() clean=0 failed=0
-  for target in build-fuzz/fuzz/*_fuzz; do
+  for target in "$dir"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     local name; name=$(basename "$target")
-    mkdir -p "build-fuzz/corpus/$name"
-    "$target" -max_total_time="${QUOR_FUZZ_SECONDS:-20}" -print_final_stats=0 "build-fuzz/corpus/$name" \
-      >"build-fuzz/$name.log" 2>&1 &
+    mkdir -p "$dir/fuzz-corpus/$name"
+    "$target" -max_total_time="${QUOR_FUZZ_SECONDS:-20}" -print_final_stats=0 "$dir/fuzz-corpus/$name" \
+      >"$dir/fuzz/$name.log" 2>&1 &
     pids+=($!); names+=("$name")
   done
   for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then echo "fuzz: ${names[$i]} clean"; clean=$((clean + 1))
-    else echo "fuzz: ${names[$i]} FAILED"; tail -n 40 "build-fuzz/${names[$i]}.log"; failed=$((failed + 1)); fi
+    else echo "fuzz: ${names[$i]} FAILED"; tail -n 40 "$dir/fuzz/${names[$i]}.log"; failed=$((failed + 1)); fi
   done
   if [ "$failed" -gt 0 ]; then
     summary_lines+=("fuzz targets: $clean clean, $failed failed, FAILED")
+    any_stage_failed=1
+  elif [ "$clean" -eq 0 ]; then
+    summary_lines+=("fuzz targets: none built, FAILED")
     any_stage_failed=1
   else
     summary_lines+=("fuzz targets: $clean clean, 0 failed")
@@ -147,15 +173,19 @@ run_on_simulated_gateway() {
 install_packages
 case "$mode" in
   run)
-    configure_build build
+    # Only the program and the simulator it runs on; the recording is part of the checkout.
+    configure_build build "${normal_build[@]}" -- quorvelin-toolkit gateway_simulator
     run_on_simulated_gateway "${@:2}"
     ;;
   test)
-    test_stage "normal tests" build -DQUOR_BENCHMARKS=ON
-    echo "setup: sanitizer build (ASan+UBSan)"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      test_stage "sanitizer tests" build-asan -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    run_fuzzers
+    test_stage "normal tests" build "${normal_build[@]}" -DQUOR_BENCHMARKS=ON
+    echo "setup: sanitizer build (clang, ASan+UBSan, with the fuzz targets)"
+    sanitizer_built=0
+    CC=clang-14 CXX=clang++-14 \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      test_stage "sanitizer tests" build-asan "${sanitizer_build[@]}"
+    sanitizer_built=$stage_built
+    run_fuzzers build-asan
     printf '%s\n' "${summary_lines[@]}"
     echo "tests: $total_passed passed, $total_failed failed"
     exit "$any_stage_failed"

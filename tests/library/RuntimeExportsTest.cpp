@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace runtime_exports_test_cases {
+
 using QCCompLib::IRuntime;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(RuntimeExports, DebugTextsReachStandardErrorOnlyWhenAskedFor)
     else
         ::unsetenv("QUOR_RUNTIME_DEBUG");
 }
+
+} // namespace runtime_exports_test_cases

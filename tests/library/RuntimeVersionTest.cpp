@@ -8,6 +8,8 @@
 
 #include "model/devices/FileVersion.h"
 
+namespace runtime_version_test_cases {
+
 TEST(RuntimeVersion, TheLoadedLibraryCarriesTheBuildsVersion)
 {
     // The library this program was linked with is loaded already; the handle only names it.
@@ -22,3 +24,5 @@ TEST(RuntimeVersion, TheLoadedLibraryCarriesTheBuildsVersion)
     EXPECT_EQ(version.originalFilename, "libquor_runtime.so");
     EXPECT_EQ(version.fileDescription, "Quorvelin communications runtime library");
 }
+
+} // namespace runtime_version_test_cases

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace ensure_directory_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,3 +41,5 @@ TEST(EnsureDirectoryTest, MakesOneMissingLevelOnlyWhenAsked)
 }
 
 } // namespace
+
+} // namespace ensure_directory_test_cases

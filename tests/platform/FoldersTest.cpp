@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+namespace folders_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,3 +79,5 @@ TEST_F(FoldersTest, RelativeXdgValuesAreIgnored)
 }
 
 } // namespace
+
+} // namespace folders_test_cases

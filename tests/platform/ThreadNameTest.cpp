@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace thread_name_test_cases {
+
 namespace {
 
 TEST(ThreadName, KernelGetsFifteenCharactersWhileTheFullNameIsKept)
@@ -20,3 +22,5 @@ TEST(ThreadName, KernelGetsFifteenCharactersWhileTheFullNameIsKept)
 }
 
 } // namespace
+
+} // namespace thread_name_test_cases

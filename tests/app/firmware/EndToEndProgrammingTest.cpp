@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace end_to_end_programming_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -110,3 +112,5 @@ TEST_F(EndToEndProgramming, AQuopFileFromTheCatalogueIsProgrammedIntoFlashAsChar
 }
 
 } // namespace
+
+} // namespace end_to_end_programming_test_cases

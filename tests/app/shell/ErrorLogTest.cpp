@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace error_log_test_cases {
+
 namespace {
 
 std::string readAll(const std::string& path)
@@ -57,3 +59,5 @@ TEST(StartupErrorLog, NoLoggerYetWritesNothingAndTheBoxSaysOnlyTheFailure)
     EXPECT_EQ(error, 0);
     EXPECT_EQ(startupFailureText("boom", "", 0, "/tmp/"), "boom");
 }
+
+} // namespace error_log_test_cases

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <vector>
 
+namespace toolkit_services_test_cases {
+
 namespace {
 
 auto& g_boxes = ShellTest::shownBoxes();
@@ -162,3 +164,5 @@ TEST_F(ShellServices, ConfigurationTypesChangeOnlyWithAWholeReply)
         EXPECT_EQ(ui.getBasedOnTypes(2).size(), 1u) << reply;
     }
 }
+
+} // namespace toolkit_services_test_cases

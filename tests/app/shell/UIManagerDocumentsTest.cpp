@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ui_manager_documents_test_cases {
+
 namespace {
 
 auto& g_boxes = ShellTest::shownBoxes();
@@ -177,3 +179,5 @@ TEST_F(FacadeDocuments, InvalidationFailuresReachTheCallerAndNewDocNamesAreRead)
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "extractNewDocName");
 }
+
+} // namespace ui_manager_documents_test_cases

@@ -19,6 +19,8 @@
 #include "common/checksums/AES_mbedtls_pimpl.h"
 #include "common/errors/QVNErrorCode.h"
 
+namespace aes_test_cases {
+
 using DeviceLib::AES_mbedtls_pimpl;
 using DeviceLib::createAES;
 using DeviceLib::IAES;
@@ -162,3 +164,5 @@ TEST(AES, KeyBytesDoNotOutliveTheirKey)
     aes->~AES_mbedtls_pimpl();
     EXPECT_FALSE(holds(storage, sizeof storage, shortKey.data(), 16));
 }
+
+} // namespace aes_test_cases

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace crc_test_cases {
+
 namespace {
 
 using CommonLib::CRC16;
@@ -116,3 +118,5 @@ TEST(CRC32STM32, UpdateBytesFeedsOneWordPerByte)
 }
 
 } // namespace
+
+} // namespace crc_test_cases

@@ -10,6 +10,8 @@
 #include "common/checksums/Random.h"
 #include "common/errors/QVNErrorCode.h"
 
+namespace random_test_cases {
+
 using DeviceLib::Random;
 
 TEST(Random, TextsHoldSizeMinusOneAlphanumericsAndANul)
@@ -58,3 +60,5 @@ TEST(Random, BytesAndWordsComeFromTheSystemSource)
         words.insert(random.randomWord());
     EXPECT_GT(words.size(), 1u);
 }
+
+} // namespace random_test_cases

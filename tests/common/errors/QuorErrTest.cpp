@@ -6,6 +6,8 @@
 
 #include <regex>
 
+namespace quor_err_test_cases {
+
 namespace {
 
 using CommonLib::QuorErr;
@@ -95,3 +97,5 @@ TEST(QuorErrTest, ErrorCodeTextIsEmptyForEveryCode)
 }
 
 } // namespace
+
+} // namespace quor_err_test_cases

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace safe_format_test_cases {
+
 namespace {
 
 TEST(SafeFormatTest, NewFormatterGivesTheEmptyText)
@@ -120,3 +122,5 @@ TEST(FormatToBufferTest, NeverWritesPastTheBuffer)
 }
 
 } // namespace
+
+} // namespace safe_format_test_cases

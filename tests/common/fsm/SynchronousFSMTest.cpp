@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace synchronous_fsm_test_cases {
+
 using namespace CommonLib;
 using TestSupport::EventRecorder;
 
@@ -240,3 +242,5 @@ TEST(FSMEvents, NamesAndValuesOfTheFixedKinds)
 }
 
 } // namespace
+
+} // namespace synchronous_fsm_test_cases

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace device_ping_wait_test_cases {
+
 using namespace QuorKitLib;
 using CommonLib::QuorErr;
 
@@ -153,3 +155,5 @@ TEST(DevicePingWait, AnIntervalOfZeroIsRefusedBeforeAnyPing)
 }
 
 } // namespace
+
+} // namespace device_ping_wait_test_cases

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace kit_utilities_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(PersonalFolder, DocumentsFolderWithoutTrailingSeparator)
 }
 
 } // namespace
+
+} // namespace kit_utilities_test_cases

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace number_texts_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(NumberTexts, VersionPairs)
 }
 
 } // namespace
+
+} // namespace number_texts_test_cases

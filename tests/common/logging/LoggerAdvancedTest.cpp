@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace logger_advanced_test_cases {
+
 namespace {
 
 using namespace CommonLib;
@@ -165,3 +167,5 @@ TEST_F(LoggerAdvancedThrottleTest, ClearNotifiesAtOnceWhileThrottled)
 }
 
 } // namespace
+
+} // namespace logger_advanced_test_cases

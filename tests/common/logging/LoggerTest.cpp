@@ -9,6 +9,8 @@
 #include <regex>
 #include <thread>
 
+namespace logger_test_cases {
+
 namespace {
 
 using namespace CommonLib;
@@ -332,3 +334,5 @@ TEST(LogRowsTest, WritesTheChosenRangeOfRows)
 }
 
 } // namespace
+
+} // namespace logger_test_cases

@@ -14,6 +14,8 @@
 
 #include "common/mail/MapiMail.h"
 
+namespace mapi_mail_test_cases {
+
 using CommonLib::MapiMail;
 using Arguments = std::vector<std::string>;
 
@@ -112,3 +114,5 @@ TEST_F(MapiMailTest, AnyFailureOfTheMailProgramIsReported)
     ::setenv("PATH", (m_folder / "empty").c_str(), 1);
     EXPECT_FALSE(mail.send(nullptr, "support@example.com", "Support data logs"));
 }
+
+} // namespace mapi_mail_test_cases

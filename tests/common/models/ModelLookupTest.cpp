@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace model_lookup_test_cases {
+
 using namespace CommonLib;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(InterpolationTable, EditingAndSortingByOutput)
 }
 
 } // namespace
+
+} // namespace model_lookup_test_cases

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace addresses_test_cases {
+
 using namespace DeviceLib;
 using PlatformLib::InterfaceKind_e;
 using PlatformLib::NetworkInterfaceRecord;
@@ -66,3 +68,5 @@ TEST(HostNames, ResolvesNamesAndAddressTextsToDottedText)
 }
 
 } // namespace
+
+} // namespace addresses_test_cases

@@ -5,6 +5,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+namespace ping_test_cases {
+
 using DeviceLib::ping;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(Ping, AnsweredAndUnansweredThroughEitherKindOfSocket)
 }
 
 } // namespace
+
+} // namespace ping_test_cases

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace observer_list_test_cases {
+
 using CommonLib::ObserverList;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(ObserverList, ConcurrentAddRemoveAndNotify)
     for (int i = 0; i < kObservers; ++i)
         EXPECT_EQ(counters[static_cast<std::size_t>(i)].load(), before[static_cast<std::size_t>(i)]);
 }
+
+} // namespace observer_list_test_cases

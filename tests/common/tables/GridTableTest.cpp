@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+namespace grid_table_test_cases {
+
 namespace {
 
 using namespace CommonLib;
@@ -321,3 +323,5 @@ TEST(GridTest, ReadSelectedDataFillsTheNamedTablesAndTellsTheirObservers)
 }
 
 } // namespace
+
+} // namespace grid_table_test_cases

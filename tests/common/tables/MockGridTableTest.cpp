@@ -4,6 +4,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
+namespace mock_grid_table_test_cases {
+
 namespace {
 
 using namespace CommonLib;
@@ -86,3 +88,5 @@ TEST(NullGridTest, HoldsOneEmptyTableThatNoNameFinds)
 }
 
 } // namespace
+
+} // namespace mock_grid_table_test_cases

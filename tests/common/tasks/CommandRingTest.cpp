@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_ring_test_cases {
+
 using CommonLib::CommandRing;
 using TestSupport::RecordingCommand;
 
@@ -66,3 +68,5 @@ TEST(CommandRing, DeletesWhatIsStillQueuedOnlyWhenItOwnsIt)
 }
 
 } // namespace
+
+} // namespace command_ring_test_cases

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace task_group_test_cases {
+
 using CommonLib::TaskGroup;
 using TestSupport::EventRecorder;
 using TestSupport::RecordingCommand;
@@ -136,3 +138,5 @@ TEST(TaskGroup, DestructionDeletesCommandsThatNeverRan)
 }
 
 } // namespace
+
+} // namespace task_group_test_cases

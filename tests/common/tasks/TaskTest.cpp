@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+namespace task_test_cases {
+
 using CommonLib::Task;
 using TestSupport::EventRecorder;
 using TestSupport::Gate;
@@ -247,3 +249,5 @@ TEST_F(TaskTest, ManyPostersAllCommandsRunOnce)
 }
 
 } // namespace
+
+} // namespace task_test_cases

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace timer_test_cases {
+
 using CommonLib::Timer;
 using TestSupport::EventRecorder;
 
@@ -33,3 +35,5 @@ TEST(Timer, DestructionDoesNotWaitOutALongPeriod)
 }
 
 } // namespace
+
+} // namespace timer_test_cases

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace quor_thread_test_cases {
+
 using DeviceLib::IQuorThread;
 using DeviceLib::QuorThread;
 using TestSupport::EventRecorder;
@@ -174,3 +176,5 @@ TEST(QuorThread, DestroyingARunningThreadStopsAndJoinsIt)
 }
 
 } // namespace
+
+} // namespace quor_thread_test_cases

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace thread_support_test_cases {
+
 namespace {
 
 TEST(QuorMutex, TheHoldingThreadMayLockAgainAndOthersWaitForTheLastUnlock)
@@ -92,3 +94,5 @@ TEST(FileTimeNow, CountsHundredsOfNanosecondsSince1601)
 }
 
 } // namespace
+
+} // namespace thread_support_test_cases

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tick_counter_test_cases {
+
 namespace {
 
 TEST(TickCounterTest, TicksSinceCountsAcrossTheWrap)
@@ -48,3 +50,5 @@ TEST(TickCounterTest, IncrementSkipsZeroAndAdvancesTheCoarseCountEveryHundred)
 }
 
 } // namespace
+
+} // namespace tick_counter_test_cases

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boot_info_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -235,3 +237,5 @@ TEST(BootInfoTest, VersionTexts)
 }
 
 } // namespace
+
+} // namespace boot_info_test_cases

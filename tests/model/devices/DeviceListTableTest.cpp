@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+namespace device_list_table_test_cases {
+
 using namespace QuorKitLib;
 using namespace BLLayerLib;
 
@@ -320,3 +322,5 @@ TEST_F(DeviceListTest, RecordsUpdatedByTheRuntimeAreReadWhole)
 }
 
 } // namespace
+
+} // namespace device_list_table_test_cases

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace device_parameter_test_cases {
+
 using QuorKitLib::DeviceParameter;
 using QuorKitLib::EngineTime;
 
@@ -131,3 +133,5 @@ TEST(DeviceParameterTest, BaseShowsItsNameAndValue)
 }
 
 } // namespace
+
+} // namespace device_parameter_test_cases

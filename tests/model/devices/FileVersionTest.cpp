@@ -13,6 +13,8 @@
 
 #include "model/devices/FileVersion.h"
 
+namespace file_version_test_cases {
+
 using QuorKitLib::FileVersion;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -183,3 +185,5 @@ TEST_F(FileVersionFiles, FilesWithoutARecordAnswerNothing)
     EXPECT_FALSE(missing.readFile((m_folder / "no such file").string()));
     expectEmpty(missing, "a missing file");
 }
+
+} // namespace file_version_test_cases

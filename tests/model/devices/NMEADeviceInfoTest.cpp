@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace nmea_device_info_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(NMEADeviceInfoTest, CompleteAndKnownFollowTheStates)
 }
 
 } // namespace
+
+} // namespace nmea_device_info_test_cases

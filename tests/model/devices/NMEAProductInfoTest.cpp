@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace nmea_product_info_test_cases {
+
 using QuorKitLib::NMEAProductInfo;
 using QuorKitLib::ProductInfoRecord;
 
@@ -198,3 +200,5 @@ TEST(NMEAProductInfoTest, CertificationTexts)
 }
 
 } // namespace
+
+} // namespace nmea_product_info_test_cases

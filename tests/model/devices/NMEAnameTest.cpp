@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace nme_aname_test_cases {
+
 using QuorKitLib::NMEAname;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(NMEAnameTest, AssignTakesTheEditionButSetNameKeepsIt)
 }
 
 } // namespace
+
+} // namespace nme_aname_test_cases

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace nmea_device_info_map_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -407,3 +409,5 @@ TEST_F(DeviceMapTest, EngineHoursOfAKnownDeviceOnly)
 }
 
 } // namespace
+
+} // namespace nmea_device_info_map_test_cases

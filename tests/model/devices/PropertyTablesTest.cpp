@@ -15,6 +15,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace property_tables_test_cases {
+
 using namespace QuorKitLib;
 using namespace BLLayerLib;
 
@@ -340,3 +342,5 @@ TEST_F(PropertyTablesTest, DeviceParametersAreLiveAndEditsBecomeFieldRequests)
 }
 
 } // namespace
+
+} // namespace property_tables_test_cases

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quor_hardware_info_test_cases {
+
 using QuorKitLib::HardwareInfoReply;
 using QuorKitLib::QuorHardwareInfo;
 
@@ -130,3 +132,5 @@ TEST(QuorHardwareInfoTest, CopyKeepsTheStampAssignmentStampsNow)
 }
 
 } // namespace
+
+} // namespace quor_hardware_info_test_cases

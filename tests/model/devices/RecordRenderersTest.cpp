@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace record_renderers_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(ProductInfoRenderTest, RowsShowTheProductInformation)
 }
 
 } // namespace
+
+} // namespace record_renderers_test_cases

@@ -9,6 +9,8 @@
 
 #include <set>
 
+namespace recorded_bus_discovery_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(RecordedBusDiscoveryTest, SilentClaimersAreAskedToClaimThenIdentified)
 }
 
 } // namespace
+
+} // namespace recorded_bus_discovery_test_cases

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bst_n2_k_decode_test_cases {
+
 namespace {
 
 struct Expected {
@@ -143,3 +145,5 @@ TEST(BstN2KDecode, LargestReceivedMessageFillsTheRecord)
 }
 
 } // namespace
+
+} // namespace bst_n2_k_decode_test_cases

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bst_n2_k_form_accessors_test_cases {
+
 TEST(BstN2KFormAccessors, CanFrameFields)
 {
     // PGN 61444 from address 0 at priority 3, sent by the gateway (bit 31), three data bytes.
@@ -61,3 +63,5 @@ TEST(BstN2KFormAccessors, ExtendedMessageLengthIsBoundedByItsBytes)
     EXPECT_FALSE(isN2kD0(&partial));
     EXPECT_EQ(n2kD0DataLength(&partial), 0);
 }
+
+} // namespace bst_n2_k_form_accessors_test_cases

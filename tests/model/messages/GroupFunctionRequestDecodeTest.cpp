@@ -13,6 +13,8 @@
 #include "model/messages/N2KMsg.h"
 #include "standards/requests/GroupFunctionRequest.h"
 
+namespace group_function_request_decode_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(GroupFunctionRequestDecode, RequestsDecodeAsTheirFunctionPgnAndPairs)
             { "Number of Selection Pairs", "1" }, { "Number of Parameters", "1" }, { "Selection Parameter", "1" },
             { "Instance", "2" }, { "Parameter", "5" } }));
 }
+
+} // namespace group_function_request_decode_test_cases

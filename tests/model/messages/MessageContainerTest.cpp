@@ -13,6 +13,8 @@
 #include "N183TestMessages.h"
 #include "N2KTestMessages.h"
 
+namespace message_container_test_cases {
+
 namespace {
 
 struct CountingObserver : CommonLib::IGridObserver {
@@ -230,3 +232,5 @@ TEST(MessageContainer, ReceivingAndUpdatingFromSeveralThreads)
 }
 
 } // namespace
+
+} // namespace message_container_test_cases

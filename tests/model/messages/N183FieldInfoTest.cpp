@@ -8,6 +8,8 @@
 #include "standards/tables/generated/N0183Vocabulary.h"
 #include "N183TestMessages.h"
 
+namespace n183_field_info_test_cases {
+
 namespace {
 
 using n183test::message;
@@ -184,3 +186,5 @@ TEST(N183FieldList, WindDirTheoreticalIsUndefinedWhateverItHolds)
 }
 
 } // namespace
+
+} // namespace n183_field_info_test_cases

@@ -5,6 +5,8 @@
 #include "model/messages/N183MsgGridAdapter.h"
 #include "N183TestMessages.h"
 
+namespace n183_msg_grid_adapter_test_cases {
+
 namespace {
 
 using n183test::message;
@@ -77,3 +79,5 @@ TEST(N183MsgGridAdapter, FieldsTableFollowsTheMessage)
 }
 
 } // namespace
+
+} // namespace n183_msg_grid_adapter_test_cases

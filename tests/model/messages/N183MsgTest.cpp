@@ -10,6 +10,8 @@
 #include "model/messages/QuorZoz.h"
 #include "N183TestMessages.h"
 
+namespace n183_msg_test_cases {
+
 namespace {
 
 using n183test::message;
@@ -138,3 +140,5 @@ TEST(N183MsgListText, ByColumnKind)
 }
 
 } // namespace
+
+} // namespace n183_msg_test_cases

@@ -6,6 +6,8 @@
 #include "model/messages/N183Sentence.h"
 #include "N183TestMessages.h"
 
+namespace n183_sentence_test_cases {
+
 namespace {
 
 // A sentence split in a record of its own.
@@ -142,3 +144,5 @@ TEST(N183Splitter, CopySentenceStopsAtTheRecordsCapacity)
 }
 
 } // namespace
+
+} // namespace n183_sentence_test_cases

@@ -14,6 +14,8 @@
 #include "support/N2KLogReader.h"
 #include "N2KTestMessages.h"
 
+namespace n2_k_decoded_texts_test_cases {
+
 namespace {
 
 using n2ktest::message;
@@ -223,3 +225,5 @@ TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
 }
 
 } // namespace
+
+} // namespace n2_k_decoded_texts_test_cases

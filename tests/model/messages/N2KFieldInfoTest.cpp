@@ -8,6 +8,8 @@
 #include "standards/tables/LibN2K.h"
 #include "N2KTestMessages.h"
 
+namespace n2_k_field_info_test_cases {
+
 namespace {
 
 using n2ktest::message;
@@ -210,3 +212,5 @@ TEST(N2KFieldText, BitWidthPrefersTheDictionaryExceptForVariableRows)
 }
 
 } // namespace
+
+} // namespace n2_k_field_info_test_cases

@@ -11,6 +11,8 @@
 #include "model/messages/N2KMsgGridAdapter.h"
 #include "N2KTestMessages.h"
 
+namespace n2_k_msg_grid_adapter_test_cases {
+
 namespace {
 
 using n2ktest::message;
@@ -168,3 +170,5 @@ TEST(MsgVariantToColour, FirstCallsFromManyThreadsAgree)
 }
 
 } // namespace
+
+} // namespace n2_k_msg_grid_adapter_test_cases

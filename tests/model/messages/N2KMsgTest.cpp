@@ -10,6 +10,8 @@
 #include "model/messages/QuorZoz.h"
 #include "N2KTestMessages.h"
 
+namespace n2_k_msg_test_cases {
+
 namespace {
 
 using n2ktest::frameOf;
@@ -294,3 +296,5 @@ TEST(N2KMsgStamp, StampNowTakesTheTickCounter)
 }
 
 } // namespace
+
+} // namespace n2_k_msg_test_cases

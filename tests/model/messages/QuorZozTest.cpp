@@ -11,6 +11,18 @@
 #include <string>
 #include <vector>
 
+// g++ says it builds with the address sanitizer by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOR_CLANG_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QUOR_CLANG_ADDRESS_SANITIZER
+#define QUOR_CLANG_ADDRESS_SANITIZER 0
+#endif
+
+namespace quor_zoz_test_cases {
+
 namespace {
 
 std::vector<std::uint8_t> bytesOf(const QuorZoz& zoz)
@@ -145,7 +157,7 @@ TEST(QuorZozAppend, ByteAndWordAppendsNeverGrow)
 
 TEST(QuorZozAppend, FailedAllocationsAreReportedNotWrittenThrough)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || QUOR_CLANG_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer aborts on impossible allocations instead of failing them";
 #else
     constexpr std::uint64_t kImpossible = std::uint64_t { 1 } << 62;
@@ -220,3 +232,5 @@ TEST(QuorZozChecksums, ChecksumsReadTheBytesInUse)
 }
 
 } // namespace
+
+} // namespace quor_zoz_test_cases

@@ -16,6 +16,8 @@
 #include "model/messages/QuorZoz.h"
 #include "support/N2KLogReader.h"
 
+namespace recorded_traffic_test_cases {
+
 namespace {
 
 std::string dataPath(const std::string& name)
@@ -191,3 +193,5 @@ TEST(RecordedTraffic, EveryNmea0183SentenceDraws)
 }
 
 } // namespace
+
+} // namespace recorded_traffic_test_cases

@@ -14,6 +14,8 @@
 #include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/access/DBAccess.h"
 
+namespace ais_message26_test_cases {
+
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(AisMessage26, PayloadComesBackWithItsCommunicationStateBehindTheData)
 }
 
 } // namespace
+
+} // namespace ais_message26_test_cases

@@ -15,6 +15,8 @@
 #include "standards/translation/GatewayDatabase.h"
 #include "standards/translation/access/DBAccess.h"
 
+namespace dsc_call_pgn_test_cases {
+
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
@@ -154,3 +156,5 @@ TEST_F(DscCallPgn, PositionAfterATelephoneNumberComesBackInTheSentence)
 }
 
 } // namespace
+
+} // namespace dsc_call_pgn_test_cases

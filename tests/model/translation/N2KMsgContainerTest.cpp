@@ -16,6 +16,8 @@
 #include "standards/translation/engine/TranslationEngine.h"
 #include "../messages/N2KTestMessages.h"
 
+namespace n2_k_msg_container_test_cases {
+
 using QuorKitLib::N2KMsgContainer;
 using QuorKitLib::TranslateN183N2KTest;
 
@@ -100,3 +102,5 @@ TEST(N2KMsgContainer, DecodesAllOrTheLastIntoTheDecoder)
 }
 
 } // namespace
+
+} // namespace n2_k_msg_container_test_cases

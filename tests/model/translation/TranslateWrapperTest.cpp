@@ -22,6 +22,8 @@
 #include "standards/translation/engine/TranslationEngine.h"
 #include "../messages/N2KTestMessages.h"
 
+namespace translate_wrapper_test_cases {
+
 using QuorKitLib::TranslateN183N2K_Using_KTR_c;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(TranslateWrapper, ObserversAreKeptOnceAndAtMostTen)
 }
 
 } // namespace
+
+} // namespace translate_wrapper_test_cases

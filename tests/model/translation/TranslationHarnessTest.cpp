@@ -18,6 +18,8 @@
 #include "standards/translation/access/DBAccess.h"
 #include "standards/translation/engine/TranslationEngine.h"
 
+namespace translation_harness_test_cases {
+
 using QuorKitLib::TranslateN183N2KTest;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(TranslationHarness, ItsRepositoriesHoldWhatSentencesAndPgnsBrought)
 }
 
 } // namespace
+
+} // namespace translation_harness_test_cases

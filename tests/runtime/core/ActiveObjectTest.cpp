@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace active_object_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -370,3 +372,5 @@ TEST_F(ActiveObjectTest, RegistrationAndPostsStraightAfterStartAreNotRefused)
         queue.stop();
     }
 }
+
+} // namespace active_object_test_cases

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace quor_zoz_reader_test_cases {
+
 using QuorKitLib::QuorZozReader;
 
 TEST(QuorZozReader, ReadsLittleEndianAndFlagsTheEnd)
@@ -34,3 +36,5 @@ TEST(QuorZozReader, ReadsLittleEndianAndFlagsTheEnd)
     EXPECT_EQ(beyond.readU16(), 0);
     EXPECT_EQ(beyond.error(), QVN_ERR_BUFFER_INDEX);
 }
+
+} // namespace quor_zoz_reader_test_cases

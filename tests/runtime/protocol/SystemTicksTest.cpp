@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace system_ticks_test_cases {
+
 using namespace QCCompLib;
 
 TEST(SystemTicks, ElapsedTimeSurvivesOneWrapOfTheCounter)
@@ -25,3 +27,5 @@ TEST(SystemTicks, OneCounterSharedByEveryWriter)
     EXPECT_EQ(getSystemTicks(), 250u);
     EXPECT_EQ(setSystemTicks(0), 0u);
 }
+
+} // namespace system_ticks_test_cases

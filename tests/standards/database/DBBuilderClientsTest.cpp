@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace db_builder_clients_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(DBBuilderWriteTo, SinkGetsTheWholeImageAtOffsetZero)
 }
 
 } // namespace
+
+} // namespace db_builder_clients_test_cases

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #include "common/errors/QVNErrorCode.h"
@@ -13,6 +18,8 @@
 #include "standards/database/DBImageReader.h"
 #include "standards/database/DBN183Sentence.h"
 #include "standards/database/DBSections.h"
+
+namespace db_builder_test_cases {
 
 using namespace StandardsLib;
 
@@ -336,12 +343,6 @@ TEST(DBBuilderComponents, DestroyedTreeFailsWithItsCode)
 
 } // namespace
 
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 TEST(DBBuilderReport, ReportLandsInTheDatabaseFolderUnderAPlainName)
@@ -388,3 +389,5 @@ TEST(DBBuilderReport, ReportLandsInTheDatabaseFolderUnderAPlainName)
 }
 
 } // namespace
+
+} // namespace db_builder_test_cases

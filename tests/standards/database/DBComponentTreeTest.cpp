@@ -8,6 +8,8 @@
 
 #include <thread>
 
+namespace db_component_tree_test_cases {
+
 using namespace StandardsLib;
 using QuorKitLib::TreeNode;
 
@@ -209,3 +211,5 @@ TEST(DBLeafIds, EveryLeafMadeOnAnyThreadGetsItsOwnId)
 }
 
 } // namespace
+
+} // namespace db_component_tree_test_cases

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+namespace db_el_anlg_in_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(DBAnlgInLoad, HugeCountWithoutIndexLoadsNothingAtOnce)
 }
 
 } // namespace
+
+} // namespace db_el_anlg_in_test_cases

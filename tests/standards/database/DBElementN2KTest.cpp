@@ -13,6 +13,8 @@
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/LibN2KTables.h"
 
+namespace db_element_n2_k_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -247,3 +249,5 @@ TEST(DBElementN2KTuple, GroupsFollowTheirFieldElementsOrTheGroupOffset)
 }
 
 } // namespace
+
+} // namespace db_element_n2_k_test_cases

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace db_image_reader_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(DBImageRead, EveryTruncationReadsOnlyTheBytesGiven)
 }
 
 } // namespace
+
+} // namespace db_image_reader_test_cases

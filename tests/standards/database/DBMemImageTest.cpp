@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace db_mem_image_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(DBMemImageLimits, ClosingWithNoOpenBlockThrows)
 }
 
 } // namespace
+
+} // namespace db_mem_image_test_cases

@@ -10,6 +10,8 @@
 #include "standards/tables/generated/N0183TableSizes.h"
 #include "standards/tables/generated/N0183Vocabulary.h"
 
+namespace dbn183_sentence_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(DBN183Describe, SentenceAndFieldLines)
 }
 
 } // namespace
+
+} // namespace dbn183_sentence_test_cases

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace db_report_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(DBReportLists, TranslationListsNameMatchingEntriesOnly)
 }
 
 } // namespace
+
+} // namespace db_report_test_cases

@@ -5,6 +5,8 @@
 #include "standards/database/DBSections.h"
 #include "standards/tables/generated/N0183Vocabulary.h"
 
+namespace db_sections_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(DBAnlgBlocks, EntriesOnlyThroughTheIndexAndInsideTheBlock)
 }
 
 } // namespace
+
+} // namespace db_sections_test_cases

@@ -9,6 +9,8 @@
 #include "standards/repository/Repository.h"
 #include "standards/tables/LibN2KBinding.h"
 
+namespace repository_test_cases {
+
 namespace {
 
 FieldValue valueOf(std::int64_t value, std::int8_t exponent, std::int32_t status = FIELD_VALID)
@@ -408,3 +410,5 @@ TEST(DateTimeTracker, FreshestDateAndItsAgeing)
 }
 
 } // namespace
+
+} // namespace repository_test_cases

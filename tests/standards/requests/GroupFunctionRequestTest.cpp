@@ -8,6 +8,8 @@
 #include "common/errors/QVNErrorCode.h"
 #include "standards/requests/GroupFunctionRequest.h"
 
+namespace group_function_request_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(GroupFunctionRequest, RefusedRequestsHoldNothingToSend)
     EXPECT_EQ(readField(read, 1, kProductInformation, 1, 4, bytes, 5), QVN_SUCCESS);
     EXPECT_EQ(read.payload.length, 41u);
 }
+
+} // namespace group_function_request_test_cases

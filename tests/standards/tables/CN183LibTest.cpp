@@ -8,6 +8,8 @@
 #include "standards/tables/CN183Tables.h"
 #include "standards/tables/LibN2KBinding.h"
 
+namespace cn183_lib_test_cases {
+
 namespace {
 
 std::int32_t codeOf(const char* formatter)
@@ -196,3 +198,5 @@ TEST(CN183UnitLetters, EveryChainEnds)
 }
 
 } // namespace
+
+} // namespace cn183_lib_test_cases

@@ -8,6 +8,8 @@
 #include "standards/tables/FieldBits.h"
 #include "standards/tables/LibN2K.h"
 
+namespace field_bits_test_cases {
+
 namespace {
 
 // Dictionary rows with the formats the integer decoder distinguishes.
@@ -195,3 +197,5 @@ TEST(FieldBitsWrite, BigEndianRoundTrip)
 }
 
 } // namespace
+
+} // namespace field_bits_test_cases

@@ -6,6 +6,8 @@
 #include "common/errors/QVNErrorCode.h"
 #include "standards/tables/FieldValue.h"
 
+namespace field_value_test_cases {
+
 namespace {
 
 FieldValue valueOf(
@@ -272,3 +274,5 @@ TEST(FieldValueStatus, TextsAndUsability)
 }
 
 } // namespace
+
+} // namespace field_value_test_cases

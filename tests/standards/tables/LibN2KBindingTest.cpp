@@ -9,6 +9,8 @@
 #include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/LibN2KTables.h"
 
+namespace lib_n2_k_binding_test_cases {
+
 namespace {
 
 TEST(RepositoryBinding, TellingMapRows)
@@ -267,3 +269,5 @@ TEST(AisTables, ConversionsTurnRawUnitsIntoSI)
 }
 
 } // namespace
+
+} // namespace lib_n2_k_binding_test_cases

@@ -10,6 +10,8 @@
 #include "standards/tables/LibN2KLibrary.h"
 #include "standards/tables/LibN2KTables.h"
 
+namespace lib_n2_k_test_cases {
+
 namespace {
 
 std::uint32_t rowOf(std::uint32_t pgn)
@@ -443,3 +445,5 @@ TEST(KeyStamp, TakesTheCurrentTick)
 }
 
 } // namespace
+
+} // namespace lib_n2_k_test_cases

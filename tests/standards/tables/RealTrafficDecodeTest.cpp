@@ -9,6 +9,8 @@
 #include "support/N2KFieldWalk.h"
 #include "support/N2KLogReader.h"
 
+namespace real_traffic_decode_test_cases {
+
 // Decodes the recorded traffic of real boats with the tables. The expected values were worked
 // out by hand from the public PGN definitions (bit offsets, lengths, resolutions) for the
 // first message of each kind, independently of this code.
@@ -164,3 +166,5 @@ TEST(RealTraffic, ProductInformationTextsAndProprietaryHeaders)
 }
 
 } // namespace
+
+} // namespace real_traffic_decode_test_cases

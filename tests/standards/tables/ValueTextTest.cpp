@@ -10,6 +10,8 @@
 #include "standards/tables/LibN2K.h"
 #include "standards/tables/ValueText.h"
 
+namespace value_text_test_cases {
+
 namespace {
 
 FieldValue valueOf(
@@ -248,3 +250,5 @@ TEST(ValueTextPosition, HemisphereDegreesMinutesSeconds)
 }
 
 } // namespace
+
+} // namespace value_text_test_cases

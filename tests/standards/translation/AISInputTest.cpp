@@ -16,6 +16,8 @@
 #include "standards/translation/ais/AISReassembly.h"
 #include "standards/translation/ParserFixture.h"
 
+namespace ais_input_test_cases {
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -613,3 +615,5 @@ TEST(AISInputBinary, AddressedAndBroadcastSentencesCarryOnlyTheBinaryData)
 }
 
 } // namespace
+
+} // namespace ais_input_test_cases

@@ -7,6 +7,8 @@
 #include "standards/database/DBSections.h"
 #include "standards/translation/access/DBAccess.h"
 
+namespace db_access_test_cases {
+
 using namespace StandardsLib;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(DBAccess, ALoadReplacesTheViewsOfThePreviousOne)
 }
 
 } // namespace
+
+} // namespace db_access_test_cases

@@ -4,6 +4,8 @@
 #include "standards/translation/decoder/DecodedItemSink.h"
 #include "standards/translation/decoder/RefTable.h"
 
+namespace decoded_item_sink_test_cases {
+
 namespace {
 
 class SinkTest : public ::testing::Test {
@@ -87,3 +89,5 @@ TEST(RefTable, KeepsFourKindsAndTheInstance)
 }
 
 } // namespace
+
+} // namespace decoded_item_sink_test_cases

@@ -5,6 +5,8 @@
 #include "standards/tables/generated/N2KRepositoryTypes.h"
 #include "standards/translation/ParserFixture.h"
 
+namespace dsc_input_test_cases {
+
 namespace {
 
 std::string dsc(const std::string& address, const std::string& position, const std::string& time,
@@ -69,3 +71,5 @@ TEST(DscInput, AnExpansionRefinesThePositionOfTheCallItFollows)
 }
 
 } // namespace
+
+} // namespace dsc_input_test_cases

@@ -2,6 +2,8 @@
 
 #include "standards/translation/engine/LetterCodeList.h"
 
+namespace letter_code_list_test_cases {
+
 namespace {
 
 TEST(LetterCodeList, LettersAndValuesTranslateBothWaysWithDefaults)
@@ -50,3 +52,5 @@ TEST(LetterCodeList, TalkersGiveTimeSourceAndGnssType)
 }
 
 } // namespace
+
+} // namespace letter_code_list_test_cases

@@ -12,6 +12,8 @@
 #include "standards/translation/decoder/N2KFieldRecord.h"
 #include "support/N2KFieldWalk.h"
 
+namespace n2_k_controller_test_cases {
+
 using trtest::EngineBench;
 using trtest::ProducedPgn;
 
@@ -310,3 +312,5 @@ TEST(N2KControllerDsc, FieldsAfterTheTelephoneNumberFollowIt)
 }
 
 } // namespace
+
+} // namespace n2_k_controller_test_cases

@@ -17,6 +17,8 @@
 #include "support/N2KFieldWalk.h"
 #include "support/N2KLogReader.h"
 
+namespace n2_k_decoder_test_cases {
+
 namespace {
 
 // A decoder over a builder-made gateway database and a fresh "n2k" repository.
@@ -320,3 +322,5 @@ TEST(N2KDecoder, ProprietaryStatusMessageIsHandedOnFieldByField)
 }
 
 } // namespace
+
+} // namespace n2_k_decoder_test_cases

@@ -12,6 +12,8 @@
 #include "standards/translation/ParserFixture.h"
 #include "support/N2KLogReader.h"
 
+namespace n2_k_to_sentence_test_cases {
+
 namespace {
 
 // The whole engine over a full gateway database, recording the sentences it writes.
@@ -121,3 +123,5 @@ TEST(N2KToSentence, SentencesFromRealPgnsReadBackAsTheirValues)
 }
 
 } // namespace
+
+} // namespace n2_k_to_sentence_test_cases

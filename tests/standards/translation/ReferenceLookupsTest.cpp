@@ -5,6 +5,8 @@
 #include "standards/translation/access/AisFieldLookup.h"
 #include "standards/translation/access/ReposDTHelper.h"
 
+namespace reference_lookups_test_cases {
+
 using QuorKitLib::ReposDTHelper;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(AisFieldLookup, FindsAFieldAndItsBitOffset)
 }
 
 } // namespace
+
+} // namespace reference_lookups_test_cases

@@ -6,6 +6,8 @@
 #include "standards/translation/decoder/RepositoryObject.h"
 #include "standards/translation/decoder/RepositorySlotPlan.h"
 
+namespace repository_slot_plan_test_cases {
+
 namespace {
 
 TEST(RepositorySlotPlan, Nmea2000SideSizesEachTypeFromItsInstancesAndReferences)
@@ -62,3 +64,5 @@ TEST(RepositoryObject, ForwardsToItsContextAndFreesOnlyAnAdoptedOne)
 }
 
 } // namespace
+
+} // namespace repository_slot_plan_test_cases

@@ -9,6 +9,8 @@
 #include "standards/translation/input/SentenceFields.h"
 #include "standards/translation/ParserFixture.h"
 
+namespace sentence_input_test_cases {
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -276,3 +278,5 @@ TEST(SentenceInputMultiSentence, SatellitesInViewLearnWhichOnesTheFixUses)
 }
 
 } // namespace
+
+} // namespace sentence_input_test_cases

@@ -16,6 +16,8 @@
 #include "standards/translation/output/N183StreamOutput.h"
 #include "standards/translation/ParserFixture.h"
 
+namespace sentence_output_test_cases {
+
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -526,3 +528,5 @@ TEST(AISOutput, AnAidToNavigationNameGoesOnInItsExtension)
 }
 
 } // namespace
+
+} // namespace sentence_output_test_cases

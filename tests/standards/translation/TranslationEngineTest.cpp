@@ -10,6 +10,8 @@
 #include "standards/database/DBSections.h"
 #include "standards/tables/LibN2KBinding.h"
 
+namespace translation_engine_test_cases {
+
 using trtest::EngineBench;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(TranslationEngineSchedulers, WithoutAnNmea2000SectionPassesStillEnd)
 }
 
 } // namespace
+
+} // namespace translation_engine_test_cases

@@ -13,6 +13,8 @@
 #include "standards/translation/harness/NMEASimulator.h"
 #include "standards/translation/harness/RepositorySimulator.h"
 
+namespace transmit_load_test_cases {
+
 using StandardsLib::NMEASimulator;
 using StandardsLib::RepositorySimulator;
 
@@ -131,3 +133,5 @@ TEST(TransmitLoadEstimate, TheBuiltConfigurationsShareOfTheLine)
 }
 
 } // namespace
+
+} // namespace transmit_load_test_cases

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace quop_manager_test_cases {
+
 using namespace QuorKitLib;
 using namespace quopfixture;
 
@@ -28,11 +30,11 @@ std::string loggedText(CommonLib::Logger& logger)
 NMEADeviceInfo device(std::uint16_t modelId, std::uint16_t subModelId, std::uint16_t version)
 {
     NMEADeviceInfo info(NMEAname(0x1234), 10, true, true, false);
-    HardwareInfoReply hardware {};
+    QuorKitLib::HardwareInfoReply hardware {};
     hardware.modelId = modelId;
     hardware.subModelId = subModelId;
     info.setHardwareInfo(hardware);
-    ProductInfoRecord product {};
+    QuorKitLib::ProductInfoRecord product {};
     product.format = 17;
     char text[32];
     std::snprintf(text, sizeof text, "1.000,%u.%03u", version / 1000u, version % 1000u);
@@ -43,7 +45,7 @@ NMEADeviceInfo device(std::uint16_t modelId, std::uint16_t subModelId, std::uint
 
 // The shared folder with its quop and web folders.
 struct Shared {
-    TempFolder root;
+    quopfixture::TempFolder root;
     QuopFolders folders { root / "quop/", root / "web/", root.path() };
     Shared()
     {
@@ -220,3 +222,5 @@ TEST(QuopManagerWebFile, FindsTheMappedArchiveInsideTheWebFolderOnly)
     EXPECT_EQ(catalogue.findWebFile(firmware, out), 0);
     EXPECT_EQ(out, "");
 }
+
+} // namespace quop_manager_test_cases

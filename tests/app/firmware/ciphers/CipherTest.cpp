@@ -12,6 +12,8 @@
 #include <numeric>
 #include <vector>
 
+namespace cipher_test_cases {
+
 using QuorKitLib::BaseEncrypt;
 using QuorKitLib::createEncrypt;
 using QuorKitLib::Encrypt07;
@@ -265,3 +267,5 @@ TEST(Encrypt07, RefusesWhatItCannotDoAndLeavesTheBufferAlone)
     EXPECT_EQ(noRandom.encrypt(b.zoz), QVN_ERR_RANDOM_UNAVAILABLE);
     EXPECT_EQ(b.bytes(), counting(5));
 }
+
+} // namespace cipher_test_cases

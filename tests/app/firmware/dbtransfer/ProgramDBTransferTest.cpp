@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace program_db_transfer_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(BlockSizeNotDividingPages, IsRefusedBeforeAnythingIsErased)
 }
 
 } // namespace
+
+} // namespace program_db_transfer_test_cases

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace programmer_file_manager_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -339,3 +341,5 @@ TEST(ProgrammerFileManager, PrivateLogIsWrittenOrItsFailureReported)
     }
     std::filesystem::remove_all(dir);
 }
+
+} // namespace programmer_file_manager_test_cases

@@ -16,6 +16,8 @@
 #include <utility>
 #include <string>
 
+namespace mem_file_container_test_cases {
+
 using quopfixture::Bytes;
 using quopfixture::readBytes;
 using quopfixture::TempFolder;
@@ -261,3 +263,5 @@ TEST(MemFileFind, FindsTheFirstWholeMatchInsideTheContent)
     EXPECT_EQ(MemFile().find("a", 1), nullptr);
     EXPECT_EQ(MemFile().find("", 0), nullptr);
 }
+
+} // namespace mem_file_container_test_cases

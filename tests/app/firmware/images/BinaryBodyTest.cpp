@@ -11,6 +11,8 @@
 #include <numeric>
 #include <vector>
 
+namespace binary_body_test_cases {
+
 using QuorKitLib::AddressRange;
 using QuorKitLib::MemBlocks;
 using QuorKitLib::QuorBinaryParser;
@@ -186,3 +188,5 @@ TEST(QuorBinaryParser, RefusesBadHeadersAndDamagedRecordsWithoutAddingBlocks)
         EXPECT_EQ(image.blockCount(), 0u) << c.what;
     }
 }
+
+} // namespace binary_body_test_cases

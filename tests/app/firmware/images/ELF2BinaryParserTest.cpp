@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace elf2_binary_parser_test_cases {
+
 using QuorKitLib::ELF2BinaryParser;
 using QuorKitLib::MemBlocks;
 
@@ -223,3 +225,5 @@ TEST(ELF2BinaryParser, PaddingDigestAndFooterRules)
     parser.parse(body.data(), 0, untouched, true);
     EXPECT_EQ(parser.svId(), 0x7FFFFFFEu);
 }
+
+} // namespace elf2_binary_parser_test_cases

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace image_patching_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -331,3 +333,5 @@ TEST(ProgramModifyBootBoot, RefusesBootloadersThatCannotBeMergedAndChangesNothin
         QVN_ERR_MEM_NO_BLOCK);
     EXPECT_EQ(bytesOf(outside), before);
 }
+
+} // namespace image_patching_test_cases

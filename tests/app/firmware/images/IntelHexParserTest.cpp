@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace intel_hex_parser_test_cases {
+
 using QuorKitLib::IntelHexParser;
 using QuorKitLib::MemBlocks;
 
@@ -183,3 +185,5 @@ TEST(IntelHexParser, RefusesMalformedText)
     parser.parse(nullptr, 10, untouched);
     EXPECT_EQ(untouched.blockCount(), 0u);
 }
+
+} // namespace intel_hex_parser_test_cases

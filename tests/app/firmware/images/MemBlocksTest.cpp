@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace mem_blocks_test_cases {
+
 using CommonLib::QuorErr;
 using QuorKitLib::AddressRange;
 using QuorKitLib::AddressRangeList;
@@ -355,3 +357,5 @@ TEST(AddressRanges, RangesAndTransferSplitting)
 
     EXPECT_EQ(codeOf([&] { list.setMaxLength(0); }), QVN_ERR_MEM_PAGE_SIZE);
 }
+
+} // namespace mem_blocks_test_cases

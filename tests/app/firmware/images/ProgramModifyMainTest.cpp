@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace program_modify_main_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(ProgramModifyMain, TheDumpWritesEachAskedSectionUnderItsHeading)
 }
 
 } // namespace
+
+} // namespace program_modify_main_test_cases

@@ -3,6 +3,8 @@
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
 
+namespace bootloader_jobs_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(BootloaderJobs, TheEepromAndFlashAreReadBackAsWritten)
 }
 
 } // namespace
+
+} // namespace bootloader_jobs_test_cases

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace faulty_bootloader_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(NoEraseBlockSize, AnEraseIsRefusedUpFront)
 }
 
 } // namespace
+
+} // namespace faulty_bootloader_test_cases

@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace program_fw_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(ProgramFWNotifiers, AWriteStartClearsBothWrittenFlagsAndOnlyProgramObserver
 }
 
 } // namespace
+
+} // namespace program_fw_test_cases

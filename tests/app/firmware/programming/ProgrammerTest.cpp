@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+namespace programmer_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(ProgrammerTimes, FileTimesBreakDownIntoUtcDateAndTime)
 }
 
 } // namespace
+
+} // namespace programmer_test_cases

@@ -3,6 +3,8 @@
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
 
+namespace programming_run_test_cases {
+
 using QuorKitLib::MemBlocks;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(ProgrammingRun, AWriteAskedForJustAsAKeepAliveFailedStartsOnceReconnected
 }
 
 } // namespace
+
+} // namespace programming_run_test_cases

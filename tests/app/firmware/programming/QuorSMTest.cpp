@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quor_sm_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(QuorSMTest, ResetAndClearEventsEmptyBothQueues)
 }
 
 } // namespace
+
+} // namespace quor_sm_test_cases

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <functional>
 
+namespace reporters_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(ReporterLinesCrcFailed, TheCustomerLogCarriesTheFailureCode)
 }
 
 } // namespace
+
+} // namespace reporters_test_cases

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sequencer_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(SequencerTest, AnAbortLeftFromAnEndedJobDoesNotEndTheNext)
 }
 
 } // namespace
+
+} // namespace sequencer_test_cases

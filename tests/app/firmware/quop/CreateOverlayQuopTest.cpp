@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace create_overlay_quop_test_cases {
+
 using namespace QuorKitLib;
 using namespace quopfixture;
 
@@ -23,11 +25,11 @@ namespace {
 std::shared_ptr<NMEADeviceInfo> device(std::uint16_t modelId = 7, std::uint16_t subModelId = 3)
 {
     auto info = std::make_shared<NMEADeviceInfo>(NMEAname(0x42), 20, true, true, false);
-    HardwareInfoReply hardware {};
+    QuorKitLib::HardwareInfoReply hardware {};
     hardware.modelId = modelId;
     hardware.subModelId = subModelId;
     info->setHardwareInfo(hardware);
-    ProductInfoRecord product {};
+    QuorKitLib::ProductInfoRecord product {};
     product.format = 17;
     std::strcpy(product.softwareVersion, "1.030,1.000");
     info->setProductInfo(product);
@@ -45,7 +47,7 @@ int thrownCode(const std::function<void()>& call)
 }
 
 struct Overlay {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     std::string source = folder / "gw.quop";
     std::string output = folder / "ProgramOverlayOV.quop";
     CreateOverlayQuop builder { folder.path() };
@@ -111,7 +113,7 @@ TEST(CreateOverlayQuop, RefusesDevicesAndPlatformsTheFileIsNotFor)
         { "no device", 7, 3, false, QVN_ERR_PLATFORM_MISMATCH },
     };
     for (const auto& c : cases) {
-        TempFolder folder;
+        quopfixture::TempFolder folder;
         writeProductFirmware(folder / "gw.quop", 2010);
         CreateOverlayQuop builder(folder.path());
         if (c.withDevice)
@@ -147,7 +149,7 @@ TEST(CreateOverlayQuop, APlatformListMustBeOneTheProductFileWasBuiltFor)
 
 TEST(PrivateOutputFolder, IsAFolderOfItsOwnGoneWithItsContent)
 {
-    TempFolder temporary;
+    quopfixture::TempFolder temporary;
     std::string path;
     {
         PrivateOutputFolder a(temporary.path());
@@ -162,3 +164,5 @@ TEST(PrivateOutputFolder, IsAFolderOfItsOwnGoneWithItsContent)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(thrownCode([&] { PrivateOutputFolder(temporary / "missing"); }), QVN_ERR_FOLDER_NOT_CREATED);
 }
+
+} // namespace create_overlay_quop_test_cases

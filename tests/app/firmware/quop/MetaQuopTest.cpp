@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+namespace meta_quop_test_cases {
+
 using namespace QuorKitLib;
 using namespace std::string_literals;
 
@@ -334,3 +336,5 @@ TEST(MetaQuopDump, WritesTheHeaderReadably)
     second->writeRows(out2, false);
     EXPECT_NE(out2.str().find("Meta data status shows INVALID meta data"), std::string::npos);
 }
+
+} // namespace meta_quop_test_cases

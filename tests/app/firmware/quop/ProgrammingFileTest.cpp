@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+namespace programming_file_test_cases {
+
 using namespace QuorKitLib;
 using namespace quopfixture;
 
@@ -73,7 +75,7 @@ MemBlocks bootloaderImage()
 
 TEST(ProgrammingFileOpen, OpensAProductFirmwareFileMadeByOurOwnWriter)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     const std::string path = folder / "gw.quop";
     MemBlocks original = mainApplicationImage(2010);
     writeQuop(path, original);
@@ -107,7 +109,7 @@ TEST(ProgrammingFileOpen, OpensAProductFirmwareFileMadeByOurOwnWriter)
 
 TEST(ProgrammingFileOpen, AFailedOpenLeavesNothingOfThisOrTheEarlierFile)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     const std::string good = folder / "good.quop";
     writeProductFirmware(good, 1990);
 
@@ -161,7 +163,7 @@ TEST(ProgrammingFileOpen, AFailedOpenLeavesNothingOfThisOrTheEarlierFile)
 
 TEST(ProgrammingFileOpen, FilesAtTheSizeLimitAreRefusedBeforeAnyParse)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     writeProductFirmware(folder / "big.quop", 2000);
     std::filesystem::resize_file(folder / "big.quop", ProgrammingFile::maxFileSize);
     try {
@@ -174,7 +176,7 @@ TEST(ProgrammingFileOpen, FilesAtTheSizeLimitAreRefusedBeforeAnyParse)
 
 TEST(ProgrammingFileOpen, ClassifiesTheImage)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     MemBlocks product = mainApplicationImage(2000);
     MemBlocks bootloader = bootloaderImage();
     const struct {
@@ -209,7 +211,7 @@ TEST(ProgrammingFileOpen, ClassifiesTheImage)
 
 TEST(ProgrammingFileOpen, AnIntelHexBodyIsJoinedIntoWholeBlocks)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     Bytes bytes(40);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(200 - i);
@@ -283,7 +285,7 @@ void writeElf2(const std::string& path, MemBlocks& image, const std::string& crc
 
 TEST(ProgrammingFileOpen, AnElf2MainApplicationIsStampedWithTheHeadersCreationAndItsOwnCrc)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     MemBlocks built = mainApplicationImage(2100);
     // What the stamp must make of the image: date and time, then the CRC of the result.
     MemBlocks stamped = mainApplicationImage(2100);
@@ -318,7 +320,7 @@ TEST(ProgrammingFileOpen, AnElf2MainApplicationIsStampedWithTheHeadersCreationAn
 // without that structure is refused with nothing written.
 TEST(ProgrammingFileCharacterise, PatchesTheMainInformationOrRefusesAnImageWithout)
 {
-    TempFolder folder;
+    quopfixture::TempFolder folder;
     const std::string path = folder / "gw.quop";
     MemBlocks original = mainApplicationImage(2010);
     writeQuop(path, original, Header().withExtra("<firmware_crc>0x600DF00D</firmware_crc>\r\n"));
@@ -344,3 +346,5 @@ TEST(ProgrammingFileCharacterise, PatchesTheMainInformationOrRefusesAnImageWitho
     }
     EXPECT_TRUE(file.image()->compare(before));
 }
+
+} // namespace programming_file_test_cases

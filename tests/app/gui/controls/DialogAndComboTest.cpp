@@ -7,6 +7,8 @@
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 
+namespace dialog_and_combo_test_cases {
+
 namespace {
 
 // Sends key as the dialog's key hook receives it; answers whether the key went on to the
@@ -95,3 +97,5 @@ TEST(CMFCRibbonColorComboBox, ListItemsArePaintedOnTheOwnersColour)
 }
 
 } // namespace
+
+} // namespace dialog_and_combo_test_cases

@@ -15,6 +15,8 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+namespace off_screen_dc_test_cases {
+
 namespace {
 
 // A 60x40 target, white, with the part (10, 10, 20, 15) to be painted.
@@ -132,3 +134,5 @@ TEST(OffScreenDC, ImageStartsFromTheOwnerWindowsBackground)
 }
 
 } // namespace
+
+} // namespace off_screen_dc_test_cases

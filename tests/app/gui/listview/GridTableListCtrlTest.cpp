@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+namespace grid_table_list_ctrl_test_cases {
+
 using namespace GuiLib;
 using CommonLib::GridCellTraits;
 using GuiTest::pumpFor;
@@ -456,3 +458,5 @@ TEST_F(GridTableListCtrlTest, ChoiceCellOffersWholeChoicesAndCancelHandsOverTheE
     EXPECT_EQ(rows->edits.back().text, "Port 1, Tx");
     EXPECT_EQ(cell(1, 1), "Port 1, Tx");
 }
+
+} // namespace grid_table_list_ctrl_test_cases

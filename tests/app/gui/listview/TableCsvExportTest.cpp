@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace table_csv_export_test_cases {
+
 using namespace GuiLib;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(TableCsvExportTest, ReplacesAnExistingFileAndReportsOneThatCannotBeWritte
         EXPECT_EQ(exportTableCsv(table, "/dev/full"), QVN_ERR_EXPORT_FILE) << "a full device";
     }
 }
+
+} // namespace table_csv_export_test_cases

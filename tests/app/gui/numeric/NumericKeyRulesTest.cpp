@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace numeric_key_rules_test_cases {
+
 using namespace GuiLib;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(NumericKeyRules, CellComparisonIsAStrictWeakOrderingWithNumbersFirst)
     EXPECT_LT(compareNumericCells("9223372036854775806", llMax, true, 0), 0);
     EXPECT_LT(compareNumericCells("1.25", "1.5", true, 2), 0);
 }
+
+} // namespace numeric_key_rules_test_cases

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace grid_pane_test_cases {
+
 using namespace GuiLib;
 using GuiTest::pumpFor;
 using GuiTest::pumpUntil;
@@ -122,3 +124,5 @@ TEST_F(GridPaneTest, RequestsFromAControllerThreadAreCarriedOutOnTheGuiThread)
     pane->selectRowById("ROW_02");
     EXPECT_TRUE(list.IsInSelection(0, 0)) << "GridTable::rowIndexOf answers row 0";
 }
+
+} // namespace grid_pane_test_cases

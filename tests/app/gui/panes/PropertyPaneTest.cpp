@@ -10,8 +10,11 @@
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/sizer.h>
 
 #include <thread>
+
+namespace property_pane_test_cases {
 
 namespace {
 
@@ -242,3 +245,5 @@ TEST_F(PropertyPaneTest, GridHandedOverWhileTheGuiReadsIt)
 }
 
 } // namespace
+
+} // namespace property_pane_test_cases

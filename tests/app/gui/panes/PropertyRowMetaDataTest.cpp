@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace property_row_meta_data_test_cases {
+
 namespace {
 
 using GuiLib::NumericEntry_e;
@@ -68,3 +70,5 @@ TEST(PropertyRowMetaData, NumericEntriesAreJudgedAgainstTheBoundsAndTheIntRange)
 }
 
 } // namespace
+
+} // namespace property_row_meta_data_test_cases

@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
+namespace c_text_progress_ctrl_test_cases {
+
 namespace {
 
 using GUILib::CTextProgressCtrl;
@@ -200,3 +202,5 @@ TEST_F(CTextProgressCtrlTest, EmptyRangeDrawsNothing)
 }
 
 } // namespace
+
+} // namespace c_text_progress_ctrl_test_cases

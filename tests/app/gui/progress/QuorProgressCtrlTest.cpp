@@ -10,6 +10,8 @@
 #include <limits>
 #include <thread>
 
+namespace quor_progress_ctrl_test_cases {
+
 namespace {
 
 struct PercentCase {
@@ -120,3 +122,5 @@ TEST_F(QuorProgressCtrlTest, NoticesQueuedToADestroyedBarAreDroppedWithIt)
 }
 
 } // namespace
+
+} // namespace quor_progress_ctrl_test_cases

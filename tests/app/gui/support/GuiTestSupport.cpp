@@ -45,11 +45,6 @@ void pumpEvents()
     }
 }
 
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    return pumpUntil(done, static_cast<int>(timeout.count()));
-}
-
 wxWindow* makeTestFrame(const wxSize& size)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), size);

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/gui/support/WxTestApp.h"
+
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -10,8 +12,6 @@ namespace GuiTest {
 
 // Runs the GUI thread's pending events and queued notices until none is left.
 void pumpEvents();
-// Pumps until done() holds or timeout passes; answers done().
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // A shown top-level frame for the controls of one test; destroyed by the caller (or at exit).
 wxWindow* makeTestFrame(const wxSize& size = wxSize(400, 300));

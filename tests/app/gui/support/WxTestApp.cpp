@@ -76,9 +76,9 @@ void pumpOnce()
         loop->YieldFor(wxEVT_CATEGORY_ALL);
 }
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

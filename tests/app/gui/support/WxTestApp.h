@@ -1,14 +1,15 @@
 #pragma once
 #include <wx/frame.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 namespace GuiTest {
 
 // Runs the GUI thread's queued events and window system events until done answers true or
-// timeoutMs passed; answers done().
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+// timeout passed; answers done().
+bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 // Runs queued events for about ms milliseconds.
 void pumpFor(int ms);
 // One round: the window system's events, the queued events and notices, then idle time (which

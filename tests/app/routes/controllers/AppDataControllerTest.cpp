@@ -19,6 +19,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace app_data_controller_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -336,3 +338,5 @@ TEST_F(AppDataRoutes, SystemStatusReportsTheBusLoadToObservers)
 }
 
 } // namespace
+
+} // namespace app_data_controller_test_cases

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <set>
 
+namespace device_data_controller_test_cases {
+
 namespace {
 
 class ThreadRecordingGridObserver : public CommonLib::IGridObserver {
@@ -176,3 +178,5 @@ TEST_F(DeviceDataLive, ActivatingTwiceKeepsOneRegistrationAndOnePump)
 }
 
 } // namespace
+
+} // namespace device_data_controller_test_cases

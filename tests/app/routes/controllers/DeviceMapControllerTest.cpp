@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace device_map_controller_test_cases {
+
 namespace {
 
 class CountingGridObserver : public CommonLib::IGridObserver {
@@ -298,3 +300,5 @@ TEST_F(DeviceMapLive, APortHeldByAnotherProcessIsAlreadyOpen)
 }
 
 } // namespace
+
+} // namespace device_map_controller_test_cases

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace device_menu_controller_test_cases {
+
 namespace {
 
 // A device chosen in a list asks for its menu set; until device menus exist, every device is
@@ -35,3 +37,5 @@ TEST(DeviceMenuRoute, AnswersEveryDeviceWithTheEmptyMenuAndRefusesAnotherParamet
 }
 
 } // namespace
+
+} // namespace device_menu_controller_test_cases

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+namespace device_properties_controller_test_cases {
+
 namespace {
 
 using Bytes = GatewaySimulator::Bytes;
@@ -209,3 +211,5 @@ TEST_F(DevicePropertiesRoute, RequestsFromTwoThreadsKeepTheirOwnParameters)
 }
 
 } // namespace
+
+} // namespace device_properties_controller_test_cases

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace field_data_controller_test_cases {
+
 namespace {
 
 using Bytes = GatewaySimulator::Bytes;
@@ -211,3 +213,5 @@ TEST_F(FieldDataRoute, OutOfRangeAndUnknownRequestsAreRefusedWithoutSending)
 }
 
 } // namespace
+
+} // namespace field_data_controller_test_cases

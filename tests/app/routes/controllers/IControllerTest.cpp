@@ -10,6 +10,8 @@
 #include <future>
 #include <stdexcept>
 
+namespace i_controller_test_cases {
+
 namespace {
 
 class PlainController : public IController {
@@ -188,3 +190,5 @@ TEST(ControllerDevices, LookUpsOfUnknownOrMissingDevicesAreErrors)
 }
 
 } // namespace
+
+} // namespace i_controller_test_cases

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ip_device_data_controller_test_cases {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -279,3 +281,5 @@ TEST_F(IPDeviceDataRoutes, DestroyingARunningClientJoinsItsThread)
 }
 
 } // namespace
+
+} // namespace ip_device_data_controller_test_cases

@@ -23,6 +23,8 @@
 
 extern char** environ;
 
+namespace ip_device_map_controller_test_cases {
+
 namespace {
 
 class CountingGridObserver : public CommonLib::IGridObserver {
@@ -210,3 +212,5 @@ TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListedAndServesTheDataClient
 }
 
 } // namespace
+
+} // namespace ip_device_map_controller_test_cases

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace menu_controller_test_cases {
+
 namespace {
 
 class MenuRoute : public ::testing::Test {
@@ -122,3 +124,5 @@ TEST_F(MenuRoute, AGetWithoutObserversDoesNothing)
 }
 
 } // namespace
+
+} // namespace menu_controller_test_cases

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace app_folders_test_cases {
+
 namespace {
 
 TEST(AppFoldersTest, FoldersLieUnderTheUsersXdgFoldersAndEndInASlash)
@@ -87,3 +89,5 @@ TEST(AppFoldersTest, UnzipFolderNameMustBeAPlainName)
 }
 
 } // namespace
+
+} // namespace app_folders_test_cases

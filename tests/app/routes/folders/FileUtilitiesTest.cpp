@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace file_utilities_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,3 +120,5 @@ TEST_F(FileUtilitiesTest, InfoFileIsNamedAfterTheProgramAndReadFromTheQuopFolder
 }
 
 } // namespace
+
+} // namespace file_utilities_test_cases

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+namespace unzip_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,3 +116,5 @@ TEST_F(UnzipTest, NamesThatStayInsideAreUnpacked)
 }
 
 } // namespace
+
+} // namespace unzip_test_cases

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace route_handler_test_cases {
+
 namespace {
 
 // Remembers which operation a request reached and the parameters it saw.
@@ -178,3 +180,5 @@ TEST(RouteHandlerInit, RegistersTheBuiltControllersAroundTheRuntimeManager)
 }
 
 } // namespace
+
+} // namespace route_handler_test_cases

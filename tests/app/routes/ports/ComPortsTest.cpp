@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace com_ports_test_cases {
+
 namespace {
 
 using PlatformLib::SerialPortInfo;
@@ -96,3 +98,5 @@ TEST(ComPortsTest, PseudoTerminalIsNotListedButOpensByName)
 }
 
 } // namespace
+
+} // namespace com_ports_test_cases

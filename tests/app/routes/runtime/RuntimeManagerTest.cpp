@@ -11,6 +11,8 @@
 
 #include <thread>
 
+namespace runtime_manager_test_cases {
+
 namespace {
 
 TEST(RuntimeManager, CreatesEachRuntimeOnceThroughTheLibrary)
@@ -106,3 +108,5 @@ TEST(DebugOutput, LinesCarryTheErrorPrefixAndOneLineEnd)
 }
 
 } // namespace
+
+} // namespace runtime_manager_test_cases

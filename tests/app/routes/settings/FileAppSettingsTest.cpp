@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+namespace file_app_settings_test_cases {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,3 +168,5 @@ TEST_F(FileAppSettingsTest, VersionTextsAreReadFromTheFiles)
 }
 
 } // namespace
+
+} // namespace file_app_settings_test_cases

@@ -24,6 +24,8 @@
 #include <thread>
 #include <utility>
 
+namespace main_frame_test_cases {
+
 namespace {
 
 using Shell::MainFrame;
@@ -288,7 +290,7 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
     bool shown = false;
     for (int round = 0; round < 20 && !shown; ++round) {
         gateway.streamN2k(traffic);
-        shown = GuiTest::pumpUntil(filled, 1000);
+        shown = GuiTest::pumpUntil(filled, std::chrono::milliseconds(1000));
     }
     EXPECT_TRUE(shown) << frame->deviceListPane()->list().GetNumberRows() << " device rows, "
                        << frame->canDataPane()->list().GetNumberRows() << " message rows";
@@ -304,3 +306,5 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
 }
 
 } // namespace
+
+} // namespace main_frame_test_cases

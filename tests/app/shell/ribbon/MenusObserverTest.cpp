@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace menus_observer_test_cases {
+
 namespace {
 
 using Shell::MenusObserver;
@@ -129,3 +131,5 @@ TEST_F(MenusObserverTest, AnUnknownCommandIsSkippedAndTheRestBuilt)
 }
 
 } // namespace
+
+} // namespace menus_observer_test_cases

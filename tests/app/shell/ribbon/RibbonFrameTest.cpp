@@ -27,6 +27,8 @@
 
 #include <filesystem>
 
+namespace ribbon_frame_test_cases {
+
 namespace {
 
 using namespace Shell;
@@ -374,3 +376,5 @@ TEST_F(RibbonGoneChoicesTest, ChoicesTheListsLackGiveWayToWhatTheyOffer)
 }
 
 } // namespace
+
+} // namespace ribbon_frame_test_cases

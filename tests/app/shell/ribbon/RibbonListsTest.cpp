@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace ribbon_lists_test_cases {
+
 namespace {
 
 using namespace Shell;
@@ -136,3 +138,5 @@ TEST(AppMenuReply, ReadsTextNumbersAndRefusesAMenuWithoutAKey)
 }
 
 } // namespace
+
+} // namespace ribbon_lists_test_cases

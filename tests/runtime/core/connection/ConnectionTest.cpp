@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+namespace connection_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -193,3 +195,5 @@ TEST(ConnectionLogs, NamesThePairAfterPrefixAndMedium)
     EXPECT_FALSE(refused.receiveLogFile()->isOpen());
     std::filesystem::remove_all(folder);
 }
+
+} // namespace connection_test_cases

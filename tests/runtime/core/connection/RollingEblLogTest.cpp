@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace rolling_ebl_log_test_cases {
+
 using namespace QCCompLib;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -80,3 +82,5 @@ TEST_F(RollingEblLogTest, FloodGoesOnInNewFilesThatReplayAndNoneIsOverwritten)
     }
     EXPECT_TRUE(replayed == sent) << "lost or overwritten: " << sent.size() - replayed.size() << " bytes";
 }
+
+} // namespace rolling_ebl_log_test_cases

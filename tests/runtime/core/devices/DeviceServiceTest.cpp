@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+namespace device_service_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(DeviceServiceTest, AStartThatCannotWatchThrowsAndLeavesTheServiceStopped)
     EXPECT_THROW(service->start(), std::runtime_error);
     EXPECT_FALSE(service->isStarted());
 }
+
+} // namespace device_service_test_cases

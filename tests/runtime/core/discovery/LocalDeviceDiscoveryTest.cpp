@@ -23,6 +23,8 @@
 #include <future>
 #include <thread>
 
+namespace local_device_discovery_test_cases {
+
 using namespace QCCompLib;
 using network_test::TestRuntime;
 
@@ -431,3 +433,5 @@ TEST(AsynchronousFSMTest, ServesEventsOnItsWorkerAndKeepsLeftoversForTheNextStar
         = { "A: enter", "A: event Ping", "A: leave on Go", "B: enter", "B: leave on OnRetry" };
     EXPECT_EQ(snapshot(), expected);
 }
+
+} // namespace local_device_discovery_test_cases

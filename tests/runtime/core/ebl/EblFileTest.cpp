@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ebl_file_test_cases {
+
 using namespace framing_test;
 using QCCompLib::EblFile;
 using QCCompLib::setSystemTicks;
@@ -299,3 +301,5 @@ TEST(SplitPathAndFileName, CutsAtTheLastSeparator)
     EXPECT_STREQ(folder, "/fo");
     EXPECT_STREQ(file, "fil");
 }
+
+} // namespace ebl_file_test_cases

@@ -26,6 +26,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace ethernet_connection_test_cases {
+
 using namespace QCCompLib;
 using Bytes = IpGatewaySimulator::Bytes;
 
@@ -485,3 +487,5 @@ INSTANTIATE_TEST_SUITE_P(Hostile, EthernetConnectionFlood,
         FloodCase { "RandomBytes", {}, randomBytes(1 << 16) },
         FloodCase { "ClaimsOf65535Bytes", {}, repeated(kFrameHeader + Bytes { 0xD0, 0xFF, 0xFF }, 4096) }),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+} // namespace ethernet_connection_test_cases

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace ethernet_port_test_cases {
+
 using namespace QCCompLib;
 using Bytes = IpGatewaySimulator::Bytes;
 
@@ -289,3 +291,5 @@ TEST(EthernetPortLink, APeerThatDoesNotReadIsReportedOnceTheQueueIsFull)
     EXPECT_EQ(port.close(), 0);
     ::close(listener);
 }
+
+} // namespace ethernet_port_test_cases

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace socket_observers_test_cases {
+
 using DeviceLib::BoostSocketClient;
 using DeviceLib::IMulticastSocketObserver;
 using DeviceLib::ISocketObserver;
@@ -83,3 +85,5 @@ TEST(SocketObservers, AnObserverChangingTheListDuringADeliveryLeavesTheOthersTol
         EXPECT_EQ(log, c.secondDelivery);
     }
 }
+
+} // namespace socket_observers_test_cases

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ethernet_network_link_test_cases {
+
 using namespace ipnet_test;
 using namespace QCCompLib;
 
@@ -57,3 +59,5 @@ TEST(EthernetNetworkLink, GatewayOnTcpIsCheckedAndListed)
 }
 
 } // namespace
+
+} // namespace ethernet_network_link_test_cases

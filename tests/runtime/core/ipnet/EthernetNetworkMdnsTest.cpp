@@ -25,6 +25,8 @@
 
 extern char** environ;
 
+namespace ethernet_network_mdns_test_cases {
+
 using namespace ipnet_test;
 using namespace QCCompLib;
 
@@ -103,3 +105,5 @@ TEST(EthernetNetworkMdns, GatewayAnnouncedByAvahiIsCheckedAndListed)
 }
 
 } // namespace
+
+} // namespace ethernet_network_mdns_test_cases

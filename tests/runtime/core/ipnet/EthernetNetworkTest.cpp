@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ethernet_network_test_cases {
+
 using namespace ipnet_test;
 using QCCompLib::EthernetNetwork;
 using QuorKitLib::NMEADeviceInfo;
@@ -322,3 +324,5 @@ TEST(EthernetNetworkRegistration, ObserversAndBrowsesAreListedOnce)
 }
 
 } // namespace
+
+} // namespace ethernet_network_test_cases

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace thread_pool_test_cases {
+
 using QCCompLib::ThreadPool;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(ThreadPoolTest, DestructionRunsTheQueuedJobsAndRefusesNewOnes)
 }
 
 } // namespace
+
+} // namespace thread_pool_test_cases

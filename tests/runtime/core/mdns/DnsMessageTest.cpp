@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dns_message_test_cases {
+
 using namespace mdns_test;
 
 TEST(DnsMessageTest, QueryHasOneQuestionAndNoFlags)
@@ -169,3 +171,5 @@ TEST(DnsMessageTest, NamesAreCappedAtTheLongestNameOnTheWire)
     ASSERT_EQ(read.answers().size(), 1u);
     EXPECT_EQ(read.answers()[0].type, DnsMessage::TypeNone);
 }
+
+} // namespace dns_message_test_cases

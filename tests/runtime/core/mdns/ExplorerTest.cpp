@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace explorer_test_cases {
+
 using namespace mdns_test;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(ExplorerIpv6, SendsNothing)
     explorer.tick();
     explorer.stop();
 }
+
+} // namespace explorer_test_cases

@@ -18,10 +18,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+extern char** environ;
+
+namespace multicast_socket_test_cases {
+
 using namespace mdns_test;
 using DeviceLib::IMulticastSocket;
 
-extern char** environ;
 
 namespace {
 
@@ -168,3 +171,5 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     EXPECT_EQ(std::get<0>(*service), "127.0.0.1");
     EXPECT_EQ(std::get<1>(*service), 50152);
 }
+
+} // namespace multicast_socket_test_cases

@@ -22,6 +22,8 @@
 #include <set>
 #include <thread>
 
+namespace n2_k_network_test_cases {
+
 using namespace QCCompLib;
 using network_test::TestRuntime;
 
@@ -466,3 +468,5 @@ TEST_F(N2KNetworkLiveTest, ASecondIdentificationAsksTheBusAgain)
     gateway->streamN2k(claims);
     EXPECT_TRUE(advanceUntil([&] { return copyOf(*network).size() == namesBySource.size() + 1; }));
 }
+
+} // namespace n2_k_network_test_cases

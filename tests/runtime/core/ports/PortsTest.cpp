@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ports_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(Ports, PortErrorsReachEveryConnectionObserverEvenWhenOneThrows)
     EXPECT_EQ(first.codes, std::vector<int> { -98 });
     EXPECT_EQ(second.codes, std::vector<int> { -98 });
 }
+
+} // namespace ports_test_cases

@@ -25,6 +25,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace file_connection_test_cases {
+
 using namespace QCCompLib;
 using namespace crafted_ebl;
 
@@ -232,3 +234,5 @@ TEST_F(FileConnectionTest, OpeningAnotherLogEndsTheReplayOfThePreviousOne)
     EXPECT_NE(connection.recordedPort(), first);
     EXPECT_EQ(connection.recordedPort()->status().elementCount, 499u);
 }
+
+} // namespace file_connection_test_cases

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace recorded_port_test_cases {
+
 using namespace QCCompLib;
 using namespace crafted_ebl;
 
@@ -251,3 +253,5 @@ TEST_F(RecordedPortTest, ReplayObserversAreListedOnceAndTheDeviceSideSupportsNot
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(device.isLive());
 }
+
+} // namespace recorded_port_test_cases

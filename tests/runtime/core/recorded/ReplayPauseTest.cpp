@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace replay_pause_test_cases {
+
 using namespace QCCompLib;
 using QuorKitLib::EBLTimeStamp;
 
@@ -68,3 +70,5 @@ TEST(ReplayPause, OnlyAForwardGapOfMoreThanAnHourIsAJump)
     for (const auto& [what, pair] : gaps)
         EXPECT_FALSE(isRecordedTimeJump(pair.first, pair.second)) << what;
 }
+
+} // namespace replay_pause_test_cases

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace debug_output_test_cases {
+
 using QCCompLib::debugOutputLine;
 
 TEST(DebugOutputLine, PrefixesErrorsAndEndsWithOneNewline)
@@ -33,3 +35,5 @@ TEST(DebugOutputRequested, OnlyASetNonZeroValueAsksForStandardError)
     EXPECT_TRUE(QCCompLib::debugOutputRequested("1"));
     EXPECT_TRUE(QCCompLib::debugOutputRequested("yes"));
 }
+
+} // namespace debug_output_test_cases

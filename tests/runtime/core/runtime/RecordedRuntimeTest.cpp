@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+namespace recorded_runtime_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(RecordedRuntime, ListsTheDevicesThatClaimedAddresses)
     EXPECT_FALSE(devices[35].modelId.empty());
     EXPECT_TRUE(devices[1].modelId.empty()) << "source 1 sent no product information";
 }
+
+} // namespace recorded_runtime_test_cases

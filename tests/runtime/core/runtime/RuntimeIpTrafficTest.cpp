@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace runtime_ip_traffic_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(RuntimeIpTraffic, ObserversHearEveryConnectedDeviceOnce)
 }
 
 } // namespace
+
+} // namespace runtime_ip_traffic_test_cases

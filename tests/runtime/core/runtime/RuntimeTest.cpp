@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace runtime_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(RuntimeLogger, NeverEmpty)
 }
 
 } // namespace
+
+} // namespace runtime_test_cases

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 
+namespace gateway_link_test_cases {
+
 using namespace QCCompLib;
 using Bytes = GatewaySimulator::Bytes;
 
@@ -177,3 +179,5 @@ TEST_F(GatewayLinkTest, RecordedBusTrafficArrivesAsNmea2000Messages)
         EXPECT_EQ(Bytes(m.begin() + 13, m.end()), traffic[i].data);
     }
 }
+
+} // namespace gateway_link_test_cases

@@ -24,6 +24,8 @@
 #include <mutex>
 #include <string>
 
+namespace serial_connection_test_cases {
+
 using namespace QCCompLib;
 using Bytes = GatewaySimulator::Bytes;
 
@@ -357,3 +359,5 @@ TEST_F(SerialConnectionTest, AGatewaySpeakingNmea0183AnswersInsideTheBstSentence
     const std::string prefix = "!PQVNB,1,1,";
     EXPECT_NE(std::search(raw.begin(), raw.end(), prefix.begin(), prefix.end()), raw.end());
 }
+
+} // namespace serial_connection_test_cases

@@ -18,6 +18,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+namespace serial_port_test_cases {
+
 using namespace QCCompLib;
 using Bytes = GatewaySimulator::Bytes;
 
@@ -308,3 +310,5 @@ TEST(SerialPortTest, ADeviceThatTakesNoBytesIsReportedOnceTheQueueIsFull)
     EXPECT_EQ(port.close(), 0);
     ::close(master);
 }
+
+} // namespace serial_port_test_cases

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace service_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(ServiceTest, AStartHandlerThatThrowsLeavesTheServiceStopped)
     EXPECT_THROW(service.start(), std::runtime_error);
     EXPECT_FALSE(service.isStarted());
 }
+
+} // namespace service_test_cases

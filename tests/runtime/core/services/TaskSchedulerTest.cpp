@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace task_scheduler_test_cases {
+
 using namespace QCCompLib;
 using QuorKitLib::HardwareInfoReply;
 using QuorKitLib::ITEM_NONE;
@@ -214,3 +216,5 @@ TEST_F(TaskSchedulerTest, ADeviceTheRuntimeCannotReachIsHandedBackUnanswered)
     EXPECT_EQ(hardwareState(map, 0), ITEM_NONE);
     EXPECT_FALSE(map.changed()); // nothing was reported
 }
+
+} // namespace task_scheduler_test_cases

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace medium_binder_test_cases {
+
 using namespace framing_test;
 using namespace QCCompLib;
 
@@ -88,3 +90,5 @@ TEST(MediumBinder, TextLinkBindersRefuseWhatTheirLineFormCannotCarry)
     EXPECT_EQ(rawBinder.send(&frame), 0);
     EXPECT_EQ(rawPort.frames.size(), 1u);
 }
+
+} // namespace medium_binder_test_cases

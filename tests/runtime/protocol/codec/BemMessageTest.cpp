@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+namespace bem_message_test_cases {
+
+using namespace bem_test;
+
 namespace {
 
 struct HeaderCase {
@@ -215,3 +219,5 @@ TEST(BemDecodeFrame, HeaderOnlyGivesTheDevicesCode)
     EXPECT_EQ(r.header.messageId, 0xA001u);
     EXPECT_EQ(bem_decodeHeaderOnly(&m, nullptr), QVN_ERR_NO_OBJECT);
 }
+
+} // namespace bem_message_test_cases

@@ -8,6 +8,8 @@
 
 // Byte-level builders for codec tests: messages as a device would send them.
 
+namespace bem_test {
+
 // A BEM response: BST id, store length, BEM id, sequence, model id 0x0102, serial id 0x0A0B0C0D,
 // error code, payload.
 inline Bytes bemResponse(
@@ -36,3 +38,5 @@ struct TestBuffer {
     Bytes memory;
     ByteZoz zoz;
 };
+
+} // namespace bem_test

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+namespace boot_and_transfer_payloads_test_cases {
+
+using namespace bem_test;
+
 namespace {
 
 const Bytes kMac = { 1, 2, 3, 4, 5, 6, 7, 8 };
@@ -283,3 +287,5 @@ TEST(ReportResponses, SystemStatusTailIsOptionalAndLimitsClearTheCounts)
     ASSERT_EQ(bem_decodeStartupStatus(&m, &s), 0);
     EXPECT_EQ(s.resetCauses, 0x84u);
 }
+
+} // namespace boot_and_transfer_payloads_test_cases

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace bst_n2k_wrap_test_cases {
+
+using namespace bem_test;
+
 namespace {
 
 // A BST message of n bytes in total: id 0xA1, store length n - 2, then counting bytes.
@@ -128,3 +132,5 @@ TEST(BstN2kWrap, SendRequestLayoutAndLimit)
     EXPECT_EQ(bst_encodeN2kSend(&v, small.get(), 3, 0x1EF00, 0x10, 0), QVN_ERR_BUFFER_DID_NOT_FIT);
     EXPECT_EQ(small.zoz.length, 0u);
 }
+
+} // namespace bst_n2k_wrap_test_cases

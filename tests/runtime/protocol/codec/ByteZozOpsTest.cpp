@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+namespace byte_zoz_ops_test_cases {
+
+using namespace bem_test;
+
 namespace {
 
 std::string text(const TestBuffer& buffer)
@@ -142,3 +146,5 @@ TEST(ByteReader, ReadsPairsAndAnOddLastByte)
     EXPECT_EQ(reader.buffer, nullptr);
     EXPECT_EQ(byteReaderReadU16(&reader), 0);
 }
+
+} // namespace byte_zoz_ops_test_cases

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+namespace main_app_payloads_test_cases {
+
+using namespace bem_test;
+
 namespace {
 
 Bytes text(const std::string& s)
@@ -342,3 +346,5 @@ TEST(MainAppResponses, SampleStructureOutlivesTheAnswer)
     EXPECT_EQ(r.structureLength, 0u);
     EXPECT_EQ(r.head.header.errorCode, QVN_ERR_BEM_PAYLOAD_MISMATCH);
 }
+
+} // namespace main_app_payloads_test_cases

@@ -35,7 +35,7 @@ template <typename Record, int (*Decoder)(const ByteZoz*, Record*)> std::functio
 inline void runEncodeCases(const std::vector<EncodeCase>& cases)
 {
     for (const EncodeCase& c : cases) {
-        TestBuffer buffer;
+        bem_test::TestBuffer buffer;
         buffer.zoz.length = 5; // a previous request's bytes must never survive
         EXPECT_EQ(c.encode(buffer.get()), c.expected) << c.name;
         EXPECT_EQ(buffer.bytes(), c.written) << c.name;

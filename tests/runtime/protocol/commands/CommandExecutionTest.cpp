@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace command_execution_test_cases {
+
 using namespace QCCompLib;
 using namespace command_test;
 
@@ -254,3 +256,5 @@ TEST(CommandExecution, SendsEncipheredRequestsWhileACipherIsSet)
     EXPECT_EQ(link.device.requests(0xA201), (std::vector<Bytes> { { 0xA2, 0x02, 0x01 }, { 0xA2, 0x02, 0x01 } }));
     EXPECT_EQ(link.device.requests(0xA100), (std::vector<Bytes> { { 0xA1, 0x01, 0x00 }, { 0xA1, 0x01, 0x00 } }));
 }
+
+} // namespace command_execution_test_cases

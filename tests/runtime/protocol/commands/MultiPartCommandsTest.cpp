@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace multi_part_commands_test_cases {
+
 using namespace QCCompLib;
 using namespace command_test;
 
@@ -147,3 +149,5 @@ TEST(Tunnels, EachTakesOnlyAnAnswerOfItsOwnKind)
         }
     }
 }
+
+} // namespace multi_part_commands_test_cases

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace n2k_command_test_cases {
+
 using namespace QCCompLib;
 using namespace command_test;
 
@@ -106,3 +108,5 @@ TEST(N2kComplexGFCommand, AFailedSendIsReturnedAtOnce)
     EXPECT_EQ(command.execute(), QVN_ERR_N2K_SEND_TOO_LONG);
     EXPECT_EQ(link.device.requestCount(FakeDevice::n2kRequestId(kGroupFunction)), 0u);
 }
+
+} // namespace n2k_command_test_cases

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ebl_doc_test_cases {
+
 using namespace QuorKitLib;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -282,3 +284,5 @@ TEST(MsgVariantToGroupTest, MapsTheTableAndRejectsOthers)
         }
     }
 }
+
+} // namespace ebl_doc_test_cases

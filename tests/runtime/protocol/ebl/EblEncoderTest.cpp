@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ebl_encoder_test_cases {
+
 using namespace framing_test;
 using QCCompLib::EblEncoder;
 using QCCompLib::IEblOutput;
@@ -82,3 +84,5 @@ TEST_F(EblEncoderTest, AnElementWithNoRoomIsLostWhole)
     EXPECT_EQ(out.lost, 13u + 9u + 2u + 9u);
     EXPECT_EQ(out.bytes(), before);
 }
+
+} // namespace ebl_encoder_test_cases

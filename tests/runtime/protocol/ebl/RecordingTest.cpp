@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace recording_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(BundledRecording, ReadsBackAsTheCapturedTraffic)
     EXPECT_EQ(counter.perPgn[127250], 396u);
     EXPECT_EQ(counter.perPgn[126996], 11u);
 }
+
+} // namespace recording_test_cases

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encrypt_test_cases {
+
 using namespace framing_test;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(Encrypt, PassesThroughWithoutACipherAndForwardsToOne)
     EXPECT_EQ(holder.encrypt(b), 0);
     EXPECT_EQ(bytes, hex("01 02"));
 }
+
+} // namespace encrypt_test_cases

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace end_point_test_cases {
+
 using namespace QCCompLib;
 using fake_device::FakeDevice;
 
@@ -383,3 +385,5 @@ TEST(EndPointActivity, AgesFromCreationAndFromEachReport)
 }
 
 } // namespace
+
+} // namespace end_point_test_cases

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace unsolicited_observers_test_cases {
+
+using namespace bem_test;
+
 using namespace QCCompLib;
 
 namespace {
@@ -275,3 +279,5 @@ TEST(UnsolicitedSender, RemoteEndPointHearsOnlyItsOwnAddress)
 }
 
 } // namespace
+
+} // namespace unsolicited_observers_test_cases

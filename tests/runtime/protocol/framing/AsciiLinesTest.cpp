@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ascii_lines_test_cases {
+
 using namespace framing_test;
 using namespace CommonLib;
 
@@ -196,3 +198,5 @@ TEST(RawAsciiLines, WritesFramesAndRefusesLinesThatDoNotFit)
     EXPECT_EQ(rawAsciiLineFromFrame(frame, &line), QVN_ERR_N2K_FORM_LENGTH);
     EXPECT_EQ(line.length, 0u);
 }
+
+} // namespace ascii_lines_test_cases

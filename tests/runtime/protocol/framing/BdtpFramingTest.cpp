@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace bdtp_framing_test_cases {
+
 using namespace framing_test;
 using CommonLib::BDTPDeserialiser;
 using CommonLib::BDTPSerialiser;
@@ -177,3 +179,5 @@ TEST(BdtpDeserialiser, ChunkingDoesNotChangeWhatIsRead)
         EXPECT_EQ(o.messages, expected.messages);
     }
 }
+
+} // namespace bdtp_framing_test_cases

@@ -2,6 +2,7 @@
 #include "common/support/ByteZoz.h"
 #include "runtime/protocol/framing/IDeserialiserObserver.h"
 #include "runtime/protocol/framing/ISerialiserObserver.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,6 @@ inline Bytes hex(const std::string& text)
 inline Bytes text(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
-}
-
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 inline ByteZoz view(const Bytes& bytes)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ip_framing_test_cases {
+
 using namespace framing_test;
 using CommonLib::IPDeserialiser;
 using CommonLib::IPLegacyDeserialiser;
@@ -237,3 +239,5 @@ TEST(IpLegacyDeserialiser, ReassemblesBareMessagesAcrossSegments)
     EXPECT_EQ(readAll(d, hex("D0 01 00 A0 03 01 02 03"), &errors), std::vector<Bytes> { a });
     EXPECT_EQ(errors, std::vector<int> { QVN_ERR_FRAMING });
 }
+
+} // namespace ip_framing_test_cases

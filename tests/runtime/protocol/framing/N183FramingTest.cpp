@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace n183_framing_test_cases {
+
 using namespace framing_test;
 using CommonLib::N183Deserialiser;
 using CommonLib::N183Serialiser;
@@ -167,3 +169,5 @@ TEST(Pqvnb, RecognisesOnlyProprietaryBstSentenceContainers)
         EXPECT_EQ(CommonLib::isPqvnbSentence(&z), c.recognised) << c.name;
     }
 }
+
+} // namespace n183_framing_test_cases

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace n183_real_logs_test_cases {
+
 using namespace framing_test;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(N183RealLogs, EverySentenceOfTheRecordedLogsArrivesOnce)
         checkChunkSizes(file, log, sizes);
     }
 }
+
+} // namespace n183_real_logs_test_cases

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace msg_frontend_test_cases {
+
 using namespace QCCompLib;
 using fake_device::bemResponse;
 
@@ -126,3 +128,5 @@ TEST(MsgFrontend, SendWritesThroughTheStreamAndReportsItsResult)
     orphan.setTransportClosed(true);
     EXPECT_TRUE(orphan.isTransportClosed());
 }
+
+} // namespace msg_frontend_test_cases

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace n2k_frontend_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(N2kFrontend, DecodesReceivedMessagesForEachObserverOnce)
     front.onN2kMessage(&m);
     EXPECT_EQ(log.calls.size(), 2u);
 }
+
+} // namespace n2k_frontend_test_cases

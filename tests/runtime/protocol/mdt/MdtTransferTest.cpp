@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace mdt_transfer_test_cases {
+
 using namespace QCCompLib;
 using fake_device::bemResponse;
 
@@ -206,3 +208,5 @@ TEST(MdtContainer, BlocksOutsideTheTransferAreDroppedAndCounted)
     EXPECT_EQ(transfer->data.data[7], 0xA1);
     EXPECT_EQ(log.calls, (std::vector<std::string> { "started 7", "error 7 -1396", "error 9 -2596" }));
 }
+
+} // namespace mdt_transfer_test_cases

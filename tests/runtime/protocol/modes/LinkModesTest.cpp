@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace link_modes_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -251,3 +253,5 @@ TEST(LinkModeAttach, IpModeOnSerialConnectionStaysUnhooked)
 }
 
 } // namespace
+
+} // namespace link_modes_test_cases

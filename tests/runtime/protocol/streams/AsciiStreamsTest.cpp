@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ascii_streams_test_cases {
+
 using namespace stream_test;
 using namespace QCCompLib;
 
@@ -51,3 +53,5 @@ TEST(AsciiStreams, RawStreamSendsFrameRecordsAsLines)
     EXPECT_EQ(stream.sendMessage(frame), QVN_ERR_N2K_FORM_LENGTH);
     EXPECT_EQ(port.frames.size(), 1u);
 }
+
+} // namespace ascii_streams_test_cases

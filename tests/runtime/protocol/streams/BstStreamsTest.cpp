@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace bst_streams_test_cases {
+
 using namespace stream_test;
 using namespace QCCompLib;
 
@@ -223,3 +225,5 @@ TEST(RemoteStream, WrapsWhatItSendsForTheDeviceAddress)
     EXPECT_EQ(stream.send("$PABC,1"), -1998);
     EXPECT_EQ(Bytes(serialiser.written.back().end() - 7, serialiser.written.back().end()), text("$PABC,1"));
 }
+
+} // namespace bst_streams_test_cases

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace n183_stream_test_cases {
+
 using namespace stream_test;
 using namespace QCCompLib;
 
@@ -87,3 +89,5 @@ TEST(N183Stream, SendsSentencesWithChecksumAndLineEnd)
     EXPECT_EQ(out.frames[0], text("$PABC,1*0D\r\n"));
     EXPECT_EQ(stream.send("PABC,1"), QVN_ERR_SENTENCE_START);
 }
+
+} // namespace n183_stream_test_cases

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stream_bases_test_cases {
+
 using namespace framing_test;
 using namespace QCCompLib;
 
@@ -186,3 +188,5 @@ TEST(DeserialiserBase, EveryNotificationReachesEveryObserver)
         EXPECT_EQ(o->errors, std::vector<int> { -89 });
     }
 }
+
+} // namespace stream_bases_test_cases

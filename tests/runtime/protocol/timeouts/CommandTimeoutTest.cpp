@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace command_timeout_test_cases {
+
 using namespace QCCompLib;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(CommandTimeout, StartsAt4800BaudAndRelaxesWhenThePortCloses)
     EXPECT_EQ(local.timeoutFor(300), 300u);
     EXPECT_EQ(CommandTimeout().timeoutFor(300), 0u);
 }
+
+} // namespace command_timeout_test_cases

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace bst_msg_test_cases {
+
 using namespace QuorKitLib;
 using bst_test::bemCommand;
 using bst_test::bemResponse;
@@ -247,3 +249,5 @@ TEST(BSTMsg, EveryLibraryMessageReadsOnlyItsOwnBytes)
         }
     }
 }
+
+} // namespace bst_msg_test_cases

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace bst_field_text_test_cases {
+
 using namespace QuorKitLib;
 
 TEST(BstFieldText, ValuesByKind)
@@ -102,3 +104,5 @@ TEST(BstFieldText, ArrayTextQuotesTextChunks)
     EXPECT_NE(text.find(")78 78"), std::string::npos);
     EXPECT_EQ(bytesToDisplayText(reinterpret_cast<const std::uint8_t*>("\x1b\x7f\xe9"), 3), "<ESC><DEL><E9>");
 }
+
+} // namespace bst_field_text_test_cases

@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+namespace bst_library_codec_agreement_test_cases {
+
+using namespace bem_test;
+
 using QuorKitLib::BstFieldDef;
 using QuorKitLib::BstMessageDef;
 
@@ -334,3 +338,5 @@ TEST(BstLibraryCodecAgreement, EncodersWriteExactlyTheLibraryLayout)
             expectViewWalksToTheEnd(c, written);
     }
 }
+
+} // namespace bst_library_codec_agreement_test_cases

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace byte_grid_adapters_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(ByteGridAdapters, LogElementShowsItsTypeAndVersion)
     EXPECT_EQ(other->tableByName("title")->cellText(1, ""), "Unknown EBL File element");
     EXPECT_EQ(gridOf(kVariantEblElement, {})->tableByName("title")->cellText(0, ""), "EBL Element 0x00");
 }
+
+} // namespace byte_grid_adapters_test_cases

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace recorded_element_grids_test_cases {
+
 using namespace QuorKitLib;
 using bst_test::bemResponse;
 using bst_test::hardwareInfoPayload;
@@ -294,3 +296,5 @@ TEST(ElementGridBytes, ChangedVariantShowsTheCarriedMessage)
     EXPECT_EQ(elementGridBytes(kVariantRecorded, kVariantBemFirst, plain.data(), plain.size()), plain);
     EXPECT_TRUE(elementGridBytes(kVariantRecorded, kVariantBemFirst, nullptr, 0).empty());
 }
+
+} // namespace recorded_element_grids_test_cases

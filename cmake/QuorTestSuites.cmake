@@ -1,0 +1,39 @@
+# Registers a GoogleTest program with ctest as one test per test suite, found when ctest runs:
+# a process per suite rather than per test case (starting a test process under the sanitizers or
+# with a window system costs more than most of the tests in it), while the suites still run in
+# parallel and each has its own time-out.
+#
+# Included by ctest through the include file that quor_add_test_suites() writes; reads
+#   QUOR_SUITES_EXECUTABLE   the test program
+#   QUOR_SUITES_WORKING_DIR  the folder the tests run in
+#   QUOR_SUITES_CTEST_FILE   the ctest file to write
+# and writes add_test(<suite> <program> --gtest_filter=<suite>.*) for every suite it lists.
+
+function(quor_write_test_suites)
+  execute_process(
+    COMMAND "${QUOR_SUITES_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${QUOR_SUITES_WORKING_DIR}"
+    TIMEOUT 60
+    OUTPUT_VARIABLE output
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Could not list the tests of ${QUOR_SUITES_EXECUTABLE} (${result}):\n${output}")
+  endif()
+
+  string(REPLACE ";" "\\;" output "${output}")
+  string(REPLACE "\n" ";" lines "${output}")
+  set(script "")
+  foreach(line IN LISTS lines)
+    # A suite line ends in '.', possibly followed by a comment naming a type parameter; the
+    # lines of its test cases are indented.
+    if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      string(APPEND script
+        "add_test([==[${suite}]==] [==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QUOR_SUITES_WORKING_DIR}]==])\n")
+    endif()
+  endforeach()
+  file(WRITE "${QUOR_SUITES_CTEST_FILE}" "${script}")
+endfunction()
+
+quor_write_test_suites()
