@@ -12,6 +12,12 @@ std::uint64_t steadyMilliseconds()
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
+namespace {
+// Asked once while the program loads, so that the count starts with the process rather than
+// with whoever happens to ask first.
+[[maybe_unused]] const std::uint64_t processStart = steadyMilliseconds();
+} // namespace
+
 std::uint64_t fileTimeNow()
 {
     using namespace std::chrono;

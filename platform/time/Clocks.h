@@ -3,8 +3,8 @@
 
 namespace PlatformLib {
 
-// Milliseconds on the steady clock since the process first asked; never goes back, ignores
-// changes of the wall clock. Every elapsed-time measure of the system uses it.
+// Milliseconds on the steady clock since the process started; never goes back, ignores changes
+// of the wall clock. Every elapsed-time measure of the system uses it.
 std::uint64_t steadyMilliseconds();
 
 // The current wall-clock time as a 64-bit FILETIME value: 100-nanosecond units since
