@@ -34,7 +34,7 @@ constexpr std::uint64_t kTicksPerCoarse = 100;
 
 std::uint32_t realTick()
 {
-    const std::uint64_t ms = PlatformLib::steadyMilliseconds();
+    const std::uint64_t ms = PlatformLib::processMilliseconds();
     const auto tick = static_cast<std::uint32_t>(ms);
     // Once the counter has wrapped, 0 is never a tick.
     return tick == 0 && ms > 0 ? 1 : tick;
@@ -53,14 +53,14 @@ std::uint32_t secondCount()
 {
     if (SimulatedClock* clock = simulation())
         return clock->coarse.load(std::memory_order_relaxed);
-    return static_cast<std::uint32_t>(PlatformLib::steadyMilliseconds() / kTicksPerCoarse);
+    return static_cast<std::uint32_t>(PlatformLib::processMilliseconds() / kTicksPerCoarse);
 }
 
 std::uint8_t tickSubCount()
 {
     if (SimulatedClock* clock = simulation())
         return clock->sub.load(std::memory_order_relaxed);
-    return static_cast<std::uint8_t>(PlatformLib::steadyMilliseconds() % kTicksPerCoarse);
+    return static_cast<std::uint8_t>(PlatformLib::processMilliseconds() % kTicksPerCoarse);
 }
 
 std::uint8_t tickIncrement()

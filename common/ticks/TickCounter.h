@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The process-wide millisecond tick: milliseconds on the steady clock since the process
-// started, read by every thread and driven by nobody, so the runtime, the programming engine
-// and the windows all stamp with the same clock, which never goes back and ignores changes of
-// the wall clock. Stamps are compared by unsigned difference, so a wrapped counter still gives
-// the elapsed ticks; 0 is skipped when the counter wraps.
+// The process-wide millisecond tick: milliseconds since the process started
+// (PlatformLib::processMilliseconds), read by every thread and driven by nobody, so the
+// runtime, the programming engine and the windows all stamp with the same clock, which never
+// goes back and ignores changes of the wall clock. Stamps are compared by unsigned difference,
+// so a wrapped counter still gives the elapsed ticks; 0 is skipped when the counter wraps.
 //
 // Simulated time: while a TickSimulation exists the tick stands still and only tickSet and
 // tickIncrement move it. Outside a simulation they change nothing: real time is read, never set.

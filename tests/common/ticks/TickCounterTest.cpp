@@ -58,13 +58,13 @@ TEST(TickCounterTest, IncrementSkipsZeroAndAdvancesTheCoarseCountEveryHundred)
     EXPECT_EQ(tickCount(), 100u);
 }
 
-// The real tick is the steady clock's count since the process started, as everybody reads it.
-TEST(TickCounterReal, TheTickIsTheSteadyMillisecondCountAndItsCoarseCountFollows)
+// The real tick is the count of milliseconds since the process started, as everybody reads it.
+TEST(TickCounterReal, TheTickIsTheProcessMillisecondCountAndItsCoarseCountFollows)
 {
-    const std::uint64_t before = PlatformLib::steadyMilliseconds();
+    const std::uint64_t before = PlatformLib::processMilliseconds();
     const std::uint32_t tick = tickCount();
     const std::uint32_t coarse = secondCount();
-    const std::uint64_t after = PlatformLib::steadyMilliseconds();
+    const std::uint64_t after = PlatformLib::processMilliseconds();
     EXPECT_GE(tick, static_cast<std::uint32_t>(before));
     EXPECT_LE(tick, static_cast<std::uint32_t>(after));
     EXPECT_GE(coarse, before / 100);
@@ -78,14 +78,14 @@ TEST(TickCounterReal, TheTickAdvancesByItselfAndNeverGoesBackOnAnyThread)
     std::atomic<int> stepsBack { 0 };
     const std::uint32_t start = tickCount();
     // Each reader runs until the tick has moved on from where the test began (or, were it stuck,
-    // until the steady clock says it should have long since), so the test waits on the clock
+    // until the process clock says it should have long since), so the test waits on the clock
     // itself, not for a time.
-    const std::uint64_t giveUp = PlatformLib::steadyMilliseconds() + 10'000;
+    const std::uint64_t giveUp = PlatformLib::processMilliseconds() + 10'000;
     std::vector<std::thread> readers;
     for (int i = 0; i < kThreads; ++i)
         readers.emplace_back([&] {
             std::uint32_t last = tickCount();
-            while (ticksSince(start) < 3 && PlatformLib::steadyMilliseconds() < giveUp) {
+            while (ticksSince(start) < 3 && PlatformLib::processMilliseconds() < giveUp) {
                 const std::uint32_t seenElsewhere = latest.load();
                 const std::uint32_t now = tickCount();
                 if (static_cast<std::int32_t>(now - last) < 0 || static_cast<std::int32_t>(now - seenElsewhere) < 0)
@@ -107,7 +107,7 @@ TEST(TickCounterReal, SettingOrAdvancingOutsideASimulationLeavesTheRealTickAlone
     tickSet(before + 1'000'000);
     tickIncrement();
     const std::uint32_t after = tickCount();
-    EXPECT_LE(after - before, static_cast<std::uint32_t>(PlatformLib::steadyMilliseconds()) - before);
+    EXPECT_LE(after - before, static_cast<std::uint32_t>(PlatformLib::processMilliseconds()) - before);
 }
 
 TEST(TickSimulationTest, AProcessWideSimulationIsSeenByEveryThreadAndEndsWithTheRealTickBack)
@@ -126,7 +126,7 @@ TEST(TickSimulationTest, AProcessWideSimulationIsSeenByEveryThreadAndEndsWithThe
     }
     EXPECT_EQ(seenByAnother, 123456u);
     const std::uint32_t real = tickCount();
-    EXPECT_LE(real, static_cast<std::uint32_t>(PlatformLib::steadyMilliseconds()));
+    EXPECT_LE(real, static_cast<std::uint32_t>(PlatformLib::processMilliseconds()));
     EXPECT_NE(real, 123456u);
 }
 
@@ -148,7 +148,7 @@ TEST(TickSimulationTest, AThreadSimulationIsSeenOnlyByItsThread)
     });
     while (!simulating.load())
         std::this_thread::yield();
-    const std::uint64_t before = PlatformLib::steadyMilliseconds();
+    const std::uint64_t before = PlatformLib::processMilliseconds();
     const std::uint32_t here = tickCount();
     EXPECT_GE(here, static_cast<std::uint32_t>(before)) << "this thread keeps real time";
     checked = true;
