@@ -1,6 +1,5 @@
 #include "app/firmware/programming/Programmer.h"
 
-#include "app/firmware/ciphers/CreateEncrypt.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
@@ -9,6 +8,7 @@
 #include "common/progress/IQuorProgressCtrl.h"
 #include "common/threads/ThreadFunctions.h"
 #include "common/ticks/TickCounter.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
 
 #include <chrono>
 #include <climits>
