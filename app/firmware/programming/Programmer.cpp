@@ -1,6 +1,5 @@
 #include "app/firmware/programming/Programmer.h"
 
-#include "app/firmware/ciphers/CreateEncrypt.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
@@ -8,6 +7,7 @@
 #include "common/logging/ILogger.h"
 #include "common/progress/IQuorProgressCtrl.h"
 #include "common/threads/ThreadFunctions.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
 
 #include <chrono>
 #include <climits>
