@@ -9,6 +9,7 @@
 
 #include <elf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -30,10 +31,16 @@ struct Segment {
 };
 
 // The loadable segments of an ELF file the host toolchain linked: this test program.
-std::vector<Segment> loadSegments(const std::string& path)
+// The loadable segments of an ELF file, each cut to its first maxBytes: the addresses and the
+// layout are the linker's, while the digest over them stays cheap in a sanitizer build of a large
+// test program.
+std::vector<Segment> loadSegments(const std::string& path, std::size_t maxBytes)
 {
     std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), {});
+    in.seekg(0, std::ios::end);
+    Bytes file(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
     std::vector<Segment> out;
     if (file.size() < sizeof(Elf64_Ehdr))
         return out;
@@ -45,7 +52,7 @@ std::vector<Segment> loadSegments(const std::string& path)
         if (ph.p_type != PT_LOAD || ph.p_filesz == 0)
             continue;
         out.push_back({ static_cast<std::uint32_t>(ph.p_vaddr),
-            Bytes(file.begin() + ph.p_offset, file.begin() + ph.p_offset + ph.p_filesz) });
+            Bytes(file.begin() + ph.p_offset, file.begin() + ph.p_offset + std::min<std::size_t>(ph.p_filesz, maxBytes)) });
     }
     return out;
 }
@@ -149,7 +156,7 @@ TEST(Sha256, MatchesFips180Examples)
 
 TEST(ELF2BinaryParser, LoadsTheSegmentsOfAHostLinkedElf)
 {
-    const std::vector<Segment> segments = loadSegments("/proc/self/exe");
+    const std::vector<Segment> segments = loadSegments("/proc/self/exe", 64 * 1024);
     ASSERT_FALSE(segments.empty());
     ASSERT_LE(segments.size(), 16u);
     const Bytes body = elf2Body(segments);
