@@ -1,6 +1,7 @@
 #include "standards/tables/LibN2K.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "standards/tables/LibN2KTables.h"
@@ -37,6 +38,31 @@ std::uint8_t catchAllRow(std::uint32_t pgn)
 }
 
 const char* const kUnrecognised = "Unrecognised";
+
+// The rows of each DD number below kEnumSpanCount in the enumeration table, [first, end); an
+// empty span for a number without rows. Made once from the constant table.
+struct EnumSpan {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+constexpr std::uint32_t kEnumSpanCount = 1024;
+
+const std::array<EnumSpan, kEnumSpanCount>& enumSpans()
+{
+    static const std::array<EnumSpan, kEnumSpanCount> spans = [] {
+        std::array<EnumSpan, kEnumSpanCount> s {};
+        for (std::uint32_t i = N2KTableSize::DD_ENUMS; i-- > 0;) {
+            const std::uint32_t number = kN2KEnums[i].ddNumber;
+            if (number >= kEnumSpanCount)
+                continue;
+            if (s[number].end == 0)
+                s[number].end = i + 1;
+            s[number].first = i;
+        }
+        return s;
+    }();
+    return spans;
+}
 
 } // namespace
 
@@ -143,8 +169,15 @@ bool LibN2K_isRepeatedField(std::uint32_t pgn, std::uint32_t fieldNumber)
 const LibN2KEnum_s* LibN2K_findEnumValue(std::uint32_t ddNumber, std::uint32_t value)
 {
     // Sorted by DD number, then value, one row per pair: bisection finds the row a walk would.
+    // Every field's text asks, and most dictionary rows have no enumeration: the rows of a DD
+    // number are looked up first, and only they are searched.
     const LibN2KEnum_s* first = kN2KEnums;
     const LibN2KEnum_s* last = kN2KEnums + N2KTableSize::DD_ENUMS;
+    if (ddNumber < kEnumSpanCount) {
+        const EnumSpan& span = enumSpans()[ddNumber];
+        last = kN2KEnums + span.end;
+        first = kN2KEnums + span.first;
+    }
     const LibN2KEnum_s* row = std::lower_bound(first, last, std::make_pair(ddNumber, value),
         [](const LibN2KEnum_s& e, const std::pair<std::uint32_t, std::uint32_t>& key) {
             return e.ddNumber != key.first ? e.ddNumber < key.first : e.value < key.second;
