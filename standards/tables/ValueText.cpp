@@ -1,5 +1,6 @@
 #include "standards/tables/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -159,31 +160,33 @@ std::string FieldValue_toText(const FieldValue* v, std::int8_t decimals)
     char digits[24];
     const std::size_t count
         = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    const int e = copy.decimalExponent;
-    std::string text;
-    text.reserve(count + (e < 0 ? static_cast<std::size_t>(-e) : static_cast<std::size_t>(e)) + 3);
+    // Sign, digits, point and the zeros an exponent of at most 128 places adds.
+    char text[24 + 2 + 128 + 4];
+    char* at = text;
     // A negative value that rounds to zero reads as zero, not "-0".
     if (negative && magnitude != 0)
-        text += '-';
+        *at++ = '-';
+    const int e = copy.decimalExponent;
     if (e > 0 && magnitude != 0) { // 0 at exponent 2 reads 0, not 000
-        text.append(digits, count);
-        text.append(static_cast<std::size_t>(e), '0');
+        at = std::copy(digits, digits + count, at);
+        at = std::fill_n(at, e, '0');
     } else if (e < 0) {
         // The last -e digits after the point, with zeros before them as far as they need.
         const std::size_t places = static_cast<std::size_t>(-e);
         if (count <= places) {
-            text += "0.";
-            text.append(places - count, '0');
-            text.append(digits, count);
+            *at++ = '0';
+            *at++ = '.';
+            at = std::fill_n(at, places - count, '0');
+            at = std::copy(digits, digits + count, at);
         } else {
-            text.append(digits, count - places);
-            text += '.';
-            text.append(digits + count - places, places);
+            at = std::copy(digits, digits + count - places, at);
+            *at++ = '.';
+            at = std::copy(digits + count - places, digits + count, at);
         }
     } else {
-        text.append(digits, count);
+        at = std::copy(digits, digits + count, at);
     }
-    return text;
+    return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 std::string LibN2K_enumText(std::uint32_t ddNumber, const FieldValue* v)
