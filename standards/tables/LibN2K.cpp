@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "standards/tables/LibN2KTables.h"
@@ -71,7 +72,9 @@ std::uint32_t LibN2K_pgnCount()
     return N2KTableSize::PGNS;
 }
 
-std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
+namespace {
+
+std::uint8_t searchPgnIndex(std::uint32_t pgn)
 {
     std::uint32_t lo = 0;
     std::uint32_t hi = N2KTableSize::PGNS;
@@ -96,6 +99,27 @@ std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
             break;
     }
     return catchAllRow(pgn);
+}
+
+// Every message asks for its PGN's row, and a bus carries few PGNs many times: the row of a PGN
+// of data pages 0 and 1 is kept, plus one, once it has been searched (0: not searched yet).
+// Every thread finds the same row, so unordered stores of it are safe.
+constexpr std::uint32_t kKeptPgns = 0x20000;
+static_assert(N2KTableSize::PGNS < 255, "a kept row plus one fits a byte");
+std::atomic<std::uint8_t> g_keptRows[kKeptPgns];
+
+} // namespace
+
+std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
+{
+    if (pgn >= kKeptPgns)
+        return searchPgnIndex(pgn);
+    const std::uint8_t kept = g_keptRows[pgn].load(std::memory_order_relaxed);
+    if (kept != 0)
+        return static_cast<std::uint8_t>(kept - 1);
+    const std::uint8_t row = searchPgnIndex(pgn);
+    g_keptRows[pgn].store(static_cast<std::uint8_t>(row + 1), std::memory_order_relaxed);
+    return row;
 }
 
 const LibN2KPGN_s* LibN2K_findPGN(std::uint32_t pgn)
