@@ -69,7 +69,8 @@ void BM_ControlsAndAllDataOfAGatewayDocument(benchmark::State& state)
         document.handler->dispatch("api/Config", "get", body, { "controls", document.name });
         document.handler->dispatch("api/Config", "get", body, { "all_data", document.name });
     }
-    state.counters["reply_bytes"] = static_cast<double>(document.replies.bytes) / static_cast<double>(state.iterations());
+    state.counters["reply_bytes"]
+        = static_cast<double>(document.replies.bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ControlsAndAllDataOfAGatewayDocument)->Unit(benchmark::kMillisecond);
 

@@ -63,7 +63,8 @@ void ConfigEventRelay::detach()
     m_owner = nullptr;
 }
 
-ConfigController::ConfigController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
+ConfigController::ConfigController(
+    std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
     : IController(std::move(runtimeManager), std::move(routeHandler))
     , m_pendingImage(std::make_unique<QuorKitLib::MemBlocks>())
     , m_pendingLists(std::make_shared<QuorKitLib::PGNEnableList>())
@@ -460,7 +461,8 @@ void ConfigController::putOperation(const std::string& operation, std::string& b
     }
 }
 
-void ConfigController::reportPortSettings(const std::string& documentName, DocumentControls& document, int code, bool writing)
+void ConfigController::reportPortSettings(
+    const std::string& documentName, DocumentControls& document, int code, bool writing)
 {
     // The engine monitor keeps no port settings: nothing to read or write is no failure there.
     if (code == 0 || dynamic_cast<KTRDocumentControls*>(&document) == nullptr)
@@ -468,7 +470,8 @@ void ConfigController::reportPortSettings(const std::string& documentName, Docum
     const char* caption = writing ? "ConfigController::apply_settings" : "ConfigController::LoadDeviceSettings";
     std::string text = writing ? "The port settings could not be written to the device"
                                : "The port settings could not be read from the device";
-    text += code == QVN_ERR_CFG_NOT_SUPPORTED ? ": the device keeps no port settings" : " (code " + std::to_string(code) + ")";
+    text += code == QVN_ERR_CFG_NOT_SUPPORTED ? ": the device keeps no port settings"
+                                              : " (code " + std::to_string(code) + ")";
     notifyNamedError(documentName, caption, text);
 }
 
@@ -495,10 +498,11 @@ void ConfigController::attachConfigToDevice(std::string& key)
     m_verbose = flagOf(parameter(3, "AttachConfigToDevice"));
     key = parameter(4, "AttachConfigToDevice");
     const std::shared_ptr<DocumentControls> document = findDocument(key);
-    const int family = QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(m_selectedDevice->hardwareInfo().modelId()));
+    const int family
+        = QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(m_selectedDevice->hardwareInfo().modelId()));
     if (!fitsDocument(family, *document))
-        throw std::runtime_error("Device '" + m_selectedDevice->displayName()
-            + "' does not take a configuration of this product family");
+        throw std::runtime_error(
+            "Device '" + m_selectedDevice->displayName() + "' does not take a configuration of this product family");
     document->setBaseModelId(family);
     document->attachToDevice(m_selectedDeviceId, getDeviceName(m_selectedDeviceId));
     document->updateStatusText();
@@ -523,7 +527,8 @@ std::shared_ptr<QuorKitLib::NMEADeviceInfo> ConfigController::findDevice(std::ui
     return runtimeManager ? runtimeManager->findDevice(deviceId, false) : nullptr;
 }
 
-std::shared_ptr<QCCompLib::IEndPoint> ConfigController::deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+std::shared_ptr<QCCompLib::IEndPoint> ConfigController::deviceEndPoint(
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {
     return getDeviceEndPoint(std::move(device));
 }

@@ -45,8 +45,8 @@ public:
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
     // The shell's way to a new document ("Document name:%s already exist" for a taken name).
-    std::string createDocument(const std::string& description, std::uint64_t deviceId, int baseModelId,
-        int translateType, bool synchronised);
+    std::string createDocument(
+        const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
     // The open document of that name; none when there is none.
     std::shared_ptr<DocumentControls> document(const std::string& name);
     bool isTransferRunning();

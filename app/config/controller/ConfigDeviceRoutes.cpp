@@ -71,7 +71,8 @@ void ConfigController::setSource()
     const std::string& addressText = parameter(3, "setSrc");
     std::uint8_t address = 0;
     if (!readSourceAddress(addressText, address)) {
-        notifyError("ConfigController::setSrc", "The source address '" + addressText + "' is not a number from 0 to 251");
+        notifyError(
+            "ConfigController::setSrc", "The source address '" + addressText + "' is not a number from 0 to 251");
         return;
     }
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
@@ -116,8 +117,8 @@ void ConfigController::openBrowser()
     }
     const std::string serial = device->productInfo().modelSerialCode();
     if (!isHostText(serial)) {
-        notifyError("ConfigController::openBrowser",
-            "The device's serial code '" + serial + "' does not make a web address");
+        notifyError(
+            "ConfigController::openBrowser", "The device's serial code '" + serial + "' does not make a web address");
         return;
     }
     const std::string url = std::string("http://") + webPrefix(device->hardwareInfo().modelId()) + "-" + serial;

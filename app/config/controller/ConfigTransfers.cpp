@@ -95,11 +95,12 @@ void ConfigController::sendToDevice(std::string& body, std::string& key)
     const int sector = QuorKitLib::productTranslateType(family);
     const std::string deviceName = getDeviceName(m_selectedDeviceId);
     if (sector == QuorKitLib::kNoDatabaseKind)
-        throw std::runtime_error(formatted("Device '%s' does not have a Config Database", m_selectedDevice->displayName()));
+        throw std::runtime_error(
+            formatted("Device '%s' does not have a Config Database", m_selectedDevice->displayName()));
     // A database of another product kind would not be the device's configuration.
     if (static_cast<std::uint32_t>(QuorKitLib::productDatabaseType(family)) != document->getBuilder().getDatabaseType())
-        throw std::runtime_error(
-            formatted("Device '%s' does not take a configuration of this product family", m_selectedDevice->displayName()));
+        throw std::runtime_error(formatted(
+            "Device '%s' does not take a configuration of this product family", m_selectedDevice->displayName()));
     // The name the document takes once the write succeeded; another open document keeps its own.
     const std::string newName = description + " (SID " + m_selectedDevice->productInfo().modelSerialCode() + ")";
     const auto holder = m_documents.find(newName);

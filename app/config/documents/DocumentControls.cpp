@@ -262,7 +262,8 @@ IUiClient* DocumentControls::findDescribed(const std::string& name) const
     return nullptr;
 }
 
-bool DocumentControls::changeControlValue(const std::string& controlName, const std::string& value, ptree& list, bool commit)
+bool DocumentControls::changeControlValue(
+    const std::string& controlName, const std::string& value, ptree& list, bool commit)
 {
     IUiClient* client = findDescribed(controlName);
     if (client == nullptr)

@@ -24,7 +24,8 @@ public:
     virtual ~IDocumentServices() = default;
     // Empty when the device is not known (any more).
     virtual std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) = 0;
-    virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device) = 0;
+    virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+        = 0;
     virtual CommonLib::IFSMEventObserver* eventObserver() = 0;
     virtual std::shared_ptr<CommonLib::ILogger> programLogger() = 0;
     virtual std::shared_ptr<CommonLib::ILogger> logger() = 0;

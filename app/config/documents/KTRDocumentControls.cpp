@@ -86,7 +86,8 @@ void KTRDocumentControls::makeTables(CommonLib::IGridObserver* pgnObserver, Comm
     }
 }
 
-void KTRDocumentControls::bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver)
+void KTRDocumentControls::bindGridObservers(
+    CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver)
 {
     if (pgnObserver == nullptr && sentenceObserver == nullptr) {
         m_grid->clear();

@@ -16,32 +16,32 @@ using CommonLib::GridCellTraits;
 
 namespace {
 
-    constexpr std::uint32_t kUserColour = 0x008CFF; // orange
-    constexpr std::uint32_t kDeviceColour = 0xCC6600; // blue
-    constexpr std::uint32_t kUserBack = 0xDDEEFF;
-    constexpr std::uint32_t kDeviceBack = 0xFFEEDD;
+constexpr std::uint32_t kUserColour = 0x008CFF; // orange
+constexpr std::uint32_t kDeviceColour = 0xCC6600; // blue
+constexpr std::uint32_t kUserBack = 0xDDEEFF;
+constexpr std::uint32_t kDeviceBack = 0xFFEEDD;
 
-    // The colours of a cell whose setting carries these marks.
-    void markColours(GridCellTraits& traits, std::uint8_t user, std::uint8_t device)
-    {
-        if (user != 0) {
-            traits.setTextColour(kUserColour);
-            traits.setBackColour(kUserBack);
-        } else if (device != 0) {
-            traits.setTextColour(kDeviceColour);
-            traits.setBackColour(kDeviceBack);
-        }
+// The colours of a cell whose setting carries these marks.
+void markColours(GridCellTraits& traits, std::uint8_t user, std::uint8_t device)
+{
+    if (user != 0) {
+        traits.setTextColour(kUserColour);
+        traits.setBackColour(kUserBack);
+    } else if (device != 0) {
+        traits.setTextColour(kDeviceColour);
+        traits.setBackColour(kDeviceBack);
     }
+}
 
-    // A check cell's new state: the value the text names, or the other state when it names none.
-    std::uint8_t checkValue(const std::string& text, std::uint8_t current)
-    {
-        if (text == "1" || text == "true")
-            return 1;
-        if (text == "0" || text == "false")
-            return 0;
-        return current != 0 ? 0 : 1;
-    }
+// A check cell's new state: the value the text names, or the other state when it names none.
+std::uint8_t checkValue(const std::string& text, std::uint8_t current)
+{
+    if (text == "1" || text == "true")
+        return 1;
+    if (text == "0" || text == "false")
+        return 0;
+    return current != 0 ? 0 : 1;
+}
 
 } // namespace
 
@@ -155,8 +155,7 @@ template <class Entry> bool DBEntriesGridTableAdaptor<Entry>::cellCheck(std::siz
     return true;
 }
 
-template <class Entry>
-std::vector<std::string> DBEntriesGridTableAdaptor<Entry>::choicesFor(std::uint32_t period) const
+template <class Entry> std::vector<std::string> DBEntriesGridTableAdaptor<Entry>::choicesFor(std::uint32_t period) const
 {
     std::vector<std::string> texts = LibN2K_txRateTexts();
     if (period == kNonPeriodic)

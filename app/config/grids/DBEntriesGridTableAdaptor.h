@@ -65,8 +65,8 @@ public:
     void builderGone() override;
 
 protected:
-    DBEntriesGridTableAdaptor(StandardsLib::DBBuilderTranslate& builder, std::string tableName, std::string keyColumn,
-        std::string gridName);
+    DBEntriesGridTableAdaptor(
+        StandardsLib::DBBuilderTranslate& builder, std::string tableName, std::string keyColumn, std::string gridName);
 
     std::string gridName() override { return m_gridName; }
     // The entry of the list's component, in the component's order.

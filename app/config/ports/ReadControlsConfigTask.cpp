@@ -11,12 +11,12 @@ namespace QuorKitLib {
 
 namespace {
 
-    // Both selectors keep the value the device holds through the baud-rate selector's operation.
-    void recordCurrent(IUiClient& client, int value)
-    {
-        if (auto* selector = dynamic_cast<SelectBaudRate*>(&client))
-            selector->setCurrent(value);
-    }
+// Both selectors keep the value the device holds through the baud-rate selector's operation.
+void recordCurrent(IUiClient& client, int value)
+{
+    if (auto* selector = dynamic_cast<SelectBaudRate*>(&client))
+        selector->setCurrent(value);
+}
 
 } // namespace
 

@@ -16,11 +16,11 @@ namespace QuorKitLib {
 
 namespace {
 
-    void recordCurrent(IUiClient* client, int value)
-    {
-        if (auto* selector = dynamic_cast<SelectBaudRate*>(client))
-            selector->setCurrent(value);
-    }
+void recordCurrent(IUiClient* client, int value)
+{
+    if (auto* selector = dynamic_cast<SelectBaudRate*>(client))
+        selector->setCurrent(value);
+}
 
 } // namespace
 
@@ -108,7 +108,8 @@ void WriteControlsConfigTask::announceBaudRate(int baudRate)
     if (m_observer == nullptr)
         return;
     CommonLib::IFSMEventObserver* observer = m_observer;
-    const auto announce = [observer, baudRate] { observer->onEvent(std::make_shared<OnKTRBaudRateChangeEvent>(baudRate)); };
+    const auto announce
+        = [observer, baudRate] { observer->onEvent(std::make_shared<OnKTRBaudRateChangeEvent>(baudRate)); };
     if (m_scheduler != nullptr
         && m_scheduler->runAfter(std::chrono::duration_cast<std::chrono::milliseconds>(kBaudRateSettle), announce))
         return;

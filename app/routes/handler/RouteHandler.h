@@ -72,8 +72,8 @@ public:
 
     std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }
     // A new configuration document through the "Config" controller; its name.
-    std::string createConfigDocument(const std::string& description, std::uint64_t deviceId, int baseModelId,
-        int translateType, bool synchronised);
+    std::string createConfigDocument(
+        const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
     bool isUnlockAdvanced() const { return m_unlockAdvanced; }
     void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
 

@@ -4,8 +4,11 @@ namespace QuorKitLib {
 
 namespace {
 
-    // The base configurations of the AIS and converter variants.
-    bool isFastVariant(int baseConfiguration) { return baseConfiguration >= 4 && baseConfiguration <= 7; }
+// The base configurations of the AIS and converter variants.
+bool isFastVariant(int baseConfiguration)
+{
+    return baseConfiguration >= 4 && baseConfiguration <= 7;
+}
 
 } // namespace
 

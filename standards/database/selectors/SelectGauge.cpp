@@ -11,28 +11,28 @@ using StandardsLib::IGaugeCatalogue;
 
 namespace {
 
-    // The gauge block starts at record byte 8: its key length falls on byte 26, its point count
-    // on byte 31, its 16-byte points from byte 32, then the key.
-    constexpr std::uint32_t kBlockStart = 8;
-    constexpr std::uint32_t kKeyLengthAt = 26;
-    constexpr std::uint32_t kPointCountAt = 31;
-    constexpr std::uint32_t kPointsAt = 32;
-    constexpr std::uint32_t kPointSize = 16;
+// The gauge block starts at record byte 8: its key length falls on byte 26, its point count
+// on byte 31, its 16-byte points from byte 32, then the key.
+constexpr std::uint32_t kBlockStart = 8;
+constexpr std::uint32_t kKeyLengthAt = 26;
+constexpr std::uint32_t kPointCountAt = 31;
+constexpr std::uint32_t kPointsAt = 32;
+constexpr std::uint32_t kPointSize = 16;
 
-    // Where the key lies in the record, when all of it does.
-    bool keySpan(const std::uint8_t* record, std::uint32_t length, std::uint64_t& start, std::uint64_t& size)
-    {
-        if (record == nullptr || length < kPointsAt || record[1] == 0 || record[kKeyLengthAt] == 0)
-            return false;
-        start = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt];
-        size = record[kKeyLengthAt];
-        return start + size <= length;
-    }
+// Where the key lies in the record, when all of it does.
+bool keySpan(const std::uint8_t* record, std::uint32_t length, std::uint64_t& start, std::uint64_t& size)
+{
+    if (record == nullptr || length < kPointsAt || record[1] == 0 || record[kKeyLengthAt] == 0)
+        return false;
+    start = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt];
+    size = record[kKeyLengthAt];
+    return start + size <= length;
+}
 
 } // namespace
 
-SelectGauge::SelectGauge(std::string label, unsigned channel, SelectParameter* parameter,
-    const StandardsLib::IGaugeCatalogueSource& source)
+SelectGauge::SelectGauge(
+    std::string label, unsigned channel, SelectParameter* parameter, const StandardsLib::IGaugeCatalogueSource& source)
     : catalogue_(source.makeBuiltIn())
     , custom_(source.makeCustom())
     , name_(label + "_" + std::to_string(channel))

@@ -10,8 +10,11 @@ namespace QuorKitLib {
 
 namespace {
 
-    // strtol's reading: leading blanks and a sign, the longest digit prefix, 0 for none.
-    long long leadingNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+// strtol's reading: leading blanks and a sign, the longest digit prefix, 0 for none.
+long long leadingNumber(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
 
 } // namespace
 

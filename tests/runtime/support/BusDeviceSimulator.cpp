@@ -38,7 +38,10 @@ BusDeviceSimulator::BusDeviceSimulator(GatewaySimulator& gateway, Identity ident
     m_gateway.setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return answer(sent); });
 }
 
-BusDeviceSimulator::~BusDeviceSimulator() { m_gateway.setBusResponder({}); }
+BusDeviceSimulator::~BusDeviceSimulator()
+{
+    m_gateway.setBusResponder({});
+}
 
 void BusDeviceSimulator::announce()
 {
@@ -73,8 +76,8 @@ std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const Gatew
         } else if (wanted == kProductInfo) {
             putLE(data, 2100, 2);
             putLE(data, m_identity.productCode, 2);
-            for (const std::string* text :
-                { &m_identity.modelIdText, &m_identity.softwareVersion, &m_identity.modelVersion, &m_identity.serialCode })
+            for (const std::string* text : { &m_identity.modelIdText, &m_identity.softwareVersion,
+                     &m_identity.modelVersion, &m_identity.serialCode })
                 putText(data, *text);
             data.push_back(1);
             data.push_back(1);

@@ -45,7 +45,9 @@ TEST_F(ConfigDocuments, DocumentsAreNamedCreatedOnceAndLookedUp)
     const std::string name = newDocument("Bridge", 0, 1, 2);
     EXPECT_EQ(name, "Bridge (Offline)");
     EXPECT_EQ(result({ "is_config_name_unique", "Bridge", "0" }).get<std::string>("is_config_unique"), "false");
-    EXPECT_EQ(errorText([&] { result({ "new_doc", "Bridge", "0", "1", "2", "0" }); }),
+    EXPECT_EQ(errorText([&] {
+        result({ "new_doc", "Bridge", "0", "1", "2", "0" });
+    }),
         "Document name 'Bridge (Offline)' already exist");
     EXPECT_EQ(errorText([&] { handler->createConfigDocument("Bridge", 0, 1, 2, false); }),
         "Document name:Bridge (Offline) already exist");
@@ -54,7 +56,9 @@ TEST_F(ConfigDocuments, DocumentsAreNamedCreatedOnceAndLookedUp)
     EXPECT_EQ(result({ "doc_translate_type", name }).get<std::string>("doc_translate_type"), "2");
     EXPECT_EQ(errorText([&] { result({ "new_doc", "PC", "0", "2", "2", "0" }); }), "Unhandled Model ID: 2");
     EXPECT_EQ(result({ "is_doc_exist", "PC (Offline)" }).get<std::string>("is_doc_exist"), "false");
-    EXPECT_EQ(errorText([&] { result({ "new_doc", "Odd", "0", "1", "11", "0" }); }),
+    EXPECT_EQ(errorText([&] {
+        result({ "new_doc", "Odd", "0", "1", "11", "0" });
+    }),
         "DBTranslateType_e::Not recognised in DBBuilderFactory");
 
     const ptree description = result({ "doc_desc", name });
@@ -64,6 +68,8 @@ TEST_F(ConfigDocuments, DocumentsAreNamedCreatedOnceAndLookedUp)
     EXPECT_EQ(errorText([&] { result({ "doc_desc", "Nowhere" }); }), "document name:Nowhere not found");
     EXPECT_EQ(errorText([&] { get({ "all_data", "Nowhere" }); }), "Document:Nowhere not found");
     EXPECT_EQ(errorText([&] { result({ "device_desc", "12" }); }), "Device not found with ID: 0xc");
+    EXPECT_EQ(errorText([&] { get({ "LoadFromDevice", "77", "0" }); }), "Device not found with ID: 0x4d");
+    EXPECT_FALSE(config()->isTransferRunning());
     EXPECT_TRUE(result({ "unknown" }).empty());
     EXPECT_EQ(writeDocumentJson(getOne({ "whatever", name })), writeDocumentJson(ptree()));
 
@@ -127,7 +133,8 @@ TEST_F(ConfigDocuments, SelectedDataComesBackIntoAFreshDocumentWithItsTypeAndIma
     std::vector<std::string> tables;
     for (const auto& table : saved.get_child("controls_selected_data"))
         tables.push_back(table.second.get<std::string>("table_name"));
-    EXPECT_EQ(tables, (std::vector<std::string> { "DBElementN2KPGNsGridTableAdaptor", "DBN183SentencesGridTableAdaptor" }));
+    EXPECT_EQ(
+        tables, (std::vector<std::string> { "DBElementN2KPGNsGridTableAdaptor", "DBN183SentencesGridTableAdaptor" }));
 
     // A fresh document of another base configuration, its grids never bound: every value comes
     // back, the base configuration and the device's image included.
@@ -170,10 +177,14 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
     EXPECT_EQ(saved.get<std::string>("p_code"), "\xD0\xB0");
 
     data.put("base_model_id", 3);
-    EXPECT_EQ(errorText([&] { put({ "SetConfigData", name }, writeDocumentJson(data)); }),
+    EXPECT_EQ(errorText([&] {
+        put({ "SetConfigData", name }, writeDocumentJson(data));
+    }),
         "ConfigController::setControlsData - the data is of another product family");
     data.put("base_model_id", 4);
-    EXPECT_EQ(errorText([&] { put({ "SetConfigData", name }, writeDocumentJson(data)); }),
+    EXPECT_EQ(errorText([&] {
+        put({ "SetConfigData", name }, writeDocumentJson(data));
+    }),
         "ConfigController::setControlsData - Unknown Model ID");
 
     // JSON the reader refuses is an error reply to the document, not an exception.

@@ -40,8 +40,8 @@ protected:
         std::filesystem::create_directories(bin);
         const std::string record = temp.path() + "/opened";
         std::ofstream script(bin + "/xdg-open");
-        script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" << record << ".part\"\nmv \""
-               << record << ".part\" \"" << record << "\"\n";
+        script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" << record
+               << ".part\"\nmv \"" << record << ".part\" \"" << record << "\"\n";
         script.close();
         ::chmod((bin + "/xdg-open").c_str(), 0755);
         const char* path = std::getenv("PATH");

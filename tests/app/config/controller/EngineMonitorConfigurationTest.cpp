@@ -84,7 +84,8 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(dataOf(parameter, "Gauge_16").get<std::string>("cur_selection"), "VDO, Tank 10-180");
     EXPECT_EQ(dataOf(parameter, "RefVal_16").get<std::string>("visible"), "true");
     EXPECT_EQ(dataOf(parameter, "Instance_16").get<std::string>("size"), "16");
-    EXPECT_EQ(dataOf(getOne({ "change_data", name, "Instance_16", "20" }), "Instance_16").get<std::string>("cur_selection"),
+    EXPECT_EQ(
+        dataOf(getOne({ "change_data", name, "Instance_16", "20" }), "Instance_16").get<std::string>("cur_selection"),
         "15");
     getOne({ "change_data", name, "Gauge_16", "My tank" });
 

@@ -40,7 +40,8 @@ protected:
     }
     double load(const std::string& document)
     {
-        return std::stod(dataOf(getOne({ "all_data", document }), "Estimated NMEA 0183 Transmit Load").get<std::string>("value"));
+        return std::stod(
+            dataOf(getOne({ "all_data", document }), "Estimated NMEA 0183 Transmit Load").get<std::string>("value"));
     }
 };
 
@@ -215,6 +216,45 @@ TEST_F(GatewayConfiguration, ATransferTheTaskThreadDoesNotTakeIsAnErrorReplyAndA
     EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::LoadFromDevice");
     EXPECT_FALSE(config()->isTransferRunning());
     latch.release();
+}
+
+TEST_F(GatewayConfiguration, AttachingNamesTheDeviceAndKeepsTheSyncFlag)
+{
+    const std::string name = newDocument("Bridge", 0, 6, 3);
+    put({ "AttachConfigToDevice", deviceId, "1", name });
+    const ptree description = result({ "doc_desc", name });
+    EXPECT_EQ(description.get<std::string>("doc_info"),
+        "This configuration is attached to device '" + device->displayName() + "'");
+    EXPECT_EQ(description.get<std::string>("device_info"), "Configuration and Device not synchronized");
+    EXPECT_EQ(result({ "doc_base_model_id", name }).get<std::string>("doc_base_model_id"), "1")
+        << "the device's family";
+    EXPECT_EQ(result({ "device_model_id", deviceId }).get<std::string>("device_model_id"), "7");
+    EXPECT_EQ(result({ "is_config_name_unique", "Bridge", deviceId }).get<std::string>("is_config_unique"), "true");
+    EXPECT_THROW(put({ "AttachConfigToDevice", "77", "1", name }), std::runtime_error);
+}
+
+// A PC interface gateway (family 2) keeps no configuration database.
+class PcInterfaceConfiguration : public LiveConfigDevice {
+protected:
+    GatewaySimulator::Identity identity() const override { return GatewaySimulator::Identity(); }
+};
+
+TEST_F(PcInterfaceConfiguration, IsNeitherReadNorWritten)
+{
+    std::string body;
+    try {
+        handler->dispatch("api/Config", "get", body, { "LoadFromDevice", deviceId, "0" });
+        FAIL() << "read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Device '" + device->displayName() + "' has an unrecognised Model ID");
+    }
+    EXPECT_TRUE(
+        wasLogged(QVN_ERR_CFG_NO_DATABASE, "Device '" + device->displayName() + "' has an unrecognised Model ID"));
+    const std::string name = newDocument("Bridge", 0, 1, 3);
+    EXPECT_THROW(put({ "SendToDevice", deviceId, "0", name, "Bridge" }), std::runtime_error);
+    EXPECT_THROW(put({ "AttachConfigToDevice", deviceId, "0", name }), std::runtime_error) << "another family";
+    EXPECT_EQ(bootloader->requestCount(0xA400), 0);
+    EXPECT_NE(document(name), nullptr);
 }
 
 } // namespace

@@ -95,13 +95,13 @@ TEST_F(DocumentDescriptions, GroupsLabelsControlsAndDataHaveTheirFixedForms)
     EXPECT_EQ(g1.get<std::string>("control_name"), "G1");
     const ptree& controls = g1.get_child("controls");
     auto entry = controls.begin();
-    EXPECT_EQ(members(entry->second), (std::vector<std::pair<std::string, std::string>> {
-                                          { "name", "Instance" }, { "control_type", "labe" },
-                                          { "control_name", "labe" }, { "visible", "true" } }));
+    EXPECT_EQ(members(entry->second),
+        (std::vector<std::pair<std::string, std::string>> {
+            { "name", "Instance" }, { "control_type", "labe" }, { "control_name", "labe" }, { "visible", "true" } }));
     ++entry;
-    EXPECT_EQ(members(entry->second), (std::vector<std::pair<std::string, std::string>> {
-                                          { "control_type", "combobox" }, { "control_warnings", "0" },
-                                          { "control_name", "Instance_14" }, { "control_max_string_len", "3" } }));
+    EXPECT_EQ(members(entry->second),
+        (std::vector<std::pair<std::string, std::string>> { { "control_type", "combobox" }, { "control_warnings", "0" },
+            { "control_name", "Instance_14" }, { "control_max_string_len", "3" } }));
     const ptree& t1 = std::prev(groups.end(), 2)->second;
     EXPECT_EQ(entryNamed(t1.get_child("controls"), "Ratio (PPR)_4").get<std::string>("control_type"), "editbox");
 
@@ -135,8 +135,9 @@ TEST_F(DocumentDescriptions, GroupsLabelsControlsAndDataHaveTheirFixedForms)
     OddClient odd;
     ptree odds;
     document.describeControl(&odd, odds);
-    EXPECT_EQ(members(odds.front().second), (std::vector<std::pair<std::string, std::string>> {
-                                                { "control_name", "odd" }, { "control_max_string_len", "1" } }));
+    EXPECT_EQ(members(odds.front().second),
+        (std::vector<std::pair<std::string, std::string>> {
+            { "control_name", "odd" }, { "control_max_string_len", "1" } }));
     document.describeLabel(&odd, odds);
     EXPECT_EQ(odds.size(), 1u) << "no label for an empty label text";
 }
@@ -148,19 +149,22 @@ TEST_F(DocumentDescriptions, AnEditReportsTheControlWhatReflectsItAndEveryWarnin
     gateway.describeGlobalControls(controls);
     std::vector<std::string> order;
     for (const auto& entry : controls)
-        order.push_back(entry.second.get<std::string>("control_type") == "labe" ? "label "
-                + entry.second.get<std::string>("name") : entry.second.get<std::string>("control_name"));
-    EXPECT_EQ(order, (std::vector<std::string> { "Choose a new base configuration", "label Estimated NMEA 0183 Transmit Load",
-                         "Estimated NMEA 0183 Transmit Load", "label Serial Baud Rate", "Serial Baud Rate",
-                         "label QVN P-Codes", "QVN P-Codes" }));
+        order.push_back(entry.second.get<std::string>("control_type") == "labe"
+                ? "label " + entry.second.get<std::string>("name")
+                : entry.second.get<std::string>("control_name"));
+    EXPECT_EQ(order,
+        (std::vector<std::string> { "Choose a new base configuration", "label Estimated NMEA 0183 Transmit Load",
+            "Estimated NMEA 0183 Transmit Load", "label Serial Baud Rate", "Serial Baud Rate", "label QVN P-Codes",
+            "QVN P-Codes" }));
 
     ptree changed;
     ASSERT_TRUE(gateway.changeControlValue("Choose a new base configuration", "5", changed, false));
     std::vector<std::string> reported;
     for (const auto& entry : changed)
         reported.push_back(entry.second.get<std::string>("control_name"));
-    EXPECT_EQ(reported, (std::vector<std::string> { "Choose a new base configuration", "Serial Baud Rate", "QVN P-Codes",
-                            "Estimated NMEA 0183 Transmit Load" }));
+    EXPECT_EQ(reported,
+        (std::vector<std::string> { "Choose a new base configuration", "Serial Baud Rate", "QVN P-Codes",
+            "Estimated NMEA 0183 Transmit Load" }));
     EXPECT_EQ(entryNamed(changed, "Serial Baud Rate").get<std::string>("cur_selection"), " 38400");
     const ptree& load = entryNamed(changed, "Estimated NMEA 0183 Transmit Load");
     EXPECT_EQ(load.get<std::string>("min"), "0");
@@ -270,7 +274,8 @@ TEST_F(DocumentDescriptions, SelectedControlsComeBackForEveryKindTheyAreSavedFor
 // A device record with product information carrying that software version.
 std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceWithFirmware(const std::string& software)
 {
-    auto device = std::make_shared<QuorKitLib::NMEADeviceInfo>(QuorKitLib::NMEAname(0xC032870022212345ull), 30, true, true, false);
+    auto device = std::make_shared<QuorKitLib::NMEADeviceInfo>(
+        QuorKitLib::NMEAname(0xC032870022212345ull), 30, true, true, false);
     std::vector<std::uint8_t> data { 0x34, 0x08, 0xD2, 0x04 };
     for (const std::string& text : { std::string("ZAV-1"), software, std::string("ZAV-1 [24]"), std::string("4711") }) {
         std::string padded = text;

@@ -34,8 +34,9 @@ protected:
         const auto count = static_cast<std::uint8_t>(entries.size());
         p.insert(p.end(), { count, 0, count });
         for (const auto& [index, pgn] : entries)
-            p.insert(p.end(), { index, static_cast<std::uint8_t>(pgn), static_cast<std::uint8_t>(pgn >> 8),
-                                  static_cast<std::uint8_t>(pgn >> 16) });
+            p.insert(p.end(),
+                { index, static_cast<std::uint8_t>(pgn), static_cast<std::uint8_t>(pgn >> 8),
+                    static_cast<std::uint8_t>(pgn >> 16) });
         return p;
     }
 
@@ -73,8 +74,7 @@ TEST_F(EnableListTasks, AFailedRequestLeavesTheMapAsItWasWithItsNegativeCode)
     gateway->setReplies(kTxList, { { 0xA04F, { 1, 2, 3 } } });
     EXPECT_LT(readLists(), 0);
     EXPECT_TRUE(list->empty()) << "the supported and receive lists were read, but nothing merged";
-    gateway->setReplies(kSupported,
-        { { 0xA040, supportedList({ { 0, 59392 } }), QVN_ERR_HW_INFO_NOT_SUPPORTED } });
+    gateway->setReplies(kSupported, { { 0xA040, supportedList({ { 0, 59392 } }), QVN_ERR_HW_INFO_NOT_SUPPORTED } });
     EXPECT_EQ(readLists(), QVN_ERR_HW_INFO_NOT_SUPPORTED) << "a failure, negative like every other";
     EXPECT_TRUE(list->empty());
 }

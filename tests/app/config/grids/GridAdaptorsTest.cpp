@@ -59,8 +59,10 @@ struct Gateway {
     }
 
     StandardsLib::DBBuilderTranslate builder { StandardsLib::DBTT_KTR_FULL };
-    std::shared_ptr<DBElementN2KPGNsGridTableAdaptor> pgns = std::make_shared<DBElementN2KPGNsGridTableAdaptor>(builder);
-    std::shared_ptr<DBN183SentencesGridTableAdaptor> sentences = std::make_shared<DBN183SentencesGridTableAdaptor>(builder);
+    std::shared_ptr<DBElementN2KPGNsGridTableAdaptor> pgns
+        = std::make_shared<DBElementN2KPGNsGridTableAdaptor>(builder);
+    std::shared_ptr<DBN183SentencesGridTableAdaptor> sentences
+        = std::make_shared<DBN183SentencesGridTableAdaptor>(builder);
 };
 
 TEST(GridAdaptors, RowsFollowTheDatabaseComponentInItsOrder)
@@ -102,13 +104,16 @@ TEST(GridAdaptors, PeriodsShowOffNonPeriodicOrTheirNumber)
         std::uint32_t period;
         const char* pgnText;
     };
-    for (const Case& c : { Case { 0, "Off" }, Case { 65534, "Off" }, Case { 65535, "Non-Periodic" }, Case { 100, "100" } }) {
+    for (const Case& c :
+        { Case { 0, "Off" }, Case { 65534, "Off" }, Case { 65535, "Non-Periodic" }, Case { 100, "100" } }) {
         gw.entry(127250).setTxPeriod(c.period);
         EXPECT_EQ(gw.pgns->cellText(row, "Tx Period(ms)"), c.pgnText) << c.period;
     }
     const std::size_t rmc = gw.sentenceRow("RMC");
-    gw.builder.findN183Sentences()->findByFormatterCode(
-        static_cast<std::uint32_t>('R') << 24 | static_cast<std::uint32_t>('M') << 16 | 'C' << 8)->rate = 65534;
+    gw.builder.findN183Sentences()
+        ->findByFormatterCode(static_cast<std::uint32_t>('R') << 24 | static_cast<std::uint32_t>('M') << 16 | 'C' << 8)
+        ->rate
+        = 65534;
     EXPECT_EQ(gw.sentences->cellText(rmc, "Tx Period(ms)"), "65534");
 }
 
@@ -122,8 +127,8 @@ TEST(GridAdaptors, CheckEditsTakeTheValueGivenOrTurnOverWithout)
         const char* text;
         std::uint8_t rx;
     };
-    for (const Step& step : { Step { "1", 1 }, Step { "1", 1 }, Step { "false", 0 }, Step { "", 1 }, Step { "", 0 },
-             Step { "true", 1 } }) {
+    for (const Step& step :
+        { Step { "1", 1 }, Step { "1", 1 }, Step { "false", 0 }, Step { "", 1 }, Step { "", 0 }, Step { "true", 1 } }) {
         const int changes = gw.observer.changes;
         gw.pgns->setCellText(row, "Rx", step.text);
         EXPECT_EQ(heading.rx(), step.rx) << step.text;
@@ -228,8 +233,9 @@ TEST(GridAdaptors, JsonRowsRoundTripMarkWhatDiffersAndRecomputeTheLoad)
     std::vector<std::pair<std::string, std::string>> members;
     for (const auto& member : row)
         members.emplace_back(member.first, member.second.data());
-    EXPECT_EQ(members, (std::vector<std::pair<std::string, std::string>> {
-                           { "pgn", "127250" }, { "is_rx", "true" }, { "is_tx", "false" }, { "tx_rate", "100" } }));
+    EXPECT_EQ(members,
+        (std::vector<std::pair<std::string, std::string>> {
+            { "pgn", "127250" }, { "is_rx", "true" }, { "is_tx", "false" }, { "tx_rate", "100" } }));
 
     // The saved row comes back onto an entry that differs: marked as the user's change, and the
     // load recomputed once for the whole list.

@@ -34,9 +34,8 @@ public:
     bool waitForCompletion(int& code, int limitMs = 30000)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const bool came = m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [&] {
-            return completions(lock) > m_completionsTaken;
-        });
+        const bool came = m_changed.wait_for(
+            lock, std::chrono::milliseconds(limitMs), [&] { return completions(lock) > m_completionsTaken; });
         if (!came)
             return false;
         std::size_t seen = 0;
@@ -63,7 +62,10 @@ public:
     }
 
 private:
-    std::size_t completions(std::unique_lock<std::mutex>& lock) { return static_cast<std::size_t>(count(lock, "OnComplete")); }
+    std::size_t completions(std::unique_lock<std::mutex>& lock)
+    {
+        return static_cast<std::size_t>(count(lock, "OnComplete"));
+    }
     int count(std::unique_lock<std::mutex>&, const std::string& name)
     {
         int n = 0;
@@ -139,8 +141,8 @@ protected:
     // A new document through "new_doc", watched by the keyed observer.
     std::string newDocument(const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType)
     {
-        const std::string name = result({ "new_doc", description, std::to_string(deviceId),
-                                             std::to_string(baseModelId), std::to_string(translateType), "0" })
+        const std::string name = result({ "new_doc", description, std::to_string(deviceId), std::to_string(baseModelId),
+                                            std::to_string(translateType), "0" })
                                      .get<std::string>("doc_name");
         watch(name);
         return name;

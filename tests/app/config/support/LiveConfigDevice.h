@@ -135,7 +135,8 @@ protected:
             },
             15000))
             << "the device's identity did not arrive: "
-            << (device ? device->productInfo().modelSerialCode() + " model " + std::to_string(device->hardwareInfo().modelId())
+            << (device ? device->productInfo().modelSerialCode() + " model "
+                           + std::to_string(device->hardwareInfo().modelId())
                        : std::string("no device"));
         deviceId = std::to_string(name);
     }

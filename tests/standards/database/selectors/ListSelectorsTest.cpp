@@ -75,14 +75,9 @@ TEST(SelectBaudRate, FollowsTheBaseConfigurationOrTheDevicesValue)
         int pCode;
     };
     const Case cases[] = {
-        { "5", -1, -1, 38400, 1 },
-        { "7", -1, -1, 38400, 1 },
-        { "3", -1, -1, 4800, 0 },
-        { "9", -1, -1, 4800, 0 },
-        { "-2", -1, -1, 4800, 0 },
-        { "0", -1, -1, 230400, 2 }, // nothing known: as they were
-        { "0", 19200, 2, 19200, 2 },
-        { "0", 57600, 0, 57600, 0 }, // a device's 0 (P-codes disabled) is a value too
+        { "5", -1, -1, 38400, 1 }, { "7", -1, -1, 38400, 1 }, { "3", -1, -1, 4800, 0 }, { "9", -1, -1, 4800, 0 },
+        { "-2", -1, -1, 4800, 0 }, { "0", -1, -1, 230400, 2 }, // nothing known: as they were
+        { "0", 19200, 2, 19200, 2 }, { "0", 57600, 0, 57600, 0 }, // a device's 0 (P-codes disabled) is a value too
     };
     for (const Case& c : cases) {
         SerialSettings settings;
