@@ -8,6 +8,8 @@
 
 #include <boost/lexical_cast.hpp>
 
+namespace config_routes_test_cases {
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(ConfigDocuments, ASourceAddressOutsideZeroTo251OrAnUnknownDeviceIsRefused
 }
 
 } // namespace
+
+} // namespace config_routes_test_cases

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace device_routes_test_cases {
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(OddSerialDevice, HasItsWebPageRefusedWithAnErrorReply)
 }
 
 } // namespace
+
+} // namespace device_routes_test_cases

@@ -6,6 +6,8 @@
 #include "standards/database/DBSections.h"
 #include "standards/database/FakeGauges.h"
 
+namespace engine_monitor_configuration_test_cases {
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -113,3 +115,5 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
 }
 
 } // namespace
+
+} // namespace engine_monitor_configuration_test_cases

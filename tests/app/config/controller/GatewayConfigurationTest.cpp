@@ -9,6 +9,8 @@
 #include "standards/database/DBElementN2KPGN.h"
 #include "standards/database/DBElementN2KPGNs.h"
 
+namespace gateway_configuration_test_cases {
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -258,3 +260,5 @@ TEST_F(PcInterfaceConfiguration, IsNeitherReadNorWritten)
 }
 
 } // namespace
+
+} // namespace gateway_configuration_test_cases

@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+namespace document_controls_test_cases {
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(DocumentDescriptions, AnEngineConfigurationWithACustomGaugeNeedsFirmwareO
 }
 
 } // namespace
+
+} // namespace document_controls_test_cases

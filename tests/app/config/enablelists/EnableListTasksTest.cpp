@@ -3,6 +3,8 @@
 #include "app/config/support/LiveConfigDevice.h"
 #include "common/errors/QVNErrorCode.h"
 
+namespace enable_list_tasks_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -103,3 +105,5 @@ TEST_F(EngineMonitorEnableLists, AreNotAskedFor)
 }
 
 } // namespace
+
+} // namespace enable_list_tasks_test_cases

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace model_families_test_cases {
+
 using namespace QuorKitLib;
 
 TEST(ModelFamilies, EveryModelIdHasItsFamilyAndTheRestNone)
@@ -27,3 +29,5 @@ TEST(ModelFamilies, EveryModelIdHasItsFamilyAndTheRestNone)
     EXPECT_FALSE(isEthernetModelFamily(59));
     EXPECT_FALSE(isEthernetModelFamily(7));
 }
+
+} // namespace model_families_test_cases

@@ -9,6 +9,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
+namespace grid_adaptors_test_cases {
+
 using namespace QuorKitLib;
 using boost::property_tree::ptree;
 using CommonLib::GridCellTraits;
@@ -312,3 +314,5 @@ TEST(GridAdaptors, AnAdaptorLeavesTheBuilderWhenItGoesAndEmptiesWhenTheBuilderGo
 }
 
 } // namespace
+
+} // namespace grid_adaptors_test_cases

@@ -7,6 +7,8 @@
 #include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/selectors/SelectButton.h"
 
+namespace port_settings_tasks_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -183,3 +185,5 @@ TEST_F(ConverterPortSettings, KeepsTheRateInUseAndStoresTheNewOne)
 }
 
 } // namespace
+
+} // namespace port_settings_tasks_test_cases

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine_selectors_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(DoubleFormatter, HoldsATextOrANumberAndRemembersAClamp)
 }
 
 } // namespace
+
+} // namespace engine_selectors_test_cases

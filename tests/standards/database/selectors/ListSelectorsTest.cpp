@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace list_selectors_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(TransmitLoad, ABaudTextThatIsNoPositiveNumberIsRefusedAndTheBaudRateStays)
 }
 
 } // namespace
+
+} // namespace list_selectors_test_cases

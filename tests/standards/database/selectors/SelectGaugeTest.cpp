@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace select_gauge_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(SelectGauge, AReloadReadsTheCustomGaugesAgainAndKeepsTheText)
 }
 
 } // namespace
+
+} // namespace select_gauge_test_cases

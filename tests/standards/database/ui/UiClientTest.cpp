@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace ui_client_test_cases {
+
 using namespace QuorKitLib;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(SelectProgress, ShowsItsInitialValueBetweenItsBounds)
 }
 
 } // namespace
+
+} // namespace ui_client_test_cases
