@@ -198,5 +198,11 @@ enum QVNErrorCode_e : int {
     QVN_ERR_TR_NO_TUPLE_SIZE = -1995,       // translation: multi-sentence record without tuple size
     QVN_ERR_TR_MISSING = -1998,             // translation: missing record or argument
     QVN_ERR_TR_PGN_TOO_LONG = -957,         // translation: a PGN would not fit 224 bytes
+    // Device configuration (app/config).
+    QVN_ERR_CFG_NOT_SUPPORTED = -1999,      // configuration: the family's document or task has no such operation
+    QVN_ERR_CFG_NO_DATABASE = -2077,        // configuration: the device's family keeps no configuration database
+    QVN_ERR_CFG_DOCUMENT_GONE = -198,       // configuration: the written document was closed before its write ended
+    QVN_ERR_CFG_TASK_REFUSED = -2071,       // configuration: the device task thread did not take a transfer
+    QVN_ERR_CFG_PCODE_RANGE = -2072,        // configuration: a P-code enable above 2 (none is sent)
     // New codes go above this line, grouped by the module that produces them.
 };

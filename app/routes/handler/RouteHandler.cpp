@@ -1,5 +1,6 @@
 #include "app/routes/handler/RouteHandler.h"
 
+#include "app/config/controller/ConfigController.h"
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DeviceDataController.h"
 #include "app/routes/controllers/DeviceDataDetailController.h"
@@ -110,6 +111,10 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!deviceMenu)
         throw std::runtime_error("Failed to create DeviceMenuController");
     controllers["DeviceMenu"] = deviceMenu;
+    auto config = std::make_shared<ConfigController>(m_runtimeManager, self);
+    if (!config)
+        throw std::runtime_error("Failed to create ConfigController");
+    controllers["Config"] = config;
     auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
     if (!fieldData)
         throw std::runtime_error("Failed to create FieldDataController");
@@ -174,6 +179,15 @@ void RouteHandler::dispatchWithResult(
         controller->get(result);
     else
         controller->put();
+}
+
+std::string RouteHandler::createConfigDocument(
+    const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised)
+{
+    const auto config = std::dynamic_pointer_cast<ConfigController>(getController("Config"));
+    if (!config)
+        throw std::runtime_error("invalid controller name: Config");
+    return config->createDocument(description, deviceId, baseModelId, translateType, synchronised);
 }
 
 void RouteHandler::addObserver(const std::string& name, CommonLib::IAppDataObserver* observer)

@@ -71,14 +71,17 @@ public:
     void unbindGridObservers(const std::string& name, const std::string& document);
 
     std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }
+    // A new configuration document through the "Config" controller; its name.
+    std::string createConfigDocument(
+        const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
     bool isUnlockAdvanced() const { return m_unlockAdvanced; }
     void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
 
 protected:
     // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
     // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData",
-    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu", "FieldData"; the others join
-    // as they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu", "DeviceMenu", "Config",
+    // "FieldData". A controller that cannot be made raises std::runtime_error "Failed to
     // create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 

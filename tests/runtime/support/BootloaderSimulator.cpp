@@ -54,7 +54,7 @@ BootloaderSimulator::BootloaderSimulator(GatewaySimulator& gateway, Config confi
     , m_eeprom(kEepromSize, 0xFF)
 {
     m_programDb.assign(config.programDbSize, 0xFF);
-    m_identity.modelId = 27;
+    m_identity.modelId = config.modelId;
     m_identity.serialId = config.serialId;
     m_characterisation.fill(0xFF);
     for (int i = 0; i < 4; ++i)
@@ -134,6 +134,12 @@ void BootloaderSimulator::preload(std::uint32_t address, const Bytes& bytes)
 {
     std::lock_guard lock(m_mutex);
     std::copy(bytes.begin(), bytes.end(), m_flash.begin() + (address - kFlashBase));
+}
+
+void BootloaderSimulator::preloadProgramDb(const Bytes& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), m_programDb.size()), m_programDb.begin());
 }
 
 void BootloaderSimulator::dropReplies(std::uint16_t requestId, int count)
@@ -436,6 +442,13 @@ bool BootloaderSimulator::handle(const Bytes& request)
     lock.unlock();
     reply(requestId, replyId, error == 0 ? out : Bytes {}, error);
     return true;
+}
+
+bool BootloaderSimulator::answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_requestCounts[requestId];
+    return handleProgramDb(requestId, in, out);
 }
 
 bool BootloaderSimulator::handleProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)

@@ -32,6 +32,8 @@ public:
         std::uint32_t programDbSectorId = 0x100001;
         std::uint32_t programDbSize = 8192;
         std::uint8_t programDbBlockSize = 128;
+        // The model id its replies carry.
+        std::uint16_t modelId = 27;
     };
 
     static constexpr std::uint32_t kFlashBase = 0x08000000;
@@ -64,6 +66,11 @@ public:
     std::uint32_t programDbFinaliseCrc() const;
     // Writes straight into flash, as a test's starting state.
     void preload(std::uint32_t address, const Bytes& bytes);
+    // The ProgramDB sector's starting bytes (the rest stays 0xFF).
+    void preloadProgramDb(const Bytes& bytes);
+    // Answers a ProgramDB request (0xA400 to 0xA404) that came another way than the serial link
+    // (carried to a device behind the gateway): false when it is refused.
+    bool answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out);
 
     // Faults. Request ids are the BST id x 256 + BEM id (0xA802 a flash write); 0 means any.
     // The next count replies to the request are not sent / sent with a broken frame checksum.

@@ -310,21 +310,36 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
     case kManufacturerInfo:
         textReply(requestId, "Simulated gateway", out);
         break;
-    case kPortPCodes:
+    case kPortPCodes: {
+        std::lock_guard lock(m_mutex);
+        // A set carries a count and one enable per port; 0xFF leaves a port as it is.
         if (!payload.empty() && payload.size() == 1u + payload[0])
-            p = payload;
-        else
-            p = { 2, 1, 0 };
+            for (std::size_t port = 0; port < payload[0] && port < m_pCodes.size(); ++port)
+                if (payload[1 + port] != 0xFF)
+                    m_pCodes[port] = payload[1 + port];
+        p = { static_cast<std::uint8_t>(m_pCodes.size()) };
+        p.insert(p.end(), m_pCodes.begin(), m_pCodes.end());
         out.push_back({ responseOf(requestId), p });
         break;
-    case kPortBaudRate:
-        if (payload.size() >= 9)
-            m_portBaud = static_cast<std::uint32_t>(payload[1] | payload[2] << 8 | payload[3] << 16 | payload[4] << 24);
+    }
+    case kPortBaudRate: {
+        std::lock_guard lock(m_mutex);
+        if (payload.size() >= 9) {
+            const auto read = [&payload](std::size_t at) {
+                return static_cast<std::uint32_t>(payload[at] | payload[at + 1] << 8 | payload[at + 2] << 16)
+                    | std::uint32_t { payload[at + 3] } << 24;
+            };
+            // 0xFFFFFFFF as the rate in use: only the kept one changes (from the next start).
+            if (read(1) != 0xFFFFFFFFu)
+                m_portBaud = read(1);
+            m_storedBaud = read(5);
+        }
         p = { 2, payload.empty() ? std::uint8_t { 0 } : payload[0], 1 };
         putLE(p, m_portBaud, 4);
-        putLE(p, m_portBaud, 4);
+        putLE(p, m_storedBaud, 4);
         out.push_back({ responseOf(requestId), p });
         break;
+    }
     case kEcho:
         out.push_back({ responseOf(requestId), payload });
         break;
@@ -450,6 +465,24 @@ void GatewaySimulator::streamN2k(const std::vector<N2kMessage>& messages)
     std::uint32_t stamp = 0;
     for (const N2kMessage& message : messages)
         sendMessage(n2kReceived(message, stamp += 10));
+}
+
+std::uint32_t GatewaySimulator::portBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_portBaud;
+}
+
+std::uint32_t GatewaySimulator::storedBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_storedBaud;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::portPCodes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pCodes;
 }
 
 std::vector<GatewaySimulator::Bytes> GatewaySimulator::requests() const

@@ -96,6 +96,11 @@ public:
     bool waitForRequests(std::size_t count, int limitMs = 5000) const;
 
     std::uint16_t operatingMode() const { return m_identity.operatingMode; }
+    // Port 1's baud rates (in use now, kept for the next start) and the P-code enable of each
+    // port, as the host last set them.
+    std::uint32_t portBaudRate() const;
+    std::uint32_t storedBaudRate() const;
+    Bytes portPCodes() const;
 
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
@@ -148,4 +153,6 @@ private:
     std::vector<Bytes> m_requests;
     Bytes m_raw;
     std::uint32_t m_portBaud = 115200;
+    std::uint32_t m_storedBaud = 115200;
+    Bytes m_pCodes { 1, 0 };
 };
