@@ -76,7 +76,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        routes->init(runtimeManager, true);
+        routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
         settingsFile = folder.path() + "/settings.json";
     }
