@@ -196,13 +196,17 @@ TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDisco
     EXPECT_EQ(bootloader->requestCount(0xA402), 0);
     // The run's end is logged once discovery runs again.
     EXPECT_TRUE(waitUntil([&] { return log->has(1, "Programming operation completed with at least one error"); }));
-    // Discovery runs again: the gateway is asked for its operating mode anew.
-    const std::size_t seen = gateway->requests().size();
+    // Discovery runs again: after the bootloader's last request (discovery was paused from
+    // before its first) the gateway is asked for its operating mode anew.
     EXPECT_TRUE(waitUntil([&] {
         const auto requests = gateway->requests();
-        for (std::size_t i = seen; i < requests.size(); ++i)
-            if (requests[i].size() > 2 && requests[i][0] == 0xA1 && requests[i][2] == 0x11)
-                return true;
+        bool afterProgramming = false;
+        for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
+            if (request->size() > 2 && (*request)[0] == 0xA1 && (*request)[2] == 0x11)
+                afterProgramming = true;
+            if (!request->empty() && ((*request)[0] == 0xA6 || (*request)[0] == 0xA8))
+                return afterProgramming;
+        }
         return false;
     }, 15000));
 
