@@ -4,7 +4,7 @@
 // time the line needs for every framed byte of the bootloader's traffic; the run, from the put
 // to its OnComplete, must stay within that bound plus 5%. The gateway reports no firmware
 // version, so no configuration is saved around the programming.
-#include "app/firmware/files/MemFile.h"
+#include "model/firmware/files/MemFile.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/images/QuorBinarySerialiser.h"
 #include "app/routes/controllers/IController.h"

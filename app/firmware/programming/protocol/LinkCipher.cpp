@@ -1,6 +1,6 @@
 #include "app/firmware/programming/protocol/LinkCipher.h"
 
-#include "app/firmware/ciphers/CreateEncrypt.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
 
