@@ -6,9 +6,10 @@
 #include "app/firmware/programming/protocol/LinkCipher.h"
 #include "common/support/ByteZoz.h"
 
-using namespace QuorKitLib;
 
-namespace {
+namespace link_ciphers_test_cases {
+
+using namespace QuorKitLib;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -105,4 +106,4 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CipheredBootloader,
         return "Replies" + std::to_string(info.param.first) + "Commands" + std::to_string(info.param.second);
     });
 
-} // namespace
+} // namespace link_ciphers_test_cases

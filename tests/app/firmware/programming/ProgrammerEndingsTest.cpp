@@ -5,9 +5,10 @@
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
 
-using namespace QuorKitLib;
 
-namespace {
+namespace programmer_endings_test_cases {
+
+using namespace QuorKitLib;
 
 using ProgrammerEndings = BootloaderLink;
 
@@ -38,4 +39,4 @@ TEST_F(ProgrammerEndings, AStepWithoutProgressForTheWatchdogsTimeEndsTheRunWithT
     EXPECT_EQ(bootloader->requestCount(0xA600), 0);
 }
 
-} // namespace
+} // namespace programmer_endings_test_cases

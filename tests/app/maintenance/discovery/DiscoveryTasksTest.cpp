@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace discovery_tasks_test_cases {
 
 class CountingController : public IController {
 public:
@@ -62,4 +62,4 @@ TEST(DiscoveryTasks, EachKindIsPausedAndResumedOnceByTheSharedFlag)
     }
 }
 
-} // namespace
+} // namespace discovery_tasks_test_cases

@@ -21,7 +21,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace bootloader_tasks_test_cases {
 
 bool logged(TaskLog& log, int code, const std::string& text)
 {
@@ -153,4 +153,4 @@ TEST_F(BootloaderTasks, TheVersionCheckComparesWhatTheDeviceReportsWithTheExpect
     EXPECT_EQ(gateway->requests().size(), asked);
 }
 
-} // namespace
+} // namespace bootloader_tasks_test_cases

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <functional>
 
-namespace {
+namespace kvr_sender_test_cases {
 
 using Bytes = KvrPeer::Bytes;
 using QuorKitLib::NMEADeviceInfo;
@@ -314,4 +314,4 @@ TEST_F(KvrScripted, ALinkThatRefusesASendEndsTheTransferWithItsCode)
     EXPECT_EQ(link.blockOffsets(), (std::vector<std::uint32_t> { 0, 200 }));
 }
 
-} // namespace
+} // namespace kvr_sender_test_cases

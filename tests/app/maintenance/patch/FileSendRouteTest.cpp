@@ -7,7 +7,7 @@
 #include "app/maintenance/support/RunWatcher.h"
 #include "common/errors/QVNErrorCode.h"
 
-namespace {
+namespace file_send_route_test_cases {
 
 quopfixture::Header kvrFile()
 {
@@ -96,4 +96,4 @@ TEST_F(FileSendRoute, AFileThatDoesNotFitTheDeviceIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(watcher.events().empty());
 }
 
-} // namespace
+} // namespace file_send_route_test_cases

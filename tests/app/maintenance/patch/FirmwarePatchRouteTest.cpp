@@ -13,7 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace {
+namespace firmware_patch_route_test_cases {
 
 using Bytes = BootloaderSimulator::Bytes;
 
@@ -316,4 +316,4 @@ TEST_F(FirmwarePatchIpRoute, AnIpProductIsAnsweredWithAnErrorAndLeftAlone)
     EXPECT_EQ(bootloader->requestCount(0xA600), 0);
 }
 
-} // namespace
+} // namespace firmware_patch_route_test_cases

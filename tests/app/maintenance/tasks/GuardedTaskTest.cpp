@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-namespace {
+namespace guarded_task_test_cases {
 
 class ThrowingTask : public CommonLib::ITaskCommand {
 public:
@@ -92,4 +92,4 @@ TEST(GuardedTask, AnExceptionEndsTheRunAsTheTasksFailure)
     }
 }
 
-} // namespace
+} // namespace guarded_task_test_cases

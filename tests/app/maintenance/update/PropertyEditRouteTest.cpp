@@ -10,7 +10,7 @@
 #include "common/tables/IGridTable.h"
 #include "runtime/support/BusDevice.h"
 
-namespace {
+namespace property_edit_route_test_cases {
 
 using Bytes = GatewaySimulator::Bytes;
 
@@ -272,4 +272,4 @@ TEST_F(BusRoad, ARefusalOrSilenceIsAnErrorReplyAndTheOldValueStays)
     EXPECT_EQ(device.installation(1), "Mast head");
 }
 
-} // namespace
+} // namespace property_edit_route_test_cases

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <tuple>
 
-namespace {
+namespace device_menu_reply_test_cases {
 
 using QuorKitLib::NMEADeviceInfo;
 namespace pt = boost::property_tree;
@@ -234,4 +234,4 @@ TEST(DeviceMenuReply, TheWebAndDataViewEntriesNeedAnIpDeviceAndTheMakerEntriesAM
     EXPECT_EQ(option(menu, 10006).size(), 3u);
 }
 
-} // namespace
+} // namespace device_menu_reply_test_cases
