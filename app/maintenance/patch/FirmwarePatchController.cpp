@@ -252,10 +252,7 @@ void FirmwarePatchController::onGroupComplete()
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(0, "--> Programming of device completed successfully");
-    endRun(0);
-    m_runLogger->logf(0, "Programming operation completed with no errors");
-    m_runLogger.reset();
-    m_running = false;
+    endRun(0, 0, "Programming operation completed with no errors");
 }
 
 void FirmwarePatchController::onTaskFailed(const char*, int code)
@@ -263,20 +260,22 @@ void FirmwarePatchController::onTaskFailed(const char*, int code)
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
     m_runLogger->logf(code, "onGroupError %d", code);
-    endRun(code);
-    m_runLogger->logf(1, "Programming operation completed with at least one error");
-    m_runLogger.reset();
-    m_running = false;
+    endRun(code, 1, "Programming operation completed with at least one error");
 }
 
-void FirmwarePatchController::endRun(int code)
+void FirmwarePatchController::endRun(int code, int lineCode, const char* lastLine)
 {
-    sendComplete(code);
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     QCCompLib::IRuntime* serialRuntime = runtimeManager ? runtimeManager->getSerialRuntime() : nullptr;
     BLLayer::EnableDeviceDiscoveryTask resume(m_runLogger, m_runDevice, m_discoveryEnabled, ipDeviceMap(), serialRuntime);
     BLLayer::runGuarded(resume.name(), m_runLogger, [&] { return resume.execute(); });
     m_runDevice.reset();
+    m_runLogger->logf(lineCode, "%s", lastLine);
+    m_runLogger.reset();
+    // The completion goes last: whoever it tells finds discovery running again, the run's log
+    // whole and the controller free for the next run.
+    m_running = false;
+    sendComplete(code);
 }
 
 void FirmwarePatchController::sendComplete(int code)

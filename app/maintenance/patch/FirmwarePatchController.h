@@ -66,8 +66,9 @@ private:
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
-    // The run is over: resumes discovery and frees the controller for the next run.
-    void endRun(int code);
+    // The run is over: resumes discovery, logs the last line, frees the controller for the next
+    // run and only then sends the one OnComplete with code.
+    void endRun(int code, int lineCode, const char* lastLine);
     void sendComplete(int code);
     std::shared_ptr<CommonLib::ILogger> runLogger();
     std::shared_ptr<IController> ipDeviceMap();

@@ -83,7 +83,8 @@ void FirmwarePatchDlg::build()
     m_logList = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 } });
     m_logList->create(wxRect(wxPoint(0, 0), ConvertDialogToPixels(wxSize(535, 101))), this, 323);
     m_logList->assignTable(m_log);
-    m_logList->rebuildColumns({ { 1, 58 }, { 2, 300 }, { 3, 233 } }, { 0 });
+    // The level column is for the log's export only.
+    m_logList->HideCol(0);
     // Every new line reloads the list; the list leaves the log's observers when the dialog goes.
     m_log->addObserver(m_logList);
     sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);

@@ -3,6 +3,7 @@
 // the catalogue folder the route handler loads.
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/firmware/quop/QuopFixture.h"
+#include "app/maintenance/patch/FirmwarePatchController.h"
 #include "app/maintenance/support/LiveRig.h"
 #include "app/maintenance/support/RunWatcher.h"
 #include "app/routes/support/TaskLog.h"
@@ -153,6 +154,9 @@ TEST_F(FirmwarePatchRoute, UpgradeAndDowngradeProgramTheCataloguedFilesAndTheLis
 
     putVersion(kNewer, "1");
     ASSERT_EQ(watcher.waitForComplete(), 0);
+    // The completion comes last: the run's log is whole and the controller free by then.
+    EXPECT_TRUE(log->has(0, "Programming operation completed with no errors"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<FirmwarePatchController>(handler->getController("FirmwarePatch"))->isBusy());
     EXPECT_TRUE(replies.taken(replies.errors).empty());
     EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
     EXPECT_GT(watcher.progressReports(), 5) << "the programming reported no progress";
