@@ -250,6 +250,13 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     ASSERT_EQ(routes->catalogue().failures().size(), 1u);
     selectGateway();
     EXPECT_TRUE(ribbon->isCommandEnabled(10005));
+    // The right-click menu shows Upgrade enabled and the configuration commands disabled.
+    for (const auto& [id, enabled] : { std::pair { 10005, true }, std::pair { 10001, false } }) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(&deviceList());
+        deviceList().GetEventHandler()->ProcessEvent(update);
+        EXPECT_EQ(update.GetEnabled(), enabled) << id;
+    }
     EXPECT_EQ(
         ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
 
