@@ -7,12 +7,13 @@
 #include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/controllers/DevicePropertiesController.h"
 #include "app/routes/controllers/FieldDataController.h"
-#include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/controllers/DeviceMenuController.h"
 #include "app/routes/controllers/MenuController.h"
+#include "app/maintenance/patch/FirmwarePatchController.h"
+#include "app/routes/folders/AppFolders.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
 #include <algorithm>
@@ -58,10 +59,14 @@ RouteHandler::~RouteHandler()
     m_runtimeManager.reset();
 }
 
-void RouteHandler::init(std::shared_ptr<RuntimeManager> runtimeManager, bool /*loadCatalogue*/)
+void RouteHandler::init(std::shared_ptr<RuntimeManager> runtimeManager, bool loadCatalogue)
 {
     if (runtimeManager)
         m_runtimeManager = std::move(runtimeManager);
+    if (loadCatalogue) {
+        m_catalogue.setFolders({ getQuopFolder(), getWebFolder(), getSharedFolder() });
+        m_catalogue.loadFolder(m_runtimeManager ? m_runtimeManager->getLogger() : nullptr);
+    }
     // Built aside and registered whole, so that a failure leaves no half-registered handler.
     ControllerMap controllers;
     makeControllers(controllers);
@@ -75,7 +80,7 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!appData)
         throw std::runtime_error("Failed to create AppDataController");
     controllers["AppData"] = appData;
-    auto deviceMap = std::make_shared<DeviceMapController>(m_runtimeManager, self, appData.get());
+    auto deviceMap = std::make_shared<DeviceMapController>(m_runtimeManager, self, &m_catalogue, appData.get());
     if (!deviceMap)
         throw std::runtime_error("Failed to create DeviceMapController");
     controllers["DeviceMap"] = deviceMap;
@@ -99,7 +104,7 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!properties)
         throw std::runtime_error("Failed to create DevicePropertiesController");
     controllers["DeviceProperties"] = properties;
-    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
+    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self, &m_catalogue);
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");
     controllers["FirmwarePatch"] = firmwarePatch;
@@ -107,7 +112,7 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!menu)
         throw std::runtime_error("Failed to create MenuController");
     controllers["Menu"] = menu;
-    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self);
+    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self, &m_catalogue);
     if (!deviceMenu)
         throw std::runtime_error("Failed to create DeviceMenuController");
     controllers["DeviceMenu"] = deviceMenu;
