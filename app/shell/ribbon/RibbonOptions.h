@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/ribbon/ComPortList.h"
+#include "app/shell/ribbon/FirmwarePatchRequest.h"
 #include "app/shell/ribbon/HelpDocuments.h"
 
 #include <functional>
@@ -25,6 +26,10 @@ struct RibbonOptions {
     std::function<void(int)> storeLook;
     // Ports offered although the machine does not list them (the one named on the command line).
     std::vector<ComPortList::Entry> keptPorts;
+    // The firmware file picker (empty: cancelled) and the firmware patch dialog; when unset, a
+    // file dialog for "*.zip" files and the modal dialog.
+    std::function<std::string()> chooseFirmwareFile;
+    std::function<void(const FirmwarePatchRequest&)> runPatchDialog;
 };
 
 } // namespace Shell
