@@ -90,6 +90,8 @@ bool QuorvelinToolkitApp::startServices()
         if (m_settingsFile.empty())
             m_settingsFile = FileAppSettings::defaultFilePath();
         auto settings = std::make_shared<FileAppSettings>(m_settingsFile);
+        // Read before anything uses it: what was wrong with the file is told once the window shows.
+        const std::string settingsProblem = settings->takeProblem();
         m_services.start(settings);
         UIManager& ui = *m_services.uiManager();
         if (!m_port.empty()) {
@@ -109,6 +111,8 @@ bool QuorvelinToolkitApp::startServices()
         m_frame->refreshPortStatus();
         m_frame->Maximize();
         m_frame->Show();
+        if (!settingsProblem.empty())
+            ShowErrorBox(m_frame, "Settings", settingsProblem);
         m_services.routeHandler()->activate("AppData");
         m_frame->startIpDiscovery(ui.getAdapter());
         if (!m_screenshot.empty())
