@@ -63,17 +63,27 @@ bool QuorvelinToolkitApp::OnInit()
 {
     if (!parseArguments())
         return false;
-    const std::string lockFolder = wxGetHomeDir().ToStdString();
-    m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
-    if (m_instance->anotherIsRunning()) {
-        if (!m_instance->bringRunningForward())
-            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
-        m_instance.reset();
-        return false;
-    }
     // An unattended run that ends with a picture has nobody to close a box.
     if (!m_screenshot.empty())
         useStandardErrorForBoxes();
+    const std::string lockFolder = wxGetHomeDir().ToStdString();
+    m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
+    if (m_instance->anotherIsRunning()) {
+        switch (m_instance->bringRunningForward()) {
+        case SingleInstance::Forward_e::Raised:
+            break;
+        case SingleInstance::Forward_e::NotAnswering:
+            ShowInfoBox(nullptr, "Quorvelin Toolkit",
+                "A copy of Quorvelin Toolkit is running but not answering. Close it, or wait until it answers, "
+                "and start the program again.");
+            break;
+        case SingleInstance::Forward_e::Unreachable:
+            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
+            break;
+        }
+        m_instance.reset();
+        return false;
+    }
     std::set_terminate([] { std::abort(); });
     GuiLib::loadNumericCharacters(); // the numeric editors take the user's decimal separator
     wxInitAllImageHandlers();
