@@ -155,16 +155,21 @@ int SettingsFile::put(const pt::ptree::path_type& path, const std::string& value
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     loadOnce();
-    m_tree.put(path, value);
     if (m_cannotBeReplaced)
         return QVN_ERR_SETTINGS_WRITE;
+    // A write that fails changes nothing, in the file or here.
+    pt::ptree changed = m_tree;
+    changed.put(path, value);
     std::ostringstream text;
     try {
-        pt::write_json(text, m_tree);
+        pt::write_json(text, changed);
     } catch (const pt::ptree_error&) {
         return QVN_ERR_SETTINGS_WRITE;
     }
-    return replaceFile(m_filePath, text.str()) ? QVN_SUCCESS : QVN_ERR_SETTINGS_WRITE;
+    if (!replaceFile(m_filePath, text.str()))
+        return QVN_ERR_SETTINGS_WRITE;
+    m_tree = std::move(changed);
+    return QVN_SUCCESS;
 }
 
 std::string SettingsFile::takeProblem()

@@ -30,8 +30,8 @@ public:
 
     // The value at path; empty when it is not stored.
     std::string get(const boost::property_tree::ptree::path_type& path);
-    // Stores the value and writes the whole document: 0, or QVN_ERR_SETTINGS_WRITE (the value
-    // stays in memory for this run).
+    // Stores the value and writes the whole document: 0, or QVN_ERR_SETTINGS_WRITE with
+    // nothing changed.
     int put(const boost::property_tree::ptree::path_type& path, const std::string& value);
 
     // What went wrong reading the file, in words for the user; empty when nothing did or when it

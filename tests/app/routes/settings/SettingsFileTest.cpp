@@ -115,7 +115,7 @@ TEST(SettingsFile, WhatIsNotARegularFileIsLeftAloneAndToldAtOnce)
         const std::string problem = settings.takeProblem();
         EXPECT_NE(problem.find(words), std::string::npos) << problem;
         EXPECT_EQ(settings.setBaudRate("4800"), QVN_ERR_SETTINGS_WRITE);
-        EXPECT_EQ(settings.getBaudRate(), "4800"); // for this run
+        EXPECT_EQ(settings.getBaudRate(), "");
         EXPECT_EQ(settings.takeProblem(), "");
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
