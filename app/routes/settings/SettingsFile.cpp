@@ -20,7 +20,7 @@ namespace {
 namespace pt = boost::property_tree;
 
 // The sections other parts of the program keep their values in; each must be a JSON object.
-const char* const sections[] = { "app_settings", "workspace" };
+const char* const sections[] = { "app_settings", "workspace", "list_views" };
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -160,6 +160,34 @@ int SettingsFile::put(const pt::ptree::path_type& path, const std::string& value
     // A write that fails changes nothing, in the file or here.
     pt::ptree changed = m_tree;
     changed.put(path, value);
+    return writeChanged(std::move(changed));
+}
+
+std::optional<pt::ptree> SettingsFile::getChild(const pt::ptree::path_type& path)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    const auto child = m_tree.get_child_optional(path);
+    return child ? std::optional<pt::ptree>(*child) : std::nullopt;
+}
+
+int SettingsFile::putChild(const pt::ptree::path_type& path, const pt::ptree& child)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    if (m_cannotBeReplaced)
+        return QVN_ERR_SETTINGS_WRITE;
+    pt::ptree changed = m_tree;
+    try {
+        changed.put_child(path, child);
+    } catch (const pt::ptree_error&) {
+        return QVN_ERR_SETTINGS_WRITE;
+    }
+    return writeChanged(std::move(changed));
+}
+
+int SettingsFile::writeChanged(pt::ptree changed)
+{
     std::ostringstream text;
     try {
         pt::write_json(text, changed);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The program's settings file as one JSON document, shared by everything that keeps values in
@@ -33,6 +34,9 @@ public:
     // Stores the value and writes the whole document: 0, or QVN_ERR_SETTINGS_WRITE with
     // nothing changed.
     int put(const boost::property_tree::ptree::path_type& path, const std::string& value);
+    // The same for a whole sub-tree (a list's column layout).
+    std::optional<boost::property_tree::ptree> getChild(const boost::property_tree::ptree::path_type& path);
+    int putChild(const boost::property_tree::ptree::path_type& path, const boost::property_tree::ptree& child);
 
     // What went wrong reading the file, in words for the user; empty when nothing did or when it
     // was taken before.
@@ -46,6 +50,7 @@ private:
     void load();
     void keepAside(const std::string& why);
     void dropMisshapenSections();
+    int writeChanged(boost::property_tree::ptree changed);
 
     std::recursive_mutex m_lock;
     const std::string m_filePath;
