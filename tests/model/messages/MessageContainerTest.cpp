@@ -117,11 +117,13 @@ TEST(MessageContainer, RowsAreBoundedGivingUpTheKeysUpdatedLongestAgo)
         sources.push_back(c->cellText(row, "Src"));
     EXPECT_EQ(sources, (std::vector<std::string> { "12", "14", "15", "20" }));
 
-    // A long flood keeps the rows at the limit.
-    for (int i = 0; i < 20000; ++i)
+    // A long flood, taken in as the periodic update does, keeps the rows at the limit.
+    for (int i = 0; i < 20000; ++i) {
         c->onMessageObject(std::make_shared<N2KMsg>(n2ktest::frameOf(
             static_cast<std::uint32_t>(126208 + 256 * (i / 250)), { 0x01, 0x02 }, static_cast<std::uint8_t>(i % 250), 255, 2, 0)));
-    c->update();
+        if (i % 100 == 99)
+            c->update();
+    }
     EXPECT_EQ(c->rowCount(), 4u);
     EXPECT_EQ(c->evictedCount(), 3u + 20000u);
 }
