@@ -49,10 +49,16 @@ for child in $(ps -o pid= --ppid "$first_pid"); do
 done
 [ -n "$program_pid" ] || fail "the first copy's process was not found"
 
+# The second copy runs on the first one's X server: a second xvfb-run beside the tests that run
+# at the same time could wait for a display of its own.
+display=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
+xauthority=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^XAUTHORITY=//p')
+
 # The second copy: it must end within a few seconds whatever the first does.
 second_start() {
   local start=$(date +%s)
-  timeout 30 xvfb-run -a "$program" --screenshot "$work/second.png" >"$work/second.out" 2>"$work/second.err"
+  DISPLAY=$display XAUTHORITY=$xauthority timeout 30 "$program" --screenshot "$work/second.png" \
+    >"$work/second.out" 2>"$work/second.err"
   [ $? -ne 124 ] || fail "the second copy did not end"
   [ $(( $(date +%s) - start )) -lt 15 ] || fail "the second copy took $(( $(date +%s) - start )) s to end"
   [ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
