@@ -2,6 +2,9 @@
 //   BM_IntelHexParse     1 MiB of firmware as Intel HEX text (16 data bytes a record, as the
 //                        binutils converter writes it) read into a memory image and merged.
 //                        Bytes are counted as text. Target: at least 100 MB/s.
+//   BM_IntelHexDescending 660,000 one-byte data records with descending addresses (about
+//                        10 MB of text, the largest programming file taken): read into a
+//                        memory image. Target: under 1 s.
 //   BM_Encrypt07Decrypt  a 1 MiB AES-256-CBC payload deciphered in place.
 //                        Target: at least 100 MB/s.
 #include "app/firmware/images/IntelHexParser.h"
@@ -80,6 +83,41 @@ void BM_IntelHexParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_IntelHexParse)->Unit(benchmark::kMillisecond);
+
+const std::string& descendingHexText()
+{
+    static const std::string text = [] {
+        constexpr std::uint32_t records = 660000;
+        std::string out;
+        std::uint32_t upper = 0xFFFFFFFF;
+        for (std::uint32_t i = records; i-- > 0;) {
+            const std::uint32_t address = 2 * i; // gaps keep the records apart
+            if ((address >> 16) != upper) {
+                upper = address >> 16;
+                const std::uint8_t ela[2] = { static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper) };
+                appendRecord(out, 4, 0, ela, 2);
+            }
+            const std::uint8_t byte = static_cast<std::uint8_t>(i);
+            appendRecord(out, 0, static_cast<std::uint16_t>(address), &byte, 1);
+        }
+        out += ":00000001FF\n";
+        return out;
+    }();
+    return text;
+}
+
+void BM_IntelHexDescending(benchmark::State& state)
+{
+    const std::string& text = descendingHexText();
+    for (auto _ : state) {
+        QuorKitLib::MemBlocks image;
+        QuorKitLib::IntelHexParser parser;
+        parser.parse(text.data(), text.size(), image);
+        benchmark::DoNotOptimize(image.blockCount());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_IntelHexDescending)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Encrypt07Decrypt(benchmark::State& state)
 {

@@ -46,7 +46,9 @@ finish() {
   # xvfb-run normally ends its server; one left behind is ended here.
   [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null && kill "$server_pid" 2>/dev/null
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
-  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  # socat may put off its exit on SIGTERM for good (one that comes while it sets up), and the
+  # wait below would wait with it; its links go with the folder.
+  [ -n "$socat_pid" ] && kill -KILL "$socat_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }

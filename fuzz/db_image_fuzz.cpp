@@ -97,9 +97,14 @@ void readAll(const std::uint8_t* bytes, std::uint32_t length)
 
 void loadInputs(const std::uint8_t* bytes, std::uint32_t length)
 {
-    StandardsLib::DBEl_AnlgIns inputs(0, "AnlgIns", nullptr);
-    inputs.populate();
-    inputs.load(bytes, length);
+    // Populated once per process: building the tables costs far more than a load, which
+    // replaces the settings it reads.
+    static StandardsLib::DBEl_AnlgIns* inputs = [] {
+        static StandardsLib::DBEl_AnlgIns made(0, "AnlgIns", nullptr);
+        made.populate();
+        return &made;
+    }();
+    inputs->load(bytes, length);
 }
 
 void loadBuilders(const std::vector<std::uint8_t>& bytes)

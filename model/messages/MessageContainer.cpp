@@ -12,11 +12,13 @@ constexpr std::size_t kRowsReserved = 1000;
 
 } // namespace
 
-MessageContainer::MessageContainer(std::string name, std::string title, std::size_t limit, std::size_t pendingLimit)
+MessageContainer::MessageContainer(
+    std::string name, std::string title, std::size_t limit, std::size_t pendingLimit, std::size_t rowLimit)
     : Grid(title)
     , GridTable(std::move(name), std::move(title), true)
     , m_limit(limit)
     , m_pendingLimit(std::max<std::size_t>(pendingLimit != 0 ? pendingLimit : 2 * limit, 1))
+    , m_rowLimit(rowLimit != 0 ? rowLimit : defaultRowLimit)
 {
     m_rows.reserve(kRowsReserved);
 }
@@ -75,18 +77,15 @@ bool MessageContainer::update()
             batch.splice(batch.end(), m_pending);
             m_pendingSize = 0;
         }
+        std::lock_guard<std::mutex> rowsLock(m_rowsLock);
         while (!batch.empty()) {
-            m_latest[batch.front()->key()] = batch.front();
+            putLatest(batch.front());
             m_history.splice(m_history.end(), batch, batch.begin());
             if (++m_historySize > m_limit) {
                 m_history.pop_front();
                 --m_historySize;
             }
         }
-        std::lock_guard<std::mutex> rowsLock(m_rowsLock);
-        m_rows.clear();
-        for (const auto& entry : m_latest)
-            m_rows.push_back(entry.second);
     }
     bool haveRows;
     {
@@ -96,6 +95,45 @@ bool MessageContainer::update()
     if (haveRows)
         refresh();
     return true;
+}
+
+void MessageContainer::putLatest(std::shared_ptr<IMessageObject> message)
+{
+    std::string key = message->key();
+    const auto row = std::lower_bound(m_rowKeys.begin(), m_rowKeys.end(), key);
+    const auto known = m_latest.find(key);
+    if (known != m_latest.end()) {
+        m_rows[static_cast<std::size_t>(row - m_rowKeys.begin())] = std::move(message);
+        m_ages.splice(m_ages.end(), m_ages, known->second.age);
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(row - m_rowKeys.begin());
+    m_rowKeys.insert(row, key);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(message));
+    m_ages.push_back(key);
+    m_latest.emplace(std::move(key), Latest { std::prev(m_ages.end()) });
+    if (m_latest.size() > m_rowLimit) {
+        const std::string oldest = m_ages.front();
+        m_ages.pop_front();
+        m_latest.erase(oldest);
+        removeRow(oldest);
+        ++m_evicted;
+    }
+}
+
+void MessageContainer::removeRow(const std::string& key)
+{
+    const auto row = std::lower_bound(m_rowKeys.begin(), m_rowKeys.end(), key);
+    if (row == m_rowKeys.end() || *row != key)
+        return;
+    m_rows.erase(m_rows.begin() + (row - m_rowKeys.begin()));
+    m_rowKeys.erase(row);
+}
+
+std::uint64_t MessageContainer::evictedCount()
+{
+    std::lock_guard<std::mutex> lock(m_historyLock);
+    return m_evicted;
 }
 
 void MessageContainer::refresh()
@@ -163,7 +201,9 @@ void MessageContainer::clearMessages()
         m_history.clear();
         m_historySize = 0;
         m_latest.clear();
+        m_ages.clear();
         std::lock_guard<std::mutex> rowsLock(m_rowsLock);
+        m_rowKeys.clear();
         m_rows.clear();
     }
     notifyGridChanged(self());

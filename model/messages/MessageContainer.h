@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/tables/Grid.h"
@@ -16,13 +17,15 @@ class IMessageObject;
 
 // The live traffic table: one row per message stream (message key), showing the newest
 // message of each. Messages arrive from the runtime's callback threads and are only queued;
-// the periodic update moves them into a bounded history and the per-key map and rebuilds the
-// rows in key order. A row's cells are the cells of its message's own list table; a row click
+// the periodic update moves them into a bounded history and the per-key rows, kept in key order
+// and changed in place: a message of a known key replaces its row, a new key inserts one. A row's cells are the cells of its message's own list table; a row click
 // hands the message's grid to the detail observers.
 //
 // The queue holds at most its own limit of messages: when the periodic update stalls, the
 // oldest queued message makes room for the newest and is counted as dropped, so a stalled
-// update cannot grow memory.
+// update cannot grow memory. The rows are bounded as well: beyond their limit the key updated
+// longest ago gives its row up to the new one and is counted as evicted, so a flood of new
+// keys (every message a new message/source pair) cannot grow memory either.
 //
 // Lock order: history, then pending, then rows; rows, then detail observers. Table observers
 // are told with none of the container's locks held. Make it with make_shared.
@@ -30,7 +33,11 @@ class MessageContainer : public CommonLib::Grid, public CommonLib::GridTable, pu
 public:
     // limit bounds the history; pendingLimit the queue between two updates (0: twice the
     // history, about ten seconds of a fully loaded bus with the usual limit of 10000).
-    MessageContainer(std::string name, std::string title, std::size_t limit, std::size_t pendingLimit = 0);
+    // rowLimit bounds the rows (0: defaultRowLimit, far more message streams than a bus of 254
+    // sources sends).
+    static constexpr std::size_t defaultRowLimit = 8192;
+    MessageContainer(
+        std::string name, std::string title, std::size_t limit, std::size_t pendingLimit = 0, std::size_t rowLimit = 0);
     ~MessageContainer() override;
 
     // IGrid: the container is its own one table.
@@ -50,6 +57,8 @@ public:
     std::size_t pendingCount();
     // Queued messages that made room for newer ones since construction.
     std::uint64_t droppedCount();
+    // Rows given up to newer keys since construction.
+    std::uint64_t evictedCount();
 
     // Table
     std::size_t rowCount() override;
@@ -68,6 +77,13 @@ public:
 
 private:
     std::shared_ptr<MessageContainer> self();
+    // Under the history and rows locks.
+    void putLatest(std::shared_ptr<IMessageObject> message);
+    void removeRow(const std::string& key);
+
+    struct Latest {
+        std::list<std::string>::iterator age; // in m_ages
+    };
 
     std::size_t m_limit;
     std::size_t m_pendingLimit;
@@ -78,7 +94,11 @@ private:
     std::list<std::shared_ptr<IMessageObject>> m_history;
     std::size_t m_historySize = 0;
     std::mutex m_historyLock;
-    std::map<std::string, std::shared_ptr<IMessageObject>> m_latest;
+    std::size_t m_rowLimit;
+    std::uint64_t m_evicted = 0;
+    std::unordered_map<std::string, Latest> m_latest;
+    std::list<std::string> m_ages; // keys, updated longest ago first
+    std::vector<std::string> m_rowKeys; // in key order, beside m_rows
     std::vector<std::shared_ptr<IMessageObject>> m_rows;
     std::mutex m_rowsLock;
     std::vector<CommonLib::IGridObserver*> m_detailObservers; // not owned

@@ -30,7 +30,7 @@ bool ActiveObject::registerObserver(IActiveObjectObserver_s* observer)
         std::lock_guard<std::mutex> lock(mutex_);
         if (!running_)
             return false;
-        queue_.push_back(new RegisterObserverEvent(observer));
+        append(unlinked_, new RegisterObserverEvent(observer));
     }
     wake_.notify();
     return true;
@@ -53,7 +53,7 @@ int ActiveObject::unregisterObserver(IActiveObjectObserver_s* observer)
         }
         auto* event = new UnregisterObserverEvent(observer);
         removed = event->completion();
-        queue_.push_back(event);
+        append(unlinked_, event);
     }
     wake_.notify();
     // The worker applies it in order, or at the latest when it drains the queue at stop.
@@ -105,14 +105,11 @@ bool ActiveObject::post(ActiveObjectEvent* event, const char* label)
         return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (running_ && queue_.size() < capacity_ && withinLinkShare(event)) {
-            event->label = label ? label : "";
-            countLinkEvent(event, true);
-            queue_.push_back(event);
+        event->label = label ? label : "";
+        if (running_ && enqueue(event))
             event = nullptr;
-        } else if (running_) {
+        else if (running_)
             ++dropped_;
-        }
     }
     if (event) {
         delete event;
@@ -137,11 +134,7 @@ void ActiveObject::run()
         try {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                if (!queue_.empty()) {
-                    event = queue_.front();
-                    queue_.pop_front();
-                    countLinkEvent(event, false);
-                }
+                event = takeNext();
             }
             if (event == nullptr) {
                 wake_.waitFor(kIdleWaitMs);
@@ -154,13 +147,12 @@ void ActiveObject::run()
         delete event;
     }
 
-    // Whatever is still queued is deleted unseen; observer list changes still take effect so
-    // that nobody who unregistered stays listed for a later start.
-    std::deque<ActiveObjectEvent*> left;
+    // Whatever is still queued is deleted unseen; observer list changes still take effect, in
+    // their order, so that nobody who unregistered stays listed for a later start.
+    std::vector<ActiveObjectEvent*> left;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        left.swap(queue_);
-        queuedPerLink_.clear();
+        left = takeAll();
         for (ActiveObjectEvent* event : left)
             applyListEvent(event);
         workerActive_ = false;
@@ -170,27 +162,64 @@ void ActiveObject::run()
         delete event;
 }
 
-bool ActiveObject::withinLinkShare(const ActiveObjectEvent* event) const
+bool ActiveObject::enqueue(ActiveObjectEvent* event)
 {
+    if (queued_ >= capacity_)
+        return false;
     const std::string* link = event->linkName();
-    if (link == nullptr)
+    if (link == nullptr) {
+        append(unlinked_, event);
         return true;
-    const auto found = queuedPerLink_.find(*link);
-    return found == queuedPerLink_.end() || found->second < linkShare_;
+    }
+    const auto found = linkLanes_.find(*link);
+    if (found != linkLanes_.end() && found->second.events.size() >= linkShare_)
+        return false;
+    append(found != linkLanes_.end() ? found->second : linkLanes_[*link], event);
+    return true;
 }
 
-void ActiveObject::countLinkEvent(const ActiveObjectEvent* event, bool queued)
+void ActiveObject::append(Lane& lane, ActiveObjectEvent* event)
 {
-    const std::string* link = event->linkName();
-    if (link == nullptr)
-        return;
-    if (queued) {
-        ++queuedPerLink_[*link];
-        return;
+    lane.events.push_back(event);
+    ++queued_;
+    if (lane.events.size() == 1)
+        turns_.push_back(&lane);
+}
+
+ActiveObjectEvent* ActiveObject::takeNext()
+{
+    if (turns_.empty())
+        return nullptr;
+    Lane* lane = turns_.front();
+    ActiveObjectEvent* event = lane->events.front();
+    lane->events.pop_front();
+    --queued_;
+    lane->turnBytes += std::max<std::size_t>(1, event->byteCount());
+    if (lane->events.empty()) {
+        turns_.pop_front();
+        lane->turnBytes = 0;
+        // A link's lane lives only while it has events: the map does not keep every address
+        // that ever sent a byte. The event, and so its link's name, outlives the erase.
+        if (lane != &unlinked_)
+            linkLanes_.erase(*event->linkName());
+    } else if (lane->turnBytes >= kTurnBytes) {
+        turns_.pop_front();
+        lane->turnBytes = 0;
+        turns_.push_back(lane);
     }
-    const auto found = queuedPerLink_.find(*link);
-    if (found != queuedPerLink_.end() && --found->second == 0)
-        queuedPerLink_.erase(found);
+    return event;
+}
+
+std::vector<ActiveObjectEvent*> ActiveObject::takeAll()
+{
+    std::vector<ActiveObjectEvent*> all(unlinked_.events.begin(), unlinked_.events.end());
+    for (const auto& [link, lane] : linkLanes_)
+        all.insert(all.end(), lane.events.begin(), lane.events.end());
+    unlinked_ = Lane {};
+    linkLanes_.clear();
+    turns_.clear();
+    queued_ = 0;
+    return all;
 }
 
 void ActiveObject::dispatch(ActiveObjectEvent* event)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace QCCompLib {
@@ -37,6 +38,8 @@ public:
     // The link whose received bytes the event carries, when it is one of several links that
     // share the queue (an IP device's address); null for any other event.
     virtual const std::string* linkName() const { return nullptr; }
+    // The received bytes the event carries; a link's turn on the worker is measured in them.
+    virtual std::size_t byteCount() const { return 0; }
     ActiveObjectEvent(const ActiveObjectEvent&) = delete;
     ActiveObjectEvent& operator=(const ActiveObjectEvent&) = delete;
 

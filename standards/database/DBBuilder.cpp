@@ -382,8 +382,11 @@ int DBBuilder::loadImage(const std::uint8_t* bytes, std::uint32_t length)
     // word and its database's size must agree.
     if (length > capacity())
         return QVN_ERR_DB_IMAGE_RANGE;
-    const std::uint64_t databaseEnd = static_cast<std::uint64_t>(database - bytes) + dbReadU32(database + 4);
-    if (!DBImage_checkCrc(bytes, length) || databaseEnd > length - 4)
+    // A database smaller than its own header holds nothing to apply: loading it would report
+    // success and change nothing.
+    const std::uint32_t databaseSize = dbReadU32(database + 4);
+    const std::uint64_t databaseEnd = static_cast<std::uint64_t>(database - bytes) + databaseSize;
+    if (!DBImage_checkCrc(bytes, length) || databaseEnd > length - 4 || databaseSize < kDBHeaderSize)
         return QVN_ERR_DB_IMAGE_CORRUPT;
     if (!acceptsDatabase(type))
         return QVN_ERR_DB_WRONG_PRODUCT;

@@ -79,8 +79,8 @@ QuopFolders QuopManager::folders()
 
 int QuopManager::loadFolder(std::shared_ptr<CommonLib::ILogger> logger)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     const int code = refresh(logger);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (code == 0 && logger
         && std::none_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.file != nullptr; }))
         logger->logf(QVN_ERR_QUOP_NO_FILES, "No programming (*.quop) files found in '%s'", m_folders.quop.c_str());
@@ -90,6 +90,7 @@ int QuopManager::loadFolder(std::shared_ptr<CommonLib::ILogger> logger)
 int QuopManager::refresh(const std::shared_ptr<CommonLib::ILogger>& logger)
 {
     if (!isFolder(m_folders.quop)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.clear();
         if (logger)
             logger->logf(QVN_ERR_QUOP_NO_FOLDER, "Failed to find QUOP directory at '%s'", m_folders.quop.c_str());
@@ -107,21 +108,29 @@ int QuopManager::refresh(const std::shared_ptr<CommonLib::ILogger>& logger)
     }
     std::sort(names.begin(), names.end());
 
+    // Files are opened without the lock: one slow file must not stall every look-up. What was
+    // catalogued before is taken from a copy; the new catalogue replaces the old at the end.
+    std::vector<Entry> known;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        known = m_entries;
+    }
     std::vector<Entry> entries;
     for (const std::string& name : names) {
         const std::string path = m_folders.quop + name;
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        const auto known = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        const auto same = std::find_if(known.begin(), known.end(), [&](const Entry& e) {
             return e.path == path && e.inode == info.st_ino && e.size == info.st_size
                 && sameTime(e.modified, info.st_mtim);
         });
-        if (known != m_entries.end())
-            entries.push_back(std::move(*known));
+        if (same != known.end())
+            entries.push_back(std::move(*same));
         else
             entries.push_back(openEntry(path, info, logger));
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_entries = std::move(entries);
     return 0;
 }
@@ -196,8 +205,8 @@ std::uint16_t QuopManager::latestVersionForDevice(const NMEADeviceInfo& device)
 std::vector<std::uint16_t> QuopManager::availableVersions(const NMEADeviceInfo& device)
 {
     const DeviceKey key = keyOf(device);
-    std::lock_guard<std::mutex> lock(m_mutex);
     refresh(nullptr);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::uint16_t> versions;
     for (const Entry* entry : fitting(key))
         versions.push_back(entry->version);
@@ -207,8 +216,8 @@ std::vector<std::uint16_t> QuopManager::availableVersions(const NMEADeviceInfo& 
 std::string QuopManager::findFileForDevice(const NMEADeviceInfo& device, std::uint16_t version)
 {
     const DeviceKey key = keyOf(device);
-    std::lock_guard<std::mutex> lock(m_mutex);
     refresh(nullptr);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const Entry* entry : fitting(key))
         if (entry->version == version)
             return entry->path;
@@ -217,8 +226,8 @@ std::string QuopManager::findFileForDevice(const NMEADeviceInfo& device, std::ui
 
 std::shared_ptr<const IMetaQuop> QuopManager::findMeta(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     refresh(nullptr);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const Entry& entry : m_entries)
         if (entry.file && entry.path == path)
             return std::shared_ptr<const IMetaQuop>(entry.file, &entry.file->meta());
@@ -227,8 +236,8 @@ std::shared_ptr<const IMetaQuop> QuopManager::findMeta(const std::string& path)
 
 std::vector<std::string> QuopManager::paths()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     refresh(nullptr);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> out;
     for (const Entry& entry : m_entries)
         if (entry.file)

@@ -101,6 +101,7 @@ private:
     };
 
     static DeviceKey keyOf(const NMEADeviceInfo& device);
+    // Takes the lock only to copy the catalogue and to replace it: files are opened without it.
     int refresh(const std::shared_ptr<CommonLib::ILogger>& logger);
     Entry openEntry(
         const std::string& path, const struct stat& info, const std::shared_ptr<CommonLib::ILogger>& logger);

@@ -4,6 +4,8 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 
+#include <algorithm>
+
 namespace QuorKitLib {
 
 namespace {
@@ -46,13 +48,41 @@ void IntelHexParser::parse(const char* text, std::uint64_t length, IMemBlock& im
     m_upperBase = 0;
     m_endOfFile = false;
     image.clear();
+    m_records.clear();
+    m_bytes.clear();
+    m_gathering = &image;
     std::uint8_t record[recordRoom];
-    while (m_position < m_length && !m_endOfFile) {
-        unsigned count = getNextLine(record, sizeof record);
-        parseLine(record, count, image);
+    try {
+        while (m_position < m_length && !m_endOfFile) {
+            unsigned count = getNextLine(record, sizeof record);
+            parseLine(record, count, image);
+        }
+    } catch (...) {
+        // The fault of the text is what the caller hears of; the records before it stay.
+        m_gathering = nullptr;
+        try {
+            addGathered(image);
+        } catch (const CommonLib::QuorErr&) {
+        }
+        throw;
     }
+    m_gathering = nullptr;
+    addGathered(image);
     if (!m_endOfFile)
         fail(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found", "IntelHexParser::parse");
+}
+
+void IntelHexParser::addGathered(IMemBlock& image)
+{
+    std::vector<DataRecord> records = std::move(m_records);
+    std::vector<std::uint8_t> bytes = std::move(m_bytes);
+    m_records.clear();
+    m_bytes.clear();
+    // Stable: of two records at one address the later still replaces the earlier.
+    std::stable_sort(records.begin(), records.end(),
+        [](const DataRecord& a, const DataRecord& b) { return a.address < b.address; });
+    for (const DataRecord& data : records)
+        image.addBlock(data.address, data.length, bytes.data() + data.offset);
 }
 
 unsigned IntelHexParser::getNextLine(std::uint8_t* record, unsigned room)
@@ -101,7 +131,14 @@ void IntelHexParser::parseLine(const std::uint8_t* record, unsigned count, IMemB
     const std::uint32_t address = std::uint32_t(record[1]) << 8 | record[2];
     switch (record[3]) {
     case 0:
-        image.addBlock(m_upperBase + address, count - 5, record + 4);
+        if (m_gathering == &image) {
+            if (count - 5 == 0)
+                break; // an empty record adds nothing
+            m_records.push_back({ m_upperBase + address, count - 5, m_bytes.size() });
+            m_bytes.insert(m_bytes.end(), record + 4, record + count - 1);
+        } else {
+            image.addBlock(m_upperBase + address, count - 5, record + 4);
+        }
         break;
     case 1:
         m_endOfFile = true;

@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class SettingsFile;
 
 namespace GuiLib {
 
@@ -17,8 +20,8 @@ using ColumnLayout = std::vector<ColumnState>;
 
 // The column layouts of one list kept in the program's settings file, in the section
 // "list_views", under the list's section name (its profile name) and then the profile name
-// ("Default"). The file's other sections are kept as they are; every write replaces the file
-// through a temporary file and a rename. Used on the GUI thread only.
+// ("Default"). The file is the one document the other settings use as well (SettingsFile):
+// read once, written whole. Used on the GUI thread only.
 class ColumnStateStore {
 public:
     // The program's settings file in the user's configuration folder: Quorvelin/settings.json.
@@ -32,7 +35,7 @@ public:
     int save(const std::string& profile, const ColumnLayout& layout);
 
 private:
-    std::string m_filePath;
+    std::shared_ptr<SettingsFile> m_file;
     std::string m_section;
 };
 

@@ -1,14 +1,14 @@
 #pragma once
 #include "app/routes/settings/IAppSettings.h"
+#include "app/routes/settings/SettingsFile.h"
 
-#include <optional>
+#include <memory>
 
 // The settings kept in a JSON file, every value a text in the section "app_settings" under the
 // value names the shell and the support staff know ("com_port", "enable_data_view", ...).
-// Every read looks at the file, so a value put in by hand counts at once; every write
-// replaces the file through a temporary file and a rename, so a crash never leaves half a
-// file. A file that cannot be parsed reads as holding nothing, and the next write replaces it.
-// Used on the GUI thread only.
+// The file is read once, on first use, and written whole on every change (SettingsFile, which
+// the window layout shares); a file the program cannot use is kept aside or left alone, and
+// takeProblem() says so once. Used on the GUI thread only.
 class FileAppSettings : public IAppSettings {
 public:
     // The settings file in the user's configuration folder: Quorvelin/settings.json.
@@ -17,6 +17,9 @@ public:
 
     static std::string defaultFilePath();
     const std::string& filePath() const { return m_filePath; }
+    // What was wrong with the file as it was read, for the user; empty when nothing was, and
+    // after the first call.
+    std::string takeProblem() { return m_file->takeProblem(); }
 
     bool getRestartNetworkService() override { return readFlag("restart_network_service"); }
     int setRestartNetworkService(bool restart) override { return writeFlag("restart_network_service", restart); }
@@ -49,4 +52,5 @@ private:
     int writeFlag(const std::string& name, bool value) { return writeText(name, value ? "true" : "false"); }
 
     std::string m_filePath;
+    std::shared_ptr<SettingsFile> m_file;
 };

@@ -63,17 +63,27 @@ bool QuorvelinToolkitApp::OnInit()
 {
     if (!parseArguments())
         return false;
-    const std::string lockFolder = wxGetHomeDir().ToStdString();
-    m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
-    if (m_instance->anotherIsRunning()) {
-        if (!m_instance->bringRunningForward())
-            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
-        m_instance.reset();
-        return false;
-    }
     // An unattended run that ends with a picture has nobody to close a box.
     if (!m_screenshot.empty())
         useStandardErrorForBoxes();
+    const std::string lockFolder = wxGetHomeDir().ToStdString();
+    m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
+    if (m_instance->anotherIsRunning()) {
+        switch (m_instance->bringRunningForward()) {
+        case SingleInstance::Forward_e::Raised:
+            break;
+        case SingleInstance::Forward_e::NotAnswering:
+            ShowInfoBox(nullptr, "Quorvelin Toolkit",
+                "A copy of Quorvelin Toolkit is running but not answering. Close it, or wait until it answers, "
+                "and start the program again.");
+            break;
+        case SingleInstance::Forward_e::Unreachable:
+            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
+            break;
+        }
+        m_instance.reset();
+        return false;
+    }
     std::set_terminate([] { std::abort(); });
     GuiLib::loadNumericCharacters(); // the numeric editors take the user's decimal separator
     wxInitAllImageHandlers();
@@ -90,6 +100,8 @@ bool QuorvelinToolkitApp::startServices()
         if (m_settingsFile.empty())
             m_settingsFile = FileAppSettings::defaultFilePath();
         auto settings = std::make_shared<FileAppSettings>(m_settingsFile);
+        // Read before anything uses it: what was wrong with the file is told once the window shows.
+        const std::string settingsProblem = settings->takeProblem();
         m_services.start(settings);
         UIManager& ui = *m_services.uiManager();
         if (!m_port.empty()) {
@@ -109,6 +121,8 @@ bool QuorvelinToolkitApp::startServices()
         m_frame->refreshPortStatus();
         m_frame->Maximize();
         m_frame->Show();
+        if (!settingsProblem.empty())
+            ShowErrorBox(m_frame, "Settings", settingsProblem);
         m_services.routeHandler()->activate("AppData");
         m_frame->startIpDiscovery(ui.getAdapter());
         if (!m_screenshot.empty())

@@ -1,12 +1,15 @@
 #pragma once
+#include "app/routes/settings/SettingsFile.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace Shell {
 
 // The main frame's docking layout (the AUI perspective text), kept in the program's settings
-// file in the section "workspace" under "perspective". The file's other sections are kept as
-// they are; a write replaces the file through a temporary file and a rename.
+// file in the section "workspace" under "perspective". The file is the one document the user
+// settings use as well (SettingsFile): read once, written whole.
 class LayoutStore {
 public:
     explicit LayoutStore(std::string filePath);
@@ -20,10 +23,12 @@ public:
     std::optional<int> loadLook() const;
     int saveLook(int look);
 
-private:
-    int write(const char* key, const std::string& value);
+    // Whether a failed save is one the user was already told of at the start (a folder or
+    // something else that is not a file stands in the settings file's place).
+    bool failureTold() const;
 
-    std::string m_filePath;
+private:
+    std::shared_ptr<SettingsFile> m_file;
 };
 
 } // namespace Shell

@@ -219,7 +219,8 @@ void MainFrame::onClose(wxCloseEvent&)
             m_routes->deactivate(controller);
     }
     detachFromControllers();
-    if (LayoutStore(m_settingsFile).save(m_dock.SavePerspective().ToStdString()) != 0)
+    LayoutStore layout(m_settingsFile);
+    if (layout.save(m_dock.SavePerspective().ToStdString()) != 0 && !layout.failureTold())
         m_report("Window layout", "The window layout could not be saved in " + m_settingsFile + ".");
     Destroy();
 }

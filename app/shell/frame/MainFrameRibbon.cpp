@@ -70,7 +70,8 @@ void MainFrame::createRibbon(RibbonOptions options)
     m_ribbonHost = std::make_unique<FrameRibbonHost>(*this);
     options.look = LayoutStore(m_settingsFile).loadLook().value_or(kDefaultApplicationLook);
     options.storeLook = [file = m_settingsFile, report = m_report](int look) {
-        if (LayoutStore(file).saveLook(look) != 0)
+        LayoutStore layout(file);
+        if (layout.saveLook(look) != 0 && !layout.failureTold())
             report("Style", "The ribbon's look could not be saved in " + file + ".");
     };
     m_ribbon = std::make_unique<Ribbon>(this, *m_ribbonHost, m_routes, std::move(options), m_report);

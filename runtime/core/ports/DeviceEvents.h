@@ -21,6 +21,7 @@ public:
     }
 
     const std::string* linkName() const override { return portName.empty() ? nullptr : &portName; }
+    std::size_t byteCount() const override { return bytes.size(); }
     const std::uint8_t* data() const { return bytes.data(); }
     std::size_t length() const { return bytes.size(); }
 

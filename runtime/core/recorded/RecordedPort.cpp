@@ -26,9 +26,15 @@ RecordedPort::~RecordedPort()
     stopThread();
 }
 
-std::uint64_t RecordedPort::seconds(std::uint64_t time) const
+std::uint64_t RecordedPort::seconds(std::uint64_t index, std::uint64_t time) const
 {
-    return time > m_startTime ? (time - m_startTime) / kTimeUnitsPerSecond : 0;
+    std::uint64_t skipped = 0;
+    const auto after = std::upper_bound(m_jumps.begin(), m_jumps.end(), index,
+        [](std::uint64_t value, const std::pair<std::uint64_t, std::uint64_t>& jump) { return value < jump.first; });
+    if (after != m_jumps.begin())
+        skipped = std::prev(after)->second;
+    const std::uint64_t elapsed = time > m_startTime ? time - m_startTime : 0;
+    return elapsed > skipped ? (elapsed - skipped) / kTimeUnitsPerSecond : 0;
 }
 
 int RecordedPort::open(const char* path)
@@ -53,12 +59,24 @@ int RecordedPort::open(const char* path)
         if (result != 0)
             return result;
         const std::uint64_t count = m_doc.end().index();
+        m_jumps.clear();
         if (count > 0) {
             m_startTime = m_doc.begin()->timestamp();
             m_endTime = m_doc.iteratorAt(count - 1)->timestamp();
+            // The jumps the replay passes over without a pause are no part of the duration.
+            std::uint64_t skipped = 0;
+            QuorKitLib::EBLTimeStamp previous {};
+            for (auto it = m_doc.begin(); it != m_doc.end(); ++it) {
+                const QuorKitLib::EBLTimeStamp stamp = it->timeStamp();
+                if (it.index() > 0 && isRecordedTimeJump(previous, stamp)) {
+                    skipped += stamp.time - previous.time;
+                    m_jumps.emplace_back(it.index(), skipped);
+                }
+                previous = stamp;
+            }
         }
         m_status.elementCount = m_doc.size();
-        m_status.duration = seconds(m_endTime);
+        m_status.duration = count > 0 ? seconds(count - 1, m_endTime) : 0;
         snapshot = m_status;
     }
     notifyReplayObservers(snapshot);
@@ -211,7 +229,7 @@ void RecordedPort::replay()
             m_currentTime = element.timestamp();
             m_status.playing = true;
             m_status.elementIndex = m_position.index();
-            m_status.position = seconds(m_currentTime);
+            m_status.position = seconds(m_position.index(), m_currentTime);
             seeks = m_seeks;
         }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace DeviceLib {
 class IQuorThread;
@@ -65,7 +67,9 @@ private:
     void notifyReplayObservers(const ReplayStatus& status);
     void stopThread();
     bool onReplayThread() const { return m_replayThreadId.load() == std::this_thread::get_id(); }
-    std::uint64_t seconds(std::uint64_t time) const;
+    // Seconds of recorded time from the first element to the element at index (of that time),
+    // leaving out the jumps the replay skips.
+    std::uint64_t seconds(std::uint64_t index, std::uint64_t time) const;
 
     QuorKitLib::EBLDoc m_doc;
 
@@ -75,6 +79,9 @@ private:
     std::uint64_t m_startTime = 0;
     std::uint64_t m_endTime = 0;
     std::uint64_t m_currentTime = 0;
+    // Per skipped time jump: the index of the element after it and the recorded time skipped
+    // up to and including it.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_jumps;
     ReplayStatus m_status;
     QuorKitLib::EBLDoc::iterator m_position;
     // Counts seeks, so the replay can tell that the position was moved under it.

@@ -12,7 +12,9 @@ socat_pid="" simulator_pid="" first_pid=""
 finish() {
   [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
-  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  # socat may put off its exit on SIGTERM for good (one that comes while it sets up), and the
+  # wait below would wait with it; its links go with the folder.
+  [ -n "$socat_pid" ] && kill -KILL "$socat_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }

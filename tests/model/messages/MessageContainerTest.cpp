@@ -98,6 +98,38 @@ TEST(MessageContainer, HistoryIsBoundedWhileRowsKeepTheNewestOfEachKey)
     EXPECT_EQ(missing.received[0], first);
 }
 
+// Every message a new source/message pair: the rows stop at their limit, the keys updated
+// longest ago make room and are counted, and the rows stay in key order.
+TEST(MessageContainer, RowsAreBoundedGivingUpTheKeysUpdatedLongestAgo)
+{
+    auto c = std::make_shared<MessageContainer>("Live", "Live", 100, 0, 4);
+    for (std::uint8_t source = 10; source < 16; ++source)
+        c->onMessageObject(wind(source));
+    c->update();
+    EXPECT_EQ(c->rowCount(), 4u);
+    EXPECT_EQ(c->evictedCount(), 2u);
+    // 12 is updated again, so 13 is now the one updated longest ago.
+    c->onMessageObject(wind(12, 500));
+    c->onMessageObject(wind(20));
+    c->update();
+    ASSERT_EQ(c->rowCount(), 4u);
+    EXPECT_EQ(c->evictedCount(), 3u);
+    std::vector<std::string> sources;
+    for (std::size_t row = 0; row < c->rowCount(); ++row)
+        sources.push_back(c->cellText(row, "Src"));
+    EXPECT_EQ(sources, (std::vector<std::string> { "12", "14", "15", "20" }));
+
+    // A long flood, taken in as the periodic update does, keeps the rows at the limit.
+    for (int i = 0; i < 20000; ++i) {
+        c->onMessageObject(std::make_shared<N2KMsg>(n2ktest::frameOf(
+            static_cast<std::uint32_t>(126208 + 256 * (i / 250)), { 0x01, 0x02 }, static_cast<std::uint8_t>(i % 250), 255, 2, 0)));
+        if (i % 100 == 99)
+            c->update();
+    }
+    EXPECT_EQ(c->rowCount(), 4u);
+    EXPECT_EQ(c->evictedCount(), 3u + 20000u);
+}
+
 TEST(MessageContainer, AStalledUpdateKeepsTheNewestQueuedMessagesAndCountsTheRest)
 {
     auto c = std::make_shared<MessageContainer>("Live", "Live", 10000, 3);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -91,15 +92,18 @@ private:
 // Received bytes of a named link (an IP device).
 class LinkEvent : public CountedEvent {
 public:
-    LinkEvent(int number, std::string link)
+    LinkEvent(int number, std::string link, std::size_t bytes = 0)
         : CountedEvent(number)
         , link_(std::move(link))
+        , bytes_(bytes)
     {
     }
     const std::string* linkName() const override { return &link_; }
+    std::size_t byteCount() const override { return bytes_; }
 
 private:
     std::string link_;
+    std::size_t bytes_;
 };
 
 class ThrowingObserver : public IActiveObjectObserver_s {
@@ -372,5 +376,90 @@ TEST_F(ActiveObjectTest, RegistrationAndPostsStraightAfterStartAreNotRefused)
         queue.stop();
     }
 }
+
+namespace {
+
+struct TurnCase {
+    const char* name;
+    int floodEvents; // waiting on the flooding link when the other link's answer comes
+    std::size_t bytesEach;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+} // namespace
+
+class ActiveObjectTurns : public ActiveObjectTest, public ::testing::WithParamInterface<TurnCase> { };
+
+// The worker is held while a link floods the queue, as a worker short of time is; then another
+// link's answer and an event of no link are posted. Each waits for one turn of the flood at
+// most, never for the flood's whole backlog, and every lane keeps its own order.
+TEST_P(ActiveObjectTurns, AnotherLinksAnswerWaitsForOneTurnOfAFloodAtMost)
+{
+    const TurnCase& c = GetParam();
+    constexpr int kAnswer = 100000;
+    constexpr int kTick = 200000;
+    // Declared first: a failed assertion stops the queue before the observer goes away.
+    RecordingObserver observer;
+    // Room for every case's flood within one link's share.
+    ActiveObject wide("RuntimeAO_Wide", 10 * ActiveObject::kDefaultCapacity);
+    wide.start();
+    while (!wide.isRunning())
+        std::this_thread::yield();
+    ASSERT_TRUE(wide.registerObserver(&observer));
+    observer.hold();
+    struct Release {
+        RecordingObserver& observer;
+        ~Release() { observer.release(); }
+    } releaseOnFailure { observer };
+    ASSERT_TRUE(wide.post(new CountedEvent(0), "held"));
+    ASSERT_TRUE(observer.waitInside());
+    for (int i = 1; i <= c.floodEvents; ++i)
+        ASSERT_TRUE(wide.post(new LinkEvent(i, "10.0.0.1", c.bytesEach), "flood"));
+    ASSERT_TRUE(wide.post(new LinkEvent(kAnswer, "10.0.0.2", 20), "answer"));
+    ASSERT_TRUE(wide.post(new CountedEvent(kTick), "tick"));
+    observer.release();
+    ASSERT_TRUE(observer.waitForCount(static_cast<std::size_t>(c.floodEvents) + 3));
+    wide.stop();
+
+    const std::vector<int> seen = observer.seen();
+    std::size_t floodBytesBeforeAnswer = 0;
+    std::size_t floodBytesBeforeTick = 0;
+    bool answered = false;
+    bool ticked = false;
+    int lastFlood = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        if (seen[i] == kAnswer) {
+            answered = true;
+        } else if (seen[i] == kTick) {
+            ticked = true;
+        } else {
+            EXPECT_EQ(seen[i], lastFlood + 1) << "the flooding link's events in their order";
+            lastFlood = seen[i];
+            const std::size_t cost = std::max<std::size_t>(1, c.bytesEach);
+            floodBytesBeforeAnswer += answered ? 0 : cost;
+            floodBytesBeforeTick += ticked ? 0 : cost;
+        }
+    }
+    EXPECT_EQ(lastFlood, c.floodEvents);
+    // One turn: up to kTurnBytes, overshot by the last event taken.
+    const std::size_t oneTurn = ActiveObject::kTurnBytes + std::max<std::size_t>(1, c.bytesEach) - 1;
+    const std::size_t backlog = static_cast<std::size_t>(c.floodEvents) * std::max<std::size_t>(1, c.bytesEach);
+    EXPECT_LE(floodBytesBeforeAnswer, std::min(oneTurn, backlog)) << "of " << backlog << " bytes of the flood";
+    EXPECT_LE(floodBytesBeforeTick, std::min(oneTurn, backlog)) << "of " << backlog << " bytes of the flood";
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, ActiveObjectTurns,
+    ::testing::Values(
+        // A link's whole share of full TCP reads.
+        TurnCase { "ReadsOf1500Bytes", static_cast<int>(ActiveObject::kDefaultCapacity / ActiveObject::kLinkShareDivisor), 1500 },
+        TurnCase { "ReadsLargerThanATurn", 50, 3 * ActiveObject::kTurnBytes },
+        TurnCase { "SingleBytes", 2 * static_cast<int>(ActiveObject::kTurnBytes), 1 },
+        // Events carrying no bytes still count.
+        TurnCase { "NoBytes", 2 * static_cast<int>(ActiveObject::kTurnBytes), 0 }),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 } // namespace active_object_test_cases

@@ -348,6 +348,12 @@ bool BootloaderSimulator::handle(const Bytes& received)
     std::int32_t error = 0;
     std::unique_lock lock(m_mutex);
     if (request[0] == 0xA4) {
+        if (requestId == 0xA404 && in.size() >= 4) {
+            const std::uint32_t address = getLE(in, 0, 4);
+            ++m_programDbReads[address];
+            if (address >= m_silentProgramDbFrom)
+                return true;
+        }
         // The device's program answers these without a bootloader connection.
         const bool accepted = handleProgramDb(requestId, in, out);
         lock.unlock();
@@ -571,4 +577,17 @@ void BootloaderSimulator::shortenProgramDbReads(int count)
 {
     std::lock_guard lock(m_mutex);
     m_shortProgramDbReads = count;
+}
+
+void BootloaderSimulator::silenceProgramDbReadsFrom(std::uint32_t address)
+{
+    std::lock_guard lock(m_mutex);
+    m_silentProgramDbFrom = address;
+}
+
+int BootloaderSimulator::programDbReadsAt(std::uint32_t address) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_programDbReads.find(address);
+    return found != m_programDbReads.end() ? found->second : 0;
 }

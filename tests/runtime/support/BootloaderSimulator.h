@@ -116,8 +116,12 @@ public:
     void corruptCrcReplies(int count);
     // The next count ProgramDB reads answer one byte fewer than asked.
     void shortenProgramDbReads(int count);
+    // ProgramDB reads from the address on are never answered.
+    void silenceProgramDbReadsFrom(std::uint32_t address);
 
     int requestCount(std::uint16_t requestId) const;
+    // ProgramDB reads asked for at the address.
+    int programDbReadsAt(std::uint32_t address) const;
     int restarts() const { return m_restarts.load(); }
 
 private:
@@ -164,6 +168,8 @@ private:
     Bytes m_programDb;
     std::uint32_t m_programDbCrc = 0;
     int m_shortProgramDbReads = 0;
+    std::uint32_t m_silentProgramDbFrom = 0xFFFFFFFF;
+    std::map<std::uint32_t, int> m_programDbReads;
     int m_misreportErases = 0;
     int m_corruptCrcs = 0;
     std::uint16_t m_restartId = 0;

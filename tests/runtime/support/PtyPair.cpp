@@ -60,10 +60,16 @@ void PtyPair::end()
 {
     if (m_pid <= 0)
         return;
-    ::kill(m_pid, SIGTERM);
+    // Not SIGTERM: socat 1.7.4 puts off its exit on a signal that comes while it is still
+    // setting up (between making the links and its first wait for data) until its wait returns,
+    // and with no data coming it never does. SIGKILL always ends it; its pty ends close with the
+    // process, and the links it would have removed are removed here.
+    ::kill(m_pid, SIGKILL);
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_pid = -1;
+    ::unlink(m_near.c_str());
+    ::unlink(m_far.c_str());
 }
 
 TempFolder::TempFolder()

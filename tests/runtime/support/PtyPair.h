@@ -3,8 +3,8 @@
 #include <sys/types.h>
 
 // A pseudo-terminal pair made by socat, standing in for a serial cable: the links near and far
-// lead to the two ends. The pair lives until end() (or destruction) kills socat by its PID,
-// which looks to the near end like an adapter being unplugged.
+// lead to the two ends. The pair lives until end() (or destruction) kills socat by its PID and
+// removes the links, which looks to the near end like an adapter being unplugged.
 class PtyPair {
 public:
     // Makes the links in folder (which must exist).
@@ -20,7 +20,7 @@ public:
     bool ready() const { return m_ready; }
     const std::string& nearPath() const { return m_near; }
     const std::string& farPath() const { return m_far; }
-    // Kills socat and waits for it; the links go away with it.
+    // Kills socat, waits for it and removes the links.
     void end();
 
 private:

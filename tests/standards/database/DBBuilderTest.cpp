@@ -283,6 +283,22 @@ TEST(DBBuilderLoad, CorruptForeignOrOversizedImagesAreRefusedUnchanged)
     shortened.resize(200); // the CRC no longer ends it
     auto oversized = gatewayImage;
     oversized.resize(kDBStorageSize + 4, 0xFF);
+    // The database's size field below its own header, under a CRC that agrees.
+    auto undersized = gatewayImage;
+    {
+        std::uint32_t type = 0;
+        const std::uint8_t* database = nullptr;
+        ASSERT_TRUE(DBImage_detectType(undersized.data(), static_cast<std::uint32_t>(undersized.size()), &type, &database));
+        const std::size_t sizeField = static_cast<std::size_t>(database - undersized.data()) + 4;
+        const std::uint32_t tiny = 4;
+        for (int i = 0; i < 4; ++i)
+            undersized[sizeField + i] = static_cast<std::uint8_t>(tiny >> (8 * i));
+        const std::uint32_t crc
+            = DBImage_crc(undersized.data(), static_cast<std::uint32_t>(undersized.size() - 4));
+        for (int i = 0; i < 4; ++i)
+            undersized[undersized.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+        ASSERT_TRUE(DBImage_checkCrc(undersized.data(), static_cast<std::uint32_t>(undersized.size())));
+    }
     struct Case {
         const char* what;
         const std::vector<std::uint8_t>* bytes;
@@ -292,6 +308,7 @@ TEST(DBBuilderLoad, CorruptForeignOrOversizedImagesAreRefusedUnchanged)
         { "a flipped bit", &flipped, QVN_ERR_DB_IMAGE_CORRUPT },
         { "cut short", &shortened, QVN_ERR_DB_IMAGE_CORRUPT },
         { "longer than the image area", &oversized, QVN_ERR_DB_IMAGE_RANGE },
+        { "a database smaller than its header", &undersized, QVN_ERR_DB_IMAGE_CORRUPT },
         { "an engine monitor's", &engineImage, QVN_ERR_DB_WRONG_PRODUCT },
     };
     for (const Case& c : cases) {

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace quop_manager_test_cases {
 
@@ -221,6 +225,67 @@ TEST(QuopManagerWebFile, FindsTheMappedArchiveInsideTheWebFolderOnly)
     std::string out = "stale";
     EXPECT_EQ(catalogue.findWebFile(firmware, out), 0);
     EXPECT_EQ(out, "");
+}
+
+namespace {
+
+// Stops the catalogue's loading thread while it opens a file, until released.
+class HoldingLogger : public CommonLib::Logger {
+public:
+    HoldingLogger()
+        : CommonLib::Logger(false)
+    {
+    }
+    void logf(int, const char* format, ...) override
+    {
+        if (std::strncmp(format, "Opening file", 12) != 0)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_holding = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+    void waitUntilHolding()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_holding; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_released = false;
+};
+
+} // namespace
+
+// A file that takes long to open holds up its own loading, not every other look-up.
+TEST(QuopManagerLoad, LookUpsGoOnWhileAFileIsBeingOpened)
+{
+    Shared shared;
+    writeProductFirmware(shared.quop("a_good.quop"), 2000);
+    QuopManager catalogue(shared.folders);
+    auto logger = std::make_shared<HoldingLogger>();
+    std::thread loading([&] { catalogue.loadFolder(logger); });
+    logger->waitUntilHolding();
+    auto lookUp = std::async(std::launch::async, [&] {
+        return std::make_pair(catalogue.paths(), catalogue.failures().size());
+    });
+    const bool answered = lookUp.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    logger->release();
+    loading.join();
+    ASSERT_TRUE(answered) << "a look-up waited for the file being opened";
+    const auto [paths, failures] = lookUp.get();
+    EXPECT_EQ(paths, std::vector<std::string> { shared.quop("a_good.quop") });
+    EXPECT_EQ(failures, 0u);
+    EXPECT_EQ(catalogue.paths(), std::vector<std::string> { shared.quop("a_good.quop") });
 }
 
 } // namespace quop_manager_test_cases

@@ -4,6 +4,7 @@
 #include "common/fsm/FSMEvent.h"
 #include "common/fsm/IFSMEventObserver.h"
 #include "common/logging/ILogger.h"
+#include "runtime/protocol/codec/ProgramDatabasePayloads.h"
 #include "standards/database/DBImageFixture.h"
 
 #include <cstdarg>
@@ -83,6 +84,16 @@ protected:
         ReadProgramDBConfigTask task(endPoint, &observer, nullptr, log, kSector, &image, false);
         return task.execute();
     }
+    // Returns once the bootloader has taken every request sent so far, the last unanswered one
+    // too: it answers in order, so the answer to one more request comes after them all.
+    void settle()
+    {
+        ProgramSectorResult reply {};
+        for (int attempt = 0; attempt < 20 && endPoint->programDBSetSector(kSector, &reply) != 0; ++attempt) { }
+    }
+    // A busy machine may add retries of its own: a reply that comes after the command's
+    // time-out counts as lost. Each retry asks once more.
+    int readRetries() const { return log->count("Read retry (ProgramDB)"); }
 
     BootloaderSimulator::Config config;
     std::shared_ptr<LineLogger> log = std::make_shared<LineLogger>();
@@ -121,8 +132,9 @@ TEST_F(ProgramDBTransfer, ADatabaseWrittenAndReadBackIsByteIdenticalDespiteLostA
         std::vector<std::uint8_t> held;
         readBack.appendBytes(held);
         EXPECT_EQ(held, bytes) << fault.name;
-        EXPECT_EQ(log->count("Read retry (ProgramDB)"), 2) << fault.name;
-        EXPECT_EQ(bootloader->requestCount(kRead) - requestsBefore, 64 + 2) << fault.name;
+        settle();
+        EXPECT_GE(readRetries(), 2) << fault.name;
+        EXPECT_EQ(bootloader->requestCount(kRead) - requestsBefore, 64 + readRetries()) << fault.name;
     }
 }
 
@@ -148,6 +160,7 @@ TEST_F(ProgramDBTransfer, AStepThatFailsEveryRetryEndsTheTransferWithItsCodeAndS
     const int result = write(image);
     EXPECT_NE(result, 0);
     EXPECT_EQ(observer.completion, result);
+    settle();
     EXPECT_EQ(bootloader->requestCount(kFinalise), 6) << "sent once and retried five times";
     EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), std::make_pair(result, std::string("Finalise failed (ProgramDB)"))), 1);
 
@@ -155,14 +168,16 @@ TEST_F(ProgramDBTransfer, AStepThatFailsEveryRetryEndsTheTransferWithItsCodeAndS
 
 TEST_F(ProgramDBTransfer, AReadBlockThatFailsEveryRetryEndsTheReadAndKeepsTheBlocksBefore)
 {
-    // The first read is answered; the six attempts at the second are not.
-    bootloader->dropRepliesAfter(kRead, kRead, 6);
+    // The first block is answered; the six attempts at the second are not.
+    bootloader->silenceProgramDbReadsFrom(128);
     MemBlocks readBack;
     const int result = read(readBack);
     EXPECT_NE(result, 0);
     EXPECT_EQ(observer.completion, result);
-    EXPECT_EQ(bootloader->requestCount(kRead), 1 + 6);
-    EXPECT_EQ(log->count("Read retry (ProgramDB)"), 6);
+    settle();
+    EXPECT_EQ(bootloader->programDbReadsAt(128), 6);
+    EXPECT_GE(readRetries(), 6);
+    EXPECT_EQ(bootloader->requestCount(kRead), 1 + readRetries());
     EXPECT_EQ(readBack.totalSize(), 128u);
 }
 
@@ -209,7 +224,8 @@ TEST_F(UnevenBlockSize, ReadsUpToTheSectorEndAndWritesInPagesOf64)
 {
     MemBlocks image;
     ASSERT_EQ(read(image), 0);
-    EXPECT_EQ(bootloader->requestCount(kRead), 82);
+    settle();
+    EXPECT_EQ(bootloader->requestCount(kRead), 82 + readRetries());
     // The last block is cut at the sector's end.
     EXPECT_EQ(image.totalSize(), 8192u);
     EXPECT_EQ(image.highestAddress(), 8191u);

@@ -132,6 +132,52 @@ TEST(IntelHexParser, RecordsPlaceBytesWhereTheAddressesSay)
     EXPECT_EQ(longest.totalSize(), 1u);
 }
 
+// Records come in any order: the image is the same, and of two records at one address the
+// later in the text wins, as it would had they been added one by one.
+TEST(IntelHexParser, RecordOrderDoesNotChangeTheImage)
+{
+    std::string ascending;
+    std::string descending;
+    for (std::uint16_t i = 0; i < 200; ++i) {
+        ascending += record(0, static_cast<std::uint16_t>(4 * i), { static_cast<std::uint8_t>(i), 0xAA });
+        descending += record(0, static_cast<std::uint16_t>(4 * (199 - i)), { static_cast<std::uint8_t>(199 - i), 0xAA });
+    }
+    MemBlocks up;
+    MemBlocks down;
+    parse(ascending + endOfFile, up);
+    parse(descending + endOfFile, down);
+    EXPECT_EQ(down.blockCount(), 200u);
+    EXPECT_EQ(contents(down), contents(up));
+    EXPECT_TRUE(down.compare(up));
+
+    MemBlocks replaced;
+    parse(record(0, 0x20, { 1, 2 }) + record(0, 0x10, { 7 }) + record(0, 0x20, { 3, 4 }) + endOfFile, replaced);
+    EXPECT_EQ(replaced.read_u16(0x20), 0x0403);
+
+    // A fault keeps the records before it, in address order, and is the fault reported.
+    MemBlocks partial;
+    try {
+        parse(record(0, 0x30, { 5 }) + record(0, 0x10, { 6 }) + ":0100200000FF\n" + endOfFile, partial);
+        FAIL() << "a bad checksum was read";
+    } catch (const CommonLib::QuorErr& error) {
+        EXPECT_EQ(error.code(), QVN_ERR_HEX_CHECKSUM);
+    }
+    EXPECT_EQ(partial.blockCount(), 2u);
+    EXPECT_EQ(partial.read_u8(0x10), 6);
+
+    // Overlapping records are refused whatever their order.
+    for (const std::string& text : { record(0, 0x10, { 1, 2 }) + record(0, 0x11, { 3 }),
+             record(0, 0x11, { 3 }) + record(0, 0x10, { 1, 2 }) }) {
+        MemBlocks image;
+        try {
+            parse(text + endOfFile, image);
+            FAIL() << "overlapping records were read";
+        } catch (const CommonLib::QuorErr& error) {
+            EXPECT_EQ(error.code(), QVN_ERR_MEM_OVERLAP);
+        }
+    }
+}
+
 TEST(IntelHexParser, RefusesMalformedText)
 {
     std::string tooLong = record(0, 0x100, Bytes(255, 0xAB));

@@ -6,7 +6,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace programmer_test_cases {
 
@@ -42,14 +44,32 @@ public:
         std::lock_guard lock(m_lock);
         return m_lines.empty() ? std::string() : m_lines.back().second;
     }
+    // From here until release(), a line from any other thread than the caller's waits before it
+    // is kept: a run's worker stops at its first line, however soon it would have ended.
+    void holdOtherThreads()
+    {
+        std::lock_guard lock(m_lock);
+        m_holder = std::this_thread::get_id();
+        m_holding = true;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_lock);
+        m_holding = false;
+        m_released.notify_all();
+    }
 
 private:
     void add(int code, std::string text)
     {
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
+        m_released.wait(lock, [this] { return !m_holding || std::this_thread::get_id() == m_holder; });
         m_lines.emplace_back(code, std::move(text));
     }
     std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_holding = false;
+    std::thread::id m_holder;
     std::vector<std::pair<int, std::string>> m_lines;
 };
 
@@ -118,11 +138,18 @@ TEST_F(ProgrammerRuns, AnOperationNeedingTheProductImageIsRefusedWithoutStarting
 
 TEST_F(ProgrammerRuns, ASecondRunWhileOneIsUnderWayIsRefused)
 {
+    // The first run's worker waits at its first line until the second run has been asked for.
+    engineer->holdOtherThreads();
+    struct Release {
+        LineLogger& logger;
+        ~Release() { logger.release(); }
+    } release { *engineer };
     ASSERT_TRUE(programmer.setBootloaderSerialNumber(false, 0x01020304));
     EXPECT_FALSE(programmer.setBootloaderHardwareId(true, 0x00040002));
     EXPECT_TRUE(engineer->has(0, "Programmer::setBootloaderHardwareId > Already in progress..."));
     EXPECT_TRUE(customer->has(0, "Programmer> Operation already in progress..."));
     // The first run goes on to its end.
+    engineer->release();
     ASSERT_TRUE(until([&] { return !programmer.isRunning(); }));
     EXPECT_EQ(programmer.lastRunResult(), 0);
     const auto block = bootloader->characterisation();

@@ -91,9 +91,12 @@ TEST_F(FileAppSettingsTest, FlagsAreStoredAsTrueOrFalse)
 
 TEST_F(FileAppSettingsTest, OnlyTheExactTextTrueTurnsAFlagOn)
 {
+    // The file is read once per start: each text in a file of its own.
+    int n = 0;
     for (const char* text : { "TRUE", "True", "1", "yes", " true" }) {
-        storeByHand(std::string(R"({"app_settings": {"unlock_advanced": ")") + text + R"("}})");
-        EXPECT_FALSE(settings.getUnlockAdvanced()) << text;
+        const std::string path = user.path("flag" + std::to_string(++n) + ".json");
+        std::ofstream(path) << std::string(R"({"app_settings": {"unlock_advanced": ")") + text + R"("}})";
+        EXPECT_FALSE(FileAppSettings(path).getUnlockAdvanced()) << text;
     }
 }
 

@@ -130,12 +130,13 @@ TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
 {
     TempFolder folder;
     const std::string file = folder.path() + "/settings.json";
-    Shell::LayoutStore store(file);
-    EXPECT_FALSE(store.load());
     {
         std::ofstream out(file);
         out << R"({"app_settings":{"com_port":"/dev/ttyUSB0"}})";
     }
+    // The file is read once, when first used.
+    Shell::LayoutStore store(file);
+    EXPECT_FALSE(store.load());
     ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|"), 0);
     EXPECT_EQ(store.load().value_or(""), "layout2|name=deviceList;dir=4|");
     std::ifstream in(file);

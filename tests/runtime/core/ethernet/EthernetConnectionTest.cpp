@@ -5,6 +5,8 @@
 #include "runtime/core/connection/IConnectionObserver.h"
 #include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/core/ethernet/EthernetPort.h"
+#include "runtime/core/IActiveObjectObserver_s.h"
+#include "runtime/core/ports/DeviceEvents.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/framing/ip/IPDeserialiser.h"
@@ -20,6 +22,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <latch>
+#include <map>
+#include <optional>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,8 +40,34 @@ namespace {
 // The device port that makes a device speak bare BST messages.
 constexpr std::uint16_t kLegacyDevicePort = 987;
 
+// The bytes each device's port has handed on to the runtime's queue, by device address.
+class PassedOnBytes {
+public:
+    void add(const std::string& address, std::size_t count)
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes[address] += count;
+        m_changed.notify_all();
+    }
+    std::size_t of(const std::string& address)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes[address];
+    }
+    bool waitForMore(const std::string& address, std::size_t than)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_bytes[address] > than; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::size_t> m_bytes;
+};
+
 // Links every device port to one loopback port when asked to, so that a device "on port 987"
-// can be a simulator on a port of its own choosing.
+// can be a simulator on a port of its own choosing; counts what each port hands on.
 class TestEthernetConnection : public EthernetConnection {
 public:
     explicit TestEthernetConnection(ActiveObject* events)
@@ -46,26 +76,36 @@ public:
     }
 
     std::atomic<std::uint16_t> linkAllTo { 0 };
+    PassedOnBytes passedOn;
 
 protected:
     std::shared_ptr<EthernetPort> makePort(const std::string& protocol, const std::string& mode) override
     {
         class Redirected : public EthernetPort {
         public:
-            Redirected(const std::string& protocol, const std::string& mode, std::uint16_t target)
+            Redirected(const std::string& protocol, const std::string& mode, std::uint16_t target, PassedOnBytes& passedOn)
                 : EthernetPort(protocol, mode)
                 , m_target(target)
+                , m_passedOn(passedOn)
             {
             }
             int openClient(const char* address, std::uint16_t port) override
             {
                 return EthernetPort::openClient(address, m_target != 0 ? m_target : port);
             }
+            void onData(std::string remote, const void* data, std::size_t length) override
+            {
+                const std::string address = remote;
+                EthernetPort::onData(std::move(remote), data, length);
+                // Counted once the chunk is in the queue.
+                m_passedOn.add(address, length);
+            }
 
         private:
             std::uint16_t m_target;
+            PassedOnBytes& m_passedOn;
         };
-        return std::make_shared<Redirected>(protocol, mode, linkAllTo.load());
+        return std::make_shared<Redirected>(protocol, mode, linkAllTo.load(), passedOn);
     }
 };
 
@@ -444,8 +484,76 @@ Bytes withExtensionWord(Bytes header)
 
 } // namespace
 
+// Watches the runtime's worker: the received bytes it hands on, by link, and where a device's
+// bytes came among them. On request it holds the worker inside its next event, as a worker
+// that gets no time does.
+class WorkerWatch : public IActiveObjectObserver_s {
+public:
+    explicit WorkerWatch(std::string flooding)
+        : m_flooding(std::move(flooding))
+    {
+    }
+    void onEvent(ActiveObjectEvent* event) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (const auto* data = dynamic_cast<DeviceDataEvent*>(event)) {
+            if (data->portName == m_flooding)
+                m_floodBytes += data->length();
+            else if (!m_floodBytesAtOther)
+                m_floodBytesAtOther = m_floodBytes;
+        }
+        m_held = m_holding;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_holding; });
+        m_held = false;
+    }
+    bool hold()
+    {
+        std::unique_lock lock(m_mutex);
+        m_holding = true;
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_held; });
+    }
+    // Lets the worker go on; answers the flooding link's bytes handed on so far.
+    std::size_t release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+        m_floodBytesAtOther.reset();
+        m_changed.notify_all();
+        return m_floodBytes;
+    }
+    // The flooding link's bytes handed on before another link's first bytes since the release;
+    // empty when those did not come.
+    std::optional<std::size_t> waitForOther()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_floodBytesAtOther.has_value(); });
+        return m_floodBytesAtOther;
+    }
+
+private:
+    const std::string m_flooding;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_held = false;
+    std::size_t m_floodBytes = 0;
+    std::optional<std::size_t> m_floodBytesAtOther;
+};
+
+// Polls a condition that no notice announces.
+template <typename Done> bool eventually(Done done)
+{
+    for (int i = 0; i < 30000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
 // One device that floods its link with hostile bytes must not keep another device's answers
-// from their commands, nor make the runtime keep what it sends.
+// from their commands, nor make the runtime keep what it sends. How long the worker takes over
+// the flood depends on the machine and its load; what is measured is whose bytes it takes
+// first: with the flood's whole share of the queue waiting, the other device's bytes wait
+// for one turn of it at most.
 class EthernetConnectionFlood : public EthernetConnectionTest, public ::testing::WithParamInterface<FloodCase> { };
 
 TEST_P(EthernetConnectionFlood, HonestDeviceKeepsAnsweringAndNothingPilesUp)
@@ -460,17 +568,40 @@ TEST_P(EthernetConnectionFlood, HonestDeviceKeepsAnsweringAndNothingPilesUp)
     const auto honestEnd = connection.connectDevice(honest.host(), honest.port());
     ASSERT_NE(hostileEnd, nullptr);
     ASSERT_NE(honestEnd, nullptr);
+    WorkerWatch watch("127.0.0.1");
+    ASSERT_TRUE(events.registerObserver(&watch));
+    struct Unwatch {
+        ActiveObject& events;
+        WorkerWatch& watch;
+        ~Unwatch()
+        {
+            watch.release();
+            events.unregisterObserver(&watch);
+        }
+    } unwatch { events, watch };
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    int answered = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // One turn: the turn's bytes, overshot by one read at most.
+    const std::size_t oneTurn = ActiveObject::kTurnBytes + DeviceLib::BoostTCPClient::kReadBufferSize - 1;
+    const std::size_t share = ActiveObject::kDefaultCapacity / ActiveObject::kLinkShareDivisor;
+    for (std::uint8_t round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(watch.hold());
+        // The flood's reads are refused once its share of the queue is full.
+        const std::size_t refused = events.droppedCount();
+        ASSERT_TRUE(eventually([&] { return events.droppedCount() > refused; })) << "the peer floods";
+        const std::size_t honestBefore = connection.passedOn.of(honest.host());
+        honest.sendMessage(Bytes { 0x11, 0x02, 0x01, round });
+        ASSERT_TRUE(connection.passedOn.waitForMore(honest.host(), honestBefore));
+
+        const std::size_t floodAtRelease = watch.release();
+        const auto floodAtHonest = watch.waitForOther();
+        ASSERT_TRUE(floodAtHonest.has_value()) << "the honest bytes were handled";
+        const std::size_t floodAhead = *floodAtHonest - floodAtRelease;
+        EXPECT_LE(floodAhead, oneTurn) << "round " << int(round) << ": of " << share << " reads of the flood waiting";
+        RecordProperty("flood_bytes_ahead_" + std::to_string(round), std::to_string(floodAhead));
         ASSERT_TRUE(answersAs(*honestEnd, 2222)) << "after " << hostile.bytesSent() << " hostile bytes";
-        ++answered;
     }
-    EXPECT_GT(answered, 0);
-    EXPECT_GT(hostile.bytesSent(), 1u << 20) << "the peer did flood";
+    ASSERT_TRUE(eventually([&] { return hostile.bytesSent() > 1u << 20; })) << "the peer did flood";
     RecordProperty("hostile_bytes", std::to_string(hostile.bytesSent()));
-    RecordProperty("answers", answered);
     hostile.stop();
     // With the link quiet and one more answer through, the hostile reader has had its bytes.
     ASSERT_TRUE(answersAs(*honestEnd, 2222));

@@ -205,6 +205,16 @@ TEST_F(RecordedPortTest, JumpInTimeBeyondAnHourIsReportedAndSkipped)
     const ReplayStatus end = port.status();
     EXPECT_EQ(end.skippedTimeJumps, 1u);
     EXPECT_FALSE(end.playing);
+    // The skipped jump is no part of the duration or the position.
+    EXPECT_EQ(end.duration, 0u);
+    EXPECT_EQ(end.position, 0u);
+
+    // Time on either side of a jump counts.
+    ASSERT_EQ(port.open(log(timeElement(t0) + kA + timeElement(t0 + 3 * kSecond) + kB + timeElement(far) + kC
+                            + timeElement(far + 4 * kSecond) + kA)
+                            .c_str()),
+        0);
+    EXPECT_EQ(port.status().duration, 7u);
 }
 
 TEST_F(RecordedPortTest, StopsBeforeAnyStartAndDestructionDuringAPauseReturn)

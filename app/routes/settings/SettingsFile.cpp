@@ -1,0 +1,308 @@
+#include "app/routes/settings/SettingsFile.h"
+
+#include "common/errors/QVNErrorCode.h"
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+// The sections other parts of the program keep their values in; each must be a JSON object.
+const char* const sections[] = { "app_settings", "workspace", "list_views" };
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes the text beside the file and renames it over the file, so that readers see either
+// the old or the new settings, never a part.
+bool replaceFile(const std::string& filePath, const std::string& text)
+{
+    const std::filesystem::path path(filePath);
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    const std::string temporary = filePath + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), filePath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Reads at most limit + 1 bytes, so that an oversized file is known without reading it all.
+bool readUpTo(int fd, std::size_t limit, std::string& text)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > limit)
+            return true;
+    }
+}
+
+std::string timeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// A section is a JSON object: no text of its own and no unnamed (array) members.
+bool isObject(const pt::ptree& node)
+{
+    if (!node.data().empty())
+        return false;
+    for (const auto& child : node)
+        if (child.first.empty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool jsonNestingWithin(const std::string& text, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<SettingsFile> SettingsFile::forPath(const std::string& filePath)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<SettingsFile>> open;
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (auto existing = open[filePath].lock())
+        return existing;
+    auto created = std::make_shared<SettingsFile>(filePath);
+    open[filePath] = created;
+    return created;
+}
+
+SettingsFile::SettingsFile(std::string filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+std::string SettingsFile::get(const pt::ptree::path_type& path)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    return m_tree.get<std::string>(path, "");
+}
+
+int SettingsFile::put(const pt::ptree::path_type& path, const std::string& value)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    if (m_cannotBeReplaced)
+        return QVN_ERR_SETTINGS_WRITE;
+    // A write that fails changes nothing, in the file or here.
+    pt::ptree changed = m_tree;
+    changed.put(path, value);
+    return writeChanged(std::move(changed));
+}
+
+std::optional<pt::ptree> SettingsFile::getChild(const pt::ptree::path_type& path)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    const auto child = m_tree.get_child_optional(path);
+    return child ? std::optional<pt::ptree>(*child) : std::nullopt;
+}
+
+int SettingsFile::putChild(const pt::ptree::path_type& path, const pt::ptree& child)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    if (m_cannotBeReplaced)
+        return QVN_ERR_SETTINGS_WRITE;
+    pt::ptree changed = m_tree;
+    try {
+        changed.put_child(path, child);
+    } catch (const pt::ptree_error&) {
+        return QVN_ERR_SETTINGS_WRITE;
+    }
+    return writeChanged(std::move(changed));
+}
+
+int SettingsFile::writeChanged(pt::ptree changed)
+{
+    std::ostringstream text;
+    try {
+        pt::write_json(text, changed);
+    } catch (const pt::ptree_error&) {
+        return QVN_ERR_SETTINGS_WRITE;
+    }
+    if (!replaceFile(m_filePath, text.str()))
+        return QVN_ERR_SETTINGS_WRITE;
+    m_tree = std::move(changed);
+    return QVN_SUCCESS;
+}
+
+std::string SettingsFile::takeProblem()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    return std::exchange(m_problem, std::string());
+}
+
+bool SettingsFile::cannotBeReplaced()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    loadOnce();
+    return m_cannotBeReplaced;
+}
+
+void SettingsFile::loadOnce()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    load();
+    dropMisshapenSections();
+}
+
+void SettingsFile::load()
+{
+    // Not blocking: a pipe in the file's place must not hold the start until somebody writes.
+    const int fd = ::open(m_filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return; // never saved: the defaults
+        m_cannotBeReplaced = true;
+        m_problem = "The settings file " + m_filePath + " cannot be read (" + std::strerror(errno)
+            + "). The program starts with its default settings and cannot save them.";
+        return;
+    }
+    struct stat status {};
+    std::string text;
+    bool readable = ::fstat(fd, &status) == 0;
+    const bool regular = readable && S_ISREG(status.st_mode);
+    if (regular)
+        readable = readUpTo(fd, maxBytes, text);
+    ::close(fd);
+    if (!regular) {
+        m_cannotBeReplaced = true;
+        m_problem = "In place of the settings file " + m_filePath + " there is "
+            + (S_ISDIR(status.st_mode) ? "a folder" : "something that is not a file")
+            + ". The program starts with its default settings and cannot save them.";
+        return;
+    }
+    if (!readable) {
+        m_cannotBeReplaced = true;
+        m_problem = "The settings file " + m_filePath + " cannot be read (" + std::strerror(errno)
+            + "). The program starts with its default settings and cannot save them.";
+        return;
+    }
+    if (text.size() > maxBytes) {
+        keepAside("it is larger than any settings file (over 1 MiB)");
+        return;
+    }
+    if (!jsonNestingWithin(text, maxNesting)) {
+        keepAside("it nests deeper than any settings file");
+        return;
+    }
+    std::istringstream in(text);
+    try {
+        pt::read_json(in, m_tree);
+    } catch (const pt::ptree_error&) {
+        m_tree.clear();
+        keepAside("it is damaged");
+        return;
+    }
+    if (!isObject(m_tree)) {
+        m_tree.clear();
+        keepAside("it holds no set of values");
+    }
+}
+
+void SettingsFile::keepAside(const std::string& why)
+{
+    const std::string base = m_filePath + ".unreadable-" + timeStamp();
+    std::string aside = base;
+    for (int n = 2; std::filesystem::exists(aside) || std::filesystem::is_symlink(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    if (std::rename(m_filePath.c_str(), aside.c_str()) != 0) {
+        // Kept where it is, untouched: the values of this run are not saved over it.
+        m_cannotBeReplaced = true;
+        m_problem = "The settings file " + m_filePath + " cannot be used: " + why
+            + ". The program starts with its default settings and leaves the file as it is.";
+        return;
+    }
+    m_problem = "The settings file " + m_filePath + " cannot be used: " + why + ". It was kept as " + aside
+        + " and the program starts with its default settings.";
+}
+
+void SettingsFile::dropMisshapenSections()
+{
+    for (const char* name : sections) {
+        const auto section = m_tree.find(name);
+        if (section == m_tree.not_found() || isObject(section->second))
+            continue;
+        m_tree.erase(m_tree.to_iterator(section));
+        const std::string text = std::string("The section \"") + name + "\" of the settings file " + m_filePath
+            + " is not a set of values; it starts from its defaults.";
+        m_problem = m_problem.empty() ? text : m_problem + "\n" + text;
+    }
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A second start of the whole program under Xvfb while the first copy is stopped, while a local
+# process of the same user floods or stalls the single-instance socket, or after a lock file was
+# left naming another process or with a mode the program cannot open.
+#   run_second_start_test.sh PROGRAM SIMULATOR RECORDING CASE
+# CASE: stopped_first, hostile_peer, stale_lock, lock_mode
+set -u
+program=$1 simulator=$2 recording=$3 case=$4
+work=$(mktemp -d)
+socat_pid="" simulator_pid="" first_pid="" program_pid="" peer_pid=""
+finish() {
+  [ -n "$program_pid" ] && kill -CONT "$program_pid" 2>/dev/null
+  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
+  [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
+  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAILED ($case): $*"; cat "$work/first.err" "$work/second.err" 2>/dev/null; exit 1; }
+
+command -v socat >/dev/null || { echo "socat missing"; exit 77; }
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+printf 'leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+mkdir -p "$HOME"
+socket="$HOME/.QuorvelinToolkit-$(id -un).socket"
+lock="$HOME/.QuorvelinToolkit-$(id -un).lock"
+
+socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
+socat_pid=$!
+for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
+"$simulator" "$work/gateway" "$recording" &
+simulator_pid=$!
+
+case $case in
+  stale_lock) echo "$socat_pid" >"$lock"; echo "$socat_pid" >"$HOME/QuorvelinToolkit-$(id -un)" ;;
+  lock_mode) : >"$lock"; chmod 000 "$lock" ;;
+esac
+
+xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
+  >"$work/first.out" 2>"$work/first.err" &
+first_pid=$!
+for _ in $(seq 300); do [ -S "$socket" ] && break; sleep 0.1; done
+[ -S "$socket" ] || fail "the first copy did not start listening"
+for child in $(ps -o pid= --ppid "$first_pid"); do
+  [ "$(cat /proc/"$child"/comm 2>/dev/null)" = "quorvelin-toolk" ] && program_pid=$child
+done
+[ -n "$program_pid" ] || fail "the first copy's process was not found"
+
+# The second copy runs on the first one's X server: a second xvfb-run beside the tests that run
+# at the same time could wait for a display of its own.
+display=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
+xauthority=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^XAUTHORITY=//p')
+
+# The second copy: it must end within a few seconds whatever the first does.
+second_start() {
+  local start=$(date +%s)
+  DISPLAY=$display XAUTHORITY=$xauthority timeout 30 "$program" --screenshot "$work/second.png" \
+    >"$work/second.out" 2>"$work/second.err"
+  [ $? -ne 124 ] || fail "the second copy did not end"
+  [ $(( $(date +%s) - start )) -lt 15 ] || fail "the second copy took $(( $(date +%s) - start )) s to end"
+  [ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
+}
+
+case $case in
+  stopped_first)
+    kill -STOP "$program_pid"
+    second_start
+    grep -q 'running but not answering' "$work/second.err" || fail "the second copy did not say that the first does not answer"
+    kill -CONT "$program_pid" ;;
+  hostile_peer)
+    # One peer claims a huge message and keeps sending; another connects and says nothing.
+    python3 - "$socket" >"$work/peer.out" 2>&1 <<'PEER' &
+import socket, sys
+flood = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+flood.connect(sys.argv[1])
+idle = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+idle.connect(sys.argv[1])
+flood.sendall(b"\xff\xff\xff\xff" * 4)
+sent = 0
+try:
+    while sent < (1 << 30):
+        sent += flood.send(b"x" * 65536)
+    print("never dropped")
+except OSError:
+    print("dropped after", sent)
+PEER
+    peer_pid=$!
+    for _ in $(seq 300); do grep -q dropped "$work/peer.out" && break; sleep 0.1; done
+    grep -q 'dropped after' "$work/peer.out" || fail "the flooding peer was not dropped: $(cat "$work/peer.out")"
+    rss=$(awk '/^VmRSS/ {print $2}' /proc/"$program_pid"/status)
+    [ "$rss" -lt 1000000 ] || fail "the first copy grew to $rss kB"
+    second_start
+    grep -q 'running' "$work/second.err" && fail "the second copy could not reach the first" ;;
+  stale_lock | lock_mode)
+    second_start
+    grep -q 'running' "$work/second.err" && fail "the second copy could not reach the first"
+    [ "$case" = lock_mode ] && { [ -r "$lock" ] || fail "the lock file was not mended"; } ;;
+esac
+
+kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
+wait "$first_pid"
+status=$?
+first_pid="" program_pid=""
+[ $status -eq 0 ] || fail "the first copy ended with $status"
+[ -s "$work/shot.png" ] || fail "the first copy took no picture"
+[ ! -e "$socket" ] || fail "the single-instance socket was left behind"
+echo "second start test ($case) passed"

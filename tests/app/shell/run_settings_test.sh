@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The whole program under Xvfb, started with a settings file it cannot use: it must start at
+# once, tell the user once what was wrong, run with its defaults against the gateway simulator,
+# take its picture and close with status 0, keeping the user's file.
+#   run_settings_test.sh PROGRAM SIMULATOR RECORDING CASE
+# CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text
+set -u
+program=$1 simulator=$2 recording=$3 case=$4
+work=$(mktemp -d)
+socat_pid="" simulator_pid=""
+finish() {
+  [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
+  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAILED ($case): $*"; cat "$work/err" 2>/dev/null; exit 1; }
+
+command -v socat >/dev/null || { echo "socat missing"; exit 77; }
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+printf 'leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+settings="$XDG_CONFIG_HOME/Quorvelin/settings.json"
+mkdir -p "$HOME" "$(dirname "$settings")"
+
+case $case in
+  pipe) mkfifo "$settings" ;;
+  deep_nesting) head -c 3000000 /dev/zero | tr '\0' '[' >"$settings" ;;
+  truncated) printf '{"app_settings": {"unlock_advanced": "true", "ebl_logging_path": "/srv/lo' >"$settings" ;;
+  oversized) { printf '{"app_settings": {"ebl_logging_path": "'; head -c 8000000 /dev/zero | tr '\0' 'a'; printf '"}}'; } >"$settings" ;;
+  folder) mkdir "$settings" ;;
+  workspace_text) printf '{"app_settings": {"unlock_advanced": "true"}, "workspace": "x"}' >"$settings" ;;
+  *) fail "unknown case" ;;
+esac
+[ -f "$settings" ] && cp "$settings" "$work/original"
+
+socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
+socat_pid=$!
+for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
+"$simulator" "$work/gateway" "$recording" &
+simulator_pid=$!
+
+timeout 150 xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
+  >"$work/out" 2>"$work/err"
+status=$?
+[ $status -ne 124 ] || fail "the program did not end"
+[ $status -eq 0 ] || fail "the program ended with $status"
+[ -s "$work/shot.png" ] || fail "no screenshot"
+
+told=$(grep -c '^Settings: ' "$work/err")
+[ "$told" -eq 1 ] || fail "the user was told $told times"
+grep -q 'Window layout\|Style:' "$work/err" && fail "a failed save was told again"
+
+aside=$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep '^settings.json.unreadable-' || true)
+case $case in
+  pipe)
+    [ -p "$settings" ] || fail "the pipe was replaced"
+    grep -q 'not a file' "$work/err" || fail "the pipe was not named" ;;
+  folder)
+    [ -d "$settings" ] || fail "the folder was replaced"
+    grep -q 'a folder' "$work/err" || fail "the folder was not named" ;;
+  workspace_text)
+    [ -z "$aside" ] || fail "a readable file was put aside"
+    grep -q '"perspective"' "$settings" || fail "the layout was not saved"
+    grep -q '"unlock_advanced": "true"' "$settings" || fail "unlock_advanced was lost" ;;
+  *)
+    [ -n "$aside" ] || fail "the unreadable file was not kept"
+    cmp -s "$work/original" "$XDG_CONFIG_HOME/Quorvelin/$aside" || fail "the kept file differs from the user's"
+    grep -qF "$aside" "$work/err" || fail "the user was not told where the file was kept"
+    grep -q '"perspective"' "$settings" || fail "the settings of this run were not saved" ;;
+esac
+echo "settings test ($case) passed"
