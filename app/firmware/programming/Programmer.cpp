@@ -1,7 +1,7 @@
 #include "app/firmware/programming/Programmer.h"
 
 #include "app/firmware/images/MemBlocks.h"
-#include "app/firmware/programming/protocol/LinkCipher.h"
+#include "model/firmware/ciphers/LinkCipher.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"

@@ -1,6 +1,6 @@
 #include "runtime/support/BootloaderSimulator.h"
 
-#include "app/firmware/programming/protocol/LinkCipher.h"
+#include "model/firmware/ciphers/LinkCipher.h"
 #include "common/checksums/CRC32STM32.h"
 #include "common/support/ByteZoz.h"
 

@@ -3,7 +3,7 @@
 // report.
 #include "app/firmware/programming/BootloaderLink.h"
 
-#include "app/firmware/programming/protocol/LinkCipher.h"
+#include "model/firmware/ciphers/LinkCipher.h"
 #include "common/support/ByteZoz.h"
 
 

@@ -1,4 +1,4 @@
-#include "app/firmware/programming/protocol/LinkCipher.h"
+#include "model/firmware/ciphers/LinkCipher.h"
 
 #include "model/firmware/ciphers/CreateEncrypt.h"
 #include "common/errors/QVNErrorCode.h"
