@@ -10,6 +10,10 @@ namespace GuiTest {
 // Runs the GUI thread's queued events and window system events until done answers true or
 // timeout passed; answers done().
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return pumpUntil(done, std::chrono::milliseconds(timeoutMs));
+}
 // Runs queued events for about ms milliseconds.
 void pumpFor(int ms);
 // One round: the window system's events, the queued events and notices, then idle time (which
