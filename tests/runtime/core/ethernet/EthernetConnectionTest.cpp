@@ -23,12 +23,14 @@
 #include <condition_variable>
 #include <latch>
 #include <map>
+#include <memory>
 #include <optional>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace ethernet_connection_test_cases {
 
@@ -76,17 +78,19 @@ public:
     }
 
     std::atomic<std::uint16_t> linkAllTo { 0 };
-    PassedOnBytes passedOn;
+    // Shared with the ports: the connection's I/O thread may still hand a port bytes after this
+    // class's members are gone and before the base class has closed its ports.
+    std::shared_ptr<PassedOnBytes> passedOn = std::make_shared<PassedOnBytes>();
 
 protected:
     std::shared_ptr<EthernetPort> makePort(const std::string& protocol, const std::string& mode) override
     {
         class Redirected : public EthernetPort {
         public:
-            Redirected(const std::string& protocol, const std::string& mode, std::uint16_t target, PassedOnBytes& passedOn)
+            Redirected(const std::string& protocol, const std::string& mode, std::uint16_t target, std::shared_ptr<PassedOnBytes> passedOn)
                 : EthernetPort(protocol, mode)
                 , m_target(target)
-                , m_passedOn(passedOn)
+                , m_passedOn(std::move(passedOn))
             {
             }
             int openClient(const char* address, std::uint16_t port) override
@@ -98,12 +102,12 @@ protected:
                 const std::string address = remote;
                 EthernetPort::onData(std::move(remote), data, length);
                 // Counted once the chunk is in the queue.
-                m_passedOn.add(address, length);
+                m_passedOn->add(address, length);
             }
 
         private:
             std::uint16_t m_target;
-            PassedOnBytes& m_passedOn;
+            std::shared_ptr<PassedOnBytes> m_passedOn;
         };
         return std::make_shared<Redirected>(protocol, mode, linkAllTo.load(), passedOn);
     }
@@ -588,9 +592,9 @@ TEST_P(EthernetConnectionFlood, HonestDeviceKeepsAnsweringAndNothingPilesUp)
         // The flood's reads are refused once its share of the queue is full.
         const std::size_t refused = events.droppedCount();
         ASSERT_TRUE(eventually([&] { return events.droppedCount() > refused; })) << "the peer floods";
-        const std::size_t honestBefore = connection.passedOn.of(honest.host());
+        const std::size_t honestBefore = connection.passedOn->of(honest.host());
         honest.sendMessage(Bytes { 0x11, 0x02, 0x01, round });
-        ASSERT_TRUE(connection.passedOn.waitForMore(honest.host(), honestBefore));
+        ASSERT_TRUE(connection.passedOn->waitForMore(honest.host(), honestBefore));
 
         const std::size_t floodAtRelease = watch.release();
         const auto floodAtHonest = watch.waitForOther();
