@@ -116,7 +116,7 @@ void DBBuilder::createComponents()
     }
     root().addShared(std::make_shared<DBElementN2KPGNs>(0, "N2Ks", nullptr, &excluded_));
     if (databaseType_ == kDBTypeEngineMonitor) {
-        auto inputs = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr);
+        auto inputs = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr, gauges_.get());
         inputs->populate();
         root().addShared(inputs);
     }
@@ -604,9 +604,11 @@ void DBBuilderTranslate::onSvChanged()
     showTypeOnButton();
 }
 
-DBBuilderN2KAnlg::DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name)
+DBBuilderN2KAnlg::DBBuilderN2KAnlg(
+    std::uint32_t translateType, const std::string& name, std::shared_ptr<const IGaugeCatalogue> gauges)
     : DBBuilder(kDBTypeEngineMonitor, translateType, engineMonitorExclusions())
 {
+    gauges_ = std::move(gauges);
     setName(name);
     createComponents();
     applyDefaults();
@@ -627,13 +629,14 @@ bool DBBuilderN2KAnlg::usesCustomGauge() const
     return false;
 }
 
-std::unique_ptr<IDBBuilder> DBBuilderFactory(std::uint32_t translateType)
+std::unique_ptr<IDBBuilder> DBBuilderFactory(
+    std::uint32_t translateType, std::shared_ptr<const IGaugeCatalogue> gauges)
 {
     if (translateType > DBTT_XVR)
         throw CommonLib::QuorErr(QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE,
             "DBTranslateType_e::Not recognised in DBBuilderFactory", "DBBuilderFactory");
     if (translateType == DBTT_ZAV)
-        return std::make_unique<DBBuilderN2KAnlg>(translateType, "DefaultN2KAnlg");
+        return std::make_unique<DBBuilderN2KAnlg>(translateType, "DefaultN2KAnlg", std::move(gauges));
     return std::make_unique<DBBuilderTranslate>(translateType);
 }
 

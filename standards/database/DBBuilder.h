@@ -20,6 +20,7 @@ class DBElementN2KPGNs;
 class DBGridObserver;
 class DBN183Sentences;
 class IDBConfigurator;
+class IGaugeCatalogue;
 class SelectBaudRate;
 class SelectButton;
 class SelectPCodes;
@@ -155,6 +156,8 @@ public:
     void setClock(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
     // Applies the configurator of the translate type, when it has one.
     void applyDefaults();
+    // Where the engine monitor's gauge selectors find their gauges; null for a gateway.
+    const std::shared_ptr<const IGaugeCatalogue>& gaugeCatalogue() const { return gauges_; }
 
 protected:
     DBBuilder(std::uint32_t databaseType, std::uint32_t translateType, std::vector<std::uint32_t> excluded);
@@ -168,6 +171,8 @@ protected:
     // Rows of the device PGN table (LibN2K_devicePGNAt) that get no PGN element.
     std::vector<std::uint32_t> excluded_;
     UiClients clients_;
+    // Set before createComponents; the analogue inputs refer to it for the builder's life.
+    std::shared_ptr<const IGaugeCatalogue> gauges_;
 
 private:
     void repopulate(bool enabled);
@@ -217,14 +222,19 @@ private:
 // An engine monitor: NMEA 2000 settings and analogue inputs.
 class DBBuilderN2KAnlg : public DBBuilder {
 public:
-    DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name);
+    // gauges: where the gauge selectors find gauges; null leaves every sender input without one.
+    DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name,
+        std::shared_ptr<const IGaugeCatalogue> gauges = nullptr);
     bool usesCustomGauge() const override;
 
 protected:
     bool acceptsDatabase(std::uint32_t type) const override;
 };
 
-// The builder of a translate type; QuorErr QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE above 10.
-std::unique_ptr<IDBBuilder> DBBuilderFactory(std::uint32_t translateType);
+// The builder of a translate type; QuorErr QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE above 10. An engine
+// monitor's gauge selectors find their gauges in gauges (the program's catalogue and custom
+// gauges); a gateway has no use for it.
+std::unique_ptr<IDBBuilder> DBBuilderFactory(
+    std::uint32_t translateType, std::shared_ptr<const IGaugeCatalogue> gauges = nullptr);
 
 } // namespace StandardsLib

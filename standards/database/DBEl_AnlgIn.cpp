@@ -166,8 +166,11 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
     }
     case kAnlgRecordSender: {
         const std::shared_ptr<IGauge> selected = gauge_ ? gauge_->selectedGauge() : nullptr;
-        if (selected) {
-            const std::vector<std::uint8_t> block = selected->deviceBlock(gauge_->getGaugeDescription());
+        // A gauge that cannot be described in a block leaves the record as one without a gauge:
+        // a record that ended after its head would be read as a gauge of no points.
+        const std::vector<std::uint8_t> block
+            = selected ? selected->deviceBlock(gauge_->getGaugeDescription()) : std::vector<std::uint8_t>();
+        if (!block.empty()) {
             image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         } else {
             writeU32(image, 1);

@@ -122,11 +122,28 @@ private:
     double last_;
 };
 
-// Where a gauge selector finds gauges by name: the user's gauges and the built-in catalogue.
+// One gauge as a gauge selector lists it.
+struct GaugeChoice {
+    std::string key; // what the selector finds it by, and the text of its device block
+    std::string displayName; // what the user reads
+    bool custom = false;
+};
+
+// Where a gauge selector finds gauges: the built-in catalogue and the user's gauges. A gauge is
+// named by its key: the catalogue key of a built-in gauge, the name of a custom gauge.
 class IGaugeCatalogue {
 public:
     virtual ~IGaugeCatalogue() = default;
+    // The gauge filed under the key, whatever it measures: the catalogue is asked first, then
+    // the custom gauges; null when neither has it.
     virtual std::shared_ptr<IGauge> findGauge(const std::string& name) const = 0;
+    // What an input measuring dataType may use, in the order a selector lists it: the catalogue
+    // gauges of that type in catalogue order, then the custom gauges of that type by name.
+    virtual std::vector<GaugeChoice> gaugesOf(std::int32_t /*dataType*/) const { return {}; }
+    // The length in bytes of the longest display name a selector may show, at least 1.
+    virtual std::size_t longestNameLength() const { return 1; }
+    // Reads the custom gauges again: after the user changed them, selectors list them anew.
+    virtual void reload() { }
 };
 
 // The gauge (sender curve) of a channel.
