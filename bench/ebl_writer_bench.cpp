@@ -1,5 +1,6 @@
 // The traffic log writer as a port uses it: every received chunk goes through writeBytes (or
 // byte by byte through writeByte) while the writer thread takes the log to a file.
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/ebl/EblFile.h"
 
@@ -42,6 +43,7 @@ void runWrites(benchmark::State& state, bool bytewise)
         state.SkipWithError("cannot open the log");
         return;
     }
+    const TickSimulation time;
     std::uint32_t tick = 1;
     std::size_t sinceOpen = 0;
     std::uint64_t lost = 0;
@@ -68,7 +70,6 @@ void runWrites(benchmark::State& state, bool bytewise)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * chunk.size()));
     state.counters["lost"] = static_cast<double>(lost);
     std::filesystem::remove(name + ".ebl");
-    QCCompLib::setSystemTicks(0);
 }
 
 // How fast the writer thread takes a log to disk while the port writes as fast as it can:

@@ -4,11 +4,11 @@
 //                        Bytes are counted as text. Target: at least 100 MB/s.
 //   BM_Encrypt07Decrypt  a 1 MiB AES-256-CBC payload deciphered in place.
 //                        Target: at least 100 MB/s.
-#include "app/firmware/ciphers/Encrypt07.h"
 #include "app/firmware/images/IntelHexParser.h"
 #include "app/firmware/images/MemBlocks.h"
 
 #include "common/support/ByteZoz.h"
+#include "model/firmware/ciphers/Encrypt07.h"
 
 #include <benchmark/benchmark.h>
 

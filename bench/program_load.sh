@@ -3,25 +3,31 @@
 # recording in a loop at a steady rate (1,900 bus frames a second by default, a fully loaded bus),
 # the program runs under Xvfb with that pty as its port and its default layout (the live panes
 # open), and its CPU time and resident memory are read from /proc every --every seconds.
-# Target: under 10% of one core in total, memory flat after the first minute.
+# Target: under 4% of one core in total, memory flat after the first minute.
 #
-#   bench/program_load.sh [--minutes N] [--rate FRAMES_PER_SECOND] [--every SECONDS]
+# --idle runs the program with no port open ("Offline") and no simulator: what a laptop pays for
+# the program left open. Target: under 0.2% of one core, memory flat.
+#
+#   bench/program_load.sh [--idle] [--minutes N] [--rate FRAMES_PER_SECOND] [--every SECONDS]
 #                         [--recording FILE.ebl] [--build DIR]
 #
 # One line per sample (minutes, the program's CPU over the last interval in per cent of one core,
-# its RSS, the simulator's CPU), then the totals over the whole run and after the first minute.
+# its RSS, the simulator's CPU), then the totals over the whole run and after the first minute,
+# and the CPU of each of the program's threads after the first minute (from /proc/PID/task,
+# which a busy machine disturbs less than the wall-clock share).
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
-minutes=10 rate=1900 every=10 build="$here/build"
+minutes=10 rate=1900 every=10 build="$here/build" idle=0
 recording="$here/data/recordings/susteranna2020.ebl"
 while [ $# -gt 0 ]; do
   case $1 in
+    --idle) idle=1; shift ;;
     --minutes) minutes=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --every) every=$2; shift 2 ;;
     --recording) recording=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--minutes N] [--rate FRAMES_PER_SECOND] [--every SECONDS] [--recording FILE.ebl] [--build DIR]" >&2
+    *) echo "usage: $0 [--idle] [--minutes N] [--rate FRAMES_PER_SECOND] [--every SECONDS] [--recording FILE.ebl] [--build DIR]" >&2
        exit 2 ;;
   esac
 done
@@ -50,12 +56,17 @@ trap 'exit 130' INT TERM
 # A settings file of its own, so that the run neither reads nor changes the user's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME"
-socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
-socat_pid=$!
-for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
-"$simulator" --rate "$rate" "$work/gateway" "$recording" 2>"$work/simulator.err" &
-simulator_pid=$!
-xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" >"$work/program.out" 2>&1 &
+if [ "$idle" = 1 ]; then
+  port=Offline
+else
+  socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
+  socat_pid=$!
+  for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
+  "$simulator" --rate "$rate" "$work/gateway" "$recording" 2>"$work/simulator.err" &
+  simulator_pid=$!
+  port="$work/program"
+fi
+xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$port" >"$work/program.out" 2>&1 &
 xvfb_pid=$!
 
 # The program is a child of xvfb-run's shell: find it among our own descendants.
@@ -72,13 +83,27 @@ for _ in $(seq 100); do program_pid=$(descendant_named "$xvfb_pid" quorvelin-too
 server_pid=$(descendant_named "$xvfb_pid" Xvfb)
 
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; } # utime + stime, after the "(comm)" field
+# utime + stime, counted after the "(comm)" field, which may hold spaces.
+cpu_ticks() { [ -n "$1" ] && sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'; }
+# One line per thread: thread id, utime + stime, name.
+thread_ticks() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$(sed 's/^.*) //' "$task/stat" 2>/dev/null | awk '{ print $12 + $13 }')" \
+      "$(cat "$task/comm" 2>/dev/null)"
+  done
+}
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
-echo "program pid $program_pid, simulator at $rate frames/s from $(basename "$recording"), $minutes min, a sample every ${every}s"
+if [ "$idle" = 1 ]; then
+  echo "program pid $program_pid, no port open, $minutes min, a sample every ${every}s"
+else
+  echo "program pid $program_pid, simulator at $rate frames/s from $(basename "$recording"), $minutes min, a sample every ${every}s"
+fi
 printf '%8s %10s %10s %14s\n' minutes "cpu %" "rss MiB" "simulator %"
 start=$(date +%s.%N)
 first_cpu=$(cpu_ticks "$program_pid") first_sim=$(cpu_ticks "$simulator_pid")
+first_sim=${first_sim:-0}
 last_cpu=$first_cpu last_sim=$first_sim last_time=$start
 warm_time="" warm_cpu="" warm_rss="" max_rss=0 rss=0
 end=$(echo "$start + $minutes * 60" | bc)
@@ -94,6 +119,7 @@ while [ "$(echo "$(date +%s.%N) < $end" | bc)" = 1 ]; do
   last_cpu=$cpu last_sim=${sim:-$last_sim} last_time=$now
   if [ -z "$warm_time" ] && [ "$(echo "$elapsed >= 60" | bc)" = 1 ]; then
     warm_time=$now warm_cpu=$cpu warm_rss=$rss
+    thread_ticks "$program_pid" >"$work/threads.warm"
   fi
   [ -n "$warm_time" ] && [ "$rss" -gt "$max_rss" ] && max_rss=$rss
 done
@@ -104,4 +130,14 @@ if [ -n "$warm_time" ] && [ "$(echo "$last_time > $warm_time" | bc)" = 1 ]; then
   printf 'after the first minute: %.1f%% of one core; RSS %.1f MiB then, %.1f MiB at the end, %.1f MiB at most\n' \
     "$(echo "($last_cpu - $warm_cpu) * 100 / $ticks / ($last_time - $warm_time)" | bc -l)" \
     "$(echo "$warm_rss / 1024" | bc -l)" "$(echo "$rss / 1024" | bc -l)" "$(echo "$max_rss / 1024" | bc -l)"
+  # Threads by name (several may share one), busiest first; a thread started during the window
+  # counts from its start, one that ended before its end is left out.
+  thread_ticks "$program_pid" >"$work/threads.end"
+  echo "per thread after the first minute (% of one core, threads):"
+  awk -v ticks="$ticks" -v seconds="$(echo "$last_time - $warm_time" | bc)" '
+    NR == FNR { before[$1] = $2; next }
+    { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
+      used[name] += $2 - ($1 in before ? before[$1] : 0); count[name]++ }
+    END { for (name in used) printf "%10.2f %3d  %s\n", used[name] * 100 / ticks / seconds, count[name], name }
+  ' "$work/threads.warm" "$work/threads.end" | sort -rn
 fi

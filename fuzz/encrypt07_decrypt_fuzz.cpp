@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the AES cipher's decipher, as a programming file's payload or a
 // bootloader reply. A refused buffer must be left as it was; an accepted one never grows.
-#include "app/firmware/ciphers/Encrypt07.h"
+#include "model/firmware/ciphers/Encrypt07.h"
 
 #include "common/support/ByteZoz.h"
 

@@ -2,10 +2,10 @@
 // must read as a container or fail with QuorErr, never read past the file or the buffers.
 // A container that reads must write back to the very same bytes, and must open as a
 // programming file or fail with an error, whatever its payload holds.
-#include "app/firmware/files/MemFile.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 
 #include "common/errors/QuorErr.h"
+#include "model/firmware/files/MemFile.h"
 
 #include <stdlib.h>
 #include <unistd.h>

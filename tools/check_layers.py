@@ -21,9 +21,9 @@ LAYERS = [
     ["platform"],
     ["common"],
     ["standards"],
+    # With model/firmware: the link ciphers and the programming-file container, which the runtime
+    # library is built with as well.
     ["model"],
-    # The firmware cipher and file classes, built into the runtime library as well.
-    ["app/firmware/ciphers", "app/firmware/files"],
     ["runtime/protocol"],
     ["runtime/core"],
     ["runtime/library"],

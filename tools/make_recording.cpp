@@ -12,6 +12,7 @@
 // Single frames of fast-packet PGNs are left out: a gateway delivers those PGNs assembled, and
 // a capture that mixes both forms also holds the assembled messages.
 
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
@@ -143,8 +144,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The log's time elements are the capture's times: the recording runs on simulated time,
+    // starting at tick 1000, as a runtime that has been up for a second would.
+    const TickSimulation captureTime;
     QCCompLib::EblFile log("EblRxRecording");
-    // The recording starts at tick 1000, as a runtime that has been up for a second would.
     const std::uint64_t start = lines.front().ms;
     QCCompLib::setSystemTicks(1000);
     if (const int rc = log.open(argv[2]); rc != 0) {

@@ -126,7 +126,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_QUOP_NO_META_END = -583,       // programming file: no "</quopmeta>" ends the meta header
     QVN_ERR_QUOP_NO_ENCRYPT_ID = -581,     // programming file: standard meta header without a numeric encrypt_id
     QVN_ERR_QUOP_META_VALUE = -582,        // programming file: a meta header value not a number of its field's range
-    // Programming-file container, opening and catalogue (app/firmware/files, quop, catalogue).
+    // Programming-file container, opening and catalogue (model/firmware/files, app/firmware/quop, catalogue).
     QVN_ERR_FILE_BAD_CRC = -179,           // programming file: container CRC, or image CRC against the meta header, differs
     QVN_ERR_FILE_NOT_CONTAINER = -185,     // programming file: a container write for a plain kind of path, or no data
     QVN_ERR_FILE_UNKNOWN_ENCRYPT_ID = -184, // programming file: container of an encrypt id without a container cipher
@@ -161,7 +161,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_MEM_NO_BLOCK = -1993,          // memory image: a write where no block holds every byte
     QVN_ERR_MEM_OVERLAP = -1994,           // memory image: a block overlapping a held one, or holding address 0xFFFFFFFF
     QVN_ERR_MEM_PAGE_SIZE = -1995,         // memory image: page size 0 or not a power of two
-    // Firmware ciphers (app/firmware/ciphers).
+    // Firmware ciphers (model/firmware/ciphers).
     QVN_ERR_CIPHER_TEXT_SHORT = -1996,     // cipher: AES text shorter than its header or than the length it announces
     QVN_ERR_CIPHER_PADDING = -1997,        // cipher: AES padding not as written (wrong key or damaged text)
     // Firmware image parsers and patching (app/firmware/images).

@@ -30,6 +30,8 @@ bool runPass(Scheduler* scheduler, Step step)
 
 TranslateN183N2KTest::TranslateN183N2KTest(const StandardsLib::IDBAccess& access)
     : TranslateN183N2K_Using_KTR_c(access)
+    , m_n183("n183", &engine().n183)
+    , m_n2k("n2k", &engine().n2k)
 {
     addObserver(this);
 }

@@ -7,6 +7,7 @@
 
 #include "model/translation/N2KMsgContainer.h"
 #include "model/translation/TranslateN183N2K_Using_KTR_c.h"
+#include "standards/translation/decoder/RepositoryObject.h"
 
 namespace QuorKitLib {
 
@@ -19,6 +20,9 @@ public:
     virtual void inputSentenceText(const std::string& text) = 0;
     virtual void inputN183Message(const N183Msg& message) = 0;
     virtual void inputSentenceRecord(const N183SentenceRecord& record) = 0;
+    // The translation's repositories: values parsed from sentences, and from PGNs.
+    virtual Repository& n183Repository() = 0;
+    virtual Repository& n2kRepository() = 0;
 };
 
 // A translation that observes itself: every sentence and PGN it produces is kept, and its two
@@ -37,6 +41,8 @@ public:
     void inputSentenceText(const std::string& text) override;
     void inputN183Message(const N183Msg& message) override { inputN183(message); }
     void inputSentenceRecord(const N183SentenceRecord& record) override { inputSentence(record); }
+    Repository& n183Repository() override { return m_n183; }
+    Repository& n2kRepository() override { return m_n2k; }
     // A byte message: a sentence when its first byte is the sentence mark, else ignored.
     void inputBytes(const std::uint8_t* bytes, std::size_t length);
 
@@ -57,6 +63,9 @@ public:
     void clearProduced();
 
 private:
+    // Named views of the engine's two repositories; the engine keeps owning them.
+    Repository m_n183;
+    Repository m_n2k;
     std::vector<std::shared_ptr<N183Msg>> m_sentences;
     std::vector<std::shared_ptr<N2KMsg>> m_pgns;
     N2KMsgContainer m_container;

@@ -2,6 +2,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace PlatformLib {
 
@@ -10,6 +15,50 @@ std::uint64_t steadyMilliseconds()
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+namespace {
+
+std::uint64_t bootTimeNanoseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The process's start time on the boot-time clock: field 22 of /proc/self/stat, in clock ticks.
+// Should it be unreadable, the first call stands in for the start.
+std::uint64_t processStartNanoseconds()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name (field 2) is in parentheses and may hold spaces and parentheses.
+    const std::size_t nameEnd = text.rfind(')');
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (nameEnd == std::string::npos || ticksPerSecond <= 0)
+        return bootTimeNanoseconds();
+    std::istringstream fields(text.substr(nameEnd + 1));
+    std::string field;
+    int number = 2;
+    while (number < 22 && fields >> field)
+        ++number;
+    std::uint64_t startTicks = 0;
+    try {
+        startTicks = std::stoull(field);
+    } catch (const std::logic_error&) {
+        return bootTimeNanoseconds();
+    }
+    return startTicks * 1'000'000'000ULL / static_cast<std::uint64_t>(ticksPerSecond);
+}
+
+} // namespace
+
+std::uint64_t processMilliseconds()
+{
+    static const std::uint64_t start = processStartNanoseconds();
+    const std::uint64_t now = bootTimeNanoseconds();
+    return now > start ? (now - start) / 1'000'000 : 0;
 }
 
 std::uint64_t fileTimeNow()

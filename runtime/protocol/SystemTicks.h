@@ -3,12 +3,13 @@
 
 namespace QCCompLib {
 
-// The runtime library's own millisecond clock, one for the whole process. Each runtime's
-// "RuntimeSystemTimer" thread refreshes it; message stamps, log times, end point activity and
-// task accounting read it. It reads 0 until the first refresh. Any thread may read or write it.
+// The runtime library's millisecond clock: the process-wide tick (common/ticks), milliseconds
+// since the process started. Message stamps, log times, end point activity and task accounting
+// read it; nobody needs to refresh it. Any thread may read it.
 
 std::uint32_t getSystemTicks();
-// Stores the value and returns it.
+// Moves simulated time (a TickSimulation must exist, see common/ticks/TickCounter.h); returns
+// the value.
 std::uint32_t setSystemTicks(std::uint32_t ticks);
 // Unsigned difference, so one wrap of the counter between the two readings is harmless.
 std::uint32_t msElapsedSince(std::uint32_t earlier);

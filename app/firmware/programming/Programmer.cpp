@@ -1,6 +1,5 @@
 #include "app/firmware/programming/Programmer.h"
 
-#include "app/firmware/ciphers/CreateEncrypt.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
@@ -8,7 +7,7 @@
 #include "common/logging/ILogger.h"
 #include "common/progress/IQuorProgressCtrl.h"
 #include "common/threads/ThreadFunctions.h"
-#include "common/ticks/TickCounter.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
 
 #include <chrono>
 #include <climits>
@@ -24,13 +23,6 @@ namespace {
 // The code of texts about a missing image, a missing connection and a connection time-out.
 constexpr int kRefused = -2299;
 constexpr std::uint32_t kConnectTimeoutMs = 20000;
-
-std::uint32_t processMilliseconds()
-{
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
 
 std::string text(const char* operation, const char* tail) { return std::string("Programmer::") + operation + tail; }
 
@@ -247,7 +239,6 @@ void Programmer::worker()
 
 void Programmer::workerCycle()
 {
-    tickSet(processMilliseconds());
     bool stepped = false;
     int executed = ProgrammerOpSequencer::kIdle;
     {

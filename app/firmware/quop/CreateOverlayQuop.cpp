@@ -1,6 +1,5 @@
 #include "app/firmware/quop/CreateOverlayQuop.h"
 
-#include "app/firmware/files/MemFile.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/images/QuorBinarySerialiser.h"
 #include "app/firmware/quop/ProgrammingFile.h"
@@ -9,6 +8,7 @@
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "model/firmware/files/MemFile.h"
 
 #include <stdlib.h>
 

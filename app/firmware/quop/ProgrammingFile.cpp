@@ -1,6 +1,5 @@
 #include "app/firmware/quop/ProgrammingFile.h"
 
-#include "app/firmware/files/MemFile.h"
 #include "app/firmware/images/ProgramModifyBoot.h"
 #include "app/firmware/images/ProgramModifyBootBoot.h"
 #include "app/firmware/images/ProgramModifyMain.h"
@@ -10,6 +9,7 @@
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEAname.h"
+#include "model/firmware/files/MemFile.h"
 
 namespace QuorKitLib {
 

@@ -12,7 +12,6 @@ namespace QCCompLib {
 
 namespace {
 
-constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 constexpr auto kUnhandledEventDelay = std::chrono::milliseconds(1);
 
 } // namespace
@@ -24,7 +23,7 @@ AsynchronousFSM::~AsynchronousFSM()
     // The worker calls into this object; it must end before the object does.
     std::lock_guard lifecycle(m_lifecycleMutex);
     if (DeviceLib::IQuorThread* thread = worker())
-        thread->stop();
+        stopWorker(thread);
 }
 
 DeviceLib::IQuorThread* AsynchronousFSM::worker() const
@@ -68,16 +67,44 @@ void AsynchronousFSM::stop()
     // Not under m_threadMutex: the worker asks isRunning while it finishes its step.
     if (DeviceLib::IQuorThread* thread = worker()) {
         thread->clearObserver();
-        thread->stop();
+        stopWorker(thread);
     }
+}
+
+void AsynchronousFSM::stopWorker(DeviceLib::IQuorThread* thread)
+{
+    thread->requestStop();
+    wakeWorker();
+    thread->stop();
+}
+
+void AsynchronousFSM::wakeWorker()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_posted = true;
+    }
+    m_wake.notify_all();
+}
+
+void AsynchronousFSM::waitForPost()
+{
+    DeviceLib::IQuorThread* thread = worker();
+    std::unique_lock lock(m_wakeMutex);
+    // A post or stop that came after the queue was found empty has set the flag already.
+    m_wake.wait(lock, [&] { return m_posted || thread == nullptr || !thread->isRunning(); });
+    m_posted = false;
 }
 
 void AsynchronousFSM::postEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     if (!event || !isRunning())
         return;
-    std::lock_guard<DeviceLib::QuorMutex> lock(m_lock);
-    m_events.push_back(std::move(event));
+    {
+        std::lock_guard<DeviceLib::QuorMutex> lock(m_lock);
+        m_events.push_back(std::move(event));
+    }
+    wakeWorker();
 }
 
 bool AsynchronousFSM::isRunning() const
@@ -112,7 +139,7 @@ void AsynchronousFSM::step()
 {
     const std::shared_ptr<CommonLib::FSMEvent> event = takeEvent();
     if (!event) {
-        std::this_thread::sleep_for(kIdleSleep);
+        waitForPost();
         return;
     }
     const std::shared_ptr<CommonLib::State> current = currentState();

@@ -2,6 +2,7 @@
 #include "common/fsm/FSM.h"
 #include "common/threads/IQuorThreadObserver.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,8 @@ public:
     std::size_t queuedEvents() const;
 
 protected:
-    // One pass of the worker: the oldest event, or a short sleep when there is none.
+    // One pass of the worker: the oldest event, or a wait for the next post (or the stop) when
+    // there is none.
     void step();
 
 private:
@@ -50,10 +52,17 @@ private:
 
     std::shared_ptr<CommonLib::FSMEvent> takeEvent();
     DeviceLib::IQuorThread* worker() const;
+    void waitForPost();
+    void wakeWorker();
+    // Wakes a waiting worker so that it sees the stop, then joins it.
+    void stopWorker(DeviceLib::IQuorThread* thread);
 
     std::mutex m_lifecycleMutex; // serialises start and stop
     mutable std::mutex m_threadMutex; // guards m_thread, which the worker reads too
     std::unique_ptr<DeviceLib::IQuorThread> m_thread;
+    std::mutex m_wakeMutex; // guards m_posted
+    std::condition_variable m_wake;
+    bool m_posted = false;
 };
 
 } // namespace QCCompLib

@@ -2,12 +2,8 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
-#include "common/threads/QuorThread.h"
-#include "common/ticks/TickCounter.h"
 #include "common/threads/ThreadFunctions.h"
-#include "platform/time/Clocks.h"
 #include "runtime/core/ActiveObject.h"
-#include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/devices/DeviceService.h"
 #include "runtime/core/ethernet/EthernetConnection.h"
 #include "runtime/core/ipnet/EthernetNetwork.h"
@@ -54,10 +50,6 @@ Runtime::Runtime(std::string name, std::uint8_t connectionKind, std::uint8_t bst
         m_activeObject->start();
         m_connection = makeConnection(connectionKind, m_name, &m_taskScheduler, m_activeObject.get());
 
-        m_systemTimer.reset(DeviceLib::QuorThread::create("RuntimeSystemTimer", false));
-        m_systemTimer->setObserver(this);
-        if (m_systemTimer->start() != 0)
-            throw std::runtime_error("the runtime's time-base thread did not start");
         while (!m_activeObject->isRunning())
             DeviceLib::sleepMilliseconds(10);
         if (m_connection != nullptr)
@@ -99,10 +91,6 @@ void Runtime::tearDown()
         drainTaskScheduler();
         m_n2kNetwork.reset();
     }
-    if (m_systemTimer != nullptr) {
-        m_systemTimer->clearObserver();
-        m_systemTimer->stop();
-    }
     if (m_connection != nullptr) {
         if (m_activeObject != nullptr)
             m_activeObject->unregisterObserver(m_connection.get());
@@ -113,7 +101,6 @@ void Runtime::tearDown()
         m_activeObject.reset();
     }
     m_taskScheduler.stop();
-    m_systemTimer.reset();
 }
 
 void Runtime::drainTaskScheduler()
@@ -126,17 +113,6 @@ void Runtime::drainTaskScheduler()
     while (m_taskScheduler.inFlightCount() > 0)
         DeviceLib::sleepMilliseconds(5);
     m_taskScheduler.setDeviceMapLock(nullptr);
-}
-
-void Runtime::threadRunLoop()
-{
-    // Both clocks of the library count milliseconds since the process started: the runtime's
-    // own time base and the foundation's tick counter, by which the device table ages entries.
-    static const std::uint64_t processStart = PlatformLib::steadyMilliseconds();
-    const auto now = static_cast<std::uint32_t>(PlatformLib::steadyMilliseconds() - processStart);
-    setSystemTicks(now);
-    tickSet(now);
-    DeviceLib::sleepMilliseconds(1);
 }
 
 int Runtime::startDataLog(const char* prefix, int addTimestamp)

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/threads/IQuorThreadObserver.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/core/runtime/TrafficForwarders.h"
 #include "runtime/core/services/TaskScheduler.h"
@@ -8,10 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-namespace DeviceLib {
-class IQuorThread;
-}
 
 namespace QCCompLib {
 
@@ -24,16 +19,16 @@ class N2KNetwork;
 
 // The whole communications stack for one medium: a serial port (kind 0), the IP devices
 // (kind 1) or a recorded traffic log (kind 2). It owns its event queue, task scheduler,
-// connection, services and the thread that keeps the library's millisecond time base; the
-// desktop program reaches everything through it. No service is started here.
+// connection and services; the desktop program reaches everything through it. The library's
+// millisecond time base is the process-wide tick, which needs no thread. No service is
+// started here.
 class Runtime : public IRuntime,
                 public Nmea2kTraffic,
                 public Nmea183Traffic,
                 public BstTraffic,
                 public MdtTraffic,
                 public RawAsciiTraffic,
-                public N2kAsciiTraffic,
-                private DeviceLib::IQuorThreadObserver {
+                public N2kAsciiTraffic {
 public:
     static constexpr std::uint8_t kSerial = 0;
     static constexpr std::uint8_t kIp = 1;
@@ -85,12 +80,6 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
-    void threadStart() override { }
-    void threadEnd() override { }
-    void threadRunLoop() override;
-    void threadRunLoopStart() override { }
-    void threadRunLoopPause() override { }
-
     // Stops and releases everything that exists, in the order that lets each part's threads
     // end before what they use goes.
     void tearDown();
@@ -106,7 +95,6 @@ private:
     std::unique_ptr<DeviceService> m_deviceService;
     std::shared_ptr<CommonLib::ILogger> m_logger;
     std::shared_ptr<CommonLib::ILogger> m_nullLogger;
-    std::unique_ptr<DeviceLib::IQuorThread> m_systemTimer;
 };
 
 } // namespace QCCompLib

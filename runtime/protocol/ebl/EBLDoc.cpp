@@ -1,7 +1,7 @@
 #include "runtime/protocol/ebl/EBLDoc.h"
 
-#include "app/firmware/files/MemFile.h"
 #include "common/errors/QVNErrorCode.h"
+#include "model/firmware/files/MemFile.h"
 #include "runtime/protocol/ebl/EBLDocParser.h"
 
 #include <algorithm>

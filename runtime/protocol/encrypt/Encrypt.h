@@ -1,5 +1,5 @@
 #pragma once
-#include "app/firmware/ciphers/IEncrypt.h"
+#include "model/firmware/ciphers/IEncrypt.h"
 
 #include <mutex>
 

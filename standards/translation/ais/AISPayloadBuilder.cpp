@@ -19,6 +19,9 @@ constexpr std::uint32_t kNameExtensionCharacters = 14;
 constexpr std::uint32_t kVariableBits = 255;
 constexpr std::uint32_t kVariableTextBits = 966;
 constexpr double kRateOfTurnFactor = 4.733;
+// A measured rate gives at most 126 (708 degrees a minute or more); 127 tells a fast turn from
+// a vessel without a turn indicator, which a rate never is.
+constexpr double kRateOfTurnLargestIndicator = 126;
 
 struct Placement {
     std::uint32_t aisField;
@@ -94,7 +97,7 @@ std::int64_t encode(const AISCursor* c, std::uint32_t aisField, const FieldValue
             return -128;
         const double degreesPerMinute = number / (3.14159265358979323846 / 180.0 / 60.0);
         double indicator = kRateOfTurnFactor * std::sqrt(std::fabs(degreesPerMinute));
-        indicator = indicator > 127 ? 127 : indicator;
+        indicator = indicator > kRateOfTurnLargestIndicator ? kRateOfTurnLargestIndicator : indicator;
         const auto rounded = static_cast<std::int64_t>(std::llround(indicator));
         return degreesPerMinute < 0 ? -rounded : rounded;
     }

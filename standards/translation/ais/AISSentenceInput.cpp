@@ -34,9 +34,17 @@ void addNumber(AISReassembly* r, std::uint32_t type, double number, std::int32_t
     AISReassembly_addValue(r, type, &v);
 }
 
+// The message the current sentence belongs to: that of its multi-sentence slot, or the one
+// kept for single sentences.
+AISReassembly& reassemblyOf(N183Parser* p)
+{
+    const std::int32_t slot = p->tracker.current;
+    return p->ais[slot >= 0 ? static_cast<std::uint32_t>(slot) : kMultiSentenceSlots];
+}
+
 int takeField(N183Parser* p, const std::uint8_t* f)
 {
-    AISReassembly& r = p->ais;
+    AISReassembly& r = reassemblyOf(p);
     const std::uint32_t dataType = f[N183F_DATA_TYPE];
     const std::uint32_t type = f[N183F_REPOSITORY_TYPE];
     const char* text = SentenceFields_at(&p->sentence, f[N183F_POSITION]);
@@ -92,7 +100,7 @@ int takeField(N183Parser* p, const std::uint8_t* f)
 
 void AISSentence_process(N183Parser* p)
 {
-    AISReassembly& r = p->ais;
+    AISReassembly& r = reassemblyOf(p);
     if (p->tracker.first) {
         AISReassembly_reset(&r, MultiSentence_serial(p));
         const bool abm = N183Record_isABM(p->record);

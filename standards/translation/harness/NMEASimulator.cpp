@@ -1,6 +1,7 @@
 #include "standards/translation/harness/NMEASimulator.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
 #include "standards/translation/access/IDBAccess.h"
 #include "standards/translation/engine/TranslationEngine.h"
 
@@ -52,7 +53,8 @@ NMEASimulator::~NMEASimulator()
 }
 
 // Both schedulers judge what is due by now - last sent: moving every last-sent stamp one tick
-// back is one tick of simulated time, and leaves the process's tick counter alone.
+// back is one tick of simulated time, and leaves the process's tick counter alone. The tick
+// stands still on this thread meanwhile (see run).
 void NMEASimulator::advanceOneTick()
 {
     N183Scheduler& sentences = engine_->n183Scheduler;
@@ -65,6 +67,9 @@ void NMEASimulator::advanceOneTick()
 
 int NMEASimulator::run(std::uint32_t count)
 {
+    // Real milliseconds passing during the run must not add to the simulated ones; the rest of
+    // the process keeps real time.
+    const TickSimulation frozen(TickSimulation::thisThread);
     n183_->store();
     n2k_->store();
     n183_->draw();

@@ -22,9 +22,10 @@ struct Row {
     double maximum;
 };
 
-// The start values and ranges of a gateway's quantities. The second row of the water depth
-// offset gives the range scale (100 to 300 m); the distance to the destination starts inside
-// its range.
+// The start values and ranges of a gateway's quantities. The start values are one moment of a
+// voyage: the destination 5 m off, inside its 8 m arrival circle, which is entered; draws then
+// roam each range on its own. The depth's range scale (100 to 300 m) has its own row, so the
+// transducer offset keeps an offset's size.
 const Row kRows[] = {
     { RD_AltitudeWGS84, 0, 0, 10, 0, 10 },
     { RD_ArrivalCircleEntered, 0, 0, 1, 0, 1 },
@@ -45,7 +46,7 @@ const Row kRows[] = {
     { RD_DatumLatitudeDelta, 0, 0, 1, 0, 100 },
     { RD_DatumLongitudeDelta, 0, 0, 1, 0, 100 },
     { RD_DistanceSinceReset, 0, 0, 340, 10, 1000 },
-    { RD_DistanceToDestWpt, 0, 0, 10, 10, 50 },
+    { RD_DistanceToDestWpt, 0, 0, 5, 10, 50 },
     { RD_DistanceTotal, 0, 0, 500, 200, 2000 },
     { RD_DistanceWaterRefSinceReset, 0, 0, 20, 0, 250 },
     { RD_DistanceWaterRefTotal, 0, 0, 200, 0, 2500 },

@@ -5,7 +5,9 @@ struct N183Parser;
 
 // The order check of multi-sentence messages (total, sentence number and, when the record
 // has one, sequential message id in fields 0 to 2). Two messages may be assembled at once; a
-// third takes one of their slots in turn.
+// third takes one of their slots in turn. A message of other sentences is known by its
+// sentence; an AIS encapsulation message by its sentence, channel and sequential id, and one
+// in a single sentence takes no slot.
 
 // Before the sentence's fields are parsed: 0 when the sentence may be parsed, else
 // QVN_ERR_TR_NO_RECORD, QVN_ERR_TR_SEQUENCE or QVN_ERR_TR_SEQUENCE_ID (the message is dropped).

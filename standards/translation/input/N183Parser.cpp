@@ -334,14 +334,19 @@ int N183Parser_init(N183Parser* parser, RepositoryContext* repos, const DBN183Vi
     parser->dsc.category = -1;
     Repos_planSlotsFrom0183(repos, section);
     const int rc = Repos_allocate(repos, kSinkChannelN183);
-    const int aisRc = AISReassembly_init(&parser->ais);
+    int aisRc = 0;
+    for (AISReassembly& r : parser->ais) {
+        const int one = AISReassembly_init(&r);
+        aisRc = aisRc != 0 ? aisRc : one;
+    }
     return rc != 0 ? rc : aisRc;
 }
 
 void N183Parser_free(N183Parser* parser)
 {
     parser->dscHold.length = 0;
-    AISReassembly_free(&parser->ais);
+    for (AISReassembly& r : parser->ais)
+        AISReassembly_free(&r);
 }
 
 int N183Parser_processSentence(N183Parser* p, const char* text, std::uint32_t length)

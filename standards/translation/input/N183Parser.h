@@ -26,6 +26,7 @@ struct N183ParserKeys {
 // One multi-sentence message being assembled.
 struct MultiSentenceSlot {
     const std::uint8_t* record; // null: free
+    char channel; // AIS channel of an encapsulation message, 0 for other sentences
     std::int32_t messageId;
     std::int32_t total;
     std::int32_t expected;
@@ -70,7 +71,9 @@ struct N183Parser {
     N183ParserKeys keys;
     MultiSentenceTracker tracker;
     DscParseState dsc;
-    AISReassembly ais;
+    // One AIS message being reassembled per multi-sentence slot, and one for a message in a
+    // single sentence, so that the messages of two channels may arrive interleaved.
+    AISReassembly ais[kMultiSentenceSlots + 1];
 };
 
 inline constexpr std::uint32_t kParserOptionProprietary = 1;

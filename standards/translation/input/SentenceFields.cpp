@@ -29,14 +29,20 @@ int SentenceFields_split(SentenceFields* out, const char* text, std::uint32_t le
         return QVN_ERR_TR_MISSING;
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
         --length;
-    if (length > kSentenceMaxText)
-        return QVN_ERR_TR_TEXT_TOO_LONG;
-    if (length < 2 || (text[0] != '$' && text[0] != '!'))
-        return QVN_ERR_TR_MALFORMED_FIELD;
     const void* star = std::memchr(text, '*', length);
     std::uint32_t end = length;
     if (star != nullptr) {
         end = static_cast<std::uint32_t>(static_cast<const char*>(star) - text);
+        // AIS receivers append fields of their own behind the checksum (",d-109,S2105,...");
+        // they are no part of the sentence and are left unread.
+        if (length - end > 3 && text[end + 3] == ',')
+            length = end + 3;
+    }
+    if (length > kSentenceMaxText)
+        return QVN_ERR_TR_TEXT_TOO_LONG;
+    if (length < 2 || (text[0] != '$' && text[0] != '!'))
+        return QVN_ERR_TR_MALFORMED_FIELD;
+    if (star != nullptr) {
         if (length - end != 3)
             return QVN_ERR_BAD_CHECKSUM;
         const int high = hexDigit(text[end + 1]);

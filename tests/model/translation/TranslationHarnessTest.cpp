@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "model/messages/N183Sentence.h"
 #include "model/messages/N2KMsg.h"
 #include "model/translation/TranslateN183N2KTest.h"
+#include "standards/tables/generated/N2KRepositoryTypes.h"
 #include "standards/translation/GatewayDatabase.h"
+#include "standards/translation/convert/DictionaryValue.h"
 #include "standards/translation/access/DBAccess.h"
 #include "standards/translation/engine/TranslationEngine.h"
 
@@ -81,6 +84,46 @@ TEST(TranslationHarness, OnlyBuffersMarkedAsSentencesAreTranslated)
         harness.runN2KTest(true);
         EXPECT_EQ(hasPgn(harness, 130306), mark == TranslateN183N2KTest::kSentenceBufferMark) << int(mark);
     }
+}
+
+// The wind speed a repository holds for the apparent wind, in metres per second; NaN for none.
+double apparentWindSpeed(QuorKitLib::Repository& repository)
+{
+    constexpr int kApparent = 2;
+    FieldValue v {};
+    if (repository.fetch(v, RD_WindSpeed, kApparent, 0, false) != 0 || !FieldValue_isUsable(&v))
+        return std::nan("");
+    return DictionaryValue_number(&v);
+}
+
+TEST(TranslationHarness, ItsRepositoriesHoldWhatSentencesAndPgnsBrought)
+{
+    const std::vector<std::uint8_t> image = gatewaydb::image();
+    StandardsLib::DBAccessBuilder access(image.data(), image.size());
+    TranslateN183N2KTest harness(access.access());
+    QuorKitLib::ITranslateN183N2KTest& test = harness;
+    EXPECT_EQ(test.n183Repository().name(), "n183");
+    EXPECT_EQ(test.n2kRepository().name(), "n2k");
+    EXPECT_FALSE(test.n183Repository().ownsContext());
+
+    const double knots = 1852.0 / 3600.0;
+    test.inputSentenceText("$IIMWV,338,R,13.41,N,A*2C");
+    EXPECT_NEAR(apparentWindSpeed(test.n183Repository()), 13.41 * knots, 0.01);
+    EXPECT_TRUE(std::isnan(apparentWindSpeed(test.n2kRepository())));
+
+    // The PGN made of it, received by another translation, lands in that one's "n2k".
+    harness.runN2KTest(true);
+    std::shared_ptr<N2KMsg> wind;
+    for (const auto& m : harness.pgns()) {
+        if (m->PGN == 130306)
+            wind = m;
+    }
+    ASSERT_NE(wind, nullptr);
+    TranslateN183N2KTest other(access.access());
+    QuorKitLib::ITranslateN183N2KTest& otherTest = other;
+    otherTest.inputN2KMessage(*wind);
+    EXPECT_NEAR(apparentWindSpeed(otherTest.n2kRepository()), 13.41 * knots, 0.01);
+    EXPECT_TRUE(std::isnan(apparentWindSpeed(otherTest.n183Repository())));
 }
 
 } // namespace

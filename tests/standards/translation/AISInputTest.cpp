@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/SixBit.h"
@@ -53,13 +57,6 @@ std::string trimmed(const std::string& text)
     return s;
 }
 
-// The sentence of a receiver log line, which carries its own fields after the checksum.
-std::string sentenceOf(const std::string& line)
-{
-    const std::size_t star = line.find('*');
-    return star == std::string::npos ? line : line.substr(0, star + 3);
-}
-
 double itemNumber(const ParserFixture& f, std::uint32_t type)
 {
     const SinkEvent* e = f.item(type);
@@ -88,8 +85,9 @@ TEST(AISInput, EveryTypeExampleDecodesToItsReferenceValues)
     std::string reference;
     int described = 0;
     while (std::getline(nmea, line) && std::getline(json, reference)) {
+        // Each line as the receiver wrote it, its own fields after the checksum.
         ParserFixture f;
-        ASSERT_EQ(f.input(sentenceOf(line)), 0) << line;
+        ASSERT_EQ(f.input(line), 0) << line;
         double type = 0;
         ASSERT_TRUE(jsonNumber(reference, "type", &type));
         AISCursor cursor;
@@ -231,6 +229,267 @@ TEST(AISInputReassembly, ASecondPartWithoutItsFirstIsDropped)
     ParserFixture f;
     EXPECT_EQ(f.input(withChecksum(kStaticPart2)), QVN_ERR_TR_SEQUENCE);
     EXPECT_TRUE(f.events.empty());
+}
+
+// Static reports in two sentences and a position report, as the receiver of the recorded AIS
+// log sent them.
+const char* const kHighwayA1 = "!AIVDM,2,1,5,A,56LWib02@5TGL`A22204A8T5@T>0PTLQL5V222162Rk8H58c0CA1ACAH8888,0*20";
+const char* const kHighwayA2 = "!AIVDM,2,2,5,A,88888888880,2*21";
+const char* const kElisabethB1 = "!AIVDM,2,1,6,B,53aN1ET000010S?7?N0DSCB0DhU<48E@R04h8E8N28314t0Ht3h000000000,0*72";
+const char* const kElisabethB2 = "!AIVDM,2,2,6,B,00000000000,2*21";
+const char* const kKoegelwieckA1 = "!AIVDM,2,1,2,A,53aGE04000010C;7CV0dtDLDiLTD<f222222220`0hN4540Ht3U1DThj1C2C,0*17";
+const char* const kKoegelwieckA2 = "!AIVDM,2,2,2,A,Qp888888880,2*07";
+const char* const kZeehondA1 = "!AIVDM,2,1,3,A,53aJJND000010CSW3<1`DDPtpB2222200000001510I44ujC008000000000,0*6F";
+const char* const kZeehondA2 = "!AIVDM,2,2,3,A,00000000008,2*2F";
+const char* const kPositionB = "!AIVDM,1,1,,B,13aGua?P00PHfERNFruh0?vN289E,0*35";
+
+struct DecodedMessage {
+    double mmsi;
+    std::string name;
+    bool operator==(const DecodedMessage& o) const { return mmsi == o.mmsi && name == o.name; }
+};
+
+std::ostream& operator<<(std::ostream& os, const DecodedMessage& m)
+{
+    return os << m.mmsi << " '" << m.name << "'";
+}
+
+// The messages the streams carried, in the order they were sent.
+std::vector<DecodedMessage> messagesOf(const ParserFixture& f)
+{
+    std::vector<DecodedMessage> out;
+    for (const SinkEvent& e : f.events) {
+        if (e.event == SINK_EVENT_BEGIN)
+            out.push_back({ std::nan(""), "" });
+        else if (!out.empty() && e.event == SINK_EVENT_VALUE && e.type == RD_AIS_UserID)
+            out.back().mmsi = plainNumber(e.value);
+        else if (!out.empty() && e.event == SINK_EVENT_BYTES && e.type == RD_AIS_Name)
+            out.back().name = trimmed(e.bytes);
+    }
+    return out;
+}
+
+TEST(AISInputReassembly, MessagesOfTwoChannelsAndSingleSentencesMayInterleave)
+{
+    const DecodedMessage highway { 432665000, "ADRIATIC HIGHWAY" };
+    const DecodedMessage elisabeth { 244810070, "EH44 ELISABETH ALBER" };
+    const DecodedMessage koegelwieck { 244700416, "KOEGELWIECK" };
+    const DecodedMessage zeehond { 244750969, "ZEEHOND" };
+    const DecodedMessage position { 244710820, "" };
+    struct Case {
+        const char* what;
+        std::vector<const char*> sentences;
+        std::vector<DecodedMessage> messages;
+    };
+    const Case cases[] = {
+        { "channels A and B", { kHighwayA1, kElisabethB1, kHighwayA2, kElisabethB2 }, { highway, elisabeth } },
+        { "B inside A", { kHighwayA1, kElisabethB1, kElisabethB2, kHighwayA2 }, { elisabeth, highway } },
+        { "a single sentence between parts", { kHighwayA1, kPositionB, kHighwayA2 }, { position, highway } },
+        { "one channel, two sequential ids", { kKoegelwieckA1, kZeehondA1, kKoegelwieckA2, kZeehondA2 },
+            { koegelwieck, zeehond } },
+        { "both channels and a single sentence", { kHighwayA1, kElisabethB1, kPositionB, kElisabethB2, kHighwayA2 },
+            { position, elisabeth, highway } },
+    };
+    for (const Case& c : cases) {
+        ParserFixture f;
+        for (const char* sentence : c.sentences)
+            EXPECT_EQ(f.input(sentence), 0) << c.what << ": " << sentence;
+        EXPECT_EQ(messagesOf(f), c.messages) << c.what;
+        EXPECT_EQ(f.count(SINK_EVENT_END), c.messages.size()) << c.what;
+    }
+}
+
+TEST(AISInputReassembly, APartOnAnotherChannelOrWithAnotherIdJoinsNoMessage)
+{
+    for (const char* stray : { "!AIVDM,2,2,5,B,88888888880,2", "!AIVDM,2,2,4,A,88888888880,2" }) {
+        ParserFixture f;
+        ASSERT_EQ(f.input(kHighwayA1), 0);
+        EXPECT_EQ(f.input(withChecksum(stray)), QVN_ERR_TR_SEQUENCE) << stray;
+        EXPECT_TRUE(f.events.empty()) << stray;
+        // The message it did not belong to is still whole with its own part.
+        ASSERT_EQ(f.input(kHighwayA2), 0);
+        const std::vector<DecodedMessage> expected { { 432665000, "ADRIATIC HIGHWAY" } };
+        EXPECT_EQ(messagesOf(f), expected) << stray;
+    }
+}
+
+// The lines of a recorded log.
+std::vector<std::string> logLines(const std::string& name)
+{
+    std::ifstream in(std::string(QUOR_DATA_DIR) + "/logs/n0183/" + name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The comma-separated fields of a sentence, the address field first.
+std::vector<std::string> fieldsOf(const std::string& sentence)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(sentence);
+    std::string field;
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
+    return fields;
+}
+
+bool isSingleVdm(const std::string& line)
+{
+    return line.rfind("!AIVDM,1,1,", 0) == 0;
+}
+
+bool isFirstOfTwoVdm(const std::string& line)
+{
+    return line.rfind("!AIVDM,2,1,", 0) == 0;
+}
+
+std::multiset<std::string> decodedOf(const std::vector<std::string>& lines)
+{
+    ParserFixture f;
+    for (const std::string& line : lines)
+        f.input(line);
+    std::multiset<std::string> out;
+    for (const DecodedMessage& m : messagesOf(f)) {
+        std::ostringstream text;
+        text << m;
+        out.insert(text.str());
+    }
+    return out;
+}
+
+TEST(AISInputRecordedLog, ASingleSentenceBetweenTheTwoPartsOfEveryMessageLosesNone)
+{
+    const std::vector<std::string> lines = logLines("ais-gps-merrimac.log");
+    ASSERT_FALSE(lines.empty());
+    // Each message in two sentences that a single-sentence message follows gets it between
+    // its parts, as a receiver interleaving its channels sends them.
+    std::vector<std::string> interleaved = lines;
+    int moved = 0;
+    for (std::size_t i = 0; i + 2 < interleaved.size(); ++i) {
+        if (isFirstOfTwoVdm(interleaved[i]) && isSingleVdm(interleaved[i + 2])) {
+            std::swap(interleaved[i + 1], interleaved[i + 2]);
+            ++moved;
+            i += 2;
+        }
+    }
+    EXPECT_GE(moved, 10);
+    const std::multiset<std::string> inOrder = decodedOf(lines);
+    EXPECT_EQ(decodedOf(interleaved), inOrder);
+    // Every message of a type the AIS tables describe, single or in parts, own ship's too.
+    std::size_t described = 0;
+    std::uint32_t type = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() < 6 || (f[0] != "!AIVDM" && f[0] != "!AIVDO"))
+            continue;
+        if (f[2] == "1")
+            type = sixBitFromChar(f[5][0]);
+        AISCursor cursor;
+        AISCursor_reset(&cursor);
+        AISCursor_findMessage(&cursor, static_cast<std::uint8_t>(type), 0);
+        if (f[1] == f[2] && AISCursor_fieldCount(&cursor) > 0)
+            ++described;
+    }
+    std::size_t decoded = 0;
+    for (const std::string& m : inOrder)
+        decoded += m.rfind("nan", 0) == 0 ? 0 : 1;
+    EXPECT_EQ(decoded, described);
+}
+
+} // namespace
+
+namespace {
+
+constexpr double kRateOfTurnFactor = 4.733;
+
+// The rate in radians per second that a rate of turn indicator tells (its square over 4.733
+// squared, in degrees a minute, the sign kept).
+double rateOfIndicator(int indicator)
+{
+    const double root = indicator / kRateOfTurnFactor;
+    return (indicator < 0 ? -root * root : root * root) * kDegree / 60.0;
+}
+
+int indicatorOf(const std::string& payload)
+{
+    int raw = 0;
+    for (int bit = 42; bit < 50; ++bit)
+        raw = raw << 1 | ((sixBitFromChar(payload[bit / 6]) >> (5 - bit % 6)) & 1);
+    return raw >= 128 ? raw - 256 : raw;
+}
+
+// The reference examples' position report (message 1) with another rate of turn indicator.
+std::string positionReportTurning(int indicator)
+{
+    std::string payload = "15N1u<PP1FJuvSRHOE6QIwwh0HQ6";
+    const auto raw = static_cast<std::uint8_t>(indicator);
+    for (int i = 0; i < 8; ++i) {
+        const int bit = 42 + i;
+        std::uint8_t value = sixBitFromChar(payload[bit / 6]);
+        const auto mask = static_cast<std::uint8_t>(1 << (5 - bit % 6));
+        value = (raw >> (7 - i)) & 1 ? value | mask : value & ~mask;
+        payload[bit / 6] = sixBitToChar(value);
+    }
+    return withChecksum("!AIVDM,1,1,,A," + payload + ",0");
+}
+
+TEST(AISInputRateOfTurn, AFastTurnWithoutTurnIndicatorHasNoRate)
+{
+    struct Case {
+        int indicator;
+        bool rate; // false: not available
+    };
+    const Case cases[] = {
+        { 127, false }, // turning to starboard faster than 5 degrees in 30 s, no turn indicator
+        { -127, false }, // the same to port
+        { -128, false }, // no turn information
+        { 126, true }, // 708 degrees a minute or more
+        { -126, true },
+        { 5, true },
+        { 0, true },
+    };
+    for (const Case& c : cases) {
+        const std::string sentence = positionReportTurning(c.indicator);
+        ASSERT_EQ(indicatorOf(fieldsOf(sentence)[5]), c.indicator);
+        ParserFixture f;
+        ASSERT_EQ(f.input(sentence), 0) << sentence;
+        const SinkEvent* turn = f.item(RD_AIS_RateOfTurn);
+        ASSERT_NE(turn, nullptr) << c.indicator;
+        if (!c.rate) {
+            EXPECT_EQ(turn->value.status, FIELD_NOT_AVAILABLE) << c.indicator;
+            continue;
+        }
+        EXPECT_EQ(turn->value.status, FIELD_VALID) << c.indicator;
+        EXPECT_NEAR(plainNumber(turn->value), rateOfIndicator(c.indicator), 3.2e-5) << c.indicator;
+    }
+}
+
+TEST(AISInputRateOfTurn, EveryPositionReportOfARecordedLogReadsAsItsIndicator)
+{
+    ParserFixture f;
+    int fast = 0;
+    int reports = 0;
+    for (const std::string& line : logLines("ais-gps-merrimac.log")) {
+        f.events.clear();
+        f.input(line);
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (!isSingleVdm(line) || fields.size() < 6 || sixBitFromChar(fields[5][0]) > 3)
+            continue;
+        ++reports;
+        const int indicator = indicatorOf(fields[5]);
+        const SinkEvent* turn = f.item(RD_AIS_RateOfTurn);
+        ASSERT_NE(turn, nullptr) << line;
+        if (indicator == 127 || indicator <= -127) {
+            fast += indicator == -128 ? 0 : 1;
+            EXPECT_EQ(turn->value.status, FIELD_NOT_AVAILABLE) << line;
+        } else {
+            EXPECT_NEAR(plainNumber(turn->value), rateOfIndicator(indicator), 3.2e-5) << line;
+        }
+    }
+    EXPECT_EQ(reports, 542);
+    EXPECT_EQ(fast, 20); // the log's reports turning fast without a turn indicator
 }
 
 // A binary broadcast (message 8) of the longest length the AIS standard allows, five slots,

@@ -32,6 +32,11 @@ TEST(SentenceFields, ChecksumAndAddressAreCheckedWhereSentencesEnter)
         { "$IIMWV,339,R,13.41,N,A*2C", QVN_ERR_BAD_CHECKSUM }, // a corrupted field
         { "$IIMWV,338,R,13.41,N,A*2", QVN_ERR_BAD_CHECKSUM },
         { "$IIMWV,338,R,13.41,N,A*ZZ", QVN_ERR_BAD_CHECKSUM },
+        // A receiver's own fields after the checksum, which still covers the sentence alone.
+        { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*28,d-109,S2105,t050056.00,r003669946\r\n", 0 },
+        { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*29,d-109,S2105", QVN_ERR_BAD_CHECKSUM },
+        { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,1*28,d-109,S2105", QVN_ERR_BAD_CHECKSUM },
+        { "$IIMWV,338,R,13.41,N,A*2C0", QVN_ERR_BAD_CHECKSUM }, // three digits are no checksum
         { "IIMWV,338,R,13.41,N,A", QVN_ERR_TR_MALFORMED_FIELD },
         { "$IIMW,338", QVN_ERR_TR_MALFORMED_FIELD },
         { "$", QVN_ERR_TR_MALFORMED_FIELD },
@@ -53,6 +58,12 @@ TEST(SentenceFields, ChecksumAndAddressAreCheckedWhereSentencesEnter)
     EXPECT_STREQ(SentenceFields_at(&s, 1), "");
     EXPECT_STREQ(SentenceFields_at(&s, 2), "3");
     EXPECT_STREQ(SentenceFields_at(&s, 7), "");
+    // The receiver's fields are no fields of the sentence.
+    const std::string received
+        = "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*28,d-109,S2105," + std::string(kSentenceMaxText, 'x');
+    ASSERT_EQ(SentenceFields_split(&s, received.c_str(), static_cast<std::uint32_t>(received.size())), 0);
+    EXPECT_EQ(s.count, 6u);
+    EXPECT_STREQ(SentenceFields_at(&s, 5), "0");
     const char* proprietary = "$PUCG,STEDS,S";
     ASSERT_EQ(SentenceFields_split(&s, proprietary, 13), 0);
     EXPECT_TRUE(s.proprietary);

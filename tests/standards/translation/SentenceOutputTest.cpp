@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/SixBit.h"
 #include "standards/database/DBSections.h"
 #include "standards/repository/RepositoryCursor.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
@@ -333,6 +334,50 @@ TEST(AISOutput, OwnVesselReportsGoOutAsVdo)
         if (transceiver <= 3) {
             EXPECT_NE(out.sentences[0].find(transceiver % 2 ? ",B," : ",A,"), std::string::npos) << out.sentences[0];
         }
+    }
+}
+
+// The rate of turn indicator of a message 1 payload: 8 signed bits at bit 42.
+int rateOfTurnIndicator(const std::string& sentence)
+{
+    const std::size_t end = sentence.rfind(',');
+    const std::string payload = sentence.substr(sentence.rfind(',', end - 1) + 1);
+    int raw = 0;
+    for (int bit = 42; bit < 50; ++bit)
+        raw = raw << 1 | ((sixBitFromChar(payload[bit / 6]) >> (5 - bit % 6)) & 1);
+    return raw >= 128 ? raw - 256 : raw;
+}
+
+TEST(AISOutput, AMeasuredRateOfTurnIsNeverWrittenAsTheFastTurnWithoutIndicator)
+{
+    struct Case {
+        double degreesPerMinute;
+        bool available;
+        int indicator;
+    };
+    const Case cases[] = {
+        { 10, true, 15 }, // 4.733 x the square root of 10
+        { -10, true, -15 },
+        { 720, true, 126 }, // 127 would tell a turn without a turn indicator
+        { 2000, true, 126 }, // 126 stands for 708 degrees a minute or more
+        { -2000, true, -126 },
+        { 0, false, -128 },
+    };
+    for (const Case& c : cases) {
+        ParserFixture in;
+        SinkEvent mmsi { SINK_EVENT_VALUE, RD_AIS_UserID, {}, {} };
+        mmsi.value = { 244710820, 0, 1, FIELD_VALID };
+        in.events.push_back(mmsi);
+        SinkEvent turn { SINK_EVENT_VALUE, RD_AIS_RateOfTurn, {}, {} };
+        turn.value.multiplier = 1;
+        turn.value.status = c.available ? FIELD_VALID : FIELD_NOT_AVAILABLE;
+        if (c.available)
+            DictionaryValue_set(&turn.value, RD_AIS_RateOfTurn, c.degreesPerMinute * kDegree / 60.0);
+        in.events.push_back(turn);
+        OutputFixture out;
+        replayAsNmea2000(out, in, 1, 0);
+        ASSERT_EQ(out.sentences.size(), 1u) << c.degreesPerMinute;
+        EXPECT_EQ(rateOfTurnIndicator(out.sentences[0]), c.indicator) << out.sentences[0];
     }
 }
 

@@ -18,18 +18,25 @@ using StandardsLib::RepositorySimulator;
 
 namespace {
 
-TEST(RepositorySimulator, EveryKeyOnceAndEveryStartInsideItsRange)
+TEST(RepositorySimulator, EveryKeyOnceAndEveryStartButTheArrivedDistanceInsideItsRange)
 {
     RepositorySimulator simulator(nullptr);
     std::set<std::tuple<std::uint32_t, std::uint8_t, std::uint8_t>> keys;
+    double toDestination = 0;
     for (const RepositorySimulator::Entry& e : simulator.entries()) {
         EXPECT_TRUE(keys.insert({ e.type, e.reference, e.instance }).second)
             << "type " << e.type << " ref " << int(e.reference) << " instance " << int(e.instance);
+        if (e.type == RD_DistanceToDestWpt) {
+            toDestination = e.value;
+            continue;
+        }
         EXPECT_GE(e.value, e.minimum) << "type " << e.type;
         EXPECT_LE(e.value, e.maximum) << "type " << e.type;
     }
     EXPECT_EQ(keys.count({ RD_WaterDepthRange, 0, 0 }), 1u);
     EXPECT_EQ(simulator.entries().size(), 153u);
+    // The one start below its range: the destination inside the arrival circle (8 m) entered.
+    EXPECT_EQ(toDestination, 5);
 }
 
 TEST(RepositorySimulator, DrawsAreIndependentAndReproducibleFromTheSeed)

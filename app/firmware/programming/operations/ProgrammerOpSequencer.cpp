@@ -2,16 +2,21 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
-#include "common/ticks/TickCounter.h"
+#include "platform/time/Clocks.h"
 
 namespace QuorKitLib {
+
+ProgrammerOpSequencer::ProgrammerOpSequencer(MillisecondClock clock)
+    : m_clock(clock != nullptr ? clock : &PlatformLib::steadyMilliseconds)
+{
+}
 
 ProgrammerOpSequencer::~ProgrammerOpSequencer() { clear(); }
 
 void ProgrammerOpSequencer::enqueue(IProgrammerOp* operation)
 {
     std::lock_guard lock(m_lock);
-    m_lastActivity = clockNow();
+    m_lastActivity = m_clock();
     m_queue.emplace_back(operation);
 }
 
@@ -35,7 +40,7 @@ bool ProgrammerOpSequencer::isBusy()
 void ProgrammerOpSequencer::touch()
 {
     std::lock_guard lock(m_lock);
-    m_lastActivity = clockNow();
+    m_lastActivity = m_clock();
 }
 
 void ProgrammerOpSequencer::clear()
@@ -62,7 +67,7 @@ int ProgrammerOpSequencer::execute()
     switch (result) {
     case PRGOP_DONE: dropFront(); return PRGOP_DONE;
     case PRGOP_WAITING:
-        if (clockNow() - m_lastActivity >= kWatchdog)
+        if (m_clock() - m_lastActivity >= kWatchdogMs)
             throw CommonLib::QuorErr(QVN_ERR_PRG_TIMEOUT, "Programmer timeout expired!", "ProgrammerOpSequencer::execute");
         return PRGOP_WAITING;
     case PRGOP_FINISHED:
@@ -70,7 +75,7 @@ int ProgrammerOpSequencer::execute()
         dropFront();
         m_running = false;
         return PRGOP_FINISHED;
-    case PRGOP_ALIVE: m_lastActivity = clockNow(); return PRGOP_ALIVE;
+    case PRGOP_ALIVE: m_lastActivity = m_clock(); return PRGOP_ALIVE;
     default: clear(); return kFailed;
     }
 }

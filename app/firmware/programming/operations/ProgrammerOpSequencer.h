@@ -11,18 +11,22 @@ namespace QuorKitLib {
 
 // The queue of a programming job. execute runs the operation at the front once per call of
 // the Programmer's worker; a watchdog ends the run when an operation waits too long without
-// progress. The lock is held while an operation runs.
+// progress. The watchdog runs on the steady clock, so setting the wall clock (by hand or by a
+// time service) during a run neither ends it nor keeps it alive. The lock is held while an
+// operation runs.
 class ProgrammerOpSequencer {
 public:
-    // 30.001 s in 100 ns units.
-    static constexpr std::uint64_t kWatchdog = 300'010'000;
+    // Milliseconds that never go back; the steady clock unless a test gives its own.
+    using MillisecondClock = std::uint64_t (*)();
+    // 30.001 s.
+    static constexpr std::uint64_t kWatchdogMs = 30'001;
     // What execute answers besides the operation results it passes on.
     static constexpr int kIdle = 0;
     // The job ended without finishing: an operation was refused, a check failed or an abort
     // was asked for. The queue is cleared; the worker disconnects and stops.
     static constexpr int kFailed = PRGOP_FAILED;
 
-    ProgrammerOpSequencer() = default;
+    explicit ProgrammerOpSequencer(MillisecondClock clock = nullptr);
     ~ProgrammerOpSequencer();
     ProgrammerOpSequencer(const ProgrammerOpSequencer&) = delete;
     ProgrammerOpSequencer& operator=(const ProgrammerOpSequencer&) = delete;
@@ -48,6 +52,7 @@ private:
 
     std::recursive_mutex m_lock;
     std::list<std::unique_ptr<IProgrammerOp>> m_queue;
+    const MillisecondClock m_clock;
     std::uint64_t m_lastActivity = 0;
     bool m_running = false;
     std::atomic<bool> m_done { false };

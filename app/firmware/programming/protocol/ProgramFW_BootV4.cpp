@@ -1,10 +1,10 @@
 #include "app/firmware/programming/protocol/ProgramFW_BootV4.h"
 
-#include "app/firmware/ciphers/IEncrypt.h"
 #include "app/firmware/programming/protocol/ProgramSignals.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/ticks/TickCounter.h"
+#include "model/firmware/ciphers/IEncrypt.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
 
 #include <chrono>

@@ -2,6 +2,12 @@
 
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
+#include "runtime/protocol/SystemTicks.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 using QuorKitLib::MemBlocks;
 
@@ -27,6 +33,35 @@ TEST_F(ProgrammingRun, ACleanRunLeavesTheImageInFlashAndFinalises)
     EXPECT_TRUE(bootloader->isFinalised());
     // Bytes of an erased block that the image does not hold read as erased flash.
     EXPECT_EQ(bootloader->flash(bootloader->mainAppAddress() + 5000, 4), BootloaderSimulator::Bytes(4, 0xFF));
+}
+
+// The programmer's worker, the runtime's threads and everyone else read one clock: while a run
+// keeps them all busy, neither the tick nor the runtime's time base ever goes back.
+TEST_F(ProgrammingRun, TheTickOnlyGoesForwardWhileTheProgrammerAndTheRuntimeRun)
+{
+    MemBlocks image;
+    productImage(image);
+    setImages(nullptr, &image);
+    std::atomic<bool> over { false };
+    std::atomic<unsigned> stepsBack { 0 };
+    std::thread watcher([&] {
+        std::uint32_t last = tickCount();
+        while (!over.load()) {
+            const std::uint32_t tick = tickCount();
+            const std::uint32_t runtimeTick = QCCompLib::getSystemTicks();
+            const std::uint32_t after = tickCount();
+            if (static_cast<std::int32_t>(tick - last) < 0 || static_cast<std::int32_t>(runtimeTick - tick) < 0
+                || static_cast<std::int32_t>(after - runtimeTick) < 0)
+                ++stepsBack;
+            last = after;
+            std::this_thread::yield();
+        }
+    });
+    const int result = programFirmware();
+    over = true;
+    watcher.join();
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(stepsBack.load(), 0u);
 }
 
 TEST_F(ProgrammingRun, LostAndGarbledRepliesAreRetriedUntilTheImageIsWritten)

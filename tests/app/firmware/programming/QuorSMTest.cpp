@@ -51,6 +51,7 @@ public:
 class QuorSMTest : public ::testing::Test {
 protected:
     void SetUp() override { tickSet(1000); }
+    const TickSimulation time;
     RecordingMachine machine;
     CountingObserver observer;
 };

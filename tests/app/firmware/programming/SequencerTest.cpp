@@ -4,6 +4,8 @@
 #include "app/firmware/programming/operations/ProgrammerOpSequencer.h"
 #include "app/firmware/programming/protocol/IProgramFW.h"
 #include "app/firmware/programming/protocol/ProgramFW.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "common/ticks/TickCounter.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +80,14 @@ private:
 
 class SequencerTest : public ::testing::Test {
 protected:
+    const TickSimulation time;
     FakeProgrammer programmer;
     ProgrammerOpSequencer sequencer;
 };
+
+// The watchdog's clock, moved by hand.
+std::uint64_t steadyNow = 0;
+std::uint64_t steadyClock() { return steadyNow; }
 
 TEST_F(SequencerTest, AWaitKeepsTheWatchdogAliveUntilItsDelayPassedEvenAcrossTheTickWrap)
 {
@@ -158,6 +165,46 @@ TEST_F(SequencerTest, ARefusedOperationOrAnAbortEndsTheJobAsFailed)
         EXPECT_FALSE(jobs.isDone()) << c.name;
     }
     EXPECT_EQ(programmer.stops, 0) << "the queued disconnect never ran";
+}
+
+// Only the steady clock the sequencer is given counts: however the wall clock is set meanwhile,
+// a wait ends 30.001 s of steady time after the job was queued or last showed life, never
+// before and never later.
+TEST_F(SequencerTest, TheWatchdogEndsAWaitAfter30001MsOfSteadyTimeWithoutSignOfLife)
+{
+    enum Renewal_e { none, touched, alive };
+    struct Case {
+        const char* name;
+        Renewal_e renewal;
+    };
+    const Case cases[] = { { "queued only", none }, { "touched", touched }, { "answered alive", alive } };
+    constexpr std::uint64_t kQueued = 1000;
+    constexpr std::uint64_t kRenewed = 21000;
+    for (const Case& c : cases) {
+        steadyNow = kQueued;
+        ProgrammerOpSequencer jobs(&steadyClock);
+        jobs.enqueue(new ScriptedOp(programmer, c.renewal == alive ? std::vector<int> { PRGOP_ALIVE } : std::vector<int> {}));
+        jobs.start();
+        std::uint64_t lastLife = kQueued;
+        if (c.renewal != none) {
+            steadyNow = lastLife = kRenewed;
+            if (c.renewal == touched)
+                jobs.touch();
+            else
+                ASSERT_EQ(jobs.execute(), PRGOP_ALIVE) << c.name;
+        }
+        for (int pass = 0; pass < 3; ++pass)
+            EXPECT_EQ(jobs.execute(), PRGOP_WAITING) << c.name << ": the clock stands still";
+        steadyNow = lastLife + ProgrammerOpSequencer::kWatchdogMs - 1;
+        EXPECT_EQ(jobs.execute(), PRGOP_WAITING) << c.name;
+        steadyNow = lastLife + ProgrammerOpSequencer::kWatchdogMs;
+        try {
+            jobs.execute();
+            ADD_FAILURE() << c.name << ": the watchdog did not fire";
+        } catch (const CommonLib::QuorErr& error) {
+            EXPECT_EQ(error.code(), QVN_ERR_PRG_TIMEOUT) << c.name;
+        }
+    }
 }
 
 TEST_F(SequencerTest, AnAbortLeftFromAnEndedJobDoesNotEndTheNext)

@@ -1,59 +1,22 @@
 #pragma once
 // Programming files made the way the program's own writers make them: a memory image, a meta
 // header naming its CRC, the body from the binary serialiser, all in an enciphered container.
-#include "app/firmware/files/MemFile.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/images/QuorBinarySerialiser.h"
+#include "model/firmware/files/FileFixture.h"
+#include "model/firmware/files/MemFile.h"
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace quopfixture {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A folder of its own, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quop-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        m_path = pattern + "/";
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
-
-inline void writeBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using filefixture::Bytes;
+using filefixture::readBytes;
+using filefixture::TempFolder;
+using filefixture::writeBytes;
 
 // An STM32F107 main application at 0x8008000: the main CVT pointer near the end of flash, a
 // CVT whose one entry is the main information (id 2) holding the version in thousandths.

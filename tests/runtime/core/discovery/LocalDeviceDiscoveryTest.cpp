@@ -5,6 +5,7 @@
 #include "runtime/core/discovery/LocalNMEADeviceInfo.h"
 #include "common/fsm/FSMEvent.h"
 #include "common/fsm/State.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/core/network/TestRuntime.h"
@@ -197,7 +198,7 @@ TEST_F(LocalDeviceDiscoveryTest, IdentifiesTheGatewayPreparesItAndReportsItOnce)
 // test moves on instead of waiting 19.9 s.
 TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
 {
-    const std::uint32_t savedTicks = getSystemTicks();
+    const TickSimulation time;
     setSystemTicks(1000);
     makeDiscovery();
     discovery->start();
@@ -211,7 +212,6 @@ TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
     // The answer made the link young again: the watch goes on quietly.
     ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
     discovery->stop();
-    setSystemTicks(savedTicks);
 
     const auto lines = log().lines();
     const auto lost = std::find_if(lines.begin(), lines.end(),

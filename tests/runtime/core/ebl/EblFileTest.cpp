@@ -3,6 +3,7 @@
 
 #include "../../protocol/framing/FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,8 @@ protected:
         fs::create_directories(folder);
         setSystemTicks(0);
     }
-    void TearDown() override
-    {
-        setSystemTicks(0);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { fs::remove_all(folder); }
+    const TickSimulation time;
 
     std::string logName(const std::string& name = "log") const { return (folder / name).string(); }
 

@@ -265,6 +265,7 @@ TEST_F(EthernetNetworkTest, StopEndsARunningCheck)
 
 TEST_F(EthernetNetworkTest, DeviceFromTextRecordIsCheckedOnceItHasAged)
 {
+    const TickSimulation time;
     const DeviceScript device;
     host.script(kDevice, device);
     network.start();

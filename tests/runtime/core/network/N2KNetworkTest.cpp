@@ -309,7 +309,6 @@ class N2KNetworkLiveTest : public SimulatedGatewayTest {
 protected:
     void SetUp() override
     {
-        savedTicks = tickCount();
         SimulatedGatewayTest::SetUp();
         if (!gatewayReady())
             return;
@@ -344,7 +343,6 @@ protected:
         }
         network.reset();
         runtime.reset();
-        tickSet(savedTicks);
     }
 
     GatewaySimulator::Identity gatewayIdentity() const override
@@ -380,7 +378,7 @@ protected:
         return condition();
     }
 
-    std::uint32_t savedTicks = 0;
+    const TickSimulation time;
     std::unique_ptr<TestRuntime> runtime;
     std::unique_ptr<N2KNetwork> network;
     std::unique_ptr<RecordingObserver> observer;

@@ -1,5 +1,6 @@
 #include "runtime/core/serial/ITrafficLogs.h"
 #include "runtime/core/serial/SerialPort.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
@@ -215,6 +216,7 @@ TEST_F(SerialPortLinkTest, UnpluggingMidStreamClosesThePortAndTellsTheObservers)
 
 TEST_F(SerialPortLinkTest, TrafficIsCopiedIntoTheLogsWithTimeElementsOnReceipt)
 {
+    const TickSimulation time;
     setSystemTicks(5000);
     ASSERT_EQ(logs.rx.open((folder.path() + "/link.rx").c_str()), 0);
     ASSERT_EQ(logs.tx.open((folder.path() + "/link.tx").c_str()), 0);

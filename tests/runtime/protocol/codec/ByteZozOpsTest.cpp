@@ -2,6 +2,7 @@
 
 #include "BemTestMessages.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/ByteReader.h"
 
@@ -118,6 +119,7 @@ TEST(ByteZozOps, CloneAndFilledAllocationOwnExactBlocks)
 
 TEST(ByteZozOps, StampNowReadsTheRuntimeTimeBase)
 {
+    const TickSimulation time;
     QCCompLib::setSystemTicks(777);
     TestBuffer buffer(1);
     EXPECT_EQ(byteZozStampNow(buffer.get()), 777u);

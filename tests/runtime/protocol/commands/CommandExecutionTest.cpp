@@ -2,8 +2,8 @@
 #include "runtime/protocol/commands/ICommandEndPoint.h"
 
 #include "CommandTestSupport.h"
-#include "app/firmware/ciphers/IEncrypt.h"
 #include "common/errors/QVNErrorCode.h"
+#include "model/firmware/ciphers/IEncrypt.h"
 
 #include <gtest/gtest.h>
 

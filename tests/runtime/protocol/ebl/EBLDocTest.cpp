@@ -3,6 +3,7 @@
 #include "common/tables/GridCellTraits.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
@@ -240,6 +241,7 @@ TEST(EblDocLoad, FileErrorsThrowAndLeaveTheDocumentEmpty)
 
 TEST(EblDocLoad, ReadsBackWhatTheWriterWrote)
 {
+    const TickSimulation time;
     const auto base = tempFile("roundtrip");
     QCCompLib::EblFile writer("EblRxTest");
     QCCompLib::setSystemTicks(1000);

@@ -1,6 +1,7 @@
 #include "runtime/protocol/ebl/EblEncoder.h"
 
 #include "../framing/FramingTestSupport.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ struct MemoryOutput : IEblOutput {
 class EblEncoderTest : public ::testing::Test {
 protected:
     void SetUp() override { setSystemTicks(1000); }
-    void TearDown() override { setSystemTicks(0); }
+    const TickSimulation time;
 };
 
 } // namespace

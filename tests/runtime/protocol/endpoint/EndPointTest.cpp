@@ -1,3 +1,4 @@
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
@@ -367,6 +368,7 @@ TEST(EndPointObservers, RegistrationCodes)
 
 TEST(EndPointActivity, AgesFromCreationAndFromEachReport)
 {
+    const TickSimulation time;
     FixedTimeout policy;
     setSystemTicks(5000);
     DeviceLink link(std::make_shared<EndPoint>(&policy));

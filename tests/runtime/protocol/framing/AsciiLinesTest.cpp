@@ -3,6 +3,7 @@
 
 #include "FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,7 @@ TEST(RawAsciiLines, AChunkOfManyLinesDeliversEveryLine)
 
 TEST(RawAsciiLines, WritesFramesAndRefusesLinesThatDoNotFit)
 {
+    const TickSimulation time;
     QCCompLib::setSystemTicks(45296789);
     struct Case {
         const char* name;

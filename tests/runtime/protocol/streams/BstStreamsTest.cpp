@@ -4,8 +4,8 @@
 #include "runtime/protocol/streams/RemoteStream.h"
 
 #include "StreamTestSupport.h"
-#include "app/firmware/ciphers/IEncrypt.h"
 #include "common/errors/QVNErrorCode.h"
+#include "model/firmware/ciphers/IEncrypt.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
 
 #include <gtest/gtest.h>

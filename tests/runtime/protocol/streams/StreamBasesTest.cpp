@@ -7,6 +7,7 @@
 
 #include "../framing/FramingTestSupport.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,7 @@ TEST(SerialiserObserver, WritesToItsPortOrAnswersNoPort)
 
 TEST(DeserialiserObserver, StampsAndClassifiesMessagesByFirstByte)
 {
+    const TickSimulation time;
     struct Case {
         const char* name;
         Bytes message;

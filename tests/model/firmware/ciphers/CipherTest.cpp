@@ -1,5 +1,5 @@
-#include "app/firmware/ciphers/CreateEncrypt.h"
-#include "app/firmware/ciphers/Encrypt07.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
+#include "model/firmware/ciphers/Encrypt07.h"
 
 #include "common/checksums/IRandom.h"
 #include "common/errors/QVNErrorCode.h"

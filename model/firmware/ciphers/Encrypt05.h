@@ -1,5 +1,5 @@
 #pragma once
-#include "app/firmware/ciphers/BaseEncrypt.h"
+#include "model/firmware/ciphers/BaseEncrypt.h"
 
 namespace QuorKitLib {
 

@@ -1,11 +1,11 @@
-#include "app/firmware/ciphers/CreateEncrypt.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
 
-#include "app/firmware/ciphers/Encrypt00.h"
-#include "app/firmware/ciphers/Encrypt03.h"
-#include "app/firmware/ciphers/Encrypt04.h"
-#include "app/firmware/ciphers/Encrypt05.h"
-#include "app/firmware/ciphers/Encrypt06.h"
-#include "app/firmware/ciphers/Encrypt07.h"
+#include "model/firmware/ciphers/Encrypt00.h"
+#include "model/firmware/ciphers/Encrypt03.h"
+#include "model/firmware/ciphers/Encrypt04.h"
+#include "model/firmware/ciphers/Encrypt05.h"
+#include "model/firmware/ciphers/Encrypt06.h"
+#include "model/firmware/ciphers/Encrypt07.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/firmware/ciphers/BaseEncrypt.h"
-#include "app/firmware/ciphers/FirmwareKey.h"
+#include "model/firmware/ciphers/BaseEncrypt.h"
+#include "model/firmware/ciphers/FirmwareKey.h"
 
 #include <memory>
 

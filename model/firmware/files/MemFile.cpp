@@ -1,7 +1,7 @@
-#include "app/firmware/files/MemFile.h"
+#include "model/firmware/files/MemFile.h"
 
-#include "app/firmware/ciphers/CreateEncrypt.h"
-#include "app/firmware/files/ProgrammingFileKind.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
+#include "model/firmware/files/ProgrammingFileKind.h"
 
 #include "common/checksums/CRC32.h"
 #include "common/checksums/CRC32STM32.h"

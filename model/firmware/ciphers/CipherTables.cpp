@@ -1,4 +1,4 @@
-#include "app/firmware/ciphers/CipherTables.h"
+#include "model/firmware/ciphers/CipherTables.h"
 
 // The scramblers' key tables. Every programming file and every device bootloader that speaks
 // ids 3 to 6 was made with these values: they must never change.

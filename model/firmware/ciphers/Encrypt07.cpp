@@ -1,4 +1,4 @@
-#include "app/firmware/ciphers/Encrypt07.h"
+#include "model/firmware/ciphers/Encrypt07.h"
 
 #include "common/checksums/IAES.h"
 #include "common/checksums/Random.h"

@@ -1,4 +1,4 @@
-#include "app/firmware/files/ProgrammingFileKind.h"
+#include "model/firmware/files/ProgrammingFileKind.h"
 
 #include <array>
 

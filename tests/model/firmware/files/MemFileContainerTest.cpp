@@ -1,7 +1,7 @@
-#include "app/firmware/ciphers/CreateEncrypt.h"
-#include "app/firmware/files/MemFile.h"
-#include "app/firmware/files/ProgrammingFileKind.h"
-#include "app/firmware/quop/QuopFixture.h"
+#include "model/firmware/ciphers/CreateEncrypt.h"
+#include "model/firmware/files/FileFixture.h"
+#include "model/firmware/files/MemFile.h"
+#include "model/firmware/files/ProgrammingFileKind.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -16,10 +16,10 @@
 #include <utility>
 #include <string>
 
-using quopfixture::Bytes;
-using quopfixture::readBytes;
-using quopfixture::TempFolder;
-using quopfixture::writeBytes;
+using filefixture::Bytes;
+using filefixture::readBytes;
+using filefixture::TempFolder;
+using filefixture::writeBytes;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/firmware/ciphers/Encrypt05.h"
+#include "model/firmware/ciphers/Encrypt05.h"
 
-#include "app/firmware/ciphers/CipherTables.h"
 #include "common/support/ByteZoz.h"
+#include "model/firmware/ciphers/CipherTables.h"
 
 namespace QuorKitLib {
 

@@ -1,4 +1,4 @@
-#include "app/firmware/files/QuorZozReader.h"
+#include "model/firmware/files/QuorZozReader.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
