@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace gauge_block_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -182,3 +184,5 @@ TEST(GaugeBlock, ACatalogueGaugeOfAnUnknownEquationOrTableHasNone)
 }
 
 } // namespace
+
+} // namespace gauge_block_test_cases

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+namespace gauges_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -169,3 +171,5 @@ TEST(GaugeCatalogue, EveryGaugeNamesARegisteredTableAndYieldsABlock)
 }
 
 } // namespace
+
+} // namespace gauges_test_cases

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace custom_gauge_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -220,3 +222,5 @@ TEST(CustomGauge, AllowedDataTypesFollowTheTypesGroup)
 }
 
 } // namespace
+
+} // namespace custom_gauge_test_cases

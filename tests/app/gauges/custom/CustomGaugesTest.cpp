@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace custom_gauges_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -148,3 +150,5 @@ TEST_F(CustomGaugeFolder, ChangesWorkOnTheGaugesAndLeaveTheSelectionToSelect)
 }
 
 } // namespace
+
+} // namespace custom_gauges_test_cases

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace registries_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -169,3 +171,5 @@ TEST(GaugeRegistries, ALaterConstructionLeavesHeldTablesAlone)
 }
 
 } // namespace
+
+} // namespace registries_test_cases

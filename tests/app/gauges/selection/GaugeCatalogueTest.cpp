@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gauge_catalogue_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -177,3 +179,5 @@ TEST_F(EngineMonitorImage, AGaugeWithoutABlockWritesTheRecordOfNoGauge)
 }
 
 } // namespace
+
+} // namespace gauge_catalogue_test_cases

@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+namespace custom_gauge_grid_table_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -157,3 +159,5 @@ TEST_F(PointTable, RemovingARowAndSorting)
 }
 
 } // namespace
+
+} // namespace custom_gauge_grid_table_test_cases

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace units_test_cases {
+
 namespace {
 
 using namespace QuorKitLib;
@@ -39,3 +41,5 @@ TEST(GaugeUnits, ConversionsBetweenStoredAndShownValues)
 }
 
 } // namespace
+
+} // namespace units_test_cases

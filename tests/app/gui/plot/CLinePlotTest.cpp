@@ -10,6 +10,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace c_line_plot_test_cases {
+
 namespace {
 
 using namespace GUILib;
@@ -380,3 +382,5 @@ TEST_F(LinePlotTest, ThePrintedPageShowsTheZoomedRangeWithoutTheReadOut)
 }
 
 } // namespace
+
+} // namespace c_line_plot_test_cases
