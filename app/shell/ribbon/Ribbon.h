@@ -111,6 +111,7 @@ private:
     void onResetViews();
     void onToggleStatusBar();
     void openHelpDocument(int id);
+    void onCustomGaugeManager();
 
     wxFrame* m_frame;
     IRibbonHost& m_host;

@@ -3,6 +3,7 @@
 #include "app/shell/ribbon/HelpDocuments.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct RibbonOptions {
     std::function<void(int)> storeLook;
     // Ports offered although the machine does not list them (the one named on the command line).
     std::vector<ComPortList::Entry> keptPorts;
+    // Runs the custom gauge manager, modal, given the widths of its editors' point columns
+    // (column index to pixels).
+    std::function<void(const std::map<int, int>&)> openGaugeManager;
 };
 
 } // namespace Shell
