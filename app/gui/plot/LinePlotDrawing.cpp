@@ -3,18 +3,37 @@
 #include "app/gui/plot/CLinePlot.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace GUILib {
 
 namespace {
 
 const wxColour kGridColour(220, 220, 220);
+
+// A point's dot: a circle of diameter 6 outlined by a pen of width 2, so reaching 4 pixels from
+// its centre; the picture leaves a pixel of room for the smoothed edge.
+constexpr int kDotReach = 5;
+
+wxImage dotImage(const wxColour& colour)
+{
+    wxImage image(2 * kDotReach, 2 * kDotReach);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), 4 * kDotReach * kDotReach, 0);
+    std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(image));
+    context->SetPen(wxPen(colour, 2));
+    context->SetBrush(wxBrush(colour));
+    context->DrawEllipse(kDotReach - 3, kDotReach - 3, 6, 6);
+    context.reset(); // the picture is written into the image as the context goes
+    return image;
+}
 
 wxFont plotFont(int pixelHeight, wxFontWeight weight)
 {
@@ -152,9 +171,20 @@ void CLinePlot::drawSeries(wxDC& dc, CPlotData& series)
     const int count = static_cast<int>(series.points.size());
     if (series.style == PlotPoints) {
         dc.SetBrush(wxBrush(colour));
+        wxGraphicsContext* context = dc.GetGraphicsContext();
+        if (context == nullptr) {
+            for (int i = 0; i < count; ++i) {
+                const wxPoint& at = series.pixels[static_cast<std::size_t>(i)];
+                dc.DrawEllipse(at.x - 3, at.y - 3, 6, 6);
+            }
+            return;
+        }
+        // Every dot is the same picture: it is drawn once and stamped at each point, as a
+        // thousand dots drawn one by one cost more than a frame.
+        const wxGraphicsBitmap dot = context->CreateBitmapFromImage(dotImage(colour));
         for (int i = 0; i < count; ++i) {
             const wxPoint& at = series.pixels[static_cast<std::size_t>(i)];
-            dc.DrawEllipse(at.x - 3, at.y - 3, 6, 6);
+            context->DrawBitmap(dot, at.x - kDotReach, at.y - kDotReach, 2 * kDotReach, 2 * kDotReach);
         }
     } else if (count > 1) {
         dc.DrawLines(count, series.pixels.data());
