@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes, as a configuration database image read back from a device or a file,
-// to the image readers, the section views, the analogue inputs' load and the builders' load. Short inputs are read as they are; longer ones also as the first 8192
-// bytes, the flash size, so counts, sizes and indexes of a whole image are reached.
+// to the image readers, the section views, the gauge keys of sender records, the analogue
+// inputs' load and the builders' load (and write-back). Short inputs are read as they are;
+// longer ones also as the first 8192 bytes, the flash size, so counts, sizes and indexes of a
+// whole image are reached.
 #include "standards/database/DBBuilder.h"
 #include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBImageFormat.h"
 #include "standards/database/DBImageReader.h"
 #include "standards/database/DBSections.h"
+#include "standards/database/selectors/SelectGauge.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +78,10 @@ void readAll(const std::uint8_t* bytes, std::uint32_t length)
             const std::uint32_t room = anlg.configRoom(entry);
             for (std::uint32_t b = 0; b < room; ++b)
                 sink = sink + entry[b];
+            // The gauge key and block of a sender record: read within the record only.
+            sink = sink + static_cast<std::uint32_t>(QuorKitLib::SelectGauge::gaugeKeyOf(entry, room).size());
+            if (const auto block = QuorKitLib::SelectGauge::gaugeBlockOf(entry, room))
+                sink = sink + static_cast<std::uint32_t>(block->size());
         }
         for (std::uint32_t i = 0; i < anlg.inputCount() && i < 512; ++i)
             if (const std::uint8_t* entry = anlg.inputEntry(i))

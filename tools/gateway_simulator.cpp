@@ -2,10 +2,14 @@
 // requests as the tests' simulator does and streams a recording of a real bus over and over.
 // The devices of the recording answer the program's ISO requests (address claims, product
 // information) as they would on a real bus, so the device list fills at once.
-//   gateway_simulator [--rate FRAMES_PER_SECOND] PORT [RECORDING.ebl]
+//   gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] PORT [RECORDING.ebl]
 // Without --rate the recording is paced by its own time stamps; with it the recording's messages
 // go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
+// With --bootloader the gateway is a KTR-1 (model 7) running version 1.800 whose bootloader
+// takes firmware updates: after a run it comes back running the version written into its flash
+// (make_firmware_files writes programming files it accepts).
 // PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
+#include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/RecordedBus.h"
 
@@ -15,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -80,7 +85,7 @@ void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double fram
 
 int usage()
 {
-    std::fprintf(stderr, "usage: gateway_simulator [--rate FRAMES_PER_SECOND] PORT [RECORDING.ebl]\n");
+    std::fprintf(stderr, "usage: gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] PORT [RECORDING.ebl]\n");
     return 2;
 }
 
@@ -98,6 +103,11 @@ int main(int argc, char** argv)
         if (end == argv[next + 1] || *end != '\0' || !(rate > 0))
             return usage();
         next += 2;
+    }
+    bool withBootloader = false;
+    if (next < argc && std::string(argv[next]) == "--bootloader") {
+        withBootloader = true;
+        ++next;
     }
     if (argc - next < 1 || argc - next > 2)
         return usage();
@@ -118,10 +128,31 @@ int main(int argc, char** argv)
     while (std::any_of(bus.messages().begin(), bus.messages().end(),
         [&](const RecordedBus::Message& m) { return m.message.source == identity.sourceAddress; }))
         ++identity.sourceAddress;
+    if (withBootloader) {
+        identity.modelId = 7;
+        identity.subModelId = 1;
+        identity.softwareVersion = "1.000,1.800";
+    }
     GatewaySimulator gateway(port, identity);
     if (!gateway.isOpen()) {
         std::fprintf(stderr, "gateway_simulator: cannot open %s\n", port);
         return 1;
+    }
+    std::unique_ptr<BootloaderSimulator> bootloader;
+    if (withBootloader) {
+        // The platform and architecture of the files make_firmware_files writes.
+        BootloaderSimulator::Config config;
+        config.hardwareId = 0x00050001;
+        config.architectureId = 9;
+        bootloader = std::make_unique<BootloaderSimulator>(gateway, config);
+        bootloader->setFinaliseAction([&gateway, &bootloader] {
+            // The version of the main information block (0x8008200) of the image just written.
+            const auto version = bootloader->flash(0x8008208, 2);
+            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
+            char text[24];
+            std::snprintf(text, sizeof text, "1.000,%u.%03u", code / 1000u, code % 1000u);
+            gateway.restartMainApplication(text, code);
+        });
     }
     gateway.setBusResponder([&bus](const GatewaySimulator::N2kMessage& sent) { return bus.answer(sent); });
     gateway.start();
@@ -136,6 +167,7 @@ int main(int argc, char** argv)
         else
             replayAtRecordedPace(gateway, bus);
     }
+    bootloader.reset();
     gateway.stop();
     return 0;
 }

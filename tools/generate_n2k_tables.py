@@ -26,8 +26,8 @@ What is derived, and how, is told beside each step below; the short version:
 - Beside it, the device's own 165-row PGN table (the PGNs a configuration database holds), as
   rows of the PGN table: every row but the later PGNs of DEVICE_TABLE_LEFT_OUT.
 - Beside every field: its kind (number, lookup, bit lookup, binary, MMSI, PGN, duration ...),
-  whether its top codes mean "not available" and "out of range", and the names of the bits of
-  a bit-lookup field (the public bit enumerations).
+  whether its top codes mean "not available" and "out of range" (never for the fields of an
+  ISO NAME), and the names of the bits of a bit-lookup field (the public bit enumerations).
 - Field layouts (bit offsets and lengths, repeating groups) are the public data's.
 - Data dictionary rows: a field takes the appendix's DD number when the appendix describes
   the same bits of the same PGN and the number's format agrees with the field; otherwise it
@@ -250,8 +250,22 @@ def group_function_definitions(canboat):
 # Field kinds (LibN2KFieldKind_e) by public field type; any other type is N2KFK_OTHER (11).
 FIELD_KINDS = {"NUMBER": 0, "LOOKUP": 1, "INDIRECT_LOOKUP": 2, "BITLOOKUP": 3, "BINARY": 4,
                "MMSI": 5, "PGN": 6, "DURATION": 7, "TIME": 8, "DATE": 9, "STRING_FIX": 10,
-               "STRING_LAU": 10, "STRING_LZ": 10}
+               "STRING_LAU": 10, "STRING_LZ": 10, "ISO_NAME": 12}
 FIELD_KIND_OTHER = 11
+
+
+def iso_name_layout(canboat):
+    """(bit offset, bit length) of each field of the ISO NAME, as the address claim lays it out.
+    A PGN whose first 64 bits are laid out the same way holds a NAME there (the commanded
+    address does); every bit pattern of a NAME's fields is a value, so they have no top codes."""
+    claim = next(p for p in canboat["PGNs"] if p["PGN"] == 60928 and not p.get("Fallback"))
+    return sorted((f["BitOffset"], f["BitLength"]) for f in claim["Fields"])
+
+
+def holds_iso_name(p, layout):
+    head = sorted((f.get("BitOffset"), f.get("BitLength")) for f in p["Fields"]
+                  if f.get("BitOffset") is not None and f["BitOffset"] < 64)
+    return head == layout
 
 
 # PGN names the system's own texts give; the rest are the public data's.
@@ -1432,6 +1446,7 @@ class Generator:
         self.lookups = {l["Name"]: l for l in self.canboat["LookupEnumerations"]}
         self.top_of_range = {t["Name"]: t.get("Sentinels") == "TopOfRange"
                              for t in self.canboat["FieldTypes"]}
+        self.iso_name = iso_name_layout(self.canboat)
         self.dd = Dictionary(self.appendix)
         self.notes = []
 
@@ -1542,6 +1557,7 @@ class Generator:
         variable = False
         sid = 0xFF
         instance = 0xFF
+        name_bits = 64 if holds_iso_name(p, self.iso_name) else 0
         for f in p["Fields"]:
             number = f["Order"] - 1
             e = self.dd.entry_for(pgn, f, aligned.get(f["Order"]))
@@ -1569,6 +1585,8 @@ class Generator:
             # range" from 3 bits on. Signed fields that are read as bit fields have theirs
             # elsewhere, so they are left as read.
             top = 1 if self.top_of_range.get(ftype) and not f.get("Signed") else 0
+            if offset is not None and offset < name_bits:
+                top = 0
             other = f.get("LookupIndirectEnumerationFieldOrder")
             fields.append(dict(number=number, bits=bits, offset=0xFFFF if offset is None else offset,
                                dd=e, count=count, group=group, typed=typed, pgn=pgn, name=name,

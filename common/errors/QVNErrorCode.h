@@ -203,5 +203,27 @@ enum QVNErrorCode_e : int {
     QVN_ERR_TR_NO_TUPLE_SIZE = -1995,       // translation: multi-sentence record without tuple size
     QVN_ERR_TR_MISSING = -1998,             // translation: missing record or argument
     QVN_ERR_TR_PGN_TOO_LONG = -957,         // translation: a PGN would not fit 224 bytes
+    // Device configuration (app/config).
+    QVN_ERR_CFG_NOT_SUPPORTED = -1999,      // configuration: the family's document or task has no such operation
+    QVN_ERR_CFG_NO_DATABASE = -2077,        // configuration: the device's family keeps no configuration database
+    QVN_ERR_CFG_DOCUMENT_GONE = -198,       // configuration: the written document was closed before its write ended
+    QVN_ERR_CFG_TASK_REFUSED = -2071,       // configuration: the device task thread did not take a transfer
+    QVN_ERR_CFG_PCODE_RANGE = -2072,        // configuration: a P-code enable above 2 (none is sent)
+    // Device maintenance tasks (app/maintenance).
+    QVN_ERR_TASK_EXCEPTION = -1,              // maintenance: a task stopped on an exception that carried no code
+    QVN_ERR_UPDATE_BAD_VALUE = -1,            // property update: a value that is not a whole number in its field's range
+    QVN_ERR_UPDATE_BAD_FIELD = -2,            // property update: installation description other than 1 or 2
+    QVN_ERR_UPDATE_NOT_SENT = -1092,          // property update: the runtime or the gateway failed before an answer
+    QVN_ERR_FW_VERSION_ZERO = -399,           // firmware run: version check asked for version 0
+    QVN_ERR_FW_NO_SERIAL_NUMBER = -482,       // firmware run: the IP device reports no serial number
+    QVN_ERR_FW_UNKNOWN_MODEL = -2077,         // firmware run: the model has no configuration translation type
+    QVN_ERR_FW_VERSION_UNCHANGED = -2689,     // firmware run: the device still reports its old version
+    QVN_ERR_FW_VERSION_UNEXPECTED = -2690,    // firmware run: the device reports neither the old nor the new version
+    QVN_ERR_FW_PROGRAMMING_FAILED = -3296,    // firmware run: the programmer did not complete the programming
+    QVN_ERR_FW_RUN_ACTIVE = -3297,            // firmware run: another run or transfer is under way
+    QVN_ERR_FW_FILE_REFUSED = -3298,          // firmware run: a chosen file does not fit the device
+    QVN_ERR_KVR_BUSY = -3301,                 // file sender: a transfer is already under way
+    QVN_ERR_KVR_NAME_TOO_LONG = -3302,        // file sender: the file name does not fit the start record
+    QVN_ERR_KVR_NO_LINK = -3303,              // file sender: the serial runtime has no BST link
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -138,6 +138,15 @@ int formatToBuffer(char* out, std::size_t bufferSize, const char* format, ...)
 
 std::string vformatString(const char* format, va_list args)
 {
+    // Most texts are short: one pass into the stack is enough, and only a longer text is
+    // measured and formatted into a buffer of its size.
+    char shortText[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = format ? std::vsnprintf(shortText, sizeof shortText, format, copy) : -1;
+    va_end(copy);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof shortText)
+        return std::string(shortText); // up to the first NUL, as SafeFormat::str gives it
     SafeFormat text;
     text.vformat(format, args);
     return text.str();

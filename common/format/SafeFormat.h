@@ -40,6 +40,7 @@ private:
 int formatToBuffer(char* out, std::size_t bufferSize, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// printf into a std::string (measures with a copy of the argument list).
+// printf into a std::string (a text too long for a short buffer on the stack is measured with a
+// copy of the argument list and formatted again).
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformatString(const char* format, va_list args) __attribute__((format(printf, 1, 0)));

@@ -42,6 +42,11 @@ std::uint8_t kindOf(const LibN2KFieldKind_s* kind)
     return kind != nullptr ? kind->kind : static_cast<std::uint8_t>(N2KFK_OTHER);
 }
 
+bool isName(const LibN2KFieldKind_s* kind, const LibN2KDD_s* dd)
+{
+    return kindOf(kind) == N2KFK_NAME && dd->bitLength == 64;
+}
+
 std::string integerText(const FieldValue& v)
 {
     return formatString("%lld", static_cast<long long>(v.value));
@@ -71,6 +76,15 @@ std::string pgnText(const FieldValue& v)
     if (row == nullptr || (LibN2K_pgnKind(*row) & N2KKIND_PLACEHOLDER) != 0 || row->name == nullptr)
         return number;
     return number + " (" + row->name + ")";
+}
+
+// A 64-bit ISO NAME as the unsigned number it is; it has no reserved codes.
+std::string nameText(const std::uint8_t* bytes)
+{
+    std::uint64_t name = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        name |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return formatString("%llu", static_cast<unsigned long long>(name));
 }
 
 // Whole minutes as hours, minutes and seconds.
@@ -154,6 +168,8 @@ std::string N2KFieldInfo::rawText() const
         return std::string();
     if (readsBeyondPayload())
         return FieldStatus_text(FIELD_NOT_AVAILABLE);
+    if (isName(LibN2K_fieldKind(m_fieldRow), m_dd) && m_bitOffset % 8 == 0)
+        return nameText(m_message->data() + m_bitOffset / 8);
     FieldValue value {};
     if (isBitField(m_dd->dataType))
         fieldBitsToValue(
@@ -257,6 +273,14 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
         return formatString("%g", static_cast<double>(number));
     }
 
+    if (isName(kind, m_dd)) {
+        if (userUnits)
+            return std::string();
+        if (m_bitOffset % 8 != 0)
+            return kUnaligned;
+        return nameText(payload + m_bitOffset / 8);
+    }
+
     if (m_fieldRow->ddIndex == kManufacturerCodeRow) {
         if (userUnits)
             return std::string();
@@ -269,17 +293,18 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
         return text;
     }
 
-    const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
-    const bool checkNotAvailable = map != nullptr && map->nullCheck != 0;
     FieldValue value {};
     const int bits = static_cast<int>(m_dd->bitLength);
     if (isBitField(dataType)) {
-        fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), checkNotAvailable);
+        fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), false);
         // A code the lookup names keeps its meaning; other top codes are no value.
-        const bool named = kindOf(kind) == N2KFK_LOOKUP && value.value >= 0 && value.value <= 255
-            && LibN2K_findEnumValue(m_dd->ddNumber, static_cast<std::uint32_t>(value.value)) != nullptr;
-        if (kind != nullptr && kind->topCodes != 0 && !named)
-            fieldTopCodesToStatus(&value, bits);
+        if (!lookupNames(value, kind)) {
+            const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
+            if (map != nullptr && map->nullCheck != 0)
+                fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), true);
+            if (kind != nullptr && kind->topCodes != 0)
+                fieldTopCodesToStatus(&value, bits);
+        }
     } else if (isInteger(dataType)) {
         Repos_decodeIntegerField(&value, m_dd, payload, bits, m_bitOffset);
     }
@@ -305,22 +330,40 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
     return LibN2K_fieldToText(&value, m_dd, m_unitsInValue != 0, userUnits);
 }
 
-std::string N2KFieldInfo::indirectLookupText(const FieldValue& value, const LibN2KFieldKind_s* kind) const
+bool N2KFieldInfo::lookupNames(const FieldValue& value, const LibN2KFieldKind_s* kind) const
+{
+    if (value.value < 0 || value.value > 255)
+        return false;
+    switch (kindOf(kind)) {
+    case N2KFK_LOOKUP:
+        return LibN2K_findEnumValue(m_dd->ddNumber, static_cast<std::uint32_t>(value.value)) != nullptr;
+    case N2KFK_INDIRECT_LOOKUP:
+        return indirectLookupName(value, kind) != nullptr;
+    default:
+        return false;
+    }
+}
+
+const char* N2KFieldInfo::indirectLookupName(const FieldValue& value, const LibN2KFieldKind_s* kind) const
 {
     // The device function's meaning depends on the device class another field holds.
-    const std::string number = integerText(value);
     const LibN2KPGN_s* definition = LibN2K_findPGN(m_message->pgn());
     const LibN2KPGNField_s* selecting
         = kind->selectingField != 0xFF ? LibN2K_findPGNField(definition, kind->selectingField) : nullptr;
     if (selecting == nullptr || selecting->bitOffset == 0xFFFF || selecting->bitLength > 8
         || selecting->bitOffset + selecting->bitLength > m_message->length() * 8u)
-        return number;
+        return nullptr;
     const std::uint32_t deviceClass = readBits32(m_message->data(), selecting->bitOffset, selecting->bitLength);
     const char* name = LibN2K_deviceFunctionName(
         static_cast<std::uint8_t>(deviceClass), static_cast<std::uint8_t>(value.value), 0xFFFF);
-    if (name == nullptr || std::strcmp(name, "Unrecognised") == 0)
-        return number;
-    return number + " (" + name + ")";
+    return name == nullptr || std::strcmp(name, "Unrecognised") == 0 ? nullptr : name;
+}
+
+std::string N2KFieldInfo::indirectLookupText(const FieldValue& value, const LibN2KFieldKind_s* kind) const
+{
+    const std::string number = integerText(value);
+    const char* name = indirectLookupName(value, kind);
+    return name != nullptr ? number + " (" + name + ")" : number;
 }
 
 std::string N2KFieldInfo::unitsText(bool userUnits) const

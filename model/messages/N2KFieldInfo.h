@@ -66,6 +66,10 @@ public:
 
 private:
     std::string valueTextUnchecked(bool userUnits) const;
+    // True when the field's lookup has a name for the value (of at most 8 bits).
+    bool lookupNames(const FieldValue& value, const LibN2KFieldKind_s* kind) const;
+    // The device function's name in the device class of the selecting field; null for none.
+    const char* indirectLookupName(const FieldValue& value, const LibN2KFieldKind_s* kind) const;
     std::string indirectLookupText(const FieldValue& value, const LibN2KFieldKind_s* kind) const;
     bool readsBeyondPayload() const;
 

@@ -39,6 +39,22 @@ std::uint32_t bitLengthOf(const LibN2KPGNField_s& row)
     return row.bitLength; // 0xFFFF (variable) counts as 65535 bits and ends the list
 }
 
+// Bits a length-prefixed string takes: its length byte counts the whole field, prefix included.
+std::uint32_t stringBits(const LibN2KPGNField_s& row, std::uint8_t lengthByte)
+{
+    if (lengthByte == 0xFF)
+        return bitLengthOf(row);
+    if (row.ddIndex == kDscSymbolStringRow && lengthByte == 20 && row.bitLength == 144)
+        return 144;
+    return 8u * lengthByte;
+}
+
+bool isLengthPrefixedString(const LibN2KPGNField_s& row)
+{
+    const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
+    return dd != nullptr && dd->dataType == N2KDT_CH8OR16;
+}
+
 bool isProprietary(std::uint32_t pgn)
 {
     const LibN2KPGN_s* row = LibN2K_findPGN(pgn);
@@ -46,7 +62,9 @@ bool isProprietary(std::uint32_t pgn)
 }
 
 // The field of the commanded PGN that a group-function pair's value holds: parameter is the
-// field's 1-based number. Null when the PGN or the field is not defined here.
+// field's 1-based number. Null when the PGN or the field is not defined here, or when the
+// field's width cannot be told from the value (variable fields other than strings, which say
+// their own length).
 const LibN2KPGNField_s* pairValueField(std::uint32_t pgn, std::uint32_t parameter)
 {
     const LibN2KPGN_s* row = LibN2K_findPGN(pgn);
@@ -54,7 +72,9 @@ const LibN2KPGNField_s* pairValueField(std::uint32_t pgn, std::uint32_t paramete
         || (LibN2K_pgnKind(*row) & (N2KKIND_PROPRIETARY | N2KKIND_PLACEHOLDER)) != 0)
         return nullptr;
     const LibN2KPGNField_s* field = LibN2K_findPGNField(row, parameter - 1);
-    if (field == nullptr || field->typedByField || field->bitLength == 0 || field->bitLength == kVariableBits)
+    if (field == nullptr || field->typedByField || field->bitLength == 0)
+        return nullptr;
+    if (field->bitLength == kVariableBits && !isLengthPrefixedString(*field))
         return nullptr;
     return field;
 }
@@ -99,12 +119,31 @@ void N2KMsg::decodeFields()
     std::uint32_t groupSize = 0;
     bool stop = false;
 
+    // Repetitions of the group that starts at a row: the count its count field holds, or as many
+    // as the payload holds when it has none.
+    const auto groupCount = [&](const LibN2KPGNField_s& row) -> std::uint32_t {
+        const LibN2KPGNField_s* countRow
+            = row.repeatCountField != kNoCountField ? LibN2K_findPGNField(definition, row.repeatCountField) : nullptr;
+        if (countRow == nullptr)
+            return kUntilPayloadEnds;
+        // A count the payload does not hold reads as 0: the group is absent.
+        const std::uint32_t countBit
+            = metAt[countRow->fieldNumber] != kNotMet ? metAt[countRow->fieldNumber] : countRow->bitOffset;
+        const std::uint32_t countByte = countBit / 8u;
+        return countByte < N2KMsg_s::length ? payload[countByte] : 0;
+    };
+
     do {
         const LibN2KPGNField_s& row = definition->firstField[index];
         const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
         if (groupFunction && !makerFields && row.fieldNumber >= kFirstMakerField
             && row.fieldNumber <= kLastMakerField) {
             ++index;
+            continue;
+        }
+        if (groupFunction && repeats == kNoGroupYet && row.repeatGroupSize != 0 && groupCount(row) == 0) {
+            // An empty group (a read or write without selection pairs) is left out: the next follows.
+            index += row.repeatGroupSize;
             continue;
         }
         if (bitPosition >= payloadBits || dd == nullptr) {
@@ -124,7 +163,10 @@ void N2KMsg::decodeFields()
             const LibN2KDD_s* targetDd = target != nullptr ? LibN2K_dd(target->ddIndex) : nullptr;
             if (targetDd != nullptr) {
                 field.assign(field.number(), bitPosition, target, targetDd);
-                bitPosition += (target->bitLength + 7u) / 8u * 8u;
+                if (targetDd->dataType == N2KDT_CH8OR16)
+                    bitPosition += stringBits(*target, lengthByte);
+                else
+                    bitPosition += (target->bitLength + 7u) / 8u * 8u;
             } else {
                 field.assign(field.number(), bitPosition, &kUnknownPairValue, LibN2K_dd(kBinaryBitFieldRow));
                 bitPosition = payloadBits; // the rest cannot be told apart
@@ -135,12 +177,7 @@ void N2KMsg::decodeFields()
         } else if (dd->dataType == N2KDT_CHAR8) {
             bitPosition += bitLengthOf(row);
         } else if (dd->dataType == N2KDT_CH8OR16) {
-            if (lengthByte == 0xFF)
-                bitPosition += bitLengthOf(row);
-            else if (row.ddIndex == kDscSymbolStringRow && lengthByte == 20 && row.bitLength == 144)
-                bitPosition += 144;
-            else
-                bitPosition += 8u * lengthByte;
+            bitPosition += stringBits(row, lengthByte);
         } else if (row.ddIndex == kBinaryBitFieldRow) {
             // Raw data takes the rest of the message only behind the maker's own proprietary
             // header; elsewhere it does not advance.
@@ -158,20 +195,9 @@ void N2KMsg::decodeFields()
             if (row.repeatGroupSize != 0) {
                 groupStart = index;
                 groupSize = row.repeatGroupSize;
-                repeats = kUntilPayloadEnds;
-                if (row.repeatCountField != kNoCountField) {
-                    const LibN2KPGNField_s* countRow = LibN2K_findPGNField(definition, row.repeatCountField);
-                    if (countRow != nullptr) {
-                        // A count the payload does not hold reads as 0: the group is absent.
-                        const std::uint32_t countBit = metAt[countRow->fieldNumber] != kNotMet
-                            ? metAt[countRow->fieldNumber]
-                            : countRow->bitOffset;
-                        const std::uint32_t countByte = countBit / 8u;
-                        repeats = countByte < N2KMsg_s::length ? payload[countByte] : 0;
-                        if (repeats == 0 || repeats == 255)
-                            stop = true;
-                    }
-                }
+                repeats = groupCount(row);
+                if (repeats == 0 || repeats == 255)
+                    stop = true;
             } else if (PGN == kPgnListGroupFunction && index == 1) {
                 // One 24-bit PGN per repetition after the leading function byte.
                 repeats = (N2KMsg_s::length - 1) / 3;

@@ -3,7 +3,6 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "platform/folders/Folders.h"
-#include "standards/database/DBBuilderClients.h"
 #include "standards/database/DBConfigurators.h"
 #include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBElementN2KPGN.h"
@@ -14,6 +13,9 @@
 #include "standards/database/DBReportFile.h"
 #include "standards/database/DBReportLists.h"
 #include "standards/database/TreeNode.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/selectors/SelectButton.h"
+#include "standards/database/selectors/TransmitLoad.h"
 #include "standards/tables/CN183Lib.h"
 #include "standards/tables/LibN2K.h"
 
@@ -116,7 +118,7 @@ void DBBuilder::createComponents()
     }
     root().addShared(std::make_shared<DBElementN2KPGNs>(0, "N2Ks", nullptr, &excluded_));
     if (databaseType_ == kDBTypeEngineMonitor) {
-        auto inputs = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr, gauges_.get());
+        auto inputs = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr);
         inputs->populate();
         root().addShared(inputs);
     }
@@ -128,11 +130,11 @@ void DBBuilder::applyDefaults()
         applyConfigurator(*configurator);
 }
 
-UiClients& DBBuilder::getUiClients()
+QuorKitLib::UiClients& DBBuilder::getUiClients()
 {
     try {
         if (DBEl_AnlgIns* inputs = root().getAnlgIns("AnlgIns"))
-            return inputs->uiClients();
+            return inputs->childClients();
     } catch (const CommonLib::QuorErr&) {
     }
     return clients_;
@@ -509,9 +511,9 @@ int DBBuilder::writeReport(bool full, const std::string& suffix)
 
 DBBuilderTranslate::DBBuilderTranslate(std::uint32_t translateType)
     : DBBuilder(kDBTypeGateway, translateType, gatewayExclusions())
-    , button_(std::make_unique<SelectButton>("Choose a new base configuration", 1))
-    , baudRate_(std::make_unique<SelectBaudRate>("Serial Baud Rate", button_.get()))
-    , pCodes_(std::make_unique<SelectPCodes>("QVN P-Codes", button_.get()))
+    , button_(std::make_unique<QuorKitLib::SelectButton>("Choose a new base configuration", 1))
+    , baudRate_(std::make_unique<QuorKitLib::SelectBaudRate>("Serial Baud Rate", button_.get()))
+    , pCodes_(std::make_unique<QuorKitLib::SelectPCodes>("QVN P-Codes", button_.get()))
 {
     setName("Quorvelin KTR DB");
     createComponents();
@@ -521,9 +523,12 @@ DBBuilderTranslate::DBBuilderTranslate(std::uint32_t translateType)
 
 DBBuilderTranslate::~DBBuilderTranslate()
 {
-    // The views may outlive the builder: they must not leave a list that is gone.
-    for (DBGridObserver* observer : gridObservers_)
+    // The views may outlive the builder: they must not leave a list that is gone, nor show
+    // entries of a database that is gone.
+    for (DBGridObserver* observer : gridObservers_) {
         observer->builder_ = nullptr;
+        observer->builderGone();
+    }
 }
 
 void DBBuilderTranslate::addGridObserver(DBGridObserver* observer)
@@ -557,7 +562,7 @@ void DBBuilderTranslate::notifyGridObservers()
 void DBBuilderTranslate::updateTransmitLoad()
 {
     if (transmitLoad_)
-        transmitLoad_->recompute();
+        transmitLoad_->refresh(0);
 }
 
 void DBBuilderTranslate::showTypeOnButton()
@@ -569,21 +574,23 @@ void DBBuilderTranslate::createUiClients()
 {
     for (const int rate : { 4800, 9600, 19200, 38400, 57600, 115200, 230400 })
         baudRate_->addItem(" " + std::to_string(rate), rate);
-    button_->addObserver(baudRate_.get());
     pCodes_->addItem(" Permanently disabled", 0);
     pCodes_->addItem(" Permanently enabled", 1);
     pCodes_->addItem(" Temporarily active for Toolkit", 2);
-    button_->addObserver(pCodes_.get());
-    transmitLoad_ = std::make_unique<TransmitLoad>(
+    // The serial settings follow the base configuration shown on the button.
+    button_->addReflector(baudRate_.get());
+    button_->addReflector(pCodes_.get());
+    showTypeOnButton();
+    // Attached once the settings stand, so that the database is simulated once here.
+    transmitLoad_ = std::make_unique<QuorKitLib::TransmitLoad>(
         "Estimated NMEA 0183 Transmit Load", 3, 0, 200, baudRate_.get(), button_.get(), this);
+    button_->addReflector(transmitLoad_.get());
+    baudRate_->addReflector(transmitLoad_.get());
     clients_.add(button_.get());
     clients_.add(transmitLoad_.get());
     clients_.add(baudRate_.get());
     clients_.add(pCodes_.get());
-    showTypeOnButton();
-    baudRate_->addObserver(transmitLoad_.get());
-    button_->addObserver(transmitLoad_.get());
-    transmitLoad_->recompute();
+    transmitLoad_->refresh(0);
 }
 
 bool DBBuilderTranslate::acceptsDatabase(std::uint32_t type) const
@@ -593,22 +600,19 @@ bool DBBuilderTranslate::acceptsDatabase(std::uint32_t type) const
 
 void DBBuilderTranslate::onSvChanged()
 {
-    if (getSv() != DBTT_NONE) {
+    // Without a base configuration the database stays as it is; the button's reflectors then
+    // show the serial settings the device holds.
+    if (getSv() != DBTT_NONE)
         applyDefaults();
-    } else {
-        baudRate_->selectCurrent();
-        pCodes_->selectCurrent();
+    else
         clearChangeFlags();
-    }
     notifyGridObservers();
     showTypeOnButton();
 }
 
-DBBuilderN2KAnlg::DBBuilderN2KAnlg(
-    std::uint32_t translateType, const std::string& name, std::shared_ptr<const IGaugeCatalogue> gauges)
+DBBuilderN2KAnlg::DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name)
     : DBBuilder(kDBTypeEngineMonitor, translateType, engineMonitorExclusions())
 {
-    gauges_ = std::move(gauges);
     setName(name);
     createComponents();
     applyDefaults();
@@ -629,14 +633,13 @@ bool DBBuilderN2KAnlg::usesCustomGauge() const
     return false;
 }
 
-std::unique_ptr<IDBBuilder> DBBuilderFactory(
-    std::uint32_t translateType, std::shared_ptr<const IGaugeCatalogue> gauges)
+std::unique_ptr<IDBBuilder> DBBuilderFactory(std::uint32_t translateType)
 {
     if (translateType > DBTT_XVR)
         throw CommonLib::QuorErr(QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE,
             "DBTranslateType_e::Not recognised in DBBuilderFactory", "DBBuilderFactory");
     if (translateType == DBTT_ZAV)
-        return std::make_unique<DBBuilderN2KAnlg>(translateType, "DefaultN2KAnlg", std::move(gauges));
+        return std::make_unique<DBBuilderN2KAnlg>(translateType, "DefaultN2KAnlg");
     return std::make_unique<DBBuilderTranslate>(translateType);
 }
 

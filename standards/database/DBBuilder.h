@@ -1,7 +1,7 @@
 #pragma once
 #include "standards/database/DBComponent.h"
 #include "standards/database/DBMemImage.h"
-#include "standards/database/UiClient.h"
+#include "standards/database/ui/UiClients.h"
 
 #include <array>
 #include <functional>
@@ -11,8 +11,12 @@
 #include <vector>
 
 namespace QuorKitLib {
+class SelectBaudRate;
+class SelectButton;
+class SelectPCodes;
+class TransmitLoad;
 class TreeNode;
-}
+} // namespace QuorKitLib
 
 namespace StandardsLib {
 
@@ -20,11 +24,6 @@ class DBElementN2KPGNs;
 class DBGridObserver;
 class DBN183Sentences;
 class IDBConfigurator;
-class IGaugeCatalogue;
-class SelectBaudRate;
-class SelectButton;
-class SelectPCodes;
-class TransmitLoad;
 
 // Where a builder's serialised image goes: a device's flash or a file.
 class IDBImageSink {
@@ -68,7 +67,7 @@ enum DBTranslateType_e : std::uint32_t {
 class IDBBuilder {
 public:
     virtual ~IDBBuilder() = default;
-    virtual UiClients& getUiClients() = 0;
+    virtual QuorKitLib::UiClients& getUiClients() = 0;
     virtual std::uint32_t getDatabaseType() const = 0;
     virtual void destroyComponents() = 0;
     virtual bool isBlank() const = 0;
@@ -111,7 +110,7 @@ class DBBuilder : public DBMemImage, public IDBBuilder {
 public:
     ~DBBuilder() override;
 
-    UiClients& getUiClients() override;
+    QuorKitLib::UiClients& getUiClients() override;
     std::uint32_t getDatabaseType() const override { return databaseType_; }
     void destroyComponents() override { root_.reset(); }
     bool isBlank() const override;
@@ -156,8 +155,6 @@ public:
     void setClock(std::function<std::uint64_t()> clock) { clock_ = std::move(clock); }
     // Applies the configurator of the translate type, when it has one.
     void applyDefaults();
-    // Where the engine monitor's gauge selectors find their gauges; null for a gateway.
-    const std::shared_ptr<const IGaugeCatalogue>& gaugeCatalogue() const { return gauges_; }
 
 protected:
     DBBuilder(std::uint32_t databaseType, std::uint32_t translateType, std::vector<std::uint32_t> excluded);
@@ -170,9 +167,7 @@ protected:
 
     // Rows of the device PGN table (LibN2K_devicePGNAt) that get no PGN element.
     std::vector<std::uint32_t> excluded_;
-    UiClients clients_;
-    // Set before createComponents; the analogue inputs refer to it for the builder's life.
-    std::shared_ptr<const IGaugeCatalogue> gauges_;
+    QuorKitLib::UiClients clients_;
 
 private:
     void repopulate(bool enabled);
@@ -195,13 +190,14 @@ public:
     void addGridObserver(DBGridObserver* observer);
     void removeGridObserver(DBGridObserver* observer);
     std::size_t gridObserverCount() const { return gridObservers_.size(); }
-    // Called by the grid views after an edit.
+    // Called by the grid views after an edit: the transmit-load estimate refreshes itself. Its
+    // failures (a baud text that is no number, a simulation that does not complete) pass on.
     void updateTransmitLoad();
 
-    SelectButton& baseButton() { return *button_; }
-    SelectBaudRate& baudRateSelector() { return *baudRate_; }
-    SelectPCodes& pCodeSelector() { return *pCodes_; }
-    TransmitLoad* transmitLoad() { return transmitLoad_.get(); }
+    QuorKitLib::SelectButton& baseButton() { return *button_; }
+    QuorKitLib::SelectBaudRate& baudRateSelector() { return *baudRate_; }
+    QuorKitLib::SelectPCodes& pCodeSelector() { return *pCodes_; }
+    QuorKitLib::TransmitLoad* transmitLoad() { return transmitLoad_.get(); }
 
 protected:
     bool acceptsDatabase(std::uint32_t type) const override;
@@ -213,28 +209,24 @@ private:
     void showTypeOnButton();
 
     std::vector<DBGridObserver*> gridObservers_;
-    std::unique_ptr<SelectButton> button_;
-    std::unique_ptr<SelectBaudRate> baudRate_;
-    std::unique_ptr<SelectPCodes> pCodes_;
-    std::unique_ptr<TransmitLoad> transmitLoad_;
+    // The estimate goes first (members go in reverse): it leaves the lists of the two it watches.
+    std::unique_ptr<QuorKitLib::SelectButton> button_;
+    std::unique_ptr<QuorKitLib::SelectBaudRate> baudRate_;
+    std::unique_ptr<QuorKitLib::SelectPCodes> pCodes_;
+    std::unique_ptr<QuorKitLib::TransmitLoad> transmitLoad_;
 };
 
 // An engine monitor: NMEA 2000 settings and analogue inputs.
 class DBBuilderN2KAnlg : public DBBuilder {
 public:
-    // gauges: where the gauge selectors find gauges; null leaves every sender input without one.
-    DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name,
-        std::shared_ptr<const IGaugeCatalogue> gauges = nullptr);
+    DBBuilderN2KAnlg(std::uint32_t translateType, const std::string& name);
     bool usesCustomGauge() const override;
 
 protected:
     bool acceptsDatabase(std::uint32_t type) const override;
 };
 
-// The builder of a translate type; QuorErr QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE above 10. An engine
-// monitor's gauge selectors find their gauges in gauges (the program's catalogue and custom
-// gauges); a gateway has no use for it.
-std::unique_ptr<IDBBuilder> DBBuilderFactory(
-    std::uint32_t translateType, std::shared_ptr<const IGaugeCatalogue> gauges = nullptr);
+// The builder of a translate type; QuorErr QVN_ERR_DB_UNKNOWN_TRANSLATE_TYPE above 10.
+std::unique_ptr<IDBBuilder> DBBuilderFactory(std::uint32_t translateType);
 
 } // namespace StandardsLib

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace StandardsLib {
 
@@ -48,46 +49,49 @@ namespace {
 
 } // namespace
 
-DBEl_AnlgIn::DBEl_AnlgIn(int channel, std::string name, DBEl_AnlgIns* parent, const IGaugeCatalogue* gauges)
+DBEl_AnlgIn::DBEl_AnlgIn(int channel, std::string name, DBEl_AnlgIns* parent, const IGaugeCatalogueSource& gauges)
     : DBComposite(channel, std::move(name), parent)
 {
+    const auto id = static_cast<unsigned>(channel);
+    // The parameter, instance and reference have this input as parent: an edit of any of them
+    // checks every input again.
     if (channel < 1000)
-        parameter_ = std::make_unique<SelectParameter>("Parameter", channel);
-    instance_ = std::make_unique<SelectInstance>("Instance", channel, parameter_.get());
-    if (channel == 0)
-        instance_->setValueText("200", false);
-    if (channel == 5)
-        instance_->setValueText("1", false);
-    uiClients().add(instance_.get());
-    uiClients().add(parameter_.get());
+        parameter_ = std::make_unique<SelectParameter>("Parameter", id, this);
+    if (parameter_) {
+        instance_ = std::make_unique<SelectInstance>("Instance", id, parameter_.get(), this);
+        if (channel == 0)
+            instance_->setText("200", false);
+        if (channel == 5)
+            instance_->setText("1", false);
+    }
+    childClients().add(instance_.get());
+    childClients().add(parameter_.get());
     if (channel >= 14 && channel <= 19) {
-        reference_ = std::make_unique<SelectRefVal>("Reference", channel, parameter_.get());
-        gauge_ = std::make_unique<SelectGauge>("Gauge", channel, parameter_.get(), gauges);
-        uiClients().add(reference_.get());
-        uiClients().add(gauge_.get());
+        reference_ = std::make_unique<SelectRefVal>("Reference", id, parameter_.get(), this);
+        gauge_ = std::make_unique<SelectGauge>("Gauge", id, parameter_.get(), gauges);
+        childClients().add(reference_.get());
+        childClients().add(gauge_.get());
         recordKinds_.push_back(kAnlgRecordSender);
         currentFeed_ = std::make_unique<SelectListGeneric>("Current Feed", channel);
         for (const auto& [text, value] : { std::pair { "Auto", 3 }, { "Off", 0 }, { "Low", 1 }, { "High", 2 } })
             currentFeed_->addItem(text, value);
-        uiClients().add(currentFeed_.get());
+        childClients().add(currentFeed_.get());
     } else if (channel == 4 || channel == 5) {
-        value_ = std::make_unique<SelectDouble>("Ratio (PPR)", channel, 4.0, 0.1, 1000, 2);
-        uiClients().add(value_.get());
+        value_ = std::make_unique<SelectDouble>("Ratio (PPR)", id, 4.0, 0.1, 1000, 2);
+        childClients().add(value_.get());
         recordKinds_.push_back(kAnlgRecordPulse);
     } else if (channel >= 6 && channel <= 9) {
         trigger_ = std::make_unique<SelectListGeneric>("Trigger", channel);
         trigger_->addItem("Below", 0);
         trigger_->addItem("Above", 1);
-        uiClients().add(trigger_.get());
-        value_ = std::make_unique<SelectDouble>("Level (Volts)", channel, 5.0, 0.1, 40, 1);
-        uiClients().add(value_.get());
+        childClients().add(trigger_.get());
+        value_ = std::make_unique<SelectDouble>("Level (Volts)", id, 5.0, 0.1, 40, 1);
+        childClients().add(value_.get());
         recordKinds_.push_back(kAnlgRecordSwitch);
     } else if (channel == 0 || channel == 10 || channel == 11) {
         recordKinds_.push_back(kAnlgRecordNone);
     }
-    // A change of any selector re-checks the inputs.
-    for (std::size_t i = 0; i < uiClients().size(); ++i)
-        uiClients().at(i)->addObserver(this);
+    setVisible(true);
 }
 
 DBEl_AnlgIn::~DBEl_AnlgIn() = default;
@@ -97,12 +101,12 @@ DBEl_AnlgIns* DBEl_AnlgIn::component() const
     return dynamic_cast<DBEl_AnlgIns*>(getParent());
 }
 
-std::string DBEl_AnlgIn::text() const
+std::string DBEl_AnlgIn::label() const
 {
     return channelName(channelId());
 }
 
-void DBEl_AnlgIn::changed()
+void DBEl_AnlgIn::revalidate()
 {
     if (DBEl_AnlgIns* parent = component())
         parent->checkAll();
@@ -123,7 +127,7 @@ void DBEl_AnlgIn::writeInputEntry(DBMemImage& image, std::uint32_t firstRecord) 
     image.writeByte(0xFF);
     image.writeByte(0xFF);
     image.writeByte(255);
-    image.writeByte(currentFeed_ ? static_cast<std::uint8_t>(currentFeed_->selectedValue()) : 0);
+    image.writeByte(currentFeed_ ? static_cast<std::uint8_t>(currentFeed_->getValue()) : 0);
     image.writeByte(255);
     image.writeByte(recordKinds_.empty() ? 0xFF : static_cast<std::uint8_t>(firstRecord));
     image.alignAddress();
@@ -134,8 +138,8 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
     image.markEntry();
     image.writeByte(255);
     image.writeByte(parameter_ ? static_cast<std::uint8_t>(parameter_->getSelectedCode()) : 0);
-    image.writeByte(static_cast<std::uint8_t>(instance_->selectedValue()));
-    image.writeByte(reference_ ? static_cast<std::uint8_t>(reference_->selectedValue()) : 0);
+    image.writeByte(static_cast<std::uint8_t>(instance_ ? instance_->getValue() : 0));
+    image.writeByte(reference_ ? static_cast<std::uint8_t>(reference_->getValue()) : 0);
     writeU32(image, kind);
     image.alignAddress();
     const auto fixedTail = [&image] {
@@ -145,7 +149,7 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
     };
     switch (kind) {
     case kAnlgRecordPulse: {
-        const double ratio = value_->getValue();
+        const double ratio = value_->getNumber();
         writeU32(image, 60000);
         writeU32(image, scaled(ratio < 0.1 ? 0.1 : ratio, 1000));
         writeU32(image, 0);
@@ -154,9 +158,9 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
         break;
     }
     case kAnlgRecordSwitch: {
-        const double level = value_->getValue();
+        const double level = value_->getNumber();
         image.writeByte(parameter_ ? parameter_->getSelectedFlag() : 0);
-        image.writeByte(static_cast<std::uint8_t>(trigger_->selectedValue()));
+        image.writeByte(static_cast<std::uint8_t>(trigger_->getValue()));
         image.writeByte(253);
         image.writeByte(0xFF);
         writeU32(image, scaled(level, 1000));
@@ -165,11 +169,15 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
         break;
     }
     case kAnlgRecordSender: {
-        const std::shared_ptr<IGauge> selected = gauge_ ? gauge_->selectedGauge() : nullptr;
-        // A gauge that cannot be described in a block leaves the record as one without a gauge:
-        // a record that ended after its head would be read as a gauge of no points.
+        // The block the device sent stays as it was while the channel keeps its gauge, so that a
+        // curve this program does not know survives a read and write-back.
+        const std::vector<std::uint8_t>* kept = gauge_ ? gauge_->keptDeviceBlock() : nullptr;
+        const std::shared_ptr<IGauge> selected = gauge_ && !kept ? gauge_->selectedGauge() : nullptr;
+        // A gauge that cannot be described in a block (more than 255 points or key bytes) leaves
+        // the record as one without a gauge: a record that ended after its head would be read
+        // as a gauge of no points.
         const std::vector<std::uint8_t> block
-            = selected ? selected->deviceBlock(gauge_->getGaugeDescription()) : std::vector<std::uint8_t>();
+            = kept ? *kept : selected ? selected->deviceBlock(gauge_->selectedKey()) : std::vector<std::uint8_t>();
         if (!block.empty()) {
             image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         } else {
@@ -225,10 +233,10 @@ void DBEl_AnlgIn::checkConflicts()
         for (const auto& child : parent->children()) {
             const auto* other = dynamic_cast<const DBEl_AnlgIn*>(child.get());
             if (other == nullptr || other == this || !other->parameter_ || !parameter_->equals(*other->parameter_)
-                || instance_->selectedValue() != other->instance_->selectedValue())
+                || instance_->getValue() != other->instance_->getValue())
                 continue;
-            const int mine = reference_ ? reference_->selectedValue() : -1;
-            const int theirs = other->reference_ ? other->reference_->selectedValue() : -1;
+            const int mine = reference_ ? reference_->getValue() : -1;
+            const int theirs = other->reference_ ? other->reference_->getValue() : -1;
             if (mine == 255 || theirs == 255)
                 ++count;
             if (!reference_ || !other->reference_ || mine == theirs)
@@ -236,9 +244,9 @@ void DBEl_AnlgIn::checkConflicts()
         }
     }
     setStatus(count);
-    for (UiClientBase* selector :
-        { static_cast<UiClientBase*>(parameter_.get()), static_cast<UiClientBase*>(instance_.get()),
-            static_cast<UiClientBase*>(reference_.get()) })
+    for (QuorKitLib::UiClientBase* selector : { static_cast<QuorKitLib::UiClientBase*>(parameter_.get()),
+             static_cast<QuorKitLib::UiClientBase*>(instance_.get()),
+             static_cast<QuorKitLib::UiClientBase*>(reference_.get()) })
         if (selector != nullptr)
             selector->setStatus(count);
 }
@@ -249,26 +257,29 @@ void DBEl_AnlgIn::applyRecords(const std::uint8_t* config, std::uint32_t room, c
         return;
     const int c = channelId();
     const std::uint32_t kind = dbReadU32(config + 4);
-    instance_->setText(std::to_string(config[2]), false);
+    if (instance_)
+        instance_->setText(std::to_string(config[2]), false);
     if (parameter_)
         parameter_->selectCode(config[1]);
     if (c >= 4 && c <= 5 && kind == kAnlgRecordPulse && room >= 16) {
-        value_->setValueText(thousandths(config + 12), false);
+        value_->setText(thousandths(config + 12), false);
     } else if (c >= 6 && c <= 9 && kind == kAnlgRecordSwitch && room >= 16) {
-        trigger_->selectByValue(config[9], false);
-        value_->setValueText(thousandths(config + 12), false);
+        trigger_->setValue(config[9], false);
+        value_->setText(thousandths(config + 12), false);
         parameter_->selectCodeAndFlag(config[1], config[8]);
     } else if (c >= 14 && c <= 19 && kind == kAnlgRecordSender) {
-        gauge_->select(SelectGauge::gaugeNameOf(config, room));
+        if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room))
+            gauge_->showDeviceGauge(SelectGauge::gaugeKeyOf(config, room), std::move(*block));
         if (input != nullptr)
-            currentFeed_->selectByValue(input[5], false);
-        reference_->selectByValue(config[3], false);
+            currentFeed_->setValue(input[5], false);
+        reference_->setValue(config[3], false);
     }
 }
 
-DBEl_AnlgIns::DBEl_AnlgIns(std::int32_t index, std::string name, DBComposite* parent, const IGaugeCatalogue* gauges)
+DBEl_AnlgIns::DBEl_AnlgIns(
+    std::int32_t index, std::string name, DBComposite* parent, std::shared_ptr<const IGaugeCatalogueSource> gauges)
     : DBComposite(index, std::move(name), parent)
-    , gauges_(gauges)
+    , gauges_(gauges ? std::move(gauges) : gaugeCatalogueSource())
 {
 }
 
@@ -298,19 +309,19 @@ int DBEl_AnlgIns::getStatus() const
 void DBEl_AnlgIns::populate()
 {
     clearChildren();
-    uiClients().clear();
+    childClients().clear();
     if (getName() != "AnlgIns")
         return;
     for (const int channel : { 0, 14, 15, 16, 17, 18, 19, 6, 7, 8, 9, 4, 5 })
         if (DBEl_AnlgIn* created = createInput(channel))
-            uiClients().add(created);
+            childClients().add(created);
 }
 
 DBEl_AnlgIn* DBEl_AnlgIns::createInput(int channel)
 {
     if (!getChild(channel)->getName().empty())
         return nullptr;
-    auto created = std::make_shared<DBEl_AnlgIn>(channel, getName(), this, gauges_);
+    auto created = std::make_shared<DBEl_AnlgIn>(channel, getName(), this, *gauges_);
     addShared(created);
     return created.get();
 }

@@ -1,6 +1,15 @@
 #pragma once
 #include "standards/database/DBComposite.h"
-#include "standards/database/DBSelectors.h"
+#include "standards/database/IGaugeCatalogue.h"
+#include "standards/database/selectors/SelectDouble.h"
+#include "standards/database/selectors/SelectGauge.h"
+#include "standards/database/selectors/SelectInstance.h"
+#include "standards/database/selectors/SelectListGeneric.h"
+#include "standards/database/selectors/SelectParameter.h"
+#include "standards/database/selectors/SelectRefVal.h"
+#include "standards/database/ui/UiClientBase.h"
+
+#include <memory>
 
 namespace StandardsLib {
 
@@ -12,28 +21,41 @@ inline constexpr std::uint32_t kAnlgRecordPulse = 0x20001;
 inline constexpr std::uint32_t kAnlgRecordSwitch = 0x20002;
 inline constexpr std::uint32_t kAnlgRecordSender = 0x20003;
 
+using QuorKitLib::SelectDouble;
+using QuorKitLib::SelectGauge;
+using QuorKitLib::SelectInstance;
+using QuorKitLib::SelectListGeneric;
+using QuorKitLib::SelectParameter;
+using QuorKitLib::SelectRefVal;
+
 // One hardware channel of an engine monitor: its selectors hold what the channel measures and
 // how; it writes its input entry (block 0x11000) and its configuration entries (block 0x11100).
-class DBEl_AnlgIn : public DBComposite, public UiClientConcreteBase {
+// As a UI client it is the group of its selectors, shown under the channel's name.
+class DBEl_AnlgIn : public DBComposite, public QuorKitLib::UiClientConcreteBase {
 public:
-    DBEl_AnlgIn(int channel, std::string name, DBEl_AnlgIns* parent, const IGaugeCatalogue* gauges);
+    // gauges: makes the gauge selector's collections.
+    DBEl_AnlgIn(int channel, std::string name, DBEl_AnlgIns* parent, const IGaugeCatalogueSource& gauges);
     ~DBEl_AnlgIn() override;
+    using DBComposite::childCount;
+    using DBComposite::children;
 
     void collectRepositoryTypes(std::set<int>& types) const override;
     int writeEntry(DBMemImage& image, std::uint32_t key) override;
     void describe(QuorKitLib::TreeNode& node) const override;
     virtual int channelId() const { return getIndex(); }
 
-    // The channel name ("BAT", "G1", ...).
-    std::string text() const override;
+    // The channel name ("BAT", "G1", ...), also the group's name.
+    std::string label() const override;
+    std::string name() const override { return label(); }
+    bool isGroup() const override { return true; }
     // A selector changed: every input of the component is checked again.
-    void changed() override;
+    void revalidate() override;
 
     // The status of this input and its selectors: the number of conflicts with other inputs
     // measuring the same parameter under the same instance.
     void checkConflicts();
     // Sets the selectors from a configuration entry of room bytes (null: nothing) and the
-    // input entry.
+    // input entry. A sender's gauge block is kept to be written back as the device sent it.
     void applyRecords(const std::uint8_t* config, std::uint32_t room, const std::uint8_t* input);
 
     SelectParameter* parameter() const { return parameter_.get(); }
@@ -62,16 +84,19 @@ private:
 };
 
 // The "AnlgIns" component of an engine monitor database.
-class DBEl_AnlgIns : public DBComposite, public UiClientConcreteBase {
+class DBEl_AnlgIns : public DBComposite, public QuorKitLib::UiClientConcreteBase {
 public:
-    // gauges: where the gauge selectors find gauges by name; not owned, may be null.
-    DBEl_AnlgIns(std::int32_t index, std::string name, DBComposite* parent, const IGaugeCatalogue* gauges = nullptr);
+    // gauges: makes the gauge selectors' collections; none: the source the program installed.
+    DBEl_AnlgIns(std::int32_t index, std::string name, DBComposite* parent,
+        std::shared_ptr<const IGaugeCatalogueSource> gauges = nullptr);
     ~DBEl_AnlgIns() override;
+    using DBComposite::childCount;
+    using DBComposite::children;
 
     // Resets the count of configuration entries at the start of every block; writes nothing.
     int writeEntry(DBMemImage& image, std::uint32_t key) override;
     void describe(QuorKitLib::TreeNode& node) const override;
-    void changed() override { checkAll(); }
+    void revalidate() override { checkAll(); }
     int getStatus() const override;
 
     // The inputs 0, 14-19, 6-9, 4, 5; a component not named "AnlgIns" stays empty.
@@ -87,7 +112,7 @@ public:
     std::uint32_t recordCounter = 0;
 
 private:
-    const IGaugeCatalogue* gauges_;
+    std::shared_ptr<const IGaugeCatalogueSource> gauges_;
 };
 
 } // namespace StandardsLib

@@ -1,6 +1,6 @@
 #pragma once
 #include "standards/database/DBComposite.h"
-#include "standards/database/UiClient.h"
+#include "standards/database/ui/UiClientBase.h"
 #include "standards/tables/LibN2KRows.h"
 
 namespace StandardsLib {
@@ -24,19 +24,21 @@ struct DBN2KPGNEntry_s {
 
 // One PGN of the "N2Ks" component: whether the device transmits and receives it, at which
 // period and priority, and its handled fields as children.
-class DBElementN2KPGN : public DBComposite, public UiClientConcreteBase {
+class DBElementN2KPGN : public DBComposite, public QuorKitLib::UiClientConcreteBase {
 public:
     // row: the PGN table row. The handled fields are added at once; unmapped and repeated
     // receive the texts "<pgn>-<position>" of the fields added without a repository binding.
     DBElementN2KPGN(std::uint32_t row, std::string name, DBComposite* parent, std::vector<std::string>* unmapped,
         std::vector<std::string>* repeated);
     ~DBElementN2KPGN() override;
+    using DBComposite::childCount;
+    using DBComposite::children;
 
     bool isEnabled() const override { return tx_ != 0 || rx_ != 0; }
     int writeEntry(DBMemImage& image, std::uint32_t key) override;
     void describe(QuorKitLib::TreeNode& node) const override;
-    // The display text: the PGN name.
-    std::string text() const override { return pgnName(); }
+    // The caption: the PGN name.
+    std::string label() const override { return pgnName(); }
 
     void setTx(std::uint8_t tx) { tx_ = tx; }
     void setRx(std::uint8_t rx) { rx_ = rx; }

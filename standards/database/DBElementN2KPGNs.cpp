@@ -29,7 +29,7 @@ void DBElementN2KPGNs::describe(QuorKitLib::TreeNode& node) const
 void DBElementN2KPGNs::populate()
 {
     clearChildren();
-    uiClients().clear();
+    childClients().clear();
     if (getName() != "N2Ks")
         return;
     // The decoding table is larger than the device's: a database holds only the PGNs a
@@ -38,7 +38,7 @@ void DBElementN2KPGNs::populate()
         if (excluded_ != nullptr && std::find(excluded_->begin(), excluded_->end(), deviceRow) != excluded_->end())
             continue;
         if (DBElementN2KPGN* element = createPGN(LibN2K_devicePGNAt(deviceRow)->row))
-            uiClients().add(element);
+            childClients().add(element);
     }
 }
 

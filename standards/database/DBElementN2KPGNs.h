@@ -1,6 +1,6 @@
 #pragma once
 #include "standards/database/DBComposite.h"
-#include "standards/database/UiClient.h"
+#include "standards/database/ui/UiClientBase.h"
 
 namespace StandardsLib {
 
@@ -8,12 +8,14 @@ class DBElementN2KPGN;
 
 // The "N2Ks" component: one element per PGN of the device's PGN table (LibN2K_devicePGNAt)
 // that has handled fields, less the builder's excluded device rows.
-class DBElementN2KPGNs : public DBComposite, public UiClientConcreteBase {
+class DBElementN2KPGNs : public DBComposite, public QuorKitLib::UiClientConcreteBase {
 public:
     // excluded: the builder's device PGN table rows left out, not owned; may be null.
     DBElementN2KPGNs(std::int32_t index, std::string name, DBComposite* parent,
         const std::vector<std::uint32_t>* excluded);
     ~DBElementN2KPGNs() override;
+    using DBComposite::childCount;
+    using DBComposite::children;
 
     // Title "NMEA 2000 PGNs " and the component name, flagged as a heading.
     void describe(QuorKitLib::TreeNode& node) const override;

@@ -14,6 +14,8 @@ public:
     DBGridObserver& operator=(const DBGridObserver&) = delete;
     virtual ~DBGridObserver();
     virtual void refresh() = 0;
+    // The builder is going: whatever the view keeps of its database goes with it.
+    virtual void builderGone() { }
     DBBuilderTranslate* builder() const { return builder_; }
 
 private:

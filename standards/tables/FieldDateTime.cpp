@@ -1,5 +1,6 @@
 #include "standards/tables/FieldDateTime.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,9 +16,22 @@ constexpr std::int32_t kDaysBeforeMonth[13]
 // Day-of-year thresholds from 1 March (1-based): the first day of April ... December.
 constexpr std::uint32_t kMarchThresholds[9] = { 32, 62, 93, 123, 154, 185, 215, 246, 276 };
 
+// 10 to an exponent, as std::pow gives it: positions come several to a message, and the powers
+// are worked out once.
+double powerOfTen(std::int8_t exponent)
+{
+    static const std::array<double, 256> powers = [] {
+        std::array<double, 256> p {};
+        for (int e = -128; e < 128; ++e)
+            p[static_cast<std::size_t>(e + 128)] = std::pow(10.0, e);
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(exponent + 128)];
+}
+
 void toPosition(const FieldValue* v, char positive, char negative, N2KPosition* out)
 {
-    const double x = static_cast<double>(v->value) * std::pow(10.0, v->decimalExponent);
+    const double x = static_cast<double>(v->value) * powerOfTen(v->decimalExponent);
     out->hemisphere = x >= 0 ? positive : negative;
     const double magnitude = std::fabs(x);
     out->degrees = static_cast<std::uint32_t>(magnitude);

@@ -1,6 +1,8 @@
 #include "standards/tables/LibN2K.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <utility>
 
 #include "standards/tables/LibN2KTables.h"
@@ -38,6 +40,31 @@ std::uint8_t catchAllRow(std::uint32_t pgn)
 
 const char* const kUnrecognised = "Unrecognised";
 
+// The rows of each DD number below kEnumSpanCount in the enumeration table, [first, end); an
+// empty span for a number without rows. Made once from the constant table.
+struct EnumSpan {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+constexpr std::uint32_t kEnumSpanCount = 1024;
+
+const std::array<EnumSpan, kEnumSpanCount>& enumSpans()
+{
+    static const std::array<EnumSpan, kEnumSpanCount> spans = [] {
+        std::array<EnumSpan, kEnumSpanCount> s {};
+        for (std::uint32_t i = N2KTableSize::DD_ENUMS; i-- > 0;) {
+            const std::uint32_t number = kN2KEnums[i].ddNumber;
+            if (number >= kEnumSpanCount)
+                continue;
+            if (s[number].end == 0)
+                s[number].end = i + 1;
+            s[number].first = i;
+        }
+        return s;
+    }();
+    return spans;
+}
+
 } // namespace
 
 std::uint32_t LibN2K_pgnCount()
@@ -45,7 +72,9 @@ std::uint32_t LibN2K_pgnCount()
     return N2KTableSize::PGNS;
 }
 
-std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
+namespace {
+
+std::uint8_t searchPgnIndex(std::uint32_t pgn)
 {
     std::uint32_t lo = 0;
     std::uint32_t hi = N2KTableSize::PGNS;
@@ -70,6 +99,27 @@ std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
             break;
     }
     return catchAllRow(pgn);
+}
+
+// Every message asks for its PGN's row, and a bus carries few PGNs many times: the row of a PGN
+// of data pages 0 and 1 is kept, plus one, once it has been searched (0: not searched yet).
+// Every thread finds the same row, so unordered stores of it are safe.
+constexpr std::uint32_t kKeptPgns = 0x20000;
+static_assert(N2KTableSize::PGNS < 255, "a kept row plus one fits a byte");
+std::atomic<std::uint8_t> g_keptRows[kKeptPgns];
+
+} // namespace
+
+std::uint8_t LibN2K_findPGNIndex(std::uint32_t pgn)
+{
+    if (pgn >= kKeptPgns)
+        return searchPgnIndex(pgn);
+    const std::uint8_t kept = g_keptRows[pgn].load(std::memory_order_relaxed);
+    if (kept != 0)
+        return static_cast<std::uint8_t>(kept - 1);
+    const std::uint8_t row = searchPgnIndex(pgn);
+    g_keptRows[pgn].store(static_cast<std::uint8_t>(row + 1), std::memory_order_relaxed);
+    return row;
 }
 
 const LibN2KPGN_s* LibN2K_findPGN(std::uint32_t pgn)
@@ -143,8 +193,15 @@ bool LibN2K_isRepeatedField(std::uint32_t pgn, std::uint32_t fieldNumber)
 const LibN2KEnum_s* LibN2K_findEnumValue(std::uint32_t ddNumber, std::uint32_t value)
 {
     // Sorted by DD number, then value, one row per pair: bisection finds the row a walk would.
+    // Every field's text asks, and most dictionary rows have no enumeration: the rows of a DD
+    // number are looked up first, and only they are searched.
     const LibN2KEnum_s* first = kN2KEnums;
     const LibN2KEnum_s* last = kN2KEnums + N2KTableSize::DD_ENUMS;
+    if (ddNumber < kEnumSpanCount) {
+        const EnumSpan& span = enumSpans()[ddNumber];
+        last = kN2KEnums + span.end;
+        first = kN2KEnums + span.first;
+    }
     const LibN2KEnum_s* row = std::lower_bound(first, last, std::make_pair(ddNumber, value),
         [](const LibN2KEnum_s& e, const std::pair<std::uint32_t, std::uint32_t>& key) {
             return e.ddNumber != key.first ? e.ddNumber < key.first : e.value < key.second;

@@ -55,6 +55,7 @@ enum LibN2KFieldKind_e : std::uint8_t {
     N2KFK_DATE = 9,
     N2KFK_TEXT = 10,
     N2KFK_OTHER = 11,
+    N2KFK_NAME = 12, // a 64-bit ISO NAME: every bit pattern is a NAME
 };
 
 struct LibN2KFieldKind_s {

@@ -1,6 +1,7 @@
 #include "standards/tables/ValueText.h"
 
-#include <cinttypes>
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -18,13 +19,53 @@ bool startsWith(const char* text, const char* prefix)
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// The enumeration row naming a usable value of 0-255; null for none.
+const LibN2KEnum_s* enumRow(std::uint32_t ddNumber, const FieldValue* v)
+{
+    if (!FieldValue_isUsable(v) || v->value < 0 || v->value > 255)
+        return nullptr;
+    return LibN2K_findEnumValue(ddNumber, static_cast<std::uint32_t>(v->value));
+}
+
 std::string standardForm(const FieldValue* v, const LibN2KDD_s* dd, bool withUnit)
 {
     std::string text = FieldValue_toText(v, -1);
     LibN2K_appendUnit(dd, text, withUnit);
-    const std::string meaning = LibN2K_enumText(dd->ddNumber, v);
-    if (!meaning.empty())
-        text += " (" + meaning + ")";
+    const LibN2KEnum_s* meaning = enumRow(dd->ddNumber, v);
+    if (meaning != nullptr && meaning->text != nullptr && meaning->text[0] != '\0') {
+        text += " (";
+        text += meaning->text;
+        text += ')';
+    }
+    return text;
+}
+
+// "%02u\260 %09.6f' %c" of a position. Positions come several to a message, so the text is put
+// together by to_chars, which writes a double at a precision exactly as printf does in the C
+// locale; only minutes that are not a finite number of at least 0 take printf itself.
+std::string degreesMinutesText(const N2KPosition& p)
+{
+    char minutes[32];
+    const auto written
+        = std::to_chars(minutes, minutes + sizeof minutes, p.minutesWithFraction, std::chars_format::fixed, 6);
+    if (written.ec != std::errc() || !(p.minutesWithFraction >= 0.0))
+        return formatString("%02u\260 %09.6f' %c", p.degrees, p.minutesWithFraction, p.hemisphere);
+    const std::size_t minuteDigits = static_cast<std::size_t>(written.ptr - minutes);
+    char degrees[16];
+    const std::size_t degreeDigits
+        = static_cast<std::size_t>(std::to_chars(degrees, degrees + sizeof degrees, p.degrees).ptr - degrees);
+    std::string text;
+    text.reserve(24);
+    if (degreeDigits < 2)
+        text += '0';
+    text.append(degrees, degreeDigits);
+    text += kDegreeSign;
+    text += ' ';
+    if (minuteDigits < 9)
+        text.append(9 - minuteDigits, '0');
+    text.append(minutes, minuteDigits);
+    text += "' ";
+    text += p.hemisphere;
     return text;
 }
 
@@ -33,11 +74,11 @@ std::string positionText(const FieldValue* v, const LibN2KDD_s* dd)
     N2KPosition p {};
     if (startsWith(dd->name, "Latitude")) {
         FieldValue_toLatitude(v, &p);
-        return formatString("%02u\260 %09.6lf' %c", p.degrees, p.minutesWithFraction, p.hemisphere);
+        return degreesMinutesText(p);
     }
     if (startsWith(dd->name, "Longitude")) {
         FieldValue_toLongitude(v, &p);
-        return formatString("%02u\260 %09.6f' %c", p.degrees, p.minutesWithFraction, p.hemisphere);
+        return degreesMinutesText(p);
     }
     return std::string();
 }
@@ -116,27 +157,41 @@ std::string FieldValue_toText(const FieldValue* v, std::int8_t decimals)
         copy.value /= -copy.multiplier;
     // The magnitude as unsigned, so that the most negative value still prints.
     const std::uint64_t magnitude = static_cast<std::uint64_t>(copy.value);
-    std::string digits = formatString("%" PRIu64, magnitude);
-    const int e = copy.decimalExponent;
-    if (e > 0 && magnitude != 0) { // 0 at exponent 2 reads 0, not 000
-        digits.append(static_cast<std::size_t>(e), '0');
-    } else if (e < 0) {
-        const std::size_t places = static_cast<std::size_t>(-e);
-        if (digits.size() <= places)
-            digits.insert(0, places + 1 - digits.size(), '0');
-        digits.insert(digits.size() - places, 1, '.');
-    }
+    char digits[24];
+    const std::size_t count
+        = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    // Sign, digits, point and the zeros an exponent of at most 128 places adds.
+    char text[24 + 2 + 128 + 4];
+    char* at = text;
     // A negative value that rounds to zero reads as zero, not "-0".
     if (negative && magnitude != 0)
-        digits.insert(0, 1, '-');
-    return digits;
+        *at++ = '-';
+    const int e = copy.decimalExponent;
+    if (e > 0 && magnitude != 0) { // 0 at exponent 2 reads 0, not 000
+        at = std::copy(digits, digits + count, at);
+        at = std::fill_n(at, e, '0');
+    } else if (e < 0) {
+        // The last -e digits after the point, with zeros before them as far as they need.
+        const std::size_t places = static_cast<std::size_t>(-e);
+        if (count <= places) {
+            *at++ = '0';
+            *at++ = '.';
+            at = std::fill_n(at, places - count, '0');
+            at = std::copy(digits, digits + count, at);
+        } else {
+            at = std::copy(digits, digits + count - places, at);
+            *at++ = '.';
+            at = std::copy(digits + count - places, digits + count, at);
+        }
+    } else {
+        at = std::copy(digits, digits + count, at);
+    }
+    return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 std::string LibN2K_enumText(std::uint32_t ddNumber, const FieldValue* v)
 {
-    if (!FieldValue_isUsable(v) || v->value < 0 || v->value > 255)
-        return std::string();
-    const LibN2KEnum_s* row = LibN2K_findEnumValue(ddNumber, static_cast<std::uint32_t>(v->value));
+    const LibN2KEnum_s* row = enumRow(ddNumber, v);
     return row && row->text ? std::string(row->text) : std::string();
 }
 

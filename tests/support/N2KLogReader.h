@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standards/tables/LibN2K.h"
@@ -116,61 +117,94 @@ inline std::vector<std::string> split(const std::string& line, char separator)
     return parts;
 }
 
-// Reads every message of a log file; an unreadable or unknown line is skipped.
-inline std::vector<Message> readLog(const std::string& path, bool rawFramesAreFastPackets = false)
+// One line of a log: a CAN frame (candump forms, or an 8-byte plain-text line of a fast-packet
+// PGN when such lines are frames) or a whole message (the other plain-text lines).
+struct Line {
+    enum Kind { WholeMessage, CanFrame, PlainTextFrame };
+    Kind kind = WholeMessage;
+    std::uint32_t canId = 0; // CAN frames
+    Message message; // the bytes; the addresses too, but for CAN frames
+};
+
+// Reads every line of a log file as it stands; an unreadable or unknown line is skipped.
+inline std::vector<Line> readLines(const std::string& path, bool rawFramesAreFastPackets = false)
 {
-    std::vector<Message> messages;
+    std::vector<Line> lines;
     std::ifstream in(path);
-    Reassembler reassembler;
-    std::string line;
-    Message m;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.empty() || text[0] == '#')
             continue;
-        if (line[0] == '<') { // <0x18eeff01> [8] 05 a0 ...
-            const std::size_t close = line.find('>');
-            const std::size_t bracket = line.find(']');
+        Line line;
+        if (text[0] == '<') { // <0x18eeff01> [8] 05 a0 ...
+            const std::size_t close = text.find('>');
+            const std::size_t bracket = text.find(']');
             if (close == std::string::npos || bracket == std::string::npos)
                 continue;
-            const std::uint32_t id = std::strtoul(line.substr(1, close - 1).c_str(), nullptr, 16);
+            line.kind = Line::CanFrame;
+            line.canId = std::strtoul(text.substr(1, close - 1).c_str(), nullptr, 16);
             std::string hex;
-            for (char c : line.substr(bracket + 1))
+            for (char c : text.substr(bracket + 1))
                 if (c != ' ')
                     hex += c;
-            if (reassembler.feed(id, hexBytes(hex), m))
-                messages.push_back(m);
-        } else if (line[0] == '(') { // (time) iface ID#DATA
-            const std::vector<std::string> parts = split(line, ' ');
+            line.message.data = hexBytes(hex);
+        } else if (text[0] == '(') { // (time) iface ID#DATA
+            const std::vector<std::string> parts = split(text, ' ');
             if (parts.size() < 3)
                 continue;
             const std::size_t hash = parts[2].find('#');
             if (hash == std::string::npos)
                 continue;
-            const std::uint32_t id = std::strtoul(parts[2].substr(0, hash).c_str(), nullptr, 16);
-            if (reassembler.feed(id, hexBytes(parts[2].substr(hash + 1)), m))
-                messages.push_back(m);
+            line.kind = Line::CanFrame;
+            line.canId = std::strtoul(parts[2].substr(0, hash).c_str(), nullptr, 16);
+            line.message.data = hexBytes(parts[2].substr(hash + 1));
         } else { // time,prio,pgn,src,dst,len,bytes...
-            const std::vector<std::string> parts = split(line, ',');
+            const std::vector<std::string> parts = split(text, ',');
             if (parts.size() < 6)
                 continue;
+            Message& m = line.message;
             m.priority = static_cast<std::uint8_t>(std::atoi(parts[1].c_str()));
             m.pgn = static_cast<std::uint32_t>(std::strtoul(parts[2].c_str(), nullptr, 10));
             m.source = static_cast<std::uint8_t>(std::atoi(parts[3].c_str()));
             m.destination = static_cast<std::uint8_t>(std::atoi(parts[4].c_str()));
             const std::size_t length = std::strtoul(parts[5].c_str(), nullptr, 10);
-            std::vector<std::uint8_t> data;
-            for (std::size_t i = 6; i < parts.size() && data.size() < length; ++i)
-                data.push_back(static_cast<std::uint8_t>(std::strtoul(parts[i].c_str(), nullptr, 16)));
-            if (data.size() != length || length == 0)
+            for (std::size_t i = 6; i < parts.size() && m.data.size() < length; ++i)
+                m.data.push_back(static_cast<std::uint8_t>(std::strtoul(parts[i].c_str(), nullptr, 16)));
+            if (m.data.size() != length || length == 0)
                 continue; // a malformed line
-            if (rawFramesAreFastPackets && length == 8 && isFastPacket(m.pgn)) {
-                if (reassembler.feedFastPacket(m, data))
-                    messages.push_back(m);
-                continue;
-            }
-            m.data = data;
-            messages.push_back(m);
+            if (rawFramesAreFastPackets && length == 8 && isFastPacket(m.pgn))
+                line.kind = Line::PlainTextFrame;
         }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Feeds one line to the reassembler; true with out filled when it completes a message.
+inline bool assemble(Reassembler& reassembler, const Line& line, Message& out)
+{
+    if (line.kind == Line::WholeMessage) {
+        out = line.message;
+        return true;
+    }
+    if (line.kind == Line::CanFrame)
+        return reassembler.feed(line.canId, line.message.data, out);
+    out.priority = line.message.priority;
+    out.pgn = line.message.pgn;
+    out.source = line.message.source;
+    out.destination = line.message.destination;
+    return reassembler.feedFastPacket(out, line.message.data);
+}
+
+// Reads every message of a log file; an unreadable or unknown line is skipped.
+inline std::vector<Message> readLog(const std::string& path, bool rawFramesAreFastPackets = false)
+{
+    std::vector<Message> messages;
+    Reassembler reassembler;
+    Message m;
+    for (const Line& line : readLines(path, rawFramesAreFastPackets)) {
+        if (assemble(reassembler, line, m))
+            messages.push_back(m);
     }
     return messages;
 }

@@ -64,6 +64,19 @@ QuopManager::QuopManager(QuopFolders folders)
 
 QuopManager::~QuopManager() = default;
 
+void QuopManager::setFolders(QuopFolders folders)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_folders = std::move(folders);
+    m_entries.clear();
+}
+
+QuopFolders QuopManager::folders()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_folders;
+}
+
 int QuopManager::loadFolder(std::shared_ptr<CommonLib::ILogger> logger)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

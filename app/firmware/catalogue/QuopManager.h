@@ -44,6 +44,10 @@ public:
     QuopManager(const QuopManager&) = delete;
     QuopManager& operator=(const QuopManager&) = delete;
 
+    // Looks at other folders from now on; the catalogue is emptied until the next look.
+    void setFolders(QuopFolders folders);
+    QuopFolders folders();
+
     // Brings the catalogue in line with the folder (the logger may be null). A file that
     // fails to open is left out and reported to the logger by name, whatever the failure; it
     // is tried again once it changes. Returns 0, or QVN_ERR_QUOP_NO_FOLDER when the folder is

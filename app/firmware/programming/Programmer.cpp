@@ -1,6 +1,7 @@
 #include "app/firmware/programming/Programmer.h"
 
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/programming/protocol/LinkCipher.h"
 #include "app/firmware/programming/reporters/ProgramLogboxReporter.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -79,7 +80,7 @@ void Programmer::linkEndpoint(std::shared_ptr<QCCompLib::IEndPoint> endPoint)
     unlinkEndpoint();
     auto ciphers = m_ciphers;
     if (!ciphers)
-        ciphers = [](int codecId) { return std::unique_ptr<IEncrypt>(createEncrypt(static_cast<std::uint8_t>(codecId), false)); };
+        ciphers = [](int codecId) { return LinkCipher::forProgram(codecId); };
     m_protocol = std::make_unique<ProgramFW_BootV4>(std::move(endPoint), std::move(ciphers));
     m_protocol->attach(this);
     m_protocol->attach(&m_files);

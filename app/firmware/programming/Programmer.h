@@ -44,7 +44,7 @@ public:
     Programmer(const Programmer&) = delete;
     Programmer& operator=(const Programmer&) = delete;
 
-    // The link ciphers the bootloader asks for come from createEncrypt unless a factory is set
+    // The link ciphers the bootloader asks for are LinkCipher::forProgram unless a factory is set
     // before linking.
     void setCipherFactory(ProgramFW_BootV4::CipherFactory ciphers) { m_ciphers = std::move(ciphers); }
     void enableBootBootSupport() { m_files.enableBootBootSupport(); }

@@ -18,6 +18,8 @@ public:
     // also an equation or table that is not registered).
     virtual std::unique_ptr<std::uint8_t[]> deviceBlob(const std::string& text, std::uint32_t& size) const = 0;
     virtual bool isCustom() const = 0;
+    // The repository data type the gauge measures; 0 when none is set.
+    virtual std::int32_t dataType() const = 0;
 
     // StandardsLib::IGauge: the same block as bytes, empty where deviceBlob gives none.
     std::vector<std::uint8_t> deviceBlock(const std::string& text) const final;

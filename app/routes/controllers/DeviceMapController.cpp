@@ -32,7 +32,7 @@ std::optional<int> strictInt(const std::string& text)
 } // namespace
 
 DeviceMapController::DeviceMapController(std::shared_ptr<RuntimeManager> runtimeManager,
-    std::shared_ptr<RouteHandler> routeHandler, QCCompLib::IUnsolicitedObserver* unsolicitedObserver)
+    std::shared_ptr<RouteHandler> routeHandler, QuorKitLib::QuopManager*, QCCompLib::IUnsolicitedObserver* unsolicitedObserver)
     : IController(runtimeManager, routeHandler)
     , m_deviceList(std::make_shared<BLLayerLib::N2KDeviceMap_R>("N2K",
           runtimeManager ? runtimeManager->deviceTableServices() : nullptr,

@@ -13,6 +13,10 @@ namespace QCCompLib {
 class IUnsolicitedObserver;
 }
 
+namespace QuorKitLib {
+class QuopManager;
+}
+
 // The "DeviceMap" controller: owns the serial port to the attached gateway. get with [port,
 // friendly name, baud] closes the current port and opens the new one (only closes for
 // "Offline"); while a port is open it observes the NMEA 2000 network behind the gateway and
@@ -24,8 +28,10 @@ class IUnsolicitedObserver;
 // route layer.
 class DeviceMapController : public IController, public QCCompLib::INetworkObserver_s {
 public:
+    // The route handler hands every device controller its programming-file catalogue; the
+    // device list has no use for it.
     DeviceMapController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler,
-        QCCompLib::IUnsolicitedObserver* unsolicitedObserver);
+        QuorKitLib::QuopManager* catalogue, QCCompLib::IUnsolicitedObserver* unsolicitedObserver);
     ~DeviceMapController() override;
 
     void get() override;

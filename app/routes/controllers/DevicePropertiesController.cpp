@@ -1,5 +1,6 @@
 #include "app/routes/controllers/DevicePropertiesController.h"
 
+#include "app/maintenance/update/DeviceUpdateTasks.h"
 #include "app/routes/controllers/CNumber.h"
 #include "app/routes/controllers/DeviceCommands.h"
 #include "app/routes/controllers/GroupFunctionData.h"
@@ -38,11 +39,57 @@ std::string listNameOf(const std::string& key)
 
 } // namespace
 
+class DevicePropertiesController::EditReplies {
+public:
+    explicit EditReplies(DevicePropertiesController* owner)
+        : m_owner(owner)
+    {
+    }
+
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_owner = nullptr;
+    }
+
+    void error(const std::string& caption, const std::string& description)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_owner != nullptr)
+            m_owner->notifyError(caption, description);
+    }
+
+    // A table's refusal, already written as the error reply.
+    void errorJson(const std::string& json)
+    {
+        std::istringstream in(json);
+        boost::property_tree::ptree reply;
+        try {
+            boost::property_tree::read_json(in, reply);
+        } catch (const boost::property_tree::ptree_error&) {
+            return error("DevicePropertiesController", "A refused change could not be told");
+        }
+        error(reply.get<std::string>("error_caption", ""), reply.get<std::string>("error_description", ""));
+    }
+
+private:
+    std::mutex m_mutex;
+    DevicePropertiesController* m_owner;
+};
+
 DevicePropertiesController::DevicePropertiesController(
     std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
-    : IController(std::move(runtimeManager), std::move(routeHandler))
+    : IController(runtimeManager, std::move(routeHandler))
+    , m_editReplies(std::make_shared<EditReplies>(this))
 {
+    const std::shared_ptr<EditReplies> replies = m_editReplies;
+    m_updateTasks = std::make_shared<BLLayerLib::DeviceUpdateTasks>(
+        runtimeManager, [replies](const std::string& caption, const std::string& description) {
+            replies->error(caption, description);
+        });
 }
+
+DevicePropertiesController::~DevicePropertiesController() { m_editReplies->detach(); }
 
 void DevicePropertiesController::get()
 {
@@ -89,11 +136,15 @@ std::shared_ptr<CommonLib::Grid> DevicePropertiesController::propertyGrid(
             network->copyDeviceInfo(devices);
         loadText = devices.loadText();
     }
+    BLLayerLib::PropertyEditHooks hooks;
+    hooks.tasks = m_updateTasks;
+    const std::shared_ptr<EditReplies> replies = m_editReplies;
+    hooks.errorReply = [replies](const std::string& json) { replies->errorJson(json); };
     auto grid = std::make_shared<CommonLib::Grid>("Empty");
-    grid->addTable(std::make_shared<BLLayerLib::NMEAname_R>(device, services, device->name()));
+    grid->addTable(std::make_shared<BLLayerLib::NMEAname_R>(device, services, device->name(), hooks));
     grid->addTable(std::make_shared<BLLayerLib::NMEAProductInfo_R>(device->productInfo()));
     grid->addTable(std::make_shared<BLLayerLib::QuorProductInfo_R>(device->hardwareInfo()));
-    grid->addTable(std::make_shared<BLLayerLib::NMEAConfig_R>(services, device));
+    grid->addTable(std::make_shared<BLLayerLib::NMEAConfig_R>(services, device, hooks));
     grid->addTable(std::make_shared<BLLayerLib::Total_R>(device, loadText));
     grid->addTable(std::make_shared<BLLayerLib::DeviceParameters_R>(device, getRouteHandler()));
     return grid;

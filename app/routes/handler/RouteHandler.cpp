@@ -1,17 +1,19 @@
 #include "app/routes/handler/RouteHandler.h"
 
+#include "app/config/controller/ConfigController.h"
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DeviceDataController.h"
 #include "app/routes/controllers/DeviceDataDetailController.h"
 #include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/controllers/DevicePropertiesController.h"
 #include "app/routes/controllers/FieldDataController.h"
-#include "app/routes/controllers/FirmwarePatchController.h"
 #include "app/routes/controllers/IPDeviceDataController.h"
 #include "app/routes/controllers/IPDeviceMapController.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/controllers/DeviceMenuController.h"
 #include "app/routes/controllers/MenuController.h"
+#include "app/maintenance/patch/FirmwarePatchController.h"
+#include "app/routes/folders/AppFolders.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
 #include <algorithm>
@@ -57,10 +59,14 @@ RouteHandler::~RouteHandler()
     m_runtimeManager.reset();
 }
 
-void RouteHandler::init(std::shared_ptr<RuntimeManager> runtimeManager, bool /*loadCatalogue*/)
+void RouteHandler::init(std::shared_ptr<RuntimeManager> runtimeManager, bool loadCatalogue)
 {
     if (runtimeManager)
         m_runtimeManager = std::move(runtimeManager);
+    if (loadCatalogue) {
+        m_catalogue.setFolders({ getQuopFolder(), getWebFolder(), getSharedFolder() });
+        m_catalogue.loadFolder(m_runtimeManager ? m_runtimeManager->getLogger() : nullptr);
+    }
     // Built aside and registered whole, so that a failure leaves no half-registered handler.
     ControllerMap controllers;
     makeControllers(controllers);
@@ -74,7 +80,7 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!appData)
         throw std::runtime_error("Failed to create AppDataController");
     controllers["AppData"] = appData;
-    auto deviceMap = std::make_shared<DeviceMapController>(m_runtimeManager, self, appData.get());
+    auto deviceMap = std::make_shared<DeviceMapController>(m_runtimeManager, self, &m_catalogue, appData.get());
     if (!deviceMap)
         throw std::runtime_error("Failed to create DeviceMapController");
     controllers["DeviceMap"] = deviceMap;
@@ -98,7 +104,7 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!properties)
         throw std::runtime_error("Failed to create DevicePropertiesController");
     controllers["DeviceProperties"] = properties;
-    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self);
+    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self, &m_catalogue);
     if (!firmwarePatch)
         throw std::runtime_error("Failed to create FirmwarePatchController");
     controllers["FirmwarePatch"] = firmwarePatch;
@@ -106,10 +112,14 @@ void RouteHandler::makeControllers(ControllerMap& controllers)
     if (!menu)
         throw std::runtime_error("Failed to create MenuController");
     controllers["Menu"] = menu;
-    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self);
+    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self, &m_catalogue);
     if (!deviceMenu)
         throw std::runtime_error("Failed to create DeviceMenuController");
     controllers["DeviceMenu"] = deviceMenu;
+    auto config = std::make_shared<ConfigController>(m_runtimeManager, self);
+    if (!config)
+        throw std::runtime_error("Failed to create ConfigController");
+    controllers["Config"] = config;
     auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
     if (!fieldData)
         throw std::runtime_error("Failed to create FieldDataController");
@@ -174,6 +184,15 @@ void RouteHandler::dispatchWithResult(
         controller->get(result);
     else
         controller->put();
+}
+
+std::string RouteHandler::createConfigDocument(
+    const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised)
+{
+    const auto config = std::dynamic_pointer_cast<ConfigController>(getController("Config"));
+    if (!config)
+        throw std::runtime_error("invalid controller name: Config");
+    return config->createDocument(description, deviceId, baseModelId, translateType, synchronised);
 }
 
 void RouteHandler::addObserver(const std::string& name, CommonLib::IAppDataObserver* observer)

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/firmware/catalogue/QuopManager.h"
 #include "model/devices/ProgramServices.h"
 
 #include <atomic>
@@ -36,8 +37,10 @@ public:
     RouteHandler(const RouteHandler&) = delete;
     RouteHandler& operator=(const RouteHandler&) = delete;
 
-    // Creates and registers the controllers. When one cannot be created nothing is registered
-    // and the error passes to the caller.
+    // Creates and registers the controllers. With loadCatalogue the programming-file catalogue
+    // is loaded from the program's shared folders first (its failures go to the runtime
+    // manager's logger); without it the catalogue stays empty and looks at no folder. When a
+    // controller cannot be created nothing is registered and the error passes to the caller.
     void init(std::shared_ptr<RuntimeManager> runtimeManager, bool loadCatalogue);
 
     // The body form: get (answers through observers), put with the body, post with a copy.
@@ -71,14 +74,21 @@ public:
     void unbindGridObservers(const std::string& name, const std::string& document);
 
     std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }
+    // A new configuration document through the "Config" controller; its name.
+    std::string createConfigDocument(
+        const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
+    // The programming-file catalogue that the device map, device menu and firmware patch
+    // controllers share.
+    QuorKitLib::QuopManager& catalogue() { return m_catalogue; }
     bool isUnlockAdvanced() const { return m_unlockAdvanced; }
     void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
 
 protected:
-    // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the AppData
-    // controller as its unsolicited-message observer), "IPDeviceMap", "DeviceData", "IPDeviceData",
-    // "DeviceDataDetails", "DeviceProperties", "FirmwarePatch", "Menu", "FieldData"; the others join
-    // as they are built. A controller that cannot be made raises std::runtime_error "Failed to
+    // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the catalogue
+    // and the AppData controller as its unsolicited-message observer), "IPDeviceMap",
+    // "DeviceData", "IPDeviceData", "DeviceDataDetails", "DeviceProperties", "FirmwarePatch" (given
+    // the catalogue), "Menu", "DeviceMenu" (given the catalogue), "Config", "FieldData". A
+    // controller that cannot be made raises std::runtime_error "Failed to
     // create <class>".
     virtual void makeControllers(ControllerMap& controllers);
 
@@ -90,6 +100,7 @@ private:
         std::unique_lock<std::recursive_mutex>& guard);
 
     ControllerMap m_controllers;
+    QuorKitLib::QuopManager m_catalogue { QuorKitLib::QuopFolders {} }; // no folder until init loads it
     std::shared_ptr<RuntimeManager> m_runtimeManager;
     std::atomic<bool> m_unlockAdvanced { false }; // read by the AppData controller on the serial runtime's worker
 };

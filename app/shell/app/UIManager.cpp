@@ -2,6 +2,7 @@
 
 #include "app/routes/controllers/ConfigurationTypes.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/folders/FileUtilities.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/settings/IAppSettings.h"
 #include "app/shell/app/MessageBoxes.h"
@@ -73,6 +74,19 @@ void UIManager::setFirstRunComplete(bool complete)
 {
     Guard g(m_lock);
     m_firstRunComplete = complete;
+}
+bool UIManager::isUnlockAdvanced() const
+{
+    Guard g(m_lock);
+    return m_unlockAdvanced;
+}
+std::string UIManager::getProgramVersion() const
+{
+    return (m_settings ? m_settings->getProgramVersion() : std::string()) + readToolkitInfoFile();
+}
+std::string UIManager::getFileVersion(const std::string& path) const
+{
+    return m_settings ? m_settings->getFileVersion(path) : std::string();
 }
 std::uint64_t UIManager::getSelectedDevice() const
 {

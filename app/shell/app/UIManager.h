@@ -31,6 +31,11 @@ public:
     bool isLoggingEnabled() const;
     bool isFirstRunComplete() const;
     void setFirstRunComplete(bool complete);
+    bool isUnlockAdvanced() const;
+    // The program's version text directly followed by the toolkit information file's text.
+    std::string getProgramVersion() const;
+    // The version text a program file carries; empty when it has none.
+    std::string getFileVersion(const std::string& path) const;
     std::uint64_t getSelectedDevice() const;
     void setSelectedDevice(std::uint64_t device);
 

@@ -71,3 +71,13 @@ void UIManagerRibbonFacade::pushSettings()
 {
     m_ui.pushSettings();
 }
+
+bool UIManagerRibbonFacade::isUnlockAdvanced() const
+{
+    return m_ui.isUnlockAdvanced();
+}
+
+std::string UIManagerRibbonFacade::getProgramVersion() const
+{
+    return m_ui.getProgramVersion();
+}

@@ -29,6 +29,8 @@ public:
     bool callRoute(const std::string& route, const std::string& method, const std::string& body,
         const std::vector<std::string>& parameters) override;
     void pushSettings() override;
+    bool isUnlockAdvanced() const override;
+    std::string getProgramVersion() const override;
 
 private:
     UIManager& m_ui;

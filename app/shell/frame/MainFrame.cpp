@@ -80,6 +80,9 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
 
     m_routes->addObserver("AppData", this);
     m_routes->addObserver("DeviceMap", this);
+    // A property edit the device refused or never answered comes back as an error reply.
+    if (m_routes->hasController("DeviceProperties"))
+        m_routes->addObserver("DeviceProperties", this);
     if (m_ribbon)
         startRibbon();
 
@@ -191,6 +194,8 @@ void MainFrame::detachFromControllers()
         m_ribbon->detach();
     m_routes->removeObserver("AppData", this);
     m_routes->removeObserver("DeviceMap", this);
+    if (m_routes->hasController("DeviceProperties"))
+        m_routes->removeObserver("DeviceProperties", this);
     // Grid observers go before the pane windows, so that no controller thread notifies a pane
     // that is being destroyed.
     for (const std::string& controller : m_boundControllers)

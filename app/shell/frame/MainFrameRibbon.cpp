@@ -92,6 +92,10 @@ void MainFrame::createRibbon(RibbonOptions options)
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { m_ribbon->runCommand(event.GetId()); }, kFirstAppMenuCommand,
         kLastAppMenuCommand);
+    // The right-click menu shows each command enabled as the selected device allows it.
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_ribbon->isCommandEnabled(event.GetId())); },
+        kFirstAppMenuCommand, kLastAppMenuCommand);
 }
 
 void MainFrame::startRibbon()

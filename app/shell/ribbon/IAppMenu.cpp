@@ -1,5 +1,7 @@
 #include "app/shell/ribbon/IAppMenu.h"
 
+#include "app/shell/ribbon/AppFirmwareMenus.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <set>
@@ -23,12 +25,16 @@ bool IAppMenu::isEnabled()
     return false;
 }
 
-std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name)
+std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name, const AppMenuServices& services)
 {
-    // Upgrade and downgrade firmware, load from and send to a device, the data server, the
-    // preferred source address, the web configuration (two entries), new, load and save a
-    // document. Until a command's own class exists it gets the base, which stays disabled.
-    static const std::set<int> commands { 10005, 10006, 10001, 10002, 10020, 10021, 10022, 10023, 10000, 10003, 10004 };
+    if (resourceId == 10005)
+        return std::make_shared<AppUpgradeMenu>(resourceId, name, services);
+    if (resourceId == 10006)
+        return std::make_shared<AppDowngradeMenu>(resourceId, name, services);
+    // Load from and send to a device, the data server, the preferred source address, the web
+    // configuration (two entries), new, load and save a document. Configuration documents are
+    // not in this build: these keep the base, which stays disabled.
+    static const std::set<int> commands { 10001, 10002, 10020, 10021, 10022, 10023, 10000, 10003, 10004 };
     if (commands.count(resourceId) == 0)
         return nullptr;
     return std::make_shared<IAppMenu>(resourceId, name);

@@ -33,7 +33,9 @@ private:
     wxRibbonButtonBar* m_ribbonButton = nullptr;
 };
 
+struct AppMenuServices;
+
 // The command object of an application-command id; null for an id that has no command.
-std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name);
+std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name, const AppMenuServices& services);
 
 } // namespace Shell

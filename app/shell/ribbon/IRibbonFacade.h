@@ -39,6 +39,11 @@ public:
         = 0;
     // Tells the AppData controller the logging choice and folder.
     virtual void pushSettings() = 0;
+
+    // The firmware patch dialog's parameters: the unlock-advanced preference and the program's
+    // version text followed by the toolkit information.
+    virtual bool isUnlockAdvanced() const { return false; }
+    virtual std::string getProgramVersion() const { return {}; }
 };
 
 } // namespace Shell

@@ -1,6 +1,7 @@
 #include "app/shell/ribbon/MenusObserver.h"
 
 #include "app/gui/ribbon/RibbonImages.h"
+#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/ribbon/RibbonPlacement.h"
 
 #include <wx/ribbon/buttonbar.h>
@@ -31,10 +32,15 @@ void MenusObserver::onUpdateData(const std::string& json)
     CommandObjects commands;
     for (const AppMenuPanel& panel : panels) {
         for (const AppMenuEntry& entry : panel.menus) {
-            std::shared_ptr<IAppMenu> command = makeAppMenu(entry.resourceId, entry.name);
+            std::shared_ptr<IAppMenu> command = makeAppMenu(entry.resourceId, entry.name, m_services);
             if (!command)
                 continue;
-            command->update(entry.element);
+            try {
+                command->update(entry.element);
+            } catch (const std::exception& error) {
+                m_report("MenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+                return;
+            }
             commands[entry.resourceId] = std::move(command);
             if (entry.contextShow)
                 items.emplace_back(entry.resourceId, entry.name);
@@ -68,7 +74,8 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
                 continue;
             bar->AddButton(entry.resourceId, wxString::FromUTF8(entry.name),
                 GuiLib::ribbonImage(entry.imageIndex, true), GuiLib::ribbonImage(entry.imageIndex, false), wxNullBitmap,
-                wxNullBitmap, wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(entry.tooltip));
+                wxNullBitmap, entry.resourceId == kDowngradeCommand ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL,
+                wxString::FromUTF8(entry.tooltip));
             command->second->setRibbonButton(bar);
         }
         m_panels.push_back(ribbonPanel);

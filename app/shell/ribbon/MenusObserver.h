@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/ribbon/AppFirmwareMenus.h"
 #include "app/shell/ribbon/AppMenuReply.h"
 #include "app/shell/ribbon/IAppMenu.h"
 #include "common/errors/IAppDataObserver.h"
@@ -31,6 +32,8 @@ public:
     // the page's last panel). Neither is owned.
     void setRibbonCategory(wxRibbonPage* page) { m_page = page; }
     void setPanelsBefore(wxWindow* panel) { m_before = panel; }
+    // What the firmware commands made from the next reply use.
+    void setServices(AppMenuServices services) { m_services = std::move(services); }
 
     // Builds the menu from a whole reply. A later reply replaces the panels, items and objects of
     // the earlier one; a reply with a fault is reported and leaves everything as it was.
@@ -50,6 +53,7 @@ private:
     void replacePanels(const std::vector<AppMenuPanel>& panels, CommandObjects& commands);
 
     ErrorReporter m_report;
+    AppMenuServices m_services;
     CommonLib::MenuItems m_contextItems;
     CommandObjects m_commands;
     wxRibbonPage* m_page = nullptr;

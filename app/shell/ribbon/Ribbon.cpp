@@ -1,5 +1,6 @@
 #include "app/shell/ribbon/Ribbon.h"
 
+#include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/gui/ribbon/RibbonImages.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/ribbon/IRibbonFacade.h"
@@ -10,6 +11,9 @@
 #include "common/net/NetworkAdapters.h"
 
 #include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/frame.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -67,6 +71,8 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     , m_facade(*m_options.facade)
     , m_report(std::move(report))
     , m_menus(m_report)
+    , m_routing(m_menus)
+    , m_deviceMenus(m_routing, m_report, [this] { updateCommandStates(); })
 {
     for (const ComPortList::Entry& entry : m_options.keptPorts)
         m_ports.keep(entry);
@@ -96,6 +102,62 @@ void Ribbon::detach()
         m_routes->removeObserver("Menu", &m_menus);
         m_menusObserving = false;
     }
+    if (m_deviceMenusObserving) {
+        m_routes->removeObserver("DeviceMenu", &m_deviceMenus);
+        m_deviceMenusObserving = false;
+    }
+    // The sets point at the application commands; they go first.
+    m_routing.dropDeviceMenus(false);
+}
+
+AppMenuServices Ribbon::appMenuServices()
+{
+    AppMenuServices services;
+    services.ask = m_options.ask;
+    services.chooseFirmwareFile = [this] { return chooseFirmwareFile(); };
+    services.runPatchDialog = [this](const FirmwarePatchRequest& request) { runPatchDialog(request); };
+    return services;
+}
+
+std::string Ribbon::chooseFirmwareFile()
+{
+    if (m_options.chooseFirmwareFile)
+        return m_options.chooseFirmwareFile();
+    const wxString start = m_lastFirmwareFolder.empty() ? wxStandardPaths::Get().GetDocumentsDir()
+                                                        : wxString::FromUTF8(m_lastFirmwareFolder);
+    wxFileDialog dialog(
+        nullptr, "Open", start, wxEmptyString, "Zip Files (*.zip)|*.zip", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    m_lastFirmwareFolder = wxFileName(dialog.GetPath()).GetPathWithSep().ToStdString(wxConvUTF8);
+    return dialog.GetPath().ToStdString(wxConvUTF8);
+}
+
+void Ribbon::runPatchDialog(const FirmwarePatchRequest& request)
+{
+    if (m_options.runPatchDialog) {
+        m_options.runPatchDialog(request);
+        return;
+    }
+    FirmwarePatchServices services;
+    services.routes = m_routes;
+    services.unlockAdvanced = m_facade.isUnlockAdvanced();
+    services.programVersion = m_facade.getProgramVersion();
+    services.refreshDevice = [this](std::uint64_t device) { refreshDevice(device); };
+    if (m_options.ask)
+        services.showBox = [ask = m_options.ask](const std::string& caption, const std::string& text, bool error) {
+            ask(caption, text, wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION));
+        };
+    FirmwarePatchDlg dialog(m_frame, request, std::move(services));
+    dialog.ShowModal();
+}
+
+void Ribbon::refreshDevice(std::uint64_t device)
+{
+    const std::string id = std::to_string(device);
+    m_facade.callRoute("api/DeviceMap/invalidate_device", "put", std::string(), { id });
+    m_facade.callRoute("api/DeviceMenu", "get", std::string(), { id });
+    m_facade.callRoute("api/DeviceProperties", "get", std::string(), { id });
 }
 
 wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon)
@@ -208,8 +270,11 @@ void Ribbon::buildDeviceConfigurationPage()
     // The application-menu panels land here, between Logging and Gauges; the Menu controller
     // answers on this thread before the request returns.
     m_menus.setRibbonCategory(page);
+    m_menus.setServices(appMenuServices());
     m_routes->addObserver("Menu", &m_menus);
     m_menusObserving = true;
+    m_routes->addObserver("DeviceMenu", &m_deviceMenus);
+    m_deviceMenusObserving = true;
     m_facade.callRoute("api/Menu", "get", std::string(), {});
 
     wxRibbonPanel* gaugesPanel = addPanel(page, "Gauges", 1);
@@ -260,6 +325,13 @@ void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
 {
     if (event.GetId() == CMD_USER_MANUAL) {
         event.PopupMenu(&m_helpMenu);
+    } else if (event.GetId() == kDowngradeCommand) {
+        // The selected device's earlier versions; their ids come back as menu commands.
+        wxMenu versions;
+        for (const auto& [id, name] : m_routing.ribbonEntries(kDowngradeCommand))
+            versions.Append(id, wxString::FromUTF8(name));
+        if (versions.GetMenuItemCount() != 0)
+            event.PopupMenu(&versions);
     } else if (event.GetId() == m_styleButton) {
         for (int id = 215; id <= 218; ++id)
             m_styleMenu.Check(id, id == m_look);
@@ -292,7 +364,7 @@ void Ribbon::onMenu(wxCommandEvent& event)
 bool Ribbon::isCommandEnabled(int id) const
 {
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
-        return const_cast<MenusObserver&>(m_menus).isCommandEnabled(id);
+        return const_cast<DeviceMenuRouting&>(m_routing).isCommandEnabled(id);
     switch (id) {
     // Nothing handles these yet: no configuration documents to close, no network connections.
     case CMD_CLOSE_DOCUMENT:
@@ -321,7 +393,7 @@ void Ribbon::runCommand(int id)
     if (!isCommandEnabled(id))
         return;
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand) {
-        m_menus.onCommand(id);
+        m_routing.onAppMenuCommand(id);
         return;
     }
     if (const auto pane = paneOfCommand.find(id); pane != paneOfCommand.end()) {

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/shell/ribbon/ComPortList.h"
+#include "app/shell/ribbon/DeviceMenuRouting.h"
+#include "app/shell/ribbon/DeviceMenusObserver.h"
 #include "app/shell/ribbon/MenusObserver.h"
 #include "app/shell/ribbon/RibbonOptions.h"
 
@@ -47,6 +49,8 @@ public:
 
     wxRibbonBar* bar() const { return m_bar; }
     MenusObserver& menus() { return m_menus; }
+    // The device menu sets and the selected device, through which the application commands run.
+    DeviceMenuRouting& deviceMenus() { return m_routing; }
 
     // Start-up: asks the AppData controller for its lists (the reply comes to onAllData before
     // the call returns); false after an error box.
@@ -112,6 +116,10 @@ private:
     void onToggleStatusBar();
     void openHelpDocument(int id);
     void onCustomGaugeManager();
+    AppMenuServices appMenuServices();
+    void runPatchDialog(const FirmwarePatchRequest& request);
+    std::string chooseFirmwareFile();
+    void refreshDevice(std::uint64_t device);
 
     wxFrame* m_frame;
     IRibbonHost& m_host;
@@ -121,6 +129,10 @@ private:
     ErrorReporter m_report;
     MenusObserver m_menus;
     bool m_menusObserving = false;
+    DeviceMenuRouting m_routing;
+    DeviceMenusObserver m_deviceMenus;
+    bool m_deviceMenusObserving = false;
+    std::string m_lastFirmwareFolder;
     ComPortList m_ports;
 
     wxRibbonBar* m_bar = nullptr;

@@ -33,6 +33,8 @@ enum RibbonCommand_e {
 
 constexpr int kFirstAppMenuCommand = 10000;
 constexpr int kLastAppMenuCommand = 11000;
+// The Downgrade Firmware command, whose button drops down the selected device's earlier versions.
+constexpr int kDowngradeCommand = 10006;
 
 // Pictures of the ribbon's image strips that show a state.
 constexpr int kImageSwitchOn = 17;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/ribbon/ComPortList.h"
+#include "app/shell/ribbon/FirmwarePatchRequest.h"
 #include "app/shell/ribbon/HelpDocuments.h"
 
 #include <functional>
@@ -29,6 +30,10 @@ struct RibbonOptions {
     // Runs the custom gauge manager, modal, given the widths of its editors' point columns
     // (column index to pixels).
     std::function<void(const std::map<int, int>&)> openGaugeManager;
+    // The firmware file picker (empty: cancelled) and the firmware patch dialog; when unset, a
+    // file dialog for "*.zip" files and the modal dialog.
+    std::function<std::string()> chooseFirmwareFile;
+    std::function<void(const FirmwarePatchRequest&)> runPatchDialog;
 };
 
 } // namespace Shell

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -90,6 +91,15 @@ TEST(FormatStringTest, FormatsThroughAnArgumentListUsedTwice)
     EXPECT_EQ(formatString("%s-%d-%s", "ab", 7, "cd"), "ab-7-cd");
     EXPECT_EQ(formatString("ROW_%02d", 3), "ROW_03");
     EXPECT_EQ(formatString("%s", ""), "");
+    // Short texts and long ones (measured, then formatted again) alike, around the length at
+    // which the one gives way to the other.
+    for (std::size_t length : { 254u, 255u, 256u, 257u, 4000u }) {
+        const std::string text(length, 'x');
+        EXPECT_EQ(formatString("%s%d", text.c_str(), 7), text + "7") << length;
+    }
+    // A text holding a NUL ends there, and a format that cannot be converted gives nothing.
+    EXPECT_EQ(formatString("a%cb", 0), "a");
+    EXPECT_EQ(formatString("%ls", L"\u00e9t\u00e9"), "");
 }
 
 TEST(FormatToBufferTest, NeverWritesPastTheBuffer)

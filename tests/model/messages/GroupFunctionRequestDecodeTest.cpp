@@ -56,3 +56,29 @@ TEST(GroupFunctionRequestDecode, RequestsDecodeAsTheirFunctionPgnAndPairs)
             { "Number of Selection Pairs", "1" }, { "Number of Parameters", "1" }, { "Selection Parameter", "1" },
             { "Instance", "2" }, { "Parameter", "5" } }));
 }
+
+TEST(GroupFunctionRequestDecode, CommandedNameFieldsAndTextsReadBackAsSent)
+{
+    GroupFunctionRequest request;
+    // Instance 0xFE: Device Instance Lower 6 and Upper 31, which a NAME field holds as values.
+    ASSERT_EQ(commandDeviceInstance(request, 0x23, 0xFE, 0xF8), QVN_SUCCESS);
+    const Fields instance = fieldsOf(request);
+    ASSERT_EQ(instance.size(), 9u);
+    EXPECT_EQ(instance[6], (std::pair<std::string, std::string> { "Device Instance Lower", "6" }));
+    EXPECT_EQ(instance[8], (std::pair<std::string, std::string> { "Device Instance Upper", "31" }));
+
+    const std::uint8_t system[] = { 0x0F };
+    ASSERT_EQ(commandField(request, 0x23, 60928, 8, 1, system, 0xF8), QVN_SUCCESS);
+    EXPECT_EQ(fieldsOf(request).back(), (std::pair<std::string, std::string> { "System Instance", "15" }));
+
+    // An installation description: a length-prefixed ASCII text.
+    const std::string text = "YD:VOLUME 60";
+    std::vector<std::uint8_t> value { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
+    value.insert(value.end(), text.begin(), text.end());
+    ASSERT_EQ(commandField(request, 0x23, 126998, 2, static_cast<std::uint8_t>(value.size()), value.data(), 0xF8),
+        QVN_SUCCESS);
+    EXPECT_EQ(fieldsOf(request),
+        (Fields { { "Function Code", "1 (Command)" }, { "PGN", "126998 (Configuration Information)" },
+            { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "1" },
+            { "Parameter", "2" }, { "Installation Description #2", "YD:VOLUME 60" } }));
+}

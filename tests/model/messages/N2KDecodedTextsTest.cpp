@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "model/messages/N2KMsg.h"
+#include "standards/tables/LibN2K.h"
 #include "support/N2KLogReader.h"
 #include "N2KTestMessages.h"
 
@@ -87,6 +89,12 @@ TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
             { { 3, "100" }, { 4, "Data not available" }, { 5, "122:04:00" } } },
         { "candump-fast.txt", 127489, 0, { 0x00, 0xB7, 0x06 },
             { { 6, "170:36:00" }, { 7, "0" }, { 10, "0" }, { 12, "Data not available" } } },
+        // Lookup codes that sit among the top codes but that the lookup names: a 2-bit special
+        // manoeuvre indicator of 2, status pairs of 3.
+        { "candumpSample3.txt", 129038, 1, { 0x01, 0x90, 0x63, 0x3B, 0x12, 0x05, 0x32, 0x2A, 0xFF, 0xF4 },
+            { { 14, "0 (Under way using engine)" }, { 15, "2 (Engaged in special maneuver)" } } },
+        { "susteranna2020.raw", 129284, 0, { 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF },
+            { { 3, "3 (Unavailable)" }, { 4, "3 (Unavailable)" }, { 5, "Data not available" } } },
     };
     for (const LogCase& c : cases) {
         const std::vector<std::uint8_t> payload = nthPayload(c.log, c.pgn, c.occurrence);
@@ -138,6 +146,26 @@ TEST(N2KDecodedTexts, GroupFunctionFieldsFollowTheFunctionCode)
             { { "Function Code", "1 (Command)" }, { "PGN", "127245 (Rudder)" }, { "Priority", "8 (Leave unchanged)" },
                 { "Reserved", "" }, { "Number of Parameters", "1" }, { "Parameter", "4" },
                 { "Angle Order", "1.0000" } } },
+        // Pair values that are length-prefixed strings take the length they give.
+        { "command with texts", "NMEA - Command group function",
+            { 0x01, 0x16, 0xF0, 0x01, 0xF8, 0x02, 0x02, 0x0E, 0x01, 'Y', 'D', ':', 'V', 'O', 'L', 'U', 'M', 'E', ' ',
+                '6', '0', 0x01, 0x06, 0x01, 'H', 'e', 'l', 'm' },
+            { { "Function Code", "1 (Command)" }, { "PGN", "126998 (Configuration Information)" },
+                { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "2" },
+                { "Parameter", "2" }, { "Installation Description #2", "YD:VOLUME 60" }, { "Parameter", "1" },
+                { "Installation Description #1", "Helm" } } },
+        // A write and a read reply without selection pairs: the parameters follow at once.
+        { "write fields of texts", "NMEA - Write Fields group function",
+            { 0x05, 0x16, 0xF0, 0x01, 0x09, 0x00, 0x01, 0x02, 0x06, 0x01, 'M', 'a', 's', 't' },
+            { { "Function Code", "5 (Write Fields)" }, { "PGN", "126998 (Configuration Information)" },
+                { "Unique ID", "9" }, { "Number of Selection Pairs", "0" }, { "Number of Parameters", "1" },
+                { "Parameter", "2" }, { "Installation Description #2", "Mast" } } },
+        { "read reply of texts", "NMEA - Read Fields reply group function",
+            { 0x04, 0x16, 0xF0, 0x01, 0x07, 0x00, 0x02, 0x01, 0x04, 0x01, 'A', 'B', 0x03, 0x03, 0x01, 'C' },
+            { { "Function Code", "4 (Read Fields Reply)" }, { "PGN", "126998 (Configuration Information)" },
+                { "Unique ID", "7" }, { "Number of Selection Pairs", "0" }, { "Number of Parameters", "2" },
+                { "Parameter", "1" }, { "Installation Description #1", "AB" }, { "Parameter", "3" },
+                { "Manufacturer Information", "C" } } },
         // Read Fields of a PGN that is not proprietary: no manufacturer fields; one selection
         // pair (Instance = 2) and one field asked for (Position).
         { "read fields", "NMEA - Read Fields group function",
@@ -155,6 +183,44 @@ TEST(N2KDecodedTexts, GroupFunctionFieldsFollowTheFunctionCode)
             EXPECT_EQ(textOf(m, i), c.fields[i].second) << c.what << " field " << i;
         }
     }
+}
+
+// --- The ISO NAME -------------------------------------------------------------------------------
+
+TEST(N2KDecodedTexts, EveryBitPatternOfANameIsAValue)
+{
+    // Every field at its top codes: Unique Number and Manufacturer Code all ones, Device Instance
+    // Lower 6 and Upper 31, Device Function 255, Device Class 127, System Instance 14, Industry
+    // Group 7.
+    const std::vector<std::uint8_t> name = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFE };
+    const std::vector<std::tuple<unsigned, std::string, std::string>> fields = { { 0, "Unique Number", "2097151" },
+        { 1, "Manufacturer Code", "Unknown NMEA 2000 Manufacturer ID (2047)" }, { 2, "Device Instance Lower", "6" },
+        { 3, "Device Instance Upper", "31" }, { 4, "Device Function", "255" }, { 6, "Device Class", "127" },
+        { 7, "System Instance", "14" }, { 8, "", "7 (Reserved for SAE)" } };
+    std::vector<std::uint8_t> commanded = name;
+    commanded.push_back(0x23); // New Source Address
+    for (const auto& [pgn, payload] : { std::pair { 60928u, name }, std::pair { 65240u, commanded } }) {
+        N2KMsg m = message(pgn, payload);
+        for (const auto& [index, fieldName, text] : fields) {
+            if (pgn == 65240 && index == 0)
+                continue; // the commanded address shows its Unique Number as bits
+            if (!fieldName.empty())
+                EXPECT_EQ(nameOf(m, index), fieldName) << pgn;
+            EXPECT_EQ(textOf(m, index), text) << pgn << " field " << index;
+        }
+    }
+
+    // A NAME as a field of its own, as alerts name their source: the unsigned number.
+    std::vector<std::uint8_t> alert(28, 0x00);
+    const std::uint8_t claimed[] = { 0x05, 0xA0, 0xBE, 0x1C, 0x00, 0xA0, 0xA0, 0xC0 }; // candumpSample1
+    std::copy(std::begin(claimed), std::end(claimed), alert.begin() + 5);
+    std::fill(alert.begin() + 17, alert.begin() + 25, 0xFF);
+    N2KMsg m = message(126983, alert);
+    EXPECT_EQ(nameOf(m, 5), "Data Source Network ID NAME");
+    EXPECT_EQ(textOf(m, 5), "13880269973898567685");
+    EXPECT_EQ(m.fieldAt(5)->rawText(), "13880269973898567685");
+    EXPECT_EQ(nameOf(m, 16), "Acknowledge Source Network ID NAME");
+    EXPECT_EQ(textOf(m, 16), "18446744073709551615");
 }
 
 // --- Messages the logs do not hold -------------------------------------------------------------
@@ -220,6 +286,45 @@ TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
     N2KMsg switches = message(127501, { 0x00, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
     EXPECT_EQ(textOf(switches, 1), "1 (Yes,On,Enabled,Set,'1')");
     EXPECT_EQ(textOf(switches, 2), "3 (Unavailable)");
+}
+
+TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
+{
+    // Each lookup field of 2-8 bits at a fixed place, set alone to all ones and to all ones - 1
+    // where its lookup names them, in a payload of zeros: the name, never a status text.
+    unsigned checked = 0;
+    for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
+        const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
+        for (unsigned k = 0; k < pgn.fieldCount; ++k) {
+            const LibN2KPGNField_s& row = pgn.firstField[k];
+            const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
+            const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
+            if (kind == nullptr || kind->kind != N2KFK_LOOKUP || dd == nullptr || row.bitOffset == 0xFFFF
+                || row.bitLength < 2 || row.bitLength > 8)
+                continue;
+            const std::uint32_t allOnes = (1u << row.bitLength) - 1;
+            for (std::uint32_t code : { allOnes, allOnes - 1 }) {
+                const LibN2KEnum_s* named = LibN2K_findEnumValue(dd->ddNumber, code);
+                if (named == nullptr)
+                    continue;
+                std::vector<std::uint8_t> payload((row.bitOffset + row.bitLength + 7) / 8, 0x00);
+                for (unsigned bit = 0; bit < row.bitLength; ++bit) {
+                    if ((code >> bit) & 1)
+                        payload[(row.bitOffset + bit) / 8]
+                            |= static_cast<std::uint8_t>(1u << ((row.bitOffset + bit) % 8));
+                }
+                N2KMsg m = message(pgn.pgn, payload);
+                for (unsigned f = 0; f < m.fieldCount(); ++f) {
+                    if (m.fieldAt(f)->fieldRow() != &row)
+                        continue;
+                    EXPECT_EQ(textOf(m, f), std::to_string(code) + " (" + named->text + ")")
+                        << pgn.pgn << " " << row.name;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GE(checked, 50u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "runtime/support/BootloaderSimulator.h"
 
+#include "app/firmware/programming/protocol/LinkCipher.h"
 #include "common/checksums/CRC32STM32.h"
+#include "common/support/ByteZoz.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +56,7 @@ BootloaderSimulator::BootloaderSimulator(GatewaySimulator& gateway, Config confi
     , m_eeprom(kEepromSize, 0xFF)
 {
     m_programDb.assign(config.programDbSize, 0xFF);
-    m_identity.modelId = 27;
+    m_identity.modelId = config.modelId;
     m_identity.serialId = config.serialId;
     m_characterisation.fill(0xFF);
     for (int i = 0; i < 4; ++i)
@@ -136,6 +138,12 @@ void BootloaderSimulator::preload(std::uint32_t address, const Bytes& bytes)
     std::copy(bytes.begin(), bytes.end(), m_flash.begin() + (address - kFlashBase));
 }
 
+void BootloaderSimulator::preloadProgramDb(const Bytes& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), m_programDb.size()), m_programDb.begin());
+}
+
 void BootloaderSimulator::dropReplies(std::uint16_t requestId, int count)
 {
     std::lock_guard lock(m_mutex);
@@ -162,10 +170,22 @@ void BootloaderSimulator::restartAfter(std::uint16_t requestId, int count, int s
     m_restartSilentMs = silentMs;
 }
 
+void BootloaderSimulator::setFinaliseAction(std::function<void()> action)
+{
+    std::lock_guard lock(m_mutex);
+    m_finaliseAction = std::move(action);
+}
+
 void BootloaderSimulator::shiftReadReplies(int count)
 {
     std::lock_guard lock(m_mutex);
     m_shiftReads += count;
+}
+
+void BootloaderSimulator::corruptCrcReplies(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_corruptCrcs += count;
 }
 
 void BootloaderSimulator::misreportErases(int count)
@@ -238,7 +258,7 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
     if (const int delay = m_delayMs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const GatewaySimulator::Reply answer { replyId, payload, error };
-    Bytes framed = GatewaySimulator::frame(GatewaySimulator::response(m_identity, answer));
+    Bytes framed = GatewaySimulator::frame(enciphered(GatewaySimulator::response(m_identity, answer)));
     pace(framed.size());
     if (garble && framed.size() > 4)
         framed[framed.size() / 2] ^= 0x5A;
@@ -247,9 +267,32 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
 
 void BootloaderSimulator::sendUnsolicited(std::uint16_t messageId, const Bytes& payload)
 {
-    const Bytes framed = GatewaySimulator::frame(GatewaySimulator::response(m_identity, { messageId, payload }));
+    const Bytes framed
+        = GatewaySimulator::frame(enciphered(GatewaySimulator::response(m_identity, { messageId, payload })));
     pace(framed.size());
     m_gateway.sendRaw(framed);
+}
+
+BootloaderSimulator::Bytes BootloaderSimulator::throughCipher(QuorKitLib::IEncrypt* cipher, const Bytes& message, bool encrypt)
+{
+    if (cipher == nullptr || message.empty())
+        return message;
+    std::uint8_t memory[512];
+    ByteZoz buffer;
+    byteZozInitExternal(&buffer, memory, sizeof memory);
+    byteZozWrite(&buffer, message.data(), message.size());
+    const int result = encrypt ? cipher->encrypt(buffer) : cipher->decrypt(buffer);
+    return result == 0 ? Bytes(memory, memory + buffer.length) : Bytes {};
+}
+
+BootloaderSimulator::Bytes BootloaderSimulator::deciphered(const Bytes& request)
+{
+    return throughCipher(m_commandCipher.get(), request, false);
+}
+
+BootloaderSimulator::Bytes BootloaderSimulator::enciphered(const Bytes& message)
+{
+    return throughCipher(m_replyCipher.get(), message, true);
 }
 
 void BootloaderSimulator::pace(std::size_t replyBytes)
@@ -271,14 +314,17 @@ void BootloaderSimulator::pace(std::size_t replyBytes)
     while (Clock::now() < deadline) { }
 }
 
-bool BootloaderSimulator::handle(const Bytes& request)
+bool BootloaderSimulator::handle(const Bytes& received)
 {
-    if (request.size() < 3 || (request[0] != 0xA6 && request[0] != 0xA8 && request[0] != 0xA4))
+    if (received.size() < 3 || (received[0] != 0xA6 && received[0] != 0xA8 && received[0] != 0xA4))
         return false;
+    const Bytes request = deciphered(received);
+    if (request.size() < 3)
+        return true;
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
     const auto replyId = static_cast<std::uint16_t>(requestId - 0x100);
     const Bytes in(request.begin() + 3, request.end());
-    m_requestBytes = GatewaySimulator::frame(request).size();
+    m_requestBytes = GatewaySimulator::frame(received).size();
     m_requestArrival = std::chrono::steady_clock::now();
     bool restartNow = false;
     {
@@ -317,11 +363,19 @@ bool BootloaderSimulator::handle(const Bytes& request)
     case kConnect: {
         m_connected = true;
         const bool full = !in.empty() && in[0] == 1;
-        if (full)
+        if (full) {
             out = connectPayload();
+            // The link's ciphers start with the boot information that names them.
+            m_commandCipher = QuorKitLib::LinkCipher::forDevice(m_config.codecIdPG);
+            m_replyCipher = QuorKitLib::LinkCipher::forDevice(m_config.codecIdGP);
+        }
         break;
     }
     case kReSync:
+        if (m_commandCipher)
+            m_commandCipher->reset();
+        if (m_replyCipher)
+            m_replyCipher->reset();
         break;
     case kFinalise:
         if (m_refuseFinalise)
@@ -421,8 +475,9 @@ bool BootloaderSimulator::handle(const Bytes& request)
     case kCrc: {
         const std::uint32_t address = getLE(in, 0, 4);
         const std::uint32_t length = getLE(in, 4, 4);
+        const bool corrupt = m_corruptCrcs > 0 && m_corruptCrcs-- > 0;
         lock.unlock();
-        const std::uint32_t crc = flashCrc(address, address + length);
+        const std::uint32_t crc = flashCrc(address, address + length) ^ (corrupt ? 1u : 0u);
         putLE(out, address, 4);
         putLE(out, length, 4);
         putLE(out, crc, 4);
@@ -433,9 +488,20 @@ bool BootloaderSimulator::handle(const Bytes& request)
         error = kRefused;
         break;
     }
+    const std::function<void()> afterReply
+        = requestId == kFinalise && error == 0 ? m_finaliseAction : std::function<void()> {};
     lock.unlock();
     reply(requestId, replyId, error == 0 ? out : Bytes {}, error);
+    if (afterReply)
+        afterReply();
     return true;
+}
+
+bool BootloaderSimulator::answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_requestCounts[requestId];
+    return handleProgramDb(requestId, in, out);
 }
 
 bool BootloaderSimulator::handleProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
@@ -486,6 +552,13 @@ BootloaderSimulator::Bytes BootloaderSimulator::programDb() const
 {
     std::lock_guard lock(m_mutex);
     return m_programDb;
+}
+
+void BootloaderSimulator::setProgramDb(const Bytes& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_programDb = bytes;
+    m_programDb.resize(m_config.programDbSize, 0xFF);
 }
 
 std::uint32_t BootloaderSimulator::programDbFinaliseCrc() const

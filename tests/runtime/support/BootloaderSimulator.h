@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,10 +15,17 @@
 // (connect, re-synchronise, erase, write, read, CRC, finalise, EEPROM) from a flash memory of
 // erase blocks, an EEPROM, the one-time characterisation block at address 0 and the option
 // bytes. Tests can make it drop, delay or garble replies and restart in the middle of a run.
+namespace QuorKitLib {
+class IEncrypt;
+}
+
 class BootloaderSimulator {
 public:
     using Bytes = GatewaySimulator::Bytes;
 
+    // codecIdGP and codecIdPG name the link's ciphers (0: none; 3 to 7), which a full connect
+    // reports and starts: requests from the program are deciphered and replies enciphered as
+    // the program's LinkCipher expects, both restarted by a re-synchronisation.
     struct Config {
         std::uint32_t structureId = 4; // 1: erase by blocks; 4: erase by ranges with status reports
         std::uint8_t architectureId = 9; // flash at 0x8000000, 2048-byte erase blocks
@@ -32,6 +41,8 @@ public:
         std::uint32_t programDbSectorId = 0x100001;
         std::uint32_t programDbSize = 8192;
         std::uint8_t programDbBlockSize = 128;
+        // The model id its replies carry.
+        std::uint16_t modelId = 27;
     };
 
     static constexpr std::uint32_t kFlashBase = 0x08000000;
@@ -61,9 +72,15 @@ public:
     bool isFinalised() const { return m_finalised.load(); }
     // The ProgramDB sector's bytes (0xFF where erased) and the CRC its last finalise carried.
     Bytes programDb() const;
+    void setProgramDb(const Bytes& bytes);
     std::uint32_t programDbFinaliseCrc() const;
     // Writes straight into flash, as a test's starting state.
     void preload(std::uint32_t address, const Bytes& bytes);
+    // The ProgramDB sector's starting bytes (the rest stays 0xFF).
+    void preloadProgramDb(const Bytes& bytes);
+    // Answers a ProgramDB request (0xA400 to 0xA404) that came another way than the serial link
+    // (carried to a device behind the gateway): false when it is refused.
+    bool answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out);
 
     // Faults. Request ids are the BST id x 256 + BEM id (0xA802 a flash write); 0 means any.
     // The next count replies to the request are not sent / sent with a broken frame checksum.
@@ -85,12 +102,18 @@ public:
     // Framed bytes of the bootloader requests and of their replies and reports so far.
     std::uint64_t linkBytes() const { return m_linkBytes.load(); }
 
+    // Runs on the simulator's thread after each finalise the bootloader took (once its reply is
+    // out): what the device does on its way back to the main application.
+    void setFinaliseAction(std::function<void()> action);
+
     // Misbehaving bootloaders: the next count reads answer for the address 16 bytes on; the
     // next count erases report a range that does not hold the one asked for; every finalise is
     // refused.
     void shiftReadReplies(int count);
     void misreportErases(int count);
     void refuseFinalise(bool refuse) { m_refuseFinalise = refuse; }
+    // The next count CRC replies carry a CRC one bit off the flash's.
+    void corruptCrcReplies(int count);
     // The next count ProgramDB reads answer one byte fewer than asked.
     void shortenProgramDbReads(int count);
 
@@ -98,7 +121,10 @@ public:
     int restarts() const { return m_restarts.load(); }
 
 private:
-    bool handle(const Bytes& request);
+    bool handle(const Bytes& received);
+    static Bytes throughCipher(QuorKitLib::IEncrypt* cipher, const Bytes& message, bool encrypt);
+    Bytes deciphered(const Bytes& request);
+    Bytes enciphered(const Bytes& message);
     // The ProgramDB commands (0xA400 to 0xA404), under the lock; false when the request is refused.
     bool handleProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out);
     void reply(std::uint16_t requestId, std::uint16_t replyId, const Bytes& payload, std::int32_t error = 0);
@@ -139,8 +165,13 @@ private:
     std::uint32_t m_programDbCrc = 0;
     int m_shortProgramDbReads = 0;
     int m_misreportErases = 0;
+    int m_corruptCrcs = 0;
     std::uint16_t m_restartId = 0;
     int m_restartCountdown = -1;
     int m_restartSilentMs = 0;
     std::int64_t m_silentUntilMs = 0;
+    std::function<void()> m_finaliseAction;
+    // Simulator thread only.
+    std::unique_ptr<QuorKitLib::IEncrypt> m_commandCipher;
+    std::unique_ptr<QuorKitLib::IEncrypt> m_replyCipher;
 };

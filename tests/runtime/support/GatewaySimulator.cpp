@@ -18,7 +18,9 @@ namespace {
 using Bytes = GatewaySimulator::Bytes;
 
 constexpr std::uint8_t kRequestBstId = 0xA1;
+constexpr std::uint8_t kProgramDbBstId = 0xA4;
 constexpr std::uint8_t kResponseBstId = 0xA0;
+constexpr std::uint16_t kStartupStatus = 0xA0F0;
 
 void putLE(Bytes& out, std::uint64_t value, int bytes)
 {
@@ -138,12 +140,55 @@ void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> re
     m_replies[requestId] = std::move(replies);
 }
 
+void GatewaySimulator::restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion)
+{
+    std::lock_guard lock(m_mutex);
+    m_restartVersion = softwareVersion;
+    m_announcing = true;
+    m_announcedVersion = firmwareVersion;
+    m_nextAnnouncement = std::chrono::steady_clock::now();
+}
+
+bool GatewaySimulator::isAnnouncingStartup() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_announcing;
+}
+
+int GatewaySimulator::startupAnnouncements() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_announcements;
+}
+
+void GatewaySimulator::announceIfDue()
+{
+    Bytes status;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_restartVersion) {
+            m_identity.softwareVersion = *m_restartVersion;
+            m_restartVersion.reset();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_announcing || now < m_nextAnnouncement)
+            return;
+        m_nextAnnouncement = now + std::chrono::milliseconds(200);
+        ++m_announcements;
+        putLE(status, m_announcedVersion, 2);
+        putLE(status, 1, 4); // reset cause: power on
+    }
+    sendMessage(response(m_identity, { kStartupStatus, status }));
+}
+
 void GatewaySimulator::run()
 {
     pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
     std::uint8_t buffer[512];
     for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
+        announceIfDue();
+        // Short waits, so that a restarted main application announces itself on time.
+        if (::poll(fds, 2, 50) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -152,6 +197,8 @@ void GatewaySimulator::run()
             return;
         if (fds[0].revents & (POLLERR | POLLNVAL))
             return;
+        if (fds[0].revents == 0)
+            continue;
         if ((fds[0].revents & (POLLIN | POLLHUP)) == 0)
             continue;
         const ssize_t count = ::read(m_fd, buffer, sizeof buffer);
@@ -194,6 +241,9 @@ void GatewaySimulator::received(const Bytes& request)
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
+        // The host heard the restarted main application.
+        if (!request.empty() && (request[0] == kRequestBstId || request[0] == kProgramDbBstId))
+            m_announcing = false;
     }
     m_changed.notify_all();
     answer(request);
@@ -277,7 +327,7 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         putLE(p, 16384, 2);
         putLE(p, 300, 2); // hardware 3.00
         putLE(p, 3600 * 42, 4); // 42 hours of operation
-        putLE(p, 1, 2); // model sub id
+        putLE(p, m_identity.subModelId, 2);
         putLE(p, m_identity.operatingMode, 2);
         out.push_back({ responseOf(requestId), p });
         break;
@@ -294,6 +344,13 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         out.push_back({ responseOf(requestId), p, 0, 6 });
         break;
     case kCanConfig:
+        // The set form: preferred address, system instance, device instance; 255 keeps one.
+        if (payload.size() >= 3) {
+            if (payload[1] != 0xFF)
+                m_identity.canName = (m_identity.canName & ~(0xFull << 56)) | std::uint64_t { payload[1] & 0xFu } << 56;
+            if (payload[2] != 0xFF)
+                m_identity.canName = (m_identity.canName & ~(0xFFull << 32)) | std::uint64_t { payload[2] } << 32;
+        }
         p.push_back(m_identity.sourceAddress);
         putLE(p, m_identity.canName, 8);
         p.push_back(m_identity.sourceAddress);
@@ -302,29 +359,49 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         out.push_back({ responseOf(requestId), p });
         break;
     case kInstallation1:
-        textReply(requestId, "Installed at the helm", out);
+    case kInstallation2: {
+        std::string& text = requestId == kInstallation1 ? m_identity.installation1 : m_identity.installation2;
+        // The set form: length + 2, encoding, the characters; the device keeps 70 of them.
+        if (payload.size() >= 2 && payload[0] >= 2 && payload.size() >= payload[0])
+            text.assign(payload.begin() + 2, payload.begin() + payload[0]);
+        if (text.size() > 70)
+            text.resize(70);
+        textReply(requestId, text, out);
         break;
-    case kInstallation2:
-        textReply(requestId, "", out);
-        break;
+    }
     case kManufacturerInfo:
         textReply(requestId, "Simulated gateway", out);
         break;
-    case kPortPCodes:
+    case kPortPCodes: {
+        std::lock_guard lock(m_mutex);
+        // A set carries a count and one enable per port; 0xFF leaves a port as it is.
         if (!payload.empty() && payload.size() == 1u + payload[0])
-            p = payload;
-        else
-            p = { 2, 1, 0 };
+            for (std::size_t port = 0; port < payload[0] && port < m_pCodes.size(); ++port)
+                if (payload[1 + port] != 0xFF)
+                    m_pCodes[port] = payload[1 + port];
+        p = { static_cast<std::uint8_t>(m_pCodes.size()) };
+        p.insert(p.end(), m_pCodes.begin(), m_pCodes.end());
         out.push_back({ responseOf(requestId), p });
         break;
-    case kPortBaudRate:
-        if (payload.size() >= 9)
-            m_portBaud = static_cast<std::uint32_t>(payload[1] | payload[2] << 8 | payload[3] << 16 | payload[4] << 24);
+    }
+    case kPortBaudRate: {
+        std::lock_guard lock(m_mutex);
+        if (payload.size() >= 9) {
+            const auto read = [&payload](std::size_t at) {
+                return static_cast<std::uint32_t>(payload[at] | payload[at + 1] << 8 | payload[at + 2] << 16)
+                    | std::uint32_t { payload[at + 3] } << 24;
+            };
+            // 0xFFFFFFFF as the rate in use: only the kept one changes (from the next start).
+            if (read(1) != 0xFFFFFFFFu)
+                m_portBaud = read(1);
+            m_storedBaud = read(5);
+        }
         p = { 2, payload.empty() ? std::uint8_t { 0 } : payload[0], 1 };
         putLE(p, m_portBaud, 4);
-        putLE(p, m_portBaud, 4);
+        putLE(p, m_storedBaud, 4);
         out.push_back({ responseOf(requestId), p });
         break;
+    }
     case kEcho:
         out.push_back({ responseOf(requestId), payload });
         break;
@@ -450,6 +527,24 @@ void GatewaySimulator::streamN2k(const std::vector<N2kMessage>& messages)
     std::uint32_t stamp = 0;
     for (const N2kMessage& message : messages)
         sendMessage(n2kReceived(message, stamp += 10));
+}
+
+std::uint32_t GatewaySimulator::portBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_portBaud;
+}
+
+std::uint32_t GatewaySimulator::storedBaudRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_storedBaud;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::portPCodes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pCodes;
 }
 
 std::vector<GatewaySimulator::Bytes> GatewaySimulator::requests() const

@@ -4,11 +4,13 @@
 #include "runtime/protocol/framing/IDeserialiserObserver.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,10 @@ public:
         std::string softwareVersion = "1.000";
         std::string modelVersion = "SIM-1";
         std::string serialCode = "1234567";
+        std::uint16_t subModelId = 1;
+        // Installation descriptions 1 and 2; a set request replaces them.
+        std::string installation1 = "Installed at the helm";
+        std::string installation2;
     };
 
     // Opens the far end of the link; start() begins answering.
@@ -96,6 +102,20 @@ public:
     bool waitForRequests(std::size_t count, int limitMs = 5000) const;
 
     std::uint16_t operatingMode() const { return m_identity.operatingMode; }
+    // Port 1's baud rates (in use now, kept for the next start) and the P-code enable of each
+    // port, as the host last set them.
+    std::uint32_t portBaudRate() const;
+    std::uint32_t storedBaudRate() const;
+    Bytes portPCodes() const;
+
+    // The main application starts again, as after a firmware update: from now on its product
+    // information reports the software version given, and it announces itself with its
+    // start-up status (0xA0F0, firmwareVersion in thousandths) every 200 ms until the host
+    // speaks to it (a main-application or ProgramDB request), as a device that restarted in
+    // the middle of a host's work keeps doing until it is heard.
+    void restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion);
+    bool isAnnouncingStartup() const;
+    int startupAnnouncements() const;
 
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
@@ -121,6 +141,8 @@ private:
     };
 
     void run();
+    // On the simulator's thread between reads: takes a restart and sends a start-up status due.
+    void announceIfDue();
     void received(const Bytes& request);
     void answer(const Bytes& request);
     void answerOnBus(const Bytes& request);
@@ -148,4 +170,11 @@ private:
     std::vector<Bytes> m_requests;
     Bytes m_raw;
     std::uint32_t m_portBaud = 115200;
+    std::uint32_t m_storedBaud = 115200;
+    Bytes m_pCodes { 1, 0 };
+    std::optional<std::string> m_restartVersion;
+    bool m_announcing = false;
+    std::uint16_t m_announcedVersion = 0;
+    std::chrono::steady_clock::time_point m_nextAnnouncement;
+    int m_announcements = 0;
 };

@@ -2,18 +2,21 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "standards/database/DBBuilder.h"
-#include "standards/database/DBBuilderClients.h"
 #include "standards/database/DBElementN2KPGN.h"
 #include "standards/database/DBElementN2KPGNs.h"
 #include "standards/database/DBGridObserver.h"
 #include "standards/database/DBN183Sentence.h"
 #include "standards/database/DBSections.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/selectors/SelectButton.h"
+#include "standards/database/selectors/TransmitLoad.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace StandardsLib;
+using namespace QuorKitLib;
 
 namespace {
 
@@ -55,27 +58,36 @@ TEST(DBBuilderClients, GatewayOffersButtonLoadBaudRateAndPCodes)
     EXPECT_EQ(clients.at(1), builder.transmitLoad());
     EXPECT_EQ(clients.at(2), &builder.baudRateSelector());
     EXPECT_EQ(clients.at(3), &builder.pCodeSelector());
-    EXPECT_EQ(builder.baseButton().text(), "3");
+    EXPECT_EQ(builder.baseButton().getText(), "3");
     EXPECT_EQ(builder.baseButton().label(), "Choose a new base configuration");
 
     SelectBaudRate& baud = builder.baudRateSelector();
-    EXPECT_EQ(baud.text(), " 4800");
-    baud.selectByValue(230400, false);
-    EXPECT_EQ(baud.text(), " 230400");
-    EXPECT_EQ(baud.selectedValue(), 230400);
+    EXPECT_EQ(baud.getText(), " 4800");
+    baud.setValue(230400, false);
+    EXPECT_EQ(baud.getText(), " 230400");
+    EXPECT_EQ(baud.getValue(), 230400);
     SelectPCodes& pCodes = builder.pCodeSelector();
-    pCodes.selectByValue(2, false);
-    EXPECT_EQ(pCodes.text(), " Temporarily active for Toolkit");
+    pCodes.setValue(2, false);
+    EXPECT_EQ(pCodes.getText(), " Temporarily active for Toolkit");
 
-    // A change of the baud rate or the base configuration asks the load for a new estimate.
+    // A change of the baud rate asks the load for a new estimate; so does a change of the base
+    // configuration, once through the baud rate it moves and once directly.
     TransmitLoad* load = builder.transmitLoad();
     ASSERT_NE(load, nullptr);
-    const int before = load->recomputeCount();
-    baud.selectByValue(9600, true);
+    const int before = load->refreshCount();
+    baud.setValue(9600, true);
+    EXPECT_EQ(load->refreshCount(), before + 1);
     builder.setSv(DBTT_KTR_AIS);
-    EXPECT_EQ(load->recomputeCount(), before + 2);
-    EXPECT_EQ(builder.baseButton().text(), "4");
+    EXPECT_EQ(load->refreshCount(), before + 3);
+    EXPECT_EQ(builder.baseButton().getText(), "4");
     EXPECT_EQ(load->maximum(), 200);
+    // The AIS configurations run the port at 38400 with the P-codes enabled; the others at 4800
+    // with them disabled.
+    EXPECT_EQ(baud.getValue(), 38400);
+    EXPECT_EQ(pCodes.getText(), " Permanently enabled");
+    builder.setSv(DBTT_KTR_FULL);
+    EXPECT_EQ(baud.getText(), " 4800");
+    EXPECT_EQ(pCodes.getText(), " Permanently disabled");
 }
 
 TEST(DBBuilderClients, SvZeroKeepsTheTreeAndReselectsTheSerialSettings)
@@ -83,16 +95,18 @@ TEST(DBBuilderClients, SvZeroKeepsTheTreeAndReselectsTheSerialSettings)
     DBBuilderTranslate builder(DBTT_KTR_AIS);
     CountingObserver grid;
     builder.addGridObserver(&grid);
-    builder.baudRateSelector().selectByValue(38400, false);
+    // What the device reported: 57600 with the P-codes disabled.
+    builder.baudRateSelector().setCurrent(57600);
+    builder.pCodeSelector().setCurrent(0);
     DBElementN2KPGN* cog = builder.findN2KPGNs()->findPGN(129026);
     cog->txEdited = 1;
 
     EXPECT_TRUE(builder.setSv(DBTT_NONE));
-    EXPECT_EQ(builder.baudRateSelector().selectedValue(), 38400);
-    EXPECT_EQ(builder.pCodeSelector().selectedValue(), 0);
+    EXPECT_EQ(builder.baudRateSelector().getValue(), 57600);
+    EXPECT_EQ(builder.pCodeSelector().getText(), " Permanently disabled");
     EXPECT_EQ(cog->txEdited, 0);
     EXPECT_EQ(cog->tx(), 1); // the AIS set stays
-    EXPECT_EQ(builder.baseButton().text(), "0");
+    EXPECT_EQ(builder.baseButton().getText(), "0");
     EXPECT_GE(grid.refreshes, 1);
 
     const int refreshes = grid.refreshes;

@@ -105,7 +105,9 @@ TEST(DBBuilderFactoryTypes, BuildersOfEachKind)
     EXPECT_EQ(engine->getName(), "DefaultN2KAnlg");
     const auto plain = DBBuilderFactory(DBTT_NONE);
     EXPECT_EQ(plain->getDatabaseType(), kDBTypeGateway);
-    EXPECT_EQ(plain->getUsedSize(), 0u);
+    // No defaults: the image the transmit-load estimate built at creation enables no PGN.
+    for (const auto& child : dynamic_cast<DBBuilder&>(*plain).findN2KPGNs()->children())
+        EXPECT_FALSE(child->isEnabled());
     EXPECT_TRUE(plain->isBlank());
     std::string hex;
     plain->getDeviceImageHex(hex);

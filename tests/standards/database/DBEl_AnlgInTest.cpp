@@ -4,6 +4,7 @@
 #include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBImageFixture.h"
 #include "standards/database/DBSections.h"
+#include "standards/database/FakeGauges.h"
 #include "standards/database/TreeNode.h"
 
 #include <cstring>
@@ -13,50 +14,17 @@ using namespace StandardsLib;
 
 namespace {
 
-// A gauge whose device block is a 24-byte head with no points, then its text.
-class FakeGauge : public IGauge {
-public:
-    explicit FakeGauge(bool user)
-        : user_(user)
-    {
-    }
-    std::vector<std::uint8_t> deviceBlock(const std::string& text) const override
-    {
-        std::vector<std::uint8_t> block(24 + text.size(), 0);
-        block[16] = 0xFA;
-        block[18] = static_cast<std::uint8_t>(text.size());
-        block[21] = block[22] = 0xFD;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            block[24 + i] = static_cast<std::uint8_t>(text[i]);
-        return block;
-    }
-    bool isUserDefined() const override { return user_; }
-
-private:
-    bool user_;
-};
-
-class FakeCatalogue : public IGaugeCatalogue {
-public:
-    std::shared_ptr<IGauge> findGauge(const std::string& name) const override
-    {
-        const auto found = gauges.find(name);
-        return found != gauges.end() ? found->second : nullptr;
-    }
-    std::map<std::string, std::shared_ptr<IGauge>> gauges { { "VDO 10-180", std::make_shared<FakeGauge>(false) },
-        { "My tank", std::make_shared<FakeGauge>(true) } };
-};
-
 struct EngineMonitor {
-    FakeCatalogue catalogue;
-    DBComponent root { "Engine" };
-    std::shared_ptr<DBEl_AnlgIns> anlg = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr, &catalogue);
-
-    EngineMonitor()
+    explicit EngineMonitor(std::shared_ptr<FakeGaugeSource> gauges = std::make_shared<FakeGaugeSource>())
+        : gauges(std::move(gauges))
     {
         root.addShared(anlg);
         anlg->populate();
     }
+
+    std::shared_ptr<FakeGaugeSource> gauges;
+    DBComponent root { "Engine" };
+    std::shared_ptr<DBEl_AnlgIns> anlg = std::make_shared<DBEl_AnlgIns>(0, "AnlgIns", nullptr, gauges);
 
     std::vector<std::uint8_t> write()
     {
@@ -79,8 +47,8 @@ TEST(DBAnlgInWrite, FreshComponentWritesThirteenInputsAndTheirRecords)
     EngineMonitor em;
     EXPECT_EQ(em.anlg->childCount(), 13u);
     std::vector<std::string> shown;
-    for (std::size_t i = 0; i < em.anlg->uiClients().size(); ++i)
-        shown.push_back(em.anlg->uiClients().at(i)->text());
+    for (std::size_t i = 0; i < em.anlg->childClients().size(); ++i)
+        shown.push_back(em.anlg->childClients().at(i)->label());
     EXPECT_EQ(shown,
         (std::vector<std::string> { "BAT", "G1", "G2", "G3", "G4", "G5", "G6", "A1", "A2", "A3", "A4", "T1", "T2" }));
     const auto bytes = em.write();
@@ -124,7 +92,7 @@ TEST(DBAnlgInWrite, RatioAndLevelAreRoundedThousandths)
     };
     EngineMonitor em;
     for (const Case& c : cases)
-        em.anlg->input(c.channel)->value()->setValueText(c.text, false);
+        em.anlg->input(c.channel)->value()->setText(c.text, false);
     const auto bytes = em.write();
     DBAnlg view;
     ASSERT_EQ(view.load(bytes.data(), bytes.size()), 0);
@@ -166,29 +134,29 @@ TEST(DBAnlgInConflicts, SameParameterAndInstanceConflictUnlessReferencesDiffer)
     g3->parameter()->selectCode(45);
     g4->parameter()->selectCode(45);
     g4->instance()->setText("0", false);
-    g3->reference()->selectByValue(1, false);
-    g4->reference()->selectByValue(2, false);
-    ASSERT_EQ(g3->reference()->selectedValue(), 1);
-    ASSERT_EQ(g4->reference()->selectedValue(), 2);
+    g3->reference()->setValue(1, false);
+    g4->reference()->setValue(2, false);
+    ASSERT_EQ(g3->reference()->getValue(), 1);
+    ASSERT_EQ(g4->reference()->getValue(), 2);
     em.anlg->checkAll();
     EXPECT_EQ(g3->getStatus(), 0);
-    g4->reference()->selectByValue(1, true);
+    g4->reference()->setValue(1, true);
     EXPECT_EQ(g3->getStatus(), 1);
 }
 
 TEST(DBAnlgInLoad, AnImageSetsTheSelectorsBackAndWritesTheSameBytes)
 {
     EngineMonitor first;
-    first.anlg->input(4)->value()->setValueText("2.5", false);
+    first.anlg->input(4)->value()->setText("2.5", false);
     first.anlg->input(7)->parameter()->selectCodeAndFlag(27, 3);
-    first.anlg->input(7)->trigger()->selectByValue(1, false);
-    first.anlg->input(7)->value()->setValueText("13.7", false);
+    first.anlg->input(7)->trigger()->setValue(1, false);
+    first.anlg->input(7)->value()->setText("13.7", false);
     first.anlg->input(15)->instance()->setText("4", false);
     first.anlg->input(16)->parameter()->selectCode(45);
-    first.anlg->input(16)->reference()->selectByValue(2, false);
+    first.anlg->input(16)->reference()->setValue(2, false);
     first.anlg->input(17)->parameter()->selectCode(45);
-    first.anlg->input(17)->gauge()->select("My tank");
-    first.anlg->input(17)->currentFeed()->selectByValue(2, false);
+    first.anlg->input(17)->gauge()->select("MY_TANK");
+    first.anlg->input(17)->currentFeed()->setValue(2, false);
     EXPECT_TRUE(first.anlg->usesCustomGauge());
     const auto bytes = first.write();
 
@@ -196,7 +164,7 @@ TEST(DBAnlgInLoad, AnImageSetsTheSelectorsBackAndWritesTheSameBytes)
     EXPECT_FALSE(second.anlg->usesCustomGauge());
     second.anlg->load(bytes.data(), bytes.size());
     EXPECT_EQ(second.anlg->input(7)->parameter()->getSelectedFlag(), 3);
-    EXPECT_EQ(second.anlg->input(17)->gauge()->text(), "My tank");
+    EXPECT_EQ(second.anlg->input(17)->gauge()->getText(), "My tank");
     EXPECT_TRUE(second.anlg->usesCustomGauge());
     EXPECT_EQ(second.write(), bytes);
 
@@ -209,20 +177,77 @@ TEST(DBAnlgInLoad, AnImageSetsTheSelectorsBackAndWritesTheSameBytes)
     EXPECT_EQ(third.write(), EngineMonitor().write());
 }
 
-TEST(DBAnlgInLoad, GaugeNameStaysInsideTheRecord)
+TEST(DBAnlgInWrite, TheGaugeBlockCarriesTheGaugesKey)
 {
-    std::vector<std::uint8_t> record(40, 0);
+    EngineMonitor em;
+    em.anlg->input(14)->gauge()->select("EQ22_L_T_3");
+    ASSERT_EQ(em.anlg->input(14)->gauge()->getText(), "VDO, Temperature 150C");
+    const auto bytes = em.write();
+    DBAnlg view;
+    ASSERT_EQ(view.load(bytes.data(), bytes.size()), 0);
+    const std::uint8_t* g1 = view.configEntry(view.inputEntry(7)[7]);
+    ASSERT_NE(g1, nullptr);
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(g1, view.configRoom(g1)), "EQ22_L_T_3");
+}
+
+TEST(DBAnlgInLoad, ASenderCurveNoCollectionKnowsIsWrittenBackAsTheDeviceSentIt)
+{
+    // The device's gauges come from a catalogue this program does not have.
+    auto theirs = std::make_shared<FakeGaugeSource>();
+    theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 5));
+    EngineMonitor device(theirs);
+    device.anlg->input(14)->gauge()->select("THEIR_CURVE");
+    device.anlg->input(15)->gauge()->select("MY_OIL");
+    const auto bytes = device.write();
+
+    for (const auto& ours : { std::make_shared<FakeGaugeSource>(), std::shared_ptr<FakeGaugeSource>() }) {
+        auto known = ours ? ours : std::make_shared<FakeGaugeSource>();
+        if (!ours) {
+            known->builtIn.clear();
+            known->custom.clear();
+        }
+        EngineMonitor read(known);
+        read.anlg->load(bytes.data(), bytes.size());
+        EXPECT_EQ(read.anlg->input(14)->gauge()->getText(), "THEIR_CURVE") << "shown by its key";
+        EXPECT_EQ(read.write(), bytes) << (ours ? "our catalogue" : "no catalogue");
+
+        // Another gauge chosen: its own block is written.
+        if (ours) {
+            read.anlg->input(14)->gauge()->select("EQ21_L_T_2");
+            const auto changed = read.write();
+            DBAnlg view;
+            ASSERT_EQ(view.load(changed.data(), changed.size()), 0);
+            const std::uint8_t* g1 = view.configEntry(view.inputEntry(7)[7]);
+            EXPECT_EQ(SelectGauge::gaugeKeyOf(g1, view.configRoom(g1)), "EQ21_L_T_2");
+        }
+    }
+}
+
+TEST(DBAnlgInLoad, GaugeKeyStaysInsideTheRecord)
+{
+    std::vector<std::uint8_t> record(72, 0);
     record[1] = 37;
-    record[26] = 8; // text length
-    record[31] = 0; // no points: the text starts at 32
+    record[26] = 8; // key length
+    record[31] = 0; // no points: the key starts at 32
     std::memcpy(record.data() + 32, "Gauge123", 8);
-    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "Gauge123");
-    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 39), "");
-    record[31] = 200; // points beyond the record
-    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "");
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 40), "Gauge123");
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 39), "");
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 31), "");
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(nullptr, 40), "");
+    // Two points: the key starts at 64.
+    record[31] = 2;
+    std::memcpy(record.data() + 64, "Gauge234", 8);
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 72), "Gauge234");
+    EXPECT_EQ(SelectGauge::gaugeBlockOf(record.data(), 72)->size(), 64u);
+    record[31] = 255; // points beyond the record
+    EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 72), "");
+    EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), 72).has_value());
     record[31] = 0;
-    record[1] = 0;
-    EXPECT_EQ(SelectGauge::gaugeNameOf(record.data(), 40), "");
+    for (const int zeroAt : { 1, 26 }) {
+        auto copy = record;
+        copy[zeroAt] = 0;
+        EXPECT_EQ(SelectGauge::gaugeKeyOf(copy.data(), 40), "") << zeroAt;
+    }
 }
 
 } // namespace

@@ -59,13 +59,13 @@ TEST(DBElementN2KPopulate, EveryElementHasFieldsAndExcludedRowsAreLeftOut)
     ASSERT_GT(tree.n2ks->childCount(), 20u);
     EXPECT_EQ(tree.n2ks->findPGN(127250), nullptr);
     ASSERT_NE(tree.n2ks->findPGN(127488), nullptr);
-    EXPECT_EQ(tree.n2ks->uiClients().size(), tree.n2ks->childCount());
+    EXPECT_EQ(tree.n2ks->childClients().size(), tree.n2ks->childCount());
     for (const auto& child : tree.n2ks->children()) {
         const auto* pgn = dynamic_cast<const DBElementN2KPGN*>(child.get());
         ASSERT_NE(pgn, nullptr);
         EXPECT_GT(pgn->childCount(), 0u) << pgn->pgnName();
         EXPECT_EQ(pgn->getName(), "N2Ks");
-        EXPECT_EQ(pgn->text(), pgn->pgnName());
+        EXPECT_EQ(pgn->label(), pgn->pgnName());
     }
     DBElementN2KPGNs other(0, "Other", nullptr, nullptr);
     EXPECT_EQ(other.childCount(), 0u);

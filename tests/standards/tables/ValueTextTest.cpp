@@ -51,6 +51,9 @@ TEST(ValueTextField, FormsChosenByTheDictionaryRow)
         { "latitude", latitude, valueOf(515000000, -7), true, false, "51\xB0 30.000000' N" },
         { "southern latitude", latitude, valueOf(-515000000, -7), true, false, "51\xB0 30.000000' S" },
         { "western longitude", longitude, valueOf(-45000000, -7), true, false, "04\xB0 30.000000' W" },
+        { "minutes below ten", longitude, valueOf(50500000, -7), true, false, "05\xB0 03.000000' E" },
+        { "a hair south", latitude, valueOf(-1, -7), true, false, "00\xB0 00.000006' S" },
+        { "three-digit degrees", longitude, valueOf(1795000000, -7), true, false, "179\xB0 30.000000' E" },
         { "latitude converted", latitude, valueOf(515000000, -7), true, true, "51.5000000\xB0" },
         { "epoch date", date, valueOf(0, 0), true, false, "01/01/1970" },
         { "leap day", date, valueOf(11016, 0), true, false, "29/02/2000" },
@@ -89,6 +92,8 @@ TEST(ValueTextDecimal, DigitsPointAndSign)
     const Case cases[] = {
         { valueOf(1234, -2), -1, "12.34" },
         { valueOf(5, -3), -1, "0.005" },
+        { valueOf(123, -3), -1, "0.123" }, // as many digits as places
+        { valueOf(std::numeric_limits<std::int64_t>::max(), -2), -1, "92233720368547758.07" },
         { valueOf(12, 2), -1, "1200" },
         { valueOf(-1234, -2), 1, "-12.3" },
         { valueOf(-4, -1), 0, "0" }, // rounds to zero: no minus sign

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "GatewayDatabase.h"
-#include "standards/database/DBBuilderClients.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/selectors/TransmitLoad.h"
 #include "common/ticks/TickCounter.h"
 #include "standards/repository/Repository.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
@@ -119,15 +121,14 @@ namespace {
 TEST(TransmitLoadEstimate, TheBuiltConfigurationsShareOfTheLine)
 {
     StandardsLib::DBBuilderTranslate builder(StandardsLib::DBTT_KTR_STANDARD);
-    StandardsLib::TransmitLoad* load = builder.transmitLoad();
+    QuorKitLib::TransmitLoad* load = builder.transmitLoad();
     ASSERT_NE(load, nullptr);
-    builder.buildImage();
-    builder.baudRateSelector().selectByValue(4800, true);
-    const int slow = load->load();
+    builder.baudRateSelector().setValue(4800, true);
+    const double slow = std::stod(load->getText());
     EXPECT_GT(slow, 0);
-    builder.baudRateSelector().selectByValue(38400, true);
-    EXPECT_LE(load->load(), slow / 8 + 1);
-    EXPECT_NE(load->text().find('.'), std::string::npos) << load->text();
+    builder.baudRateSelector().setValue(38400, true);
+    EXPECT_NEAR(std::stod(load->getText()), slow / 8, 1e-5);
+    EXPECT_NE(load->getText().find('.'), std::string::npos) << load->getText();
 }
 
 } // namespace

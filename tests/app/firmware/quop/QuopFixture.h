@@ -43,6 +43,7 @@ struct Header {
     std::string architecture = "STM32F107";
     std::string models = "<model_id>43</model_id>";
     std::string subModels = "<sub_model_id>1</sub_model_id>";
+    std::string platform = "KxR-1-USB";
     int encryptId = 5;
     std::string crcText; // empty: the image's own CRC
     std::string extra; // further elements
@@ -51,6 +52,7 @@ struct Header {
     Header& withArchitecture(std::string v) { return architecture = std::move(v), *this; }
     Header& withModels(std::string v) { return models = std::move(v), *this; }
     Header& withSubModels(std::string v) { return subModels = std::move(v), *this; }
+    Header& withPlatform(std::string v) { return platform = std::move(v), *this; }
     Header& withEncryptId(int v) { return encryptId = v, *this; }
     Header& withCrcText(std::string v) { return crcText = std::move(v), *this; }
     Header& withExtra(std::string v) { return extra = std::move(v), *this; }
@@ -62,7 +64,7 @@ inline std::string metaHeader(QuorKitLib::MemBlocks& image, const Header& h = {}
     std::snprintf(crc, sizeof crc, "0x%08X", image.crc32());
     return "<quopmeta>\r\n<device_name>Test gateway</device_name>\r\n<encrypt_id>" + std::to_string(h.encryptId)
         + "</encrypt_id>\r\n<firmware_version>2.010</firmware_version>\r\n" + h.models + h.subModels
-        + "\r\n<platform_name>KxR-1-USB</platform_name>\r\n<architecture_name>" + h.architecture
+        + "\r\n<platform_name>" + h.platform + "</platform_name>\r\n<architecture_name>" + h.architecture
         + "</architecture_name>\r\n<firmware_format>" + h.format + "</firmware_format>\r\n<crc32_id>"
         + (h.crcText.empty() ? std::string(crc) : h.crcText) + "</crc32_id>\r\n" + h.extra + "</quopmeta>";
 }

@@ -43,7 +43,7 @@ class DeviceDataRoutes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handler->init(runtimeManager, true);
+        handler->init(runtimeManager, false);
         handler->setGridObserver("DeviceData", &grid);
         controller = std::dynamic_pointer_cast<DeviceDataController>(handler->getController("DeviceData"));
         ASSERT_NE(controller, nullptr);

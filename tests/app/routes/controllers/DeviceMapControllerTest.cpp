@@ -65,7 +65,7 @@ class DeviceMapRoutes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handler->init(runtimeManager, true);
+        handler->init(runtimeManager, false);
         handler->addObserver("DeviceMap", &observer);
         handler->setGridObserver("DeviceMap", &grid);
         controller = std::dynamic_pointer_cast<DeviceMapController>(handler->getController("DeviceMap"));

@@ -1,8 +1,6 @@
 #include "app/routes/controllers/DeviceMenuController.h"
 
-#include "app/routes/RouteTestSupport.h"
-#include "app/routes/handler/RouteHandler.h"
-#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/controllers/LiveGateway.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +8,81 @@
 
 namespace {
 
-// A device chosen in a list asks for its menu set; until device menus exist, every device is
-// one without a menu.
-TEST(DeviceMenuRoute, AnswersEveryDeviceWithTheEmptyMenuAndRefusesAnotherParameterCount)
+std::string errorText(const std::function<void()>& call)
 {
-    auto runtimeManager = std::make_shared<RuntimeManager>();
-    auto handler = std::make_shared<RouteHandler>();
-    handler->init(runtimeManager, false);
-    RecordingAppDataObserver observer;
-    handler->addObserver("DeviceMenu", &observer);
-    std::string body;
-    handler->dispatch("api/DeviceMenu", "get", body, { "0" });
-    handler->dispatch("api/DeviceMenu", "get", body, { "1234567,N2K" });
-    EXPECT_EQ(observer.taken(observer.data), (std::vector<std::string> { "", "" }));
-    for (const std::vector<std::string>& parameters : { std::vector<std::string> {}, { "1", "2" } }) {
-        try {
-            handler->dispatch("api/DeviceMenu", "get", body, parameters);
-            ADD_FAILURE() << parameters.size() << " parameters were taken";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "DeviceMenuController::get is not called with 1 parameters");
-        }
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
     }
-    handler->removeObserver("DeviceMenu", &observer);
+    return "(no error)";
+}
+
+// The route's own part: which device a request names and how many replies go out. What a
+// reply holds is DeviceMenuReplyTest's.
+class DeviceMenuRoute : public LiveGateway {
+protected:
+    void SetUp() override
+    {
+        LiveGateway::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        handler->addObserver("DeviceMenu", &observer);
+    }
+    void TearDown() override
+    {
+        if (handler->hasController("DeviceMenu"))
+            handler->removeObserver("DeviceMenu", &observer);
+        LiveGateway::TearDown();
+    }
+    void get(const std::vector<std::string>& parameters)
+    {
+        std::string body;
+        handler->dispatch("api/DeviceMenu", "get", body, parameters);
+    }
+    void put(const std::vector<std::string>& parameters)
+    {
+        std::string body;
+        handler->dispatch("api/DeviceMenu", "put", body, parameters);
+    }
+
+    RecordingAppDataObserver observer;
+};
+
+TEST_F(DeviceMenuRoute, AListedDeviceGetsItsMenuAndNoDeviceAnEmptyReply)
+{
+    get({ std::to_string(identity.canName) + ",N2K" });
+    get({ "0" });
+    get({ "1234567" }); // no device has that NAME
+    const auto data = observer.taken(observer.data);
+    ASSERT_EQ(data.size(), 3u);
+    const auto menu = parseJson(data[0]);
+    EXPECT_EQ(menu.get<std::string>("select_tab"), "true");
+    EXPECT_EQ(menu.get<std::uint64_t>("device_id"), identity.canName);
+    EXPECT_EQ(menu.get_child("menus_options").size(), 11u);
+    EXPECT_EQ(data[1], "");
+    EXPECT_EQ(data[2], "");
+
+    for (const std::vector<std::string>& parameters : { std::vector<std::string> {}, { "1", "2" } })
+        EXPECT_EQ(errorText([&] { get(parameters); }), "DeviceMenuController::get is not called with 1 parameters");
+    EXPECT_THROW(get({ "gateway" }), std::invalid_argument);
+    EXPECT_THROW(get({ "99999999999999999999999" }), std::out_of_range);
+    EXPECT_EQ(observer.taken(observer.data).size(), 3u);
+    EXPECT_TRUE(observer.taken(observer.errors).empty());
+}
+
+TEST_F(DeviceMenuRoute, TheBulkRefreshAnswersForEveryDeviceOfTheNetworkAndNothingElse)
+{
+    put({ "setup_devices_menus" });
+    const auto data = observer.taken(observer.data);
+    ASSERT_EQ(data.size(), 1u); // the gateway is the network's one device
+    const auto menu = parseJson(data[0]);
+    EXPECT_EQ(menu.get<std::string>("select_tab"), "false");
+    EXPECT_EQ(menu.get<std::uint64_t>("device_id"), identity.canName);
+
+    put({ "other" });
+    put({});
+    EXPECT_EQ(observer.taken(observer.data).size(), 1u);
 }
 
 } // namespace

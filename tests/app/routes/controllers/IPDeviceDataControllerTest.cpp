@@ -118,7 +118,7 @@ class IPDeviceDataRoutes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handler->init(runtimeManager, true);
+        handler->init(runtimeManager, false);
         handler->addObserver("IPDeviceData", &observer);
         controller = std::dynamic_pointer_cast<IPDeviceDataController>(handler->getController("IPDeviceData"));
         ASSERT_NE(controller, nullptr);

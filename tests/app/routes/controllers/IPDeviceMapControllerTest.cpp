@@ -57,7 +57,7 @@ class IPDeviceMapRoutes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handler->init(runtimeManager, true);
+        handler->init(runtimeManager, false);
         handler->addObserver("IPDeviceMap", &observer);
         handler->setGridObserver("IPDeviceMap", &grid);
         controller = std::dynamic_pointer_cast<IPDeviceMapController>(handler->getController("IPDeviceMap"));

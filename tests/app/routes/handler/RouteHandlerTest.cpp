@@ -2,10 +2,15 @@
 
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/IController.h"
+#include "app/firmware/quop/QuopFixture.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/support/TaskLog.h"
+#include "app/routes/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -153,21 +158,17 @@ TEST(RouteHandlerInit, AFailedInitRegistersNothing)
 
 TEST(RouteHandlerInit, RegistersTheBuiltControllersAroundTheRuntimeManager)
 {
+    UserFolders home;
     auto runtimeManager = std::make_shared<RuntimeManager>();
     auto handler = std::make_shared<RouteHandler>();
     handler->init(runtimeManager, true);
     EXPECT_EQ(handler->getRuntimeManager(), runtimeManager);
-    ASSERT_NE(handler->getController("AppData"), nullptr);
-    ASSERT_NE(handler->getController("DeviceMap"), nullptr);
-    ASSERT_NE(handler->getController("FirmwarePatch"), nullptr);
-    // Firmware runs are not built: a request for one is answered with an error, never taken.
-    RecordingAppDataObserver observer;
-    handler->addObserver("FirmwarePatch", &observer);
+    for (const char* name : { "AppData", "DeviceMap", "IPDeviceMap", "DeviceData", "IPDeviceData", "DeviceDataDetails",
+             "DeviceProperties", "FirmwarePatch", "Menu", "DeviceMenu", "FieldData" })
+        EXPECT_NE(handler->getController(name), nullptr) << name;
+    // A firmware request names its device, version, log flag, pack and file.
     std::string body = "{}";
-    handler->dispatch("api/FirmwarePatch", "put", body, {});
-    EXPECT_EQ(observer.errors.size(), 1u);
-    EXPECT_TRUE(observer.successes.empty());
-    handler->removeObserver("FirmwarePatch", &observer);
+    EXPECT_THROW(handler->dispatch("api/FirmwarePatch", "put", body, {}), std::invalid_argument);
     // The controllers hold the handler and the manager weakly: the handler goes with its owner.
     std::weak_ptr<RouteHandler> weak = handler;
     const auto deviceMap = handler->getController("DeviceMap");
@@ -175,6 +176,35 @@ TEST(RouteHandlerInit, RegistersTheBuiltControllersAroundTheRuntimeManager)
     handler.reset();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(deviceMap->getRouteHandler(), nullptr);
+}
+
+// The catalogue comes from the shared folder's "quop" folder when the handler is asked to load
+// it, and otherwise looks at no folder at all.
+TEST(RouteHandlerInit, LoadsTheCatalogueFromTheSharedFolderOnlyWhenAskedTo)
+{
+    UserFolders home;
+    const std::string quop = home.path("data/Quorvelin/Shared/quop/");
+    std::filesystem::create_directories(quop);
+    quopfixture::writeProductFirmware(quop + "gateway-2010.quop", 2010);
+    quopfixture::writeBytes(quop + "broken.quop", { 5, 1, 2, 3 });
+
+    auto logger = std::make_shared<TaskLog>();
+    auto runtimeManager = std::make_shared<RuntimeManager>();
+    runtimeManager->setLogger(logger);
+    auto loading = std::make_shared<RouteHandler>();
+    loading->init(runtimeManager, true);
+    EXPECT_EQ(loading->catalogue().paths(), std::vector<std::string> { quop + "gateway-2010.quop" });
+    ASSERT_EQ(loading->catalogue().failures().size(), 1u);
+    EXPECT_EQ(loading->catalogue().failures()[0].path, quop + "broken.quop");
+    const auto rows = logger->taken();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        return row.first < 0 && row.second.find(quop + "broken.quop") != std::string::npos;
+    })) << "the damaged file was not reported";
+
+    auto notLoading = std::make_shared<RouteHandler>();
+    notLoading->init(runtimeManager, false);
+    EXPECT_TRUE(notLoading->catalogue().paths().empty());
+    EXPECT_EQ(notLoading->catalogue().folders().quop, "");
 }
 
 } // namespace

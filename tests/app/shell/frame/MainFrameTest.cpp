@@ -76,7 +76,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        routes->init(runtimeManager, true);
+        routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
         settingsFile = folder.path() + "/settings.json";
     }
@@ -182,6 +182,23 @@ TEST_F(MainFrameTest, NoticesFromOtherThreadsAreShownInOrderOnTheGuiThread)
     for (const ShownBox& box : boxes)
         EXPECT_EQ(box.thread, std::this_thread::get_id());
     EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 42%)   ");
+}
+
+TEST_F(MainFrameTest, APropertyEditTheDeviceRefusedIsShownInAnErrorBox)
+{
+    openFrame();
+    // The update tasks tell a refusal or a time-out from their own thread.
+    std::thread worker([&] {
+        routes->getController("DeviceProperties")->notifyError("DevicePropertiesController::put", "Device Instance refused");
+    });
+    worker.join();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return boxes.size() == 1; }));
+    EXPECT_EQ(boxes[0].caption, "DevicePropertiesController::put");
+    EXPECT_EQ(boxes[0].text, "Device Instance refused");
+    EXPECT_EQ(boxes[0].thread, std::this_thread::get_id());
+    ASSERT_TRUE(closeFrame());
+    // The closed window no longer hears the controller.
+    EXPECT_FALSE(routes->getController("DeviceProperties")->hasObservers());
 }
 
 TEST_F(MainFrameTest, AnAdapterNobodyHasStartsNoDiscovery)

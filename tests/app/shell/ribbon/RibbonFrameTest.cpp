@@ -42,7 +42,7 @@ protected:
         if (!PtyPair::socatAvailable())
             GTEST_SKIP() << "socat is not installed";
         ShellTest::keepBoxes(wxNO);
-        routes->init(runtimeManager, true);
+        routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
         ASSERT_TRUE(pair->ready());

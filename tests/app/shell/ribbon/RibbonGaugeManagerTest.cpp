@@ -1,3 +1,7 @@
+#include "app/config/controller/ConfigController.h"
+#include "app/config/documents/DocumentControls.h"
+#include "app/gauges/custom/CustomGauge.h"
+#include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/gauges/support/GaugeFolder.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/IController.h"
@@ -11,10 +15,14 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/DBEl_AnlgIn.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <functional>
 
 #include <wx/frame.h>
 
@@ -53,10 +61,14 @@ public:
         const std::vector<std::string>& parameters) override
     {
         routes.push_back({ url, method, body, parameters });
+        if (forwardTo)
+            forwardTo->dispatch(url, method, body, parameters);
         return true;
     }
     void pushSettings() override { }
     std::vector<Route> routes;
+    // Where the routes go on to, as the program's facade sends them; none: recorded only.
+    std::shared_ptr<RouteHandler> forwardTo;
 };
 
 class QuietHost : public IRibbonHost {
@@ -71,13 +83,13 @@ public:
     void showStatusBar(bool) override { }
 };
 
-// The program's controllers and a Config controller, as the configuration documents bring it.
-class RoutesWithConfig : public RouteHandler {
+// The program's controllers without the Config controller.
+class RoutesWithoutConfig : public RouteHandler {
 protected:
     void makeControllers(ControllerMap& controllers) override
     {
         RouteHandler::makeControllers(controllers);
-        controllers["Config"] = std::make_shared<IController>(getRuntimeManager(), shared_from_this());
+        controllers.erase("Config");
     }
 };
 
@@ -90,13 +102,20 @@ protected:
         GuiTest::pumpFor(20);
     }
     // Runs the ribbon's Custom Gauge Manager command; answers the widths the manager was given.
-    std::vector<std::map<int, int>> runCommand(std::shared_ptr<RouteHandler> routes)
+    // whileOpen: what the user does in the manager.
+    std::vector<std::map<int, int>> runCommand(
+        std::shared_ptr<RouteHandler> routes, const std::function<void()>& whileOpen = {})
     {
-        routes->init(runtimeManager, false);
+        if (!routes->hasController("DeviceMap"))
+            routes->init(runtimeManager, false);
         std::vector<std::map<int, int>> opened;
         RibbonOptions options;
         options.facade = &facade;
-        options.openGaugeManager = [&opened](const std::map<int, int>& widths) { opened.push_back(widths); };
+        options.openGaugeManager = [&opened, &whileOpen](const std::map<int, int>& widths) {
+            opened.push_back(widths);
+            if (whileOpen)
+                whileOpen();
+        };
         Ribbon ribbon(frame, host, routes, options, [](const std::string&, const std::string&) { });
         EXPECT_TRUE(ribbon.isCommandEnabled(CMD_GAUGE_MANAGER));
         facade.routes.clear(); // the ribbon asks for the application menu as it starts
@@ -110,16 +129,43 @@ protected:
     wxFrame* frame = nullptr;
 };
 
-TEST_F(RibbonGaugeManager, OpensTheManagerAndThenUpdatesTheGaugeSelectors)
+// The gauge the user saves in the manager is listed at once by the gauge selector of an open
+// engine monitor configuration: the ribbon's update reaches the program's Config controller.
+TEST_F(RibbonGaugeManager, OpensTheManagerAndThenTheConfigurationsListTheSavedGauge)
 {
-    const auto opened = runCommand(std::make_shared<RoutesWithConfig>());
+    GaugeFolder folder;
+    StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
+    auto routes = std::make_shared<RouteHandler>();
+    routes->init(runtimeManager, false);
+    facade.forwardTo = routes;
+    const auto config = std::dynamic_pointer_cast<ConfigController>(routes->getController("Config"));
+    ASSERT_NE(config, nullptr);
+    const std::string name = routes->createConfigDocument("Engine room", 0, 3, StandardsLib::DBTT_ZAV, false);
+    auto* inputs
+        = dynamic_cast<StandardsLib::DBBuilder&>(config->document(name)->getBuilder()).root().getAnlgIns("AnlgIns");
+    ASSERT_NE(inputs, nullptr);
+    QuorKitLib::SelectGauge& g1 = *inputs->input(14)->gauge();
+    inputs->input(14)->parameter()->selectCode(31); // engine oil pressure
+    const std::uint64_t catalogueGauges = g1.itemCount();
+    ASSERT_GT(catalogueGauges, 0u);
+
+    const auto opened = runCommand(routes, [] {
+        QuorKitLib::CustomGauge gauge(31);
+        gauge.setName("OilSender");
+        gauge.points().addPoint(0.5, 0.0);
+        gauge.points().addPoint(4.5, 689476.0);
+        EXPECT_EQ(gauge.save(), 0);
+    });
     EXPECT_EQ(opened, (std::vector<std::map<int, int>> { { { 0, 75 }, { 1, 95 } } }));
     EXPECT_EQ(facade.routes, (std::vector<Route> { { "api/Config/update gauge selectors", "put", "", { "" } } }));
+    ASSERT_EQ(g1.itemCount(), catalogueGauges + 1);
+    EXPECT_EQ(g1.itemText(catalogueGauges), "OilSender");
+    StandardsLib::installGaugeCatalogueSource(nullptr);
 }
 
-TEST_F(RibbonGaugeManager, WithoutConfigurationDocumentsNothingIsUpdated)
+TEST_F(RibbonGaugeManager, WithoutAConfigControllerNothingIsUpdated)
 {
-    EXPECT_EQ(runCommand(std::make_shared<RouteHandler>()).size(), 1u);
+    EXPECT_EQ(runCommand(std::make_shared<RoutesWithoutConfig>()).size(), 1u);
     EXPECT_TRUE(facade.routes.empty());
 }
 

@@ -1,0 +1,272 @@
+// The transfer half of the Config controller: a device's configuration database read into the
+// controller for the next document of that device, a document's written into a device, and the
+// events of both.
+#include "app/config/controller/ConfigController.h"
+
+#include "app/config/controller/ConfigParameters.h"
+#include "app/config/controller/ConfigTransfer.h"
+#include "app/config/documents/DocumentJson.h"
+#include "app/config/documents/DocumentControls.h"
+#include "app/config/enablelists/GetEnableListsTask.h"
+#include "app/config/families/ModelFamilies.h"
+#include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/fsm/FSMEvent.h"
+#include "common/kit/ProductDatabase.h"
+#include "common/tasks/Task.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/DBImageReader.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint16_t kConverterModel = 59;
+constexpr int kConverterSleepSeconds = 10;
+constexpr int kSleepSeconds = 3;
+
+std::string formatted(const char* format, const std::string& text)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, format, text.c_str());
+    return line;
+}
+
+int familyOf(const QuorKitLib::NMEADeviceInfo& device)
+{
+    return QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(device.hardwareInfo().modelId()));
+}
+
+} // namespace
+
+void ConfigController::startLoadFromDevice()
+{
+    if (m_transfer)
+        throw std::runtime_error("A configuration transfer is already running");
+    m_selectedDevice = findDevice(m_selectedDeviceId);
+    if (!m_selectedDevice)
+        throw std::runtime_error(formatted("Failed to find device '%s'", getDeviceName(m_selectedDeviceId)));
+    m_loading = true;
+    m_pendingImage->clear();
+    m_pendingLists = std::make_shared<QuorKitLib::PGNEnableList>();
+    const int family = familyOf(*m_selectedDevice);
+    const int sector = QuorKitLib::productTranslateType(family);
+    if (sector == QuorKitLib::kNoDatabaseKind) {
+        const std::string text = formatted("Device '%s' has an unrecognised Model ID", m_selectedDevice->displayName());
+        log(QVN_ERR_CFG_NO_DATABASE, text);
+        throw std::runtime_error(text);
+    }
+    auto transfer = std::make_shared<ConfigTransfer>();
+    transfer->loading = true;
+    transfer->deviceId = m_selectedDeviceId;
+    transfer->device = m_selectedDevice;
+    transfer->deviceName = m_selectedDevice->displayName();
+    transfer->family = family;
+    auto task = std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
+        m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, m_verbose);
+    post(transfer, std::move(task));
+}
+
+void ConfigController::sendToDevice(std::string& body, std::string& key)
+{
+    m_selectedDeviceId = deviceIdOf(parameter(2, "SendToDevice"));
+    if (m_selectedDeviceId == 0)
+        throw std::runtime_error("The selected config is offline.");
+    if (m_transfer)
+        throw std::runtime_error("A configuration transfer is already running");
+    m_selectedDevice = findDevice(m_selectedDeviceId);
+    if (!m_selectedDevice)
+        throw std::runtime_error("The selected device is no longer available");
+    m_verbose = flagOf(parameter(3, "SendToDevice"));
+    m_sentDocumentName = parameter(4, "SendToDevice");
+    key = m_sentDocumentName;
+    const std::string& description = parameter(5, "SendToDevice");
+    const std::shared_ptr<DocumentControls> document = findDocument(m_sentDocumentName);
+    document->acceptsDevice(m_selectedDevice);
+
+    const int family = familyOf(*m_selectedDevice);
+    const int sector = QuorKitLib::productTranslateType(family);
+    const std::string deviceName = getDeviceName(m_selectedDeviceId);
+    if (sector == QuorKitLib::kNoDatabaseKind)
+        throw std::runtime_error(
+            formatted("Device '%s' does not have a Config Database", m_selectedDevice->displayName()));
+    // A database of another product kind would not be the device's configuration.
+    if (static_cast<std::uint32_t>(QuorKitLib::productDatabaseType(family)) != document->getBuilder().getDatabaseType())
+        throw std::runtime_error(formatted(
+            "Device '%s' does not take a configuration of this product family", m_selectedDevice->displayName()));
+    // The name the document takes once the write succeeded; another open document keeps its own.
+    const std::string newName = description + " (SID " + m_selectedDevice->productInfo().modelSerialCode() + ")";
+    const auto holder = m_documents.find(newName);
+    if (holder != m_documents.end() && holder->second != document)
+        throw std::runtime_error("Document name '" + newName + "' already exist");
+
+    m_loading = false;
+    auto transfer = std::make_shared<ConfigTransfer>();
+    transfer->loading = false;
+    transfer->deviceId = m_selectedDeviceId;
+    transfer->device = m_selectedDevice;
+    transfer->deviceName = deviceName;
+    transfer->family = family;
+    transfer->document = document;
+    transfer->newName = newName;
+    transfer->newDescription = description;
+    // The image carries the description the device is to hold; the document takes it (and its
+    // device and name) only when the write succeeded.
+    const std::string description0 = document->getDescription();
+    document->setDescription(description);
+    try {
+        QuorKitLib::MemBlocks* built = document->buildDatabaseImage();
+        std::vector<std::uint8_t> bytes;
+        built->appendBytes(bytes);
+        transfer->image.addBlock(0, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    } catch (...) {
+        document->setDescription(description0);
+        document->getBuilder().setName(description0);
+        throw;
+    }
+    document->setDescription(description0);
+    document->getBuilder().setName(description0);
+
+    boost::property_tree::ptree answer;
+    answer.put("new_doc_name", newName);
+    body = writeDocumentJson(answer);
+    const int sleepSeconds
+        = m_selectedDevice->hardwareInfo().modelId() == kConverterModel ? kConverterSleepSeconds : kSleepSeconds;
+    auto task = std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
+        m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, sleepSeconds,
+        false, m_verbose);
+    post(transfer, std::move(task));
+}
+
+bool ConfigController::post(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    const std::shared_ptr<CommonLib::Task> worker = runtimeManager ? runtimeManager->getTask() : nullptr;
+    auto command = std::make_unique<ConfigTransferCommand>(m_relay, transfer, std::move(task));
+    m_transfer = transfer;
+    if (worker && worker->post(command.get())) {
+        command.release(); // the task thread's now: it runs it once and deletes it
+        return true;
+    }
+    m_transfer.reset();
+    const char* caption = transfer->loading ? "ConfigController::LoadFromDevice" : "ConfigController::SendToDevice";
+    const std::string text = "The device task thread did not take the configuration transfer";
+    log(QVN_ERR_CFG_TASK_REFUSED, text);
+    notifyError(caption, text);
+    // The dialog that waits for the transfer hears that it is over.
+    if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+        observer->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(QVN_ERR_CFG_TASK_REFUSED));
+    return false;
+}
+
+void ConfigController::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
+{
+    const std::string name = event->name();
+    if (name == "OnProgress") {
+        if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+            observer->onEvent(event);
+    } else if (name == "OnComplete") {
+        completeTransfer(event->code());
+        if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+            observer->onEvent(event);
+    } else if (name == "OnKTRBaudRateChange") {
+        const std::shared_ptr<RouteHandler> handler = getRouteHandler();
+        if (handler && handler->hasController("AppData"))
+            if (CommonLib::IFSMEventObserver* observer = handler->getFsmObserver("AppData"))
+                observer->onEvent(event);
+    }
+}
+
+void ConfigController::completeTransfer(int code)
+{
+    std::shared_ptr<ConfigTransfer> transfer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        transfer = m_transfer;
+    }
+    if (!transfer)
+        return;
+    if (transfer->loading)
+        completeRead(*transfer, code);
+    else
+        completeWrite(*transfer, code);
+}
+
+void ConfigController::completeRead(ConfigTransfer& transfer, int code)
+{
+    log(code, formatted("--> Load config from '%s'", transfer.device->modelAndSerial()));
+    if (code != 0) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_transfer.reset();
+        return;
+    }
+    // Read with the transfer's own device record: another route may have chosen another since.
+    auto lists = std::make_shared<QuorKitLib::PGNEnableList>();
+    std::shared_ptr<QCCompLib::IEndPoint> endPoint;
+    try {
+        endPoint = getDeviceEndPoint(transfer.device);
+    } catch (const std::exception&) {
+        // The device has gone: the database was read, its enable lists are not.
+    }
+    if (endPoint)
+        QuorKitLib::GetEnableListsTask(endPoint, transfer.device, programLogger(), lists).execute();
+
+    std::vector<std::uint8_t> bytes;
+    transfer.image.appendBytes(bytes);
+    std::string databaseName;
+    if (!bytes.empty())
+        databaseName = DBImage_readName(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+            static_cast<std::uint32_t>(QuorKitLib::productDatabaseType(transfer.family)));
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_pendingImage->clear();
+        if (!bytes.empty())
+            m_pendingImage->addBlock(0, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        m_pendingLists = lists;
+        m_pendingDevice = transfer.deviceId;
+        m_transfer.reset();
+    }
+    boost::property_tree::ptree answer;
+    answer.put("device_config_name", databaseName);
+    answer.put("device_id", transfer.deviceId);
+    answer.put("type", "LoadFromDevice");
+    notify(writeDocumentJson(answer));
+}
+
+void ConfigController::completeWrite(ConfigTransfer& transfer, int code)
+{
+    log(code, formatted("<-- Sent config to '%s'", transfer.device->modelAndSerial()));
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_transfer.reset();
+    m_sentDocumentName.clear();
+    auto held = m_documents.end();
+    for (auto entry = m_documents.begin(); entry != m_documents.end(); ++entry)
+        if (entry->second == transfer.document)
+            held = entry;
+    if (held == m_documents.end()) {
+        log(QVN_ERR_CFG_DOCUMENT_GONE, formatted("Failed to find '%s' config document", transfer.document->getName()));
+        return;
+    }
+    if (code != 0)
+        return;
+    DocumentControls& document = *transfer.document;
+    document.setDescription(transfer.newDescription);
+    document.attachToDevice(transfer.deviceId, transfer.deviceName);
+    const auto holder = m_documents.find(transfer.newName);
+    if (holder == m_documents.end() || holder->second == transfer.document) {
+        m_documents.erase(held);
+        document.setName(transfer.newName);
+        m_documents[transfer.newName] = transfer.document;
+    } else {
+        // Opened meanwhile under that name: both stay, the sent one under its old name.
+        log(0, formatted("A document named '%s' is open: the sent one keeps its name", transfer.newName));
+    }
+    document.setSynchronised(true);
+}

@@ -1,0 +1,385 @@
+#include "app/config/documents/DocumentControls.h"
+
+#include "app/config/documents/DocumentJson.h"
+#include "app/firmware/images/MemBlocks.h"
+#include "common/errors/QVNErrorCode.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectGauge.h"
+#include "standards/database/ui/SelectProgress.h"
+#include "standards/database/ui/UiClientBase.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+using boost::property_tree::ptree;
+using QuorKitLib::IUiClient;
+
+namespace {
+
+enum Kind : int { kCombo = 0, kEdit = 1, kProgress = 4, kButton = 5 };
+
+std::uint32_t readLE32(const std::uint8_t* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::string formatted(const char* format, const std::string& name)
+{
+    std::string text(format);
+    const std::size_t at = text.find("%s");
+    return at == std::string::npos ? text : text.replace(at, 2, name);
+}
+
+} // namespace
+
+DocumentControls::DocumentControls(std::string description, std::string name, int baseModelId, std::uint64_t deviceId,
+    bool synchronised, int translateType)
+    : m_name(std::move(name))
+    , m_connectionText(deviceId != 0 ? "Online configuration" : "Offline configuration")
+    , m_image(std::make_unique<QuorKitLib::MemBlocks>())
+    , m_description(std::move(description))
+    , m_synchronised(synchronised)
+    , m_attachedDevice(deviceId)
+    , m_baseModelId(baseModelId)
+{
+    updateStatusText();
+    m_builder = StandardsLib::DBBuilderFactory(static_cast<std::uint32_t>(translateType));
+    m_builder->setName(m_description);
+}
+
+DocumentControls::~DocumentControls()
+{
+    m_image->clear();
+}
+
+bool DocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>&)
+{
+    return true;
+}
+
+int DocumentControls::readFromDevice()
+{
+    return QVN_ERR_CFG_NOT_SUPPORTED;
+}
+
+int DocumentControls::writeToDevice()
+{
+    return QVN_ERR_CFG_NOT_SUPPORTED;
+}
+
+void DocumentControls::bindGridObservers(CommonLib::IGridObserver*, CommonLib::IGridObserver*) { }
+
+void DocumentControls::attachToDevice(std::uint64_t deviceId, const std::string& deviceName)
+{
+    m_attachedDevice = deviceId;
+    m_connectionText = "This configuration is attached to device '" + deviceName + "'";
+}
+
+void DocumentControls::setSynchronised(bool synchronised)
+{
+    if (m_attachedDevice == 0)
+        return;
+    m_synchronised = synchronised;
+    updateStatusText();
+}
+
+void DocumentControls::updateStatusText()
+{
+    if (m_attachedDevice == 0)
+        m_statusText = "Configuration not attached to any Device";
+    else if (m_synchronised)
+        m_statusText = "Configuration and Device synchronized";
+    else
+        m_statusText = "Configuration and Device not synchronized";
+}
+
+int DocumentControls::getTranslateType() const
+{
+    return static_cast<int>(m_builder->getSv());
+}
+
+bool DocumentControls::setTranslateType(int translateType)
+{
+    const bool changed = m_builder->setSv(static_cast<std::uint32_t>(translateType));
+    if (changed)
+        setSynchronised(false);
+    return changed;
+}
+
+bool DocumentControls::isDatabaseBlank() const
+{
+    return m_builder->isBlank();
+}
+
+DocumentBuildStamp DocumentControls::getBuildStamp() const
+{
+    const std::uint8_t* record = m_builder->getBuildStamp();
+    DocumentBuildStamp stamp;
+    stamp.time = readLE32(record) | static_cast<std::uint64_t>(readLE32(record + 4)) << 32;
+    stamp.n2kBuildNumber = readLE32(record + 8);
+    stamp.n2kVersionSupported = readLE32(record + 12);
+    stamp.n183BuildNumber = readLE32(record + 16);
+    stamp.n183VersionSupported = readLE32(record + 20);
+    return stamp;
+}
+
+QuorKitLib::MemBlocks* DocumentControls::buildDatabaseImage()
+{
+    m_image->clear();
+    m_builder->setName(m_description);
+    m_builder->buildImage();
+    m_builder->writeReport(false, "_written");
+    std::vector<std::uint8_t> bytes;
+    const int rc = m_builder->serialiseImage(0, bytes);
+    if (rc != 0)
+        throw std::runtime_error("The configuration database image could not be built (" + std::to_string(rc) + ")");
+    m_image->addBlock(0, static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    return m_image.get();
+}
+
+int DocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& bytes)
+{
+    const int rc = m_builder->loadFromBytes(bytes);
+    if (rc != 0)
+        return rc;
+    m_builder->writeReport(false, "_read");
+    return 0;
+}
+
+void DocumentControls::applyPgnEnableLists(std::shared_ptr<const QuorKitLib::PGNEnableList> lists)
+{
+    if (!lists)
+        return;
+    auto device = std::make_shared<StandardsLib::DBDevicePGNList>();
+    for (const auto& [pgn, entry] : *lists) {
+        StandardsLib::DBDevicePGNSettings& settings = device->pgns[pgn];
+        settings.rx = entry.rxEnabled ? 1 : 0;
+        settings.tx = entry.txEnabled ? 1 : 0;
+        // A rate comes only with the PGN's entry in the transmit list.
+        settings.hasPeriod = entry.txPresent ? 1 : 0;
+        settings.period = entry.txRate;
+    }
+    m_builder->mergeDevicePGNs(device);
+}
+
+QuorKitLib::UiClients& DocumentControls::getUiClients()
+{
+    return m_builder->getUiClients();
+}
+
+void DocumentControls::getDatabaseHex(std::string& out) const
+{
+    m_builder->getDeviceImageHex(out);
+}
+
+void DocumentControls::describeLabel(IUiClient* client, ptree& list)
+{
+    if (client == nullptr || client->label().empty())
+        return;
+    ptree label;
+    label.put("name", client->label());
+    label.put("control_type", "labe");
+    label.put("control_name", "labe");
+    label.put("visible", true);
+    appendListEntry(list, label);
+}
+
+void DocumentControls::describeControl(IUiClient* client, ptree& list)
+{
+    if (client == nullptr)
+        return;
+    ptree control;
+    switch (client->kind()) {
+    case kCombo:
+        control.put("control_type", "combobox");
+        control.put("control_warnings", static_cast<std::uint32_t>(client->getStatus()));
+        break;
+    case kEdit:
+        control.put("control_type", "editbox");
+        break;
+    case kProgress:
+        control.put("control_type", "progressbar");
+        break;
+    case kButton:
+        control.put("control_type", "button");
+        break;
+    default:
+        break;
+    }
+    control.put("control_name", client->name());
+    control.put("control_max_string_len", static_cast<std::uint32_t>(client->maxTextLength()));
+    appendListEntry(list, control);
+    // Described again on every "controls" request: listed once, so that the list does not grow
+    // and every later reply carries each control once.
+    if (std::find(m_described.begin(), m_described.end(), client) == m_described.end())
+        m_described.push_back(client);
+}
+
+void DocumentControls::describeData(IUiClient* client, ptree& list)
+{
+    if (client == nullptr)
+        return;
+    ptree data;
+    data.put("control_name", client->name());
+    const int kind = client->kind();
+    if (kind == kCombo) {
+        const std::uint64_t count = client->itemCount();
+        data.put("size", static_cast<std::int32_t>(count));
+        ptree values;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            ptree value;
+            value.put("value", client->itemText(i));
+            appendListEntry(values, value);
+        }
+        data.add_child("values", values);
+        data.put("cur_selection", client->getText());
+    }
+    if (kind == kProgress) {
+        if (const auto* progress = dynamic_cast<const QuorKitLib::SelectProgress*>(client)) {
+            data.put("min", static_cast<std::uint32_t>(progress->minimum()));
+            data.put("max", static_cast<std::uint32_t>(progress->maximum()));
+        }
+    }
+    if (kind == kEdit || kind == kProgress || kind == kButton)
+        data.put("value", client->getText());
+    data.put("warnings", static_cast<std::int32_t>(client->getStatus()));
+    data.put("visible", client->isVisible());
+    appendListEntry(list, data);
+}
+
+void DocumentControls::describeAllData(ptree& list)
+{
+    for (IUiClient* client : m_described)
+        describeData(client, list);
+}
+
+IUiClient* DocumentControls::findDescribed(const std::string& name) const
+{
+    for (IUiClient* client : m_described)
+        if (client != nullptr && client->name() == name)
+            return client;
+    return nullptr;
+}
+
+bool DocumentControls::changeControlValue(
+    const std::string& controlName, const std::string& value, ptree& list, bool commit)
+{
+    IUiClient* client = findDescribed(controlName);
+    if (client == nullptr)
+        throw std::runtime_error(formatted("Cannot find selected control_name: %s", controlName));
+    auto* base = dynamic_cast<QuorKitLib::UiClientBase*>(client);
+    if (base == nullptr)
+        throw std::runtime_error(formatted("dynamic_cast failed for control_name: %s", controlName));
+    switch (client->kind()) {
+    case kCombo:
+    case kButton:
+        client->setText(value, true);
+        break;
+    case kEdit:
+        client->setText(value, true);
+        if (!commit)
+            return false;
+        break;
+    case kProgress:
+        client->setText(value, true);
+        if (!commit || client->getText() == value)
+            return false;
+        break;
+    default:
+        break;
+    }
+    describeData(client, list);
+    std::set<std::string> reported { client->name() };
+    for (QuorKitLib::IUiReflect* reflector : base->reflectors()) {
+        if (auto* reflecting = dynamic_cast<QuorKitLib::UiClientConcreteBase*>(reflector)) {
+            describeData(reflecting, list);
+            reported.insert(reflecting->name());
+        }
+    }
+    for (IUiClient* other : m_described)
+        if (other != nullptr && reported.count(other->name()) == 0 && other->getStatus() != 0)
+            describeData(other, list);
+    return true;
+}
+
+void DocumentControls::describeGlobalControls(ptree& list)
+{
+    for (IUiClient* client : m_builder->getUiClients()) {
+        if (client->isGroup() || client->itemCount() == 0)
+            continue;
+        if (client->hasLabel())
+            describeLabel(client, list);
+        describeControl(client, list);
+    }
+}
+
+void DocumentControls::describeGroups(ptree& list)
+{
+    for (IUiClient* group : m_builder->getUiClients()) {
+        if (!group->isGroup())
+            continue;
+        ptree entry;
+        entry.put("name", group->label());
+        entry.put("type", "group");
+        entry.put("control_name", group->name());
+        ptree controls;
+        for (IUiClient* child : group->children()) {
+            if (child == nullptr)
+                continue;
+            if (group->hasLabel())
+                describeLabel(child, controls);
+            describeControl(child, controls);
+        }
+        entry.add_child("controls", controls);
+        appendListEntry(list, entry);
+    }
+}
+
+void DocumentControls::getSelectedControls(ptree& list)
+{
+    for (IUiClient* client : m_described) {
+        if (client == nullptr)
+            continue;
+        ptree selected;
+        selected.put("control_name", client->name());
+        const int kind = client->kind();
+        if (kind == kCombo)
+            selected.put("cur_selection", client->getText());
+        else if (kind == kEdit || kind == kProgress || kind == kButton)
+            selected.put("value", client->getText());
+        appendListEntry(list, selected);
+    }
+}
+
+void DocumentControls::setSelectedControls(const ptree& tree)
+{
+    for (const ptree::value_type& element : tree.get_child("controls_selected_data")) {
+        IUiClient* client = findDescribed(element.second.get<std::string>("control_name"));
+        if (client == nullptr)
+            continue;
+        // Every kind that getSelectedControls saves comes back.
+        const int kind = client->kind();
+        if (kind == kCombo)
+            client->setText(element.second.get<std::string>("cur_selection"), true);
+        else if (kind == kEdit || kind == kProgress || kind == kButton)
+            client->setText(element.second.get<std::string>("value"), true);
+    }
+}
+
+std::string& DocumentControls::refreshGaugeSelectors(std::string& out)
+{
+    ptree data;
+    for (IUiClient* client : m_described) {
+        if (client == nullptr || client->label() != "Gauge")
+            continue;
+        if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(client))
+            gauge->reloadCustomGauges();
+        describeData(client, data);
+    }
+    ptree answer;
+    answer.add_child("controls_data", data);
+    answer.put("type", "data");
+    out = writeDocumentJson(answer);
+    return out;
+}

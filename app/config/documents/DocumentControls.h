@@ -1,0 +1,131 @@
+#pragma once
+#include "app/config/enablelists/PGNEnableList.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CommonLib {
+class IGridObserver;
+}
+
+namespace StandardsLib {
+class IDBBuilder;
+}
+
+namespace QuorKitLib {
+class IUiClient;
+class MemBlocks;
+class NMEADeviceInfo;
+class UiClients;
+} // namespace QuorKitLib
+
+// The numbers of a database's build stamp.
+struct DocumentBuildStamp {
+    std::uint64_t time = 0;
+    std::uint32_t n2kBuildNumber = 0;
+    std::uint32_t n2kVersionSupported = 0;
+    std::uint32_t n183BuildNumber = 0;
+    std::uint32_t n183VersionSupported = 0;
+};
+
+// One device configuration that the user edits: the configuration database of one product
+// family (its builder), the document's name and description, the device it is attached to (0:
+// offline) and whether that device holds the same configuration. It describes the builder's UI
+// clients as the JSON controls and data the configuration views read, applies edits by control
+// name, and turns the database into the flash image a transfer writes, and back.
+//
+// Not locked: the controller that keeps the document serialises its use.
+class DocumentControls {
+public:
+    virtual ~DocumentControls();
+    DocumentControls(const DocumentControls&) = delete;
+    DocumentControls& operator=(const DocumentControls&) = delete;
+
+    // A family that cannot take the device throws std::runtime_error with its reason.
+    virtual bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device);
+    // The device's own settings kept outside the database: QVN_ERR_CFG_NOT_SUPPORTED unless the
+    // family has some.
+    virtual int readFromDevice();
+    virtual int writeToDevice();
+    virtual void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver);
+
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
+    const std::string& getDescription() const { return m_description; }
+    void setDescription(const std::string& description) { m_description = description; }
+    const std::string& getConnectionText() const { return m_connectionText; }
+    const std::string& getStatusText() const { return m_statusText; }
+    std::uint64_t getAttachedDevice() const { return m_attachedDevice; }
+    // The connection text names the device; the sync flag and status text stay.
+    void attachToDevice(std::uint64_t deviceId, const std::string& deviceName);
+    bool isSynchronised() const { return m_synchronised; }
+    // Offline documents keep their flag.
+    void setSynchronised(bool synchronised);
+    void updateStatusText();
+    int getBaseModelId() const { return m_baseModelId; }
+    void setBaseModelId(int baseModelId) { m_baseModelId = baseModelId; }
+    int getTranslateType() const;
+    // Applies the type's defaults when it changed; a change leaves the document unsynchronised.
+    bool setTranslateType(int translateType);
+    bool isDatabaseBlank() const;
+    DocumentBuildStamp getBuildStamp() const;
+
+    // Builds the image to write (writing its "_written" report); it stays the document's.
+    QuorKitLib::MemBlocks* buildDatabaseImage();
+    // The image built last; empty before the first build.
+    QuorKitLib::MemBlocks& databaseImage() { return *m_image; }
+    // 0, or the builder's code (no report then); a success writes the "_read" report.
+    int loadDatabaseImage(const std::vector<std::uint8_t>& bytes);
+    // The device's receive, transmit and period settings go into the PGN entries, each setting
+    // that differed marked as the device's.
+    void applyPgnEnableLists(std::shared_ptr<const QuorKitLib::PGNEnableList> lists);
+
+    StandardsLib::IDBBuilder& getBuilder() { return *m_builder; }
+    QuorKitLib::UiClients& getUiClients();
+    // The raw database image as hex text, appended.
+    void getDatabaseHex(std::string& out) const;
+    const std::vector<QuorKitLib::IUiClient*>& describedControls() const { return m_described; }
+
+    // The JSON forms of controls and their data (Data model of the configuration routes).
+    void describeLabel(QuorKitLib::IUiClient* client, boost::property_tree::ptree& list);
+    // Lists the client among the described controls once, however often it is described.
+    void describeControl(QuorKitLib::IUiClient* client, boost::property_tree::ptree& list);
+    void describeData(QuorKitLib::IUiClient* client, boost::property_tree::ptree& list);
+    void describeAllData(boost::property_tree::ptree& list);
+    // Sets the named control's value (commit: the control lost focus) and appends the data of
+    // the control, of the clients that reflect it and of every control with a warning. False
+    // when there is nothing to report. std::runtime_error for a name never described.
+    bool changeControlValue(
+        const std::string& controlName, const std::string& value, boost::property_tree::ptree& list, bool commit);
+
+    // The gateway's flat control list and the engine monitor's groups.
+    void describeGlobalControls(boost::property_tree::ptree& list);
+    void describeGroups(boost::property_tree::ptree& list);
+    // The described controls' current texts, and back.
+    void getSelectedControls(boost::property_tree::ptree& list);
+    void setSelectedControls(const boost::property_tree::ptree& tree);
+    // Reads the custom gauges again into every gauge selector; their data as a "data" message.
+    std::string& refreshGaugeSelectors(std::string& out);
+
+protected:
+    DocumentControls(std::string description, std::string name, int baseModelId, std::uint64_t deviceId,
+        bool synchronised, int translateType);
+
+private:
+    QuorKitLib::IUiClient* findDescribed(const std::string& name) const;
+
+    std::vector<QuorKitLib::IUiClient*> m_described; // not owned: the builder's clients
+    std::string m_name;
+    std::string m_connectionText;
+    std::string m_statusText;
+    std::unique_ptr<QuorKitLib::MemBlocks> m_image;
+    std::string m_description;
+    bool m_synchronised;
+    std::unique_ptr<StandardsLib::IDBBuilder> m_builder;
+    std::uint64_t m_attachedDevice;
+    int m_baseModelId;
+};

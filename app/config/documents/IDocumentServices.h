@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace CommonLib {
+class IFSMEventObserver;
+class ILogger;
+} // namespace CommonLib
+
+namespace QCCompLib {
+class IEndPoint;
+}
+
+namespace QuorKitLib {
+class IEventScheduler;
+class NMEADeviceInfo;
+} // namespace QuorKitLib
+
+// What a configuration document needs of the controller that keeps it to reach its device: the
+// device by id and its end point, the loggers, the observer of its tasks' events and a scheduler
+// for events that come later.
+class IDocumentServices {
+public:
+    virtual ~IDocumentServices() = default;
+    // Empty when the device is not known (any more).
+    virtual std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) = 0;
+    virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+        = 0;
+    virtual CommonLib::IFSMEventObserver* eventObserver() = 0;
+    virtual std::shared_ptr<CommonLib::ILogger> programLogger() = 0;
+    virtual std::shared_ptr<CommonLib::ILogger> logger() = 0;
+    virtual QuorKitLib::IEventScheduler* scheduler() = 0;
+};

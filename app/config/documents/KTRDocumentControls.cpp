@@ -1,0 +1,137 @@
+#include "app/config/documents/KTRDocumentControls.h"
+
+#include "app/config/documents/IDocumentServices.h"
+#include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
+#include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
+#include "app/config/ports/ReadControlsConfigTask.h"
+#include "app/config/ports/WriteControlsConfigTask.h"
+#include "common/tables/Grid.h"
+#include "common/tables/IGridObserver.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/ui/IUiClient.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <stdexcept>
+
+using boost::property_tree::ptree;
+
+KTRDocumentControls::KTRDocumentControls(std::string description, std::string name, std::uint64_t deviceId,
+    bool synchronised, int translateType, IDocumentServices& services)
+    : DocumentControls(std::move(description), std::move(name), 1, deviceId, synchronised, translateType)
+    , m_grid(std::make_shared<CommonLib::Grid>("ktr_config"))
+    , m_services(services)
+{
+}
+
+KTRDocumentControls::~KTRDocumentControls()
+{
+    // The tables leave the builder's observers before the builder goes.
+    m_grid->clear();
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> KTRDocumentControls::attachedDevice()
+{
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = m_services.findDevice(getAttachedDevice());
+    if (!device)
+        throw std::runtime_error("The selected device is no longer available");
+    return device;
+}
+
+int KTRDocumentControls::readFromDevice()
+{
+    if (getAttachedDevice() == 0)
+        return 0;
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
+    if (isDatabaseBlank())
+        return 0;
+    QuorKitLib::ReadControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
+        m_services.programLogger(), m_services.logger(), device, describedControls());
+    return task.execute();
+}
+
+int KTRDocumentControls::writeToDevice()
+{
+    if (getAttachedDevice() == 0)
+        return 0;
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
+    QuorKitLib::WriteControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
+        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler());
+    return task.execute();
+}
+
+void KTRDocumentControls::makeTables(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver)
+{
+    auto* builder = dynamic_cast<StandardsLib::DBBuilderTranslate*>(&getBuilder());
+    if (builder == nullptr)
+        return;
+    m_grid->clear();
+    const auto add = [&](std::shared_ptr<CommonLib::GridTable> table, StandardsLib::DBGridObserver* follower,
+                         CommonLib::IGridObserver* observer) {
+        builder->addGridObserver(follower);
+        m_grid->addTable(table);
+        if (observer != nullptr) {
+            table->addObserver(observer);
+            table->notifyGridChanged(std::dynamic_pointer_cast<CommonLib::IGrid>(table));
+        }
+    };
+    if (pgnObserver != nullptr || sentenceObserver == nullptr) {
+        auto pgns = std::make_shared<QuorKitLib::DBElementN2KPGNsGridTableAdaptor>(*builder);
+        add(pgns, pgns.get(), pgnObserver);
+    }
+    if (sentenceObserver != nullptr || pgnObserver == nullptr) {
+        auto sentences = std::make_shared<QuorKitLib::DBN183SentencesGridTableAdaptor>(*builder);
+        add(sentences, sentences.get(), sentenceObserver);
+    }
+}
+
+void KTRDocumentControls::bindGridObservers(
+    CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver)
+{
+    if (pgnObserver == nullptr && sentenceObserver == nullptr) {
+        m_grid->clear();
+        return;
+    }
+    makeTables(pgnObserver, sentenceObserver);
+}
+
+void KTRDocumentControls::getPortSettings(ptree& tree)
+{
+    for (QuorKitLib::IUiClient* client : describedControls()) {
+        if (client == nullptr)
+            continue;
+        if (client->name() == kBaudRateName)
+            tree.put("serial_baud_rate", client->getText());
+        else if (client->name() == kPCodesName)
+            tree.put("p_code", client->getText());
+    }
+}
+
+void KTRDocumentControls::setPortSettings(const ptree& tree)
+{
+    const std::string baud = tree.get<std::string>("serial_baud_rate", "");
+    const std::string pCode = tree.get<std::string>("p_code", "");
+    for (QuorKitLib::IUiClient* client : describedControls()) {
+        if (client == nullptr)
+            continue;
+        if (client->name() == kBaudRateName && !baud.empty())
+            client->setText(baud, true);
+        else if (client->name() == kPCodesName && !pCode.empty())
+            client->setText(pCode, true);
+    }
+}
+
+void KTRDocumentControls::getGridData(ptree& list)
+{
+    if (m_grid->tableCount() == 0)
+        makeTables(nullptr, nullptr);
+    m_grid->toJson(list);
+}
+
+void KTRDocumentControls::setGridData(const ptree& tree)
+{
+    if (m_grid->tableCount() == 0)
+        makeTables(nullptr, nullptr);
+    m_grid->readSelectedData(tree);
+}

@@ -1,0 +1,120 @@
+#include "app/config/ports/WriteControlsConfigTask.h"
+
+#include "app/config/ports/IEventScheduler.h"
+#include "app/config/ports/OnKTRBaudRateChangeEvent.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/fsm/IFSMEventObserver.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/protocol/codec/MaintenancePayloads.h"
+#include "runtime/protocol/endpoint/IEndPoint.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+
+#include <cstring>
+#include <thread>
+
+namespace QuorKitLib {
+
+namespace {
+
+void recordCurrent(IUiClient* client, int value)
+{
+    if (auto* selector = dynamic_cast<SelectBaudRate*>(client))
+        selector->setCurrent(value);
+}
+
+} // namespace
+
+WriteControlsConfigTask::WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
+    CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> programLogger,
+    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients,
+    IEventScheduler* scheduler)
+    : PortSettingsTask(std::move(endPoint), observer, std::move(programLogger), std::move(logger), std::move(device),
+        std::move(clients))
+    , m_scheduler(scheduler)
+{
+}
+
+int WriteControlsConfigTask::execute()
+{
+    if (!hasPortSettings())
+        return QVN_ERR_CFG_NOT_SUPPORTED;
+    int baudRate = 0;
+    int enable = 0;
+    IUiClient* baudClient = nullptr;
+    IUiClient* pCodeClient = nullptr;
+    for (IUiClient* client : m_clients) {
+        if (client == nullptr)
+            continue;
+        const std::string name = client->name();
+        if (name == kBaudRateName) {
+            baudClient = client;
+            baudRate = client->getValue();
+        } else if (name == kPCodesName) {
+            pCodeClient = client;
+            enable = client->getValue();
+        }
+    }
+    const int rc = writePCode(enable, pCodeClient);
+    if (rc != 0)
+        return rc;
+    return baudRate == 0 ? 0 : writeBaudRate(baudRate, baudClient);
+}
+
+int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
+{
+    log("Write to Device Config (P-code) has started...");
+    int rc = QVN_ERR_CFG_PCODE_RANGE;
+    // Sending 0 for an enable the device does not know would switch its P-codes off unasked.
+    if (enable < 0 || enable > 2) {
+        logFailure(rc, "Set P-Code failed for %s");
+    } else {
+        const std::uint8_t bytes[2] = { 0xFF, static_cast<std::uint8_t>(enable) };
+        PortFlagsResult reply {};
+        std::memset(&reply, 0xFF, sizeof reply);
+        rc = m_endPoint ? m_endPoint->setPortPCode(sizeof bytes, bytes, &reply) : QVN_ERR_NO_OBJECT;
+        if (rc != 0) {
+            logFailure(rc, "Set P-Code failed for %s");
+        } else {
+            logProgram(0, "--> Set P-Code response received");
+            recordCurrent(client, enable);
+        }
+    }
+    log("Write to Device Config (P-code) complete");
+    return rc;
+}
+
+int WriteControlsConfigTask::writeBaudRate(int baudRate, IUiClient* client)
+{
+    log("Write to Device Config (Baud rate) has started...");
+    const auto rate = static_cast<std::uint32_t>(baudRate);
+    const bool converter = m_device && m_device->hardwareInfo().modelId() == kConverterModel;
+    PortBaudRateResult reply {};
+    const int rc = m_endPoint ? m_endPoint->setPortBaudrate(kPort, converter ? 0xFFFFFFFFu : rate, rate, &reply)
+                              : QVN_ERR_NO_OBJECT;
+    if (rc != 0) {
+        logFailure(rc, "Set baud rate failed for %s");
+    } else {
+        logProgram(0, "--> Set baud rate response received");
+        recordCurrent(client, baudRate);
+        if (m_device && m_device->isLocalDevice())
+            announceBaudRate(baudRate);
+    }
+    log("Write to Device Config (Baud rate) complete");
+    return rc;
+}
+
+void WriteControlsConfigTask::announceBaudRate(int baudRate)
+{
+    if (m_observer == nullptr)
+        return;
+    CommonLib::IFSMEventObserver* observer = m_observer;
+    const auto announce
+        = [observer, baudRate] { observer->onEvent(std::make_shared<OnKTRBaudRateChangeEvent>(baudRate)); };
+    if (m_scheduler != nullptr
+        && m_scheduler->runAfter(std::chrono::duration_cast<std::chrono::milliseconds>(kBaudRateSettle), announce))
+        return;
+    std::this_thread::sleep_for(kBaudRateSettle);
+    announce();
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,38 @@
+#pragma once
+#include "app/config/ports/PortSettingsTask.h"
+
+#include <chrono>
+
+namespace QuorKitLib {
+
+class IEventScheduler;
+
+// Writes the selected P-code enable and then the selected baud rate into a gateway's port 1.
+// After a baud-rate change of the gateway on the serial port, the observer hears of it once the
+// gateway had 3 s to switch: through the scheduler, so that the caller does not wait, or after
+// a wait on the caller's thread when there is none.
+class WriteControlsConfigTask : public PortSettingsTask {
+public:
+    static constexpr std::chrono::seconds kBaudRateSettle { 3 };
+    // The converter gateway takes its new rate only from its next start.
+    static constexpr std::uint16_t kConverterModel = 59;
+
+    WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
+        std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
+        std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients, IEventScheduler* scheduler = nullptr);
+
+    // 0; QVN_ERR_CFG_NOT_SUPPORTED for a family without these settings; QVN_ERR_CFG_PCODE_RANGE
+    // (nothing sent) for a P-code enable that is not 0, 1 or 2; otherwise the code of the first
+    // write that failed (a failed P-code write skips the baud rate).
+    int execute() override;
+    const char* name() override { return "WriteControlsConfigTask"; }
+
+private:
+    int writePCode(int enable, IUiClient* client);
+    int writeBaudRate(int baudRate, IUiClient* client);
+    void announceBaudRate(int baudRate);
+
+    IEventScheduler* m_scheduler;
+};
+
+} // namespace QuorKitLib

@@ -1,0 +1,69 @@
+#include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "common/kit/NumberTexts.h"
+#include "common/logging/ILogger.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/IRuntime.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace BLLayer {
+
+BstCheckNewFirmwareTask::BstCheckNewFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
+    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    int expectedVersion, QCCompLib::IRuntime* ipRuntime)
+    : BstProgramTask(std::move(endPoint), std::move(logger), std::move(device), true)
+    , m_expectedVersion(expectedVersion)
+    , m_ipRuntime(ipRuntime)
+{
+}
+
+int BstCheckNewFirmwareTask::execute()
+{
+    m_logger->logf(0, "Pause to allow Main App to fully start...");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStartPauseMs));
+    if (m_expectedVersion == 0) {
+        m_logger->logf(QVN_ERR_FW_VERSION_ZERO, "Unexpected check for Main App. firmware version v0.000");
+        return QVN_ERR_FW_VERSION_ZERO;
+    }
+    m_logger->logf(0, "Checking that Main Application update was success...");
+
+    // The device restarted: its old link is gone.
+    const auto link = std::dynamic_pointer_cast<QCCompLib::EndPoint>(m_endPoint);
+    if (m_ipRuntime != nullptr && link)
+        if (std::shared_ptr<QCCompLib::EndPoint> renewed = m_ipRuntime->reconnectIpDevice(link))
+            m_endPoint = std::move(renewed);
+    m_device->setProductInfoState(QuorKitLib::ITEM_STALE);
+
+    std::memset(&m_productInfo, 0xFF, sizeof m_productInfo);
+    const int read = m_endPoint->getNMEAProductInfo(&m_productInfo);
+    if (read != 0) {
+        m_logger->logf(read, "Failed to read the Main Application's product information");
+        return read;
+    }
+    const std::string software(m_productInfo.info.softwareVersion,
+        strnlen(m_productInfo.info.softwareVersion, sizeof m_productInfo.info.softwareVersion));
+    const int found = QuorKitLib::pairSecondNumber(software);
+    const int held = m_device->productInfo().firmwareVersionCode();
+    if (found == m_expectedVersion) {
+        m_logger->logf(0, "Update success: New Main App. firmware v%.3f matches expected v%.3f", found / 1000.0,
+            m_expectedVersion / 1000.0);
+        return 0;
+    }
+    if (found == held) {
+        m_logger->logf(
+            QVN_ERR_FW_VERSION_UNCHANGED, "Update failure: Main App. firmware v%.3f is UNCHANGED", found / 1000.0);
+        return QVN_ERR_FW_VERSION_UNCHANGED;
+    }
+    m_logger->logf(QVN_ERR_FW_VERSION_UNEXPECTED,
+        "Unknown failure: New Main App. firmware v%.3f does NOT match expected v%.3f", found / 1000.0,
+        m_expectedVersion / 1000.0);
+    return QVN_ERR_FW_VERSION_UNEXPECTED;
+}
+
+} // namespace BLLayer

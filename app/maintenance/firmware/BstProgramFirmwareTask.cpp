@@ -1,0 +1,72 @@
+#include "app/maintenance/firmware/BstProgramFirmwareTask.h"
+
+#include "app/firmware/programming/Programmer.h"
+#include "app/firmware/quop/ProgrammingFile.h"
+#include "app/routes/folders/AppFolders.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
+#include "common/logging/ILogger.h"
+#include "common/ticks/TickCounter.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/protocol/endpoint/IEndPoint.h"
+
+namespace BLLayer {
+
+namespace {
+
+// The bootloader and boot-boot files that a bootloader update takes lie beside the
+// programming files.
+std::string bootloaderFolder()
+{
+    try {
+        return getQuopFolder();
+    } catch (const CommonLib::QuorErr&) {
+        return {};
+    }
+}
+
+} // namespace
+
+BstProgramFirmwareTask::BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
+    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    IQuorProgressCtrl* progress, std::string filePath, bool advanced)
+    : BstProgramTask(std::move(endPoint), std::move(logger), std::move(device), advanced)
+    , m_progress(progress)
+    , m_filePath(std::move(filePath))
+{
+}
+
+int BstProgramFirmwareTask::execute()
+{
+    m_logger->logf(0, "Programming of Main Application has started...");
+    CalendarDate date {};
+    ClockTime time {};
+    QuorKitLib::fileTimeToDateTime(clockNow(), date, time);
+    const QuorKitLib::QuorHardwareInfo hardware = m_device->hardwareInfo();
+
+    QuorKitLib::Programmer programmer(&QuorKitLib::ProgrammingFile::create, bootloaderFolder());
+    programmer.setEngineerLogger(m_engineerLogger, m_privateLogPath);
+    programmer.setCustomerLogger(m_logger, m_privateLogPath);
+    programmer.enableBootBootSupport();
+    programmer.setProgressCtrl(m_progress);
+
+    int result = QVN_ERR_FW_PROGRAMMING_FAILED;
+    try {
+        programmer.openProductFile(m_filePath);
+        programmer.join();
+        programmer.linkEndpoint(m_endPoint);
+        programmer.characteriseProductFirmware(date, time, static_cast<std::uint16_t>(hardware.modelId()),
+            hardware.subModelId());
+        if (programmer.programProductFirmware(true))
+            result = 0;
+    } catch (const CommonLib::QuorErr& error) {
+        error.report(m_logger);
+        result = error.code() < 0 ? error.code() : static_cast<int>(QVN_ERR_FW_PROGRAMMING_FAILED);
+    }
+    // The worker ends with the run; it is joined before the programmer goes.
+    programmer.join();
+    m_logger->logf(result, "Programming of Main Application complete");
+    return result;
+}
+
+} // namespace BLLayer

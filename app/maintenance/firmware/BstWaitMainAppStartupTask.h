@@ -1,0 +1,37 @@
+#pragma once
+#include "app/maintenance/firmware/BstProgramTask.h"
+#include "runtime/protocol/endpoint/IUnsolicitedObserver.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace BLLayer {
+
+// Waits, after a device was programmed, for its new main application to announce itself with
+// its start-up status (0xA0F0): 0 once it did (then 500 ms more, for the application to settle),
+// QVN_ERR_CMD_TIMEOUT when nothing came within 5 s, or the code of a failed observer
+// registration. A status that arrives once the task listens counts, even before the wait
+// begins; a second one within the run changes nothing.
+class BstWaitMainAppStartupTask : public BstProgramTask, public QCCompLib::IUnsolicitedObserver {
+public:
+    static constexpr int kWaitMs = 5000;
+    static constexpr int kSettleMs = 500;
+
+    BstWaitMainAppStartupTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
+        std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+        bool advanced);
+
+    int execute() override;
+    const char* name() override { return "BstWaitMainAppStartupTask"; }
+
+    // IUnsolicitedObserver, on the runtime's worker.
+    void onError(int) override { }
+    void onStartupStatus(const StartupStatusReport* report) override;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_started;
+    bool m_heard = false;
+};
+
+} // namespace BLLayer

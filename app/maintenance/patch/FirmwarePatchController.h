@@ -1,0 +1,86 @@
+#pragma once
+#include "app/maintenance/discovery/DeviceDiscoveryTask.h"
+#include "app/routes/controllers/IController.h"
+#include "common/fsm/IFSMEventObserver.h"
+#include "common/tasks/ITaskGroupObserver.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace QuorKitLib {
+class MemBlocks;
+class QuopManager;
+} // namespace QuorKitLib
+
+namespace BLLayer {
+class KVR;
+}
+
+// "FirmwarePatch": upgrades, downgrades or patches the firmware of one device. A put names
+// the device, the wanted version and, for a KVR-1 whose firmware the catalogue does not hold,
+// a file to send. A catalogue file is programmed through the device's bootloader as a run of
+// tasks on "Toolkit TaskGroup" (discovery paused, the configuration database saved and written
+// back when it can be), a chosen file goes to the KVR file sender once it has been checked
+// like a catalogue file. Progress and the one final OnComplete (0 or the failing code) go to
+// the FSM observer; refusals are error replies at once.
+//
+// One run at a time: a put while a run or a transfer is under way is refused with an error
+// reply and touches nothing of it, so the caller never waits for a run.
+class FirmwarePatchController : public IController,
+                                public CommonLib::IFSMEventObserver,
+                                public CommonLib::ITaskGroupObserver {
+public:
+    FirmwarePatchController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler,
+        QuorKitLib::QuopManager* catalogue);
+    ~FirmwarePatchController() override;
+
+    // Five parameters: device id (decimal), wanted version in thousandths, advanced log "0" or
+    // "1", the toolkit and firmware pack version text (logged), a file path (may be empty).
+    // std::invalid_argument "FirmwarePatchController::put is not called with 5 parameters" for
+    // another count; the number conversions' errors reach the caller, as do the errors raised
+    // while a run is built (the run is then not started).
+    void put(std::string& body) override;
+
+    // Relays the tasks' progress to the FSM observer; their own completions are not relayed.
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
+    void onGroupComplete() override;
+    void onTaskFailed(const char* taskName, int code) override;
+
+    // A run or a file transfer is under way.
+    bool isBusy() const;
+
+private:
+    struct Request {
+        std::uint64_t deviceId = 0;
+        std::uint16_t wantedVersion = 0;
+        bool advanced = false;
+        std::string packVersion;
+        std::string filePath;
+    };
+
+    void startProgramming(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    void startSerialRun(const Request& request, const std::string& programmingFile,
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
+    // The run is over: resumes discovery, logs the last line, frees the controller for the next
+    // run and only then sends the one OnComplete with code.
+    void endRun(int code, int lineCode, const char* lastLine);
+    void sendComplete(int code);
+    std::shared_ptr<CommonLib::ILogger> runLogger();
+    std::shared_ptr<IController> ipDeviceMap();
+    BLLayer::KVR& fileSender();
+
+    QuorKitLib::QuopManager* m_catalogue; // the route handler's; outlives the controller
+    std::unique_ptr<QuorKitLib::MemBlocks> m_savedConfiguration;
+    BLLayer::DeviceDiscoveryTask::Flag m_discoveryEnabled;
+    std::unique_ptr<BLLayer::KVR> m_fileSender;
+
+    // The run under way: set by put before the group starts, cleared by the group's thread.
+    std::atomic<bool> m_running { false };
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_runDevice;
+    std::shared_ptr<CommonLib::ILogger> m_runLogger;
+};

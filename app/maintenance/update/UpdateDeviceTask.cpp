@@ -1,0 +1,288 @@
+#include "app/maintenance/update/UpdateDeviceTask.h"
+
+#include "app/maintenance/update/UpdateValues.h"
+#include "app/routes/controllers/DeviceCommands.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/ipnet/IEthernetNetwork.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace BLLayerLib {
+
+namespace {
+
+constexpr std::uint8_t kGroupFunctionPriority = 3;
+constexpr std::uint32_t kGroupFunctionPgn = 126208;
+constexpr std::uint8_t kUnchanged = 0xFF;
+
+// The NAME as the CAN configuration carries it, least significant byte first.
+std::uint64_t nameOf(const CanConfigResult& config)
+{
+    std::uint64_t name = 0;
+    for (int i = 7; i >= 0; --i)
+        name = (name << 8) | config.name[i];
+    return name;
+}
+
+std::string textOf(const char* bytes, std::size_t size)
+{
+    return std::string(bytes, strnlen(bytes, size));
+}
+
+// Both networks, for the calls every device record of either takes.
+template <typename Call> void onBothNetworks(RuntimeManager& runtimeManager, Call call)
+{
+    if (QCCompLib::INetworkService* network = runtimeManager.getN2kNetwork())
+        call(*network);
+    if (QCCompLib::INetworkService* network = runtimeManager.getEthernetNetwork())
+        call(*network);
+}
+
+} // namespace
+
+UpdateDeviceTask::UpdateDeviceTask(std::string value, std::string label, std::weak_ptr<RuntimeManager> runtimeManager,
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, ErrorReply errorReply)
+    : m_runtimeManager(std::move(runtimeManager))
+    , m_device(std::move(device))
+    , m_value(std::move(value))
+    , m_label(std::move(label))
+    , m_errorReply(std::move(errorReply))
+{
+}
+
+int UpdateDeviceTask::execute()
+{
+    int code = 0;
+    std::string reason;
+    try {
+        if (!m_device)
+            throw std::runtime_error("The selected device is no longer avaliable");
+        if (!checkValue(reason)) {
+            code = QVN_ERR_UPDATE_BAD_VALUE;
+        } else {
+            code = writeValue();
+            if (code == 0)
+                return refreshDevice();
+            reason = commandFailureText(code);
+        }
+    } catch (const CommonLib::QuorErr& error) {
+        code = error.code() < 0 ? error.code() : static_cast<int>(QVN_ERR_UPDATE_NOT_SENT);
+        reason = error.getMessage();
+    } catch (const std::exception& error) {
+        code = QVN_ERR_TASK_EXCEPTION;
+        reason = error.what();
+    }
+    replyFailure(code, reason);
+    return code;
+}
+
+void UpdateDeviceTask::replyFailure(int code, const std::string& reason)
+{
+    const std::string device = m_device ? m_device->displayName() : std::string();
+    const std::string text = "Change '" + m_label + "' for device:'" + device + "' failed: " + reason;
+    if (const std::shared_ptr<RuntimeManager> manager = m_runtimeManager.lock())
+        manager->log(code, text);
+    if (m_errorReply)
+        m_errorReply(name(), text);
+}
+
+std::shared_ptr<RuntimeManager> UpdateDeviceTask::runtimeManager() const
+{
+    std::shared_ptr<RuntimeManager> manager = m_runtimeManager.lock();
+    if (!manager)
+        throw CommonLib::QuorErr(QVN_ERR_UPDATE_NOT_SENT, "The program is closing", "UpdateDeviceTask::runtimeManager");
+    return manager;
+}
+
+std::shared_ptr<QCCompLib::EndPoint> UpdateDeviceTask::deviceEndPoint() const
+{
+    std::shared_ptr<QCCompLib::EndPoint> endPoint = runtimeManager()->getDeviceEndPoint(m_device);
+    if (!endPoint)
+        throw CommonLib::QuorErr(QVN_ERR_UPDATE_NOT_SENT, "The device cannot be reached", "UpdateDeviceTask::deviceEndPoint");
+    return endPoint;
+}
+
+void UpdateDeviceTask::logChange(int code)
+{
+    if (const std::shared_ptr<RuntimeManager> manager = m_runtimeManager.lock())
+        manager->log(code, "Change '" + m_label + "' for device:'" + m_device->displayName() + "'");
+}
+
+int UpdateDeviceTask::writeValue()
+{
+    if (!m_device->isN2kDevice() || m_device->isLocalDevice())
+        return writeDirect();
+    const std::vector<std::uint8_t> payload = busCommand();
+    if (payload.empty())
+        throw std::runtime_error("The change could not be put into a command");
+    int code = QVN_ERR_UPDATE_NOT_SENT;
+    std::string failure;
+    try {
+        const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager()->getLocalEndPoint();
+        if (!gateway)
+            throw std::runtime_error("No gateway is attached");
+        QCCompLib::GroupFunctionResult result {};
+        code = gateway->n2kComplexGFCommand(kGroupFunctionPriority, kGroupFunctionPgn, m_device->sourceAddress(),
+            static_cast<std::uint32_t>(payload.size()), payload.data(), &result);
+    } catch (const std::exception& error) {
+        // A failure of the link or the program, not the device's answer.
+        code = QVN_ERR_UPDATE_NOT_SENT;
+        failure = error.what();
+    }
+    logChange(code);
+    if (!failure.empty())
+        throw CommonLib::QuorErr(code, failure, "UpdateDeviceTask::writeValue");
+    return code;
+}
+
+void UpdateDeviceTask::rediscoverLocalDevice()
+{
+    if (QCCompLib::INetwork_s* network = runtimeManager()->getN2kNetwork()) {
+        network->stopLocalDiscovery();
+        network->startLocalDiscovery();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UpdateDeviceConfigInfoTask::UpdateDeviceConfigInfoTask(std::string value, int field, std::string label,
+    std::weak_ptr<RuntimeManager> runtimeManager, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    ErrorReply errorReply)
+    : UpdateDeviceTask(update_values::descriptionText(value), std::move(label), std::move(runtimeManager),
+        std::move(device), std::move(errorReply))
+    , m_field(field)
+{
+}
+
+bool UpdateDeviceConfigInfoTask::checkValue(std::string& reason)
+{
+    if (m_field == 1 || m_field == 2)
+        return true;
+    reason = "There is no installation description " + std::to_string(m_field);
+    return false;
+}
+
+std::vector<std::uint8_t> UpdateDeviceConfigInfoTask::busCommand()
+{
+    return update_values::descriptionCommand(m_field, m_value);
+}
+
+int UpdateDeviceConfigInfoTask::writeDirect()
+{
+    const std::shared_ptr<QCCompLib::EndPoint> endPoint = deviceEndPoint();
+    CanInfoFieldResult reply;
+    std::memset(&reply, 0xFF, sizeof reply);
+    int code = m_field == 1 ? endPoint->setCANInfoField1(m_value.c_str(), &reply)
+                            : endPoint->setCANInfoField2(m_value.c_str(), &reply);
+    // A device that kept less than it was sent took the change all the same; its texts are
+    // read back only when they are the ones sent.
+    if (code == 0 && textOf(reply.text, sizeof reply.text) == m_value) {
+        ConfigInfoResult texts;
+        std::memset(&texts, 0xFF, sizeof texts);
+        code = endPoint->getNMEAConfigInfo(&texts);
+        if (code == 0) {
+            QuorKitLib::ConfigInfoRecord record;
+            std::memset(&record, 0, sizeof record);
+            std::memcpy(record.installation1, texts.installationDescription1, sizeof record.installation1);
+            std::memcpy(record.installation2, texts.installationDescription2, sizeof record.installation2);
+            std::memcpy(record.manufacturerInfo, texts.manufacturerInformation, sizeof record.manufacturerInfo);
+            m_device->setConfigurationInfo(record);
+            m_device->setConfigInfoState(QuorKitLib::ITEM_VALID);
+        }
+    }
+    logChange(code);
+    return code;
+}
+
+int UpdateDeviceConfigInfoTask::refreshDevice()
+{
+    const std::uint64_t name = m_device->nameValue();
+    onBothNetworks(*runtimeManager(), [&](QCCompLib::INetworkService& network) { network.invalidateDevice(name); });
+    // The networks ask no attached gateway again: its discovery reads its texts anew.
+    if (m_device->isLocalDevice())
+        rediscoverLocalDevice();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UpdateInstanceTask::UpdateInstanceTask(std::string value, std::string label,
+    std::weak_ptr<RuntimeManager> runtimeManager, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    ErrorReply errorReply, unsigned max)
+    : UpdateDeviceTask(std::move(value), std::move(label), std::move(runtimeManager), std::move(device),
+        std::move(errorReply))
+    , m_max(max)
+{
+}
+
+bool UpdateInstanceTask::checkValue(std::string& reason)
+{
+    const std::optional<std::uint8_t> instance = update_values::instanceValue(m_value, m_max);
+    if (!instance) {
+        reason = "'" + m_value + "' is not a number from 0 to " + std::to_string(m_max);
+        return false;
+    }
+    m_instance = *instance;
+    return true;
+}
+
+int UpdateInstanceTask::writeInstances(std::uint8_t systemInstance, std::uint8_t deviceInstance)
+{
+    const std::shared_ptr<QCCompLib::EndPoint> endPoint = deviceEndPoint();
+    CanConfigResult reply;
+    std::memset(&reply, 0xFF, sizeof reply);
+    int code = endPoint->setCANConfig(kUnchanged, systemInstance, deviceInstance, &reply);
+    if (code == 0) {
+        CanConfigResult readBack;
+        std::memset(&readBack, 0xFF, sizeof readBack);
+        code = endPoint->getCANConfig(&readBack);
+        if (code == 0)
+            m_device->confirmName(QuorKitLib::NMEAname(nameOf(readBack)));
+    }
+    logChange(code);
+    return code;
+}
+
+int UpdateInstanceTask::refreshDevice()
+{
+    const std::uint64_t name = m_device->nameValue();
+    onBothNetworks(*runtimeManager(), [&](QCCompLib::INetworkService& network) { network.removeDevice(name); });
+    // The attached gateway is not found on the bus: its discovery reports it with its new NAME.
+    if (m_device->isLocalDevice())
+        rediscoverLocalDevice();
+    return 0;
+}
+
+UpdateDeviceInstanceTask::UpdateDeviceInstanceTask(std::string value, std::string label,
+    std::weak_ptr<RuntimeManager> runtimeManager, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    ErrorReply errorReply)
+    : UpdateInstanceTask(std::move(value), std::move(label), std::move(runtimeManager), std::move(device),
+        std::move(errorReply), update_values::kMaxDeviceInstance)
+{
+}
+
+std::vector<std::uint8_t> UpdateDeviceInstanceTask::busCommand()
+{
+    return update_values::deviceInstanceCommand(m_instance);
+}
+
+UpdateDeviceSystemInstanceTask::UpdateDeviceSystemInstanceTask(std::string value, std::string label,
+    std::weak_ptr<RuntimeManager> runtimeManager, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    ErrorReply errorReply)
+    : UpdateInstanceTask(std::move(value), std::move(label), std::move(runtimeManager), std::move(device),
+        std::move(errorReply), update_values::kMaxSystemInstance)
+{
+}
+
+std::vector<std::uint8_t> UpdateDeviceSystemInstanceTask::busCommand()
+{
+    return update_values::systemInstanceCommand(m_instance);
+}
+
+} // namespace BLLayerLib

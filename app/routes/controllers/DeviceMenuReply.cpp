@@ -1,0 +1,153 @@
+#include "app/routes/controllers/DeviceMenuReply.h"
+
+#include "app/firmware/catalogue/QuopManager.h"
+#include "app/routes/controllers/VersionNumber.h"
+#include "model/devices/NMEADeviceInfo.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+enum : int {
+    kMenuConfigure = 10000,
+    kMenuLoadConfig = 10001,
+    kMenuSaveConfig = 10002,
+    kMenuProperties = 10003,
+    kMenuInvalidate = 10004,
+    kMenuUpgrade = 10005,
+    kMenuDowngrade = 10006,
+    kMenuDataView = 10020,
+    kMenuPreferredAddress = 10021,
+    kMenuWebPage = 10022,
+    kMenuWebSettings = 10023,
+};
+
+constexpr std::uint8_t kNoAddress = 255;
+constexpr std::uint16_t kWifiGatewayModel = 50;
+
+// The oldest firmware that takes a preferred source address, by model; other models have none.
+struct MinimumFirmware {
+    int modelId;
+    double version;
+};
+constexpr MinimumFirmware kPreferredAddressFirmware[] = { { 7, 2.42 }, { 14, 2.21 }, { 24, 1.026 }, { 50, 1.067 } };
+
+constexpr int kWebConfiguredModels[] = { 11, 43, 44, 48, 50, 52, 57, 58, 61 };
+
+std::string versionText(const char* format, const std::string& device, double from, double to)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, device.c_str(), from, to);
+    return text;
+}
+
+bool takesPreferredAddress(const QuorKitLib::NMEADeviceInfo& device, int modelId, std::uint16_t current)
+{
+    if (device.name().manufacturerCode() != QuorKitLib::kMakerManufacturerCode || device.sourceAddress() == kNoAddress)
+        return false;
+    for (const MinimumFirmware& minimum : kPreferredAddressFirmware)
+        if (minimum.modelId == modelId)
+            return VersionNumber::fromCode(current).isAtLeast(VersionNumber::fromDecimal(minimum.version));
+    return true;
+}
+
+pt::ptree entry(int resourceId, const char* name, bool show)
+{
+    pt::ptree item;
+    item.put("resource_id", resourceId);
+    if (name != nullptr)
+        item.put("name", name);
+    item.put("menu_show", show);
+    return item;
+}
+
+} // namespace
+
+std::string deviceMenuReply(
+    std::uint64_t id, const QuorKitLib::NMEADeviceInfo& device, QuorKitLib::QuopManager* catalogue, bool selectTab)
+{
+    const bool maker = device.name().isMakerDevice();
+    const int modelId = device.hardwareInfo().modelId();
+    const bool onIp = !device.ipAddress().empty();
+    const std::uint16_t current = device.productInfo().firmwareVersionCode();
+    const std::string description = device.displayName();
+    const bool webConfigured = onIp
+        && std::find(std::begin(kWebConfiguredModels), std::end(kWebConfiguredModels), modelId)
+            != std::end(kWebConfiguredModels);
+
+    pt::ptree options;
+    const auto add = [&](pt::ptree item) { options.push_back({ "", std::move(item) }); };
+    add(entry(kMenuLoadConfig, nullptr, maker));
+    add(entry(kMenuSaveConfig, nullptr, maker));
+    add(entry(kMenuConfigure, nullptr, true));
+    add(entry(kMenuProperties, nullptr, true));
+    add(entry(kMenuInvalidate, nullptr, true));
+    add(entry(kMenuDataView, "Show Data view", maker && onIp && modelId == kWifiGatewayModel));
+    add(entry(kMenuPreferredAddress, "Preferred Source Address", takesPreferredAddress(device, modelId, current)));
+    add(entry(kMenuWebPage, nullptr, webConfigured));
+    add(entry(kMenuWebSettings, nullptr, webConfigured));
+
+    // A KVR-1 is upgraded from a file the user chooses.
+    const bool kvr = modelId == kDeviceMenuKvrModel;
+    const std::uint16_t latest = maker && catalogue != nullptr ? catalogue->latestVersionForDevice(device) : 0;
+    const bool upgrade = maker && (latest > current || kvr);
+    pt::ptree upgradeEntry = entry(kMenuUpgrade, "Firmware Upgrade", upgrade);
+    if (upgrade) {
+        upgradeEntry.put("latest_version", latest);
+        upgradeEntry.put("current_version", current);
+        upgradeEntry.put("patch_message",
+            versionText("Upgrading '%s' firmware from version '%.3f' to version '%.3f' ...", description,
+                current / 1000.0, latest / 1000.0));
+        upgradeEntry.put("select_file", kvr);
+    }
+    add(std::move(upgradeEntry));
+
+    std::vector<std::uint16_t> older;
+    if (maker && catalogue != nullptr)
+        for (const std::uint16_t version : catalogue->availableVersions(device))
+            if (version < current)
+                older.push_back(version);
+    std::stable_sort(older.begin(), older.end(), std::greater<std::uint16_t>());
+    // The numbers after the last one belong to fixed commands.
+    const std::size_t room = kDeviceMenuLastDowngradeId - kDeviceMenuFirstDowngradeId + 1;
+    if (older.size() > room)
+        older.resize(room);
+    pt::ptree downgradeEntry = entry(kMenuDowngrade, "Firmware Downgrade", !older.empty());
+    if (!older.empty()) {
+        pt::ptree previous;
+        int resourceId = kDeviceMenuFirstDowngradeId;
+        for (const std::uint16_t version : older) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%.3f", version / 1000.0);
+            pt::ptree item;
+            item.put("resource_id", resourceId++);
+            item.put("name", name);
+            item.put("previous_version", version);
+            item.put("patch_message",
+                versionText("Downgrading '%s' firmware from version '%.3f' to version '%.3f' ...", description,
+                    current / 1000.0, version / 1000.0));
+            previous.push_back({ "", std::move(item) });
+        }
+        downgradeEntry.add_child("previous_versions", previous);
+        downgradeEntry.put("current_version", current);
+    }
+    add(std::move(downgradeEntry));
+
+    pt::ptree root;
+    root.put("select_tab", selectTab);
+    root.put("device_id", id);
+    root.put("device_desc", description);
+    root.add_child("menus_options", options);
+    std::ostringstream out;
+    pt::write_json(out, root, true);
+    return out.str();
+}

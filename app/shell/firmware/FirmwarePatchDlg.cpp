@@ -1,0 +1,266 @@
+#include "app/shell/firmware/FirmwarePatchDlg.h"
+
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/progress/QuorProgressCtrl.h"
+#include "app/routes/controllers/IController.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "common/fsm/FSMEvent.h"
+#include "common/logging/LoggerAdvanced.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace Shell {
+
+namespace {
+
+constexpr std::uint32_t kConfigurationResetVersion = 1315;
+const char* const kController = "FirmwarePatch";
+
+// The caption and text of a reply; false for a text that is not such a reply (the controller
+// sends an empty text when it could not write one).
+bool readReply(
+    const std::string& json, const char* captionKey, const char* textKey, std::string& caption, std::string& text)
+{
+    try {
+        boost::property_tree::ptree reply;
+        std::istringstream in(json);
+        boost::property_tree::read_json(in, reply);
+        caption = reply.get<std::string>(captionKey);
+        text = reply.get<std::string>(textKey);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool addConfigurationWarning(FirmwarePatchRequest& request)
+{
+    // A chosen file and a catalogue upgrade reset the configuration alike when they cross 1.315.
+    if (request.currentVersion >= kConfigurationResetVersion || request.wantedVersion < kConfigurationResetVersion)
+        return false;
+    request.message += "\nWARNING - This upgrade will reset the device configuration. Please save the current "
+                       "configuration and reload it after upgrading.";
+    return true;
+}
+
+FirmwarePatchDlg::FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest request, FirmwarePatchServices services)
+    : QuorDialogMFC(parent, wxID_ANY, "Firmware Update", wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
+    , m_request(std::move(request))
+    , m_services(std::move(services))
+{
+    m_warning = addConfigurationWarning(m_request);
+    build();
+    attach();
+}
+
+FirmwarePatchDlg::~FirmwarePatchDlg()
+{
+    *m_alive = false;
+    detach();
+}
+
+void FirmwarePatchDlg::build()
+{
+    const wxSize area = ConvertDialogToPixels(wxSize(549, 178));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_messageLabel = new wxStaticText(this, 334, wxString::FromUTF8(m_request.message));
+    m_messageLabel->SetForegroundColour(m_warning ? wxColour(255, 0, 0) : wxColour(0, 0, 0));
+    sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, 7);
+
+    m_log = std::make_shared<CommonLib::LoggerAdvanced>(true);
+    m_logList = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 } });
+    m_logList->create(wxRect(wxPoint(0, 0), ConvertDialogToPixels(wxSize(535, 101))), this, 323);
+    m_logList->assignTable(m_log);
+    // The level column is for the log's export only.
+    m_logList->HideCol(0);
+    // Every new line reloads the list; the list leaves the log's observers when the dialog goes.
+    m_log->addObserver(m_logList);
+    sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
+
+    m_progress = new QuorProgressCtrl(this, 324, wxDefaultPosition, ConvertDialogToPixels(wxSize(535, 14)));
+    sizer->Add(m_progress, 0, wxEXPAND | wxALL, 7);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    m_program = new wxButton(this, kProgramButton, "Program");
+    m_program->SetDefault();
+    m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    buttons->Add(m_program, 0, wxRIGHT, 7);
+    buttons->Add(m_cancel, 0);
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+    SetSizer(sizer);
+    SetSize(area);
+    Layout();
+
+    m_program->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onProgramClicked(); });
+    // Cancel ends the dialog only before a run; once Program was pressed it stays disabled.
+    m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { end(wxID_CANCEL); });
+}
+
+void FirmwarePatchDlg::attach()
+{
+    RouteHandler* routes = m_services.routes.get();
+    if (routes == nullptr || !routes->hasController(kController))
+        return;
+    routes->addObserver(kController, this);
+    routes->setLogger(kController, m_log);
+    routes->setProgressCtrl(kController, m_progress);
+    routes->setFsmObserver(kController, this);
+    routes->getController(kController)->activate();
+    m_attached = true;
+}
+
+void FirmwarePatchDlg::detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    RouteHandler& routes = *m_services.routes;
+    routes.getController(kController)->deactivate();
+    routes.removeObserver(kController, this);
+    routes.setLogger(kController, nullptr);
+    routes.setProgressCtrl(kController, nullptr);
+    routes.setFsmObserver(kController, nullptr);
+    // A task still holding the log must not reach the destroyed list.
+    m_log->removeObserver(m_logList);
+}
+
+void FirmwarePatchDlg::onProgramClicked()
+{
+    if (m_closeMode) {
+        end(wxID_OK);
+        return;
+    }
+    const std::vector<std::string> parameters { std::to_string(m_request.deviceId),
+        std::to_string(m_request.wantedVersion), m_services.unlockAdvanced ? "1" : "0", m_services.programVersion,
+        m_request.filePath };
+    m_program->Disable();
+    m_cancel->Disable();
+    try {
+        if (!m_services.routes)
+            throw std::runtime_error("The route handler is gone");
+        std::string body;
+        m_services.routes->dispatch("api/FirmwarePatch", "put", body, parameters);
+    } catch (const std::exception& error) { // a QuorErr or the parameter check's error alike
+        showBox("api/FirmwarePatch", error.what(), true);
+        enterCloseMode();
+    }
+}
+
+void FirmwarePatchDlg::end(int code)
+{
+    if (IsModal())
+        EndModal(code);
+    else
+        Hide();
+    SetReturnCode(code);
+}
+
+void FirmwarePatchDlg::onError(const std::string& json)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_replyMutex);
+        m_errorReply = json;
+    }
+    post(Posted::ErrorReply);
+}
+
+void FirmwarePatchDlg::onSuccess(const std::string& json)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_replyMutex);
+        m_successReply = json;
+    }
+    post(Posted::SuccessReply);
+}
+
+void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
+{
+    if (!event)
+        return;
+    const std::string name = event->name();
+    if (name == "OnComplete")
+        post(Posted::RunEnded);
+    else if (name == "OnProgress")
+        m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
+            static_cast<std::uint64_t>(std::max(0, event->progressMax())));
+    if (event->code() != 0)
+        m_log->logf(event->code(), "%s", name.c_str());
+}
+
+void FirmwarePatchDlg::post(Posted what)
+{
+    // From any thread; the work is done on the GUI thread, never on a gone window.
+    std::weak_ptr<bool> alive = m_alive;
+    wxTheApp->CallAfter([this, alive, what] {
+        if (const auto living = alive.lock(); living && *living)
+            onPosted(what);
+    });
+}
+
+void FirmwarePatchDlg::onPosted(Posted what)
+{
+    enterCloseMode();
+    std::string caption;
+    std::string text;
+    std::string reply;
+    switch (what) {
+    case Posted::ErrorReply: {
+        {
+            std::lock_guard<std::mutex> hold(m_replyMutex);
+            reply = m_errorReply;
+        }
+        if (readReply(reply, "error_caption", "error_description", caption, text))
+            showBox(caption, text, true);
+        else
+            showBox("api/FirmwarePatch", "The firmware update failed and sent no readable reason.", true);
+        break;
+    }
+    case Posted::SuccessReply: {
+        {
+            std::lock_guard<std::mutex> hold(m_replyMutex);
+            reply = m_successReply;
+        }
+        if (readReply(reply, "success_caption", "success_description", caption, text))
+            showBox(caption, text, false);
+        else
+            showBox("api/FirmwarePatch", "The firmware update sent a reply that could not be read.", true);
+        break;
+    }
+    case Posted::RunEnded:
+        break;
+    }
+    if (m_services.refreshDevice)
+        m_services.refreshDevice(m_request.deviceId);
+}
+
+void FirmwarePatchDlg::enterCloseMode()
+{
+    m_program->SetLabel("Close");
+    m_program->Enable();
+    m_closeMode = true;
+}
+
+void FirmwarePatchDlg::showBox(const std::string& caption, const std::string& text, bool error)
+{
+    if (m_services.showBox) {
+        m_services.showBox(caption, text, error);
+        return;
+    }
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption),
+        wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), this);
+}
+
+} // namespace Shell

@@ -1,0 +1,101 @@
+#pragma once
+#include "app/gui/dialogs/QuorDialogMFC.h"
+#include "app/shell/ribbon/FirmwarePatchRequest.h"
+#include "common/errors/IAppDataObserver.h"
+#include "common/fsm/IFSMEventObserver.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class RouteHandler;
+class QuorProgressCtrl;
+class wxButton;
+class wxStaticText;
+
+namespace CommonLib {
+class LoggerAdvanced;
+}
+
+namespace GuiLib {
+class GridTableListCtrlMFC;
+}
+
+namespace Shell {
+
+// What the dialog needs of the program around it.
+struct FirmwarePatchServices {
+    std::shared_ptr<RouteHandler> routes;
+    // The unlock-advanced preference and the program's version text (with the toolkit
+    // information), the run's third and fourth parameters.
+    bool unlockAdvanced = false;
+    std::string programVersion;
+    // Asks the device list, the device's menu and its properties again once a run has ended.
+    std::function<void(std::uint64_t)> refreshDevice;
+    // Shows a box owned by the dialog (caption, text, error or information); wx boxes when unset.
+    std::function<void(const std::string&, const std::string&, bool)> showBox;
+};
+
+// Runs one firmware upgrade or downgrade of one device: Program starts it with a put on
+// "api/FirmwarePatch", the list shows the run's log, the bar its progress; the run's replies
+// and its end make Program the Close button. The FirmwarePatch controller holds the dialog's
+// log, bar and observers from initialisation to destruction; none of its later calls reaches
+// the gone window.
+class FirmwarePatchDlg : public QuorDialogMFC, public CommonLib::IAppDataObserver, public CommonLib::IFSMEventObserver {
+public:
+    static constexpr int kProgramButton = 333;
+
+    FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest request, FirmwarePatchServices services);
+    ~FirmwarePatchDlg() override;
+
+    void onProgramClicked();
+    void onError(const std::string& json) override;
+    void onSuccess(const std::string& json) override;
+    void onUpdateData(const std::string&) override { }
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
+
+    bool closeMode() const { return m_closeMode; }
+    const std::string& messageText() const { return m_request.message; }
+    bool showsWarning() const { return m_warning; }
+    std::shared_ptr<CommonLib::LoggerAdvanced> log() const { return m_log; }
+    QuorProgressCtrl* progressBar() const { return m_progress; }
+    wxButton* programButton() const { return m_program; }
+    wxButton* cancelButton() const { return m_cancel; }
+
+private:
+    enum class Posted { ErrorReply, SuccessReply, RunEnded };
+
+    void build();
+    void attach();
+    void detach();
+    void post(Posted what);
+    void onPosted(Posted what);
+    void enterCloseMode();
+    void end(int code);
+    void showBox(const std::string& caption, const std::string& text, bool error);
+
+    FirmwarePatchRequest m_request;
+    FirmwarePatchServices m_services;
+    bool m_warning = false;
+    bool m_closeMode = false;
+    bool m_attached = false;
+    std::shared_ptr<CommonLib::LoggerAdvanced> m_log;
+    GuiLib::GridTableListCtrlMFC* m_logList = nullptr;
+    QuorProgressCtrl* m_progress = nullptr;
+    wxStaticText* m_messageLabel = nullptr;
+    wxButton* m_program = nullptr;
+    wxButton* m_cancel = nullptr;
+    std::mutex m_replyMutex;
+    std::string m_successReply;
+    std::string m_errorReply;
+    // Cleared when the window goes: work queued by the run's threads is then dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The request's message with the configuration warning when the run crosses version 1.315
+// upwards (configuration reset); answers whether it was added.
+bool addConfigurationWarning(FirmwarePatchRequest& request);
+
+} // namespace Shell

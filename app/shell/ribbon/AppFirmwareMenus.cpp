@@ -1,0 +1,79 @@
+#include "app/shell/ribbon/AppFirmwareMenus.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/defs.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace Shell {
+
+AppUpgradeMenu::AppUpgradeMenu(int resourceId, std::string name, AppMenuServices services)
+    : IAppMenu(resourceId, std::move(name))
+    , m_services(std::move(services))
+{
+}
+
+void AppUpgradeMenu::upgradeFirmware(std::uint64_t deviceId, std::uint32_t currentVersion, std::uint32_t targetVersion,
+    const std::string& patchMessage, bool chooseFile)
+{
+    FirmwarePatchRequest request { deviceId, currentVersion, targetVersion, patchMessage, {} };
+    if (chooseFile) {
+        if (!m_services.chooseFirmwareFile)
+            return;
+        request.filePath = m_services.chooseFirmwareFile();
+        if (request.filePath.empty())
+            return;
+        const std::string version = versionTextOfFile(request.filePath);
+        // The device menu does not know the version of a file yet and writes it as "0.000".
+        if (const auto unknown = request.message.find("0.000"); unknown != std::string::npos)
+            request.message.replace(unknown, 5, version);
+        request.wantedVersion = versionCodeOfText(version);
+    }
+    if (m_services.runPatchDialog)
+        m_services.runPatchDialog(request);
+}
+
+AppDowngradeMenu::AppDowngradeMenu(int resourceId, std::string name, AppMenuServices services)
+    : IAppMenu(resourceId, std::move(name))
+    , m_services(std::move(services))
+{
+}
+
+void AppDowngradeMenu::update(const boost::property_tree::ptree& element)
+{
+    m_warningCaption = element.get<std::string>("warning_caption");
+    m_warningMessage = element.get<std::string>("warning_message");
+}
+
+void AppDowngradeMenu::downgradeFirmware(
+    std::uint64_t deviceId, std::uint32_t currentVersion, std::uint32_t targetVersion, const std::string& patchMessage)
+{
+    if (!m_services.ask || m_services.ask(m_warningCaption, m_warningMessage, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return;
+    if (m_services.runPatchDialog)
+        m_services.runPatchDialog({ deviceId, currentVersion, targetVersion, patchMessage, {} });
+}
+
+std::string versionTextOfFile(const std::string& path)
+{
+    // The name alone: a dot in a folder name says nothing about the version.
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return name.substr(dot - 1, 5);
+}
+
+std::uint32_t versionCodeOfText(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value) || value < 0)
+        return 0;
+    return static_cast<std::uint16_t>(std::lround(value * 1000.0));
+}
+
+} // namespace Shell

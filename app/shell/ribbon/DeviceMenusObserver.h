@@ -1,0 +1,36 @@
+#pragma once
+#include "common/errors/IAppDataObserver.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Shell {
+
+class DeviceMenuRouting;
+
+// Observer of the "DeviceMenu" controller: each reply fills its device's menu set and makes
+// that device the selected one; an empty reply selects no device. Replies that arrive on
+// another thread are carried out on the GUI thread.
+class DeviceMenusObserver : public CommonLib::IAppDataObserver {
+public:
+    using ErrorReporter = std::function<void(const std::string& caption, const std::string& text)>;
+
+    // changed runs after every reply that changed the sets or the selection.
+    DeviceMenusObserver(DeviceMenuRouting& routing, ErrorReporter report, std::function<void()> changed);
+    ~DeviceMenusObserver() override;
+
+    void onUpdateData(const std::string& json) override;
+    void onError(const std::string& json) override;
+
+private:
+    void apply(const std::string& json);
+
+    DeviceMenuRouting& m_routing;
+    ErrorReporter m_report;
+    std::function<void()> m_changed;
+    // Tells replies queued for the GUI thread that the observer has gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace Shell

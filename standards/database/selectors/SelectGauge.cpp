@@ -1,0 +1,164 @@
+#include "standards/database/selectors/SelectGauge.h"
+
+#include "standards/database/selectors/SelectParameter.h"
+
+#include <algorithm>
+
+namespace QuorKitLib {
+
+using StandardsLib::IGauge;
+using StandardsLib::IGaugeCatalogue;
+
+namespace {
+
+// The gauge block starts at record byte 8: its key length falls on byte 26, its point count
+// on byte 31, its 16-byte points from byte 32, then the key.
+constexpr std::uint32_t kBlockStart = 8;
+constexpr std::uint32_t kKeyLengthAt = 26;
+constexpr std::uint32_t kPointCountAt = 31;
+constexpr std::uint32_t kPointsAt = 32;
+constexpr std::uint32_t kPointSize = 16;
+
+// Where the key lies in the record, when all of it does.
+bool keySpan(const std::uint8_t* record, std::uint32_t length, std::uint64_t& start, std::uint64_t& size)
+{
+    if (record == nullptr || length < kPointsAt || record[1] == 0 || record[kKeyLengthAt] == 0)
+        return false;
+    start = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt];
+    size = record[kKeyLengthAt];
+    return start + size <= length;
+}
+
+} // namespace
+
+SelectGauge::SelectGauge(
+    std::string label, unsigned channel, SelectParameter* parameter, const StandardsLib::IGaugeCatalogueSource& source)
+    : catalogue_(source.makeBuiltIn())
+    , custom_(source.makeCustom())
+    , name_(label + "_" + std::to_string(channel))
+    , label_(std::move(label))
+    , parameter_(parameter)
+{
+    setVisible(true);
+    parameter_->addReflector(this);
+    catalogue_->select(parameter_->getSelectedCode());
+    custom_->loadFolder();
+    custom_->select(parameter_->getSelectedCode());
+    setText(choice(false), true);
+}
+
+void SelectGauge::selectDataType()
+{
+    const int code = parameter_->getSelectedCode();
+    catalogue_->select(code);
+    custom_->select(code);
+}
+
+std::string SelectGauge::choice(bool keepCurrent) const
+{
+    if (keepCurrent && selectedGauge())
+        return getText();
+    if (catalogue_->count() > 0)
+        return catalogue_->nameAt(0);
+    if (custom_->count() > 0)
+        return custom_->nameAt(0);
+    return IGaugeCatalogue::kNoGauge;
+}
+
+void SelectGauge::refresh(std::size_t)
+{
+    selectDataType();
+    setText(choice(true), true);
+}
+
+std::uint64_t SelectGauge::itemCount() const
+{
+    return catalogue_->count() + custom_->count();
+}
+
+std::string SelectGauge::itemText(std::uint64_t index) const
+{
+    const std::size_t built = catalogue_->count();
+    if (index < built)
+        return catalogue_->nameAt(static_cast<std::size_t>(index));
+    return custom_->nameAt(static_cast<std::size_t>(index - built));
+}
+
+std::uint64_t SelectGauge::maxTextLength() const
+{
+    std::size_t longest = std::max<std::size_t>(catalogue_->longestNameLength(), 1);
+    if (custom_->loadedCount() > 0)
+        longest = std::max(longest, custom_->longestNameLength());
+    return longest;
+}
+
+std::shared_ptr<IGauge> SelectGauge::selectedGauge() const
+{
+    if (auto gauge = catalogue_->findByName(getText()))
+        return gauge;
+    return custom_->findByName(getText());
+}
+
+void SelectGauge::select(const std::string& key)
+{
+    std::shared_ptr<IGauge> gauge = catalogue_->findByKey(key);
+    if (!gauge)
+        gauge = custom_->findByKey(key);
+    if (gauge)
+        setText(gauge->displayName(), true);
+}
+
+std::string SelectGauge::selectedKey() const
+{
+    std::string key = catalogue_->keyOfName(getText());
+    if (key.empty())
+        key = custom_->keyOfName(getText());
+    return key;
+}
+
+void SelectGauge::reloadCustomGauges()
+{
+    custom_->clear();
+    custom_->loadFolder();
+    custom_->select(parameter_->getSelectedCode());
+}
+
+void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block)
+{
+    if (key.empty())
+        return;
+    if (catalogue_->findByKey(key) || custom_->findByKey(key))
+        select(key);
+    else
+        setText(key, true);
+    keptBlock_ = std::move(block);
+    keptText_ = getText();
+    keptCode_ = parameter_->getSelectedCode();
+}
+
+const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const
+{
+    if (keptBlock_.empty() || keptText_ != getText() || keptCode_ != parameter_->getSelectedCode())
+        return nullptr;
+    return &keptBlock_;
+}
+
+std::string SelectGauge::gaugeKeyOf(const std::uint8_t* record, std::uint32_t length)
+{
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+    if (!keySpan(record, length, start, size))
+        return {};
+    return std::string(reinterpret_cast<const char*>(record + start), static_cast<std::size_t>(size));
+}
+
+std::optional<std::vector<std::uint8_t>> SelectGauge::gaugeBlockOf(const std::uint8_t* record, std::uint32_t length)
+{
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+    if (!keySpan(record, length, start, size))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(record + kBlockStart, record + start + size);
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,73 @@
+#pragma once
+#include "standards/database/IGaugeCatalogue.h"
+#include "standards/database/ui/UiClientBase.h"
+#include "standards/database/ui/UiReflect.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorKitLib {
+
+class SelectParameter;
+
+// The gauge (sender curve) of an engine-monitor sender channel: the catalogue's gauges of the
+// parameter's data type, then the custom gauges of that type. Its text is the chosen gauge's
+// display name, or "No Gauge Defined" when no gauge of the type exists. Stored configurations
+// name a gauge by its key.
+class SelectGauge : public UiClientConcreteBase, public UiReflect {
+public:
+    // Attaches itself to the parameter selector, which must outlive it; keeps collections of
+    // its own made by the source.
+    SelectGauge(std::string label, unsigned channel, SelectParameter* parameter,
+        const StandardsLib::IGaugeCatalogueSource& source);
+
+    std::uint64_t itemCount() const override;
+    std::string itemText(std::uint64_t index) const override;
+    std::string label() const override { return label_; }
+    std::uint64_t maxTextLength() const override;
+    std::string name() const override { return name_; }
+    // The parameter changed: the lists follow its data type. A chosen gauge that is of the new
+    // type stays chosen; otherwise the first catalogue gauge, else the first custom gauge.
+    void refresh(std::size_t index) override;
+
+    // The gauge the text names, the catalogue first; none (for "No Gauge Defined").
+    std::shared_ptr<StandardsLib::IGauge> selectedGauge() const;
+    // Shows the gauge of that key when the lists hold one; otherwise nothing changes.
+    void select(const std::string& key);
+    // The key of the gauge the text names; empty when none.
+    std::string selectedKey() const;
+    // Reads the custom gauge folder again; the text stays.
+    void reloadCustomGauges();
+
+    // The gauge a device holds, by its key and block. A gauge the lists hold is shown by its
+    // name; one they do not (a catalogue or custom gauge this program does not have) by its key.
+    // The block is written back unchanged while the channel keeps that gauge and parameter.
+    void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
+    // The device's block while it stands; none once another gauge or parameter was chosen.
+    const std::vector<std::uint8_t>* keptDeviceBlock() const;
+
+    // The key stored in an analogue-input record of length bytes: empty when the parameter
+    // (byte 1) or the key length (byte 26) is 0, or when the key would lie beyond the record.
+    static std::string gaugeKeyOf(const std::uint8_t* record, std::uint32_t length);
+    // The record's gauge block (from byte 8 to the key's end); none when there is no key or it
+    // lies beyond the record.
+    static std::optional<std::vector<std::uint8_t>> gaugeBlockOf(const std::uint8_t* record, std::uint32_t length);
+
+private:
+    void selectDataType();
+    std::string choice(bool keepCurrent) const;
+
+    std::unique_ptr<StandardsLib::IGaugeCatalogue> catalogue_;
+    std::unique_ptr<StandardsLib::IGaugeCatalogue> custom_;
+    std::string name_;
+    std::string label_;
+    SelectParameter* parameter_;
+    std::vector<std::uint8_t> keptBlock_;
+    std::string keptText_;
+    int keptCode_ = 0;
+};
+
+} // namespace QuorKitLib

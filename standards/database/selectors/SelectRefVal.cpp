@@ -1,0 +1,51 @@
+#include "standards/database/selectors/SelectRefVal.h"
+
+#include "standards/database/selectors/SelectParameter.h"
+#include "standards/translation/access/ReposDTHelper.h"
+
+namespace QuorKitLib {
+
+SelectRefVal::SelectRefVal(std::string label, unsigned channel, SelectParameter* parameter, IUiClient* parent)
+    : UiClientConcreteBase(parent)
+    , name_("RefVal_" + std::to_string(channel))
+    , label_(std::move(label))
+    , parameter_(parameter)
+{
+    parameter_->addReflector(this);
+    setText(parameter_->getText(), true);
+    setVisible(true);
+}
+
+int SelectRefVal::dataType() const
+{
+    return parameter_->getSelectedCode();
+}
+
+std::uint64_t SelectRefVal::itemCount() const
+{
+    return ReposDTHelper(dataType()).referenceChoiceCount();
+}
+
+std::string SelectRefVal::itemText(std::uint64_t index) const
+{
+    const ReposDTHelper helper(dataType());
+    if (index >= helper.referenceChoiceCount())
+        return {};
+    if (helper.referenceKind() == 0)
+        return "Null Reference Type ";
+    return helper.referenceText(static_cast<std::uint32_t>(index));
+}
+
+int SelectRefVal::getValue() const
+{
+    return ReposDTHelper(dataType()).referenceFromText(getText()).value_or(0);
+}
+
+void SelectRefVal::setValue(int value, bool revalidate)
+{
+    if (value < 0)
+        return;
+    setText(ReposDTHelper(dataType()).referenceText(static_cast<std::uint32_t>(value)), revalidate);
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,39 @@
+#pragma once
+#include "standards/database/ui/UiClientBase.h"
+#include "standards/database/ui/UiReflect.h"
+
+#include <string>
+
+namespace QuorKitLib {
+
+class SelectParameter;
+
+// The reference of a channel's value (a fluid type, for instance), listed from the parameter's
+// data type on every call. Shown only for data types with a real choice (two or more).
+class SelectRefVal : public UiClientConcreteBase, public UiReflect {
+public:
+    // Attaches itself to the parameter selector, which must outlive it.
+    SelectRefVal(std::string label, unsigned channel, SelectParameter* parameter, IUiClient* parent);
+
+    std::uint64_t itemCount() const override;
+    bool isVisible() const override { return itemCount() >= 2 && UiClientConcreteBase::isVisible(); }
+    // The texts of the kind's reference values; "Null Reference Type " for a type without.
+    std::string itemText(std::uint64_t index) const override;
+    std::string label() const override { return label_; }
+    // The reference named by the text (low 8 bits); 255 for a type without references, 0 when
+    // no text matches.
+    int getValue() const override;
+    // Shows the text of that reference value; an unlisted value changes nothing.
+    void setValue(int value, bool revalidate) override;
+    std::string name() const override { return name_; }
+    void refresh(std::size_t) override { notifyReflectors(); }
+
+private:
+    int dataType() const;
+
+    std::string name_;
+    std::string label_;
+    SelectParameter* parameter_;
+};
+
+} // namespace QuorKitLib

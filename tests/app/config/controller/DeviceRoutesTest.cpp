@@ -1,0 +1,128 @@
+// The Config routes that act on the device itself: its port settings, its NMEA 2000 source
+// address and its web page.
+#include "app/config/support/LiveConfigDevice.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace device_routes_test_cases {
+
+using boost::property_tree::ptree;
+
+namespace {
+
+constexpr std::uint16_t kPCodeRequest = 0xA113;
+constexpr std::uint16_t kBaudRequest = 0xA117;
+constexpr std::uint16_t kCanConfigRequest = 0xA142;
+
+class DeviceRoutes : public LiveConfigDevice {
+protected:
+    // A document of the device, read from it, its controls described.
+    std::string deviceDocument()
+    {
+        StandardsLib::DBBuilderTranslate builder(StandardsLib::DBTT_KTR_STANDARD);
+        bootloader->preloadProgramDb(databaseImage(builder, "Deck"));
+        EXPECT_EQ(loadFromDevice(), 0);
+        const std::string name = handler->createConfigDocument("Deck", deviceIdentity.canName, 1, 0, true);
+        watch(name);
+        getOne({ "controls", name });
+        return name;
+    }
+    std::string lastErrorCaption()
+    {
+        const auto errors = documentReplies.taken(documentReplies.errors);
+        return errors.empty() ? std::string() : parseJson(errors.back()).get<std::string>("error_caption");
+    }
+    // A stand-in for xdg-open first on PATH: it writes its argument count and arguments, one a
+    // line, into a file.
+    std::string fakeOpener()
+    {
+        const std::string bin = temp.path() + "/bin";
+        std::filesystem::create_directories(bin);
+        const std::string record = temp.path() + "/opened";
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" << record
+               << ".part\"\nmv \"" << record << ".part\" \"" << record << "\"\n";
+        script.close();
+        ::chmod((bin + "/xdg-open").c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        folders.set("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+        return record;
+    }
+};
+
+TEST_F(DeviceRoutes, APortSettingsReadOrWriteThatFailsIsAnErrorReplyToTheDocument)
+{
+    const std::string name = deviceDocument();
+    gateway->setReplies(kBaudRequest, { { 0xA017, { 2, 1, 1, 0, 0xC2, 1, 0, 0, 0xC2, 1, 0 }, -21 } });
+    EXPECT_EQ(getOne({ "LoadDeviceSettings", name }).get<std::string>("type"), "LoadDeviceSettings");
+    EXPECT_EQ(lastErrorCaption(), "ConfigController::LoadDeviceSettings");
+    gateway->setReplies(kPCodeRequest, { { 0xA013, { 2, 1, 2 }, -22 } });
+    put({ "apply_settings", deviceId, name });
+    EXPECT_EQ(lastErrorCaption(), "ConfigController::apply_settings");
+    const auto errors = documentReplies.taken(documentReplies.errors);
+    EXPECT_NE(parseJson(errors.back()).get<std::string>("error_description").find("-22"), std::string::npos);
+
+    // An engine monitor document keeps no port settings: nothing to report.
+    const std::size_t before = documentReplies.taken(documentReplies.errors).size();
+    const std::string engine = newDocument("Engine", 0, 3, 9);
+    put({ "apply_settings", deviceId, engine });
+    EXPECT_EQ(documentReplies.taken(documentReplies.errors).size(), before);
+}
+
+TEST_F(DeviceRoutes, ANewSourceAddressIsSetAndConfirmedAtTheNewAddress)
+{
+    const std::size_t before = gateway->requests().size();
+    put({ "setSrc", deviceId, "40" });
+    std::vector<GatewaySimulator::Bytes> sets;
+    const auto requests = gateway->requests();
+    for (std::size_t i = before; i < requests.size(); ++i)
+        if (requests[i].size() >= 3 && (requests[i][0] << 8 | requests[i][2]) == kCanConfigRequest)
+            sets.push_back(requests[i]);
+    ASSERT_EQ(sets.size(), 2u) << "set, then get";
+    EXPECT_EQ(GatewaySimulator::Bytes(sets.front().begin() + 3, sets.front().end()),
+        (GatewaySimulator::Bytes { 40, 255, 255 }));
+    EXPECT_TRUE(wasLogged(0, std::to_string(deviceIdentity.serialId) + " has Src 40"));
+    EXPECT_TRUE(replies.taken(replies.errors).empty());
+}
+
+TEST_F(DeviceRoutes, TheWebPageIsOpenedWithTheAddressAsOneArgument)
+{
+    const std::string record = fakeOpener();
+    put({ "openBrowser", deviceId });
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(record); }));
+    std::ifstream in(record);
+    std::string count, address;
+    std::getline(in, count);
+    std::getline(in, address);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(address, "http://-1234567") << "a model without a family prefix";
+    EXPECT_TRUE(wasLogged(0, "Opening web browser"));
+}
+
+// A device whose serial code is no host name.
+class OddSerialDevice : public DeviceRoutes {
+protected:
+    GatewaySimulator::Identity identity() const override
+    {
+        GatewaySimulator::Identity id = DeviceRoutes::identity();
+        id.serialCode = "12;x y";
+        return id;
+    }
+};
+
+TEST_F(OddSerialDevice, HasItsWebPageRefusedWithAnErrorReply)
+{
+    const std::string record = fakeOpener();
+    put({ "openBrowser", deviceId });
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::openBrowser");
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(wasLogged(0, "Opening web browser"));
+}
+
+} // namespace
+
+} // namespace device_routes_test_cases

@@ -1,0 +1,119 @@
+// An engine monitor on the bus behind the gateway, configured end to end through the "Config"
+// routes: its sender channels' parameters, instances and gauges.
+#include "app/config/support/LiveConfigDevice.h"
+#include "standards/database/DBComponent.h"
+#include "standards/database/DBEl_AnlgIn.h"
+#include "standards/database/DBSections.h"
+#include "standards/database/FakeGauges.h"
+
+namespace engine_monitor_configuration_test_cases {
+
+using boost::property_tree::ptree;
+
+namespace {
+
+constexpr int kEngineMonitor = StandardsLib::DBTT_ZAV;
+
+class EngineMonitorConfiguration : public LiveConfigDevice {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+    void SetUp() override
+    {
+        StandardsLib::installGaugeCatalogueSource(ours);
+        LiveConfigDevice::SetUp();
+    }
+    void TearDown() override
+    {
+        LiveConfigDevice::TearDown();
+        StandardsLib::installGaugeCatalogueSource(nullptr);
+    }
+
+    // What the device holds: G1 with a curve of a catalogue this program does not have, G2
+    // with one it has.
+    std::vector<std::uint8_t> preloadDatabase()
+    {
+        auto theirs = std::make_shared<FakeGaugeSource>();
+        theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 6));
+        StandardsLib::installGaugeCatalogueSource(theirs);
+        const auto builder = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+        StandardsLib::installGaugeCatalogueSource(ours);
+        auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*builder).root().getAnlgIns("AnlgIns");
+        inputs->input(14)->gauge()->select("THEIR_CURVE");
+        inputs->input(15)->gauge()->select("EQ31_P_5");
+        auto image = databaseImage(*builder, "Engine room");
+        bootloader->preloadProgramDb(image);
+        return image;
+    }
+    // The key of a sender channel's gauge in an image.
+    static std::string gaugeKey(const std::vector<std::uint8_t>& image, int channel)
+    {
+        DBAnlg view;
+        if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
+            return "(no database)";
+        for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
+            const std::uint8_t* input = view.inputEntry(i);
+            if (input != nullptr && input[0] == channel) {
+                const std::uint8_t* config = view.configEntry(input[7]);
+                return QuorKitLib::SelectGauge::gaugeKeyOf(config, view.configRoom(config));
+            }
+        }
+        return "(no channel)";
+    }
+
+    std::shared_ptr<FakeGaugeSource> ours = std::make_shared<FakeGaugeSource>();
+};
+
+TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCurve)
+{
+    preloadDatabase();
+    ASSERT_EQ(loadFromDevice(), 0);
+    ASSERT_FALSE(replies.taken(replies.data).empty());
+    EXPECT_EQ(parseJson(replies.taken(replies.data).back()).get<std::string>("device_config_name"), "Engine room");
+    // An engine monitor's configuration keeps its own translate type, read from a device or not.
+    const std::string name
+        = handler->createConfigDocument("Engine room", engineMonitor->identity().canName, 3, kEngineMonitor, true);
+    EXPECT_EQ(name, "Engine room (SID 4711)");
+    watch(name);
+    EXPECT_EQ(getOne({ "selected_data", name }).get<std::string>("translate_type"), "9");
+    const ptree controls = getOne({ "controls", name });
+    EXPECT_EQ(controls.get_child("groups").size(), 13u);
+    ptree data = getOne({ "all_data", name });
+    EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE") << "shown by its key";
+    EXPECT_EQ(dataOf(data, "Gauge_15").get<std::string>("cur_selection"), "VDO, Pressure 5 bar");
+
+    // A channel's parameter, instance and gauge.
+    const ptree parameter = getOne({ "change_data", name, "Parameter_16", "Fluid Level" });
+    EXPECT_EQ(dataOf(parameter, "Gauge_16").get<std::string>("cur_selection"), "VDO, Tank 10-180");
+    EXPECT_EQ(dataOf(parameter, "RefVal_16").get<std::string>("visible"), "true");
+    EXPECT_EQ(dataOf(parameter, "Instance_16").get<std::string>("size"), "16");
+    EXPECT_EQ(
+        dataOf(getOne({ "change_data", name, "Instance_16", "20" }), "Instance_16").get<std::string>("cur_selection"),
+        "15");
+    getOne({ "change_data", name, "Gauge_16", "My tank" });
+
+    ASSERT_EQ(sendToDevice(name, "Engine room"), 0);
+    const std::vector<std::uint8_t> built = builtImage(name);
+    EXPECT_EQ(bootloader->programDb(), built);
+    EXPECT_EQ(gaugeKey(built, 14), "THEIR_CURVE");
+    EXPECT_EQ(gaugeKey(built, 15), "EQ31_P_5");
+    EXPECT_EQ(gaugeKey(built, 16), "MY_TANK");
+
+    ASSERT_EQ(loadFromDevice(), 0);
+    const std::string readBack
+        = handler->createConfigDocument("Read back", engineMonitor->identity().canName, 3, kEngineMonitor, true);
+    watch(readBack);
+    getOne({ "controls", readBack });
+    data = getOne({ "all_data", readBack });
+    EXPECT_EQ(dataOf(data, "Instance_16").get<std::string>("cur_selection"), "15");
+    EXPECT_EQ(dataOf(data, "Gauge_16").get<std::string>("cur_selection"), "My tank");
+    EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
+
+    const ptree saved = getOne({ "selected_data", readBack });
+    const std::string fresh = newDocument("Fresh", 0, 3, kEngineMonitor);
+    put({ "SetConfigData", fresh }, writeDocumentJson(saved));
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+}
+
+} // namespace
+
+} // namespace engine_monitor_configuration_test_cases

@@ -1,0 +1,326 @@
+#include "app/config/documents/DocumentJson.h"
+#include "app/config/documents/IDocumentServices.h"
+#include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/documents/ZAVDocumentControls.h"
+#include "app/routes/support/UserFolders.h"
+#include "common/errors/QuorErr.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/messages/N2KMsg.h"
+#include "standards/database/DBBuilder.h"
+#include "standards/database/FakeGauges.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/ui/UiClientBase.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace document_controls_test_cases {
+
+using boost::property_tree::ptree;
+
+namespace {
+
+class NoServices : public IDocumentServices {
+public:
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t) override { return nullptr; }
+    std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo>) override
+    {
+        return nullptr;
+    }
+    CommonLib::IFSMEventObserver* eventObserver() override { return nullptr; }
+    std::shared_ptr<CommonLib::ILogger> programLogger() override { return nullptr; }
+    std::shared_ptr<CommonLib::ILogger> logger() override { return nullptr; }
+    QuorKitLib::IEventScheduler* scheduler() override { return nullptr; }
+};
+
+// The gauge catalogue of the tests for every gauge selector made here.
+class WithGauges : public ::testing::Test {
+protected:
+    void SetUp() override { StandardsLib::installGaugeCatalogueSource(gauges); }
+    void TearDown() override { StandardsLib::installGaugeCatalogueSource(nullptr); }
+
+    std::shared_ptr<FakeGaugeSource> gauges = std::make_shared<FakeGaugeSource>();
+    UserFolders folders;
+    NoServices services;
+};
+
+std::vector<std::pair<std::string, std::string>> members(const ptree& tree)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& member : tree)
+        out.emplace_back(member.first, member.second.data());
+    return out;
+}
+
+const ptree& entryNamed(const ptree& list, const std::string& name)
+{
+    for (const auto& entry : list)
+        if (entry.second.get<std::string>("control_name", "") == name)
+            return entry.second;
+    static const ptree none;
+    ADD_FAILURE() << "no entry " << name;
+    return none;
+}
+
+std::vector<std::string> namesOf(const ptree& list)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : list)
+        names.push_back(entry.second.get<std::string>("control_name", ""));
+    return names;
+}
+
+// A client of a kind no client of the system has.
+class OddClient : public QuorKitLib::UiClientConcreteBase {
+public:
+    int kind() const override { return 2; }
+    std::string name() const override { return "odd"; }
+    std::uint64_t itemCount() const override { return 1; }
+};
+
+using DocumentDescriptions = WithGauges;
+
+TEST_F(DocumentDescriptions, GroupsLabelsControlsAndDataHaveTheirFixedForms)
+{
+    ZAVDocumentControls document("Engine room", "Engine room (Offline)", 0, false, 9);
+    ptree groups;
+    document.describeGroups(groups);
+    std::vector<std::string> names;
+    for (const auto& group : groups)
+        names.push_back(group.second.get<std::string>("name"));
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "BAT", "G1", "G2", "G3", "G4", "G5", "G6", "A1", "A2", "A3", "A4", "T1", "T2" }));
+    const ptree& g1 = std::next(groups.begin())->second;
+    EXPECT_EQ(g1.get<std::string>("type"), "group");
+    EXPECT_EQ(g1.get<std::string>("control_name"), "G1");
+    const ptree& controls = g1.get_child("controls");
+    auto entry = controls.begin();
+    EXPECT_EQ(members(entry->second),
+        (std::vector<std::pair<std::string, std::string>> {
+            { "name", "Instance" }, { "control_type", "labe" }, { "control_name", "labe" }, { "visible", "true" } }));
+    ++entry;
+    EXPECT_EQ(members(entry->second),
+        (std::vector<std::pair<std::string, std::string>> { { "control_type", "combobox" }, { "control_warnings", "0" },
+            { "control_name", "Instance_14" }, { "control_max_string_len", "3" } }));
+    const ptree& t1 = std::prev(groups.end(), 2)->second;
+    EXPECT_EQ(entryNamed(t1.get_child("controls"), "Ratio (PPR)_4").get<std::string>("control_type"), "editbox");
+
+    // Data: a list with its entries and choice; an empty one with "" for its values; an edit box
+    // with its value.
+    ptree data;
+    document.describeAllData(data);
+    const ptree& instance = entryNamed(data, "Instance_14");
+    EXPECT_EQ(instance.get<int>("size"), 253);
+    EXPECT_EQ(instance.get<std::string>("cur_selection"), "0");
+    EXPECT_EQ(instance.get<std::string>("warnings"), "0");
+    EXPECT_EQ(instance.get<std::string>("visible"), "true");
+    const std::string text = writeDocumentJson(entryNamed(data, "Gauge_16"));
+    EXPECT_NE(text.find("\"size\": \"0\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"values\": \"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"cur_selection\": \"No Gauge Defined\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"visible\": \"false\""), std::string::npos) << text;
+    EXPECT_EQ(entryNamed(data, "Ratio (PPR)_4").get<std::string>("value"), "4.00");
+
+    // The views ask for the controls again and again: every control is described once.
+    const std::size_t described = document.describedControls().size();
+    ptree again;
+    document.describeGroups(again);
+    document.describeGroups(again);
+    EXPECT_EQ(document.describedControls().size(), described);
+    ptree dataAgain;
+    document.describeAllData(dataAgain);
+    EXPECT_EQ(dataAgain.size(), data.size());
+
+    // A kind without a control type: its name and width only.
+    OddClient odd;
+    ptree odds;
+    document.describeControl(&odd, odds);
+    EXPECT_EQ(members(odds.front().second),
+        (std::vector<std::pair<std::string, std::string>> {
+            { "control_name", "odd" }, { "control_max_string_len", "1" } }));
+    document.describeLabel(&odd, odds);
+    EXPECT_EQ(odds.size(), 1u) << "no label for an empty label text";
+}
+
+TEST_F(DocumentDescriptions, AnEditReportsTheControlWhatReflectsItAndEveryWarning)
+{
+    KTRDocumentControls gateway("Bridge", "Bridge (Offline)", 0, false, 3, services);
+    ptree controls;
+    gateway.describeGlobalControls(controls);
+    std::vector<std::string> order;
+    for (const auto& entry : controls)
+        order.push_back(entry.second.get<std::string>("control_type") == "labe"
+                ? "label " + entry.second.get<std::string>("name")
+                : entry.second.get<std::string>("control_name"));
+    EXPECT_EQ(order,
+        (std::vector<std::string> { "Choose a new base configuration", "label Estimated NMEA 0183 Transmit Load",
+            "Estimated NMEA 0183 Transmit Load", "label Serial Baud Rate", "Serial Baud Rate", "label QVN P-Codes",
+            "QVN P-Codes" }));
+
+    ptree changed;
+    ASSERT_TRUE(gateway.changeControlValue("Choose a new base configuration", "5", changed, false));
+    std::vector<std::string> reported;
+    for (const auto& entry : changed)
+        reported.push_back(entry.second.get<std::string>("control_name"));
+    EXPECT_EQ(reported,
+        (std::vector<std::string> { "Choose a new base configuration", "Serial Baud Rate", "QVN P-Codes",
+            "Estimated NMEA 0183 Transmit Load" }));
+    EXPECT_EQ(entryNamed(changed, "Serial Baud Rate").get<std::string>("cur_selection"), " 38400");
+    const ptree& load = entryNamed(changed, "Estimated NMEA 0183 Transmit Load");
+    EXPECT_EQ(load.get<std::string>("min"), "0");
+    EXPECT_EQ(load.get<std::string>("max"), "200");
+    EXPECT_NE(load.get<std::string>("value").find('.'), std::string::npos);
+
+    try {
+        ptree none;
+        gateway.changeControlValue("Unknown", "1", none, true);
+        FAIL();
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot find selected control_name: Unknown");
+    }
+
+    // An edit box reports when it loses focus, with every other control that has a warning.
+    ZAVDocumentControls engine("Engine", "Engine (Offline)", 0, false, 9);
+    ptree groups;
+    engine.describeGroups(groups);
+    ptree typed;
+    EXPECT_FALSE(engine.changeControlValue("Level (Volts)_6", "12.345", typed, false));
+    EXPECT_TRUE(typed.empty());
+    ptree same;
+    engine.changeControlValue("Parameter_16", "Engine Temperature", same, true);
+    engine.changeControlValue("Parameter_17", "Engine Temperature", same, true);
+    ptree left;
+    ASSERT_TRUE(engine.changeControlValue("Level (Volts)_6", "12.345", left, true));
+    EXPECT_EQ(left.front().second.get<std::string>("value"), "12.3");
+    const std::vector<std::string> names = namesOf(left);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Parameter_16"), names.end()) << "it carries a warning";
+}
+
+TEST_F(DocumentDescriptions, StatusFollowsTheDeviceAndTheSyncFlag)
+{
+    KTRDocumentControls offline("Bridge", "Bridge (Offline)", 0, true, 2, services);
+    EXPECT_EQ(offline.getConnectionText(), "Offline configuration");
+    EXPECT_EQ(offline.getStatusText(), "Configuration not attached to any Device");
+    offline.setSynchronised(false);
+    EXPECT_TRUE(offline.isSynchronised()) << "an offline document keeps its flag";
+    offline.attachToDevice(77, "Quorvelin Gateway");
+    EXPECT_EQ(offline.getConnectionText(), "This configuration is attached to device 'Quorvelin Gateway'");
+    EXPECT_EQ(offline.getStatusText(), "Configuration not attached to any Device") << "until refreshed";
+    offline.updateStatusText();
+    EXPECT_EQ(offline.getStatusText(), "Configuration and Device synchronized");
+    EXPECT_TRUE(offline.setTranslateType(4));
+    EXPECT_FALSE(offline.setTranslateType(4));
+    EXPECT_EQ(offline.getStatusText(), "Configuration and Device not synchronized");
+    EXPECT_THROW(KTRDocumentControls("x", "x", 0, false, 11, services), CommonLib::QuorErr);
+    KTRDocumentControls online("Bridge", "Bridge (SID 1)", 5, false, 2, services);
+    EXPECT_EQ(online.getConnectionText(), "Online configuration");
+}
+
+TEST_F(DocumentDescriptions, SelectedControlsComeBackForEveryKindTheyAreSavedFor)
+{
+    ZAVDocumentControls source("Engine", "Engine (Offline)", 0, false, 9);
+    ptree groups;
+    source.describeGroups(groups);
+    ptree change;
+    source.changeControlValue("Parameter_16", "Fluid Level", change, true);
+    source.changeControlValue("Instance_16", "12", change, true);
+    source.changeControlValue("RefVal_16", "Oil", change, true);
+    source.changeControlValue("Gauge_16", "My tank", change, true);
+    source.changeControlValue("Level (Volts)_8", "22.5", change, true);
+    ptree saved;
+    source.getSelectedControls(saved);
+    EXPECT_EQ(entryNamed(saved, "Gauge_16").get<std::string>("cur_selection"), "My tank");
+    EXPECT_EQ(entryNamed(saved, "Level (Volts)_8").get<std::string>("value"), "22.5");
+
+    ZAVDocumentControls target("Engine", "Engine 2 (Offline)", 0, false, 9);
+    ptree targetGroups;
+    target.describeGroups(targetGroups);
+    ptree tree;
+    tree.add_child("controls_selected_data", saved);
+    ptree unknown;
+    unknown.put("control_name", "Nowhere_1");
+    tree.get_child("controls_selected_data").push_back({ "", unknown });
+    target.setSelectedControls(tree);
+    ptree restored;
+    target.getSelectedControls(restored);
+    EXPECT_EQ(writeDocumentJson(restored), writeDocumentJson(saved));
+
+    // The gateway's button and progress bar are saved as values and come back too.
+    KTRDocumentControls gateway("Bridge", "Bridge (Offline)", 0, false, 3, services);
+    ptree controls;
+    gateway.describeGlobalControls(controls);
+    ptree buttonAndLoad;
+    ptree button;
+    button.put("control_name", "Choose a new base configuration");
+    button.put("value", "6");
+    buttonAndLoad.push_back({ "", button });
+    ptree wrapper;
+    wrapper.add_child("controls_selected_data", buttonAndLoad);
+    gateway.setSelectedControls(wrapper);
+    ptree after;
+    gateway.getSelectedControls(after);
+    EXPECT_EQ(entryNamed(after, "Choose a new base configuration").get<std::string>("value"), "6");
+    EXPECT_EQ(entryNamed(after, "Serial Baud Rate").get<std::string>("cur_selection"), " 38400");
+
+    ptree noValue;
+    ptree bad;
+    bad.put("control_name", "Level (Volts)_8");
+    noValue.push_back({ "", bad });
+    ptree badTree;
+    badTree.add_child("controls_selected_data", noValue);
+    EXPECT_THROW(target.setSelectedControls(badTree), boost::property_tree::ptree_error);
+}
+
+// A device record with product information carrying that software version.
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceWithFirmware(const std::string& software)
+{
+    auto device = std::make_shared<QuorKitLib::NMEADeviceInfo>(
+        QuorKitLib::NMEAname(0xC032870022212345ull), 30, true, true, false);
+    std::vector<std::uint8_t> data { 0x34, 0x08, 0xD2, 0x04 };
+    for (const std::string& text : { std::string("ZAV-1"), software, std::string("ZAV-1 [24]"), std::string("4711") }) {
+        std::string padded = text;
+        padded.resize(32, ' ');
+        data.insert(data.end(), padded.begin(), padded.end());
+    }
+    data.push_back(1);
+    data.push_back(1);
+    N2KMsg_s frame {};
+    frame.PGN = 126996;
+    frame.priority = 6;
+    frame.source = 30;
+    frame.destination = 255;
+    frame.length = static_cast<std::uint32_t>(data.size());
+    std::memcpy(frame.data, data.data(), data.size());
+    device->setProductInfo(N2KMsg(frame));
+    return device;
+}
+
+TEST_F(DocumentDescriptions, AnEngineConfigurationWithACustomGaugeNeedsFirmwareOneTen)
+{
+    ZAVDocumentControls engine("Engine", "Engine (Offline)", 0, false, 9);
+    const auto old = deviceWithFirmware("1.000,1.009");
+    const auto current = deviceWithFirmware("1.000,1.010");
+    ASSERT_GE(current->productInfoState(), 4);
+    ASSERT_EQ(current->productInfo().firmwareVersionCode(), 1010);
+    EXPECT_TRUE(engine.acceptsDevice(old)) << "no custom gauge";
+    ptree groups;
+    engine.describeGroups(groups);
+    ptree change;
+    engine.changeControlValue("Parameter_16", "Fluid Level", change, true);
+    engine.changeControlValue("Gauge_16", "My tank", change, true);
+    try {
+        engine.acceptsDevice(old);
+        FAIL() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+            "As at least one Custom Gauge selected in configuration, device 'ZAV-1 (SID 4711)' requires its firmware "
+            "to be updated to v1.010 or higher before it can accept this configuration");
+    }
+    EXPECT_TRUE(engine.acceptsDevice(current));
+}
+
+} // namespace
+
+} // namespace document_controls_test_cases

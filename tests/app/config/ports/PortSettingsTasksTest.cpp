@@ -1,0 +1,189 @@
+#include "app/config/ports/IEventScheduler.h"
+#include "app/config/ports/OnKTRBaudRateChangeEvent.h"
+#include "app/config/ports/ReadControlsConfigTask.h"
+#include "app/config/ports/WriteControlsConfigTask.h"
+#include "app/config/support/LiveConfigDevice.h"
+#include "common/errors/QVNErrorCode.h"
+#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/selectors/SelectButton.h"
+
+namespace port_settings_tasks_test_cases {
+
+using namespace QuorKitLib;
+
+namespace {
+
+constexpr std::uint16_t kPCodeRequest = 0xA113;
+constexpr std::uint16_t kBaudRequest = 0xA117;
+
+// Takes the call it is given and runs it when the test says so.
+class HeldScheduler : public IEventScheduler {
+public:
+    bool runAfter(std::chrono::milliseconds delay, std::function<void()> call) override
+    {
+        delays.push_back(delay);
+        calls.push_back(std::move(call));
+        return true;
+    }
+    std::vector<std::chrono::milliseconds> delays;
+    std::vector<std::function<void()>> calls;
+};
+
+class PortSettingsTasks : public LiveConfigDevice {
+protected:
+    void SetUp() override
+    {
+        LiveConfigDevice::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const int rate : { 4800, 9600, 19200, 38400, 57600, 115200, 230400 })
+            baud.addItem(" " + std::to_string(rate), rate);
+        pCodes.addItem(" Permanently disabled", 0);
+        pCodes.addItem(" Permanently enabled", 1);
+        pCodes.addItem(" Temporarily active for Toolkit", 2);
+        endPoint = config()->getDeviceEndPoint(device);
+        requestsBefore = gateway->requests().size();
+        pCodesBefore = gateway->portPCodes();
+    }
+    int read(std::vector<IUiClient*> clients)
+    {
+        ReadControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients));
+        return task.execute();
+    }
+    int write(std::vector<IUiClient*> clients, IEventScheduler* scheduler)
+    {
+        WriteControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients), scheduler);
+        return task.execute();
+    }
+    // The port requests the device got since the test began (the runtime sends its own while
+    // it identifies the gateway), in order.
+    std::vector<std::uint16_t> portRequests()
+    {
+        std::vector<std::uint16_t> ids;
+        const auto requests = gateway->requests();
+        for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
+            const auto& request = requests[i];
+            if (request.size() >= 3 && request[0] == 0xA1 && (request[2] == 0x13 || request[2] == 0x17))
+                ids.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+        }
+        return ids;
+    }
+    static GatewaySimulator::Bytes baudPayload(std::uint32_t rate)
+    {
+        GatewaySimulator::Bytes p { 2, 1, 1 };
+        for (int twice = 0; twice < 2; ++twice)
+            for (int i = 0; i < 4; ++i)
+                p.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
+        return p;
+    }
+
+    std::size_t requestsBefore = 0;
+    GatewaySimulator::Bytes pCodesBefore;
+
+    SelectButton button { "Choose a new base configuration", 0 };
+    SelectBaudRate baud { "Serial Baud Rate", &button };
+    SelectPCodes pCodes { "QVN P-Codes", &button };
+    std::shared_ptr<QCCompLib::IEndPoint> endPoint;
+};
+
+TEST_F(PortSettingsTasks, AReadSelectsWhatTheDeviceHoldsInTheClientsOrder)
+{
+    baud.setValue(9600, false);
+    pCodes.setValue(2, false);
+    ASSERT_EQ(read({ &pCodes, &button, &baud }), 0);
+    EXPECT_EQ(baud.getText(), " 115200");
+    EXPECT_EQ(pCodes.getValue(), pCodesBefore[1]);
+    EXPECT_EQ(baud.current(), 115200);
+    EXPECT_TRUE(pCodes.hasCurrent());
+    EXPECT_EQ(portRequests(), (std::vector<std::uint16_t> { kPCodeRequest, kBaudRequest }));
+
+    // A failed first read ends the task with its code.
+    gateway->setReplies(kBaudRequest, { { 0xA017, baudPayload(115200), -77 } });
+    const std::size_t before = portRequests().size();
+    EXPECT_EQ(read({ &baud, &pCodes }), -77);
+    EXPECT_EQ(portRequests().size(), before + 1) << "the P-code is not read";
+}
+
+TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
+{
+    pCodes.setValue(2, false);
+    baud.setValue(19200, false);
+    HeldScheduler scheduler;
+    ASSERT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    EXPECT_EQ(portRequests(), (std::vector<std::uint16_t> { kPCodeRequest, kBaudRequest }));
+    EXPECT_EQ(gateway->portPCodes(), (GatewaySimulator::Bytes { pCodesBefore[0], 2 })) << "port 0 left as it was";
+    EXPECT_EQ(gateway->portBaudRate(), 19200u);
+    EXPECT_EQ(gateway->storedBaudRate(), 19200u);
+    EXPECT_EQ(pCodes.current(), 2);
+    EXPECT_EQ(baud.current(), 19200);
+
+    // The gateway on the serial port: the change is announced 3 s later, not on this thread.
+    ASSERT_EQ(scheduler.calls.size(), 1u);
+    EXPECT_EQ(scheduler.delays.front(), std::chrono::milliseconds(3000));
+    EXPECT_EQ(events.count("OnKTRBaudRateChange"), 0);
+    scheduler.calls.front()();
+    ASSERT_EQ(events.count("OnKTRBaudRateChange"), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<OnKTRBaudRateChangeEvent>(events.events().back())->baudRate(), 19200);
+
+    // Without a baud-rate choice only the P-code enable is written.
+    baud.setText("none", false);
+    const std::size_t before = portRequests().size();
+    EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    EXPECT_EQ(portRequests().size(), before + 1);
+}
+
+TEST_F(PortSettingsTasks, AnEnableTheDeviceDoesNotKnowIsNotSentAndAFailedEnableSkipsTheBaudRate)
+{
+    // A P-codes list with a fourth value: 5.
+    SelectListGeneric odd("QVN P-Codes");
+    odd.addItem(" Sometimes", 5);
+    EXPECT_EQ(write({ &baud, &odd }, nullptr), QVN_ERR_CFG_PCODE_RANGE);
+    EXPECT_TRUE(portRequests().empty()) << "neither written";
+    EXPECT_EQ(gateway->portPCodes(), pCodesBefore);
+
+    gateway->setReplies(kPCodeRequest, { { 0xA013, { 2, 1, 0 }, -5 } });
+    EXPECT_EQ(write({ &baud, &pCodes }, nullptr), -5);
+    EXPECT_EQ(portRequests(), (std::vector<std::uint16_t> { kPCodeRequest }));
+}
+
+// A PC interface (family 2): it keeps no such settings.
+class PcInterfacePortSettings : public PortSettingsTasks {
+protected:
+    GatewaySimulator::Identity identity() const override
+    {
+        GatewaySimulator::Identity id;
+        id.modelId = 27;
+        return id;
+    }
+};
+
+TEST_F(PcInterfacePortSettings, AreNotSupportedAndNothingIsSent)
+{
+    EXPECT_EQ(read({ &baud, &pCodes }), QVN_ERR_CFG_NOT_SUPPORTED);
+    EXPECT_EQ(write({ &baud, &pCodes }, nullptr), QVN_ERR_CFG_NOT_SUPPORTED);
+    EXPECT_TRUE(portRequests().empty());
+}
+
+// The converter gateway takes a new rate only from its next start.
+class ConverterPortSettings : public PortSettingsTasks {
+protected:
+    GatewaySimulator::Identity identity() const override
+    {
+        GatewaySimulator::Identity id;
+        id.modelId = 59;
+        return id;
+    }
+};
+
+TEST_F(ConverterPortSettings, KeepsTheRateInUseAndStoresTheNewOne)
+{
+    baud.setValue(38400, false);
+    HeldScheduler scheduler;
+    ASSERT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    EXPECT_EQ(gateway->portBaudRate(), 115200u) << "sent as 0xFFFFFFFF";
+    EXPECT_EQ(gateway->storedBaudRate(), 38400u);
+}
+
+} // namespace
+
+} // namespace port_settings_tasks_test_cases

@@ -1,0 +1,323 @@
+// Firmware runs as the GUI starts them: put "api/FirmwarePatch" against the gateway simulator
+// with its bootloader simulator, the programming files written by the program's own writer into
+// the catalogue folder the route handler loads.
+#include "app/firmware/quop/ProgrammingFile.h"
+#include "app/firmware/quop/QuopFixture.h"
+#include "app/maintenance/patch/FirmwarePatchController.h"
+#include "app/maintenance/support/LiveRig.h"
+#include "app/maintenance/support/RunWatcher.h"
+#include "app/routes/support/TaskLog.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/support/DayNumber.h"
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+
+namespace firmware_patch_route_test_cases {
+
+using Bytes = BootloaderSimulator::Bytes;
+
+constexpr std::uint32_t kMainInformation = 0x8008200;
+constexpr std::uint16_t kOlder = 1500;
+constexpr std::uint16_t kNewer = 2010;
+constexpr std::uint16_t kDamaged = 2500;
+
+quopfixture::Header gatewayFile() { return quopfixture::Header().withModels("<model_id>7</model_id>"); }
+
+std::string versionText(std::uint16_t code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", code / 1000u, code % 1000u);
+    return text;
+}
+
+class FirmwarePatchRoute : public LiveRig {
+protected:
+    bool withBootloader() const override { return true; }
+
+    void fillCatalogue(const std::string& folder) override
+    {
+        quopfixture::writeProductFirmware(folder + "gateway-1500.quop", kOlder, gatewayFile());
+        quopfixture::writeProductFirmware(folder + "gateway-2010.quop", kNewer, gatewayFile());
+        // A newer file whose bytes were damaged on the way: never offered.
+        quopfixture::writeProductFirmware(folder + "gateway-2500.quop", kDamaged, gatewayFile());
+        Bytes bytes = quopfixture::readBytes(folder + "gateway-2500.quop");
+        bytes[bytes.size() / 2] ^= 0x40;
+        quopfixture::writeBytes(folder + "gateway-2500.quop", bytes);
+    }
+
+    void SetUp() override
+    {
+        LiveRig::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Back in its main application the gateway runs what was written into flash.
+        bootloader->setFinaliseAction([this] {
+            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
+            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
+            gateway->restartMainApplication("1.000," + versionText(code), code);
+        });
+        programDb = Bytes(bootloader->config().programDbSize, 0xFF);
+        for (std::size_t i = 0; i < 300; ++i)
+            programDb[i] = static_cast<std::uint8_t>(i * 13);
+        bootloader->setProgramDb(programDb);
+        handler->setFsmObserver("FirmwarePatch", &watcher);
+        handler->setProgressCtrl("FirmwarePatch", &watcher);
+        handler->setLogger("FirmwarePatch", log);
+        handler->addObserver("FirmwarePatch", &replies);
+        handler->addObserver("DeviceMenu", &menus);
+    }
+
+    void TearDown() override
+    {
+        if (handler->hasController("FirmwarePatch")) {
+            handler->setFsmObserver("FirmwarePatch", nullptr);
+            handler->setProgressCtrl("FirmwarePatch", nullptr);
+            handler->removeObserver("FirmwarePatch", &replies);
+            handler->removeObserver("DeviceMenu", &menus);
+        }
+        LiveRig::TearDown();
+    }
+
+    void put(const std::vector<std::string>& parameters)
+    {
+        std::string body;
+        handler->dispatch("api/FirmwarePatch", "put", body, parameters);
+    }
+    void putVersion(std::uint16_t version, const std::string& advanced = "0")
+    {
+        put({ std::to_string(identity.canName), std::to_string(version), advanced, "Toolkit 1.0 / pack 7", "" });
+    }
+
+    boost::property_tree::ptree menu()
+    {
+        std::string body;
+        handler->dispatch("api/DeviceMenu", "get", body, { std::to_string(identity.canName) + ",N2K" });
+        const auto data = menus.taken(menus.data);
+        return parseJson(data.back());
+    }
+
+    static const boost::property_tree::ptree& option(const boost::property_tree::ptree& reply, int resourceId)
+    {
+        for (const auto& [key, item] : reply.get_child("menus_options"))
+            if (item.get<int>("resource_id") == resourceId)
+                return item;
+        throw std::runtime_error("no menu entry " + std::to_string(resourceId));
+    }
+
+    // The flash holds the file's image as the programmer characterised it for this gateway:
+    // every byte, the creation date and time being today's as the run wrote them.
+    void expectFlashHoldsCharacterised(const std::string& path)
+    {
+        QuorKitLib::ProgrammingFile file;
+        file.open(path, nullptr);
+        file.characteriseMainApplication({ 1, 1, 2000 }, { 0, 0, 0, 0, 0 }, 7, 1, nullptr);
+        QuorKitLib::MemBlocks& expected = *file.image();
+        const Bytes stamp = bootloader->flash(kMainInformation + 10, 4);
+        const std::uint16_t day = static_cast<std::uint16_t>(stamp[0] | stamp[1] << 8);
+        const std::time_t now = std::time(nullptr);
+        std::tm utc {};
+        gmtime_r(&now, &utc);
+        const CalendarDate today { utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900 };
+        EXPECT_LE(std::abs(static_cast<int>(day) - static_cast<int>(dateToDayNumber(&today))), 1);
+        expected.write_u16(kMainInformation + 10, day);
+        expected.write_u16(kMainInformation + 12, static_cast<std::uint16_t>(stamp[2] | stamp[3] << 8));
+        std::vector<QuorKitLib::AddressRange> ranges;
+        expected.blockRanges(ranges);
+        for (const auto& range : ranges) {
+            Bytes bytes(range.size());
+            expected.read_u8Array(range.start, bytes.data(), range.size());
+            EXPECT_EQ(bootloader->flash(range.start, range.size()), bytes) << std::hex << range.start;
+        }
+    }
+
+    std::string softwareListed() { return listed(identity.canName, "Software Id"); }
+
+    RunWatcher watcher;
+    RecordingAppDataObserver replies;
+    RecordingAppDataObserver menus;
+    std::shared_ptr<TaskLog> log = std::make_shared<TaskLog>();
+    Bytes programDb;
+};
+
+TEST_F(FirmwarePatchRoute, UpgradeAndDowngradeProgramTheCataloguedFilesAndTheListShowsEachVersion)
+{
+    // The damaged file is told as a failure and never offered.
+    const auto failures = handler->catalogue().failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, quopFolder() + "gateway-2500.quop");
+    boost::property_tree::ptree reply = menu();
+    EXPECT_EQ(option(reply, 10005).get<std::string>("menu_show"), "true");
+    EXPECT_EQ(option(reply, 10005).get<int>("latest_version"), kNewer);
+    EXPECT_EQ(option(reply, 10005).get<int>("current_version"), 1800);
+
+    putVersion(kNewer, "1");
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    // The completion comes last: the run's log is whole and the controller free by then.
+    EXPECT_TRUE(log->has(0, "Programming operation completed with no errors"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<FirmwarePatchController>(handler->getController("FirmwarePatch"))->isBusy());
+    EXPECT_TRUE(replies.taken(replies.errors).empty());
+    EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
+    EXPECT_GT(watcher.progressReports(), 5) << "the programming reported no progress";
+    EXPECT_FALSE(watcher.named("OnProgress").empty()) << "the configuration transfer reported no progress";
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+    // The configuration database was saved before and written back after.
+    EXPECT_EQ(bootloader->requestCount(0xA404), 64);
+    EXPECT_EQ(bootloader->requestCount(0xA401), 1);
+    EXPECT_EQ(bootloader->programDb(), programDb);
+    ASSERT_TRUE(waitUntil([&] { return softwareListed() == " \"1.000,2.010\""; }, 15000)) << softwareListed();
+    EXPECT_EQ(gatewayRecord()->productInfo().firmwareVersionCode(), kNewer);
+
+    // The newest file is what the gateway runs now: no upgrade, one way back.
+    reply = menu();
+    EXPECT_EQ(option(reply, 10005).get<std::string>("menu_show"), "false");
+    const auto& back = option(reply, 10006);
+    ASSERT_EQ(back.get<std::string>("menu_show"), "true");
+    const auto& previous = back.get_child("previous_versions");
+    ASSERT_EQ(previous.size(), 1u);
+    EXPECT_EQ(previous.front().second.get<int>("resource_id"), 10007);
+    EXPECT_EQ(previous.front().second.get<std::string>("name"), "1.500");
+    EXPECT_EQ(previous.front().second.get<int>("previous_version"), kOlder);
+
+    watcher.clear();
+    putVersion(kOlder);
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-1500.quop");
+    ASSERT_TRUE(waitUntil([&] { return softwareListed() == " \"1.000,1.500\""; }, 15000)) << softwareListed();
+    EXPECT_TRUE(waitUntil([&] { return log->has(0, "Programming operation completed with no errors"); }));
+}
+
+TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDiscovery)
+{
+    bootloader->refuseFinalise(true);
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_FW_PROGRAMMING_FAILED);
+    EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
+    // Nothing after the failed task ran: the saved configuration was not written back.
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA402), 0);
+    // The run's end is logged once discovery runs again.
+    EXPECT_TRUE(waitUntil([&] { return log->has(1, "Programming operation completed with at least one error"); }));
+    // Discovery runs again: after the bootloader's last request (discovery was paused from
+    // before its first) the gateway is asked for its operating mode anew.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto requests = gateway->requests();
+        bool afterProgramming = false;
+        for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
+            if (request->size() > 2 && (*request)[0] == 0xA1 && (*request)[2] == 0x11)
+                afterProgramming = true;
+            if (!request->empty() && ((*request)[0] == 0xA6 || (*request)[0] == 0xA8))
+                return afterProgramming;
+        }
+        return false;
+    }, 15000));
+
+    // The next run is taken and succeeds.
+    bootloader->refuseFinalise(false);
+    watcher.clear();
+    putVersion(kNewer);
+    EXPECT_EQ(watcher.waitForComplete(), 0);
+}
+
+TEST_F(FirmwarePatchRoute, AMainApplicationThatNeverAnnouncesItselfFailsTheRunBeforeTheConfigurationIsWritten)
+{
+    bootloader->setFinaliseAction({});
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_CMD_TIMEOUT);
+    EXPECT_EQ(bootloader->requestCount(0xA404), 64);
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+}
+
+TEST_F(FirmwarePatchRoute, APutWhileARunIsUnderWayIsRefusedAtOnceAndTheRunGoesOn)
+{
+    // The run waits for the gateway's main application, which starts only when the test says.
+    std::atomic<bool> finalised { false };
+    bootloader->setFinaliseAction([&] { finalised = true; });
+    putVersion(kNewer);
+    ASSERT_TRUE(waitUntil([&] { return finalised.load(); }, 20000));
+    putVersion(kOlder);
+    EXPECT_TRUE(watcher.named("OnComplete").empty());
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "FirmwarePatchController::put");
+    gateway->restartMainApplication("1.000,2.010", kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+    bootloader->setFinaliseAction({});
+}
+
+TEST_F(FirmwarePatchRoute, RequestsThatCannotStartARunAreRefusedAndStartNothing)
+{
+    const std::string id = std::to_string(identity.canName);
+    for (const std::vector<std::string>& parameters :
+        { std::vector<std::string> { id, "2010", "0", "pack" }, { id, "2010", "0", "pack", "", "x" } }) {
+        try {
+            put(parameters);
+            ADD_FAILURE() << parameters.size() << " parameters were taken";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "FirmwarePatchController::put is not called with 5 parameters");
+        }
+    }
+    EXPECT_THROW(put({ "gateway", "2010", "0", "pack", "" }), std::invalid_argument);
+
+    struct Refusal {
+        std::vector<std::string> parameters;
+        const char* caption;
+        const char* description;
+    };
+    const Refusal refusals[] = {
+        { { id, "2010", "2", "pack", "" }, "FirmwarePatchController::put", nullptr },
+        { { id, "2010", "yes", "pack", "" }, "FirmwarePatchController::put", nullptr },
+        { { "99", "2010", "0", "pack", "" }, "Programming Error", "Cannot find selected device in the list. Please retry." },
+        { { id, "1999", "0", "pack", "" }, "Programming error", "Failed to find new Firmware for selected Device." },
+        { { id, "2500", "0", "pack", "" }, "Programming error", "Failed to find new Firmware for selected Device." },
+        // 67546 would be 2010 in 16 bits.
+        { { id, "67546", "0", "pack", "" }, "Programming error", nullptr },
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.parameters[0] + " " + refusal.parameters[1] + " " + refusal.parameters[2]);
+        const std::size_t before = replies.taken(replies.errors).size();
+        put(refusal.parameters);
+        const auto errors = replies.taken(replies.errors);
+        ASSERT_EQ(errors.size(), before + 1);
+        const auto json = parseJson(errors.back());
+        EXPECT_EQ(json.get<std::string>("error_caption"), refusal.caption);
+        if (refusal.description != nullptr) {
+            EXPECT_EQ(json.get<std::string>("error_description"), refusal.description);
+        }
+    }
+    EXPECT_EQ(bootloader->requestCount(0xA600), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA404), 0);
+    EXPECT_TRUE(watcher.events().empty());
+}
+
+// An IP product's firmware goes over FTP, which this build does not have: the request is
+// answered with an error, never taken for done.
+class FirmwarePatchIpRoute : public FirmwarePatchRoute {
+protected:
+    GatewaySimulator::Identity gatewayIdentity() const override
+    {
+        GatewaySimulator::Identity identity = FirmwarePatchRoute::gatewayIdentity();
+        identity.modelId = 43;
+        return identity;
+    }
+    void fillCatalogue(const std::string& folder) override
+    {
+        quopfixture::writeProductFirmware(folder + "buffer-2010.quop", kNewer);
+    }
+};
+
+TEST_F(FirmwarePatchIpRoute, AnIpProductIsAnsweredWithAnErrorAndLeftAlone)
+{
+    putVersion(kNewer);
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "Programming error");
+    EXPECT_TRUE(watcher.events().empty());
+    EXPECT_EQ(bootloader->requestCount(0xA600), 0);
+}
+
+} // namespace firmware_patch_route_test_cases

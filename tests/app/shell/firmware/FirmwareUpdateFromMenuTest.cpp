@@ -1,0 +1,303 @@
+// The firmware update as an installer runs it in the program's window: the gateway simulator
+// with its bootloader simulator on a socat pty, a catalogue folder of programming files written
+// by the program's own writer, the gateway selected in the device list and Upgrade (or a
+// Downgrade version) chosen from its menu; the modal firmware patch dialog is clicked through.
+#include "app/firmware/quop/ProgrammingFile.h"
+#include "app/firmware/quop/QuopFixture.h"
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/progress/QuorProgressCtrl.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/RouteTestSupport.h"
+#include "app/routes/controllers/DeviceMapController.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/UserFolders.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/firmware/FirmwarePatchDlg.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "common/logging/Logger.h"
+#include "common/logging/LoggerAdvanced.h"
+#include "common/support/DayNumber.h"
+#include "model/devices/DeviceListTable.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <ctime>
+#include <filesystem>
+
+namespace firmware_update_from_menu_test_cases {
+
+using namespace Shell;
+using Bytes = BootloaderSimulator::Bytes;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr std::uint32_t kMainInformation = 0x8008200;
+constexpr std::uint16_t kOlder = 1500;
+constexpr std::uint16_t kNewer = 2010;
+constexpr std::uint16_t kDamaged = 2500;
+
+std::string versionText(std::uint16_t code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", code / 1000u, code % 1000u);
+    return text;
+}
+
+// Clicks the modal firmware patch dialog through: Program once it is up, Close once the run
+// has ended, and keeps what it showed. Polls from inside the dialog's own event loop.
+class DialogDriver : public wxTimer {
+public:
+    explicit DialogDriver(std::string screenshot)
+        : m_screenshot(std::move(screenshot))
+    {
+    }
+    void Notify() override
+    {
+        if (++m_ticks > 3600) { // three minutes: end a stuck dialog rather than hang the test
+            if (auto* dialog = findDialog(); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_ABORT);
+            return;
+        }
+        FirmwarePatchDlg* dialog = findDialog();
+        if (dialog == nullptr)
+            return;
+        if (!programmed) {
+            message = dialog->messageText();
+            programmed = true;
+            dialog->onProgramClicked();
+        } else if (dialog->closeMode() && dialog->programButton()->IsEnabled()) {
+            dialog->log()->collectTexts(0xFFFFFFFFu, lines);
+            progress = dialog->progressBar()->GetValue();
+            GuiTest::saveScreenshot(*dialog, m_screenshot);
+            closed = true;
+            dialog->onProgramClicked();
+        }
+    }
+    static FirmwarePatchDlg* findDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<FirmwarePatchDlg*>(window); dialog && dialog->IsShown())
+                return dialog;
+        return nullptr;
+    }
+
+    bool programmed = false;
+    bool closed = false;
+    int progress = 0;
+    std::string message;
+    std::vector<std::string> lines;
+
+private:
+    std::string m_screenshot;
+    int m_ticks = 0;
+};
+
+class FirmwareUpdateFromMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        ShellTest::keepBoxes(wxYES);
+        const std::string quop = home.path("data/Quorvelin/Shared/quop") + "/";
+        std::filesystem::create_directories(quop);
+        std::filesystem::create_directories(home.path("data/Quorvelin/Shared/web"));
+        const auto header = quopfixture::Header().withModels("<model_id>7</model_id>");
+        quopfixture::writeProductFirmware(quop + "gateway-1500.quop", kOlder, header);
+        quopfixture::writeProductFirmware(quop + "gateway-2010.quop", kNewer, header);
+        quopfixture::writeProductFirmware(quop + "gateway-2500.quop", kDamaged, header);
+        Bytes bytes = quopfixture::readBytes(quop + "gateway-2500.quop");
+        bytes[bytes.size() / 2] ^= 0x40; // damaged on the way: listed as a failure, never offered
+        quopfixture::writeBytes(quop + "gateway-2500.quop", bytes);
+        quopFolder = quop;
+
+        routes->init(runtimeManager, true);
+        runtimeManager->setLogger(logger);
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        identity.modelId = 7;
+        identity.subModelId = 1;
+        identity.softwareVersion = "1.000,1.800";
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        BootloaderSimulator::Config config;
+        config.hardwareId = 0x00050001;
+        config.architectureId = 9;
+        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        // Back in its main application the gateway runs what was written into flash.
+        bootloader->setFinaliseAction([this] {
+            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
+            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
+            gateway->restartMainApplication("1.000," + versionText(code), code);
+        });
+        gateway->start();
+
+        settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
+        ui = std::make_unique<UIManager>(routes, settings);
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        RibbonOptions options = makeRibbonOptions(*facade, "");
+        options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                g_boxes.push_back({ caption, text });
+            },
+            options);
+        frame->Show();
+        ribbon = frame->ribbon();
+        ui->setComPort(pair->nearPath(), "Simulated gateway");
+        ASSERT_TRUE(ui->openPort());
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 20000))
+            << listed("Software Id");
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
+        if (runtimeManager->isComPortOpen())
+            runtimeManager->closeComPort();
+        bootloader.reset();
+        gateway.reset();
+        runtimeManager->setLogger(nullptr);
+        ShellTest::showBoxesAgain();
+    }
+
+    GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
+
+    // The device list's text of a column in the gateway's row, as the window's list shows it.
+    std::string listed(const std::string& column)
+    {
+        const auto map = std::dynamic_pointer_cast<DeviceMapController>(routes->getController("DeviceMap"));
+        const auto list = map->deviceList();
+        list->refresh();
+        const std::size_t row = list->rowIndexOf(std::to_string(identity.canName));
+        return row < list->rowCount() ? list->cellText(row, column) : std::string();
+    }
+
+    // Selects the gateway's row as a click does: the list asks for its device menu.
+    void selectGateway()
+    {
+        frame->deviceListPane()->selectRowById(std::to_string(identity.canName));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == identity.canName; }));
+    }
+
+    // Chooses an entry of the device list's right-click menu (or of the Downgrade drop-down):
+    // the command goes up from the list to the window, as the popup menu sends it.
+    void choose(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&deviceList());
+        deviceList().GetEventHandler()->ProcessEvent(command);
+    }
+
+    void expectFlashHoldsCharacterised(const std::string& path)
+    {
+        QuorKitLib::ProgrammingFile file;
+        file.open(path, nullptr);
+        file.characteriseMainApplication({ 1, 1, 2000 }, { 0, 0, 0, 0, 0 }, 7, 1, nullptr);
+        QuorKitLib::MemBlocks& expected = *file.image();
+        const Bytes stamp = bootloader->flash(kMainInformation + 10, 4);
+        expected.write_u16(kMainInformation + 10, static_cast<std::uint16_t>(stamp[0] | stamp[1] << 8));
+        expected.write_u16(kMainInformation + 12, static_cast<std::uint16_t>(stamp[2] | stamp[3] << 8));
+        std::vector<QuorKitLib::AddressRange> ranges;
+        expected.blockRanges(ranges);
+        ASSERT_FALSE(ranges.empty());
+        for (const auto& range : ranges) {
+            Bytes bytes(range.size());
+            expected.read_u8Array(range.start, bytes.data(), range.size());
+            EXPECT_EQ(bootloader->flash(range.start, range.size()), bytes) << std::hex << range.start;
+        }
+    }
+
+    UserFolders home; // first: the folders are looked up from its variables
+    TempFolder folder;
+    std::string quopFolder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::unique_ptr<PtyPair> pair;
+    GatewaySimulator::Identity identity;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::unique_ptr<BootloaderSimulator> bootloader;
+    std::shared_ptr<FileAppSettings> settings;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    MainFrame* frame = nullptr;
+    Ribbon* ribbon = nullptr;
+};
+
+TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndTheListShowsTheNewVersion)
+{
+    // The damaged file is a failure of the catalogue and no version of the menus.
+    ASSERT_EQ(routes->catalogue().failures().size(), 1u);
+    selectGateway();
+    EXPECT_TRUE(ribbon->isCommandEnabled(10005));
+    // The right-click menu shows Upgrade enabled and the configuration commands disabled.
+    for (const auto& [id, enabled] : { std::pair { 10005, true }, std::pair { 10001, false } }) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(&deviceList());
+        deviceList().GetEventHandler()->ProcessEvent(update);
+        EXPECT_EQ(update.GetEnabled(), enabled) << id;
+    }
+    EXPECT_EQ(
+        ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
+
+    DialogDriver driver("firmware_patch_upgrade_done");
+    driver.Start(50);
+    choose(10005); // returns when the modal dialog has closed
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    EXPECT_NE(driver.message.find("to version '2.010'"), std::string::npos) << driver.message;
+    EXPECT_GT(driver.progress, 0);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    bool completed = false;
+    for (const std::string& line : driver.lines)
+        completed = completed || line.find("Programming operation completed") != std::string::npos;
+    EXPECT_TRUE(completed) << "the log shows no end of the run: " << ::testing::PrintToString(driver.lines);
+    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+        << listed("Software Id");
+
+    // The gateway runs the newest file now: no Upgrade, and Downgrade offers 1.500 (the row is
+    // chosen again, which asks for its menu again).
+    facade->callRoute("api/DeviceMenu", "get", std::string(), { std::to_string(identity.canName) });
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 5000));
+    ASSERT_EQ(
+        ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
+    GuiTest::saveScreenshot(*frame, "firmware_updated_device_list");
+}
+
+TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
+{
+    selectGateway();
+    DialogDriver driver("firmware_patch_downgrade_done");
+    driver.Start(50);
+    choose(10007); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.front().caption, "Downgrading Firmware");
+    expectFlashHoldsCharacterised(quopFolder + "gateway-1500.quop");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.500\""; }, 15000))
+        << listed("Software Id");
+}
+
+} // namespace firmware_update_from_menu_test_cases

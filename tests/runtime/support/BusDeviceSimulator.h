@@ -1,0 +1,45 @@
+#pragma once
+#include "runtime/support/GatewaySimulator.h"
+
+#include <cstdint>
+#include <string>
+
+class BootloaderSimulator;
+
+// A device of the maker on the NMEA 2000 bus behind the gateway simulator (an engine monitor,
+// say): it answers ISO requests for its address claim, product and configuration information,
+// and the BST
+// requests the host carries to it in the maker's proprietary PGN (0x1EF00): its hardware
+// information, and the ProgramDB commands from the configuration database of a bootloader
+// simulator that stands for its flash. It takes the gateway's bus responder.
+class BusDeviceSimulator {
+public:
+    struct Identity {
+        std::uint8_t address = 30;
+        std::uint64_t canName = 0xC0328A0022254321ull; // the maker's code 273, class 50, function 160
+        std::uint16_t modelId = 24;
+        std::uint32_t serialId = 4711;
+        std::uint16_t productCode = 4321;
+        std::string modelIdText = "ZAV-1";
+        std::string softwareVersion = "1.000,1.100";
+        std::string modelVersion = "ZAV-1 rev 3";
+        std::string serialCode = "4711";
+    };
+
+    BusDeviceSimulator(GatewaySimulator& gateway, Identity identity, BootloaderSimulator& storage);
+    ~BusDeviceSimulator();
+    BusDeviceSimulator(const BusDeviceSimulator&) = delete;
+    BusDeviceSimulator& operator=(const BusDeviceSimulator&) = delete;
+
+    const Identity& identity() const { return m_identity; }
+    // Sends its address claim unasked, as a device does when it joins the bus.
+    void announce();
+
+private:
+    std::vector<GatewaySimulator::N2kMessage> answer(const GatewaySimulator::N2kMessage& sent);
+    GatewaySimulator::N2kMessage carried(const GatewaySimulator::Reply& reply) const;
+
+    GatewaySimulator& m_gateway;
+    Identity m_identity;
+    BootloaderSimulator& m_storage;
+};
