@@ -85,13 +85,16 @@ TEST_F(GaugeConfigRoutes, ACustomGaugeChosenForG1ReachesTheDeviceAndSurvivesARea
 
     const std::vector<std::uint8_t> block = blockOf("OilSender");
     ASSERT_EQ(block.size(), 24u + 32 + 9);
-    ASSERT_EQ(sendToDevice(name, "Engine room"), 0);
+    // Sent, the offline document is attached to the device and takes its name.
+    std::string sentName;
+    ASSERT_EQ(sendToDevice(name, "Engine room", &sentName), 0);
     const std::vector<std::uint8_t> written = bootloader->programDb();
-    EXPECT_EQ(written, builtImage(name));
+    EXPECT_EQ(written, builtImage(sentName));
     EXPECT_EQ(gaugeBlock(written, kG1), block);
 
-    // Read back into a document of its own: the gauge is the custom one again, and its block
-    // goes back to the device as it came.
+    // Read back into a document of its own (the sent one is closed, as its name is the device's):
+    // the gauge is the custom one again, and its block goes back to the device as it came.
+    put({ "close_doc", sentName });
     ASSERT_EQ(loadFromDevice(), 0);
     const std::string readBack
         = handler->createConfigDocument("Read back", engineMonitor->identity().canName, 3, kEngineMonitor, true);
