@@ -174,6 +174,11 @@ enum QVNErrorCode_e : int {
     QVN_ERR_BOOT_TOO_BIG = -180,           // firmware image: bootloader larger than the boot-boot payload room
     // Programmer file manager (app/firmware/filemanager).
     QVN_ERR_PLATFORM_MISMATCH = -476,      // programming files: device and file platform ids unknown or not matching
+    // Custom gauges (app/gauges).
+    QVN_ERR_GAUGE_FILE_CONTENT = -32700,   // custom gauge file: not JSON, a member missing or no number, or a data type outside 0-254
+    QVN_ERR_GAUGE_FOLDER = -32700,         // custom gauge folder: cannot be queried or listed
+    QVN_ERR_GAUGE_FILE_NOT_REMOVED = -172, // custom gauge file: no such file, or it could not be removed
+    QVN_ERR_GAUGE_FILE_NOT_WRITTEN = -171, // custom gauge file: no folder, a name that is no file name, or the write failed
     // Gateway translation engine (standards/translation).
     QVN_TR_FIELD_EMPTY = 101,               // translation: a sentence field left empty, no valid value (not a failure)
     QVN_ERR_TR_CHAIN_REFERENCE = -877,      // translation: a chained unit row does not end at the wanted reference

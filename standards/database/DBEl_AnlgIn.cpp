@@ -171,10 +171,14 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
     case kAnlgRecordSender: {
         // The block the device sent stays as it was while the channel keeps its gauge, so that a
         // curve this program does not know survives a read and write-back.
-        if (const std::vector<std::uint8_t>* kept = gauge_ ? gauge_->keptDeviceBlock() : nullptr) {
-            image.writeBytes(kept->data(), static_cast<std::uint32_t>(kept->size()));
-        } else if (const std::shared_ptr<IGauge> selected = gauge_ ? gauge_->selectedGauge() : nullptr) {
-            const std::vector<std::uint8_t> block = selected->deviceBlock(gauge_->selectedKey());
+        const std::vector<std::uint8_t>* kept = gauge_ ? gauge_->keptDeviceBlock() : nullptr;
+        const std::shared_ptr<IGauge> selected = gauge_ && !kept ? gauge_->selectedGauge() : nullptr;
+        // A gauge that cannot be described in a block (more than 255 points or key bytes) leaves
+        // the record as one without a gauge: a record that ended after its head would be read
+        // as a gauge of no points.
+        const std::vector<std::uint8_t> block
+            = kept ? *kept : selected ? selected->deviceBlock(gauge_->selectedKey()) : std::vector<std::uint8_t>();
+        if (!block.empty()) {
             image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         } else {
             writeU32(image, 1);

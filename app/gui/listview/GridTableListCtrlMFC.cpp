@@ -59,7 +59,15 @@ GridTableListCtrlMFC::GridTableListCtrlMFC(std::string profileName, ColumnWidths
 {
 }
 
-GridTableListCtrlMFC::~GridTableListCtrlMFC() = default;
+GridTableListCtrlMFC::~GridTableListCtrlMFC()
+{
+    // A cell editor still open is closed while this list and its table stand: the grid's own
+    // destructor would ask them for the cell's attributes after they are gone. The edit is
+    // dropped, as the window it belongs to is closing.
+    m_closing = true;
+    if (m_adapter && IsCellEditControlEnabled())
+        DisableCellEditControl();
+}
 
 bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
 {
@@ -437,7 +445,7 @@ void GridTableListCtrlMFC::notifyListeners()
 
 bool GridTableListCtrlMFC::onEditComplete(int row, int column, bool hasText, const std::string& text, bool accepted)
 {
-    if (column < 0 || column >= static_cast<int>(m_columnNames.size()) || row < 0)
+    if (m_closing || column < 0 || column >= static_cast<int>(m_columnNames.size()) || row < 0)
         return false;
     // The table reads the empty text as "no new text"; a check column toggles on any call.
     table()->setCellText(static_cast<std::size_t>(row), m_columnNames[column], hasText ? text : std::string());

@@ -146,6 +146,7 @@ private:
     std::size_t m_repaintedRows = 0;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
+    bool m_closing = false; // set by the destructor: edits ended then are dropped
 };
 
 } // namespace GuiLib

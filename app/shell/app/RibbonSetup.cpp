@@ -1,6 +1,7 @@
 #include "app/shell/app/RibbonSetup.h"
 
 #include "app/shell/app/MessageBoxes.h"
+#include "app/shell/gauges/CustomGaugeManDlg.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
@@ -30,5 +31,11 @@ Shell::RibbonOptions makeRibbonOptions(Shell::IRibbonFacade& facade, const std::
     options.helpFolders = Shell::helpFolders(program.GetPath().utf8_string());
     if (!commandLinePort.empty() && commandLinePort != "Offline")
         options.keptPorts.push_back({ commandLinePort, commandLinePort });
+    options.openGaugeManager = [](const std::map<int, int>& columnWidths) {
+        CustomGaugeManDlg manager(columnWidths, nullptr, [](const std::string& caption, const std::string& text, long style) {
+            return ShowMessageBox(nullptr, caption, text, style);
+        });
+        manager.ShowModal();
+    };
     return options;
 }

@@ -1,10 +1,12 @@
 #include "app/shell/app/ToolkitServices.h"
 
+#include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/IAppSettings.h"
 #include "app/shell/app/UIManager.h"
 #include "common/logging/Logger.h"
+#include "standards/database/IGaugeCatalogue.h"
 
 ToolkitServices::~ToolkitServices()
 {
@@ -14,6 +16,9 @@ ToolkitServices::~ToolkitServices()
 void ToolkitServices::start(std::shared_ptr<IAppSettings> settings)
 {
     m_logger = std::make_shared<CommonLib::Logger>(false);
+    // The engine monitor configurations' gauge selectors list the built-in catalogue and the
+    // user's custom gauges.
+    StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
     m_runtimeManager = std::make_shared<RuntimeManager>();
     m_runtimeManager->setLogger(m_logger); // creates the "Serial" and "IPv4" runtimes
     m_routeHandler = std::make_shared<RouteHandler>();
@@ -33,4 +38,5 @@ void ToolkitServices::stop()
     m_routeHandler.reset();
     m_runtimeManager.reset();
     m_logger.reset();
+    StandardsLib::installGaugeCatalogueSource(nullptr);
 }

@@ -366,17 +366,15 @@ bool Ribbon::isCommandEnabled(int id) const
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
         return const_cast<DeviceMenuRouting&>(m_routing).isCommandEnabled(id);
     switch (id) {
-    // Nothing handles these yet: no configuration documents to close, no gauge manager, no
-    // network connections.
+    // Nothing handles these yet: no configuration documents to close, no network connections.
     case CMD_CLOSE_DOCUMENT:
-    case CMD_GAUGE_MANAGER:
     case CMD_STATUS:
     case CMD_ADD_NETWORK:
     case CMD_NETWORKS:
         return false;
     default:
         return m_images.count(id) != 0 || id == CMD_COM_PORT || id == CMD_BAUD_RATE || id == CMD_ADAPTER
-            || id == CMD_MODE || helpDocumentOfCommand(id) != nullptr;
+            || id == CMD_MODE || id == CMD_GAUGE_MANAGER || helpDocumentOfCommand(id) != nullptr;
     }
 }
 
@@ -436,6 +434,9 @@ void Ribbon::runCommand(int id)
         break;
     case CMD_LOGGING_LOCATION:
         onSetLoggingLocation();
+        break;
+    case CMD_GAUGE_MANAGER:
+        onCustomGaugeManager();
         break;
     default:
         break;

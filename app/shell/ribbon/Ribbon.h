@@ -115,6 +115,7 @@ private:
     void onResetViews();
     void onToggleStatusBar();
     void openHelpDocument(int id);
+    void onCustomGaugeManager();
     AppMenuServices appMenuServices();
     void runPatchDialog(const FirmwarePatchRequest& request);
     std::string chooseFirmwareFile();

@@ -1,7 +1,9 @@
 // The ribbon's commands that talk to the route layer: the port, baud-rate, adapter and mode combos,
-// logging, Reset views, the status bar and the help manuals, and the AppData lists they show.
+// logging, Reset views, the status bar, the help manuals and the custom gauge manager, and the
+// AppData lists they show.
 #include "app/shell/ribbon/Ribbon.h"
 
+#include "app/routes/handler/RouteHandler.h"
 #include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/OperatingModes.h"
@@ -248,6 +250,18 @@ void Ribbon::openHelpDocument(int id)
     }
     if (!m_options.launchDocument || !m_options.launchDocument(*path))
         m_report("Quorvelin Toolkit", "No program could be started to show the help file '" + *path + "'.");
+}
+
+void Ribbon::onCustomGaugeManager()
+{
+    // The editor's point list: the input column, then the output column.
+    const std::map<int, int> columnWidths { { 0, 75 }, { 1, 95 } };
+    if (m_options.openGaugeManager)
+        m_options.openGaugeManager(columnWidths);
+    // However the manager was closed, the configurations' gauge selectors list the gauges anew;
+    // a program without configuration documents has nothing to update.
+    if (m_routes && m_routes->hasController("Config"))
+        m_facade.callRoute("api/Config/update gauge selectors", "put", std::string(), { std::string() });
 }
 
 } // namespace Shell

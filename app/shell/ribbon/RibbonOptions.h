@@ -4,6 +4,7 @@
 #include "app/shell/ribbon/HelpDocuments.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct RibbonOptions {
     std::function<void(int)> storeLook;
     // Ports offered although the machine does not list them (the one named on the command line).
     std::vector<ComPortList::Entry> keptPorts;
+    // Runs the custom gauge manager, modal, given the widths of its editors' point columns
+    // (column index to pixels).
+    std::function<void(const std::map<int, int>&)> openGaugeManager;
     // The firmware file picker (empty: cancelled) and the firmware patch dialog; when unset, a
     // file dialog for "*.zip" files and the modal dialog.
     std::function<std::string()> chooseFirmwareFile;

@@ -9,6 +9,7 @@
 #include "app/shell/app/UIManager.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "standards/database/IGaugeCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ TEST_F(ShellServices, StartLoadsTheSavedChoicesAndStopTakesEverythingDown)
         EXPECT_EQ(ui.getAdapter(), "eth0");
         EXPECT_TRUE(ui.isFirstRunComplete());
         EXPECT_TRUE(services.routeHandler()->hasController("DeviceMap"));
+        // The configurations' gauge selectors list the built-in catalogue.
+        EXPECT_EQ(StandardsLib::gaugeCatalogueSource()->makeBuiltIn()->loadedCount(), 187u);
         EXPECT_TRUE(ui.openPort()); // "Offline": the open port closes, nothing opens
         routeHandler = services.routeHandler();
         runtimeManager = services.runtimeManager();
@@ -66,6 +69,7 @@ TEST_F(ShellServices, StartLoadsTheSavedChoicesAndStopTakesEverythingDown)
         // Nothing else holds them: the runtimes and their threads are gone here, not later.
         EXPECT_TRUE(routeHandler.expired());
         EXPECT_TRUE(runtimeManager.expired());
+        EXPECT_EQ(StandardsLib::gaugeCatalogueSource()->makeBuiltIn()->loadedCount(), 0u);
     }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }

@@ -459,4 +459,21 @@ TEST_F(GridTableListCtrlTest, ChoiceCellOffersWholeChoicesAndCancelHandsOverTheE
     EXPECT_EQ(cell(1, 1), "Port 1, Tx");
 }
 
+TEST_F(GridTableListCtrlTest, AListClosedWhileACellIsEditedClosesTheEditorFirst)
+{
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "Input", "Output" }, 2);
+    rows->kinds = { { "Output", GridCellTraits::EditorNumeric } };
+    bindFromWorker(rows);
+    rows = nullptr;
+    list->SetGridCursor(1, 1);
+    list->EnableCellEditControl();
+    ASSERT_TRUE(list->IsCellEditControlEnabled());
+    // The list holds the table's last share: both go together.
+    table->removeObserver(list);
+    const std::weak_ptr<RowsTable> bound = table;
+    table = nullptr;
+    list->Destroy(); // the grid's own destructor hid the editor through the list's gone table
+    EXPECT_TRUE(pumpUntil([&] { return bound.expired(); }));
+}
+
 } // namespace grid_table_list_ctrl_test_cases

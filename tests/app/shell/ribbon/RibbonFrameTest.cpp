@@ -148,10 +148,11 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_EQ(frame->ipDeviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
     // Controls nothing handles yet are disabled; so are the application commands until their
     // classes exist.
-    for (int id : { int(CMD_STATUS), int(CMD_ADD_NETWORK), int(CMD_NETWORKS), int(CMD_GAUGE_MANAGER), 10000 })
+    for (int id : { int(CMD_STATUS), int(CMD_ADD_NETWORK), int(CMD_NETWORKS), 10000 })
         EXPECT_FALSE(ribbon->isCommandEnabled(id)) << id;
     EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_RESET_VIEWS));
+    EXPECT_TRUE(ribbon->isCommandEnabled(CMD_GAUGE_MANAGER));
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 

@@ -1,0 +1,141 @@
+#include "app/gauges/custom/CustomGauge.h"
+
+#include "app/gauges/block/GaugeBlock.h"
+#include "app/gauges/custom/GaugeFile.h"
+#include "app/routes/folders/AppFolders.h"
+#include "app/routes/folders/FileUtilities.h"
+#include "common/errors/QVNErrorCode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace QuorKitLib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kPressures[] = { 25, 26, 31, 29, 98 };
+constexpr std::int32_t kTemperatures[] = { 32, 37, 99 };
+constexpr std::int32_t kLevel = 45;
+constexpr std::int32_t kAll[] = { 45, 25, 38, 26, 31, 29, 98, 32, 37, 99 };
+
+template <std::size_t N> bool contains(const std::int32_t (&types)[N], std::int32_t type)
+{
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+} // namespace
+
+bool isGaugeFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
+CustomGauge::CustomGauge(std::int32_t dataType)
+{
+    setDataType(dataType);
+}
+
+void CustomGauge::setDataType(std::int32_t dataType)
+{
+    m_dataType = dataType;
+    if (contains(kPressures, dataType))
+        m_allowed.assign(std::begin(kPressures), std::end(kPressures));
+    else if (contains(kTemperatures, dataType))
+        m_allowed.assign(std::begin(kTemperatures), std::end(kTemperatures));
+    else if (dataType == kLevel)
+        m_allowed.assign(1, kLevel);
+    else
+        m_allowed.assign(std::begin(kAll), std::end(kAll));
+}
+
+std::unique_ptr<std::uint8_t[]> CustomGauge::deviceBlob(const std::string& text, std::uint32_t& size) const
+{
+    return buildGaugeBlock(GaugeEquationFields {}, m_points, text, size);
+}
+
+std::string CustomGauge::filePath() const
+{
+    const std::string folder = getCustomGaugesFolder();
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw fs::filesystem_error("status", folder, error);
+    if (!fs::is_directory(status) || !isGaugeFileName(m_name))
+        return {};
+    return folder + m_name + ".quoj";
+}
+
+int CustomGauge::save() const
+{
+    try {
+        const std::string path = filePath();
+        if (path.empty())
+            return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
+        const std::string text = formatGaugeFile(m_dataType, m_points);
+        // Not a gauge file by its name, so a gauge folder read meanwhile never lists it.
+        const std::string temporary = path + ".saving";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.close();
+            if (!out) {
+                std::remove(temporary.c_str());
+                return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
+            }
+        }
+        std::error_code error;
+        fs::rename(temporary, path, error);
+        if (error) {
+            std::remove(temporary.c_str());
+            return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
+        }
+        return QVN_SUCCESS;
+    } catch (const std::exception&) {
+        return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
+    }
+}
+
+int CustomGauge::load()
+{
+    std::string text;
+    try {
+        const std::string path = filePath();
+        if (path.empty())
+            return QVN_ERR_FILE_CANNOT_OPEN;
+        const int read = readWholeFile(path, text);
+        if (read != QVN_SUCCESS)
+            return read;
+    } catch (const std::exception&) {
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    }
+    GaugeFileContent content;
+    const int parsed = parseGaugeFile(text, content);
+    if (parsed != QVN_SUCCESS)
+        return parsed;
+    m_points.clear();
+    setDataType(content.dataType);
+    for (const auto& point : content.points)
+        m_points.addPoint(point);
+    return QVN_SUCCESS;
+}
+
+int CustomGauge::removeFile() const
+{
+    try {
+        const std::string path = filePath();
+        std::error_code error;
+        if (!path.empty() && fs::remove(path, error))
+            return QVN_SUCCESS;
+    } catch (const std::exception&) {
+    }
+    return QVN_ERR_GAUGE_FILE_NOT_REMOVED;
+}
+
+} // namespace QuorKitLib

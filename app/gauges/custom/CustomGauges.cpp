@@ -1,0 +1,132 @@
+#include "app/gauges/custom/CustomGauges.h"
+
+#include "app/routes/folders/AppFolders.h"
+#include "app/routes/folders/FileUtilities.h"
+#include "common/errors/QVNErrorCode.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+namespace QuorKitLib {
+
+namespace fs = std::filesystem;
+
+CustomGauges::CustomGauges()
+{
+    select(0);
+    loadFolder(false);
+}
+
+int CustomGauges::loadFolder(bool loadContents)
+{
+    try {
+        const std::string folder = getCustomGaugesFolder();
+        std::error_code error;
+        const fs::file_status status = fs::status(folder, error);
+        if (error && error != std::errc::no_such_file_or_directory)
+            return QVN_ERR_GAUGE_FOLDER;
+        if (!fs::is_directory(status)) {
+            const int made = createDirectoryTree(folder);
+            if (made != QVN_SUCCESS)
+                return made;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            // Only gauge files: a note or a backup beside them is no gauge.
+            if (entry.path().extension() != ".quoj" || !entry.is_regular_file())
+                continue;
+            const std::string name = entry.path().stem().string();
+            auto gauge = std::make_shared<CustomGauge>(0);
+            gauge->setName(name);
+            if (loadContents)
+                gauge->load();
+            m_gauges[name] = std::move(gauge);
+        }
+    } catch (const std::exception&) {
+        return QVN_ERR_GAUGE_FOLDER;
+    }
+    return QVN_SUCCESS;
+}
+
+void CustomGauges::select(std::int32_t dataType)
+{
+    m_selectedType = dataType;
+    m_selection.clear();
+    for (const auto& [key, gauge] : m_gauges)
+        if (gauge->dataType() == dataType)
+            m_selection.emplace_back(key, gauge);
+}
+
+std::string CustomGauges::nameAt(std::uint32_t index) const
+{
+    if (index >= m_selection.size())
+        return kNoGauge;
+    return m_selection[index].second->displayName();
+}
+
+std::size_t CustomGauges::longestNameLength() const
+{
+    std::size_t longest = 1;
+    for (const auto& [key, gauge] : m_gauges)
+        longest = std::max(longest, gauge->displayName().size());
+    return longest;
+}
+
+std::shared_ptr<CustomGauge> CustomGauges::findByKey(const std::string& key) const
+{
+    for (const auto& [selectedKey, gauge] : m_selection)
+        if (selectedKey == key)
+            return gauge;
+    return nullptr;
+}
+
+const std::pair<std::string, std::shared_ptr<CustomGauge>>* CustomGauges::selectedByName(
+    const std::string& name) const
+{
+    for (const auto& entry : m_selection)
+        if (entry.second->displayName() == name)
+            return &entry;
+    return nullptr;
+}
+
+std::shared_ptr<CustomGauge> CustomGauges::findByName(const std::string& name) const
+{
+    const auto* entry = selectedByName(name);
+    return entry != nullptr ? entry->second : nullptr;
+}
+
+std::string CustomGauges::keyOfName(const std::string& name) const
+{
+    const auto* entry = selectedByName(name);
+    return entry != nullptr ? entry->first : std::string();
+}
+
+void CustomGauges::add(const std::string& key, std::shared_ptr<CustomGauge> gauge)
+{
+    m_gauges.emplace(key, std::move(gauge));
+}
+
+void CustomGauges::remove(const std::string& key)
+{
+    m_gauges.erase(key);
+}
+
+void CustomGauges::rename(const std::string& oldKey, const std::string& newKey)
+{
+    if (oldKey == newKey)
+        return;
+    const auto found = m_gauges.find(oldKey);
+    if (found == m_gauges.end())
+        return;
+    std::shared_ptr<CustomGauge> gauge = std::move(found->second);
+    m_gauges.erase(found);
+    m_gauges[newKey] = std::move(gauge);
+}
+
+bool CustomGauges::nameTakenByOther(const std::string& key, const CustomGauge* gauge) const
+{
+    const auto found = m_gauges.find(key);
+    return found != m_gauges.end() && found->second.get() != gauge;
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,64 @@
+#pragma once
+#include "app/gauges/custom/CustomGauge.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QuorKitLib {
+
+// The custom gauges of the custom gauge folder, keyed by name (byte-wise order), with a
+// selection of the gauges of one repository data type. Only select changes the selection; the
+// other changes work on the gauges alone and callers select again. Used by one thread at a time.
+class CustomGauges {
+public:
+    using Map = std::map<std::string, std::shared_ptr<CustomGauge>>;
+
+    static constexpr const char* kNoGauge = "No Gauge Defined";
+
+    // select(0), then loadFolder(false): every gauge known by name, none read yet.
+    CustomGauges();
+    virtual ~CustomGauges() = default;
+
+    // The display name of the selected gauge at index; kNoGauge at or past count().
+    virtual std::string nameAt(std::uint32_t index) const;
+    // The longest display name of all gauges, in bytes, at least 1.
+    virtual std::size_t longestNameLength() const;
+    // The selected gauge filed under key; empty when there is none.
+    virtual std::shared_ptr<CustomGauge> findByKey(const std::string& key) const;
+
+    // Makes a gauge (of data type 0) for every ".quoj" file of the folder, named after it, and
+    // reads it when loadContents holds (a file that cannot be read leaves the gauge empty). The
+    // folder is made when missing. 0, QVN_ERR_FOLDER_NOT_CREATED, or QVN_ERR_GAUGE_FOLDER when
+    // it cannot be queried or listed; the gauges found until then stay.
+    int loadFolder(bool loadContents);
+    void select(std::int32_t dataType);
+    std::int32_t selectedDataType() const { return m_selectedType; }
+    std::size_t count() const { return m_selection.size(); }
+    // The first selected gauge with that display name, and its key (empty when none).
+    std::shared_ptr<CustomGauge> findByName(const std::string& name) const;
+    std::string keyOfName(const std::string& name) const;
+    // Files gauge under key unless the key is taken.
+    void add(const std::string& key, std::shared_ptr<CustomGauge> gauge);
+    void remove(const std::string& key);
+    // Moves the gauge of oldKey to newKey (replacing one there) when the keys differ.
+    void rename(const std::string& oldKey, const std::string& newKey);
+    // Whether another gauge than gauge is filed under key.
+    bool nameTakenByOther(const std::string& key, const CustomGauge* gauge) const;
+    // Forgets every gauge; the selection stays until the next select.
+    void clear() { m_gauges.clear(); }
+    const Map& gauges() const { return m_gauges; }
+
+private:
+    const std::pair<std::string, std::shared_ptr<CustomGauge>>* selectedByName(const std::string& name) const;
+
+    Map m_gauges;
+    std::vector<std::pair<std::string, std::shared_ptr<CustomGauge>>> m_selection;
+    std::int32_t m_selectedType = 0;
+};
+
+} // namespace QuorKitLib

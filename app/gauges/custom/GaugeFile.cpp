@@ -1,0 +1,113 @@
+#include "app/gauges/custom/GaugeFile.h"
+
+#include "common/errors/QVNErrorCode.h"
+#include "standards/tables/LibN2KBinding.h"
+
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <sstream>
+
+namespace QuorKitLib {
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+// A gauge file nests three deep (object, points, point). The JSON reader descends recursively,
+// so a file nested thousands deep would end the program: such text is refused before it is read.
+constexpr int kMaxNesting = 16;
+
+bool nestedTooDeep(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string formatGaugeNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string formatGaugeFile(std::int32_t dataType, const CommonLib::InterpolationTable& points)
+{
+    pt::ptree tree;
+    tree.put("file type", "Custom Gauge");
+    tree.put("rdt description", LibN2K_dataTypeDescription(dataType));
+    tree.put("rdt", std::to_string(dataType));
+    if (points.size() == 0) {
+        tree.put("points", "");
+    } else {
+        pt::ptree array;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            pt::ptree point;
+            point.put("in", formatGaugeNumber(points.point(i).first));
+            point.put("out", formatGaugeNumber(points.point(i).second));
+            array.push_back({ "", point });
+        }
+        tree.add_child("points", array);
+    }
+    std::ostringstream out;
+    pt::write_json(out, tree, true);
+    return withCrLf(out.str());
+}
+
+int parseGaugeFile(const std::string& text, GaugeFileContent& content)
+{
+    if (nestedTooDeep(text))
+        return QVN_ERR_GAUGE_FILE_CONTENT;
+    GaugeFileContent read;
+    try {
+        std::istringstream in(text);
+        pt::ptree tree;
+        pt::read_json(in, tree);
+        read.dataType = tree.get<std::int32_t>("rdt");
+        if (read.dataType < 0 || read.dataType >= static_cast<std::int32_t>(kRepositoryTypeCount))
+            return QVN_ERR_GAUGE_FILE_CONTENT;
+        for (const pt::ptree::value_type& point : tree.get_child("points"))
+            read.points.emplace_back(point.second.get<double>("in"), point.second.get<double>("out"));
+    } catch (const std::exception&) {
+        return QVN_ERR_GAUGE_FILE_CONTENT;
+    }
+    content = std::move(read);
+    return QVN_SUCCESS;
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,35 @@
+#pragma once
+#include "common/models/InterpolationTable.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QuorKitLib {
+
+// The custom gauge file (".quoj"): one JSON object with the members "file type" ("Custom Gauge"),
+// "rdt description" (the data type's description), "rdt" (the repository data type) and "points"
+// (an array of {"in", "out"}: volts and the output in its base unit; an empty string for no
+// points). Written with every value a string, numbers with 17 significant digits, four-space
+// indents, a slash escaped, CR LF line ends; read with numbers as strings or as JSON numbers.
+// The file holds no name: a gauge is named by its file.
+
+struct GaugeFileContent {
+    std::int32_t dataType = 0;
+    std::vector<std::pair<double, double>> points; // (input, output) in file order
+};
+
+// The file text of a gauge of dataType with points.
+std::string formatGaugeFile(std::int32_t dataType, const CommonLib::InterpolationTable& points);
+
+// Reads a file's text into content: 0, or QVN_ERR_GAUGE_FILE_CONTENT (no JSON object, nested
+// deeper than a gauge file is, "rdt" missing, no integer or outside 0-254, "points" missing, a
+// point without "in" or "out", a value that is no number), content then left as it was. "file
+// type" and "rdt description" are not read.
+int parseGaugeFile(const std::string& text, GaugeFileContent& content);
+
+// value in the C "%.17g" form: 0.5, 1000000, 373.14999999999998.
+std::string formatGaugeNumber(double value);
+
+} // namespace QuorKitLib

@@ -1,0 +1,85 @@
+#include "app/gauges/selection/GaugeCollections.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace QuorKitLib {
+
+BuiltInGaugeCollection::BuiltInGaugeCollection(std::shared_ptr<const Gauges> gauges)
+    : m_gauges(std::move(gauges))
+{
+}
+
+void BuiltInGaugeCollection::select(int dataType)
+{
+    m_selection.clear();
+    for (const Gauges::Entry& entry : m_gauges->entries())
+        if (entry.second->dataType() == dataType)
+            m_selection.push_back(&entry);
+}
+
+std::string BuiltInGaugeCollection::nameAt(std::size_t index) const
+{
+    return index < m_selection.size() ? m_selection[index]->second->displayName() : std::string(kNoGauge);
+}
+
+std::size_t BuiltInGaugeCollection::longestNameLength() const
+{
+    return m_gauges->longestNameLength();
+}
+
+std::shared_ptr<StandardsLib::IGauge> BuiltInGaugeCollection::shared(const Gauges::Entry& entry) const
+{
+    // Shares the catalogue's life: the gauge lives while anyone holds it.
+    return std::shared_ptr<StandardsLib::IGauge>(m_gauges, entry.second.get());
+}
+
+std::shared_ptr<StandardsLib::IGauge> BuiltInGaugeCollection::findByKey(const std::string& key) const
+{
+    for (const Gauges::Entry* entry : m_selection)
+        if (entry->first == key)
+            return shared(*entry);
+    return nullptr;
+}
+
+std::shared_ptr<StandardsLib::IGauge> BuiltInGaugeCollection::findByName(const std::string& name) const
+{
+    for (const Gauges::Entry* entry : m_selection)
+        if (entry->second->displayName() == name)
+            return shared(*entry);
+    return nullptr;
+}
+
+std::string BuiltInGaugeCollection::keyOfName(const std::string& name) const
+{
+    for (const Gauges::Entry* entry : m_selection)
+        if (entry->second->displayName() == name)
+            return entry->first;
+    return {};
+}
+
+std::string CustomGaugeCollection::nameAt(std::size_t index) const
+{
+    if (index > std::numeric_limits<std::uint32_t>::max())
+        return kNoGauge;
+    return m_gauges.nameAt(static_cast<std::uint32_t>(index));
+}
+
+std::shared_ptr<StandardsLib::IGauge> CustomGaugeCollection::findByKey(const std::string& key) const
+{
+    return m_gauges.findByKey(key);
+}
+
+std::shared_ptr<StandardsLib::IGauge> CustomGaugeCollection::findByName(const std::string& name) const
+{
+    return m_gauges.findByName(name);
+}
+
+void CustomGaugeCollection::loadFolder()
+{
+    // A gauge already known by name would not be read again: start from none.
+    m_gauges.clear();
+    m_gauges.loadFolder(true);
+}
+
+} // namespace QuorKitLib

@@ -1,0 +1,59 @@
+#include "app/shell/gauges/GaugeDialogSupport.h"
+
+#include "app/gauges/catalogue/IGauge.h"
+#include "standards/tables/LibN2KBinding.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace GaugeDialogs {
+
+int showGaugeBox(const GaugeBoxFn& boxes, const std::string& caption, const std::string& text, long style)
+{
+    if (boxes)
+        return boxes(caption, text, style);
+    wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, owner);
+}
+
+wxRect dialogRect(wxWindow* dialog, int x, int y, int width, int height)
+{
+    return wxRect(dialog->ConvertDialogToPixels(wxPoint(x, y)), dialog->ConvertDialogToPixels(wxSize(width, height)));
+}
+
+void placeLabel(wxWindow* label, const wxRect& control)
+{
+    const wxSize size = label->GetBestSize();
+    label->SetSize(std::max(2, control.x - 6 - size.x), control.y + (control.height - size.y) / 2, size.x, size.y);
+}
+
+bool isNumericText(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    std::strtod(start, &end);
+    return end != start && *end == '\0';
+}
+
+std::string formatFixed2(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string templateText(const QuorKitLib::IGauge& gauge)
+{
+    if (gauge.isCustom())
+        return gauge.displayName();
+    return std::string(LibN2K_dataTypeDescription(gauge.dataType())) + " " + gauge.displayName();
+}
+
+} // namespace GaugeDialogs

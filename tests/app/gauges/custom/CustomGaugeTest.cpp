@@ -1,0 +1,226 @@
+#include "app/gauges/custom/CustomGauge.h"
+#include "app/gauges/custom/GaugeFile.h"
+#include "app/gauges/support/GaugeFolder.h"
+#include "common/errors/QVNErrorCode.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace custom_gauge_test_cases {
+
+namespace {
+
+using namespace QuorKitLib;
+using Points = std::vector<std::pair<double, double>>;
+
+Points pointsOf(const CustomGauge& gauge)
+{
+    Points points;
+    for (std::size_t i = 0; i < gauge.points().size(); ++i)
+        points.push_back(gauge.points().point(i));
+    return points;
+}
+
+CustomGauge oilGauge(const std::string& name = "Oil")
+{
+    CustomGauge gauge(31);
+    gauge.setName(name);
+    gauge.points().addPoint(0.5, 0);
+    gauge.points().addPoint(4.5, 1000000);
+    return gauge;
+}
+
+const char* const kOilFile = "{\r\n"
+                             "    \"file type\": \"Custom Gauge\",\r\n"
+                             "    \"rdt description\": \"Engine Oil Pressure\",\r\n"
+                             "    \"rdt\": \"31\",\r\n"
+                             "    \"points\": [\r\n"
+                             "        {\r\n"
+                             "            \"in\": \"0.5\",\r\n"
+                             "            \"out\": \"0\"\r\n"
+                             "        },\r\n"
+                             "        {\r\n"
+                             "            \"in\": \"4.5\",\r\n"
+                             "            \"out\": \"1000000\"\r\n"
+                             "        }\r\n"
+                             "    ]\r\n"
+                             "}\r\n";
+
+class CustomGaugeFile : public ::testing::Test {
+protected:
+    GaugeFolder folder;
+};
+
+TEST_F(CustomGaugeFile, IsWrittenInTheKnownLayout)
+{
+    const CustomGauge gauge = oilGauge();
+    EXPECT_EQ(gauge.filePath(), folder.file("Oil.quoj"));
+    EXPECT_EQ(gauge.save(), 0);
+    EXPECT_EQ(folder.read("Oil.quoj"), kOilFile);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(CustomGaugeFile, EscapesTheSlashOfADescriptionAndWritesNoPointsAsAnEmptyText)
+{
+    CustomGauge trim(38);
+    trim.setName("Trim");
+    ASSERT_EQ(trim.save(), 0);
+    EXPECT_EQ(folder.read("Trim.quoj"),
+        "{\r\n    \"file type\": \"Custom Gauge\",\r\n    \"rdt description\": \"Engine Tilt\\/Trim\",\r\n"
+        "    \"rdt\": \"38\",\r\n    \"points\": \"\"\r\n}\r\n");
+    CustomGauge loaded;
+    loaded.setName("Trim");
+    loaded.points().addPoint(1, 1);
+    EXPECT_EQ(loaded.load(), 0);
+    EXPECT_EQ(loaded.dataType(), 38);
+    EXPECT_EQ(loaded.points().size(), 0u);
+}
+
+TEST_F(CustomGaugeFile, NumbersKeepSeventeenSignificantDigitsAndComeBackExactly)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = { { 0.5, "0.5" }, { 1000000, "1000000" }, { 373.15, "373.14999999999998" },
+        { 0.1, "0.10000000000000001" }, { -0.5, "-0.5" }, { 1e-7, "9.9999999999999995e-08" },
+        { 1e22, "1e+22" } };
+    CustomGauge gauge(37);
+    gauge.setName("Numbers");
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatGaugeNumber(c.value), c.text);
+        gauge.points().addPoint(c.value, c.value / 3);
+    }
+    ASSERT_EQ(gauge.save(), 0);
+    CustomGauge loaded;
+    loaded.setName("Numbers");
+    ASSERT_EQ(loaded.load(), 0);
+    EXPECT_EQ(pointsOf(loaded), pointsOf(gauge));
+    EXPECT_EQ(loaded.dataType(), 37);
+}
+
+TEST_F(CustomGaugeFile, ReadsNumbersWrittenAsStringsOrAsJsonNumbers)
+{
+    folder.write("Strings.quoj", kOilFile);
+    folder.write("Numbers.quoj",
+        "{\"rdt\": 31, \"points\": [{\"in\": 0.5, \"out\": 0}, {\"in\": 4.5, \"out\": 1e6}]}");
+    for (const char* name : { "Strings", "Numbers" }) {
+        CustomGauge gauge;
+        gauge.setName(name);
+        ASSERT_EQ(gauge.load(), 0) << name;
+        EXPECT_EQ(gauge.dataType(), 31) << name;
+        EXPECT_EQ(pointsOf(gauge), (Points { { 0.5, 0 }, { 4.5, 1000000 } })) << name;
+        EXPECT_EQ(gauge.allowedDataTypes(), (std::vector<std::int32_t> { 25, 26, 31, 29, 98 })) << name;
+    }
+}
+
+// A file that is no gauge file leaves the gauge as it was, whatever step fails.
+TEST_F(CustomGaugeFile, AFailedLoadChangesNothing)
+{
+    struct Case {
+        const char* text;
+        int result;
+    };
+    const Case cases[] = {
+        { "not json", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT }, // no "rdt"
+        { "{\"rdt\": \"32\"}", QVN_ERR_GAUGE_FILE_CONTENT }, // no "points"
+        { "{\"rdt\": \"3x\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"300\"}, {\"in\": \"2\"}]}",
+            QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"hot\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"1e400\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"nan\", \"out\": \"1\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
+        // Data types beyond the repository's table, as only a hand-edited file has them.
+        { "{\"rdt\": \"255\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"-1\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"4294967327\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+    };
+    for (const Case& c : cases) {
+        folder.write("Oil.quoj", c.text);
+        CustomGauge gauge = oilGauge();
+        EXPECT_EQ(gauge.load(), c.result) << c.text;
+        EXPECT_EQ(gauge.dataType(), 31) << c.text;
+        EXPECT_EQ(gauge.allowedDataTypes(), (std::vector<std::int32_t> { 25, 26, 31, 29, 98 })) << c.text;
+        EXPECT_EQ(pointsOf(gauge), (Points { { 0.5, 0 }, { 4.5, 1000000 } })) << c.text;
+    }
+    std::filesystem::remove(folder.file("Oil.quoj"));
+    CustomGauge missing = oilGauge();
+    EXPECT_EQ(missing.load(), QVN_ERR_FILE_CANNOT_OPEN);
+    EXPECT_EQ(pointsOf(missing).size(), 2u);
+}
+
+TEST_F(CustomGaugeFile, DeeplyNestedTextIsRefusedUnread)
+{
+    const std::string deep = "{\"rdt\": \"45\", \"points\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    GaugeFileContent content;
+    EXPECT_EQ(parseGaugeFile(deep, content), QVN_ERR_GAUGE_FILE_CONTENT);
+    // Brackets inside texts do not count.
+    EXPECT_EQ(parseGaugeFile("{\"rdt\": \"45\", \"x\": \"" + std::string(100, '[') + "\", \"points\": \"\"}", content), 0);
+    EXPECT_EQ(content.dataType, 45);
+}
+
+// A save that writes nothing is a failure, and an old file stays whole.
+TEST_F(CustomGaugeFile, ASaveThatWritesNothingFails)
+{
+    CustomGauge gauge = oilGauge();
+    ASSERT_EQ(gauge.save(), 0);
+
+    // The temporary file cannot be made: the old file is untouched.
+    std::filesystem::create_directory(folder.file("Oil.quoj.saving"));
+    gauge.points().addPoint(5, 2000000);
+    EXPECT_EQ(gauge.save(), QVN_ERR_GAUGE_FILE_NOT_WRITTEN);
+    EXPECT_EQ(folder.read("Oil.quoj"), kOilFile);
+    std::filesystem::remove(folder.file("Oil.quoj.saving"));
+
+    for (const char* name : { "", ".", "..", "a/b", "../Oil" }) {
+        CustomGauge unnamed = oilGauge(name);
+        EXPECT_EQ(unnamed.filePath(), "") << name;
+        EXPECT_EQ(unnamed.save(), QVN_ERR_GAUGE_FILE_NOT_WRITTEN) << name;
+        EXPECT_EQ(unnamed.removeFile(), QVN_ERR_GAUGE_FILE_NOT_REMOVED) << name;
+        EXPECT_EQ(unnamed.load(), QVN_ERR_FILE_CANNOT_OPEN) << name;
+    }
+    EXPECT_EQ(folder.read("Oil.quoj"), kOilFile);
+
+    folder.removeFolder();
+    EXPECT_EQ(gauge.filePath(), "");
+    EXPECT_EQ(gauge.save(), QVN_ERR_GAUGE_FILE_NOT_WRITTEN);
+    EXPECT_FALSE(std::filesystem::exists(folder.path()));
+    EXPECT_EQ(gauge.removeFile(), QVN_ERR_GAUGE_FILE_NOT_REMOVED);
+}
+
+TEST_F(CustomGaugeFile, RemovingTheFile)
+{
+    const CustomGauge gauge = oilGauge();
+    ASSERT_EQ(gauge.save(), 0);
+    EXPECT_EQ(gauge.removeFile(), 0);
+    EXPECT_FALSE(folder.exists("Oil.quoj"));
+    EXPECT_EQ(gauge.removeFile(), QVN_ERR_GAUGE_FILE_NOT_REMOVED);
+}
+
+TEST(CustomGauge, AllowedDataTypesFollowTheTypesGroup)
+{
+    using Types = std::vector<std::int32_t>;
+    const Types pressures { 25, 26, 31, 29, 98 };
+    const Types temperatures { 32, 37, 99 };
+    const Types all { 45, 25, 38, 26, 31, 29, 98, 32, 37, 99 };
+    const std::pair<std::int32_t, Types> cases[] = { { 25, pressures }, { 26, pressures }, { 29, pressures },
+        { 31, pressures }, { 98, pressures }, { 32, temperatures }, { 37, temperatures }, { 99, temperatures },
+        { 45, { 45 } }, { 0, all }, { 38, all }, { 46, all }, { -3, all } };
+    for (const auto& [type, allowed] : cases) {
+        CustomGauge gauge(type);
+        EXPECT_EQ(gauge.dataType(), type);
+        EXPECT_EQ(gauge.allowedDataTypes(), allowed) << type;
+    }
+    CustomGauge gauge;
+    EXPECT_EQ(gauge.displayName(), "");
+    gauge.setName("Oil 0-100 PSI");
+    EXPECT_EQ(gauge.displayName(), "Oil 0-100 PSI");
+    EXPECT_EQ(gauge.points().name(), "custom");
+}
+
+} // namespace
+
+} // namespace custom_gauge_test_cases
