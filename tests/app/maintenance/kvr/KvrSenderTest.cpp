@@ -76,6 +76,9 @@ protected:
         sender.reset();
         if (runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
+        // The simulator's thread calls into the peer: it stops before the peer goes.
+        if (gateway)
+            gateway->stop();
         peer.reset();
         gateway.reset();
         pair.reset();

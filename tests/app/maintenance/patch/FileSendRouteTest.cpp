@@ -37,6 +37,9 @@ protected:
             handler->setFsmObserver("FirmwarePatch", nullptr);
             handler->removeObserver("FirmwarePatch", &replies);
         }
+        // The simulator's thread calls into the peer: it stops before the peer goes.
+        if (gateway)
+            gateway->stop();
         peer.reset();
         LiveRig::TearDown();
     }
