@@ -8,10 +8,10 @@ extern char** environ;
 
 namespace PlatformLib {
 
-int runProgram(const std::vector<std::string>& argv)
+pid_t spawnProgram(const std::vector<std::string>& argv)
 {
     if (argv.empty() || argv[0].empty())
-        return RUN_PROGRAM_NOT_STARTED;
+        return -1;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
@@ -20,6 +20,14 @@ int runProgram(const std::vector<std::string>& argv)
 
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+int runProgram(const std::vector<std::string>& argv)
+{
+    const pid_t pid = spawnProgram(argv);
+    if (pid < 0)
         return RUN_PROGRAM_NOT_STARTED;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {

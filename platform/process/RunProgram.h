@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace PlatformLib {
@@ -13,5 +14,9 @@ enum RunProgramResult_e : int {
 // Runs argv[0], found on PATH, with argv as its arguments, each passed as it stands (no shell
 // reads them), and waits for it to end. Its exit status 0-255, or a RunProgramResult_e.
 int runProgram(const std::vector<std::string>& argv);
+
+// Starts argv[0] as runProgram does, without waiting: its process id, which the caller must
+// wait for, or -1 when it could not be started.
+pid_t spawnProgram(const std::vector<std::string>& argv);
 
 } // namespace PlatformLib
