@@ -40,13 +40,16 @@ endfunction()
 
 # quor_add_test_suites(TARGET): one ctest test per GoogleTest suite of TARGET, listed when ctest
 # runs (cmake/QuorTestSuites.cmake), so that the list follows the program without a new configure.
+# The target's QUOR_SUITES_LAUNCHER property, when set, is the program each suite runs under.
 function(quor_add_test_suites target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS \"$<TARGET_FILE:${target}>\")
-  if(NOT EXISTS \"${ctest_file}\" OR NOT \"${ctest_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${ctest_file}\" OR NOT \"${ctest_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\"
+     OR NOT \"${ctest_file}\" IS_NEWER_THAN \"${include_file}\")
     set(QUOR_SUITES_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+    set(QUOR_SUITES_LAUNCHER \"$<TARGET_PROPERTY:${target},QUOR_SUITES_LAUNCHER>\")
     set(QUOR_SUITES_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
     set(QUOR_SUITES_CTEST_FILE \"${ctest_file}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/QuorTestSuites.cmake\")

@@ -5,9 +5,11 @@
 #
 # Included by ctest through the include file that quor_add_test_suites() writes; reads
 #   QUOR_SUITES_EXECUTABLE   the test program
+#   QUOR_SUITES_LAUNCHER     the program it runs under, or empty
 #   QUOR_SUITES_WORKING_DIR  the folder the tests run in
 #   QUOR_SUITES_CTEST_FILE   the ctest file to write
-# and writes add_test(<suite> <program> --gtest_filter=<suite>.*) for every suite it lists.
+# and writes add_test(<suite> [<launcher>] <program> --gtest_filter=<suite>.*) for every suite it
+# lists.
 
 function(quor_write_test_suites)
   execute_process(
@@ -22,6 +24,10 @@ function(quor_write_test_suites)
 
   string(REPLACE ";" "\\;" output "${output}")
   string(REPLACE "\n" ";" lines "${output}")
+  set(launcher "")
+  if(QUOR_SUITES_LAUNCHER)
+    set(launcher "[==[${QUOR_SUITES_LAUNCHER}]==] ")
+  endif()
   set(script "")
   foreach(line IN LISTS lines)
     # A suite line ends in '.', possibly followed by a comment naming a type parameter; the
@@ -29,7 +35,7 @@ function(quor_write_test_suites)
     if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
       set(suite "${CMAKE_MATCH_1}")
       string(APPEND script
-        "add_test([==[${suite}]==] [==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${suite}]==] ${launcher}[==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QUOR_SUITES_WORKING_DIR}]==])\n")
     endif()
   endforeach()

@@ -65,9 +65,9 @@ run_tests() {
   local dir=$1 status=0
   stage_passed=0
   stage_failed=0
-  # GUI tests need a display: run the whole suite under one virtual X server. Each GUI test is a
-  # process of its own; without -noreset the server resets whenever its last client leaves, and a
-  # test that connects during the reset finds no display.
+  # The window test programs start a virtual X server of their own (tests/support/own_display.sh);
+  # the tests that run the whole program share this one. Without -noreset the server resets
+  # whenever its last client leaves, and a test that connects during the reset finds no display.
   xvfb-run -a -s '-screen 0 1280x800x24 -noreset' \
     ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
   local summary; summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)

@@ -147,6 +147,8 @@ TEST_F(DeviceDataLive, RecordedTrafficFillsOneRowPerStreamAndTheDeviceMapFollows
     openPort();
     ASSERT_TRUE(trafficShown()) << rowPgns().size() << " PGNs shown of " << pgns.size();
     EXPECT_EQ(controller->container()->droppedCount(), 0u);
+    // The rows are in the table before the pump tells the window about them.
+    EXPECT_TRUE(waitUntil([&] { return !grid.threadNames().empty(); }));
     EXPECT_EQ(grid.threadNames(), std::set<std::string> { "Data_pump" });
 
     // Switching the port off stops the live view and empties it; opening it again starts empty.
