@@ -29,6 +29,11 @@ function(quor_test name dir)
   target_compile_options(${name} PRIVATE ${QUOR_TEST_COMPILE_OPTIONS})
   if(QUOR_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUOR_UNITY_BATCH_SIZE})
+    # A fixture in a file's anonymous namespace is no longer in the main file once the file is
+    # included into a batch; gcc then warns about every test of it, though nothing is shared.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
   target_compile_definitions(${name} PRIVATE

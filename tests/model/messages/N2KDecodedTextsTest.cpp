@@ -206,8 +206,9 @@ TEST(N2KDecodedTexts, EveryBitPatternOfANameIsAValue)
         for (const auto& [index, fieldName, text] : fields) {
             if (pgn == 65240 && index == 0)
                 continue; // the commanded address shows its Unique Number as bits
-            if (!fieldName.empty())
+            if (!fieldName.empty()) {
                 EXPECT_EQ(nameOf(m, index), fieldName) << pgn;
+            }
             EXPECT_EQ(textOf(m, index), text) << pgn << " field " << index;
         }
     }

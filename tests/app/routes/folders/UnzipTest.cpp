@@ -138,7 +138,7 @@ std::string overlappingArchive(std::size_t entries, const std::string& data)
     zip += "f000.bin" + data;
     const auto directory = static_cast<std::uint32_t>(zip.size());
     for (std::size_t i = 0; i < entries; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "f%03zu.bin", i);
         le(zip, 0x02014b50, 4); le(zip, 20, 2); le(zip, 20, 2); le(zip, 0, 2); le(zip, 0, 2); le(zip, 0, 4);
         le(zip, crc, 4); le(zip, size, 4); le(zip, size, 4); le(zip, 8, 2); le(zip, 0, 2); le(zip, 0, 2);
