@@ -4,6 +4,11 @@
 //   BM_EblLoadDenseLog  a crafted 64 MiB log of one-byte runs between empty elements (the most
 //                       runs a file can hold); counter "memory_per_file_byte" is what the
 //                       document holds per byte of file. Target: at most 3.
+//   BM_EblLoadCraftedFile  a crafted log file loaded from disk as a replay opens it: one-byte
+//                       runs between empty elements (arg 0) or each after a time element of its
+//                       own (arg 1), 192 MiB. Counter "peak_per_file_byte" is the rise of the
+//                       process's peak resident memory over the load per byte of file.
+//                       Target: at most 1.5.
 #include "common/support/ByteZoz.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
@@ -11,9 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,5 +91,80 @@ void BM_EblLoadDenseLog(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_EblLoadDenseLog)->Unit(benchmark::kMillisecond);
+
+// The process's resident and peak resident memory in bytes (VmRSS, VmHWM).
+std::size_t statusKiloBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoull(line.substr(prefix.size())) * 1024;
+    return 0;
+}
+
+// Lets the peak start again from what the process holds now (Linux 4.0 and later).
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return static_cast<bool>(clear);
+}
+
+std::filesystem::path writeCraftedLog(bool timed)
+{
+    const auto path = std::filesystem::temp_directory_path()
+        / ("ebl_read_bench_" + std::to_string(::getpid()) + (timed ? "_timed.ebl" : "_dense.ebl"));
+    std::vector<std::uint8_t> unit;
+    std::vector<std::uint8_t> piece;
+    constexpr std::size_t kFileBytes = 192u * 1024 * 1024;
+    std::ofstream out(path, std::ios::binary);
+    std::uint64_t time = 10000;
+    for (std::size_t written = 0; written < kFileBytes;) {
+        piece.clear();
+        while (piece.size() < 1024 * 1024) {
+            if (timed) {
+                // A time element, later each time, whose value holds no escape byte (its bytes
+                // are base-192 digits from 0x20 up), then one traffic byte.
+                unit = { 0x1B, 0x01, 0x03 };
+                for (std::uint64_t i = 0, rest = time; i < 8; ++i, rest /= 192)
+                    unit.push_back(static_cast<std::uint8_t>(0x20 + rest % 192));
+                unit.insert(unit.end(), { 0x1B, 0x0A, 0x41 });
+                ++time;
+            } else {
+                unit = { 0x41, 0x1B, 0x01, 0x1B, 0x0A };
+            }
+            piece.insert(piece.end(), unit.begin(), unit.end());
+        }
+        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        written += piece.size();
+    }
+    return path;
+}
+
+void BM_EblLoadCraftedFile(benchmark::State& state)
+{
+    const auto path = writeCraftedLog(state.range(0) != 0);
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+    double peakPerByte = 0;
+    for (auto _ : state) {
+        QuorKitLib::EBLDoc doc;
+        const std::size_t before = statusKiloBytes("VmRSS");
+        if (!resetPeak()) {
+            state.SkipWithError("peak memory cannot be reset");
+            break;
+        }
+        doc.load(path.string());
+        const std::size_t peak = statusKiloBytes("VmHWM");
+        peakPerByte = static_cast<double>(peak - std::min(peak, before)) / fileBytes;
+        benchmark::DoNotOptimize(doc.size());
+    }
+    std::filesystem::remove(path);
+    state.counters["peak_per_file_byte"] = peakPerByte;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(fileBytes)));
+}
+BENCHMARK(BM_EblLoadCraftedFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -112,6 +112,17 @@ void loadBuilders(const std::vector<std::uint8_t>& bytes)
     // Made once: a load either refuses the bytes or replaces the settings it reads.
     static StandardsLib::DBBuilderTranslate gateway(StandardsLib::DBTT_KTR_FAST_HEADING);
     static StandardsLib::DBBuilderN2KAnlg engine(StandardsLib::DBTT_ZAV, "DefaultN2KAnlg");
+    // Bytes without a database make a builder rebuild its default tables and image, the same
+    // work whatever the bytes (and hundreds of times a database read's): done for the first
+    // such input only, so that the inputs' time goes to the readers.
+    static bool defaultsBuilt = false;
+    std::uint32_t type = 0;
+    const std::uint8_t* database = nullptr;
+    if (!DBImage_detectType(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &type, &database)) {
+        if (defaultsBuilt)
+            return;
+        defaultsBuilt = true;
+    }
     for (StandardsLib::DBBuilder* builder : { static_cast<StandardsLib::DBBuilder*>(&gateway),
              static_cast<StandardsLib::DBBuilder*>(&engine) }) {
         if (builder->loadFromBytes(bytes) == 0)

@@ -20,6 +20,11 @@ class IDataLogControl {
 public:
     virtual int startDataLog(const char* prefix, int addTimestamp) = 0;
     virtual int stopDataLog() = 0;
+    // Caps what each log session started from now on writes to disk, both directions and every
+    // part together (0: no cap); past it the session's logs end and what they wrote stays.
+    virtual int setDataLogBudget(std::uint64_t bytes) = 0;
+    // Whether the running log session ended at its budget.
+    virtual bool isDataLogBudgetSpent() = 0;
 
 protected:
     ~IDataLogControl() = default;

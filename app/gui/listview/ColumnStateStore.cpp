@@ -27,6 +27,24 @@ std::string ColumnStateStore::defaultFilePath()
     return PlatformLib::configFolder() + "/Quorvelin/settings.json";
 }
 
+namespace {
+std::string& programPath()
+{
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void ColumnStateStore::setProgramFilePath(std::string path)
+{
+    programPath() = std::move(path);
+}
+
+std::string ColumnStateStore::programFilePath()
+{
+    return programPath().empty() ? defaultFilePath() : programPath();
+}
+
 ColumnStateStore::ColumnStateStore(std::string filePath, std::string section)
     : m_file(SettingsFile::forPath(filePath))
     , m_section(std::move(section))

@@ -26,6 +26,10 @@ class ColumnStateStore {
 public:
     // The program's settings file in the user's configuration folder: Quorvelin/settings.json.
     static std::string defaultFilePath();
+    // The settings file the lists keep their columns in: the one the program was started with,
+    // once it has said so, else defaultFilePath(). Lists made afterwards use it.
+    static void setProgramFilePath(std::string path);
+    static std::string programFilePath();
 
     ColumnStateStore(std::string filePath, std::string section);
 

@@ -55,7 +55,7 @@ private:
 GridTableListCtrlMFC::GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths)
     : m_profileName(std::move(profileName))
     , m_columnWidths(std::move(columnWidths))
-    , m_columnStore(ColumnStateStore::defaultFilePath(), m_profileName)
+    , m_columnStore(ColumnStateStore::programFilePath(), m_profileName)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/ports/ComPorts.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/IAppSettings.h"
 #include "common/errors/QuorErr.h"
 #include "common/format/SafeFormat.h"
 #include "common/models/IdentifierNames.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <filesystem>
@@ -193,6 +195,13 @@ void AppDataController::get(std::string& result)
         reply.put("LOCAL_TIMEOUT_VALUE", local);
         reply.put("REMOTE_TIMEOUT_DISPLAY", std::to_string(remote) + "ms");
         reply.put("REMOTE_TIMEOUT_VALUE", remote);
+    } else if (request == "log_status") {
+        // Whether a traffic log session ended at its budget, on either link.
+        const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+        const bool spent = m_enableLogging
+            && (runtimeManager->getSerialRuntime()->isDataLogBudgetSpent()
+                || runtimeManager->getIpRuntime()->isDataLogBudgetSpent());
+        reply.put("LOG_BUDGET_SPENT", spent);
     } else {
         return;
     }
@@ -221,6 +230,7 @@ void AppDataController::putSettings(const std::string& body)
     bool enableLogging = false;
     bool restartNetworkService = m_restartNetworkService;
     std::string loggingPath;
+    std::uint64_t budgetMiB = IAppSettings::kDefaultLogSessionBudgetMiB;
     // Everything is read before anything changes: a body with a fault leaves the settings and the
     // logs as they were.
     try {
@@ -231,6 +241,7 @@ void AppDataController::putSettings(const std::string& body)
         loggingPath = settings.get<std::string>("logging_path");
         if (enableLogging)
             restartNetworkService = settings.get<bool>("restart_network_service");
+        budgetMiB = settings.get<std::uint64_t>("log_session_budget_mib", budgetMiB);
     } catch (const pt::ptree_error& error) {
         notifyError("AppDataController::put", error.what());
         return;
@@ -248,7 +259,10 @@ void AppDataController::putSettings(const std::string& body)
     if (!enableLogging)
         return;
     const std::string prefix = (std::filesystem::path(loggingPath) / logPrefixName).string();
+    // A budget beyond what bytes can count is no limit.
+    const std::uint64_t budgetBytes = budgetMiB <= (UINT64_MAX >> 20) ? budgetMiB << 20 : 0;
     for (QCCompLib::IRuntime* runtime : { serial, ip }) {
+        runtime->setDataLogBudget(budgetBytes);
         const int code = runtime->startDataLog(prefix.c_str(), 1);
         if (code < 0) {
             notifyError("AppDataController::put",

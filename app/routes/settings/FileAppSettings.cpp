@@ -63,3 +63,13 @@ std::string FileAppSettings::getDefaultLoggingPath()
 {
     return getLogsFolder();
 }
+
+std::uint64_t FileAppSettings::getLogSessionBudgetMiB()
+{
+    // Decimal digits only: a sign, blanks or a value past what bytes can count fall back on
+    // the default rather than on no limit.
+    const std::string text = readText("log_session_budget_mib");
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+        return kDefaultLogSessionBudgetMiB;
+    return std::stoull(text);
+}

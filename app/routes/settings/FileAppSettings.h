@@ -3,6 +3,7 @@
 #include "app/routes/settings/SettingsFile.h"
 
 #include <memory>
+#include <string>
 
 // The settings kept in a JSON file, every value a text in the section "app_settings" under the
 // value names the shell and the support staff know ("com_port", "enable_data_view", ...).
@@ -25,6 +26,11 @@ public:
     int setRestartNetworkService(bool restart) override { return writeFlag("restart_network_service", restart); }
     std::string getLoggingPath() override { return readText("ebl_logging_path"); }
     int setLoggingPath(const std::string& path) override { return writeText("ebl_logging_path", path); }
+    std::uint64_t getLogSessionBudgetMiB() override;
+    int setLogSessionBudgetMiB(std::uint64_t mebibytes) override
+    {
+        return writeText("log_session_budget_mib", std::to_string(mebibytes));
+    }
     std::string getComPort() override { return readText("com_port"); }
     std::string getComPortFriendly() override { return readText("com_port_friendly"); }
     int setComPort(const std::string& port) override { return writeText("com_port", port); }

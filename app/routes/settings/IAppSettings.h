@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The program's persistent user settings, the program's version text and the defaults the shell
@@ -13,6 +14,11 @@ public:
     virtual int setRestartNetworkService(bool restart) = 0;
     virtual std::string getLoggingPath() = 0;
     virtual int setLoggingPath(const std::string& path) = 0;
+    // What one traffic log session may write, in MiB (0: no limit); kDefaultLogSessionBudgetMiB
+    // when never stored or not a number.
+    static constexpr std::uint64_t kDefaultLogSessionBudgetMiB = 4096;
+    virtual std::uint64_t getLogSessionBudgetMiB() = 0;
+    virtual int setLogSessionBudgetMiB(std::uint64_t mebibytes) = 0;
     virtual std::string getComPort() = 0;
     virtual std::string getComPortFriendly() = 0;
     virtual int setComPort(const std::string& port) = 0;

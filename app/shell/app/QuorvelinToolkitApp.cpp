@@ -2,6 +2,7 @@
 
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/gui/listview/ColumnStateStore.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/ErrorLog.h"
 #include "app/shell/app/MessageBoxes.h"
@@ -99,6 +100,7 @@ bool QuorvelinToolkitApp::startServices()
     try {
         if (m_settingsFile.empty())
             m_settingsFile = FileAppSettings::defaultFilePath();
+        GuiLib::ColumnStateStore::setProgramFilePath(m_settingsFile);
         auto settings = std::make_shared<FileAppSettings>(m_settingsFile);
         // Read before anything uses it: what was wrong with the file is told once the window shows.
         const std::string settingsProblem = settings->takeProblem();

@@ -239,6 +239,7 @@ void UIManager::loadSettings()
         m_adapter = m_settings->getAdapter();
         m_unlockAdvanced = m_settings->getUnlockAdvanced();
         m_firstRunComplete = m_settings->getFirstRunComplete();
+        m_logSessionBudgetMiB = m_settings->getLogSessionBudgetMiB();
     }
     loadConfigurationTypes(*m_settings);
     setDataViewFlag(m_settings->getEnableDataView());
@@ -256,6 +257,7 @@ bool UIManager::saveSettings()
         m_settings->setAdapter(m_adapter),
         m_settings->setUnlockAdvanced(m_unlockAdvanced),
         m_settings->setFirstRunComplete(m_firstRunComplete),
+        m_settings->setLogSessionBudgetMiB(m_logSessionBudgetMiB),
     };
     for (const int code : codes)
         if (code != 0)
@@ -270,6 +272,7 @@ void UIManager::pushSettings()
         Guard g(m_lock);
         body.put("enable_logging", m_enableLogging ? "true" : "false");
         body.put("logging_path", m_loggingPath);
+        body.put("log_session_budget_mib", m_logSessionBudgetMiB);
         body.put("restart_network_service", m_restartNetworkService ? "true" : "false");
         body.put("unlock_advanced", m_unlockAdvanced ? "true" : "false");
         body.put("first_run_complete", m_firstRunComplete ? "true" : "false");

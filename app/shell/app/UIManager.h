@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class IAppSettings;
+#include "app/routes/settings/IAppSettings.h"
 class RouteHandler;
 
 // The window side's one entry into the route layer: it builds the route calls, reads their JSON
@@ -111,6 +111,7 @@ private:
     std::shared_ptr<IAppSettings> m_settings;
     std::string m_loggingPath;
     bool m_enableLogging = true;
+    std::uint64_t m_logSessionBudgetMiB = IAppSettings::kDefaultLogSessionBudgetMiB;
     bool m_restartNetworkService = true;
     std::string m_comPort;
     std::string m_comPortFriendly;

@@ -1,5 +1,6 @@
 #include "app/shell/frame/MainFrame.h"
 
+#include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/routes/controllers/DataViewFlag.h"
@@ -66,6 +67,8 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     // The data-view panes always exist in this window, whatever the settings said: with the flag
     // set, opening a port starts the live NMEA 2000 data and IP discovery the IP data.
     setDataViewFlag(true);
+    // The lists keep their columns beside the window layout, in the program's settings file.
+    GuiLib::ColumnStateStore::setProgramFilePath(m_settingsFile);
     m_dock.SetManagedWindow(this);
     createStatusBar();
     if (ribbon.facade != nullptr)
@@ -103,7 +106,7 @@ MainFrame::~MainFrame()
 void MainFrame::createStatusBar()
 {
     wxStatusBar* bar = CreateStatusBar(STATUS_FIELD_COUNT);
-    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 200, 120, 70, -1 };
+    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 200, 120, 240, -1 };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
@@ -281,6 +284,15 @@ void MainFrame::pollStatus()
     if (pollRoute("api/AppData/device_command_timeouts", reply)) {
         local = reply.get<int>("LOCAL_TIMEOUT_VALUE", 0);
         remote = reply.get<int>("REMOTE_TIMEOUT_VALUE", 0);
+    } else
+        succeeded = false;
+    // A session that wrote its budget has stopped logging, though logging is still chosen.
+    if (pollRoute("api/AppData/log_status", reply)) {
+        const wxString shown = GetStatusBar()->GetStatusText(STATUS_LOGGING);
+        if (reply.get<bool>("LOG_BUDGET_SPENT", false))
+            SetStatusText(kLoggingStoppedText, STATUS_LOGGING);
+        else if (shown == kLoggingStoppedText) // a new session runs
+            SetStatusText(kLoggingText, STATUS_LOGGING);
     } else
         succeeded = false;
     if (succeeded)

@@ -8,4 +8,8 @@ std::string pcReceiveLoadText(int percent);
 std::string busLoadText(int percent);
 std::string commandTimeoutsText(int localMs, int remoteMs);
 
+// The logging field while logging runs, and once a log session has written its budget.
+inline const char* const kLoggingText = "Logging";
+inline const char* const kLoggingStoppedText = "Logging stopped: size limit";
+
 } // namespace Shell

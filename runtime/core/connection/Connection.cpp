@@ -217,6 +217,9 @@ int Connection::startLogs(std::string prefix, bool addTimestamp)
     std::string base = stem;
     if (addTimestamp)
         base += localTimeSuffix();
+    m_logBudget = std::make_shared<LogSessionBudget>(m_logBudgetBytes);
+    m_receiveLog->setBudget(m_logBudget, 0);
+    m_transmitLog->setBudget(m_logBudget, 1);
     int result = 0;
     try {
         result = m_receiveLog->open(base, stem);
@@ -245,6 +248,18 @@ int Connection::stopLogs()
     m_logBaseName.clear();
     m_logging = false;
     return 0;
+}
+
+void Connection::setLogBudget(std::uint64_t bytes)
+{
+    std::lock_guard lock(m_endPointsMutex);
+    m_logBudgetBytes = bytes;
+}
+
+bool Connection::isLogBudgetSpent()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    return m_logging && m_logBudget != nullptr && m_logBudget->spent();
 }
 
 bool Connection::isLogging()

@@ -65,6 +65,11 @@ public:
     int startLogs(std::string prefix, bool addTimestamp);
     int stopLogs();
     bool isLogging();
+    // What each session started from now on may write, both logs and all their parts
+    // together (0: no limit); past it the session's logs end.
+    void setLogBudget(std::uint64_t bytes);
+    // Whether the session's logs ended at its budget; false again once a new session starts.
+    bool isLogBudgetSpent();
     std::string logBaseName();
     IEBL* receiveLog() override;
     IEBL* transmitLog() override;
@@ -95,6 +100,8 @@ private:
     ITaskScheduler* m_taskScheduler;
     bool m_logging = false;
     std::string m_logBaseName;
+    std::uint64_t m_logBudgetBytes = 0;
+    std::shared_ptr<LogSessionBudget> m_logBudget;
     std::unique_ptr<RollingEblLog> m_receiveLog;
     std::unique_ptr<RollingEblLog> m_transmitLog;
     std::shared_ptr<IDevice_s> m_port;

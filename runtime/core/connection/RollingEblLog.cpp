@@ -34,6 +34,7 @@ RollingEblLog::RollingEblLog(const char* threadName, std::string direction, std:
 int RollingEblLog::open(const std::string& base, const std::string& stem)
 {
     std::unique_lock lock(m_mutex);
+    m_stoppedByBudget = false;
     const int result = m_file.open((base + "." + m_direction).c_str());
     if (result == 0) {
         m_stem = stem;
@@ -67,14 +68,47 @@ std::string RollingEblLog::nextBase() const
     }
 }
 
-void RollingEblLog::rollOverWhenFull()
+void RollingEblLog::setBudget(std::shared_ptr<LogSessionBudget> budget, int slot)
 {
-    if (m_file.bytesWritten() < m_rollOverBytes)
-        return;
     std::unique_lock lock(m_mutex);
-    // Another writer may have rolled over while this one waited.
-    if (!m_file.isOpen() || m_file.bytesWritten() < m_rollOverBytes)
+    m_budget = std::move(budget);
+    m_slot = slot;
+}
+
+bool RollingEblLog::stoppedByBudget() const
+{
+    std::shared_lock lock(m_mutex);
+    return m_stoppedByBudget;
+}
+
+bool RollingEblLog::budgetSpent(std::uint64_t currentFileBytes) const
+{
+    return m_budget != nullptr && m_budget->report(m_slot, currentFileBytes);
+}
+
+void RollingEblLog::afterWrite()
+{
+    {
+        std::shared_lock lock(m_mutex);
+        const std::uint64_t written = m_file.bytesWritten();
+        if (!m_file.isOpen() || (!budgetSpent(written) && written < m_rollOverBytes))
+            return;
+    }
+    std::unique_lock lock(m_mutex);
+    // Another writer may have rolled over or ended the log while this one waited.
+    if (!m_file.isOpen())
         return;
+    if (!budgetSpent(m_file.bytesWritten()) && m_file.bytesWritten() < m_rollOverBytes)
+        return;
+    // The file is finished either way: its buffered bytes go to disk and count in full.
+    m_file.close();
+    if (m_budget != nullptr)
+        m_budget->finishFile(m_slot, m_file.bytesWritten());
+    if (budgetSpent(0)) {
+        m_stoppedByBudget = true;
+        m_path.clear();
+        return;
+    }
     const std::string base = nextBase();
     int result = 0;
     try {
@@ -92,7 +126,7 @@ void RollingEblLog::writeByte(std::uint8_t byte)
         std::shared_lock lock(m_mutex);
         m_file.writeByte(byte);
     }
-    rollOverWhenFull();
+    afterWrite();
 }
 
 void RollingEblLog::writeBytes(const std::uint8_t* data, std::size_t length)
@@ -101,7 +135,7 @@ void RollingEblLog::writeBytes(const std::uint8_t* data, std::size_t length)
         std::shared_lock lock(m_mutex);
         m_file.writeBytes(data, length);
     }
-    rollOverWhenFull();
+    afterWrite();
 }
 
 void RollingEblLog::writeBuffer(const ByteZoz* buffer)
@@ -110,7 +144,7 @@ void RollingEblLog::writeBuffer(const ByteZoz* buffer)
         std::shared_lock lock(m_mutex);
         m_file.writeBuffer(buffer);
     }
-    rollOverWhenFull();
+    afterWrite();
 }
 
 void RollingEblLog::writeBlock(const std::uint8_t* data, std::size_t length)
@@ -119,7 +153,7 @@ void RollingEblLog::writeBlock(const std::uint8_t* data, std::size_t length)
         std::shared_lock lock(m_mutex);
         m_file.writeBlock(data, length);
     }
-    rollOverWhenFull();
+    afterWrite();
 }
 
 } // namespace QCCompLib

@@ -1,8 +1,10 @@
 #pragma once
+#include "runtime/core/connection/LogSessionBudget.h"
 #include "runtime/core/ebl/EblFile.h"
 #include "runtime/protocol/ebl/IEBL.h"
 
 #include <cstdint>
+#include <memory>
 #include <shared_mutex>
 #include <string>
 
@@ -13,7 +15,8 @@ namespace QCCompLib {
 // replay. The first file is <base>.<direction>.ebl; each next one <stem>_YYYYmmdd_HHMMSS.
 // <direction>.ebl with the local time of the roll-over, a second later when that name is taken
 // (so a roll-over never overwrites a log). The roll-over happens on the thread whose write
-// finds the file full; writes from other threads wait for it.
+// finds the file full; writes from other threads wait for it. With a session budget the log
+// ends for good once the session has written it: no new part is started, none is deleted.
 class RollingEblLog : public IEBL {
 public:
     // Well below what a replay loads (500,000,000 bytes). A file ends up at most the writer's
@@ -26,7 +29,12 @@ public:
     // stamp). Codes as EblFile::open.
     int open(const std::string& base, const std::string& stem);
     void close();
-    // The file being written.
+    // The budget the log shares with the session's other log, under its own slot; applies from
+    // the next write. Null: no budget.
+    void setBudget(std::shared_ptr<LogSessionBudget> budget, int slot);
+    // Whether the log ended because its session spent the budget.
+    bool stoppedByBudget() const;
+    // The file being written; empty once the log has ended.
     std::string currentPath() const;
     EblFile& file() { return m_file; }
 
@@ -36,7 +44,10 @@ public:
     void writeBlock(const std::uint8_t* data, std::size_t length) override;
 
 private:
-    void rollOverWhenFull();
+    // After each write: ends the log when the session's budget is spent, rolls over when the
+    // file is full.
+    void afterWrite();
+    bool budgetSpent(std::uint64_t currentFileBytes) const;
     std::string nextBase() const;
 
     const std::string m_direction;
@@ -46,6 +57,9 @@ private:
     mutable std::shared_mutex m_mutex;
     std::string m_stem;
     std::string m_path;
+    std::shared_ptr<LogSessionBudget> m_budget;
+    int m_slot = 0;
+    bool m_stoppedByBudget = false;
 };
 
 } // namespace QCCompLib

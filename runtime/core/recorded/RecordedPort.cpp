@@ -63,12 +63,15 @@ int RecordedPort::open(const char* path)
         if (count > 0) {
             m_startTime = m_doc.begin()->timestamp();
             m_endTime = m_doc.iteratorAt(count - 1)->timestamp();
-            // The jumps the replay passes over without a pause are no part of the duration.
+            // The steps the replay passes over without a pause are no part of the duration:
+            // the jumps, and the step from runs before the log's first time (which stand at
+            // 0) to that time, however far from 0 it lies.
             std::uint64_t skipped = 0;
             QuorKitLib::EBLTimeStamp previous {};
             for (auto it = m_doc.begin(); it != m_doc.end(); ++it) {
                 const QuorKitLib::EBLTimeStamp stamp = it->timeStamp();
-                if (it.index() > 0 && isRecordedTimeJump(previous, stamp)) {
+                const bool firstTime = !previous.valid && stamp.valid && stamp.time > previous.time;
+                if (it.index() > 0 && (isRecordedTimeJump(previous, stamp) || firstTime)) {
                     skipped += stamp.time - previous.time;
                     m_jumps.emplace_back(it.index(), skipped);
                 }

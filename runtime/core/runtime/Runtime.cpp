@@ -127,6 +127,18 @@ int Runtime::stopDataLog()
     return m_connection != nullptr ? m_connection->stopLogs() : 0;
 }
 
+int Runtime::setDataLogBudget(std::uint64_t bytes)
+{
+    if (m_connection != nullptr)
+        m_connection->setLogBudget(bytes);
+    return 0;
+}
+
+bool Runtime::isDataLogBudgetSpent()
+{
+    return m_connection != nullptr && m_connection->isLogBudgetSpent();
+}
+
 bool Runtime::isLiveDevice()
 {
     return m_connection != nullptr && m_connection->isLiveDevice();

@@ -43,6 +43,8 @@ public:
 
     int startDataLog(const char* prefix, int addTimestamp) override;
     int stopDataLog() override;
+    int setDataLogBudget(std::uint64_t bytes) override;
+    bool isDataLogBudgetSpent() override;
 
     bool isLiveDevice() override;
     std::shared_ptr<EndPoint> connectIpDevice(std::string address, int port) override;

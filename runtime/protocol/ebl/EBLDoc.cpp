@@ -1,7 +1,7 @@
 #include "runtime/protocol/ebl/EBLDoc.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "model/firmware/files/MemFile.h"
+#include "model/firmware/files/FilePieces.h"
 #include "runtime/protocol/ebl/EBLDocParser.h"
 
 #include <algorithm>
@@ -20,12 +20,45 @@ EBLDoc::iterator& EBLDoc::iterator::operator++()
     return *this;
 }
 
+namespace {
+// Large enough that reading the file costs few calls, small beside any log worth the name.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
+}
+
+template <typename FeedAll> void EBLDoc::loadInTwoPasses(FeedAll&& feedAll)
+{
+    m_counting = true;
+    m_count = {};
+    {
+        EBLDocParser parser(*this);
+        feedAll(parser);
+        parser.finish();
+    }
+    const LoadCount counted = m_count;
+    m_counting = false;
+    m_count = {};
+    // Room of exactly the size needed: growing by doubling would hold up to three times it.
+    m_bytes.reserve(counted.bytes);
+    m_offsets.reserve(counted.runs + 1);
+    m_stamps.reserve(counted.records);
+    EBLDocParser parser(*this);
+    feedAll(parser);
+    parser.finish();
+}
+
 int EBLDoc::load(const std::string& path)
 {
     clear();
-    MemFile file;
-    file.read(path, kMaxFileSize);
-    return loadBytes(file.data(), file.size());
+    FilePieces file;
+    file.open(path, kMaxFileSize);
+    try {
+        loadInTwoPasses(
+            [&file](EBLDocParser& parser) { file.readAll(kPieceBytes, [&parser](const std::uint8_t* data, std::size_t n) { parser.feed(data, n); }); });
+    } catch (...) {
+        clear();
+        throw;
+    }
+    return 0;
 }
 
 int EBLDoc::loadBytes(const std::uint8_t* data, std::size_t length)
@@ -33,8 +66,10 @@ int EBLDoc::loadBytes(const std::uint8_t* data, std::size_t length)
     clear();
     if (length >= kMaxFileSize)
         return QVN_ERR_FILE_TOO_BIG;
-    EBLDocParser parser(data, length, *this);
-    return parser.parse();
+    if (data == nullptr)
+        return 0;
+    loadInTwoPasses([&](EBLDocParser& parser) { parser.feed(data, length); });
+    return 0;
 }
 
 void EBLDoc::clear()
@@ -42,6 +77,8 @@ void EBLDoc::clear()
     m_bytes = {};
     m_offsets = {};
     m_stamps = {};
+    m_counting = false;
+    m_count = {};
 }
 
 EBLRun EBLDoc::runAt(std::uint64_t index) const
@@ -52,51 +89,59 @@ EBLRun EBLDoc::runAt(std::uint64_t index) const
     return EBLRun(stampOf(index), m_bytes.data() + from, m_offsets[index + 1] - from);
 }
 
+EBLTimeStamp EBLDoc::stampIn(const StampRecord& record, std::uint64_t index)
+{
+    EBLTimeStamp stamp;
+    stamp.time = record.time;
+    stamp.valid = record.valid();
+    stamp.monotonic = record.monotonic();
+    stamp.sequence = static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(0xFFFF, record.firstSequence + (index - record.firstRun())));
+    return stamp;
+}
+
 EBLTimeStamp EBLDoc::stampOf(std::uint64_t index) const
 {
     // The last record that starts at or before the run.
     const auto after = std::upper_bound(m_stamps.begin(), m_stamps.end(), index,
-        [](std::uint64_t run, const StampRecord& record) { return run < record.firstRun; });
-    const StampRecord& record = *(after - 1);
-    EBLTimeStamp stamp;
-    stamp.time = record.time;
-    stamp.valid = record.valid;
-    stamp.monotonic = record.monotonic;
-    stamp.sequence
-        = static_cast<std::uint16_t>(std::min<std::uint64_t>(0xFFFF, record.firstSequence + (index - record.firstRun)));
-    return stamp;
+        [](std::uint64_t run, const StampRecord& record) { return run < record.firstRun(); });
+    return stampIn(*(after - 1), index);
 }
 
-void EBLDoc::reserve(std::size_t fileBytes)
-{
-    // The runs' bytes are never more than the file's.
-    m_bytes.reserve(fileBytes);
-}
-
-void EBLDoc::appendRun(const EBLTimeStamp& stamp, const std::uint8_t* data, std::size_t length)
+void EBLDoc::appendRunBytes(const std::uint8_t* data, std::size_t length)
 {
     if (length == 0 || data == nullptr)
         return;
-    const std::uint64_t index = runCount();
-    const bool sameStretch = !m_stamps.empty() && m_stamps.back().time == stamp.time
-        && m_stamps.back().valid == stamp.valid && m_stamps.back().monotonic == stamp.monotonic
-        && stampOf(index).sequence == stamp.sequence;
-    if (!sameStretch)
-        m_stamps.push_back(
-            { stamp.time, static_cast<std::uint32_t>(index), stamp.sequence, stamp.valid, stamp.monotonic });
-    if (m_offsets.empty())
-        m_offsets.push_back(0);
-    m_bytes.insert(m_bytes.end(), data, data + length);
-    m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+    m_count.pending += length;
+    if (!m_counting)
+        m_bytes.insert(m_bytes.end(), data, data + length);
 }
 
-void EBLDoc::finishLoad()
+void EBLDoc::endRun(const EBLTimeStamp& stamp)
 {
-    // Spare room is given back only where it is worth a copy.
-    if (m_bytes.capacity() > 2 * m_bytes.size() + 4096)
-        m_bytes.shrink_to_fit();
-    m_offsets.shrink_to_fit();
-    m_stamps.shrink_to_fit();
+    if (m_count.pending == 0)
+        return;
+    const std::uint64_t index = m_count.runs;
+    const StampRecord& last = m_count.lastRecord;
+    const bool sameStretch = m_count.haveRecord && last.time == stamp.time && last.valid() == stamp.valid
+        && last.monotonic() == stamp.monotonic && stampIn(last, index).sequence == stamp.sequence;
+    if (!sameStretch) {
+        const std::uint32_t flags
+            = (stamp.valid ? StampRecord::kValid : 0u) | (stamp.monotonic ? StampRecord::kMonotonic : 0u);
+        m_count.lastRecord = { stamp.time, static_cast<std::uint32_t>(index) | flags, stamp.sequence };
+        m_count.haveRecord = true;
+        ++m_count.records;
+        if (!m_counting)
+            m_stamps.push_back(m_count.lastRecord);
+    }
+    m_count.bytes += m_count.pending;
+    m_count.pending = 0;
+    ++m_count.runs;
+    if (m_counting)
+        return;
+    if (m_offsets.empty())
+        m_offsets.push_back(0);
+    m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
 }
 
 std::size_t EBLDoc::memoryUsed() const

@@ -13,9 +13,11 @@ namespace QuorKitLib {
 // Loaded on one thread; read from another only after the load has returned.
 //
 // The runs are kept compactly, whatever the file's content: their bytes one after the other in
-// one buffer, a 4-byte offset per run, and one time record per stretch of runs under the same
-// time. Memory stays within about three times the file's size (the file itself is let go once
-// read), and files of kMaxFileSize bytes or more are refused.
+// one buffer, a 4-byte offset per run, and one 14-byte time record per stretch of runs under the
+// same time. The file is read twice in pieces, never held whole: the first pass counts what the
+// document will hold, the second fills room of exactly that size. The densest files (a time
+// element and one byte per run, 14 bytes) so take at most 1.36 bytes per byte of file, and
+// files of kMaxFileSize bytes or more are refused.
 class EBLDoc {
 public:
     class iterator {
@@ -66,8 +68,8 @@ public:
     EBLDoc& operator=(const EBLDoc&) = delete;
 
     // Clears the document and reads the log. 0; file errors throw CommonLib::QuorErr (see
-    // MemFile::read; QVN_ERR_FILE_TOO_BIG at kMaxFileSize bytes or more) and leave the
-    // document empty. The content never makes it fail.
+    // FilePieces; QVN_ERR_FILE_TOO_BIG at kMaxFileSize bytes or more) and leave the document
+    // empty. The content never makes it fail.
     int load(const std::string& path);
     // Parses bytes already in memory, as load does after reading the file.
     // QVN_ERR_FILE_TOO_BIG, leaving the document empty, for kMaxFileSize bytes or more.
@@ -82,11 +84,10 @@ public:
     // The null run past the end.
     EBLRun runAt(std::uint64_t index) const;
 
-    // For the parser: room for a file of that many bytes, then the runs in file order (an
-    // empty run adds nothing), then finishLoad.
-    void reserve(std::size_t fileBytes);
-    void appendRun(const EBLTimeStamp& stamp, const std::uint8_t* data, std::size_t length);
-    void finishLoad();
+    // For the parser, run by run in file order: the run's bytes in as many pieces as they come,
+    // then endRun with its time stamp (a run without bytes adds nothing).
+    void appendRunBytes(const std::uint8_t* data, std::size_t length);
+    void endRun(const EBLTimeStamp& stamp);
 
     // Bytes held for the runs, spare capacity included.
     std::size_t memoryUsed() const;
@@ -95,23 +96,51 @@ public:
     virtual int removeListener(void* listener);
 
 private:
-    // The time of the runs from firstRun on, up to the next record's; their sequence numbers
-    // count on from firstSequence.
+    // The time of the runs from their first on, up to the next record's; their sequence numbers
+    // count on from firstSequence. Packed to 14 bytes: the time stamp's two flags ride in the
+    // top bits of the first run's index (a run takes at least a byte of a file below 2^30).
+#pragma pack(push, 2)
     struct StampRecord {
+        static constexpr std::uint32_t kValid = 1u << 31;
+        static constexpr std::uint32_t kMonotonic = 1u << 30;
+        static constexpr std::uint32_t kRunMask = kMonotonic - 1;
+
         std::uint64_t time;
-        std::uint32_t firstRun;
+        std::uint32_t firstRunAndFlags;
         std::uint16_t firstSequence;
-        bool valid;
-        bool monotonic;
+
+        std::uint32_t firstRun() const { return firstRunAndFlags & kRunMask; }
+        bool valid() const { return (firstRunAndFlags & kValid) != 0; }
+        bool monotonic() const { return (firstRunAndFlags & kMonotonic) != 0; }
     };
+#pragma pack(pop)
+    static_assert(sizeof(StampRecord) == 14);
+    static_assert(kMaxFileSize <= StampRecord::kRunMask);
+
+    // What a pass over the file has seen so far; the counting pass keeps nothing else.
+    struct LoadCount {
+        std::uint64_t bytes = 0;
+        std::uint64_t runs = 0;
+        std::uint64_t records = 0;
+        // Bytes of the run not ended yet.
+        std::uint64_t pending = 0;
+        bool haveRecord = false;
+        StampRecord lastRecord {};
+    };
+
+    // Runs the parser over the log twice: feedAll(parser) hands it the whole log each time.
+    template <typename FeedAll> void loadInTwoPasses(FeedAll&& feedAll);
 
     std::uint64_t runCount() const { return m_offsets.empty() ? 0 : m_offsets.size() - 1; }
     EBLTimeStamp stampOf(std::uint64_t index) const;
+    static EBLTimeStamp stampIn(const StampRecord& record, std::uint64_t index);
 
     std::vector<std::uint8_t> m_bytes;
     // Where each run starts in m_bytes, then where the last one ends.
     std::vector<std::uint32_t> m_offsets;
     std::vector<StampRecord> m_stamps;
+    bool m_counting = false;
+    LoadCount m_count;
     std::list<void*> m_listeners;
 };
 

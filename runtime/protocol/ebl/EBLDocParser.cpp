@@ -1,6 +1,5 @@
 #include "runtime/protocol/ebl/EBLDocParser.h"
 
-#include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLDoc.h"
 #include "runtime/protocol/ebl/EblFormat.h"
 
@@ -8,24 +7,19 @@
 
 namespace QuorKitLib {
 
-namespace {
-constexpr std::size_t kRunReserve = 40000;
+EBLDocParser::EBLDocParser(EBLDoc& doc)
+    : m_doc(doc)
+{
+    m_stamp.reset();
 }
 
-EBLDocParser::EBLDocParser(const std::uint8_t* data, std::size_t length, EBLDoc& doc)
-    : m_data(data)
-    , m_length(data ? length : 0)
-    , m_doc(doc)
+void EBLDocParser::endRun()
 {
-}
-
-void EBLDocParser::emitRun()
-{
-    if (m_run.empty())
+    if (!m_runStarted)
         return;
     m_stamp.bump();
-    m_doc.appendRun(m_stamp, m_run.data(), m_run.size());
-    m_run.clear();
+    m_doc.endRun(m_stamp);
+    m_runStarted = false;
 }
 
 void EBLDocParser::onElementEnded(const std::vector<std::uint8_t>& element)
@@ -38,48 +32,49 @@ void EBLDocParser::onElementEnded(const std::vector<std::uint8_t>& element)
     m_stamp.setTime(time, true);
 }
 
-int EBLDocParser::parse()
+void EBLDocParser::feed(const std::uint8_t* data, std::size_t length)
 {
-    m_stamp.reset();
-    m_run.clear();
-    m_run.reserve(kRunReserve);
-    m_doc.reserve(m_length);
-    EBL_Deserialise reader;
-    m_position = 0;
-    while (m_position < m_length) {
+    if (data == nullptr)
+        return;
+    std::size_t position = 0;
+    while (position < length) {
         // Between elements with no escape pending every byte up to the next escape is traffic:
         // take the stretch in one copy instead of byte by byte.
-        if (!reader.escapePending() && !reader.inElement()) {
-            const std::uint8_t* from = m_data + m_position;
-            const std::size_t left = m_length - m_position;
-            const void* escape = std::memchr(from, QCCompLib::kEblEscape, left);
-            const std::size_t stretch = escape ? static_cast<const std::uint8_t*>(escape) - from : left;
-            m_run.insert(m_run.end(), from, from + stretch);
-            m_position += stretch;
-            if (m_position >= m_length)
+        if (!m_reader.escapePending() && !m_reader.inElement()) {
+            const std::uint8_t* from = data + position;
+            const void* escape = std::memchr(from, QCCompLib::kEblEscape, length - position);
+            const std::size_t stretch
+                = escape ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(escape) - from) : length - position;
+            if (stretch > 0) {
+                m_doc.appendRunBytes(from, stretch);
+                m_runStarted = true;
+            }
+            position += stretch;
+            if (position >= length)
                 break;
         }
-        const std::uint8_t byte = m_data[m_position++];
-        switch (reader.feed(byte)) {
+        const std::uint8_t byte = data[position++];
+        switch (m_reader.feed(byte)) {
         case BDT_Deserialise::DataByte:
         case BDT_Deserialise::EscapedEscape:
-            m_run.push_back(byte);
+            m_doc.appendRunBytes(&byte, 1);
+            m_runStarted = true;
             break;
         case BDT_Deserialise::ElementStarted:
-            emitRun();
+            endRun();
             break;
         case BDT_Deserialise::ElementEnded:
-            onElementEnded(reader.elementBuffer());
+            onElementEnded(m_reader.elementBuffer());
             break;
         default:
             break;
         }
     }
-    emitRun();
-    m_run.clear();
-    m_run.shrink_to_fit();
-    m_doc.finishLoad();
-    return 0;
+}
+
+void EBLDocParser::finish()
+{
+    endRun();
 }
 
 } // namespace QuorKitLib

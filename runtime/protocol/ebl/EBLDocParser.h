@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/protocol/ebl/BDT_Deserialise.h"
 #include "runtime/protocol/ebl/EBLTimeStamp.h"
 
 #include <cstddef>
@@ -9,28 +10,29 @@ namespace QuorKitLib {
 
 class EBLDoc;
 
-// Turns the bytes of an .ebl log into the document's elements: each run of traffic between two
-// elements of the log becomes one element carrying the last time accepted before it. Any byte
-// sequence gives a document.
+// Turns the bytes of an .ebl log into the document's runs: each run of traffic between two
+// elements of the log becomes one run carrying the last time accepted before it. The log comes
+// in pieces, cut anywhere; any byte sequence gives a document. A run's bytes go straight into
+// the document as they come, so the parser holds no more than an element.
 class EBLDocParser {
 public:
-    EBLDocParser(const std::uint8_t* data, std::size_t length, EBLDoc& doc);
+    explicit EBLDocParser(EBLDoc& doc);
     virtual ~EBLDocParser() = default;
 
-    // Always 0.
-    int parse();
+    // The next piece of the log.
+    void feed(const std::uint8_t* data, std::size_t length);
+    // The end of the log: ends the last run.
+    void finish();
 
 private:
-    void emitRun();
+    void endRun();
     void onElementEnded(const std::vector<std::uint8_t>& element);
 
-    const std::uint8_t* m_data;
-    std::size_t m_length;
     EBLDoc& m_doc;
     EBLTimeStamp m_stamp;
-    std::size_t m_position = 0;
-    // A run of traffic is kept whole, however long.
-    std::vector<std::uint8_t> m_run;
+    EBL_Deserialise m_reader;
+    // Whether the run being read has any bytes yet.
+    bool m_runStarted = false;
 };
 
 } // namespace QuorKitLib

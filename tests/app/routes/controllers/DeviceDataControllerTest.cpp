@@ -179,6 +179,52 @@ TEST_F(DeviceDataLive, ActivatingTwiceKeepsOneRegistrationAndOnePump)
     EXPECT_EQ(controller->container()->historyCount(), 1u);
 }
 
+TEST_F(DeviceDataLive, AFloodOfNewStreamsKeepsTheRowsAtTheirLimitAndCountsTheEvicted)
+{
+    // Every frame a stream of its own: an addressed proprietary PGN from 36 sources to each of
+    // 256 destinations, 1024 streams more than the table keeps rows for.
+    constexpr std::size_t kRowLimit = MessageContainer::defaultRowLimit;
+    std::vector<GatewaySimulator::N2kMessage> flood;
+    for (unsigned source = 0; flood.size() < kRowLimit + 1024; ++source)
+        for (unsigned destination = 0; destination < 256; ++destination)
+            flood.push_back({ 61184, 6, static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(destination),
+                GatewaySimulator::Bytes { 0x99, 0x01, static_cast<std::uint8_t>(source),
+                    static_cast<std::uint8_t>(destination), 0, 0, 0, 0 } });
+    openPort();
+    ASSERT_TRUE(trafficShown());
+    const std::uint64_t evictedBefore = controller->container()->evictedCount();
+    gateway->streamN2k(flood);
+
+    // The last stream sent has its row once the flood is taken in.
+    const auto table = controller->container();
+    // A row the pump changed under the read may come back empty.
+    const auto number = [&](std::size_t row, const char* column) {
+        const std::string text = table->cellText(row, column);
+        return text.empty() ? ~0ul : std::stoul(text);
+    };
+    const auto lastShown = [&] {
+        for (std::size_t row = 0; row < table->rowCount(); ++row)
+            if (number(row, "PGN") == 61184 && number(row, "Src") == flood.back().source
+                && number(row, "Dest") == flood.back().destination)
+                return true;
+        return false;
+    };
+    // The gateway's own messages and the recording's streams came first: at least the flood's
+    // surplus gives up rows, and the table never holds more than its limit.
+    std::size_t mostRows = 0;
+    const bool takenIn = waitUntil(
+        [&] {
+            mostRows = std::max(mostRows, table->rowCount());
+            return table->evictedCount() - evictedBefore >= 1024 && lastShown();
+        },
+        20000);
+    ASSERT_TRUE(takenIn) << table->evictedCount() - evictedBefore << " evicted, " << mostRows << " rows at most";
+    EXPECT_EQ(table->rowCount(), kRowLimit);
+    EXPECT_LE(mostRows, kRowLimit);
+    EXPECT_LE(table->historyCount(), 10000u);
+    EXPECT_EQ(table->droppedCount(), 0u);
+}
+
 } // namespace
 
 } // namespace device_data_controller_test_cases

@@ -100,6 +100,24 @@ TEST_F(FileAppSettingsTest, OnlyTheExactTextTrueTurnsAFlagOn)
     }
 }
 
+TEST_F(FileAppSettingsTest, LogSessionBudgetIsAWholeNumberOfMebibytesOrTheDefault)
+{
+    EXPECT_EQ(settings.getLogSessionBudgetMiB(), IAppSettings::kDefaultLogSessionBudgetMiB);
+    ASSERT_EQ(settings.setLogSessionBudgetMiB(512), QVN_SUCCESS);
+    EXPECT_EQ(stored("log_session_budget_mib"), "512");
+    EXPECT_EQ(FileAppSettings(file).getLogSessionBudgetMiB(), 512u);
+
+    // Hand-edited texts: no limit only when it says 0; anything else unreadable keeps a limit.
+    const std::pair<const char*, std::uint64_t> cases[] = { { "0", 0 }, { "20", 20 }, { "-1", 4096 },
+        { " 20", 4096 }, { "20MB", 4096 }, { "", 4096 }, { "99999999999999999999", 4096 } };
+    int n = 0;
+    for (const auto& [text, expected] : cases) {
+        const std::string path = user.path("budget" + std::to_string(++n) + ".json");
+        std::ofstream(path) << std::string(R"({"app_settings": {"log_session_budget_mib": ")") + text + R"("}})";
+        EXPECT_EQ(FileAppSettings(path).getLogSessionBudgetMiB(), expected) << text;
+    }
+}
+
 TEST_F(FileAppSettingsTest, SwitchesAreReadFromAHandEditedFile)
 {
     storeByHand(R"({"app_settings": {"enable_KTR-1-TBMV1": "true", "enable_KTR-1-PZ1": "false",

@@ -1,5 +1,6 @@
 #include "app/shell/frame/MainFrame.h"
 
+#include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
@@ -15,9 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
 #include <wx/aui/framemanager.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <stdexcept>
@@ -38,9 +43,13 @@ public:
     {
         if (failing)
             throw std::runtime_error("the port is gone");
-        result = R"({"PC_RECEIVE_LOAD_VALUE":"5","LOCAL_TIMEOUT_VALUE":"50","REMOTE_TIMEOUT_VALUE":"1500"})";
+        if (!m_parameters.empty() && m_parameters[0] == "log_status")
+            result = logBudgetSpent ? R"({"LOG_BUDGET_SPENT":"true"})" : R"({"LOG_BUDGET_SPENT":"false"})";
+        else
+            result = R"({"PC_RECEIVE_LOAD_VALUE":"5","LOCAL_TIMEOUT_VALUE":"50","REMOTE_TIMEOUT_VALUE":"1500"})";
     }
     std::atomic<bool> failing { true };
+    std::atomic<bool> logBudgetSpent { false };
 };
 
 // The program's controllers, with AppData replaced and the named ones left out.
@@ -211,6 +220,26 @@ TEST_F(MainFrameTest, AnAdapterNobodyHasStartsNoDiscovery)
     EXPECT_FALSE(frame->startIpDiscovery("no such adapter"));
 }
 
+TEST_F(MainFrameTest, ListsKeepTheirColumnsInTheSettingsFileTheProgramWasStartedWith)
+{
+    openFrame();
+    GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+    ASSERT_GT(list.GetNumberCols(), 1);
+    list.SetColSize(1, 173);
+    wxGridSizeEvent resized(list.GetId(), wxEVT_GRID_COL_SIZE, &list, 1);
+    list.GetEventHandler()->ProcessEvent(resized);
+
+    boost::property_tree::ptree stored;
+    boost::property_tree::read_json(settingsFile, stored);
+    const auto columns = stored.get_child_optional(
+        boost::property_tree::ptree::path_type("list_views|Grid Log-Output|Default|columns", '|'));
+    ASSERT_TRUE(columns) << "the columns went to another file";
+    std::vector<int> widths;
+    for (const auto& [key, column] : *columns)
+        widths.push_back(column.get<int>("width"));
+    EXPECT_NE(std::find(widths.begin(), widths.end(), 173), widths.end());
+}
+
 TEST_F(MainFrameTest, ClosingLeavesTheControllersAndKeepsTheLayout)
 {
     openFrame();
@@ -264,6 +293,30 @@ TEST_F(ShapedFrameTest, APollThatKeepsFailingIsReportedOnceUntilItSucceeds)
     frame->pollStatus();
     frame->pollStatus();
     EXPECT_EQ(pollBoxes(), 2);
+}
+
+TEST_F(ShapedFrameTest, ALogSessionThatSpentItsBudgetIsShownAsStopped)
+{
+    openFrame();
+    shaped->appData->failing = false;
+    frame->SetStatusText(Shell::kLoggingText, Shell::STATUS_LOGGING);
+    frame->pollStatus();
+    EXPECT_EQ(frame->statusText(Shell::STATUS_LOGGING), "Logging");
+
+    shaped->appData->logBudgetSpent = true;
+    frame->pollStatus();
+    EXPECT_EQ(frame->statusText(Shell::STATUS_LOGGING), "Logging stopped: size limit");
+    // The whole text shows in its field, inside the field's frame and padding.
+    wxRect field;
+    ASSERT_TRUE(frame->GetStatusBar()->GetFieldRect(Shell::STATUS_LOGGING, field));
+    EXPECT_GE(field.width, frame->GetStatusBar()->GetTextExtent(Shell::kLoggingStoppedText).GetWidth() + 24);
+    GuiTest::pumpFor(100);
+    GuiTest::saveScreenshot(*frame, "main_frame_log_budget_spent");
+
+    // A new session logs again.
+    shaped->appData->logBudgetSpent = false;
+    frame->pollStatus();
+    EXPECT_EQ(frame->statusText(Shell::STATUS_LOGGING), "Logging");
 }
 
 TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)

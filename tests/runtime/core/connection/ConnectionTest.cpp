@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace connection_test_cases {
 
@@ -193,6 +195,43 @@ TEST(ConnectionLogs, NamesThePairAfterPrefixAndMedium)
         QVN_ERR_EBL_NAME_TOO_LONG);
     EXPECT_FALSE(refused.isLogging());
     EXPECT_FALSE(refused.receiveLogFile()->isOpen());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ConnectionLogs, SessionStopsAtItsBudgetAndTheNextSessionStartsAfresh)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("quor-connection-budget-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string prefix = (folder / "trip").string();
+    constexpr std::uint64_t kBudget = 512 * 1024;
+    TestConnection connection;
+    connection.setLogBudget(kBudget);
+    ASSERT_EQ(connection.startLogs(prefix, false), 0);
+    const std::vector<std::uint8_t> chunk(8192, 0x41);
+    // Both directions count against one budget.
+    for (int i = 0; i < 4096 && !connection.isLogBudgetSpent(); ++i) {
+        connection.receiveLog()->writeBytes(chunk.data(), chunk.size());
+        connection.transmitLog()->writeBytes(chunk.data(), chunk.size());
+        while (connection.receiveLogFile()->isOpen()
+            && connection.receiveLogFile()->bytesAccepted() > connection.receiveLogFile()->bytesWritten() + 64 * 1024)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(connection.isLogBudgetSpent());
+    EXPECT_TRUE(connection.isLogging()) << "logging stays chosen; the session has ended";
+    connection.transmitLog()->writeBytes(chunk.data(), chunk.size());
+    const auto rx = std::filesystem::file_size(prefix + "_Serial.rx.ebl");
+    const auto tx = std::filesystem::file_size(prefix + "_Serial.tx.ebl");
+    EXPECT_LE(rx + tx, kBudget + 4 * EblFile::kBufferCapacity);
+    EXPECT_GT(rx, 0u);
+    EXPECT_GT(tx, 0u);
+
+    connection.stopLogs();
+    EXPECT_FALSE(connection.isLogBudgetSpent());
+    ASSERT_EQ(connection.startLogs(prefix + "-next", false), 0);
+    connection.receiveLog()->writeBytes(chunk.data(), chunk.size());
+    EXPECT_FALSE(connection.isLogBudgetSpent());
+    EXPECT_TRUE(connection.receiveLogFile()->isOpen());
+    connection.stopLogs();
     std::filesystem::remove_all(folder);
 }
 

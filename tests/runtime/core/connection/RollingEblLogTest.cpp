@@ -83,4 +83,81 @@ TEST_F(RollingEblLogTest, FloodGoesOnInNewFilesThatReplayAndNoneIsOverwritten)
     EXPECT_TRUE(replayed == sent) << "lost or overwritten: " << sent.size() - replayed.size() << " bytes";
 }
 
+TEST_F(RollingEblLogTest, SessionBudgetEndsBothLogsAndKeepsEveryPart)
+{
+    // Both directions flood; the session may write 1 MiB in parts of 64 KiB. What is in memory
+    // when the budget is found spent still reaches the disk: at most both buffers of each log.
+    constexpr std::uint64_t kPart = 64 * 1024;
+    constexpr std::uint64_t kBudget = 1024 * 1024;
+    const auto budget = std::make_shared<LogSessionBudget>(kBudget);
+    RollingEblLog rx("EblRxTest", "rx", kPart);
+    RollingEblLog tx("EblTxTest", "tx", kPart);
+    const std::string stem = (folder / "flood_Serial").string();
+    rx.setBudget(budget, 0);
+    tx.setBudget(budget, 1);
+    ASSERT_EQ(rx.open(stem, stem), 0);
+    ASSERT_EQ(tx.open(stem, stem), 0);
+
+    const Bytes chunk(4096, 0x55);
+    std::uint64_t offered = 0;
+    for (int i = 0; i < 512; ++i) { // 4 MiB offered
+        for (RollingEblLog* log : { &rx, &tx }) {
+            log->writeBytes(chunk.data(), chunk.size());
+            offered += chunk.size();
+            for (int wait = 0; wait < 1000 && log->file().bytesAccepted() > log->file().bytesWritten() + 32 * 1024;
+                 ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_TRUE(budget->spent());
+    EXPECT_TRUE(rx.stoppedByBudget());
+    EXPECT_TRUE(tx.stoppedByBudget());
+    EXPECT_EQ(rx.currentPath(), "");
+    EXPECT_EQ(tx.currentPath(), "");
+
+    // Later writes go nowhere.
+    const auto before = logs();
+    std::uint64_t onDisk = 0;
+    for (const auto& file : before)
+        onDisk += std::filesystem::file_size(file);
+    rx.writeBytes(chunk.data(), chunk.size());
+    tx.writeBlock(chunk.data(), chunk.size());
+    rx.close();
+    tx.close();
+    std::uint64_t after = 0;
+    for (const auto& file : logs())
+        after += std::filesystem::file_size(file);
+    EXPECT_EQ(logs(), before);
+    EXPECT_EQ(after, onDisk);
+
+    EXPECT_GE(onDisk, kBudget);
+    EXPECT_LE(onDisk, kBudget + 4 * EblFile::kBufferCapacity);
+    EXPECT_LT(onDisk, offered / 2);
+    // Every part is still there, first ones included, and replays.
+    ASSERT_GE(before.size(), 4u);
+    EXPECT_TRUE(std::filesystem::exists(stem + ".rx.ebl"));
+    EXPECT_TRUE(std::filesystem::exists(stem + ".tx.ebl"));
+    for (const auto& file : before) {
+        QuorKitLib::EBLDoc doc;
+        EXPECT_EQ(doc.load(file.string()), 0) << file;
+        EXPECT_GT(doc.size(), 0u) << file;
+    }
+
+    // Without a budget the logs roll on, as before.
+    const auto none = std::make_shared<LogSessionBudget>(0);
+    RollingEblLog unlimited("EblRxTest", "rx", kPart);
+    unlimited.setBudget(none, 0);
+    ASSERT_EQ(unlimited.open(stem + "_free", stem + "_free"), 0);
+    for (int i = 0; i < 512; ++i) {
+        unlimited.writeBytes(chunk.data(), chunk.size());
+        for (int wait = 0; wait < 1000 && unlimited.file().bytesAccepted() > unlimited.file().bytesWritten() + 32 * 1024;
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(none->spent());
+    EXPECT_FALSE(unlimited.stoppedByBudget());
+    EXPECT_NE(unlimited.currentPath(), "");
+    unlimited.close();
+}
+
 } // namespace rolling_ebl_log_test_cases

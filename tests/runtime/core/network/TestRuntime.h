@@ -100,6 +100,8 @@ public:
 
     // Traffic interfaces: NMEA 2000 through the local protocol, the others refused.
     int startDataLog(const char*, int) override { return 0; }
+    int setDataLogBudget(std::uint64_t) override { return 0; }
+    bool isDataLogBudgetSpent() override { return false; }
     int stopDataLog() override { return 0; }
     int addObserver(QCCompLib::INMEA2kObserver_s* observer) override;
     int removeObserver(QCCompLib::INMEA2kObserver_s* observer) override;

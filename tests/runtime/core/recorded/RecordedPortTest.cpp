@@ -217,6 +217,29 @@ TEST_F(RecordedPortTest, JumpInTimeBeyondAnHourIsReportedAndSkipped)
     EXPECT_EQ(port.status().duration, 7u);
 }
 
+TEST_F(RecordedPortTest, TrafficBeforeTheFirstTimeAddsNothingToDurationOrPosition)
+{
+    // Runs before the log's first time element stand at time 0; here that first time lies at
+    // 2^63 and a jump comes later. Only the 2 + 3 seconds the replay waits out count.
+    const std::uint64_t first = 1ull << 63;
+    const std::uint64_t far = first + 2 * kSecond + 49 * 24 * kHour;
+    ASSERT_EQ(port.open(log(kA + timeElement(first) + kB + timeElement(first + 2 * kSecond) + kC + timeElement(far)
+                            + kA + timeElement(far + 3 * kSecond) + kB)
+                            .c_str()),
+        0);
+    EXPECT_EQ(port.status().duration, 5u);
+
+    port.setSpeed(kFullSpeed);
+    ASSERT_EQ(port.start(), 0);
+    ASSERT_TRUE(listener->waitForEnd());
+    const ReplayStatus end = port.status();
+    EXPECT_EQ(end.skippedTimeJumps, 1u);
+    EXPECT_EQ(end.duration, 5u);
+    EXPECT_EQ(end.position, 5u);
+    for (const ReplayStatus& status : listener->statuses.get())
+        EXPECT_LE(status.position, 5u) << "element " << status.elementIndex;
+}
+
 TEST_F(RecordedPortTest, StopsBeforeAnyStartAndDestructionDuringAPauseReturn)
 {
     EXPECT_EQ(port.stop(), 0);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,92 @@ TEST(EblDocMemory, TinyRunsTakeAFewBytesEachAndTooBigIsRefused)
     EXPECT_EQ(doc.size(), 0u);
 }
 
+// Whether this process's peak resident memory can be measured: the peak is reset before a load
+// and read after it (Linux 4.0 and later).
+bool resetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return static_cast<bool>(clear);
+}
+
+std::uint64_t statusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+TEST(EblDocMemory, FileOfTinyTimedRunsLoadsWithinOneAndAHalfTimesItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the reader's memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's shadow and quarantine are no part of the reader's memory";
+#endif
+#endif
+    // The log that costs most per byte of file: a time element before every traffic byte. A
+    // reader that holds the file while it builds the document, or grows its tables by doubling,
+    // takes two to three times the file at its peak.
+    Bytes timed;
+    for (std::uint64_t t = 1; timed.size() < 48u * 1024 * 1024; ++t)
+        timed = std::move(timed) + timeElement(t * 10000) + Bytes { 0x41 };
+    const auto path = tempFile("timed.ebl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(timed.data()), timed.size());
+    const double fileBytes = static_cast<double>(timed.size());
+    timed = {};
+
+    EBLDoc doc;
+    const std::uint64_t before = statusBytes("VmRSS");
+    if (!resetPeakMemory())
+        GTEST_SKIP() << "the peak resident memory cannot be reset here";
+    ASSERT_EQ(doc.load(path.string()), 0);
+    const std::uint64_t peak = statusBytes("VmHWM");
+    std::filesystem::remove(path);
+    ASSERT_GT(doc.size(), 3000000u);
+    EXPECT_LE(doc.memoryUsed(), 1.4 * fileBytes);
+    EXPECT_LE(static_cast<double>(peak - std::min(peak, before)), 1.5 * fileBytes);
+}
+
+TEST(EblDocLoad, FileReadInPiecesGivesTheRunsOfTheBytesInMemory)
+{
+    // Several pieces of the file reader long, with escapes, elements and long runs falling across
+    // the pieces' borders.
+    Bytes file;
+    for (std::uint32_t i = 0; file.size() < 3u * 1024 * 1024 + 17; ++i) {
+        Bytes run(1 + (i * 7919) % 3000);
+        for (std::size_t k = 0; k < run.size(); ++k)
+            run[k] = static_cast<std::uint8_t>(k * 13 + i);
+        const Bytes time = i % 3 == 0 ? timeElement(1000 + i / 3) : element32(5);
+        for (std::uint8_t byte : run) {
+            file.push_back(byte);
+            if (byte == 0x1B)
+                file.push_back(byte);
+        }
+        file = std::move(file) + time;
+    }
+    const auto path = tempFile("pieces.ebl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    EBLDoc fromFile;
+    ASSERT_EQ(fromFile.load(path.string()), 0);
+    std::filesystem::remove(path);
+    EBLDoc fromMemory;
+    loaded(fromMemory, file);
+
+    ASSERT_GT(fromMemory.size(), 2000u);
+    ASSERT_EQ(fromFile.size(), fromMemory.size());
+    EXPECT_EQ(payloads(fromFile), payloads(fromMemory));
+    for (std::uint32_t i = 0; i < fromFile.size(); ++i) {
+        const EBLTimeStamp a = fromFile.runAt(i).timeStamp();
+        const EBLTimeStamp b = fromMemory.runAt(i).timeStamp();
+        ASSERT_TRUE(a.time == b.time && a.sequence == b.sequence && a.valid == b.valid) << "run " << i;
+    }
+}
+
 TEST(EblDocIterators, EmptyDocumentAndOutOfRangeIndexGiveTheNullElement)
 {
     EBLDoc doc;
@@ -233,7 +320,7 @@ TEST(EblDocLoad, FileErrorsThrowAndLeaveTheDocumentEmpty)
             ADD_FAILURE() << c.path;
         } catch (const CommonLib::QuorErr& e) {
             EXPECT_EQ(e.code(), c.code) << c.path;
-            EXPECT_EQ(e.where(), "MemFile::read");
+            EXPECT_EQ(e.where(), "FilePieces::open");
         }
         EXPECT_EQ(doc.size(), 0u);
     }
