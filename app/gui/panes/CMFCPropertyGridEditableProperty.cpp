@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include <exception>
+#include <string>
 
 namespace GuiLib {
 
@@ -66,6 +67,11 @@ bool CMFCPropertyGridEditableProperty::takeOver(const std::string& text, const P
     if (m_numeric) {
         switch (judgeNumericEntry(text, m_min, m_max)) {
         case NumericEntry_e::OutOfRange:
+            // An emptied cell is taken back without a word; a number the row cannot take is
+            // told, or the user would not know why the cell shows the old value again.
+            if (!text.empty())
+                report("Value must be between " + std::to_string(m_min) + " and " + std::to_string(m_max) + ".",
+                    "Invalid Entry");
             return false;
         case NumericEntry_e::NotANumber:
             report("Value must be numeric.", "Invalid Entry");

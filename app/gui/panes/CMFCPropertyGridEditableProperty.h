@@ -35,7 +35,7 @@ public:
 
     // Judges the text an editor hands over. True when it may become the row's value: it equals
     // the current value (nothing is written), or the table took it. A refusal or a failed write
-    // is told to report, except a numeric entry that is empty or out of bounds (refused silently).
+    // is told to report, except an empty numeric entry (refused silently).
     bool takeOver(const std::string& text, const PropertyFailureReporter& report);
     // Writes text through the table; false with the table's error text when it threw.
     bool applyValue(const std::string& text, std::string& error);

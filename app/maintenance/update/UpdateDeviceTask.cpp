@@ -63,12 +63,15 @@ int UpdateDeviceTask::execute()
     try {
         if (!m_device)
             throw std::runtime_error("The selected device is no longer avaliable");
+        m_nameBefore = m_device->nameValue();
         if (!checkValue(reason)) {
             code = QVN_ERR_UPDATE_BAD_VALUE;
         } else {
             code = writeValue();
-            if (code == 0)
+            if (code == 0) {
+                tellOutcome(changedName(), 0);
                 return refreshDevice();
+            }
             reason = commandFailureText(code);
         }
     } catch (const CommonLib::QuorErr& error) {
@@ -79,7 +82,20 @@ int UpdateDeviceTask::execute()
         reason = error.what();
     }
     replyFailure(code, reason);
+    if (m_device)
+        tellOutcome(m_device->nameValue(), code);
     return code;
+}
+
+void UpdateDeviceTask::tellOutcome(std::uint64_t nameNow, int code)
+{
+    if (m_outcome)
+        m_outcome(m_nameBefore, nameNow, code);
+}
+
+std::uint64_t UpdateDeviceTask::changedName() const
+{
+    return m_device->nameValue();
 }
 
 void UpdateDeviceTask::replyFailure(int code, const std::string& reason)
@@ -259,6 +275,12 @@ int UpdateInstanceTask::refreshDevice()
     return 0;
 }
 
+std::uint64_t UpdateInstanceTask::changedName() const
+{
+    const std::uint64_t readBack = m_device->nameValue();
+    return readBack != m_nameBefore ? readBack : withInstance(m_nameBefore);
+}
+
 UpdateDeviceInstanceTask::UpdateDeviceInstanceTask(std::string value, std::string label,
     std::weak_ptr<RuntimeManager> runtimeManager, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
     ErrorReply errorReply)
@@ -283,6 +305,17 @@ UpdateDeviceSystemInstanceTask::UpdateDeviceSystemInstanceTask(std::string value
 std::vector<std::uint8_t> UpdateDeviceSystemInstanceTask::busCommand()
 {
     return update_values::systemInstanceCommand(m_instance);
+}
+
+// The NAME's device instance is its bits 32-39, its system instance bits 56-59.
+std::uint64_t UpdateDeviceInstanceTask::withInstance(std::uint64_t name) const
+{
+    return (name & ~(0xFFull << 32)) | std::uint64_t { m_instance } << 32;
+}
+
+std::uint64_t UpdateDeviceSystemInstanceTask::withInstance(std::uint64_t name) const
+{
+    return (name & ~(0x0Full << 56)) | std::uint64_t { m_instance & 0x0Fu } << 56;
 }
 
 } // namespace BLLayerLib

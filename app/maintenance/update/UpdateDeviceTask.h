@@ -31,6 +31,12 @@ class UpdateDeviceTask : public CommonLib::ITaskCommand {
 public:
     // Receives the caption and description of a failed change; may be empty.
     using ErrorReply = std::function<void(const std::string& caption, const std::string& description)>;
+    // Told how the change ended, with the NAME the device had when it was asked and the one it
+    // has now: 0 as the device took it (before the networks are asked to read it again), or the
+    // failing code.
+    using Outcome = std::function<void(std::uint64_t nameBefore, std::uint64_t nameNow, int code)>;
+
+    void setOutcome(Outcome outcome) { m_outcome = std::move(outcome); }
 
     // 0, or the failing code: the value's (QVN_ERR_UPDATE_BAD_VALUE, nothing sent), the
     // command's or request's, or that of the exception that stopped the change.
@@ -46,6 +52,8 @@ protected:
     virtual int writeValue();
     // Makes the networks see the change.
     virtual int refreshDevice() = 0;
+    // The device's NAME once the change has been taken.
+    virtual std::uint64_t changedName() const;
     // The value as the device is to take it; false with the reason when it cannot.
     virtual bool checkValue(std::string& reason) = 0;
     // The Command Group Function payload that writes the value.
@@ -62,11 +70,14 @@ protected:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
     std::string m_value;
     std::string m_label;
+    std::uint64_t m_nameBefore = 0;
 
 private:
     void replyFailure(int code, const std::string& reason);
+    void tellOutcome(std::uint64_t nameNow, int code);
 
     ErrorReply m_errorReply;
+    Outcome m_outcome;
 };
 
 // Installation description 1 or 2 (field): the gateway's set-description command (0xA143,
@@ -102,6 +113,11 @@ protected:
     int writeInstances(std::uint8_t systemInstance, std::uint8_t deviceInstance);
     int refreshDevice() override;
     bool checkValue(std::string& reason) override;
+    // The gateway's read-back NAME on the direct road; on the bus, the NAME with the instance
+    // written (the device claims its address under it).
+    std::uint64_t changedName() const override;
+    // The NAME with this task's instance put in.
+    virtual std::uint64_t withInstance(std::uint64_t name) const = 0;
 
     std::uint8_t m_instance = 0;
     unsigned m_max;
@@ -117,6 +133,7 @@ public:
 protected:
     int writeDirect() override { return writeInstances(0xFF, m_instance); }
     std::vector<std::uint8_t> busCommand() override;
+    std::uint64_t withInstance(std::uint64_t name) const override;
 };
 
 // System Instance (0-15): CAN configuration, or PGN 60928 field 8.
@@ -130,6 +147,7 @@ public:
 protected:
     int writeDirect() override { return writeInstances(m_instance, 0xFF); }
     std::vector<std::uint8_t> busCommand() override;
+    std::uint64_t withInstance(std::uint64_t name) const override;
 };
 
 } // namespace BLLayerLib

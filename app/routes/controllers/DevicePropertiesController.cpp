@@ -14,6 +14,7 @@
 #include "model/devices/NameTable.h"
 #include "model/devices/NmeaDeviceInfoMap.h"
 #include "model/devices/ProductInfoTable.h"
+#include "runtime/core/ipnet/IEthernetNetwork.h"
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/protocol/commands/N2kComplexGFCommand.h"
 
@@ -59,17 +60,28 @@ public:
             m_owner->notifyError(caption, description);
     }
 
-    // A table's refusal, already written as the error reply.
+    // A table's refusal, already written as the error reply. The pane took the typed text
+    // already: it is handed the device again.
     void errorJson(const std::string& json)
     {
         std::istringstream in(json);
         boost::property_tree::ptree reply;
         try {
             boost::property_tree::read_json(in, reply);
+            error(reply.get<std::string>("error_caption", ""), reply.get<std::string>("error_description", ""));
         } catch (const boost::property_tree::ptree_error&) {
-            return error("DevicePropertiesController", "A refused change could not be told");
+            error("DevicePropertiesController", "A refused change could not be told");
         }
-        error(reply.get<std::string>("error_caption", ""), reply.get<std::string>("error_description", ""));
+        std::lock_guard lock(m_mutex);
+        if (m_owner != nullptr)
+            m_owner->showAgain();
+    }
+
+    void outcome(std::uint64_t nameBefore, std::uint64_t nameNow, int code)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_owner != nullptr)
+            m_owner->editEnded(nameBefore, nameNow, code);
     }
 
 private:
@@ -80,16 +92,128 @@ private:
 DevicePropertiesController::DevicePropertiesController(
     std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
     : IController(runtimeManager, std::move(routeHandler))
+    , m_readBackWorker([this] { readBackIfDue(); }, "Properties Read-back")
     , m_editReplies(std::make_shared<EditReplies>(this))
 {
     const std::shared_ptr<EditReplies> replies = m_editReplies;
     m_updateTasks = std::make_shared<BLLayerLib::DeviceUpdateTasks>(
-        runtimeManager, [replies](const std::string& caption, const std::string& description) {
-            replies->error(caption, description);
+        runtimeManager,
+        [replies](const std::string& caption, const std::string& description) { replies->error(caption, description); },
+        [replies](std::uint64_t nameBefore, std::uint64_t nameNow, int code) {
+            replies->outcome(nameBefore, nameNow, code);
         });
 }
 
-DevicePropertiesController::~DevicePropertiesController() { m_editReplies->detach(); }
+DevicePropertiesController::~DevicePropertiesController()
+{
+    m_editReplies->detach();
+    stopWatchingNetworks();
+    m_readBackWorker.stop();
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> DevicePropertiesController::findDevice(
+    std::uint64_t name, const std::string& list)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        return nullptr;
+    if (list == "N2K")
+        return runtimeManager->findN2kDevice(name, false);
+    if (list == "IPV4")
+        return runtimeManager->findIpDevice(name, false);
+    return runtimeManager->findDevice(name, false);
+}
+
+void DevicePropertiesController::editEnded(std::uint64_t nameBefore, std::uint64_t nameNow, int code)
+{
+    std::lock_guard lock(m_requestLock);
+    // The user has chosen another device since: the pane is not taken from it.
+    if (m_shown.name == 0 || m_shown.name != nameBefore)
+        return;
+    if (code != 0) {
+        showAgain();
+        return;
+    }
+    // The networks have not yet been asked to read the device again: what they hold now is
+    // the reading from before the change.
+    const std::shared_ptr<QuorKitLib::NMEADeviceInfo> before = findDevice(nameNow, m_shown.list);
+    m_readBack = ReadBack { nameNow, before ? before->configStamp() : 0 };
+    watchNetworks();
+}
+
+void DevicePropertiesController::showAgain()
+{
+    std::lock_guard lock(m_requestLock);
+    CommonLib::IGridObserver* pane = getGridObserver();
+    if (m_shown.name == 0 || pane == nullptr)
+        return;
+    try {
+        if (const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = findDevice(m_shown.name, m_shown.list))
+            pane->onGridChanged(propertyGrid(device));
+    } catch (const std::exception& error) {
+        notifyError("DevicePropertiesController::showAgain()", error.what());
+    }
+}
+
+void DevicePropertiesController::onNetworkChanged()
+{
+    m_readBackWorker.request();
+}
+
+void DevicePropertiesController::readBackIfDue()
+{
+    std::lock_guard lock(m_requestLock);
+    CommonLib::IGridObserver* pane = getGridObserver();
+    if (!m_readBack || pane == nullptr)
+        return;
+    const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = findDevice(m_readBack->name, m_shown.list);
+    if (!device || device->configInfoState() != QuorKitLib::ITEM_VALID
+        || device->configStamp() == m_readBack->configStamp)
+        return;
+    m_shown.name = m_readBack->name;
+    m_readBack.reset();
+    pane->onGridChanged(propertyGrid(device));
+}
+
+// The controller hears of a network's changes from the first change a device of it took on;
+// a network made anew (the port opened again) is joined by the next one.
+void DevicePropertiesController::watchNetworks()
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        return;
+    m_readBackWorker.start();
+    try {
+        // A second registration is refused, harmlessly.
+        if (m_shown.list == "IPV4") {
+            if (QCCompLib::INetworkService* network = runtimeManager->getEthernetNetwork())
+                m_watchingIp = network->addObserver(this) == 0 || m_watchingIp;
+        } else if (QCCompLib::INetworkService* network = runtimeManager->getN2kNetwork()) {
+            m_watchingN2k = network->addObserver(this) == 0 || m_watchingN2k;
+        }
+    } catch (const std::exception& error) {
+        notifyError("DevicePropertiesController::watchNetworks()", error.what());
+    }
+    m_readBackWorker.request(); // the reading may have come already
+}
+
+void DevicePropertiesController::stopWatchingNetworks()
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        return;
+    try {
+        if (m_watchingN2k)
+            if (QCCompLib::INetworkService* network = runtimeManager->getN2kNetwork())
+                network->removeObserver(this);
+        if (m_watchingIp)
+            if (QCCompLib::INetworkService* network = runtimeManager->getEthernetNetwork())
+                network->removeObserver(this);
+    } catch (const std::exception&) {
+        // The runtimes are gone, and their observers with them.
+    }
+    m_watchingN2k = m_watchingIp = false;
+}
 
 void DevicePropertiesController::get()
 {
@@ -112,6 +236,11 @@ void DevicePropertiesController::get()
         device = runtimeManager->findDevice(id, false);
 
     CommonLib::IGridObserver* pane = getGridObserver();
+    if (!update) {
+        // A change still waiting to be read back is no longer shown once another choice is made.
+        m_shown = Shown { device ? id : 0, listName };
+        m_readBack.reset();
+    }
     try {
         if (!device)
             pane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));

@@ -164,6 +164,9 @@ void MainFrame::createDockingPanes()
     }
 
     m_propertiesPane = new GuiLib::PropertyPaneMFC(this, 378);
+    // A refused edit is a box of this window like every other one.
+    m_propertiesPane->setFailureReporter(
+        [this](const std::string& text, const std::string& caption) { m_report(caption, text); });
     addPane(m_propertiesPane, "properties", "Properties", wxAUI_DOCK_RIGHT);
     bindGrid("DeviceProperties", m_propertiesPane, m_propertiesPane);
 

@@ -141,14 +141,15 @@ TEST_F(PropertyPaneTest, NumericRowsTakeOnlyIntegersWithinTheirBounds)
     struct Entry {
         const char* text;
         bool written;
-        bool reported;
+        const char* report; // null: refused or taken without a word
     };
+    const char* const outOfBounds = "Value must be between 0 and 70.";
     const Entry entries[] = {
-        { "71", false, false },
-        { "", false, false },
-        { "4294967296", false, false }, // beyond an int: refused like any value out of bounds
-        { "abc", false, true },
-        { "70", true, false },
+        { "71", false, outOfBounds },
+        { "", false, nullptr },
+        { "4294967296", false, outOfBounds }, // beyond an int: refused like any value out of bounds
+        { "abc", false, "Value must be numeric." },
+        { "70", true, nullptr },
     };
     for (const Entry& entry : entries) {
         m_reports.clear();
@@ -159,10 +160,9 @@ TEST_F(PropertyPaneTest, NumericRowsTakeOnlyIntegersWithinTheirBounds)
         if (!entry.written) {
             EXPECT_EQ(row(1, 1)->GetValueAsString(), shown) << entry.text;
         }
-        ASSERT_EQ(m_reports.size(), entry.reported ? 1u : 0u) << entry.text;
-        if (entry.reported) {
-            EXPECT_EQ(
-                m_reports[0], std::make_pair(std::string("Value must be numeric."), std::string("Invalid Entry")));
+        ASSERT_EQ(m_reports.size(), entry.report ? 1u : 0u) << entry.text;
+        if (entry.report) {
+            EXPECT_EQ(m_reports[0], std::make_pair(std::string(entry.report), std::string("Invalid Entry")));
         }
     }
     EXPECT_EQ(m_config->writes().back().text, "70");

@@ -117,9 +117,10 @@ protected:
     // Runs a task of the property tables' factory at once, as "Toolkit Task" would.
     int runTask(const std::string& property, const std::string& value, std::uint64_t name)
     {
-        BLLayerLib::DeviceUpdateTasks tasks(runtimeManager, [&](const std::string& caption, const std::string& text) {
-            taskErrors.push_back(caption + ": " + text);
-        });
+        BLLayerLib::DeviceUpdateTasks tasks(
+            runtimeManager,
+            [&](const std::string& caption, const std::string& text) { taskErrors.push_back(caption + ": " + text); },
+            [&](std::uint64_t before, std::uint64_t now, int code) { outcomes.push_back({ before, now, code }); });
         const auto device = runtimeManager->findN2kDevice(name, false);
         std::unique_ptr<CommonLib::ITaskCommand> task;
         if (property == "System Instance")
@@ -131,9 +132,17 @@ protected:
         return task->execute();
     }
 
+    struct Outcome {
+        std::uint64_t before;
+        std::uint64_t now;
+        int code;
+        bool operator==(const Outcome&) const = default;
+    };
+
     RecordingPane pane;
     RecordingAppDataObserver replies;
     std::vector<std::string> taskErrors;
+    std::vector<Outcome> outcomes;
 };
 
 // The attached gateway takes its own BST commands.
@@ -184,6 +193,8 @@ TEST_F(DirectRoad, ValuesOutsideTheFieldAreRefusedWithoutSendingAndLongTextsAreC
     for (const char* value : { "16", "0x3" })
         EXPECT_EQ(runTask("System Instance", value, identity.canName), QVN_ERR_UPDATE_BAD_VALUE) << value;
     EXPECT_EQ(taskErrors.size(), 6u);
+    ASSERT_EQ(outcomes.size(), 6u);
+    EXPECT_EQ(outcomes.back(), (Outcome { identity.canName, identity.canName, QVN_ERR_UPDATE_BAD_VALUE }));
     EXPECT_EQ(setsOf(0x42).size(), before);
     // The table refuses what its field cannot hold before a task is made.
     edit(identity.canName, kNameTable, kDeviceInstanceRow, "300");
@@ -249,6 +260,8 @@ TEST_F(BusRoad, ADeviceInstanceAndADescriptionGoAsCommandGroupFunctionsAndAreSho
 
     EXPECT_EQ(runTask("System Instance", "15", renamed), 0);
     EXPECT_EQ(groupFunctions().back(), (Bytes { 1, 0x00, 0xEE, 0x00, 0xF8, 1, 8, 15 }));
+    // The device is looked for under the NAME it claims with the new system instance (bits 56-59).
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { { renamed, (renamed & ~(0xFull << 56)) | 15ull << 56, 0 } }));
     EXPECT_TRUE(replies.taken(replies.errors).empty());
 }
 

@@ -1,0 +1,403 @@
+// Property edits as an installer makes them in the program's window: the gateway simulator on a
+// socat pty, the device chosen in the device list, a value typed into its row of the Properties
+// pane (the cell's editor opened, the text set, the edit ended with Enter). What the device was
+// sent is read from the simulators' records; what the pane and the device list show afterwards
+// must be what the device reports, and a refused or unanswered edit an error box.
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/RouteTestSupport.h"
+#include "app/routes/controllers/DeviceMapController.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/UserFolders.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "common/logging/Logger.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
+#include "model/devices/DeviceListTable.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/support/BusDevice.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+
+namespace property_edit_in_pane_test_cases {
+
+using namespace Shell;
+using Bytes = GatewaySimulator::Bytes;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr std::size_t kNameTable = 0;
+constexpr std::size_t kConfigTable = 3;
+constexpr std::size_t kDeviceInstanceRow = 5;
+
+const std::string kSeventy = "Port engine room, aft bulkhead, behind the fuel filters, 2nd shelf-up.";
+
+std::uint64_t withDeviceInstance(std::uint64_t name, std::uint8_t instance)
+{
+    return (name & ~(0xFFull << 32)) | std::uint64_t { instance } << 32;
+}
+
+// The main window on the gateway simulator, the serial port opened as the ribbon opens it.
+class PropertyEditInPane : public ::testing::Test {
+protected:
+    virtual std::uint16_t gatewayModel() const { return 7; }
+    virtual void prepareGateway() { }
+
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        ShellTest::keepBoxes();
+        std::filesystem::create_directories(home.path("data/Quorvelin/Shared/quop"));
+        std::filesystem::create_directories(home.path("data/Quorvelin/Shared/web"));
+        routes->init(runtimeManager, true);
+        runtimeManager->setLogger(logger);
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        identity.modelId = gatewayModel();
+        identity.subModelId = 1;
+        identity.softwareVersion = "1.000,1.800";
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        prepareGateway();
+        gateway->start();
+
+        settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
+        ui = std::make_unique<UIManager>(routes, settings);
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        RibbonOptions options = makeRibbonOptions(*facade, "");
+        options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                g_boxes.push_back({ caption, text });
+            },
+            options);
+        frame->Show();
+        ribbon = frame->ribbon();
+        ui->setComPort(pair->nearPath(), "Simulated gateway");
+        ASSERT_TRUE(ui->openPort());
+        ASSERT_TRUE(
+            GuiTest::pumpUntil([&] { return listed(identity.canName, "Software Id") == " \"1.000,1.800\""; }, 20000))
+            << listed(identity.canName, "Software Id");
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
+        if (runtimeManager->isComPortOpen())
+            runtimeManager->closeComPort();
+        gateway.reset();
+        runtimeManager->setLogger(nullptr);
+        ShellTest::showBoxesAgain();
+    }
+
+    // The device list's text of a column in the device's row, as the window's list shows it.
+    std::string listed(std::uint64_t name, const std::string& column)
+    {
+        const auto map = std::dynamic_pointer_cast<DeviceMapController>(routes->getController("DeviceMap"));
+        const auto list = map->deviceList();
+        list->refresh();
+        const std::size_t row = list->rowIndexOf(std::to_string(name));
+        return row < list->rowCount() ? list->cellText(row, column) : std::string();
+    }
+
+    // Chooses the device's row as a click does; returns once the pane shows its properties.
+    void select(std::uint64_t name)
+    {
+        // The window's list must have its row before a click can reach it.
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] {
+            const std::size_t row = list.table()->rowIndexOf(std::to_string(name));
+            return !listed(name, "Device Instance").empty() && row < static_cast<std::size_t>(list.GetNumberRows());
+        })) << "the device is not listed";
+        GuiTest::pumpOnce(); // the list's own notices to select the row chosen before
+        frame->deviceListPane()->selectRowById(std::to_string(name));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == name && shows(name); }))
+            << "the pane does not show the device: it shows " << std::hex << paneDevice() << ", the menus "
+            << ribbon->deviceMenus().selectedDevice();
+    }
+
+    // The pane shows the device: its rows are made from the last grid it was handed, and that
+    // grid is the device's.
+    bool shows(std::uint64_t name)
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        auto* instance = row(kNameTable, kDeviceInstanceRow);
+        return paneDevice() == name && instance && instance->table() == grid->tableAt(static_cast<unsigned>(kNameTable))
+            && row(kConfigTable, 0);
+    }
+
+    // The pane shows the first installation text from a reading of the device made after the
+    // edit (not the text typed into the grid it showed then).
+    bool readBack(const std::shared_ptr<CommonLib::IGrid>& typedInto, std::uint64_t name, const std::string& text)
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        return grid != typedInto && shows(name) && cell(kConfigTable, 0) == text
+            && grid->tableAt(static_cast<unsigned>(kConfigTable))->cellText(0, "Value") == text;
+    }
+
+    wxPropertyGrid* properties() { return frame->propertiesPane()->propertyGrid()->GetGrid(); }
+    GuiLib::CMFCPropertyGridEditableProperty* row(std::size_t table, std::size_t index)
+    {
+        return dynamic_cast<GuiLib::CMFCPropertyGridEditableProperty*>(
+            properties()->GetPropertyByName(wxString::Format("table_%zu_row_%zu", table, index)));
+    }
+    // What the pane's row shows.
+    std::string cell(std::size_t table, std::size_t index)
+    {
+        auto* shown = row(table, index);
+        return shown ? shown->GetValueAsString().utf8_string() : std::string("(no row)");
+    }
+    // The NAME of the device whose record the pane was last handed (0: none): the name table's
+    // first row shows it in hexadecimal.
+    std::uint64_t paneDevice()
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        if (!grid || grid->tableCount() <= kNameTable)
+            return 0;
+        const std::string name = grid->tableAt(static_cast<unsigned>(kNameTable))->cellText(0, "Value");
+        return name.empty() ? 0 : std::stoull(name, nullptr, 16);
+    }
+
+    // Types text into the row's cell as the user does: the editor opened on the row, the text
+    // set, the edit ended with Enter.
+    void type(std::size_t table, std::size_t index, const std::string& text)
+    {
+        ASSERT_NE(row(table, index), nullptr);
+        properties()->SelectProperty(row(table, index), true);
+        GuiTest::pumpOnce();
+        auto* editor = dynamic_cast<wxTextCtrl*>(properties()->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << "the row opened no editor";
+        editor->SetValue(wxString::FromUTF8(text));
+        pressEnter(*editor);
+        GuiTest::pumpOnce();
+    }
+    // Enter as the window system delivers it: key-down, then the character, which a text
+    // control that processes Enter turns into its enter event.
+    static void pressEnter(wxTextCtrl& editor)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_RETURN;
+        down.SetEventObject(&editor);
+        if (editor.GetEventHandler()->ProcessEvent(down))
+            return;
+        wxKeyEvent character(wxEVT_CHAR);
+        character.m_keyCode = WXK_RETURN;
+        character.m_uniChar = WXK_RETURN;
+        character.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(character);
+    }
+
+    // The BEM requests of an id (0xA1nn) the gateway was sent with a payload (the sets), their
+    // payloads.
+    std::vector<Bytes> setsOf(std::uint8_t bemId)
+    {
+        std::vector<Bytes> out;
+        for (const Bytes& request : gateway->requests())
+            if (request.size() > 3 && request[0] == 0xA1 && request[2] == bemId)
+                out.emplace_back(request.begin() + 3, request.end());
+        return out;
+    }
+
+    std::string boxesText() const
+    {
+        std::string text;
+        for (const auto& box : g_boxes)
+            text += box.caption + ": " + box.text + "\n";
+        return text;
+    }
+
+    UserFolders home; // first: the folders are looked up from its variables
+    TempFolder folder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::unique_ptr<PtyPair> pair;
+    GatewaySimulator::Identity identity;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::shared_ptr<FileAppSettings> settings;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    MainFrame* frame = nullptr;
+    Ribbon* ribbon = nullptr;
+};
+
+// The attached gateway takes the edit as its own command.
+using PaneEditDirect = PropertyEditInPane;
+
+TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
+{
+    select(identity.canName);
+    EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "0 (0x00)");
+
+    type(kNameTable, kDeviceInstanceRow, "200");
+    const std::uint64_t renamed = withDeviceInstance(identity.canName, 200);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(renamed, "Device Instance") == "(0xC8) 200"; }, 15000))
+        << boxesText();
+    EXPECT_EQ(setsOf(0x42), (std::vector<Bytes> { { 0xFF, 0xFF, 200 } }));
+    // The pane follows the device to its new NAME and shows the instance the gateway reports.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice();
+    EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
+
+    const auto typedInto = frame->propertiesPane()->grid();
+    type(kConfigTable, 0, kSeventy);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !setsOf(0x43).empty(); }, 15000));
+    Bytes expected { 72, 1 };
+    expected.insert(expected.end(), kSeventy.begin(), kSeventy.end());
+    EXPECT_EQ(setsOf(0x43), std::vector<Bytes> { expected });
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] {
+            const auto device = runtimeManager->findN2kDevice(renamed, false);
+            return device && device->configText(0) == kSeventy && readBack(typedInto, renamed, kSeventy);
+        },
+        15000))
+        << cell(kConfigTable, 0);
+    EXPECT_TRUE(g_boxes.empty()) << boxesText();
+    properties()->SelectProperty(row(kConfigTable, 0));
+    GuiTest::saveScreenshot(*frame, "property_edit_in_pane");
+}
+
+TEST_F(PaneEditDirect, ARefusedValueIsABoxAndTheCellShowsTheOldValue)
+{
+    select(identity.canName);
+    struct Entry {
+        const char* typed;
+        const char* caption;
+        const char* text;
+    };
+    const Entry entries[] = {
+        { "300", "Invalid Entry", "Value must be between 0 and 255." },
+        { "abc", "Invalid Entry", "Value must be numeric." },
+    };
+    for (const Entry& entry : entries) {
+        g_boxes.clear();
+        type(kNameTable, kDeviceInstanceRow, entry.typed);
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); })) << entry.typed;
+        EXPECT_EQ(g_boxes.front().caption, entry.caption) << entry.typed;
+        EXPECT_EQ(g_boxes.front().text, entry.text) << entry.typed;
+        EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "0 (0x00)") << entry.typed;
+    }
+    EXPECT_TRUE(setsOf(0x42).empty()) << "a refused value is never sent";
+}
+
+TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
+{
+    select(identity.canName);
+    // The gateway takes the description but never answers.
+    gateway->setRequestHandler(
+        [](const Bytes& request) { return request.size() > 3 && request[0] == 0xA1 && request[2] == 0x43; });
+    type(kConfigTable, 0, "Wheelhouse");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
+    EXPECT_EQ(g_boxes.front().caption, "UpdateDeviceConfigInfoTask");
+    EXPECT_NE(g_boxes.front().text.find("The device did not answer the command"), std::string::npos) << boxesText();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Installed at the helm"; }))
+        << cell(kConfigTable, 0);
+    gateway->setRequestHandler({});
+    properties()->SelectProperty(row(kConfigTable, 0));
+    GuiTest::saveScreenshot(*frame, "property_edit_in_pane_unanswered");
+}
+
+// A device on the bus behind a PC gateway (model 27): the edit goes out as a Command Group
+// Function through the gateway.
+class PaneEditOnTheBus : public PropertyEditInPane {
+protected:
+    std::uint16_t gatewayModel() const override { return 27; }
+    void prepareGateway() override
+    {
+        gateway->setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return device.answer(sent); });
+    }
+    void SetUp() override
+    {
+        PropertyEditInPane::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                const auto record = runtimeManager->findN2kDevice(device.name(), false);
+                return record && record->configInfoState() == QuorKitLib::ITEM_VALID;
+            },
+            15000))
+            << "the bus device was not identified";
+    }
+    std::vector<Bytes> groupFunctions() const { return device.commands(); }
+
+    BusDevice device;
+};
+
+TEST_F(PaneEditOnTheBus, TypedValuesGoAsGroupFunctionsAndThePaneShowsWhatTheDeviceReports)
+{
+    const std::uint64_t original = device.name();
+    select(original);
+    type(kNameTable, kDeviceInstanceRow, "200");
+    const std::uint64_t renamed = withDeviceInstance(original, 200);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(renamed, "Device Instance") == "(0xC8) 200"; }, 15000))
+        << boxesText();
+    ASSERT_FALSE(groupFunctions().empty());
+    EXPECT_EQ(groupFunctions().front(), (Bytes { 1, 0x00, 0xEE, 0x00, 0xF8, 2, 3, 0, 4, 25 }));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice();
+    EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
+
+    const auto typedInto = frame->propertiesPane()->grid();
+    type(kConfigTable, 0, kSeventy);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return device.installation(1) == kSeventy; }, 15000));
+    const Bytes sent = groupFunctions().back();
+    ASSERT_EQ(sent.size(), 79u);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 9), (Bytes { 1, 0x16, 0xF0, 0x01, 0xF8, 1, 1, 72, 1 }));
+    EXPECT_EQ(std::string(sent.begin() + 9, sent.end()), kSeventy);
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] {
+            const auto record = runtimeManager->findN2kDevice(renamed, false);
+            return record && record->configText(0) == kSeventy && readBack(typedInto, renamed, kSeventy);
+        },
+        15000))
+        << cell(kConfigTable, 0);
+    EXPECT_TRUE(g_boxes.empty()) << boxesText();
+}
+
+TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
+{
+    select(device.name());
+    device.refuseCommands(true);
+    type(kNameTable, kDeviceInstanceRow, "7");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
+    EXPECT_NE(g_boxes.front().text.find("The device refused the command"), std::string::npos) << boxesText();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kNameTable, kDeviceInstanceRow) == "0 (0x00)"; }))
+        << cell(kNameTable, kDeviceInstanceRow);
+
+    g_boxes.clear();
+    device.refuseCommands(false);
+    device.setSilent(true);
+    type(kConfigTable, 0, "Chart table");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
+    EXPECT_NE(g_boxes.front().text.find("The device did not answer the command"), std::string::npos) << boxesText();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Mast head"; })) << cell(kConfigTable, 0);
+    device.setSilent(false);
+    EXPECT_EQ(device.deviceInstance(), 0);
+    EXPECT_EQ(device.installation(1), "Mast head");
+    EXPECT_EQ(listed(device.name(), "Device Instance"), "(0x00) 0");
+}
+
+} // namespace property_edit_in_pane_test_cases
