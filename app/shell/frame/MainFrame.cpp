@@ -117,6 +117,9 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
         m_created = false;
         return;
     }
+    // The time-out and load fields show real values from the start, not after the first tick.
+    if (m_ribbon)
+        pollStatus();
     // A gateway whose configuration changed its baud rate tells it as a task event.
     if (m_routes->hasController("AppData")) {
         m_routes->setFsmObserver("AppData", this);

@@ -172,6 +172,8 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_RESET_VIEWS));
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_GAUGE_MANAGER));
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
+    // The time-outs are shown from the start, before the poll timer's first tick.
+    EXPECT_NE(frame->statusText(STATUS_TIMEOUTS).find("ms | "), std::string::npos);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 
     // Each system status of the gateway changes the Status lamp (no port is open: these are the only ones).
