@@ -37,8 +37,7 @@ AboutDlg::AboutDlg(wxWindow* parent, const std::string& programVersion, const st
 
     auto* linked = new wxStaticBoxSizer(wxHORIZONTAL, this, "Linked against");
     linked->Add(new wxStaticText(linked->GetStaticBox(), wxID_ANY, "Runtime version:"), 0, wxALL, 6);
-    m_runtimeVersion
-        = new wxStaticText(linked->GetStaticBox(), kRuntimeVersionId, wxString::FromUTF8(runtimeVersion));
+    m_runtimeVersion = new wxStaticText(linked->GetStaticBox(), kRuntimeVersionId, wxString::FromUTF8(runtimeVersion));
     linked->Add(m_runtimeVersion, 1, wxALL, 6);
     top->Add(linked, 0, wxEXPAND | wxLEFT | wxRIGHT, 40);
 

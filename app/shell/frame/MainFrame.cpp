@@ -2,15 +2,15 @@
 
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
-#include "app/routes/controllers/DataViewFlag.h"
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
+#include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/AboutDlg.h"
 #include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/ReplyParsers.h"
-#include "app/shell/frame/WindowsDlg.h"
 #include "app/shell/frame/StatusTexts.h"
+#include "app/shell/frame/WindowsDlg.h"
 #include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 namespace Shell {
 
@@ -158,16 +159,14 @@ void MainFrame::createStatusBar()
 void MainFrame::placeLoadBars()
 {
     wxStatusBar* bar = GetStatusBar();
-    wxRect field;
-    if (bar->GetFieldRect(STATUS_PC_LOAD_BAR, field))
-        m_pcLoadBar->SetSize(field.Deflate(2, 3));
-    if (bar->GetFieldRect(STATUS_BUS_LOAD_BAR, field))
-        m_busLoadBar->SetSize(field.Deflate(2, 3));
-}
-
-bool MainFrame::dataViewShown() const
-{
-    return m_canDataPane != nullptr || m_ipDataPane != nullptr || m_detailsPane != nullptr;
+    const std::pair<int, wxGauge*> bars[]
+        = { { STATUS_PC_LOAD_BAR, m_pcLoadBar }, { STATUS_BUS_LOAD_BAR, m_busLoadBar } };
+    for (const auto& [field, gauge] : bars) {
+        wxRect area;
+        // Before the bar's first layout a field may have no room yet.
+        if (bar->GetFieldRect(field, area) && area.width > 4 && area.height > 6)
+            gauge->SetSize(area.Deflate(2, 3));
+    }
 }
 
 void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition)
@@ -211,8 +210,8 @@ void MainFrame::createDockingPanes()
              "Serial/CAN Device List", wxAUI_DOCK_LEFT, GROUP_DEVICE_LIST)))
         bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
 
-    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList",
-        "IP Device List", wxAUI_DOCK_LEFT, GROUP_IP_DEVICE_LIST);
+    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List",
+        wxAUI_DOCK_LEFT, GROUP_IP_DEVICE_LIST);
     if (m_ipDeviceListPane) {
         bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
         putRoute("api/IPDeviceMap/register", {});
@@ -232,8 +231,8 @@ void MainFrame::createDockingPanes()
     // The live data panes exist only while the settings enable the data view.
     if (!dataViewFlag())
         return;
-    if ((m_canDataPane = makeGridPane("Grid N2K Message List", 383, dataViewWidths, "canData", "Data View",
-             wxAUI_DOCK_LEFT, GROUP_CAN_DATA)))
+    if ((m_canDataPane = makeGridPane(
+             "Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_LEFT, GROUP_CAN_DATA)))
         bindGrid("DeviceData", m_canDataPane, m_canDataPane);
     if ((m_ipDataPane = makeGridPane("Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View",
              wxAUI_DOCK_LEFT, GROUP_IP_DATA)))
@@ -290,7 +289,7 @@ void MainFrame::onClose(wxCloseEvent&)
         if (m_routes->hasController(controller))
             m_routes->deactivate(controller);
     }
-    if (dataViewShown()) {
+    if (dataViewFlag()) {
         for (const char* controller : dataViewClosingOrder) {
             if (m_routes->hasController(controller))
                 m_routes->deactivate(controller);

@@ -138,7 +138,6 @@ private:
 
     void createStatusBar();
     void placeLoadBars();
-    bool dataViewShown() const;
     void createDockingPanes();
     // groupPosition: the pane's place in the device list's group, -1 for a pane on its own.
     void addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition = -1);

@@ -11,8 +11,7 @@
 namespace Shell {
 
 WindowsDlg::WindowsDlg(wxWindow* parent, IDocumentWindows& documents)
-    : wxDialog(parent, wxID_ANY, "Windows", wxDefaultPosition, wxDefaultSize,
-          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    : wxDialog(parent, wxID_ANY, "Windows", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
     , m_documents(documents)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -25,8 +24,10 @@ WindowsDlg::WindowsDlg(wxWindow* parent, IDocumentWindows& documents)
     top->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(top);
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onActivate(); }, kActivateId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onCloseWindows(); }, kCloseId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { onActivate(); }, kActivateId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { onCloseWindows(); }, kCloseId);
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { updateButtons(); });
     m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { onActivate(); });
     fill();

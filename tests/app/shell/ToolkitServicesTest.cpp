@@ -102,12 +102,10 @@ TEST_F(ShellServices, SwitchesAndTheUnlockFlagReachTheRouteLayer)
         std::map<int, std::string> types;
     };
     const Case cases[] = {
-        { R"("unlock_advanced":"true","enable_KTR-1-TBMV1":"true")",
-            true,
+        { R"("unlock_advanced":"true","enable_KTR-1-TBMV1":"true")", true,
             { { 5, " Brenholt RM1 P62318 Configuration (38400 baud)" },
                 { 6, " Brenholt RM2 P62904 Configuration (38400 baud)" } } },
-        { R"("unlock_advanced":"True","enable_KTR-1-TBMV1":"True","enable_KTR-1-PZ1":"true")",
-            false,
+        { R"("unlock_advanced":"True","enable_KTR-1-TBMV1":"True","enable_KTR-1-PZ1":"true")", false,
             { { 7, " Ventrisk Unidirectional Configuration (38400 baud)" } } },
     };
     for (const Case& c : cases) {

@@ -218,8 +218,8 @@ TEST(ReplyParsers, ReadBothMembersOrThrowAndLeaveNothing)
         const char* description;
     };
     const Case cases[] = {
-        { R"({"error_caption":"Programming Error","error_description":"Cannot find"})", true, true,
-            "Programming Error", "Cannot find" },
+        { R"({"error_caption":"Programming Error","error_description":"Cannot find"})", true, true, "Programming Error",
+            "Cannot find" },
         { R"({"success_caption":"Done","success_description":""})", false, true, "Done", "" },
         { R"({"error_caption":"Only the caption"})", true, false, "", "" },
         { R"({"error_caption":"An error","error_description":"read as success"})", false, false, "", "" },
@@ -348,27 +348,26 @@ TEST_F(MainFrameTest, TheWindowsDialogActivatesOneAndClosesTheChosen)
     std::vector<std::string> listed;
     int selectedAtStart = -1;
     ModalScript script;
-    script
-        .then<Shell::WindowsDlg>([&](Shell::WindowsDlg& dialog) {
-            for (const wxString& item : dialog.list().GetStrings())
-                listed.push_back(item.utf8_string());
-            wxArrayInt chosen;
-            dialog.list().GetSelections(chosen);
-            selectedAtStart = chosen.size() == 1 ? chosen[0] : -1;
-            GuiTest::saveScreenshot(dialog, "windows_dialog");
-            // Close the first and the third; the third's document keeps it open.
-            dialog.list().DeselectAll();
-            dialog.list().SetSelection(0);
-            dialog.list().SetSelection(2);
-            wxCommandEvent click(wxEVT_BUTTON, Shell::WindowsDlg::kCloseId);
-            dialog.ProcessWindowEvent(click);
-            // What is left: the second and the third; activate the second.
-            ASSERT_EQ(dialog.list().GetCount(), 2u);
-            dialog.list().DeselectAll();
-            dialog.list().SetSelection(0);
-            wxCommandEvent activate(wxEVT_BUTTON, Shell::WindowsDlg::kActivateId);
-            dialog.ProcessWindowEvent(activate);
-        });
+    script.then<Shell::WindowsDlg>([&](Shell::WindowsDlg& dialog) {
+        for (const wxString& item : dialog.list().GetStrings())
+            listed.push_back(item.utf8_string());
+        wxArrayInt chosen;
+        dialog.list().GetSelections(chosen);
+        selectedAtStart = chosen.size() == 1 ? chosen[0] : -1;
+        GuiTest::saveScreenshot(dialog, "windows_dialog");
+        // Close the first and the third; the third's document keeps it open.
+        dialog.list().DeselectAll();
+        dialog.list().SetSelection(0);
+        dialog.list().SetSelection(2);
+        wxCommandEvent click(wxEVT_BUTTON, Shell::WindowsDlg::kCloseId);
+        dialog.ProcessWindowEvent(click);
+        // What is left: the second and the third; activate the second.
+        ASSERT_EQ(dialog.list().GetCount(), 2u);
+        dialog.list().DeselectAll();
+        dialog.list().SetSelection(0);
+        wxCommandEvent activate(wxEVT_BUTTON, Shell::WindowsDlg::kActivateId);
+        dialog.ProcessWindowEvent(activate);
+    });
     frame->showWindowsDialog();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(listed, documents.titles);
@@ -377,7 +376,6 @@ TEST_F(MainFrameTest, TheWindowsDialogActivatesOneAndClosesTheChosen)
     EXPECT_EQ(documents.active, documents.panels[1]);
     frame->setDocumentWindows(nullptr);
 }
-
 
 TEST_F(MainFrameTest, APropertyEditTheDeviceRefusedIsShownInAnErrorBox)
 {
@@ -467,7 +465,8 @@ TEST_F(ShapedFrameTest, RefusedStartUpListsEndTheWindowsStart)
     shaped->appData->refuseLists = true;
     UIManager ui(routes, std::make_shared<FileAppSettings>(settingsFile));
     UIManagerRibbonFacade facade(ui);
-    wxWeakRef<wxWindow> window(new MainFrame(nullptr, routes, logger, settingsFile,
+    wxWeakRef<wxWindow> window(new MainFrame(
+        nullptr, routes, logger, settingsFile,
         [this](const std::string& caption, const std::string& text) {
             boxes.push_back({ caption, text, std::this_thread::get_id() });
         },
