@@ -27,8 +27,8 @@ void loadConfigurationTypes(IAppSettings& settings)
 {
     std::map<int, std::string> types;
     if (settings.getEnableKTRTBMV1()) {
-        types[5] = " OEM AIS Configuration A (38400 baud)";
-        types[6] = " OEM AIS Configuration B (38400 baud)";
+        types[5] = " Brenholt RM1 P62318 Configuration (38400 baud)";
+        types[6] = " Brenholt RM2 P62904 Configuration (38400 baud)";
     }
     if (settings.getEnableKTRPZ1())
         types[7] = " Ventrisk Unidirectional Configuration (38400 baud)";

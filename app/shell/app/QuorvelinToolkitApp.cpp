@@ -118,6 +118,13 @@ bool QuorvelinToolkitApp::startServices()
             nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
             [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); },
             makeRibbonOptions(*m_ribbonFacade, m_port));
+        if (!m_frame->isCreated()) {
+            // The frame's box (the refused AppData lists) has told why; start-up ends here.
+            m_frame->Destroy();
+            m_frame = nullptr;
+            m_services.stop();
+            return false;
+        }
         SetTopWindow(m_frame);
         // Opening the port reports its own failure in a box; the program runs on without one.
         m_frame->refreshPortStatus();
@@ -159,7 +166,9 @@ void QuorvelinToolkitApp::watchForScreenshot()
         const int devices
             = m_frame->deviceListPane() != nullptr ? m_frame->deviceListPane()->list().GetNumberRows() : 0;
         const int messages = m_frame->canDataPane() != nullptr ? m_frame->canDataPane()->list().GetNumberRows() : 0;
-        if (m_panesFilledAt == 0 && devices > 1 && messages > 0)
+        // Without the data view (the settings did not enable it) the device list is all there is.
+        const bool dataFilled = m_frame->canDataPane() == nullptr || messages > 0;
+        if (m_panesFilledAt == 0 && devices > 1 && dataFilled)
             m_panesFilledAt = m_screenshotWaits;
         if (m_panesFilledAt != 0 && m_screenshotWaits >= m_panesFilledAt + 10) {
             m_screenshotTimer.Stop();

@@ -6,6 +6,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/settings/IAppSettings.h"
 #include "app/shell/app/MessageBoxes.h"
+#include "common/errors/ErrorText.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -168,7 +169,7 @@ bool UIManager::openPort()
         m_routeHandler->dispatch("api/DeviceMap", "get", std::string(), parameters);
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, "api/DeviceMap", error.what());
+        ShowErrorBox(nullptr, "api/DeviceMap", CommonLib::errorText(error));
         return false;
     }
 }
@@ -180,7 +181,7 @@ bool UIManager::callRoute(const std::string& route, const std::string& method, c
         m_routeHandler->dispatch(route, method, body, parameters);
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return false;
     }
 }
@@ -198,7 +199,7 @@ int UIManager::getPcReceiveLoad()
     try {
         return parseReply(getResult(route, {})).get<int>("PC_RECEIVE_LOAD_VALUE");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return 0;
     }
 }
@@ -217,7 +218,7 @@ bool UIManager::getCommandTimeouts(int& local, int& remote)
         remote = remoteValue;
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return false;
     }
 }
@@ -241,6 +242,9 @@ void UIManager::loadSettings()
         m_firstRunComplete = m_settings->getFirstRunComplete();
         m_logSessionBudgetMiB = m_settings->getLogSessionBudgetMiB();
     }
+    // The AppData controller reports the attached device's start-up and debug messages only
+    // while the route handler holds the flag.
+    m_routeHandler->setUnlockAdvanced(isUnlockAdvanced());
     loadConfigurationTypes(*m_settings);
     setDataViewFlag(m_settings->getEnableDataView());
     pushSettings();

@@ -4,6 +4,7 @@
 
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/MessageBoxes.h"
+#include "common/errors/ErrorText.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -31,7 +32,7 @@ bool UIManager::isConfigNameUnique(const std::string& name, std::uint64_t device
     try {
         return parseReply(getResult(route, { name, std::to_string(device) })).get<bool>("is_config_unique");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return false;
     }
 }
@@ -49,7 +50,7 @@ void UIManager::getDocDescription(const std::string& document, std::string& docI
         docInfo = std::move(doc);
         deviceInfo = std::move(device);
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
     }
 }
 
@@ -65,7 +66,7 @@ int UIManager::getDeviceModelId(std::uint64_t device)
         return static_cast<int>(
             parseReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return 65535;
     }
 }
@@ -76,7 +77,7 @@ bool UIManager::isDocSync(const std::string& document)
     try {
         return parseReply(getResult(route, { document })).get<bool>("is_doc_sync");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, error.what());
+        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return false;
     }
 }
@@ -118,7 +119,7 @@ std::string UIManager::extractNewDocName(const std::string& reply)
     try {
         return parseReply(reply).get<std::string>("new_doc_name");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, "extractNewDocName", error.what());
+        ShowErrorBox(nullptr, "extractNewDocName", CommonLib::errorText(error));
         return std::string();
     }
 }

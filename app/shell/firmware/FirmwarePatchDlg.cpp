@@ -4,6 +4,7 @@
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "common/errors/ErrorText.h"
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/LoggerAdvanced.h"
 
@@ -154,7 +155,7 @@ void FirmwarePatchDlg::onProgramClicked()
         std::string body;
         m_services.routes->dispatch("api/FirmwarePatch", "put", body, parameters);
     } catch (const std::exception& error) { // a QuorErr or the parameter check's error alike
-        showBox("api/FirmwarePatch", error.what(), true);
+        showBox("api/FirmwarePatch", CommonLib::errorText(error), true);
         enterCloseMode();
     }
 }

@@ -3,12 +3,20 @@
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/shell/frame/AboutDlg.h"
+#include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
+#include "app/shell/frame/ReplyParsers.h"
 #include "app/shell/frame/StatusTexts.h"
+#include "app/shell/frame/WindowsDlg.h"
+#include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "common/errors/ErrorText.h"
+#include "common/fsm/FSMEvent.h"
 #include "common/logging/Logger.h"
 #include "common/net/NetworkAdapters.h"
 
@@ -18,8 +26,10 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 namespace Shell {
 
@@ -44,9 +54,24 @@ const GuiLib::ColumnWidths dataViewWidths { { 0, 35 }, { 1, 77 }, { 2, 37 }, { 3
     { 6, 35 }, { 7, 28 }, { 8, 32 }, { 9, 138 } };
 const GuiLib::ColumnWidths detailsWidths { { 0, 35 }, { 1, 181 }, { 2, 126 }, { 3, 100 }, { 4, 100 }, { 5, 100 } };
 
-// Controllers the frame stops when it closes, in this order.
-const char* const closingOrder[] = { "Config", "FirmwarePatch", "AppData", "DeviceMap", "IPDeviceMap", "DeviceData",
-    "IPDeviceData", "DeviceDataDetails" };
+// Controllers the frame stops when it closes, in this order; the live-data ones follow only
+// while the data view is enabled (they never started otherwise).
+const char* const closingOrder[] = { "Config", "FirmwarePatch", "AppData", "DeviceMap", "IPDeviceMap" };
+const char* const dataViewClosingOrder[] = { "DeviceData", "IPDeviceData", "DeviceDataDetails" };
+
+// The Serial/CAN device list and the panes tabbed with it share one dock, in this order: the
+// docking manager tabs no panes, so the group stands as one column of panes on the left.
+enum DeviceGroupPosition_e { GROUP_DEVICE_LIST, GROUP_IP_DEVICE_LIST, GROUP_OUTPUT, GROUP_CAN_DATA, GROUP_IP_DATA };
+
+// The document windows of a program that has opened none.
+class NoDocuments : public IDocumentWindows {
+public:
+    std::vector<wxWindow*> windows() const override { return {}; }
+    wxWindow* activeWindow() const override { return nullptr; }
+    std::string titleOf(wxWindow*) const override { return {}; }
+    void activate(wxWindow*) override { }
+    bool close(wxWindow*) override { return false; }
+};
 
 void showErrorBox(const std::string& caption, const std::string& text)
 {
@@ -64,13 +89,11 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     , m_report(reporter ? std::move(reporter) : ErrorReporter(showErrorBox))
     , m_pollTimer(this)
 {
-    // The data-view panes always exist in this window, whatever the settings said: with the flag
-    // set, opening a port starts the live NMEA 2000 data and IP discovery the IP data.
-    setDataViewFlag(true);
     // The lists keep their columns beside the window layout, in the program's settings file.
     GuiLib::ColumnStateStore::setProgramFilePath(m_settingsFile);
     m_dock.SetManagedWindow(this);
     createStatusBar();
+    m_facade = ribbon.facade;
     if (ribbon.facade != nullptr)
         createRibbon(std::move(ribbon));
     createDockingPanes();
@@ -86,12 +109,26 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     // A property edit the device refused or never answered comes back as an error reply.
     if (m_routes->hasController("DeviceProperties"))
         m_routes->addObserver("DeviceProperties", this);
-    if (m_ribbon)
-        startRibbon();
-
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    if (m_ribbon && !startRibbon()) {
+        // Without the port and baud-rate lists the window is of no use; the refusal's box has
+        // been shown, and the program ends its start.
+        m_created = false;
+        return;
+    }
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, m_pollTimer.GetId());
-    m_pollTimer.Start(1000);
+    if (!m_pollTimer.Start(1000)) {
+        m_created = false;
+        return;
+    }
+    // The time-out and load fields show real values from the start, not after the first tick.
+    if (m_ribbon)
+        pollStatus();
+    // A gateway whose configuration changed its baud rate tells it as a task event.
+    if (m_routes->hasController("AppData")) {
+        m_routes->setFsmObserver("AppData", this);
+        m_fsmObserving = true;
+    }
 }
 
 MainFrame::~MainFrame()
@@ -106,16 +143,42 @@ MainFrame::~MainFrame()
 void MainFrame::createStatusBar()
 {
     wxStatusBar* bar = CreateStatusBar(STATUS_FIELD_COUNT);
-    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 200, 120, 240, -1 };
+    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 150, 190, 120, 240, 150, -1 };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
+    // The two load bars (0 to 100 per cent) sit in fields of their own, left of their texts.
+    m_pcLoadBar = new wxGauge(bar, 362, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_pcLoadBar->SetName("PC Receive Load Bar");
+    m_busLoadBar = new wxGauge(bar, 361, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_busLoadBar->SetName("NMEA 2000 Bus Load Bar");
+    bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        placeLoadBars();
+        event.Skip();
+    });
+    placeLoadBars();
 }
 
-void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption, int side)
+void MainFrame::placeLoadBars()
+{
+    wxStatusBar* bar = GetStatusBar();
+    const std::pair<int, wxGauge*> bars[]
+        = { { STATUS_PC_LOAD_BAR, m_pcLoadBar }, { STATUS_BUS_LOAD_BAR, m_busLoadBar } };
+    for (const auto& [field, gauge] : bars) {
+        wxRect area;
+        // Before the bar's first layout a field may have no room yet.
+        if (bar->GetFieldRect(field, area) && area.width > 4 && area.height > 6)
+            gauge->SetSize(area.Deflate(2, 3));
+    }
+}
+
+void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition)
 {
     wxAuiPaneInfo info;
     info.Name(name).Caption(caption).Direction(side).CloseButton(true).MinSize(200, 120).BestSize(400, 220);
+    if (groupPosition >= 0)
+        // Five panes share the column's height: each may shrink to a few rows.
+        info.Layer(0).Row(0).Position(groupPosition).BestSize(656, 200).MinSize(200, 80);
     m_dock.AddPane(pane, info);
 }
 
@@ -126,13 +189,13 @@ void MainFrame::bindGrid(const char* controller, wxWindow* pane, CommonLib::IGri
         m_boundControllers.emplace_back(controller);
     } catch (const std::exception& error) {
         // The pane stays, empty and unbound; the user learns which one.
-        m_report(controller, error.what());
+        m_report(controller, CommonLib::errorText(error));
         m_dock.GetPane(pane).Hide();
     }
 }
 
-GuiLib::GridPaneMFC* MainFrame::makeGridPane(
-    const char* grid, int listId, const GuiLib::ColumnWidths& widths, const char* name, const char* caption, int side)
+GuiLib::GridPaneMFC* MainFrame::makeGridPane(const char* grid, int listId, const GuiLib::ColumnWidths& widths,
+    const char* name, const char* caption, int side, int groupPosition)
 {
     auto* pane = new GuiLib::GridPaneMFC(grid, listId, widths);
     if (!pane->create(this)) {
@@ -140,24 +203,25 @@ GuiLib::GridPaneMFC* MainFrame::makeGridPane(
         m_report("Docking panes", std::string("The pane \"") + caption + "\" could not be created.");
         return nullptr;
     }
-    addPane(pane, name, caption, side);
+    addPane(pane, name, caption, side, groupPosition);
     return pane;
 }
 
 void MainFrame::createDockingPanes()
 {
-    if ((m_deviceListPane = makeGridPane(
-             "Grid N2K Device List", 341, deviceListWidths, "deviceList", "Serial/CAN Device List", wxAUI_DOCK_LEFT)))
+    if ((m_deviceListPane = makeGridPane("Grid N2K Device List", 341, deviceListWidths, "deviceList",
+             "Serial/CAN Device List", wxAUI_DOCK_LEFT, GROUP_DEVICE_LIST)))
         bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
 
-    m_ipDeviceListPane = makeGridPane(
-        "Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List", wxAUI_DOCK_LEFT);
+    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List",
+        wxAUI_DOCK_LEFT, GROUP_IP_DEVICE_LIST);
     if (m_ipDeviceListPane) {
         bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
         putRoute("api/IPDeviceMap/register", {});
     }
 
-    m_outputPane = makeGridPane("Grid Log-Output", 363, outputWidths, "output", "Output", wxAUI_DOCK_BOTTOM);
+    m_outputPane
+        = makeGridPane("Grid Log-Output", 363, outputWidths, "output", "Output", wxAUI_DOCK_LEFT, GROUP_OUTPUT);
     if (m_outputPane && m_logger) {
         m_logger->addObserver(m_outputPane);
         m_outputPane->onTableReplaced(m_logger);
@@ -170,11 +234,14 @@ void MainFrame::createDockingPanes()
     addPane(m_propertiesPane, "properties", "Properties", wxAUI_DOCK_RIGHT);
     bindGrid("DeviceProperties", m_propertiesPane, m_propertiesPane);
 
-    if ((m_canDataPane
-            = makeGridPane("Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_BOTTOM)))
+    // The live data panes exist only while the settings enable the data view.
+    if (!dataViewFlag())
+        return;
+    if ((m_canDataPane = makeGridPane(
+             "Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_LEFT, GROUP_CAN_DATA)))
         bindGrid("DeviceData", m_canDataPane, m_canDataPane);
-    if ((m_ipDataPane = makeGridPane(
-             "Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View", wxAUI_DOCK_BOTTOM)))
+    if ((m_ipDataPane = makeGridPane("Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View",
+             wxAUI_DOCK_LEFT, GROUP_IP_DATA)))
         bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
     if ((m_detailsPane = makeGridPane(
              "Grid N2K Message Details", 386, detailsWidths, "details", "Message Details", wxAUI_DOCK_TOP)))
@@ -188,7 +255,7 @@ bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parame
         m_routes->dispatch(url, "put", body, std::move(parameters));
         return true;
     } catch (const std::exception& error) {
-        m_report(url, error.what());
+        m_report(url, CommonLib::errorText(error));
         return false;
     }
 }
@@ -196,6 +263,10 @@ bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parame
 void MainFrame::detachFromControllers()
 {
     m_pollTimer.Stop();
+    if (m_fsmObserving) {
+        m_routes->setFsmObserver("AppData", nullptr);
+        m_fsmObserving = false;
+    }
     if (m_ribbon)
         m_ribbon->detach();
     m_routes->removeObserver("AppData", this);
@@ -224,6 +295,12 @@ void MainFrame::onClose(wxCloseEvent&)
         if (m_routes->hasController(controller))
             m_routes->deactivate(controller);
     }
+    if (dataViewFlag()) {
+        for (const char* controller : dataViewClosingOrder) {
+            if (m_routes->hasController(controller))
+                m_routes->deactivate(controller);
+        }
+    }
     detachFromControllers();
     LayoutStore layout(m_settingsFile);
     if (layout.save(m_dock.SavePerspective().ToStdString()) != 0 && !layout.failureTold())
@@ -245,6 +322,53 @@ bool MainFrame::startIpDiscovery(const std::string& adapterName)
         return putRoute("api/IPDeviceMap/start", {});
     }
     return false;
+}
+
+void MainFrame::selectDeviceInList(std::uint64_t device)
+{
+    // A list that has no table yet has no rows to choose from.
+    if (m_deviceListPane != nullptr && m_deviceListPane->list().table())
+        m_deviceListPane->selectRowById(std::to_string(device));
+}
+
+void MainFrame::focusDeviceInList(std::uint64_t device)
+{
+    if (m_deviceListPane != nullptr && m_deviceListPane->list().table())
+        m_deviceListPane->focusRowById(std::to_string(device));
+}
+
+std::int32_t MainFrame::getPendingBaudRate() const
+{
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    return m_pendingBaudRate;
+}
+
+wxWindow* MainFrame::getNextMdiChild()
+{
+    if (m_documents == nullptr)
+        return m_mdiChildCursor = nullptr;
+    const std::vector<wxWindow*> windows = m_documents->windows();
+    auto next = windows.begin();
+    if (m_mdiChildCursor != nullptr) {
+        next = std::find(windows.begin(), windows.end(), m_mdiChildCursor);
+        if (next != windows.end())
+            ++next;
+    }
+    m_mdiChildCursor = next == windows.end() ? nullptr : *next;
+    return m_mdiChildCursor;
+}
+
+void MainFrame::showWindowsDialog()
+{
+    NoDocuments none;
+    WindowsDlg dialog(this, m_documents != nullptr ? *m_documents : static_cast<IDocumentWindows&>(none));
+    dialog.ShowModal();
+}
+
+void MainFrame::showAbout()
+{
+    AboutDlg dialog(this, m_facade != nullptr ? m_facade->getProgramVersion() : std::string(), linkedRuntimeVersion());
+    dialog.ShowModal();
 }
 
 void MainFrame::showPortStatus(const std::string& port, const std::string& baudRate, bool open)
@@ -269,7 +393,7 @@ bool MainFrame::pollRoute(const std::string& url, pt::ptree& reply)
     } catch (const std::exception& error) {
         if (!m_pollFailing) {
             m_pollFailing = true;
-            m_report(url, error.what());
+            m_report(url, CommonLib::errorText(error));
         }
         return false;
     }
@@ -301,6 +425,7 @@ void MainFrame::pollStatus()
     if (succeeded)
         m_pollFailing = false;
     SetStatusText(wxString::FromUTF8(pcReceiveLoadText(load)), STATUS_PC_LOAD);
+    m_pcLoadBar->SetValue(std::clamp(load, 0, 100));
     SetStatusText(wxString::FromUTF8(commandTimeoutsText(local, remote)), STATUS_TIMEOUTS);
 }
 
@@ -341,6 +466,20 @@ void MainFrame::onError(const std::string& json)
     queueNotice({ Notice::ERROR_REPLY, json });
 }
 
+void MainFrame::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
+{
+    if (!event || event->name() != "OnKTRBaudRateChange")
+        return;
+    const auto* change = dynamic_cast<const QuorKitLib::OnKTRBaudRateChangeEvent*>(event.get());
+    if (change == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_pendingBaudRate = change->baudRate();
+    }
+    queueNotice({ Notice::BAUD_RATE_CHANGED, std::string() });
+}
+
 void MainFrame::showQueuedNotices()
 {
     for (;;) {
@@ -363,13 +502,19 @@ void MainFrame::showQueuedNotices()
         case Notice::OPERATING_MODE:
             showRibbonNotice(notice);
             break;
+        case Notice::BAUD_RATE_CHANGED:
+            if (m_ribbon)
+                m_ribbon->onBaudRateChanged(getPendingBaudRate());
+            break;
         case Notice::MALFORMED:
             m_report("CMainFrame::onUpdateData", notice.text);
             break;
         case Notice::ERROR_REPLY:
             try {
-                const pt::ptree reply = parseJson(notice.text);
-                m_report(reply.get<std::string>("error_caption"), reply.get<std::string>("error_description"));
+                std::string caption;
+                std::string description;
+                parseErrorReply(notice.text, caption, description);
+                m_report(caption, description);
             } catch (const std::exception& error) {
                 m_report("CMainFrame::onError", std::string("invalid JSON with Error:'") + error.what() + "'");
             }
@@ -380,11 +525,13 @@ void MainFrame::showQueuedNotices()
 
 void MainFrame::showSystemStatus(const std::string& reply)
 {
+    // The Status lamp beats with every reply the gateway sends, readable or not.
+    if (m_ribbon)
+        m_ribbon->showStatusBeat();
     try {
         const int load = parseJson(reply).get<int>("N2K_BUS_LOAD_VALUE");
         SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
-        if (m_ribbon)
-            m_ribbon->showStatusBeat();
+        m_busLoadBar->SetValue(std::clamp(load, 0, 100));
     } catch (const std::exception& error) {
         m_report("CMainFrame::onSystemStatus", std::string("invalid JSON with Error: '") + error.what() + "'");
     }

@@ -1,12 +1,15 @@
 #pragma once
 #include "app/shell/ribbon/RibbonOptions.h"
 #include "common/errors/IAppDataObserver.h"
+#include "common/fsm/IFSMEventObserver.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <wx/aui/framemanager.h>
+#include <wx/gauge.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,6 +32,8 @@ class PropertyPaneMFC;
 
 namespace Shell {
 
+class IDocumentWindows;
+class IRibbonFacade;
 class IRibbonHost;
 class Ribbon;
 
@@ -37,18 +42,21 @@ enum StatusField_e {
     STATUS_COM_PORT,
     STATUS_BAUD_RATE,
     STATUS_PORT_STATE,
+    STATUS_PC_LOAD_BAR,
     STATUS_PC_LOAD,
     STATUS_TIMEOUTS,
     STATUS_LOGGING,
+    STATUS_BUS_LOAD_BAR,
     STATUS_BUS_LOAD,
     STATUS_FIELD_COUNT
 };
 
-// The program's main window: seven docking panes bound to the controllers' tables, a status bar
-// with the port, loads and time-outs, and a one-second poll of the AppData controller. It
-// observes the AppData and DeviceMap controllers; their notices come on any thread and are
-// carried out on the GUI thread. The docking layout is kept in the settings file.
-class MainFrame : public wxFrame, public CommonLib::IAppDataObserver {
+// The program's main window: the docking panes bound to the controllers' tables (the three
+// data-view panes only while the data view is enabled), a status bar with the port, loads and
+// time-outs, and a one-second poll of the AppData controller. It observes the AppData and
+// DeviceMap controllers and the AppData controller's task events; their notices come on any
+// thread and are carried out on the GUI thread. The docking layout is kept in the settings file.
+class MainFrame : public wxFrame, public CommonLib::IAppDataObserver, public CommonLib::IFSMEventObserver {
 public:
     // Shows an error box (caption, text); replaced by tests. Called on the GUI thread only.
     using ErrorReporter = std::function<void(const std::string&, const std::string&)>;
@@ -56,6 +64,10 @@ public:
     MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std::shared_ptr<CommonLib::Logger> logger,
         std::string settingsFile, ErrorReporter reporter = {}, RibbonOptions ribbon = {});
     ~MainFrame() override;
+
+    // False when the window could not be made whole: the AppData controller refused its lists
+    // (the box has been shown) or the poll timer could not start. The caller destroys it.
+    bool isCreated() const { return m_created; }
 
     // Restarts IP device discovery on the adapter of that name; a name no local adapter has
     // leaves discovery stopped. Answers true when discovery was started.
@@ -83,8 +95,31 @@ public:
     void resetLayout();
     void showAllPanes();
 
+    // Selects and focuses, or only focuses, the device's row in the Serial/CAN device list.
+    void selectDeviceInList(std::uint64_t device);
+    void focusDeviceInList(std::uint64_t device);
+    // The baud rate of the last baud-rate change a gateway reported; 0 before the first.
+    std::int32_t getPendingBaudRate() const;
+
+    // The configuration documents' windows; null (the default) while the program has none.
+    // Not owned; must outlive the frame or be unset first.
+    void setDocumentWindows(IDocumentWindows* documents) { m_documents = documents; }
+    IDocumentWindows* documentWindows() const { return m_documents; }
+    // Steps through the document windows: the first after a reset, then each next one, null
+    // after the last (or when the window the walk stood on has gone).
+    wxWindow* getNextMdiChild();
+    void resetMdiChildWalk() { m_mdiChildCursor = nullptr; }
+    // The list of document windows, to bring one forward or close some (modal).
+    void showWindowsDialog();
+    // The program's name and version and the runtime library's version (modal).
+    void showAbout();
+
+    wxGauge* pcLoadBar() const { return m_pcLoadBar; }
+    wxGauge* busLoadBar() const { return m_busLoadBar; }
+
     void onUpdateData(const std::string& json) override;
     void onError(const std::string& json) override;
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
 private:
     struct Notice {
@@ -94,18 +129,21 @@ private:
             MALFORMED,
             PORT_LIST,
             PORTS_CHANGED,
-            OPERATING_MODE
+            OPERATING_MODE,
+            BAUD_RATE_CHANGED
         } kind
             = ERROR_REPLY;
         std::string text;
     };
 
     void createStatusBar();
+    void placeLoadBars();
     void createDockingPanes();
-    void addPane(wxWindow* pane, const char* name, const char* caption, int side);
+    // groupPosition: the pane's place in the device list's group, -1 for a pane on its own.
+    void addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition = -1);
     // Null, after telling the user, when the pane's window cannot be made.
     GuiLib::GridPaneMFC* makeGridPane(const char* grid, int listId, const std::map<int, int>& widths, const char* name,
-        const char* caption, int side);
+        const char* caption, int side, int groupPosition = -1);
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
     void detachFromControllers();
@@ -120,18 +158,21 @@ private:
 
     // The ribbon's part of the frame (MainFrameRibbon.cpp).
     void createRibbon(RibbonOptions options);
-    void startRibbon();
+    // False when the AppData controller refused its lists.
+    bool startRibbon();
     // Replies and notices for the ribbon; false when the reply is none of its.
     bool ribbonReply(const std::string& type, const boost::property_tree::ptree& reply, const std::string& json);
     void showRibbonNotice(const Notice& notice);
 
     std::shared_ptr<RouteHandler> m_routes;
+    IRibbonFacade* m_facade = nullptr; // the ribbon's facade; null without a ribbon
     std::shared_ptr<CommonLib::Logger> m_logger;
     std::string m_settingsFile;
     ErrorReporter m_report;
     wxAuiManager m_dock;
     wxTimer m_pollTimer;
     bool m_closed = false;
+    bool m_created = true;
     bool m_pollFailing = false; // a failing poll is reported once until it succeeds again
 
     // Pane windows are children of the frame; these are plain pointers to them.
@@ -143,6 +184,11 @@ private:
     GuiLib::GridPaneMFC* m_ipDeviceListPane = nullptr;
     GuiLib::GridPaneMFC* m_outputPane = nullptr;
     std::vector<std::string> m_boundControllers;
+    bool m_fsmObserving = false;
+    wxGauge* m_pcLoadBar = nullptr; // children of the status bar
+    wxGauge* m_busLoadBar = nullptr;
+    IDocumentWindows* m_documents = nullptr;
+    wxWindow* m_mdiChildCursor = nullptr;
 
     std::unique_ptr<IRibbonHost> m_ribbonHost;
     std::unique_ptr<Ribbon> m_ribbon;
@@ -150,8 +196,9 @@ private:
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is
     // overwritten by the next before it is shown.
-    std::mutex m_stateLock;
+    mutable std::mutex m_stateLock;
     std::deque<Notice> m_notices;
+    std::int32_t m_pendingBaudRate = 0;
 };
 
 } // namespace Shell

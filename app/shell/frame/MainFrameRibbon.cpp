@@ -3,6 +3,7 @@
 #include "app/shell/frame/MainFrame.h"
 
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/StatusTexts.h"
 #include "app/shell/ribbon/IRibbonHost.h"
@@ -58,6 +59,18 @@ public:
             m_frame.SendSizeEvent();
         }
     }
+    bool hasActiveDocument() const override
+    {
+        return m_frame.documentWindows() != nullptr && m_frame.documentWindows()->activeWindow() != nullptr;
+    }
+    void closeActiveDocument() override
+    {
+        if (IDocumentWindows* documents = m_frame.documentWindows())
+            if (wxWindow* active = documents->activeWindow())
+                documents->close(active);
+    }
+    void showWindowsDialog() override { m_frame.showWindowsDialog(); }
+    void showAbout() override { m_frame.showAbout(); }
 
 private:
     MainFrame& m_frame;
@@ -99,15 +112,17 @@ void MainFrame::createRibbon(RibbonOptions options)
         kFirstAppMenuCommand, kLastAppMenuCommand);
 }
 
-void MainFrame::startRibbon()
+bool MainFrame::startRibbon()
 {
     for (GuiLib::GridPaneMFC* pane : { m_deviceListPane, m_ipDeviceListPane })
         if (pane != nullptr)
             pane->setContextMenu(m_ribbon->menus().getContextMenuItems());
     // The reply fills the combos before the call returns.
-    m_ribbon->requestAllData();
+    if (!m_ribbon->requestAllData())
+        return false;
     m_ribbon->applySavedSelections();
     m_ribbon->resetLayoutOnFirstRun();
+    return true;
 }
 
 bool MainFrame::ribbonReply(const std::string& type, const pt::ptree& reply, const std::string& json)

@@ -18,6 +18,12 @@ public:
     virtual void showLoggingStatus(bool enabled) = 0;
     virtual bool isStatusBarShown() const = 0;
     virtual void showStatusBar(bool show) = 0;
+    // The configuration documents' windows: whether one is active, closing it, and the list of
+    // all of them (a window without documents has none of these to offer).
+    virtual bool hasActiveDocument() const { return false; }
+    virtual void closeActiveDocument() { }
+    virtual void showWindowsDialog() { }
+    virtual void showAbout() { }
 };
 
 } // namespace Shell

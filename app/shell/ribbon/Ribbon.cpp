@@ -2,6 +2,7 @@
 
 #include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/gui/ribbon/RibbonImages.h"
+#include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
@@ -77,10 +78,13 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     for (const ComPortList::Entry& entry : m_options.keptPorts)
         m_ports.keep(entry);
     m_bar = new wxRibbonBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-        wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS);
+        wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS
+            | wxRIBBON_BAR_SHOW_HELP_BUTTON);
     buildFilePage();
     buildDeviceConfigurationPage();
-    buildDataViewPage();
+    // The live data's page, like its panes, only while the settings enable the data view.
+    if (dataViewFlag())
+        buildDataViewPage();
     m_bar->Realize();
     setApplicationLook(m_options.look);
     if (m_look < 0)
@@ -201,14 +205,19 @@ void Ribbon::buildFilePage()
 {
     // The program's own commands: show a pane again, and end the program.
     auto* page = new wxRibbonPage(m_bar, wxID_ANY, "File");
+    auto* documents = new wxRibbonButtonBar(addPanel(page, "Documents", 7));
+    addButton(documents, CMD_CLOSE_DOCUMENT, "Close", -1, "Close the active document");
+    addButton(documents, CMD_WINDOWS, "Windows...", -1, "Manage the open document windows");
     auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 7));
     addButton(panes, CMD_SHOW_CAN_DEVICES, "Show CAN Devices", -1, "Make Serial/CAN Device List window visible");
     addButton(panes, CMD_SHOW_IP_DEVICES, "Show IP Devices", -1, "Make IP Device List window visible");
     addButton(panes, CMD_SHOW_PROPERTIES, "Show Properties", -1, "Make Properties window visible");
     addButton(panes, CMD_SHOW_OUTPUT, "Show Output", -1, "Make Ouput window visible");
-    addButton(panes, CMD_SHOW_CAN_DATA, "Show CAN Data", -1, "Make Data View window visible");
-    addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
-    addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
+    if (dataViewFlag()) {
+        addButton(panes, CMD_SHOW_CAN_DATA, "Show CAN Data", -1, "Make Data View window visible");
+        addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
+        addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
+    }
     auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
     m_styleButton = wxWindow::NewControlId();
     program->AddButton(m_styleButton, "Style", blankPicture(32), blankPicture(16), wxNullBitmap, wxNullBitmap,
@@ -309,6 +318,8 @@ void Ribbon::bindEvents()
 {
     m_bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &Ribbon::onButton, this);
     m_bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &Ribbon::onDropDown, this);
+    // The button at the right end of the tab row is the About command.
+    m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [this](wxRibbonBarEvent&) { runCommand(CMD_ABOUT); });
     m_bar->Bind(wxEVT_MENU, &Ribbon::onMenu, this);
     m_comPortCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { runCommand(CMD_COM_PORT); });
     m_baudRateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_BAUD_RATE); });
@@ -366,8 +377,12 @@ bool Ribbon::isCommandEnabled(int id) const
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
         return const_cast<DeviceMenuRouting&>(m_routing).isCommandEnabled(id);
     switch (id) {
-    // Nothing handles these yet: no configuration documents to close, no network connections.
     case CMD_CLOSE_DOCUMENT:
+        return m_host.hasActiveDocument();
+    case CMD_WINDOWS:
+    case CMD_ABOUT:
+        return true;
+    // Nothing handles these yet: no network connections.
     case CMD_STATUS:
     case CMD_ADD_NETWORK:
     case CMD_NETWORKS:
@@ -407,6 +422,15 @@ void Ribbon::runCommand(int id)
     switch (id) {
     case CMD_EXIT:
         m_frame->Close();
+        break;
+    case CMD_CLOSE_DOCUMENT:
+        m_host.closeActiveDocument();
+        break;
+    case CMD_WINDOWS:
+        m_host.showWindowsDialog();
+        break;
+    case CMD_ABOUT:
+        m_host.showAbout();
         break;
     case CMD_STATUS_BAR:
         onToggleStatusBar();

@@ -68,8 +68,12 @@ public:
     void refreshPortStatus();
     // The local gateway reported its mode: the Mode combo offers the model's modes.
     void showOperatingMode(int mode, int modelId);
-    // A system status arrived from the local gateway: the Status lamp changes between light and dark.
+    // A system status arrived from the local gateway: the Status lamp changes between light and
+    // dark (a lamp some other state has set stays as it is).
     void showStatusBeat();
+    // The local gateway now runs at this baud rate: the combo follows and the port reopens at it,
+    // unless the combo shows it already.
+    void onBaudRateChanged(int baudRate);
     // Ends the route layer's hold on the menu observer (the window closes).
     void detach();
 

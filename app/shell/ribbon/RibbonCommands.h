@@ -6,6 +6,7 @@ namespace Shell {
 // kFirstAppMenuCommand to kLastAppMenuCommand.
 enum RibbonCommand_e {
     CMD_CLOSE_DOCUMENT = 57602,
+    CMD_WINDOWS = 131,
     CMD_EXIT = 57665,
     CMD_ABOUT = 57664,
     CMD_SHOW_CAN_DEVICES = 291,

@@ -192,7 +192,22 @@ void Ribbon::showOperatingMode(int mode, int modelId)
 
 void Ribbon::showStatusBeat()
 {
-    setImage(CMD_STATUS, imageOf(CMD_STATUS) == kImageLampDark ? kImageLampLight : kImageLampDark);
+    const int image = imageOf(CMD_STATUS);
+    if (image == kImageLampDark)
+        setImage(CMD_STATUS, kImageLampLight);
+    else if (image == kImageLampLight)
+        setImage(CMD_STATUS, kImageLampDark);
+}
+
+void Ribbon::onBaudRateChanged(int baudRate)
+{
+    const std::string text = std::to_string(baudRate);
+    if (text == currentText(m_baudRateCombo))
+        return;
+    // A rate the list does not hold leaves the combo as it is; the port opens at it all the same.
+    selectText(m_baudRateCombo, text);
+    m_facade.setBaudRate(text);
+    refreshPortStatus();
 }
 
 void Ribbon::onEnableLogging()

@@ -1,6 +1,7 @@
 // The services of the program against the real route layer and runtime library: start-up
 // order, the settings the UI facade loads and keeps, route failures as one box each, and
 // teardown that leaves nothing running.
+#include "app/routes/controllers/ConfigurationTypes.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -17,6 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -74,8 +76,8 @@ TEST_F(ShellServices, StartLoadsTheSavedChoicesAndStopTakesEverythingDown)
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
-// Until the main window turns it on for good, the data view follows the setting.
-TEST_F(ShellServices, TheDataViewFollowsTheSettingUntilTheWindowExists)
+// The data view follows the setting; the main window keeps to it (MainFrameTest).
+TEST_F(ShellServices, TheDataViewFollowsTheSetting)
 {
     for (const bool enabled : { false, true }) {
         setDataViewFlag(!enabled);
@@ -87,6 +89,35 @@ TEST_F(ShellServices, TheDataViewFollowsTheSettingUntilTheWindowExists)
         services.stop();
     }
     setDataViewFlag(false);
+}
+
+// The read-only switches and the unlock flag reach the route layer: the AppData controller lists
+// the optional configuration types under their own names and reports the attached device's
+// start-up messages only while the route handler holds the flag.
+TEST_F(ShellServices, SwitchesAndTheUnlockFlagReachTheRouteLayer)
+{
+    struct Case {
+        const char* settings;
+        bool unlock;
+        std::map<int, std::string> types;
+    };
+    const Case cases[] = {
+        { R"("unlock_advanced":"true","enable_KTR-1-TBMV1":"true")", true,
+            { { 5, " Brenholt RM1 P62318 Configuration (38400 baud)" },
+                { 6, " Brenholt RM2 P62904 Configuration (38400 baud)" } } },
+        { R"("unlock_advanced":"True","enable_KTR-1-TBMV1":"True","enable_KTR-1-PZ1":"true")", false,
+            { { 7, " Ventrisk Unidirectional Configuration (38400 baud)" } } },
+    };
+    for (const Case& c : cases) {
+        writeSettings(std::string(R"({"app_settings":{"com_port":"Offline",)") + c.settings + "}}");
+        ToolkitServices services;
+        services.start(std::make_shared<FileAppSettings>(settingsPath));
+        EXPECT_EQ(services.routeHandler()->isUnlockAdvanced(), c.unlock) << c.settings;
+        EXPECT_EQ(services.uiManager()->isUnlockAdvanced(), c.unlock) << c.settings;
+        EXPECT_EQ(configurationTypes(), c.types) << c.settings;
+        services.stop();
+    }
+    setConfigurationTypes({});
 }
 
 TEST_F(ShellServices, ChoicesGoBackToTheSettingsFile)

@@ -117,6 +117,19 @@ TEST_F(FacadeDocuments, AFailedCallShowsOneBoxAndGivesItsFailureValue)
     }
 }
 
+// A QuorErr raised with a code only has an empty what(); its box shows the generated message.
+TEST_F(FacadeDocuments, AnErrorWithoutATextIsShownWithTheMessageThatNamesItsCode)
+{
+    const std::string expected = CommonLib::QuorErr(-5).getMessage();
+    ASSERT_FALSE(expected.empty());
+    config().failure = [] { throw CommonLib::QuorErr(-5); };
+    EXPECT_FALSE(ui.callRoute("api/Config/close_doc", "put", "", { "Boat" }));
+    EXPECT_FALSE(ui.isDocSync("Boat"));
+    ASSERT_EQ(g_boxes.size(), 2u);
+    for (const auto& box : g_boxes)
+        EXPECT_EQ(box.text, expected) << box.caption;
+}
+
 TEST_F(FacadeDocuments, ADocumentDescriptionIsWholeOrEmpty)
 {
     std::string doc = "earlier";

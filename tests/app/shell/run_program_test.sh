@@ -26,7 +26,9 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 # Under the leak checker: fontconfig, D-Bus and GLib keep process-wide caches that they never free.
 printf 'leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Quorvelin"
+# The live NMEA 2000 data view is shown only where the settings enable it.
+printf '{"app_settings":{"enable_data_view":"true"}}\n' >"$XDG_CONFIG_HOME/Quorvelin/settings.json"
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done

@@ -24,7 +24,9 @@ command -v socat >/dev/null || { echo "socat missing"; exit 77; }
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 printf 'leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Quorvelin"
+# With the live data view the first copy keeps its window until the data view has rows too.
+printf '{"app_settings":{"enable_data_view":"true"}}\n' >"$XDG_CONFIG_HOME/Quorvelin/settings.json"
 socket="$HOME/.QuorvelinToolkit-$(id -un).socket"
 lock="$HOME/.QuorvelinToolkit-$(id -un).lock"
 

@@ -7,8 +7,18 @@
 #include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
+#include "app/shell/frame/ReplyParsers.h"
 #include "app/shell/frame/StatusTexts.h"
+#include "app/shell/frame/WindowsDlg.h"
+#include "app/shell/gauges/ModalScript.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
@@ -20,6 +30,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <wx/aui/framemanager.h>
+#include <wx/listbox.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -48,8 +59,15 @@ public:
         else
             result = R"({"PC_RECEIVE_LOAD_VALUE":"5","LOCAL_TIMEOUT_VALUE":"50","REMOTE_TIMEOUT_VALUE":"1500"})";
     }
+    // The body form: the start-up lists ("all_data").
+    void get() override
+    {
+        if (refuseLists)
+            throw CommonLib::QuorErr(-7);
+    }
     std::atomic<bool> failing { true };
     std::atomic<bool> logBudgetSpent { false };
+    bool refuseLists = false;
 };
 
 // The program's controllers, with AppData replaced and the named ones left out.
@@ -87,6 +105,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setDataViewFlag(true); // as the settings enable it; a test that wants it off says so
         routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
         settingsFile = folder.path() + "/settings.json";
@@ -194,6 +213,176 @@ TEST_F(MainFrameTest, NoticesFromOtherThreadsAreShownInOrderOnTheGuiThread)
     for (const ShownBox& box : boxes)
         EXPECT_EQ(box.thread, std::this_thread::get_id());
     EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 42%)   ");
+    EXPECT_EQ(frame->busLoadBar()->GetValue(), 42);
+}
+
+TEST(ReplyParsers, ReadBothMembersOrThrowAndLeaveNothing)
+{
+    struct Case {
+        const char* reply;
+        bool error; // parsed as an error reply, else as a success reply
+        bool parses;
+        const char* caption;
+        const char* description;
+    };
+    const Case cases[] = {
+        { R"({"error_caption":"Programming Error","error_description":"Cannot find"})", true, true, "Programming Error",
+            "Cannot find" },
+        { R"({"success_caption":"Done","success_description":""})", false, true, "Done", "" },
+        { R"({"error_caption":"Only the caption"})", true, false, "", "" },
+        { R"({"error_caption":"An error","error_description":"read as success"})", false, false, "", "" },
+        { "not json", true, false, "", "" },
+    };
+    for (const Case& c : cases) {
+        std::string caption = "old";
+        std::string description = "old";
+        const auto parse = [&] {
+            if (c.error)
+                Shell::parseErrorReply(c.reply, caption, description);
+            else
+                Shell::parseSuccessReply(c.reply, caption, description);
+        };
+        if (c.parses)
+            EXPECT_NO_THROW(parse()) << c.reply;
+        else
+            EXPECT_ANY_THROW(parse()) << c.reply;
+        EXPECT_EQ(caption, c.caption) << c.reply;
+        EXPECT_EQ(description, c.description) << c.reply;
+    }
+}
+
+// The settings leave the data view off: the frame keeps it off and makes none of its panes.
+TEST_F(MainFrameTest, WithoutTheDataViewTheLiveDataPanesAreNotMade)
+{
+    setDataViewFlag(false);
+    openFrame();
+    EXPECT_FALSE(dataViewFlag());
+    EXPECT_EQ(frame->canDataPane(), nullptr);
+    EXPECT_EQ(frame->ipDataPane(), nullptr);
+    EXPECT_EQ(frame->detailsPane(), nullptr);
+    for (const char* name : { "canData", "ipData", "details" })
+        EXPECT_FALSE(frame->dockManager().GetPane(name).IsOk()) << name;
+    EXPECT_TRUE(frame->dockManager().GetPane("deviceList").IsShown());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The Serial/CAN device list heads one group of panes: the IP device list, the output and the
+// two data views follow it, in that order, in the same dock; properties and details stand alone.
+TEST_F(MainFrameTest, TheDeviceListHeadsTheGroupOfFivePanes)
+{
+    openFrame();
+    const char* const group[] = { "deviceList", "ipDeviceList", "output", "canData", "ipData" };
+    const wxAuiPaneInfo& head = frame->dockManager().GetPane("deviceList");
+    int position = -1;
+    for (const char* name : group) {
+        const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
+        EXPECT_EQ(pane.dock_direction, head.dock_direction) << name;
+        EXPECT_EQ(pane.dock_layer, head.dock_layer) << name;
+        EXPECT_EQ(pane.dock_row, head.dock_row) << name;
+        EXPECT_GT(pane.dock_pos, position) << name;
+        position = pane.dock_pos;
+    }
+    EXPECT_EQ(frame->dockManager().GetPane("properties").dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(frame->dockManager().GetPane("details").dock_direction, wxAUI_DOCK_TOP);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "main_frame_pane_group").empty());
+}
+
+// Three document windows as the document code would list them.
+class ThreeDocuments : public Shell::IDocumentWindows {
+public:
+    explicit ThreeDocuments(wxWindow* parent)
+    {
+        for (const char* title : { "Boat (Offline)", "Mast (SID 12)", "Engine (SID 7)" }) {
+            panels.push_back(new wxPanel(parent));
+            titles.emplace_back(title);
+        }
+        open = panels;
+        active = panels[0];
+    }
+    std::vector<wxWindow*> windows() const override { return open; }
+    wxWindow* activeWindow() const override { return active; }
+    std::string titleOf(wxWindow* window) const override
+    {
+        for (std::size_t i = 0; i < panels.size(); ++i)
+            if (panels[i] == window)
+                return titles[i];
+        return {};
+    }
+    void activate(wxWindow* window) override { active = window; }
+    bool close(wxWindow* window) override
+    {
+        closed.push_back(window);
+        if (window == keptOpen)
+            return false;
+        open.erase(std::find(open.begin(), open.end(), window));
+        return true;
+    }
+
+    std::vector<wxWindow*> panels;
+    std::vector<std::string> titles;
+    std::vector<wxWindow*> open;
+    wxWindow* active = nullptr;
+    wxWindow* keptOpen = nullptr; // its document refuses to close
+    std::vector<wxWindow*> closed;
+};
+
+TEST_F(MainFrameTest, TheDocumentWalkVisitsEachWindowOnceAndEndsWhereItsWindowWent)
+{
+    openFrame();
+    EXPECT_EQ(frame->getNextMdiChild(), nullptr); // no documents
+    ThreeDocuments documents(frame);
+    frame->setDocumentWindows(&documents);
+    std::vector<wxWindow*> visited;
+    while (wxWindow* window = frame->getNextMdiChild())
+        visited.push_back(window);
+    EXPECT_EQ(visited, documents.panels);
+
+    frame->resetMdiChildWalk();
+    EXPECT_EQ(frame->getNextMdiChild(), documents.panels[0]);
+    documents.open.erase(documents.open.begin());
+    EXPECT_EQ(frame->getNextMdiChild(), nullptr); // the window the walk stood on has gone
+    frame->resetMdiChildWalk();
+    EXPECT_EQ(frame->getNextMdiChild(), documents.panels[1]);
+    frame->setDocumentWindows(nullptr);
+}
+
+TEST_F(MainFrameTest, TheWindowsDialogActivatesOneAndClosesTheChosen)
+{
+    openFrame();
+    ThreeDocuments documents(frame);
+    documents.keptOpen = documents.panels[2];
+    frame->setDocumentWindows(&documents);
+
+    std::vector<std::string> listed;
+    int selectedAtStart = -1;
+    ModalScript script;
+    script.then<Shell::WindowsDlg>([&](Shell::WindowsDlg& dialog) {
+        for (const wxString& item : dialog.list().GetStrings())
+            listed.push_back(item.utf8_string());
+        wxArrayInt chosen;
+        dialog.list().GetSelections(chosen);
+        selectedAtStart = chosen.size() == 1 ? chosen[0] : -1;
+        GuiTest::saveScreenshot(dialog, "windows_dialog");
+        // Close the first and the third; the third's document keeps it open.
+        dialog.list().DeselectAll();
+        dialog.list().SetSelection(0);
+        dialog.list().SetSelection(2);
+        wxCommandEvent click(wxEVT_BUTTON, Shell::WindowsDlg::kCloseId);
+        dialog.ProcessWindowEvent(click);
+        // What is left: the second and the third; activate the second.
+        ASSERT_EQ(dialog.list().GetCount(), 2u);
+        dialog.list().DeselectAll();
+        dialog.list().SetSelection(0);
+        wxCommandEvent activate(wxEVT_BUTTON, Shell::WindowsDlg::kActivateId);
+        dialog.ProcessWindowEvent(activate);
+    });
+    frame->showWindowsDialog();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(listed, documents.titles);
+    EXPECT_EQ(selectedAtStart, 0); // the active window
+    EXPECT_EQ(documents.closed, (std::vector<wxWindow*> { documents.panels[0], documents.panels[2] }));
+    EXPECT_EQ(documents.active, documents.panels[1]);
+    frame->setDocumentWindows(nullptr);
 }
 
 TEST_F(MainFrameTest, APropertyEditTheDeviceRefusedIsShownInAnErrorBox)
@@ -287,6 +476,7 @@ TEST_F(ShapedFrameTest, APollThatKeepsFailingIsReportedOnceUntilItSucceeds)
     shaped->appData->failing = false;
     frame->pollStatus();
     EXPECT_EQ(frame->statusText(Shell::STATUS_PC_LOAD), "PC Receive Load (  5%)   ");
+    EXPECT_EQ(frame->pcLoadBar()->GetValue(), 5);
     EXPECT_EQ(frame->statusText(Shell::STATUS_TIMEOUTS), " 50ms | 1500ms   ");
 
     shaped->appData->failing = true;
@@ -319,6 +509,33 @@ TEST_F(ShapedFrameTest, ALogSessionThatSpentItsBudgetIsShownAsStopped)
     EXPECT_EQ(frame->statusText(Shell::STATUS_LOGGING), "Logging");
 }
 
+// Without the AppData controller's port and baud-rate lists the window is not made: the refusal
+// is shown once, under the route, with the error's whole text, and no controller keeps the frame.
+TEST_F(ShapedFrameTest, RefusedStartUpListsEndTheWindowsStart)
+{
+    ShellTest::keepBoxes();
+    shaped->appData->refuseLists = true;
+    UIManager ui(routes, std::make_shared<FileAppSettings>(settingsFile));
+    UIManagerRibbonFacade facade(ui);
+    wxWeakRef<wxWindow> window(new MainFrame(
+        nullptr, routes, logger, settingsFile,
+        [this](const std::string& caption, const std::string& text) {
+            boxes.push_back({ caption, text, std::this_thread::get_id() });
+        },
+        makeRibbonOptions(facade, "")));
+    auto* made = static_cast<MainFrame*>(window.get());
+    EXPECT_FALSE(made->isCreated());
+    const auto& shown = ShellTest::shownBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "api/AppData/all_data");
+    EXPECT_EQ(shown[0].text, CommonLib::QuorErr(-7).getMessage());
+    made->Destroy();
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
+    EXPECT_FALSE(shaped->appData->hasObservers());
+    EXPECT_EQ(shaped->appData->getFsmObserver(), nullptr);
+    ShellTest::showBoxesAgain();
+}
+
 TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)
 {
     openFrame();
@@ -348,9 +565,7 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
         traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
     }
 
-    setDataViewFlag(false);
     openFrame();
-    EXPECT_TRUE(dataViewFlag());
     std::string body;
     routes->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Simulated gateway", "115200" });
     frame->showPortStatus(pair.nearPath(), "115200", runtimeManager->isComPortOpen());
@@ -368,6 +583,14 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
     EXPECT_EQ(frame->statusText(Shell::STATUS_PORT_STATE), "Open");
     const std::string picture = GuiTest::saveScreenshot(*frame, "main_frame_live");
     EXPECT_FALSE(picture.empty());
+
+    // A document of a listed device brings its row forward: the list finds it by its id.
+    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+    const int row = list.GetNumberRows() - 1;
+    const std::string id = list.table()->cellMetaData(static_cast<std::size_t>(row), 0); // the device id
+    frame->selectDeviceInList(std::stoull(id));
+    EXPECT_TRUE(list.IsInSelection(row, 0)) << id;
+    EXPECT_EQ(list.GetGridCursorRow(), row);
 
     EXPECT_TRUE(closeFrame());
     setDataViewFlag(false);

@@ -1,13 +1,19 @@
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
+#include "app/config/ports/OnKTRBaudRateChangeEvent.h"
+#include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/frame/AboutDlg.h"
+#include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
@@ -26,6 +32,7 @@
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace ribbon_frame_test_cases {
 
@@ -44,6 +51,7 @@ protected:
         if (!PtyPair::socatAvailable())
             GTEST_SKIP() << "socat is not installed";
         ShellTest::keepBoxes(wxNO);
+        setDataViewFlag(true); // the settings enable the live data view
         routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
@@ -91,6 +99,16 @@ protected:
         routes->dispatch("api/DeviceMap", "get", body, { "Offline", "Offline", "0" });
         runtimeManager->setLogger(nullptr);
         ShellTest::showBoxesAgain();
+        setDataViewFlag(false);
+    }
+
+    // Closes the window as the user does; false when it stayed.
+    bool closeFrame()
+    {
+        wxWeakRef<wxWindow> window(frame);
+        frame->Close();
+        frame = nullptr;
+        return GuiTest::pumpUntil([&] { return !window; });
     }
 
     // What the settings held when the program started.
@@ -154,6 +172,8 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_RESET_VIEWS));
     EXPECT_TRUE(ribbon->isCommandEnabled(CMD_GAUGE_MANAGER));
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS_BAR), kImageSwitchOn);
+    // The time-outs are shown from the start, before the poll timer's first tick.
+    EXPECT_NE(frame->statusText(STATUS_TIMEOUTS).find("ms | "), std::string::npos);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 
     // Each system status of the gateway changes the Status lamp (no port is open: these are the only ones).
@@ -174,6 +194,118 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     ribbon->bar()->SetActivePage(size_t(2));
     GuiTest::pumpFor(100);
     EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_data_view_page").empty());
+}
+
+// The lamp beats with every system status, also one that cannot be read (which is then told);
+// the bus load's text and bar follow the readable ones.
+TEST_F(RibbonFrameTest, TheStatusLampBeatsForEveryReplyReadableOrNot)
+{
+    const int lamp = ribbon->imageOf(CMD_STATUS);
+    ASSERT_EQ(lamp, kImageLampDark);
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"77"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->imageOf(CMD_STATUS) == kImageLampLight; }));
+    EXPECT_EQ(frame->busLoadBar()->GetValue(), 77);
+    EXPECT_EQ(frame->statusText(STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 77%)   ");
+
+    frame->onUpdateData(R"({"type":"system_status"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return g_boxes.size() == 1; }));
+    EXPECT_EQ(g_boxes[0].caption, "CMainFrame::onSystemStatus");
+    EXPECT_EQ(g_boxes[0].text.rfind("invalid JSON with Error: '", 0), 0u) << g_boxes[0].text;
+    EXPECT_EQ(ribbon->imageOf(CMD_STATUS), kImageLampDark);
+    EXPECT_EQ(frame->busLoadBar()->GetValue(), 77);
+    EXPECT_EQ(frame->statusText(STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 77%)   ");
+}
+
+// A gateway whose configuration changed its serial baud rate tells the AppData controller's task
+// observer, the frame; the frame follows with its combo and reopens the port at the new rate.
+TEST_F(RibbonFrameTest, AGatewaysNewBaudRateIsFollowedUnlessItIsTheChosenOne)
+{
+    choosePort(pair->nearPath());
+    ASSERT_TRUE(runtimeManager->isComPortOpen());
+    CommonLib::IFSMEventObserver* observer = routes->getController("AppData")->getFsmObserver();
+    ASSERT_EQ(observer, static_cast<CommonLib::IFSMEventObserver*>(frame));
+    const auto report = [&](int baudRate) {
+        std::thread task([&] { observer->onEvent(std::make_shared<QuorKitLib::OnKTRBaudRateChangeEvent>(baudRate)); });
+        task.join();
+    };
+    // A reopened port starts its bus load text again from 0; 55 shows that it was not.
+    frame->onUpdateData(R"({"type":"system_status","N2K_BUS_LOAD_VALUE":"55"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->statusText(STATUS_BUS_LOAD).find("55") != std::string::npos; }));
+
+    const std::string chosen = ui->getBaudRate();
+    report(std::stoi(chosen));
+    // Notices are handled in order: once the box of the one after it shows, the change was handled.
+    frame->onError(R"({"error_caption":"After","error_description":"the change"})");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }));
+    EXPECT_EQ(frame->getPendingBaudRate(), std::stoi(chosen));
+    EXPECT_EQ(ui->getBaudRate(), chosen);
+    EXPECT_NE(frame->statusText(STATUS_BUS_LOAD).find("55"), std::string::npos);
+
+    report(38400);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == "38400"; }));
+    EXPECT_EQ(frame->getPendingBaudRate(), 38400);
+    EXPECT_EQ(ribbon->baudRateCombo()->GetStringSelection(), "38400");
+    EXPECT_EQ(frame->statusText(STATUS_BAUD_RATE), "38400");
+    EXPECT_EQ(frame->statusText(STATUS_BUS_LOAD), "NMEA 2000 Bus Load (  0%)   ");
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+
+    ASSERT_TRUE(closeFrame());
+    EXPECT_EQ(routes->getController("AppData")->getFsmObserver(), nullptr);
+}
+
+TEST_F(RibbonFrameTest, AboutShowsTheProgramsAndTheRuntimeLibrarysVersions)
+{
+    std::string program = "none";
+    std::string runtime = "none";
+    ModalScript script;
+    script.then<AboutDlg>([&](AboutDlg& dialog) {
+        program = dialog.programVersionText();
+        runtime = dialog.runtimeVersionText();
+        GuiTest::saveScreenshot(dialog, "about_box");
+        dialog.EndModal(wxID_OK);
+    });
+    EXPECT_TRUE(ribbon->isCommandEnabled(CMD_ABOUT));
+    ribbon->runCommand(CMD_ABOUT);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(program, ui->getProgramVersion());
+    // The test program runs with the runtime library, as the program does.
+    EXPECT_FALSE(runtime.empty());
+    EXPECT_EQ(runtime, linkedRuntimeVersion());
+}
+
+// One open document window as the document code lists it.
+class OneDocument : public IDocumentWindows {
+public:
+    std::vector<wxWindow*> windows() const override
+    {
+        return window ? std::vector<wxWindow*> { window } : std::vector<wxWindow*> {};
+    }
+    wxWindow* activeWindow() const override { return window; }
+    std::string titleOf(wxWindow*) const override { return "Boat (Offline)"; }
+    void activate(wxWindow*) override { }
+    bool close(wxWindow* closing) override
+    {
+        closed.push_back(closing);
+        window = nullptr;
+        return true;
+    }
+    wxWindow* window = nullptr;
+    std::vector<wxWindow*> closed;
+};
+
+TEST_F(RibbonFrameTest, CloseClosesTheActiveDocumentAndIsOffWithoutOne)
+{
+    EXPECT_FALSE(ribbon->isCommandEnabled(CMD_CLOSE_DOCUMENT));
+    ribbon->runCommand(CMD_CLOSE_DOCUMENT); // nothing to close: nothing happens
+    OneDocument document;
+    document.window = new wxPanel(frame);
+    wxWindow* const opened = document.window;
+    frame->setDocumentWindows(&document);
+    EXPECT_TRUE(ribbon->isCommandEnabled(CMD_CLOSE_DOCUMENT));
+    ribbon->runCommand(CMD_CLOSE_DOCUMENT);
+    EXPECT_EQ(document.closed, std::vector<wxWindow*> { opened });
+    EXPECT_FALSE(ribbon->isCommandEnabled(CMD_CLOSE_DOCUMENT));
+    frame->setDocumentWindows(nullptr);
 }
 
 TEST_F(RibbonFrameTest, ChoosingThePortOpensItAndPaintsTheState)
