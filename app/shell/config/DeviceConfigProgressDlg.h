@@ -54,7 +54,8 @@ public:
     static constexpr int kLogListId = 376;
     static constexpr int kProgressBarId = 324;
 
-    DeviceConfigProgressDlg(wxWindow* parent, std::shared_ptr<RouteHandler> routes, DeviceConfigTransferRequest request);
+    DeviceConfigProgressDlg(
+        wxWindow* parent, std::shared_ptr<RouteHandler> routes, DeviceConfigTransferRequest request);
     ~DeviceConfigProgressDlg() override;
 
     int ShowModal() override;

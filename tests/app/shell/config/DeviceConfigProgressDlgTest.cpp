@@ -57,8 +57,8 @@ protected:
     std::unique_ptr<DeviceConfigProgressDlg> readDialog(const std::string& device)
     {
         return std::make_unique<DeviceConfigProgressDlg>(window, handler,
-            DeviceConfigTransferRequest { std::stoull(device), "api/Config/LoadFromDevice", "get", { device, "0" },
-                "Reading device config" });
+            DeviceConfigTransferRequest {
+                std::stoull(device), "api/Config/LoadFromDevice", "get", { device, "0" }, "Reading device config" });
     }
     std::unique_ptr<DeviceConfigProgressDlg> sendDialog(const std::string& device, const std::string& document)
     {
@@ -178,8 +178,8 @@ protected:
         handler->init(runtimeManager, false);
         ShellTest::keepBoxes();
         window = GuiTest::makeFrame(900, 400);
-        dialog = new DeviceConfigProgressDlg(window, handler,
-            { 17, "api/Config/LoadFromDevice", "get", { "17", "0" }, "Reading device config" });
+        dialog = new DeviceConfigProgressDlg(
+            window, handler, { 17, "api/Config/LoadFromDevice", "get", { "17", "0" }, "Reading device config" });
     }
     void TearDown() override
     {

@@ -82,8 +82,8 @@ protected:
         ShellTest::showBoxesAgain();
     }
     // A wizard shown without its modal loop, presets given first, as its caller makes it.
-    NewConfigWizard& open(Flags flags, std::uint64_t device = 0,
-        const std::function<void(NewConfigWizard&)>& preset = nullptr)
+    NewConfigWizard& open(
+        Flags flags, std::uint64_t device = 0, const std::function<void(NewConfigWizard&)>& preset = nullptr)
     {
         auto* wizard = new NewConfigWizard(device, "New Device Configuration", ui, flags);
         made.push_back(wizard);
@@ -164,8 +164,7 @@ TEST_F(ConfigWizard, PresetsChooseTheirEntriesAndAnUnlistedTranslateTypeLeavesTh
         const char* startWith;
     };
     const Case cases[] = {
-        { 3, 0, "ZAV-1", "Current Device Config" },
-        { 1, 3, "KTR-1", "KTR-1 NMEA 0183 Out" },
+        { 3, 0, "ZAV-1", "Current Device Config" }, { 1, 3, "KTR-1", "KTR-1 NMEA 0183 Out" },
         { 1, 9, "KTR-1", "KTR-1 Standard" },
         { 42, 4, "KTR-1", "KTR-1 Standard" }, // a type the user may change: the first
     };
@@ -256,8 +255,8 @@ TEST_F(ConfigWizard, EditModeShowsTheDescriptionFixedAndSkipsTheNameCheck)
     EXPECT_FALSE(page.typeList()->IsEnabled());
     EXPECT_TRUE(page.startWithList()->IsEnabled());
     EXPECT_EQ(page.nameBox()->GetValue(), "Bridge");
-    EXPECT_EQ(page.infoText()->GetLabel(),
-        "Edit device configuration, please change the 'Starting with' option below.");
+    EXPECT_EQ(
+        page.infoText()->GetLabel(), "Edit device configuration, please change the 'Starting with' option below.");
     GuiTest::saveScreenshot(wizard, "edit_config_wizard");
     select(*page.startWithList(), "KTR-1 Standard");
     clickOk(wizard);

@@ -75,8 +75,7 @@ TEST_F(DeviceChoices, TheListIsSortedAndThePreselectedLabelChoosesItsDevice)
         const char* shown;
     };
     const Case cases[] = {
-        { "", "KTR-1 (SID 0999)" },
-        { "KTR-1 (SID 1001)", "KTR-1 (SID 1001)" },
+        { "", "KTR-1 (SID 0999)" }, { "KTR-1 (SID 1001)", "KTR-1 (SID 1001)" },
         { "zav-1", "ZAV-1 (SID 2001)" }, // the list's own search: a beginning, in any case
         { "KVR-1 (SID 5)", "KTR-1 (SID 0999)" }, // not listed: the first device, never none
     };
@@ -162,8 +161,8 @@ TEST_F(DeviceChoices, SourceAddressesRunFrom0To251AndTypedTextIsChecked)
         const char* typed;
         int address; // -1: refused
     };
-    const Case cases[] = { { "251", 251 }, { " 17 ", 17 }, { "007", 7 }, { "252", -1 }, { "1000", -1 },
-        { "-1", -1 }, { "12a", -1 }, { "", -1 }, { "0x10", -1 } };
+    const Case cases[] = { { "251", 251 }, { " 17 ", 17 }, { "007", 7 }, { "252", -1 }, { "1000", -1 }, { "-1", -1 },
+        { "12a", -1 }, { "", -1 }, { "0x10", -1 } };
     for (const Case& c : cases) {
         ShellTest::shownBoxes().clear();
         dialog.SetReturnCode(0);
@@ -184,19 +183,23 @@ TEST_F(DeviceChoices, SourceAddressesRunFrom0To251AndTypedTextIsChecked)
 
 TEST_F(DeviceChoices, SourceAddressConfirmedUnchangedIs0AndTheLastItemIs251)
 {
-    const int lastItem = 251;
-    for (const int item : { -1, lastItem }) {
+    struct Case {
+        int chosenItem; // -1: left as opened
+        int address;
+    };
+    for (const Case c : { Case { -1, 0 }, Case { 251, 251 } }) {
         SourceAddressDlg dialog;
         ModalScript script;
         script.then<SourceAddressDlg>([&](SourceAddressDlg& shown) {
-            if (item < 0)
+            if (c.chosenItem < 0)
                 GuiTest::saveScreenshot(shown, "source_address");
             else
-                shown.addressList()->SetSelection(item);
+                shown.addressList()->SetSelection(c.chosenItem);
             click(shown, wxID_OK);
         });
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-        EXPECT_EQ(dialog.getSelectedAddress(), item < 0 ? 0 : 251);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(dialog.getSelectedAddress(), c.address);
     }
 }
 
