@@ -46,7 +46,7 @@ DeviceConfigPage::DeviceConfigPage(NewConfigWizard& wizard, UIManager& ui, Flags
 void DeviceConfigPage::build()
 {
     m_info = new wxStaticText(this, kInfoId, "Info text here");
-    const wxSize field = ConvertDialogToPixels(wxSize(188, -1));
+    const wxSize field = wxSize(ConvertDialogToPixels(wxSize(188, 0)).x, -1);
     m_type = new wxChoice(this, kTypeId, wxDefaultPosition, field, 0, nullptr, wxCB_SORT);
     m_startWith = new wxChoice(this, kStartWithId, wxDefaultPosition, field);
     m_name = new wxTextCtrl(this, kNameId, wxEmptyString, wxDefaultPosition, field);
@@ -54,22 +54,23 @@ void DeviceConfigPage::build()
     auto* grid = new wxFlexGridSizer(2, ConvertDialogToPixels(wxSize(16, 8)));
     const auto label = [this](const char* text) {
         auto* shown = new wxStaticText(this, wxID_ANY, text);
-        shown->SetMinSize(ConvertDialogToPixels(wxSize(45, -1)));
+        shown->SetMinSize(wxSize(ConvertDialogToPixels(wxSize(45, 0)).x, -1));
         return shown;
     };
     grid->Add(label("Type"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_type, 0);
+    grid->Add(m_type, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(label("Start with"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_startWith, 0);
+    grid->Add(m_startWith, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(label("Name"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_name, 0);
+    grid->Add(m_name, 0, wxALIGN_CENTER_VERTICAL);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = ConvertDialogToPixels(wxSize(23, 10));
     sizer->Add(m_info, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin.x);
     sizer->Add(grid, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, margin.x);
     SetSizer(sizer);
-    SetMinSize(ConvertDialogToPixels(wxSize(298, 132)));
+    // At least as wide as the page was drawn; as high as its rows need.
+    SetMinSize(wxSize(ConvertDialogToPixels(wxSize(298, 0)).x, -1));
 
     m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { fillStartWith(); });
 }
@@ -135,8 +136,10 @@ bool DeviceConfigPage::initialise()
     m_info->SetLabel(info);
     m_info->Wrap(ConvertDialogToPixels(wxSize(250, 0)).x);
     m_name->SetMaxLength(kMaxNameLength);
-    GetParent()->Layout();
+    // The explanation's new height moves the rows below it.
+    Layout();
     GetParent()->Fit();
+    GetParent()->Layout();
 
     if (!m_flags.enableType && !typeListed) {
         // The first type of the list would be another family's: its presets do not fit the device.

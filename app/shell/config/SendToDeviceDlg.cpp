@@ -47,8 +47,8 @@ void SendToDeviceDlg::build()
         "the configuration name.");
     m_info->Wrap(ConvertDialogToPixels(wxSize(250, 0)).x);
 
-    m_deviceList = new wxChoice(
-        this, kDeviceListId, wxDefaultPosition, ConvertDialogToPixels(wxSize(194, -1)), 0, nullptr, wxCB_SORT);
+    m_deviceList = new wxChoice(this, kDeviceListId, wxDefaultPosition,
+        wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1), 0, nullptr, wxCB_SORT);
     for (std::size_t i = 0; i < m_devices.size(); ++i)
         m_deviceList->Append(wxString::FromUTF8(m_devices[i].label), reinterpret_cast<void*>(i));
     if (m_deviceList->GetCount() > 0) {
@@ -64,8 +64,8 @@ void SendToDeviceDlg::build()
         m_deviceList->SetSelection(chosen);
     }
 
-    m_nameBox = new wxTextCtrl(
-        this, kNameId, wxString::FromUTF8(m_configName), wxDefaultPosition, ConvertDialogToPixels(wxSize(194, -1)));
+    m_nameBox = new wxTextCtrl(this, kNameId, wxString::FromUTF8(m_configName), wxDefaultPosition,
+        wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1));
     m_nameBox->SetMaxLength(kMaxNameLength);
 
     auto* grid = new wxFlexGridSizer(2, ConvertDialogToPixels(wxSize(4, 8)));
