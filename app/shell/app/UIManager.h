@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     // The configuration documents' routes (UIManagerDocuments.cpp). Each failure shows one
     // error box captioned with the route and gives the failure value named here.
     bool isConfigNameUnique(const std::string& name, std::uint64_t device); // false
+    // The same check, with a failure told apart from a name in use: none after the error box.
+    std::optional<bool> checkConfigNameUnique(const std::string& name, std::uint64_t device);
     // The document's description and its device's; both empty after a failure, never one left
     // from a reply that could not be read whole.
     void getDocDescription(const std::string& document, std::string& docInfo, std::string& deviceInfo);

@@ -28,12 +28,17 @@ pt::ptree parseReply(const std::string& reply)
 
 bool UIManager::isConfigNameUnique(const std::string& name, std::uint64_t device)
 {
+    return checkConfigNameUnique(name, device).value_or(false);
+}
+
+std::optional<bool> UIManager::checkConfigNameUnique(const std::string& name, std::uint64_t device)
+{
     const std::string route = "api/Config/is_config_name_unique";
     try {
         return parseReply(getResult(route, { name, std::to_string(device) })).get<bool>("is_config_unique");
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, route, CommonLib::errorText(error));
-        return false;
+        return std::nullopt;
     }
 }
 
