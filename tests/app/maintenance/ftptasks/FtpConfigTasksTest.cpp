@@ -169,6 +169,40 @@ TEST_F(FtpConfigTasksTest, RestartReportsItsOwnFailure)
     EXPECT_EQ(task->execute(), QVN_ERR_FTP_CONFIG_REFUSED);
 }
 
+TEST_F(FtpConfigTasksTest, LinkLocalDevicesGetTheLongWaits)
+{
+    struct Case {
+        const char* host;
+        const char* stopText;
+        const char* startText;
+        int limit;
+    };
+    const Case cases[] = {
+        { "169.254.7.9", "... waiting for Device to stop (60 - 90 seconds)...",
+            "... waiting for Device to start (30 - 90 seconds)...", 90 },
+        { "127.0.0.1", "... waiting for Device to stop (40 - 70 seconds)...",
+            "... waiting for Device to start (5 - 20 seconds)...", 20 },
+    };
+    for (const auto& c : cases) {
+        auto task = makeTask<FtpDownloadConfigTask>(kEltModel);
+        IpDeviceReach_s reach;
+        reach.hostName = c.host;
+        int pings = 0;
+        // A device that never answers: the start wait runs to its limit.
+        reach.pingHooks.ping = [&pings](const char*, std::uint32_t) {
+            ++pings;
+            return static_cast<int>(QVN_ERR_PING_TIMED_OUT);
+        };
+        reach.pingHooks.sleep = [](std::uint32_t) {};
+        task->setReach(reach);
+        EXPECT_EQ(task->waitForDevicePingStart(c.host), QVN_ERR_FTP_START_WAIT) << c.host;
+        EXPECT_TRUE(log->hasText(c.startText)) << c.host;
+        EXPECT_NEAR(pings, c.limit, 1) << c.host;
+        EXPECT_EQ(task->waitForDevicePingStop(c.host), 0) << c.host;
+        EXPECT_TRUE(log->hasText(c.stopText)) << c.host;
+    }
+}
+
 TEST_F(FtpConfigTasksTest, UploadWritesOnlyTheModelsNumberedFiles)
 {
     const std::string model = CommonLib::modelName(kEltModel);
