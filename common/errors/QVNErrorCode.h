@@ -225,5 +225,22 @@ enum QVNErrorCode_e : int {
     QVN_ERR_KVR_BUSY = -3301,                 // file sender: a transfer is already under way
     QVN_ERR_KVR_NAME_TOO_LONG = -3302,        // file sender: the file name does not fit the start record
     QVN_ERR_KVR_NO_LINK = -3303,              // file sender: the serial runtime has no BST link
+    // FTP client and web API client of IP devices (app/maintenance/ftp, app/maintenance/webapi).
+    QVN_ERR_FTP_NOT_CONNECTED = -1998,        // FTP: no session open
+    QVN_ERR_FTP_CONNECT = -3598,              // FTP: the device's server could not be reached or refused the login
+    QVN_ERR_FTP_GET = -3595,                  // FTP: a file could not be downloaded
+    QVN_ERR_FTP_PUT = -3596,                  // FTP: a file could not be uploaded
+    QVN_ERR_FTP_REMOVE_FILE = -3587,          // FTP: a file could not be removed or renamed
+    QVN_ERR_FTP_CREATE_DIRECTORY = -3585,     // FTP: a folder could not be made
+    QVN_ERR_FTP_REMOVE_DIRECTORY = -3586,     // FTP: a folder could not be entered or removed
+    QVN_ERR_FTP_LIST = -3584,                 // FTP: a folder listing failed, or its tree is deeper than we walk
+    QVN_ERR_HTTP_OPEN = -3598,                // web API: no usable device address
+    QVN_ERR_HTTP_SEND = -3593,                // web API: the request failed or the status was not 200
+    QVN_ERR_HTTP_TIMEOUT = -1158,             // web API: no reply code in time
+    QVN_ERR_HTTP_REPLY = -32700,              // web API: a reply that is not JSON or not the expected one
+    QVN_FTP_CONNECT_FAILED_ROW = 3502,        // FTP task: log row kind of a failed connection attempt (not a failure code)
+    QVN_ERR_FTP_CONFIG_REFUSED = -1,          // FTP task: the device's configuration is not downloaded for its model
+    QVN_ERR_FTP_START_WAIT = -3299,           // FTP task: the device did not answer pings again in time
+    QVN_ERR_FTP_TASK_EXCEPTION = -32700,      // FTP task: a transfer stopped on an exception without a code
     // New codes go above this line, grouped by the module that produces them.
 };

@@ -73,3 +73,14 @@ std::uint64_t FileAppSettings::getLogSessionBudgetMiB()
         return kDefaultLogSessionBudgetMiB;
     return std::stoull(text);
 }
+
+std::string FileAppSettings::getWebApiToken()
+{
+    // The token the devices accept as they leave the factory. A site whose devices were given
+    // another keeps it in the settings file.
+    static const char* const factoryToken = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
+                                            "eyJzdWIiOiJ0b29sa2l0IiwiciI6InN2YzEyIn0."
+                                            "buoGhl4BBC1gdsqZlYEiXZZqoaQ9Di-W6TSeCgR7YvU";
+    const std::string stored = readText("web_api_auth");
+    return stored.empty() ? factoryToken : stored;
+}

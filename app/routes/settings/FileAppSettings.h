@@ -50,6 +50,7 @@ public:
     bool getEnableKTRTBMV1() override { return readFlag("enable_KTR-1-TBMV1"); }
     bool getEnableKTRPZ1() override { return readFlag("enable_KTR-1-PZ1"); }
     bool getEnableDataView() override { return readFlag("enable_data_view"); }
+    std::string getWebApiToken() override;
 
 private:
     std::string readText(const std::string& name) const;

@@ -44,4 +44,7 @@ public:
     virtual bool getEnableKTRTBMV1() = 0;
     virtual bool getEnableKTRPZ1() = 0;
     virtual bool getEnableDataView() = 0;
+    // The bearer token that requests to an IP device's web API carry ("web_api_auth"); the
+    // devices' factory token until somebody stores another.
+    virtual std::string getWebApiToken() = 0;
 };
