@@ -166,6 +166,8 @@ std::string configFileErrorText(int code, const std::string& path)
 {
     const std::string file = "'" + path + "'";
     switch (code) {
+    case QVN_ERR_FILE_CANNOT_OPEN:
+        return file + " could not be opened: it is missing or may not be read.";
     case QVN_ERR_CFG_FILE_NOT_QUOC:
         return file + " is not a configuration file: its name does not end in \".quoc\".";
     case QVN_ERR_CFG_FILE_NOT_REGULAR:
