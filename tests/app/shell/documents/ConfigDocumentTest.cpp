@@ -263,7 +263,23 @@ TEST_F(ConfigDocumentTest, FileNewMakesAModelInEveryModeOrRefuses)
         EXPECT_EQ(document->getControls()->getBaseModelId(), 1);
         document->DeleteAllViews();
     }
-    EXPECT_EQ(wizardRuns, 3);
+    ui->setCurrentMenuId(CONFIG_MODE_NEW);
+    QuorvelinToolkitDoc* document = manager->newDocument("");
+    ASSERT_NE(document, nullptr);
+    // The first save proposes the description in the documents folder; a name chosen without
+    // the extension gets it; the next dialogs start in the folder chosen.
+    EXPECT_FALSE(document->onSaveCommand());
+    EXPECT_EQ(proposals.back(), folders.root().string() + "/From the wizard.quoc");
+    fs::create_directories(folders.root() / "other");
+    answers = { (folders.root() / "other" / "Boat").string() };
+    ASSERT_TRUE(document->onSaveCommand());
+    EXPECT_TRUE(fs::exists(folders.root() / "other" / "Boat.quoc"));
+    EXPECT_EQ(area->childCount(), 1u) << "a new document's save opens no copy";
+    std::string path;
+    manager->promptFileName(path, true);
+    EXPECT_EQ(proposals.back(), folders.root().string() + "/other/");
+    document->DeleteAllViews();
+    EXPECT_EQ(wizardRuns, 4);
     wizardAnswer = false;
     EXPECT_EQ(manager->newDocument(""), nullptr);
     EXPECT_EQ(area->childCount(), 0u);
