@@ -242,7 +242,6 @@ void QuorvelinToolkitApp::startDocuments()
     services.routes = m_services.routeHandler();
     services.ui = m_services.uiManager();
     services.errorSink = m_frame;
-    services.childActivated = [this](wxWindow* child) { onChildActivated(child); };
     m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
     m_documentArea->onActivated([this](ChildFrame& child) { onChildActivated(&child); });
 

@@ -6,7 +6,6 @@
 
 class RouteHandler;
 class UIManager;
-class wxWindow;
 namespace CommonLib {
 class IAppDataObserver;
 }
@@ -41,6 +40,4 @@ struct DocumentServices {
     CommonLib::IAppDataObserver* errorSink = nullptr;
     // Runs the configuration wizard; true on OK. Without one a new configuration cannot be made.
     std::function<bool(ConfigWizardRequest&)> runWizard;
-    // Called with the child window of a document that became the active one.
-    std::function<void(wxWindow*)> childActivated;
 };
