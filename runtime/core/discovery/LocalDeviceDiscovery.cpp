@@ -52,6 +52,7 @@ std::uint64_t nameOf(const CanConfigResult& config)
 LocalDeviceDiscovery::LocalDeviceDiscovery(IRuntime* runtime, std::uint8_t bstOnlyDiscovery)
     : m_bstOnlyDiscovery(bstOnlyDiscovery)
     , m_runtime(runtime)
+    , m_deviceState(INetwork_s::kLocalDeviceUnknown)
 {
     if (const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr) {
         auto idle = std::make_shared<DeviceIdleState>(this);
@@ -75,6 +76,11 @@ LocalDeviceDiscovery::~LocalDeviceDiscovery()
 
 void LocalDeviceDiscovery::start()
 {
+    // A new link: whether its device answers is not known yet, and its reports not missed.
+    if (!isRunning()) {
+        m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
+        m_statusMissing = false;
+    }
     AsynchronousFSM::start("LocalDevice discovery FSM");
 }
 
@@ -85,6 +91,7 @@ void LocalDeviceDiscovery::stop()
     // stop, and that record must not keep the next start from reporting the device.
     m_lastSerial.store(0);
     m_lastModel.store(0);
+    m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
 }
 
 void LocalDeviceDiscovery::setOperatingMode(std::uint32_t mode)
@@ -147,10 +154,12 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (code == 0) {
         log(0, "--> [L] Operating Mode response received");
         log(0, "Local: BST Stream operational");
+        m_deviceState.store(INetwork_s::kLocalDeviceAnswering);
         onOperatingMode(record);
         return;
     }
     if (m_bstOnlyDiscovery != 0) {
+        m_deviceState.store(INetwork_s::kLocalDeviceSilent);
         log(code, "Local: Failed to Get Operating mode");
         return;
     }
@@ -169,9 +178,12 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (code == 0) {
         log(0, "--> [L] Operating Mode response received");
         log(0, "Local: N183 Stream operational");
+        m_deviceState.store(INetwork_s::kLocalDeviceAnswering);
         onOperatingMode(record);
         return;
     }
+    // Silent only now: a gateway that answers in NMEA 0183 alone fails the BST query every pass.
+    m_deviceState.store(INetwork_s::kLocalDeviceSilent);
     log(code, "Local: Failed to Get Operating mode");
     postEvent(std::make_shared<OnDeviceDiscoverFailedEvent>());
 }
@@ -288,6 +300,25 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         reported = true;
     }
     return 0;
+}
+
+void LocalDeviceDiscovery::noteStatusMissing()
+{
+    if (m_statusMissing)
+        return;
+    m_statusMissing = true;
+    log(3, "--- System status is not received");
+}
+
+void LocalDeviceDiscovery::noteStatusIfHeard()
+{
+    if (!m_statusMissing)
+        return;
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint || endPoint->getUnsolicitedAge() >= kSilenceLimitMs)
+        return;
+    m_statusMissing = false;
+    log(0, "--- System status is received again");
 }
 
 bool LocalDeviceDiscovery::isLinkLost()
