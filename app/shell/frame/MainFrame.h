@@ -94,7 +94,8 @@ private:
             MALFORMED,
             PORT_LIST,
             PORTS_CHANGED,
-            OPERATING_MODE
+            OPERATING_MODE,
+            PORT_STATE
         } kind
             = ERROR_REPLY;
         std::string text;

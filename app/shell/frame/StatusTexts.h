@@ -7,5 +7,7 @@ namespace Shell {
 std::string pcReceiveLoadText(int percent);
 std::string busLoadText(int percent);
 std::string commandTimeoutsText(int localMs, int remoteMs);
+// The Logging field while the traffic logs run: where they go.
+std::string loggingText(const std::string& folder);
 
 } // namespace Shell

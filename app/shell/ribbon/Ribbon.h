@@ -70,6 +70,10 @@ public:
     void showOperatingMode(int mode, int modelId);
     // A system status arrived from the local gateway: the Status lamp changes between light and dark.
     void showStatusBeat();
+    // The open port's gateway answers (green) or not, or the port went (red); Offline stays yellow.
+    void showGatewayAnswering(bool answering);
+    // The Enable Logging switch and the Logging field as the logs run now.
+    void showLoggingState();
     // Ends the route layer's hold on the menu observer (the window closes).
     void detach();
 
@@ -102,6 +106,7 @@ private:
     void setImage(int id, int image);
     void bindEvents();
     void onButton(wxRibbonButtonBarEvent& event);
+    void closePopupPanels();
     void onDropDown(wxRibbonButtonBarEvent& event);
     void onMenu(wxCommandEvent& event);
 
@@ -122,6 +127,8 @@ private:
     void refreshDevice(std::uint64_t device);
 
     wxFrame* m_frame;
+    // Commands deferred to the frame's queue run only while this ribbon lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     IRibbonHost& m_host;
     std::shared_ptr<RouteHandler> m_routes;
     RibbonOptions m_options;
