@@ -146,7 +146,11 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (!endPoint)
         return;
 
-    log(0, "<-- [L] Get Operating mode");
+    // While the device stays silent, the passes that keep asking it say nothing more than the
+    // first one that found it silent; its answer is told as always.
+    const bool quiet = m_deviceState.load() == INetwork_s::kLocalDeviceSilent;
+    if (!quiet)
+        log(0, "<-- [L] Get Operating mode");
     int code = endPoint->getOperatingMode(&record, kOperatingModeRetries);
     // The link is going away; whoever closes it stops or restarts discovery.
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -160,7 +164,8 @@ void LocalDeviceDiscovery::queryOperatingMode()
     }
     if (m_bstOnlyDiscovery != 0) {
         m_deviceState.store(INetwork_s::kLocalDeviceSilent);
-        log(code, "Local: Failed to Get Operating mode");
+        if (!quiet)
+            log(code, "Local: Failed to Get Operating mode");
         return;
     }
 
@@ -184,7 +189,8 @@ void LocalDeviceDiscovery::queryOperatingMode()
     }
     // Silent only now: a gateway that answers in NMEA 0183 alone fails the BST query every pass.
     m_deviceState.store(INetwork_s::kLocalDeviceSilent);
-    log(code, "Local: Failed to Get Operating mode");
+    if (!quiet)
+        log(code, "Local: Failed to Get Operating mode");
     postEvent(std::make_shared<OnDeviceDiscoverFailedEvent>());
 }
 

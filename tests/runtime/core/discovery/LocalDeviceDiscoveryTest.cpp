@@ -266,13 +266,19 @@ TEST_F(LocalDeviceDiscoveryTest, AGatewayThatDidNotAnswerIsAskedAgainUntilItDoes
     makeDiscovery();
     EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceUnknown);
     discovery->start();
-    ASSERT_TRUE(log().waitFor("Local: Failed to Get Operating mode", 2, 30000));
+    ASSERT_TRUE(log().waitFor("Local: Failed to Get Operating mode", 1, 30000));
     EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceSilent);
+    // The passes go on (each switches the link to BST and back to NMEA 0183 to ask), but only
+    // the first that failed says so.
+    const int switched = runtime->modeSwitches();
+    ASSERT_TRUE(waitUntil([&] { return runtime->modeSwitches() >= switched + 2; }, 30000));
     EXPECT_TRUE(reports.reports().empty());
 
     gateway->start();
     ASSERT_TRUE(log().waitFor("Local: BST Stream operational", 1, 30000));
     ASSERT_TRUE(reports.waitForReports(1));
+    EXPECT_EQ(log().count("<-- [L] Get Operating mode"), 1u); // the quiet passes' asks are not told
+    EXPECT_EQ(log().count("Local: Failed to Get Operating mode"), 1u);
     EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceAnswering);
     discovery->stop();
     EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceUnknown);
