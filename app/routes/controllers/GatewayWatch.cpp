@@ -6,13 +6,12 @@
 
 #include <exception>
 
-GatewayWatch::GatewayWatch(
-    std::shared_ptr<RuntimeManager> runtimeManager, Port port, Changed changed, std::uint32_t periodMs)
+GatewayWatch::GatewayWatch(std::shared_ptr<RuntimeManager> runtimeManager, Port port, Changed changed)
     : m_runtimeManager(std::move(runtimeManager))
     , m_port(std::move(port))
     , m_changed(std::move(changed))
     , m_timer(std::make_unique<CommonLib::Timer>(
-          "Gateway watch", periodMs, static_cast<CommonLib::Timer::ITimerObserver*>(this)))
+          "Gateway watch", kPeriodMs, static_cast<CommonLib::Timer::ITimerObserver*>(this)))
 {
 }
 
@@ -53,7 +52,8 @@ void GatewayWatch::lookAtPort()
     const std::string name = "'" + m_port.friendlyName + "'";
     if (!m_runtimeManager->isComPortOpen()) {
         if (state() != STATE_PORT_LOST)
-            change(STATE_PORT_LOST, QVN_ERR_PORT_SYSTEM_ERROR, name + " is gone; it is opened again when it comes back");
+            change(
+                STATE_PORT_LOST, QVN_ERR_PORT_SYSTEM_ERROR, name + " is gone; it is opened again when it comes back");
         if (reopen())
             change(STATE_OPEN, 0, name + " is open again");
         return;

@@ -32,8 +32,7 @@ public:
     static constexpr std::uint32_t kPeriodMs = 1000;
 
     // Starts watching at once; the port is open.
-    GatewayWatch(std::shared_ptr<RuntimeManager> runtimeManager, Port port, Changed changed,
-        std::uint32_t periodMs = kPeriodMs);
+    GatewayWatch(std::shared_ptr<RuntimeManager> runtimeManager, Port port, Changed changed);
     // Returns once a look in progress has ended.
     ~GatewayWatch() override;
     GatewayWatch(const GatewayWatch&) = delete;
