@@ -24,6 +24,7 @@
 #include <sstream>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace pt = boost::property_tree;
 
@@ -187,6 +188,10 @@ void AppDataController::get(std::string& result)
         const int load = getRuntimeManager()->getReceiveLoad();
         reply.put("PC_RECEIVE_LOAD_DISPLAY", percentText(load));
         reply.put("PC_RECEIVE_LOAD_VALUE", load);
+    } else if (request == "logging_state") {
+        // Whether the traffic logs really run, which a failed start makes differ from the setting.
+        reply.put("LOGGING_ACTIVE", m_loggingActive);
+        reply.put("LOGGING_PATH", m_loggingPath);
     } else if (request == "device_command_timeouts") {
         const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
         const int local = runtimeManager->getLocalCommandTimeout();
@@ -256,8 +261,18 @@ void AppDataController::putSettings(const std::string& body)
     // Both logs stop first, so that both start again under the new folder.
     serial->stopDataLog();
     ip->stopDataLog();
+    m_loggingActive = false;
     if (!enableLogging)
         return;
+    // A folder that is not there yet (first run, or removed since) is made, as the user would.
+    std::error_code madeError;
+    std::filesystem::create_directories(std::filesystem::path(loggingPath), madeError);
+    if (madeError) {
+        notifyError("AppDataController::put",
+            "Traffic logging could not be started: the folder \"" + loggingPath + "\" could not be created ("
+                + madeError.message() + ")");
+        return;
+    }
     const std::string prefix = (std::filesystem::path(loggingPath) / logPrefixName).string();
     // A budget beyond what bytes can count is no limit.
     const std::uint64_t budgetBytes = budgetMiB <= (UINT64_MAX >> 20) ? budgetMiB << 20 : 0;
@@ -265,11 +280,15 @@ void AppDataController::putSettings(const std::string& body)
         runtime->setDataLogBudget(budgetBytes);
         const int code = runtime->startDataLog(prefix.c_str(), 1);
         if (code < 0) {
+            // Both or neither: a log left running alone would look like logging that works.
+            serial->stopDataLog();
+            ip->stopDataLog();
             notifyError("AppDataController::put",
                 "Traffic logging could not be started in \"" + loggingPath + "\" (" + std::to_string(code) + ")");
             return;
         }
     }
+    m_loggingActive = true;
 }
 
 void AppDataController::activate()

@@ -22,7 +22,7 @@ class AppDataController : public IController,
 public:
     AppDataController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler);
 
-    // "pc_receive_load" and "device_command_timeouts" into the result text.
+    // "pc_receive_load", "device_command_timeouts" and "logging_state" into the result text.
     void get(std::string& result) override;
     // "all_data" and "ports" to the observers; any other request gives them an empty object.
     void get() override;
@@ -55,6 +55,7 @@ private:
     std::vector<std::pair<std::string, int>> m_models; // name, base model id; only during "all_data"
     std::map<int, std::vector<ConfigType>> m_configTypes;
     bool m_enableLogging = true;
+    bool m_loggingActive = false; // both traffic logs were started by the last settings
     bool m_restartNetworkService = true;
     std::string m_loggingPath;
     unsigned m_adapterIndex = 0;

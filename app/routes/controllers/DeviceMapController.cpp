@@ -45,6 +45,7 @@ DeviceMapController::DeviceMapController(std::shared_ptr<RuntimeManager> runtime
 DeviceMapController::~DeviceMapController()
 {
     // The runtime may outlive this controller: leave it nothing that points here.
+    m_watch.reset();
     m_refresh.stop();
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
         try {
@@ -108,6 +109,9 @@ void DeviceMapController::activate()
     m_refresh.start();
     runtimeManager->addNetworkObserver(this);
     runtimeManager->startN2kNetwork();
+    m_watch = std::make_unique<GatewayWatch>(runtimeManager,
+        GatewayWatch::Port { m_portName, m_friendlyName, static_cast<unsigned>(m_baudRate.value_or(0)) },
+        [this](GatewayWatch::State_e state) { notifyPortState(state); });
 }
 
 void DeviceMapController::deactivate()
@@ -115,6 +119,8 @@ void DeviceMapController::deactivate()
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     if (!runtimeManager)
         return;
+    // The watch would open the port again behind the close below.
+    m_watch.reset();
     runtimeManager->removeUnsolicitedObserver(m_unsolicitedObserver);
     runtimeManager->removeNetworkObserver(this);
     // No refresh may run after the rows are cleared below.
@@ -179,6 +185,15 @@ void DeviceMapController::onLocalDeviceChanged(int operatingMode, int modelId)
     tree.put("type", "operating_mode");
     tree.put("operating_mode", operatingMode);
     tree.put("model_id", modelId);
+    if (const std::optional<std::string> json = writeReplyJson(tree))
+        notify(*json);
+}
+
+void DeviceMapController::notifyPortState(GatewayWatch::State_e state)
+{
+    boost::property_tree::ptree tree;
+    tree.put("type", "port_state");
+    tree.put("port_state", GatewayWatch::stateText(state));
     if (const std::optional<std::string> json = writeReplyJson(tree))
         notify(*json);
 }

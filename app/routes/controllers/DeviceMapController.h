@@ -1,4 +1,5 @@
 #pragma once
+#include "app/routes/controllers/GatewayWatch.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/controllers/RefreshWorker.h"
 #include "runtime/core/network/INetworkObserver_s.h"
@@ -20,8 +21,10 @@ class QuopManager;
 // The "DeviceMap" controller: owns the serial port to the attached gateway. get with [port,
 // friendly name, baud] closes the current port and opens the new one (only closes for
 // "Offline"); while a port is open it observes the NMEA 2000 network behind the gateway and
-// keeps the "N2K" device list in step, and registers the application data controller for the
-// gateway's unsolicited messages.
+// keeps the "N2K" device list in step, registers the application data controller for the
+// gateway's unsolicited messages and watches the port: the observers hear {"type":"port_state",
+// "port_state":<status text>} when the gateway stops or starts answering or the port goes or comes
+// back.
 //
 // Network changes come on the runtime's worker with the network's observer lock held; the list
 // is refreshed on the controller's own refresh thread, so the runtime worker never enters the
@@ -50,6 +53,7 @@ public:
 
 private:
     void putOperatingMode();
+    void notifyPortState(GatewayWatch::State_e state);
 
     std::shared_ptr<BLLayerLib::N2KDeviceMap_R> m_deviceList;
     std::string m_portName;
@@ -57,4 +61,6 @@ private:
     std::optional<int> m_baudRate;
     QCCompLib::IUnsolicitedObserver* m_unsolicitedObserver; // not owned: the AppData controller
     RefreshWorker m_refresh;
+    // While a port is open; stopped before the port is closed.
+    std::unique_ptr<GatewayWatch> m_watch;
 };

@@ -3,6 +3,7 @@
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
 
+#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -24,7 +25,11 @@ Shell::RibbonOptions makeRibbonOptions(Shell::IRibbonFacade& facade, const std::
         return ShowMessageBox(nullptr, caption, text, style);
     };
     options.chooseFolder = [](const std::string& initial) {
-        return wxDirSelector("Set Logging save location", wxString::FromUTF8(initial)).utf8_string();
+        // Owned by the main window: without an owner the dialog takes the active window, which
+        // is the ribbon's popup panel when the ribbon is narrow, and is deleted with it.
+        return wxDirSelector("Set Logging save location", wxString::FromUTF8(initial), wxDD_DEFAULT_STYLE,
+            wxDefaultPosition, wxTheApp->GetTopWindow())
+            .utf8_string();
     };
     options.launchDocument = launchDocumentViewer;
     const wxFileName program(wxStandardPaths::Get().GetExecutablePath());

@@ -284,6 +284,14 @@ void UIManager::pushSettings()
     std::ostringstream text;
     boost::property_tree::write_json(text, body, false);
     callRoute("api/AppData/settings", "put", text.str(), {});
+    // Logging that could not start (its error box is on its way) is shown as off, not as on.
+    try {
+        const bool active = parseReply(getResult("api/AppData/logging_state", {})).get<bool>("LOGGING_ACTIVE");
+        Guard g(m_lock);
+        m_enableLogging = m_enableLogging && active;
+    } catch (const std::exception& error) {
+        ShowErrorBox(nullptr, "api/AppData/logging_state", error.what());
+    }
 }
 
 void UIManager::setConfigTypes(const boost::property_tree::ptree& reply)

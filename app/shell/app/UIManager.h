@@ -93,7 +93,8 @@ public:
     void loadSettings();
     // The remembered choices back into the settings file; false when one could not be stored.
     bool saveSettings();
-    // Tells the AppData controller the logging choice; an error box when it refuses.
+    // Tells the AppData controller the logging choice; an error box when it refuses. Logging
+    // that did not start is switched off here too, so that nothing shows it as on.
     void pushSettings();
 
     using ConfigTypes = std::vector<std::pair<std::string, int>>;

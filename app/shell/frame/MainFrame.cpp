@@ -143,7 +143,8 @@ MainFrame::~MainFrame()
 void MainFrame::createStatusBar()
 {
     wxStatusBar* bar = CreateStatusBar(STATUS_FIELD_COUNT);
-    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 80, 150, 190, 120, 240, 150, -1 };
+    // The Logging field is wide enough for the folder the logs go to.
+    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 100, 100, 160, 120, 260, 100, -1 };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
@@ -454,6 +455,8 @@ void MainFrame::onUpdateData(const std::string& json)
             return;
         if (type == "system_status")
             queueNotice({ Notice::SYSTEM_STATUS, json });
+        else if (type == "port_state")
+            queueNotice({ Notice::PORT_STATE, reply.get<std::string>("port_state") });
         else if (type == "add_device" || type == "remove_device")
             reply.get<std::string>("com_port"); // the port list they change is the ribbon's
     } catch (const std::exception& error) {
@@ -505,6 +508,11 @@ void MainFrame::showQueuedNotices()
         case Notice::BAUD_RATE_CHANGED:
             if (m_ribbon)
                 m_ribbon->onBaudRateChanged(getPendingBaudRate());
+            break;
+        case Notice::PORT_STATE:
+            SetStatusText(wxString::FromUTF8(notice.text), STATUS_PORT_STATE);
+            if (m_ribbon)
+                m_ribbon->showGatewayAnswering(notice.text == "Open");
             break;
         case Notice::MALFORMED:
             m_report("CMainFrame::onUpdateData", notice.text);

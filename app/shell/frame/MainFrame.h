@@ -130,7 +130,8 @@ private:
             PORT_LIST,
             PORTS_CHANGED,
             OPERATING_MODE,
-            BAUD_RATE_CHANGED
+            BAUD_RATE_CHANGED,
+            PORT_STATE
         } kind
             = ERROR_REPLY;
         std::string text;

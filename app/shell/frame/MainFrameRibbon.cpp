@@ -50,7 +50,10 @@ public:
         m_frame.showPortStatus(friendlyName, baudRate, open);
         m_frame.SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
     }
-    void showLoggingStatus(bool enabled) override { m_frame.SetStatusText(enabled ? kLoggingText : "", STATUS_LOGGING); }
+    void showLoggingStatus(bool enabled, const std::string& folder) override
+    {
+        m_frame.SetStatusText(wxString::FromUTF8(enabled ? loggingText(folder) : std::string()), STATUS_LOGGING);
+    }
     bool isStatusBarShown() const override { return m_frame.GetStatusBar() && m_frame.GetStatusBar()->IsShown(); }
     void showStatusBar(bool show) override
     {

@@ -28,4 +28,9 @@ std::string commandTimeoutsText(int localMs, int remoteMs)
     return format("%3dms | %3dms   ", localMs, remoteMs);
 }
 
+std::string loggingText(const std::string& folder)
+{
+    return folder.empty() ? std::string("Logging") : "Logging to " + folder;
+}
+
 } // namespace Shell

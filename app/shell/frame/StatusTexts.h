@@ -7,6 +7,8 @@ namespace Shell {
 std::string pcReceiveLoadText(int percent);
 std::string busLoadText(int percent);
 std::string commandTimeoutsText(int localMs, int remoteMs);
+// The Logging field while the traffic logs run: where they go.
+std::string loggingText(const std::string& folder);
 
 // The logging field while logging runs, and once a log session has written its budget.
 inline const char* const kLoggingText = "Logging";

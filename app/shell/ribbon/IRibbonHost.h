@@ -15,7 +15,8 @@ public:
     virtual bool startIpDiscovery(const std::string& adapterName) = 0;
     // The port fields of the status bar; the bus load starts again from 0.
     virtual void showPortStatus(const std::string& friendlyName, const std::string& baudRate, bool open) = 0;
-    virtual void showLoggingStatus(bool enabled) = 0;
+    // Logging runs into folder, or is off.
+    virtual void showLoggingStatus(bool enabled, const std::string& folder) = 0;
     virtual bool isStatusBarShown() const = 0;
     virtual void showStatusBar(bool show) = 0;
     // The configuration documents' windows: whether one is active, closing it, and the list of

@@ -272,7 +272,7 @@ void Ribbon::buildDeviceConfigurationPage()
     m_adapterCombo->SetSelection(0);
 
     auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 1));
-    // The switch shows "ON" at start whatever the setting; the first toggle sets the true state.
+    // The switch is set from the logs' true state once the saved selections are applied.
     addButton(logging, CMD_ENABLE_LOGGING, "Enable Logging", kImageSwitchOn, "Enable/Disable Logging");
     addButton(logging, CMD_LOGGING_LOCATION, "Set save location", 10, "Set Logging save location");
 
@@ -329,7 +329,28 @@ void Ribbon::bindEvents()
 
 void Ribbon::onButton(wxRibbonButtonBarEvent& event)
 {
-    runCommand(event.GetId());
+    // A panel too narrow for its buttons shows them in a popup, which is deleted as soon as a
+    // dialog takes the focus: a dialog opened from the popup's click would lose its owner, and
+    // the click would return into a button bar that is gone. The command runs once the click is
+    // over, with the popup closed.
+    const int id = event.GetId();
+    m_frame->CallAfter([this, id, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired())
+            return;
+        closePopupPanels();
+        runCommand(id);
+    });
+}
+
+void Ribbon::closePopupPanels()
+{
+    for (std::size_t index = 0; index < m_bar->GetPageCount(); ++index) {
+        for (wxWindow* child : m_bar->GetPage(index)->GetChildren()) {
+            auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+            if (panel != nullptr && panel->GetExpandedPanel() != nullptr)
+                panel->HideExpanded();
+        }
+    }
 }
 
 void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)

@@ -74,6 +74,10 @@ public:
     // The local gateway now runs at this baud rate: the combo follows and the port reopens at it,
     // unless the combo shows it already.
     void onBaudRateChanged(int baudRate);
+    // The open port's gateway answers (green) or not, or the port went (red); Offline stays yellow.
+    void showGatewayAnswering(bool answering);
+    // The Enable Logging switch and the Logging field as the logs run now.
+    void showLoggingState();
     // Ends the route layer's hold on the menu observer (the window closes).
     void detach();
 
@@ -106,6 +110,7 @@ private:
     void setImage(int id, int image);
     void bindEvents();
     void onButton(wxRibbonButtonBarEvent& event);
+    void closePopupPanels();
     void onDropDown(wxRibbonButtonBarEvent& event);
     void onMenu(wxCommandEvent& event);
 
@@ -126,6 +131,8 @@ private:
     void refreshDevice(std::uint64_t device);
 
     wxFrame* m_frame;
+    // Commands deferred to the frame's queue run only while this ribbon lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     IRibbonHost& m_host;
     std::shared_ptr<RouteHandler> m_routes;
     RibbonOptions m_options;

@@ -114,7 +114,14 @@ void Ribbon::applySavedSelections()
     }
     if (!selectText(m_adapterCombo, m_facade.getAdapter()))
         m_facade.setAdapter(currentText(m_adapterCombo));
-    m_host.showLoggingStatus(m_facade.isLoggingEnabled());
+    showLoggingState();
+}
+
+void Ribbon::showLoggingState()
+{
+    const bool on = m_facade.isLoggingEnabled();
+    setImage(CMD_ENABLE_LOGGING, on ? kImageSwitchOn : kImageSwitchOff);
+    m_host.showLoggingStatus(on, m_facade.getLoggingPath());
 }
 
 void Ribbon::resetLayoutOnFirstRun()
@@ -210,13 +217,22 @@ void Ribbon::onBaudRateChanged(int baudRate)
     refreshPortStatus();
 }
 
+void Ribbon::showGatewayAnswering(bool answering)
+{
+    const ComPortList::Entry* entry = m_ports.at(m_comPortCombo->GetSelection());
+    if (entry == nullptr || entry->port == kOffline)
+        return;
+    m_comPortCombo->setColour(answering ? CMFCRibbonColorComboBox::kLightGreen : CMFCRibbonColorComboBox::kLightRed);
+    m_comPortCombo->Refresh();
+}
+
 void Ribbon::onEnableLogging()
 {
     const bool enable = !m_facade.isLoggingEnabled();
     m_facade.setLoggingEnabled(enable);
     m_facade.pushSettings();
-    setImage(CMD_ENABLE_LOGGING, enable ? kImageSwitchOn : kImageSwitchOff);
-    m_host.showLoggingStatus(enable);
+    // What runs now, which is not what was asked when the logs could not start.
+    showLoggingState();
     m_facade.openPort();
     m_facade.callRoute("api/DeviceMap/invalidate_devices", "put", std::string(), {});
 }
@@ -230,6 +246,7 @@ void Ribbon::onSetLoggingLocation()
         return;
     m_facade.setLoggingPath(folder);
     m_facade.pushSettings();
+    showLoggingState();
 }
 
 void Ribbon::onResetViews()

@@ -25,4 +25,11 @@ public:
     std::string name() const override { return "OnDeviceDiscoverFailed"; }
 };
 
+// One round of waiting before the next pass after a failed one; no state has a transition for
+// it, so it never moves the machine.
+class OnDeviceRetryWaitEvent : public CommonLib::FSMEvent {
+public:
+    std::string name() const override { return "OnDeviceRetryWait"; }
+};
+
 } // namespace QCCompLib

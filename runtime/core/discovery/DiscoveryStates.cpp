@@ -51,9 +51,10 @@ void DeviceDiscoverSuccessState::onEvent(std::shared_ptr<CommonLib::FSMEvent> /*
 {
     m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs);
     if (m_discovery->isLinkLost()) {
-        m_discovery->log(3, "--- System status is not received");
+        m_discovery->noteStatusMissing();
         m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
     } else {
+        m_discovery->noteStatusIfHeard();
         m_discovery->postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
     }
 }
@@ -75,8 +76,23 @@ DeviceDiscoverFailedState::~DeviceDiscoverFailedState()
 
 void DeviceDiscoverFailedState::onEntry()
 {
+    m_waitedMs = 0;
     if (m_endPoint)
         m_endPoint->addUnsolicitedObserver(this);
+    m_discovery->postEvent(std::make_shared<OnDeviceRetryWaitEvent>());
+}
+
+// The wait is cut into short rounds so that a stop or a report is not kept waiting.
+void DeviceDiscoverFailedState::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
+{
+    if (!event || event->name() != "OnDeviceRetryWait")
+        return;
+    m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs);
+    m_waitedMs += LocalDeviceDiscovery::kWatchDelayMs;
+    if (m_waitedMs >= LocalDeviceDiscovery::kRetryDelayMs)
+        m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
+    else
+        m_discovery->postEvent(std::make_shared<OnDeviceRetryWaitEvent>());
 }
 
 bool DeviceDiscoverFailedState::guard(std::shared_ptr<CommonLib::FSMEvent> /*event*/)

@@ -42,13 +42,16 @@ private:
     LocalDeviceDiscovery* m_discovery;
 };
 
-// No device answered: waits for the device's next startup or system status report.
+// No device answered: starts a new pass on the device's next startup or system status report,
+// or after LocalDeviceDiscovery::kRetryDelayMs, so that a gateway that comes back is found
+// again whether it announces itself or not.
 class DeviceDiscoverFailedState : public CommonLib::State, public IUnsolicitedObserver {
 public:
     DeviceDiscoverFailedState(LocalDeviceDiscovery* discovery, std::shared_ptr<EndPoint> endPoint);
     ~DeviceDiscoverFailedState() override;
 
     void onEntry() override;
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
     bool guard(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
     void onError(int) override { }
@@ -58,6 +61,7 @@ public:
 private:
     LocalDeviceDiscovery* m_discovery;
     std::shared_ptr<EndPoint> m_endPoint;
+    unsigned m_waitedMs = 0; // on the worker only
 };
 
 } // namespace QCCompLib

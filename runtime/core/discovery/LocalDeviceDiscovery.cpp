@@ -52,6 +52,7 @@ std::uint64_t nameOf(const CanConfigResult& config)
 LocalDeviceDiscovery::LocalDeviceDiscovery(IRuntime* runtime, std::uint8_t bstOnlyDiscovery)
     : m_bstOnlyDiscovery(bstOnlyDiscovery)
     , m_runtime(runtime)
+    , m_deviceState(INetwork_s::kLocalDeviceUnknown)
 {
     if (const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr) {
         auto idle = std::make_shared<DeviceIdleState>(this);
@@ -75,6 +76,11 @@ LocalDeviceDiscovery::~LocalDeviceDiscovery()
 
 void LocalDeviceDiscovery::start()
 {
+    // A new link: whether its device answers is not known yet, and its reports not missed.
+    if (!isRunning()) {
+        m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
+        m_statusMissing = false;
+    }
     AsynchronousFSM::start("LocalDevice discovery FSM");
 }
 
@@ -85,6 +91,7 @@ void LocalDeviceDiscovery::stop()
     // stop, and that record must not keep the next start from reporting the device.
     m_lastSerial.store(0);
     m_lastModel.store(0);
+    m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
 }
 
 void LocalDeviceDiscovery::setOperatingMode(std::uint32_t mode)
@@ -139,7 +146,11 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (!endPoint)
         return;
 
-    log(0, "<-- [L] Get Operating mode");
+    // While the device stays silent, the passes that keep asking it say nothing more than the
+    // first one that found it silent; its answer is told as always.
+    const bool quiet = m_deviceState.load() == INetwork_s::kLocalDeviceSilent;
+    if (!quiet)
+        log(0, "<-- [L] Get Operating mode");
     int code = endPoint->getOperatingMode(&record, kOperatingModeRetries);
     // The link is going away; whoever closes it stops or restarts discovery.
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -147,11 +158,14 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (code == 0) {
         log(0, "--> [L] Operating Mode response received");
         log(0, "Local: BST Stream operational");
+        m_deviceState.store(INetwork_s::kLocalDeviceAnswering);
         onOperatingMode(record);
         return;
     }
     if (m_bstOnlyDiscovery != 0) {
-        log(code, "Local: Failed to Get Operating mode");
+        m_deviceState.store(INetwork_s::kLocalDeviceSilent);
+        if (!quiet)
+            log(code, "Local: Failed to Get Operating mode");
         return;
     }
 
@@ -169,10 +183,14 @@ void LocalDeviceDiscovery::queryOperatingMode()
     if (code == 0) {
         log(0, "--> [L] Operating Mode response received");
         log(0, "Local: N183 Stream operational");
+        m_deviceState.store(INetwork_s::kLocalDeviceAnswering);
         onOperatingMode(record);
         return;
     }
-    log(code, "Local: Failed to Get Operating mode");
+    // Silent only now: a gateway that answers in NMEA 0183 alone fails the BST query every pass.
+    m_deviceState.store(INetwork_s::kLocalDeviceSilent);
+    if (!quiet)
+        log(code, "Local: Failed to Get Operating mode");
     postEvent(std::make_shared<OnDeviceDiscoverFailedEvent>());
 }
 
@@ -288,6 +306,25 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         reported = true;
     }
     return 0;
+}
+
+void LocalDeviceDiscovery::noteStatusMissing()
+{
+    if (m_statusMissing)
+        return;
+    m_statusMissing = true;
+    log(3, "--- System status is not received");
+}
+
+void LocalDeviceDiscovery::noteStatusIfHeard()
+{
+    if (!m_statusMissing)
+        return;
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint || endPoint->getUnsolicitedAge() >= kSilenceLimitMs)
+        return;
+    m_statusMissing = false;
+    log(0, "--- System status is received again");
 }
 
 bool LocalDeviceDiscovery::isLinkLost()

@@ -25,6 +25,9 @@ public:
     static constexpr unsigned kWatchDelayMs = 100;
     // A device silent this long (no reply, no report) is taken for gone.
     static constexpr std::uint32_t kSilenceLimitMs = 19900;
+    // After a pass that found no device, the next one starts this long after (or at the
+    // device's next startup or system status report).
+    static constexpr unsigned kRetryDelayMs = 1000;
     static constexpr int kNoStrategy = 4;
 
     // bstOnlyDiscovery not 0: never fall back to NMEA 0183 when the device does not answer in
@@ -52,6 +55,16 @@ public:
     void pause(unsigned milliseconds);
     void log(int code, const std::string& text);
 
+    // Whether the attached device answered the last pass: INetwork_s::kLocalDeviceAnswering,
+    // kLocalDeviceSilent, or kLocalDeviceUnknown before the first pass since the start ends.
+    int localDeviceState() const { return m_deviceState.load(); }
+
+    // The device's reports stopped (the link watch found it silent): said once until they come
+    // back, not at every pass the silence starts.
+    void noteStatusMissing();
+    // Says that the reports are back, once, when one came since they were found missing.
+    void noteStatusIfHeard();
+
     std::uint32_t lastSerialId() const { return m_lastSerial.load(); }
     std::uint32_t lastModelId() const { return m_lastModel.load(); }
 
@@ -64,6 +77,8 @@ private:
     std::atomic<std::uint32_t> m_lastSerial { 0 };
     std::atomic<std::uint32_t> m_lastModel { 0xFFFF };
     std::atomic<std::uint32_t> m_lastOperatingMode { 0 };
+    std::atomic<int> m_deviceState;
+    bool m_statusMissing = false; // on the worker only
     std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
 };
 

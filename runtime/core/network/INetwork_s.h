@@ -11,6 +11,11 @@ class LocalNMEADeviceInfo;
 // The slot order is part of the library boundary: do not reorder.
 class INetwork_s : public INetworkService {
 public:
+    // What the last pass of the local device discovery found of the attached device.
+    static constexpr int kLocalDeviceUnknown = -1; // no pass has ended since the start
+    static constexpr int kLocalDeviceSilent = 0; // it did not answer
+    static constexpr int kLocalDeviceAnswering = 1;
+
     ~INetwork_s() override = default;
 
     // The local device discovery identified the attached device; handled on the event thread.
@@ -22,6 +27,8 @@ public:
     // Switch the handling of the forwarded NMEA 2000 traffic off and on; the threads keep running.
     virtual void disableRemoteNetwork() = 0;
     virtual void enableRemoteNetwork() = 0;
+    // One of the kLocalDevice values above.
+    virtual int getLocalDeviceState() = 0;
 };
 
 } // namespace QCCompLib

@@ -45,6 +45,7 @@ public:
     void startLocalDiscovery() override;
     void disableRemoteNetwork() override;
     void enableRemoteNetwork() override;
+    int getLocalDeviceState() override { return m_discovery.localDeviceState(); }
 
     // Tells every observer, under the network mutex, that the table changed.
     void notifyNetworkChanged();

@@ -314,6 +314,12 @@ std::uint32_t EndPoint::getActivityAge()
     return getSystemTicks() - m_lastActivity;
 }
 
+std::uint32_t EndPoint::getUnsolicitedAge()
+{
+    std::lock_guard lock(m_activityMutex);
+    return getSystemTicks() - m_lastUnsolicited;
+}
+
 bool EndPoint::markTransportOpen()
 {
     if (MsgFrontend* fe = frontend())

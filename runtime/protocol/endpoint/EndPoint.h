@@ -152,6 +152,8 @@ public:
     void markReplyReceived() override;
     std::uint32_t getLastActivity() override;
     std::uint32_t getActivityAge() override;
+    // Since the device's last unsolicited message (its status reports), in milliseconds.
+    std::uint32_t getUnsolicitedAge();
     bool markTransportOpen() override;
     bool markTransportClosed() override;
     bool isTransportClosed() override;

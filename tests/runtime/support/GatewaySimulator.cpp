@@ -129,9 +129,11 @@ void GatewaySimulator::stop()
 {
     if (!m_thread.joinable())
         return;
-    const char byte = 0;
+    char byte = 0;
     (void)::write(m_wake[1], &byte, 1);
     m_thread.join();
+    // The thread left the byte in the pipe: taken here, so that a start after a stop answers.
+    (void)::read(m_wake[0], &byte, 1);
 }
 
 void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> replies)

@@ -247,12 +247,27 @@ TEST_F(AppDataRoutes, DisabledLoggingKeepsTheRestartSetting)
     EXPECT_EQ(reply.get<std::string>("restart_network_service"), "true");
 }
 
-TEST_F(AppDataRoutes, LoggingIntoAFolderThatCannotHoldItIsAnErrorReply)
+// The logging state tells whether the logs really run, which the setting alone does not.
+TEST_F(AppDataRoutes, AMissingLoggingFolderIsMadeAndOneThatCannotBeIsAnErrorReply)
 {
-    putSettings(settingsBody("true", user.path("no/such/folder"), "true"));
+    const std::string missing = user.path("no/such/folder");
+    putSettings(settingsBody("true", missing, "true"));
+    EXPECT_TRUE(observer.taken(observer.errors).empty());
+    EXPECT_EQ(loggedMedia(missing), (std::set<std::string> { "Serial", "IPv4" }));
+    EXPECT_TRUE(getResult("api/AppData/logging_state").get<bool>("LOGGING_ACTIVE"));
+
+    // A file stands where the folder would go.
+    std::ofstream(user.path("file")) << "not a folder";
+    putSettings(settingsBody("true", user.path("file/logs"), "true"));
     const auto errors = observer.taken(observer.errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "AppDataController::put");
+    const pt::ptree state = getResult("api/AppData/logging_state");
+    EXPECT_FALSE(state.get<bool>("LOGGING_ACTIVE"));
+    EXPECT_EQ(state.get<std::string>("LOGGING_PATH"), user.path("file/logs"));
+
+    putSettings(settingsBody("false", missing, "true"));
+    EXPECT_FALSE(getResult("api/AppData/logging_state").get<bool>("LOGGING_ACTIVE"));
 }
 
 TEST_F(AppDataRoutes, ConfigureTakesAnUnsignedDecimalAdapterNumber)

@@ -20,6 +20,8 @@
 #include "app/shell/support/ShownBoxes.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "runtime/core/IRuntime.h"
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "support/N2KLogReader.h"
@@ -35,7 +37,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -597,6 +601,152 @@ TEST_F(MainFrameTest, FillsTheDeviceListAndTheLiveViewFromAGateway)
     std::string offline;
     routes->dispatch("api/DeviceMap", "get", offline, { "Offline", "Offline", "0" });
     EXPECT_FALSE(runtimeManager->isComPortOpen());
+}
+
+// Counts the NMEA 2000 messages the runtime decodes.
+struct DecodedCount : QCCompLib::INMEA2kObserver_s {
+    void onN2kMessage(const N2KMsg_s&) override { ++count; }
+    void onError(int) override { }
+    std::atomic<int> count { 0 };
+};
+
+// The frame's port status and Output pane against a gateway that goes and comes back: first its
+// program ends (the pty stays), then the pty itself goes. Each change shows in the status bar and
+// gives one Output line; the port is watched all along and opened again by its name, and the
+// data is decoded again soon after the gateway is back.
+class GatewayLostAndFoundTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        identity.sourceAddress = 200;
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        startGateway();
+        for (const auto& m : n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt")) {
+            if (traffic.size() == 200)
+                break;
+            traffic.push_back({ m.pgn, m.priority, m.source, m.destination, m.data });
+        }
+        ASSERT_EQ(n2k().addObserver(&decoded), 0);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            closeFrame();
+        std::string offline;
+        routes->dispatch("api/DeviceMap", "get", offline, { "Offline", "Offline", "0" });
+        n2k().removeObserver(&decoded);
+        gateway.reset();
+        MainFrameTest::TearDown();
+    }
+
+    QCCompLib::INMEA2k& n2k() { return *runtimeManager->getSerialRuntime(); }
+    void startGateway()
+    {
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        ASSERT_TRUE(gateway->isOpen());
+        gateway->start();
+    }
+    // Streams the bus until the runtime has decoded more messages; false when nothing came
+    // within the limit.
+    bool decodesAgain(std::chrono::seconds limit)
+    {
+        const int before = decoded.count.load();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            gateway->streamN2k(traffic);
+            if (GuiTest::pumpUntil([&] { return decoded.count.load() > before; }, 300))
+                return true;
+        }
+        return false;
+    }
+    bool statusBecomes(const std::string& text)
+    {
+        // The runtime takes a gateway for silent after 19.9 s without a reply or a report.
+        return GuiTest::pumpUntil(
+            [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == text; }, std::chrono::seconds(60));
+    }
+    int outputLines(const std::string& part)
+    {
+        int lines = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            lines += logger->cellText(row, "Result").find(part) != std::string::npos ? 1 : 0;
+        return lines;
+    }
+    void picture(const char* name)
+    {
+        GuiTest::pumpFor(100);
+        EXPECT_FALSE(GuiTest::saveScreenshot(*frame->GetStatusBar(), name).empty());
+    }
+
+    GatewaySimulator::Identity identity;
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::vector<GatewaySimulator::N2kMessage> traffic;
+    DecodedCount decoded;
+};
+
+TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundAgain)
+{
+    openFrame();
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
+    frame->showPortStatus("Simulated gateway", "115200", runtimeManager->isComPortOpen());
+    ASSERT_TRUE(decodesAgain(std::chrono::seconds(20)));
+    // The gateway is known (its identity gathered) before it goes.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return outputLines("Hardware Info response received") > 0; }, 20000));
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PORT_STATE), "Open");
+    picture("status_gateway_answering");
+
+    // The simulator's program ends; socat keeps the pty, so the port stays open.
+    gateway.reset();
+    ASSERT_TRUE(statusBecomes("not answering"));
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    picture("status_gateway_not_answering");
+    GuiTest::pumpFor(1500); // a few more looks at the port change nothing
+    EXPECT_EQ(outputLines("is not answering"), 1);
+
+    // It comes back: the runtime still asks it, finds it and decodes its data again.
+    const auto returned = std::chrono::steady_clock::now();
+    startGateway();
+    ASSERT_TRUE(statusBecomes("Open"));
+    EXPECT_TRUE(decodesAgain(std::chrono::seconds(15)));
+    EXPECT_LT(std::chrono::steady_clock::now() - returned, std::chrono::seconds(30));
+    EXPECT_EQ(outputLines("is answering again"), 1);
+
+    // The pty goes, as an unplugged adapter does: the port is closed, then opened again by its
+    // name once a pty of that name is back.
+    gateway.reset();
+    pair->end();
+    ASSERT_TRUE(statusBecomes("Closed"));
+    picture("status_port_gone");
+    GuiTest::pumpFor(1500); // the watch keeps trying without saying it again
+    EXPECT_EQ(outputLines("is gone"), 1);
+    pair = std::make_unique<PtyPair>(folder.path());
+    ASSERT_TRUE(pair->ready());
+    startGateway();
+    ASSERT_TRUE(statusBecomes("Open"));
+    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    EXPECT_TRUE(decodesAgain(std::chrono::seconds(15)));
+    EXPECT_EQ(outputLines("is open again"), 1);
+    EXPECT_EQ(outputLines("is not answering"), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+}
+
+// A port with nothing on its far end opens, but nobody answers there.
+TEST_F(GatewayLostAndFoundTest, APortWithoutAGatewayIsNotAnswering)
+{
+    gateway.reset();
+    openFrame();
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Nothing attached", "115200" });
+    frame->showPortStatus("Nothing attached", "115200", runtimeManager->isComPortOpen());
+    EXPECT_EQ(frame->statusText(Shell::STATUS_PORT_STATE), "Open");
+    ASSERT_TRUE(statusBecomes("not answering"));
+    EXPECT_EQ(outputLines("is not answering"), 1);
 }
 
 } // namespace

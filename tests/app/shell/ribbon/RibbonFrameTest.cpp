@@ -13,6 +13,7 @@
 #include "app/shell/frame/AboutDlg.h"
 #include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/frame/StatusTexts.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -29,9 +30,13 @@
 #include <wx/choice.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/statusbr.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace ribbon_frame_test_cases {
@@ -74,6 +79,8 @@ protected:
         options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
         options.chooseFolder = [this](const std::string& initial) {
             pickerStart = initial;
+            if (whilePicking)
+                whilePicking();
             return pickedFolder;
         };
         frame = new MainFrame(
@@ -149,6 +156,7 @@ protected:
     Ribbon* ribbon = nullptr;
     std::string pickerStart;
     std::string pickedFolder; // empty: the user cancels
+    std::function<void()> whilePicking; // what happens while the folder dialog is open
 };
 
 TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
@@ -407,7 +415,7 @@ TEST_F(RibbonFrameTest, TheLoggingToggleStartsAndStopsTrafficLogs)
     ribbon->runCommand(CMD_ENABLE_LOGGING);
     EXPECT_TRUE(ui->isLoggingEnabled());
     EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOn);
-    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging");
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging to " + logs + "/");
     bool grew = false;
     for (int round = 0; round < 20 && !grew; ++round) {
         gateway->streamN2k(traffic);
@@ -429,6 +437,90 @@ TEST_F(RibbonFrameTest, TheLoggingToggleStartsAndStopsTrafficLogs)
     }
     EXPECT_EQ(logBytes(logs, files), stopped);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// A logging folder that is not there yet is made; one that cannot be made is told, and the
+// switch and the status bar then show logging off, not on.
+TEST_F(RibbonFrameTest, TheLoggingFolderIsMadeAndAFailedStartShowsLoggingOff)
+{
+    const std::string logs = folder.path() + "/not/there/yet";
+    ui->setLoggingPath(logs);
+    ui->setLoggingEnabled(false);
+    ribbon->runCommand(CMD_ENABLE_LOGGING);
+    GuiTest::pumpFor(200);
+    EXPECT_TRUE(std::filesystem::is_directory(logs));
+    EXPECT_TRUE(ui->isLoggingEnabled());
+    EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOn);
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging to " + logs + "/");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame->GetStatusBar(), "status_logging_on").empty());
+
+    // A file stands where the folder would go.
+    std::ofstream(folder.path() + "/blocked") << "not a folder";
+    pickedFolder = folder.path() + "/blocked/logs";
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    ASSERT_TRUE(GuiTest::pumpUntil([] { return !g_boxes.empty(); }));
+    EXPECT_EQ(g_boxes.front().caption, "AppDataController::put");
+    EXPECT_NE(g_boxes.front().text.find("blocked/logs"), std::string::npos) << g_boxes.front().text;
+    EXPECT_FALSE(ui->isLoggingEnabled());
+    EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOff);
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "");
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame->GetStatusBar(), "status_logging_failed").empty());
+
+    // Switched on again into a folder that works, it logs.
+    g_boxes.clear();
+    pickedFolder = logs;
+    ribbon->runCommand(CMD_LOGGING_LOCATION);
+    ribbon->runCommand(CMD_ENABLE_LOGGING);
+    EXPECT_TRUE(ui->isLoggingEnabled());
+    EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging to " + logs + "/");
+    GuiTest::pumpFor(200);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+wxRibbonButtonBar* barWithButton(wxWindow* parent, int id)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child); bar != nullptr && bar->GetItemById(id) != nullptr)
+            return bar;
+        if (wxRibbonButtonBar* found = barWithButton(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// At 1280x800 the ribbon is too narrow for all its panels: the Logging panel shows its buttons
+// in a popup, which is deleted as soon as a dialog takes the focus. The folder dialog opens after the click, with
+// the popup closed, never from inside the popup's own click.
+TEST_F(RibbonFrameTest, SetSaveLocationFromANarrowRibbonOpensTheDialogOnceThePopupIsClosed)
+{
+    frame->SetSize(1280, 800);
+    GuiTest::pumpFor(200);
+    wxRibbonButtonBar* bar = barWithButton(ribbon->bar(), CMD_LOGGING_LOCATION);
+    ASSERT_NE(bar, nullptr);
+    auto* panel = dynamic_cast<wxRibbonPanel*>(bar->GetParent());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsMinimised());
+    ASSERT_TRUE(panel->ShowExpanded());
+    GuiTest::pumpFor(100);
+    wxRibbonButtonBar* popupBar = barWithButton(panel->GetExpandedPanel(), CMD_LOGGING_LOCATION);
+    ASSERT_NE(popupBar, nullptr);
+
+    bool popupOpen = true;
+    pickedFolder = folder.path() + "/picked";
+    whilePicking = [&] {
+        popupOpen = panel->GetExpandedPanel() != nullptr;
+        GuiTest::pumpFor(100); // the dialog's own event loop
+    };
+    const wxPoint middle = popupBar->GetItemRect(CMD_LOGGING_LOCATION).GetPosition() + wxPoint(8, 8);
+    for (const wxEventType type : { wxEVT_LEFT_DOWN, wxEVT_LEFT_UP }) {
+        wxMouseEvent click(type);
+        click.SetPosition(middle);
+        click.SetEventObject(popupBar);
+        popupBar->GetEventHandler()->ProcessEvent(click);
+    }
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getLoggingPath() == pickedFolder + "/"; }));
+    EXPECT_FALSE(popupOpen);
 }
 
 TEST_F(RibbonFrameTest, TheLoggingFolderChangesOnlyWhenTheUserPicksOne)

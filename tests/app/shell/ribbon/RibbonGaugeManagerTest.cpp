@@ -78,7 +78,7 @@ public:
     void resetLayout() override { }
     bool startIpDiscovery(const std::string&) override { return true; }
     void showPortStatus(const std::string&, const std::string&, bool) override { }
-    void showLoggingStatus(bool) override { }
+    void showLoggingStatus(bool, const std::string&) override { }
     bool isStatusBarShown() const override { return true; }
     void showStatusBar(bool) override { }
 };

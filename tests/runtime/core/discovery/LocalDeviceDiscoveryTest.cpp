@@ -65,6 +65,7 @@ public:
     void startLocalDiscovery() override { }
     void disableRemoteNetwork() override { }
     void enableRemoteNetwork() override { }
+    int getLocalDeviceState() override { return kLocalDeviceUnknown; }
 
 private:
     std::mutex m_mutex;
@@ -224,6 +225,63 @@ TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
     // The same device again: nothing gathered, nothing reported.
     EXPECT_EQ(log().count("<-- [L] Get NMEA Name/CAN Config"), 1u);
     EXPECT_EQ(reports.reports().size(), 1u);
+}
+
+// However many passes the silence starts, the missing reports are told once; a report that
+// comes back is told once too, and a new silence after it is told again.
+TEST_F(LocalDeviceDiscoveryTest, MissingStatusReportsAreToldOnceAndTheirReturnOnce)
+{
+    const TickSimulation time;
+    std::uint32_t now = 1000;
+    setSystemTicks(now);
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    const auto silence = [&](std::size_t passes) {
+        now += LocalDeviceDiscovery::kSilenceLimitMs + 50;
+        setSystemTicks(now);
+        ASSERT_TRUE(log().waitFor("Local: BST Stream operational", passes));
+        ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    };
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    for (std::size_t pass = 2; pass <= 4; ++pass)
+        silence(pass);
+    EXPECT_EQ(log().count("--- System status is not received"), 1u);
+    EXPECT_EQ(log().count("--- System status is received again"), 0u);
+
+    const GatewaySimulator::Bytes status { 1, 0, 1, 2, 3, 4, 5, 1, 0, 1, 2, 3 };
+    gateway->sendMessage(GatewaySimulator::response(GatewaySimulator::Identity(), { 0xA0F2, status }));
+    ASSERT_TRUE(log().waitFor("--- System status is received again"));
+    silence(5);
+    discovery->stop();
+    EXPECT_EQ(log().count("--- System status is not received"), 2u);
+    EXPECT_EQ(log().count("--- System status is received again"), 1u);
+}
+
+// A gateway that did not answer is asked again without waiting for a report of its own (it may
+// never send one), and is found as soon as it answers.
+TEST_F(LocalDeviceDiscoveryTest, AGatewayThatDidNotAnswerIsAskedAgainUntilItDoes)
+{
+    gateway->stop(); // nothing answers on the far end
+    makeDiscovery();
+    EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceUnknown);
+    discovery->start();
+    ASSERT_TRUE(log().waitFor("Local: Failed to Get Operating mode", 1, 30000));
+    EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceSilent);
+    // The passes go on (each switches the link to BST and back to NMEA 0183 to ask), but only
+    // the first that failed says so.
+    const int switched = runtime->modeSwitches();
+    ASSERT_TRUE(waitUntil([&] { return runtime->modeSwitches() >= switched + 2; }, 30000));
+    EXPECT_TRUE(reports.reports().empty());
+
+    gateway->start();
+    ASSERT_TRUE(log().waitFor("Local: BST Stream operational", 1, 30000));
+    ASSERT_TRUE(reports.waitForReports(1));
+    EXPECT_EQ(log().count("<-- [L] Get Operating mode"), 1u); // the quiet passes' asks are not told
+    EXPECT_EQ(log().count("Local: Failed to Get Operating mode"), 1u);
+    EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceAnswering);
+    discovery->stop();
+    EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceUnknown);
 }
 
 // A stop while the identity is being gathered reports nothing; the next start must gather and
