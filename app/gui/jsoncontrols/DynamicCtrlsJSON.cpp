@@ -33,7 +33,7 @@ void DynamicCtrlsJSON::destroy(Owned& owned)
     if (!owned.isWindow)
         delete owned.control;
     else if (owned.window)
-        delete owned.window.get(); // the control is the window
+        owned.window->Destroy(); // a child window goes at once; the control is the window
     owned.control = nullptr;
 }
 

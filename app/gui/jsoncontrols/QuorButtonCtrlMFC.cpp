@@ -34,5 +34,8 @@ void QuorButtonCtrlMFC::onClicked(wxCommandEvent&)
 void QuorButtonCtrlMFC::onKillFocus(wxFocusEvent& event)
 {
     event.Skip();
+    // A window losing the focus because it is being destroyed has nothing to report.
+    if (IsBeingDeleted())
+        return;
     GUILib::postControlNotify(*this, GUILib::NotifyButtonKillFocus);
 }

@@ -119,5 +119,8 @@ void QuorEditBoxMFC::onText(wxCommandEvent&)
 void QuorEditBoxMFC::onKillFocus(wxFocusEvent& event)
 {
     event.Skip();
+    // A window losing the focus because it is being destroyed has nothing to report.
+    if (IsBeingDeleted())
+        return;
     GUILib::postControlNotify(*this, GUILib::NotifyEditKillFocus);
 }

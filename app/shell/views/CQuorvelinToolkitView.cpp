@@ -66,6 +66,7 @@ CQuorvelinToolkitView::CQuorvelinToolkitView(
 
 CQuorvelinToolkitView::~CQuorvelinToolkitView()
 {
+    m_closing = true;
     const std::string title = m_document.getTitle();
     m_routes->unbindGridObservers("Config", title);
     if (!m_gridBindings.empty()) {
@@ -252,7 +253,7 @@ void CQuorvelinToolkitView::onControlNotify(wxCommandEvent& event)
 {
     const unsigned int id = static_cast<unsigned int>(event.GetId());
     const unsigned int code = static_cast<unsigned int>(event.GetInt());
-    if (!m_controls.onCommand(id, code) || m_initialising)
+    if (m_closing || !m_controls.onCommand(id, code) || m_initialising)
         return;
     const std::string name = m_controls.controlName(static_cast<int>(id));
     if (code == GUILib::NotifyEditKillFocus) {
