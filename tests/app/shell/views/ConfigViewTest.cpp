@@ -192,6 +192,60 @@ TEST_F(ConfigView, AGatewayPageLaysOutItsRowsAndTablesAndAsksNoDeviceWhenOffline
     GuiTest::saveScreenshot(*frame, "config_view_gateway");
 }
 
+// Widths come from the longest text times the average character width, plus 25; every kind
+// moves x by that and 4, whatever it creates.
+TEST_F(ConfigView, PlacedControlsAreSizedFromTheirLongestTextAndMoveX)
+{
+    CQuorvelinToolkitView* view = open("Bridge", 1, 3);
+    struct Case {
+        const char* type;
+        int length;
+        int extraWidth; // beyond W
+        int top; // from y
+        int height; // 0: the kind's own
+        bool made;
+    };
+    const Case cases[] = { { "combobox", 0, 0, 0, 0, true }, { "editbox", 0, 20, 1, 20, true },
+        { "progressbar", 3, 20, 1, 20, true }, { "button", 2, 20, -5, 32, true }, { "slider", 4, 0, 0, 0, false } };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Placed " + std::to_string(n++);
+        const int width = static_cast<int>(std::floor(c.length * view->charWidth())) + 25;
+        int x = 100;
+        const std::size_t before = view->controls().controlCount();
+        ptree description;
+        description.put("control_name", name);
+        description.put("control_type", c.type);
+        description.put("control_max_string_len", c.length);
+        view->addControl(description, x, 300, true);
+        EXPECT_EQ(x, 100 + width + 4) << c.type;
+        wxWindow* placed = view->controls().findControl(name);
+        ASSERT_EQ(placed != nullptr, c.made) << c.type;
+        EXPECT_EQ(view->controls().controlCount(), before + (c.made ? 1 : 0)) << c.type;
+        if (!placed)
+            continue;
+        EXPECT_EQ(fromGroup(view, placed), wxPoint(100, 300 + c.top)) << c.type;
+        EXPECT_EQ(placed->GetSize().GetWidth(), width + c.extraWidth) << c.type;
+        if (c.height != 0)
+            EXPECT_EQ(placed->GetSize().GetHeight(), c.height) << c.type;
+    }
+
+    // Labels: nothing for an empty or invisible text; else the text's width, 19 high.
+    int x = 40;
+    const std::size_t before = view->controls().controlCount();
+    view->addLabel(x, 500, "", true);
+    view->addLabel(x, 500, "Hidden", false);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(view->controls().controlCount(), before);
+    view->addLabel(x, 500, "Shown", true);
+    QuorStaticMFC* shown = label(view, "Shown");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(fromGroup(view, shown), wxPoint(40, 503));
+    EXPECT_EQ(shown->GetSize().GetHeight(), 19);
+    EXPECT_EQ(x, 40 + shown->GetSize().GetWidth() + 4);
+    EXPECT_GT(shown->GetSize().GetWidth(), 10);
+}
+
 TEST_F(ConfigView, EditsSendOneRouteEachAndDataSentBackIsNoEdit)
 {
     CQuorvelinToolkitView* view = open("Bridge", 1, 3);
