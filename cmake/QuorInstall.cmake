@@ -16,3 +16,24 @@ file(RELATIVE_PATH QUOR_PC_TO_INCLUDEDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig 
 string(REGEX REPLACE "/$" "" QUOR_PC_TO_LIBDIR "${QUOR_PC_TO_LIBDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quor_runtime.pc.in ${PROJECT_BINARY_DIR}/quor_runtime.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quor_runtime.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# A file manager opens a configuration file (".quoc") with the program: its desktop entry names
+# the file type, which the shared MIME database learns from the package file. Both databases are
+# refreshed when their tools are there (not under DESTDIR, where a packager's scripts do it).
+if(TARGET quorvelin-toolkit)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/quorvelin-toolkit.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/quorvelin-toolkit-mime.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorvelin-toolkit.xml)
+  install(CODE "
+    if(NOT \"\$ENV{DESTDIR}\")
+      find_program(_quor_update_mime update-mime-database)
+      if(_quor_update_mime)
+        execute_process(COMMAND \${_quor_update_mime} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+      endif()
+      find_program(_quor_update_desktop update-desktop-database)
+      if(_quor_update_desktop)
+        execute_process(COMMAND \${_quor_update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+      endif()
+    endif()")
+endif()

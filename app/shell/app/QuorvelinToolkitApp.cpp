@@ -9,13 +9,20 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/app/SingleInstance.h"
 #include "app/shell/app/UIManager.h"
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/config/documents/DocumentControls.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/numeric/NumericCharacters.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 
+#include <wx/accel.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -50,9 +57,11 @@ bool QuorvelinToolkitApp::parseArguments()
             m_settingsFile = argv[++i].ToStdString();
         else if (argument == "--screenshot" && hasValue)
             m_screenshot = argv[++i].ToStdString();
+        else if (!argument.empty() && argument[0] != '-')
+            m_openFiles.push_back(argv[i].utf8_string()); // a configuration file to open
         else {
-            std::fprintf(stderr,
-                "usage: quorvelin-toolkit [--port PORT] [--baud RATE] [--settings FILE] [--screenshot FILE.png]\n");
+            std::fprintf(stderr, "usage: quorvelin-toolkit [--port PORT] [--baud RATE] [--settings FILE] "
+                                 "[--screenshot FILE.png] [CONFIGURATION.quoc ...]\n");
             return false;
         }
     }
@@ -117,8 +126,10 @@ bool QuorvelinToolkitApp::startServices()
             [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); },
             makeRibbonOptions(*m_ribbonFacade, m_port));
         SetTopWindow(m_frame);
+        startDocuments();
         // Opening the port reports its own failure in a box; the program runs on without one.
         m_frame->refreshPortStatus();
+        openFilesFromCommandLine();
         m_frame->Maximize();
         m_frame->Show();
         if (!settingsProblem.empty())
@@ -127,6 +138,7 @@ bool QuorvelinToolkitApp::startServices()
         m_frame->startIpDiscovery(ui.getAdapter());
         if (!m_screenshot.empty())
             watchForScreenshot();
+        m_documents->setDocumentsFolder(getDocumentsFolder());
         return true;
     } catch (const CommonLib::QuorErr& error) {
         failure = error.getMessage();
@@ -138,6 +150,7 @@ bool QuorvelinToolkitApp::startServices()
     int logError = 0;
     const std::string folder = getDesktopFolder();
     const std::string logPath = writeErrorLog(m_services.logger(), folder, logError);
+    m_documents.reset();
     if (m_frame != nullptr) {
         m_frame->Destroy();
         m_frame = nullptr;
@@ -192,6 +205,9 @@ int QuorvelinToolkitApp::OnExit()
             ui->setComPort(m_savedPort.first, m_savedPort.second);
         ui->saveSettings();
     }
+    // The documents leave their registrations with the Config controller before it goes.
+    m_documents.reset();
+    m_documentArea.reset();
     // The services go here, on the exit path, while the program-wide tables they use still exist.
     m_services.stop();
     m_instance.reset();
@@ -217,4 +233,82 @@ bool QuorvelinToolkitApp::OnExceptionInMainLoop()
     // The failed event is dropped and the program goes on, as it would after the box of a
     // failed command; ending the process here would lose the user's open work.
     return true;
+}
+
+void QuorvelinToolkitApp::startDocuments()
+{
+    m_documentArea = std::make_unique<DocumentArea>(*m_frame, m_frame->dockManager());
+    DocumentServices services;
+    services.routes = m_services.routeHandler();
+    services.ui = m_services.uiManager();
+    services.errorSink = m_frame;
+    m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
+    m_documentArea->onActivated([this](ChildFrame& child) { onChildActivated(&child); });
+
+    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { onFileNew(); }, wxID_NEW);
+    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
+        m_documents->promptAndOpen();
+    }, wxID_OPEN);
+    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (QuorvelinToolkitDoc* document = getActiveConfigDocument())
+            document->onSaveCommand();
+    }, wxID_SAVE);
+    wxAcceleratorEntry keys[3];
+    keys[0].Set(wxACCEL_CTRL, 'N', wxID_NEW);
+    keys[1].Set(wxACCEL_CTRL, 'O', wxID_OPEN);
+    keys[2].Set(wxACCEL_CTRL, 'S', wxID_SAVE);
+    m_frame->SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    // Bound after the frame's own handler, so called before it: the documents close first, and
+    // a changed one whose save the user cancels keeps the window open.
+    m_frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (m_documents && !m_documents->CloseDocuments(!event.CanVeto())) {
+            event.Veto();
+            return;
+        }
+        event.Skip();
+    });
+}
+
+void QuorvelinToolkitApp::openFilesFromCommandLine()
+{
+    for (const std::string& path : m_openFiles) {
+        m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
+        // A file that cannot be opened says why in a box; the program runs on.
+        m_documents->openDocument(path);
+    }
+}
+
+QuorvelinToolkitDoc* QuorvelinToolkitApp::getActiveConfigDocument() const
+{
+    return m_documents ? m_documents->activeDocument() : nullptr;
+}
+
+QuorvelinToolkitDoc* QuorvelinToolkitApp::findDocumentForDevice(std::uint64_t deviceId) const
+{
+    return m_documents ? m_documents->findDocumentForDevice(deviceId) : nullptr;
+}
+
+void QuorvelinToolkitApp::newDocument(const std::string& name)
+{
+    if (m_documents)
+        m_documents->newDocument(name);
+}
+
+void QuorvelinToolkitApp::onChildActivated(wxWindow* window)
+{
+    auto* child = dynamic_cast<ChildFrame*>(window);
+    QuorvelinToolkitDoc* document = child != nullptr ? child->document() : nullptr;
+    if (document == nullptr || !document->getControls())
+        return;
+    const std::uint64_t device = document->getControls()->getAttachedDevice();
+    if (device == 0 || m_frame == nullptr || m_frame->ribbon() == nullptr)
+        return;
+    Shell::DeviceMenuRouting& menus = m_frame->ribbon()->deviceMenus();
+    const std::uint64_t selected = menus.hasDeviceMenus(device) ? device : 0;
+    menus.setSelectedDevice(selected);
+    m_services.uiManager()->setSelectedDevice(selected);
+    if (m_frame->deviceListPane() != nullptr)
+        m_frame->deviceListPane()->selectRowById(std::to_string(selected));
+    menus.refreshSelectedDeviceMenus();
 }

@@ -4,11 +4,17 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+class ConfigDocManager;
+class DocumentArea;
+class QuorvelinToolkitDoc;
 class SingleInstance;
+class wxWindow;
 namespace Shell {
 class MainFrame;
 }
@@ -31,15 +37,34 @@ public:
     std::shared_ptr<RouteHandler> getRouteHandler() const { return m_services.routeHandler(); }
     UIManager* getUIManager() const { return m_services.uiManager(); }
 
+    // The configuration documents (null before the main window exists).
+    ConfigDocManager* documentManager() const { return m_documents.get(); }
+    QuorvelinToolkitDoc* getActiveConfigDocument() const;
+    // The first open configuration document attached to the device (0: the first offline one).
+    QuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
+    // A new configuration document that takes the given name; File New passes an empty one.
+    void newDocument(const std::string& name);
+    void onFileNew() { newDocument(std::string()); }
+    // A document's child window became the active one: a document attached to a device makes
+    // that device the selected one.
+    void onChildActivated(wxWindow* child);
+
 private:
     bool parseArguments();
     bool startServices();
     void watchForScreenshot();
+    // The document area, the document manager and the File commands on the main window.
+    void startDocuments();
+    void openFilesFromCommandLine();
 
     std::unique_ptr<SingleInstance> m_instance;
     ToolkitServices m_services;
     Shell::MainFrame* m_frame = nullptr;
     std::unique_ptr<UIManagerRibbonFacade> m_ribbonFacade; // outlives the frame's ribbon
+    std::unique_ptr<DocumentArea> m_documentArea;
+    std::unique_ptr<ConfigDocManager> m_documents;
+    // Configuration files named on the command line, opened before the window shows.
+    std::vector<std::string> m_openFiles;
     // Given on the command line: the port to open instead of the saved one, its baud rate, the
     // settings file, and the picture to take once the device list has rows (then the program ends).
     std::string m_port;

@@ -1,0 +1,185 @@
+#include "app/config/files/ConfigFile.h"
+
+#include "app/config/files/ArchiveString.h"
+#include "app/config/files/LegacyCodePage.h"
+#include "app/config/files/ConfigFileErrors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const std::string kDegreeSign = "\xC2\xB0";
+
+// Closes the descriptor it holds when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; false when the close reported a failed write.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+bool isConfigFileName(std::string_view path)
+{
+    const std::string_view extension = ".quoc";
+    if (path.size() <= extension.size())
+        return false;
+    const std::string_view end = path.substr(path.size() - extension.size());
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = end[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != extension[i])
+            return false;
+    }
+    // ".quoc" alone, or a folder's ".quoc", names no configuration.
+    return path[path.size() - extension.size() - 1] != '/';
+}
+
+std::string withoutDegreeSigns(std::string text)
+{
+    for (std::size_t at = text.find(kDegreeSign); at != std::string::npos; at = text.find(kDegreeSign, at))
+        text.erase(at, kDegreeSign.size());
+    return text;
+}
+
+std::string encodeConfigFile(std::string_view text)
+{
+    return encodeArchiveString(utf8ToLegacyCodePage(withoutDegreeSigns(std::string(text))));
+}
+
+int decodeConfigFile(std::string_view bytes, std::string& text)
+{
+    text.clear();
+    ArchiveString stored;
+    const int rc = decodeArchiveString(bytes, stored);
+    if (rc != QVN_SUCCESS)
+        return rc;
+    text = stored.wide ? utf16ToUtf8(stored.units) : legacyCodePageToUtf8(stored.narrow);
+    return QVN_SUCCESS;
+}
+
+int readConfigFile(const std::string& path, std::string& text)
+{
+    text.clear();
+    if (!isConfigFileName(path))
+        return QVN_ERR_CFG_FILE_NOT_QUOC;
+    // Opened without waiting, so that a FIFO given as the file cannot hold the program up.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0)
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    if (!S_ISREG(status.st_mode))
+        return QVN_ERR_CFG_FILE_NOT_REGULAR;
+    if (static_cast<std::uint64_t>(status.st_size) > kConfigFileMaxBytes)
+        return QVN_ERR_FILE_TOO_BIG;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return QVN_ERR_FILE_CANNOT_OPEN;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        // A file that grew since it was measured is held to the same limit.
+        if (bytes.size() > kConfigFileMaxBytes)
+            return QVN_ERR_FILE_TOO_BIG;
+    }
+    return decodeConfigFile(bytes, text);
+}
+
+int writeConfigFile(const std::string& path, std::string_view text)
+{
+    const std::string bytes = encodeConfigFile(text);
+    // A name of its own beside the target (same file system, so the rename is atomic), made
+    // anew (O_EXCL) so that nothing already there is written through; a new file gets the
+    // user's usual permissions, a replaced one keeps its own.
+    static std::atomic<unsigned> counter { 0 };
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    FileDescriptor file(fd);
+    if (file.get() < 0)
+        return QVN_ERR_CFG_FILE_NOT_WRITTEN;
+    struct stat existing {};
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool written = writeAll(file.get(), bytes)
+        && (!keepMode || ::fchmod(file.get(), existing.st_mode & 07777) == 0) && ::fsync(file.get()) == 0;
+    if (!file.close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return QVN_ERR_CFG_FILE_NOT_WRITTEN;
+    }
+    return QVN_SUCCESS;
+}
+
+std::string configFileErrorText(int code, const std::string& path)
+{
+    const std::string file = "'" + path + "'";
+    switch (code) {
+    case QVN_ERR_FILE_CANNOT_OPEN:
+        return file + " could not be opened: it is missing or may not be read.";
+    case QVN_ERR_CFG_FILE_NOT_QUOC:
+        return file + " is not a configuration file: its name does not end in \".quoc\".";
+    case QVN_ERR_CFG_FILE_NOT_REGULAR:
+        return file + " is not a file.";
+    case QVN_ERR_FILE_TOO_BIG:
+        return file + " is larger than a configuration file can be ("
+            + std::to_string(kConfigFileMaxBytes / (1024 * 1024)) + " MiB).";
+    case QVN_ERR_CFG_FILE_TRUNCATED:
+        return file + " ends before the configuration it holds: the file is damaged.";
+    case QVN_ERR_CFG_FILE_NOT_WRITTEN:
+        return file + " could not be written; a file that was there is unchanged.";
+    default:
+        return file + " could not be read (code " + std::to_string(code) + ").";
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A configuration file (".quoc"): the Config controller's "selected_data" reply of a document,
+// without degree signs, as one length-prefixed string (ArchiveString.h) in the legacy code page
+// (LegacyCodePage.h), with nothing before or after it. The program holds the text in UTF-8.
+
+// A configuration is a few hundred kilobytes at most; anything far larger is no configuration.
+constexpr std::uint64_t kConfigFileMaxBytes = 16u * 1024u * 1024u;
+
+// True when the file name ends in ".quoc", in any case.
+bool isConfigFileName(std::string_view path);
+
+// The text with every degree sign taken out ("25°C" becomes "25C"): the files never held it.
+std::string withoutDegreeSigns(std::string text);
+
+// The file's bytes for the text, and the text of a file's bytes (a wide string accepted as
+// well); QVN_ERR_CFG_FILE_TRUNCATED for bytes that end too early.
+std::string encodeConfigFile(std::string_view text);
+int decodeConfigFile(std::string_view bytes, std::string& text);
+
+// Reads a configuration file. QVN_ERR_CFG_FILE_NOT_QUOC for another name,
+// QVN_ERR_FILE_CANNOT_OPEN, QVN_ERR_CFG_FILE_NOT_REGULAR for a folder or device,
+// QVN_ERR_FILE_TOO_BIG above kConfigFileMaxBytes, or the decoding's code; text is then empty.
+int readConfigFile(const std::string& path, std::string& text);
+
+// Writes the file through a new file beside it that then takes its name, so that a failed save
+// leaves the file that was there as it was. QVN_ERR_CFG_FILE_NOT_WRITTEN on failure.
+int writeConfigFile(const std::string& path, std::string_view text);
+
+// What to tell the user about a code of the two calls above.
+std::string configFileErrorText(int code, const std::string& path);

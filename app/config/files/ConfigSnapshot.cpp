@@ -1,0 +1,123 @@
+#include "app/config/files/ConfigSnapshot.h"
+
+#include "app/config/documents/DocumentControls.h"
+#include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/families/ModelFamilies.h"
+#include "standards/database/ui/IUiClient.h"
+#include "standards/database/ui/UiClients.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+const char* const kPgnTable = "DBElementN2KPGNsGridTableAdaptor";
+const char* const kSentenceTable = "DBN183SentencesGridTableAdaptor";
+
+// The gateway's tables in their JSON form; empty for a document of another family.
+pt::ptree tablesOf(DocumentControls& controls)
+{
+    pt::ptree tables;
+    if (auto* gateway = dynamic_cast<KTRDocumentControls*>(&controls))
+        gateway->getGridData(tables);
+    return tables;
+}
+
+template <typename Snapshot>
+bool rowsDiffer(const std::vector<Snapshot>& snapshot, const pt::ptree& rows)
+{
+    std::size_t at = 0;
+    for (const auto& row : rows) {
+        if (at >= snapshot.size() || !snapshot[at].matches(row.second))
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+} // namespace
+
+RowSnapshot::RowSnapshot(const pt::ptree& row)
+    : isRx(row.get<bool>("is_rx"))
+    , isTx(row.get<bool>("is_tx"))
+    , txRate(row.get<int>("tx_rate"))
+{
+}
+
+bool RowSnapshot::settingsMatch(const pt::ptree& row) const
+{
+    return isRx == row.get<bool>("is_rx") && isTx == row.get<bool>("is_tx") && txRate == row.get<int>("tx_rate");
+}
+
+PgnRowSnapshot::PgnRowSnapshot(const pt::ptree& row)
+    : RowSnapshot(row)
+    , pgn(row.get<int>("pgn"))
+{
+}
+
+bool PgnRowSnapshot::matches(const pt::ptree& row) const
+{
+    return settingsMatch(row) && pgn == row.get<int>("pgn");
+}
+
+SentenceRowSnapshot::SentenceRowSnapshot(const pt::ptree& row)
+    : RowSnapshot(row)
+    , formatter(row.get<std::string>("Formatter"))
+{
+}
+
+bool SentenceRowSnapshot::matches(const pt::ptree& row) const
+{
+    return settingsMatch(row) && formatter == row.get<std::string>("Formatter");
+}
+
+void ConfigSnapshot::clear()
+{
+    m_taken = false;
+    m_values.clear();
+    m_pgnRows.clear();
+    m_sentenceRows.clear();
+}
+
+void ConfigSnapshot::take(DocumentControls& controls)
+{
+    clear();
+    for (const QuorKitLib::IUiClient* client : controls.getUiClients())
+        m_values.push_back(client->getText());
+    if (QuorKitLib::isGatewayFamily(controls.getBaseModelId())) {
+        for (const auto& table : tablesOf(controls)) {
+            const std::string name = table.second.get<std::string>("table_name");
+            if (name != kPgnTable && name != kSentenceTable)
+                continue;
+            for (const auto& row : table.second.get_child("rows")) {
+                if (name == kPgnTable)
+                    m_pgnRows.emplace_back(row.second);
+                else
+                    m_sentenceRows.emplace_back(row.second);
+            }
+        }
+    }
+    m_taken = true;
+}
+
+bool ConfigSnapshot::differsFrom(DocumentControls& controls) const
+{
+    std::size_t at = 0;
+    for (const QuorKitLib::IUiClient* client : controls.getUiClients()) {
+        if (at >= m_values.size() || client->getText() != m_values[at])
+            return true;
+        ++at;
+    }
+    // The tables of every gateway family count, as they are the larger part of its settings.
+    if (!QuorKitLib::isGatewayFamily(controls.getBaseModelId()))
+        return false;
+    for (const auto& table : tablesOf(controls)) {
+        const std::string name = table.second.get<std::string>("table_name");
+        const auto& rows = table.second.get_child("rows");
+        if ((name == kPgnTable && rowsDiffer(m_pgnRows, rows))
+            || (name == kSentenceTable && rowsDiffer(m_sentenceRows, rows)))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <string>
+#include <vector>
+
+class DocumentControls;
+
+// The settings both gateway tables keep per row, read from a row of the tables' JSON form.
+// Reading a row without one of the keys raises the property-tree error.
+struct RowSnapshot {
+    explicit RowSnapshot(const boost::property_tree::ptree& row);
+    bool isRx = false;
+    bool isTx = false;
+    int txRate = 0;
+
+protected:
+    bool settingsMatch(const boost::property_tree::ptree& row) const;
+};
+
+// A row of the NMEA 2000 PGN table ("DBElementN2KPGNsGridTableAdaptor").
+struct PgnRowSnapshot : RowSnapshot {
+    explicit PgnRowSnapshot(const boost::property_tree::ptree& row);
+    bool matches(const boost::property_tree::ptree& row) const;
+    int pgn = 0;
+};
+
+// A row of the NMEA 0183 sentence table ("DBN183SentencesGridTableAdaptor").
+struct SentenceRowSnapshot : RowSnapshot {
+    explicit SentenceRowSnapshot(const boost::property_tree::ptree& row);
+    bool matches(const boost::property_tree::ptree& row) const;
+    std::string formatter;
+};
+
+// The values of a configuration as it was loaded, against which a document tells whether it
+// has been changed: the text of every UI client and, for the gateway families (1, 6 and 7),
+// every row of the PGN and sentence tables. Editing a value and editing it back counts as no
+// change.
+class ConfigSnapshot {
+public:
+    void take(DocumentControls& controls);
+    void clear();
+    bool isTaken() const { return m_taken; }
+    // True when a client's text or a table row differs from the snapshot, or the configuration
+    // has more of them than the snapshot.
+    bool differsFrom(DocumentControls& controls) const;
+
+private:
+    bool m_taken = false;
+    std::vector<std::string> m_values;
+    std::vector<PgnRowSnapshot> m_pgnRows;
+    std::vector<SentenceRowSnapshot> m_sentenceRows;
+};

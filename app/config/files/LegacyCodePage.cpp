@@ -1,0 +1,89 @@
+#include "app/config/files/LegacyCodePage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// One iconv conversion; the descriptor is closed whatever happens.
+class Conversion {
+public:
+    Conversion(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("The text conversion from ") + from + " to " + to
+                + " is not available on this system");
+    }
+    ~Conversion() { iconv_close(m_cd); }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    // Converts all of input; at a sequence the conversion refuses, writes '?' and steps over
+    // skip(rest) input bytes.
+    template <typename Skip> std::string run(std::string_view input, Skip skip)
+    {
+        std::string out;
+        out.reserve(input.size() + input.size() / 2);
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char buffer[4096];
+        while (inLeft > 0) {
+            char* to = buffer;
+            std::size_t toLeft = sizeof buffer;
+            const std::size_t rc = iconv(m_cd, &in, &inLeft, &to, &toLeft);
+            out.append(buffer, static_cast<std::size_t>(to - buffer));
+            if (rc != static_cast<std::size_t>(-1) || errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (a sequence cut off at the end): one replaced character.
+            const std::size_t step = std::min(inLeft, skip(std::string_view(in, inLeft)));
+            out.push_back('?');
+            in += step;
+            inLeft -= step;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// The length of the UTF-8 sequence at the front, or 1 for a byte that starts none.
+std::size_t utf8SequenceLength(std::string_view rest)
+{
+    const auto lead = static_cast<unsigned char>(rest.front());
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= rest.size() || (static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80)
+            return i;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string utf8ToLegacyCodePage(std::string_view utf8)
+{
+    return Conversion("CP1252", "UTF-8").run(utf8, utf8SequenceLength);
+}
+
+std::string legacyCodePageToUtf8(std::string_view legacy)
+{
+    return Conversion("UTF-8", "CP1252").run(legacy, [](std::string_view) { return std::size_t { 1 }; });
+}
+
+std::string utf16ToUtf8(std::u16string_view units)
+{
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    // A lone surrogate is refused by the conversion: two bytes, one character.
+    return Conversion("UTF-8", "UTF-16LE").run(bytes, [](std::string_view) { return std::size_t { 2 }; });
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <wx/panel.h>
+
+class ConfigView;
+class DocumentArea;
+class QuorvelinToolkitDoc;
+
+// The child window of one configuration document: a page of the main window's document area
+// holding the document's view. Its tab text is exactly the document's title. When it goes, the
+// Config controller drops the document's configuration model.
+class ChildFrame : public wxPanel {
+public:
+    ChildFrame(DocumentArea& area, QuorvelinToolkitDoc& document, ConfigView& view);
+    ~ChildFrame() override;
+
+    QuorvelinToolkitDoc* document() const { return m_document; }
+    ConfigView* view() const { return m_view; }
+    // The tab shows the document's title again.
+    void refreshCaption();
+    // The view is going first.
+    void forgetView() { m_view = nullptr; }
+
+private:
+    DocumentArea& m_area;
+    QuorvelinToolkitDoc* m_document;
+    ConfigView* m_view;
+};

@@ -1,0 +1,140 @@
+#include "app/shell/documents/ConfigDocManager.h"
+
+#include "app/config/documents/DocumentControls.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigView.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+
+#include <wx/filedlg.h>
+
+namespace {
+
+// Makes the program's document and view classes without wx's class registry.
+class ConfigDocTemplate : public wxDocTemplate {
+public:
+    explicit ConfigDocTemplate(ConfigDocManager& manager)
+        : wxDocTemplate(&manager, "Quorvelin config file", "*.quoc", "", "quoc", "QuorvelinToolkit.Document",
+            "QuorvelinToolkit.View")
+        , m_manager(manager)
+    {
+    }
+    wxDocument* DoCreateDocument() override { return new QuorvelinToolkitDoc; }
+    wxView* DoCreateView() override { return m_manager.makeView(); }
+
+private:
+    ConfigDocManager& m_manager;
+};
+
+// The folder part of a path, with its final separator.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+ConfigDocManager::ConfigDocManager(DocumentServices services, DocumentArea& area)
+    : wxDocManager(0, true)
+    , m_services(std::move(services))
+    , m_area(area)
+{
+    AssociateTemplate(new ConfigDocTemplate(*this));
+}
+
+ConfigDocManager::~ConfigDocManager()
+{
+    // The documents go while this manager is still the one they ask for their services.
+    Clear(true);
+}
+
+ConfigView* ConfigDocManager::makeView()
+{
+    return m_viewFactory ? m_viewFactory(m_area) : new ConfigView(m_area);
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
+{
+    m_services.ui->setNewDocName(name);
+    wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
+    wxDocument* document = configTemplate->CreateDocument(wxString(), wxDOC_NEW);
+    if (document == nullptr)
+        return nullptr;
+    if (!document->OnNewDocument()) {
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    if (wxView* view = document->GetFirstView())
+        view->Activate(true);
+    return static_cast<QuorvelinToolkitDoc*>(document);
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
+{
+    wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
+    const wxString file = wxString::FromUTF8(path);
+    wxDocument* document = configTemplate->CreateDocument(file, 0);
+    if (document == nullptr)
+        return nullptr;
+    if (!document->OnOpenDocument(file)) {
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    if (wxView* view = document->GetFirstView())
+        view->Activate(true);
+    return static_cast<QuorvelinToolkitDoc*>(document);
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::promptAndOpen()
+{
+    std::string path;
+    if (!promptFileName(path, true))
+        return nullptr;
+    return openDocument(path);
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::activeDocument() const
+{
+    return m_area.activeDocument();
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::findDocumentForDevice(std::uint64_t deviceId) const
+{
+    for (std::size_t i = 0; i < m_area.childCount(); ++i) {
+        QuorvelinToolkitDoc* document = m_area.childAt(i)->document();
+        if (document != nullptr && document->getControls()
+            && document->getControls()->getAttachedDevice() == deviceId)
+            return document;
+    }
+    return nullptr;
+}
+
+bool ConfigDocManager::promptFileName(std::string& path, bool open)
+{
+    if (open) {
+        path = m_documentsFolder;
+    } else if (path.empty()) {
+        // A new document proposes its description as the name, in the folder of the last file.
+        if (QuorvelinToolkitDoc* active = activeDocument(); active && active->getControls())
+            path = m_documentsFolder + active->getControls()->getDescription() + "."
+                + QuorvelinToolkitDoc::getFileExtension();
+    }
+    bool chosen = false;
+    if (m_prompt) {
+        chosen = m_prompt(path, open);
+    } else {
+        const std::string folder = folderOf(path);
+        const std::string name = path.substr(folder.size());
+        wxFileDialog dialog(nullptr, open ? "Open" : "Save As", wxString::FromUTF8(folder), wxString::FromUTF8(name),
+            "Quorvelin config file (*.quoc)|*.quoc",
+            open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        chosen = dialog.ShowModal() == wxID_OK;
+        if (chosen)
+            path = dialog.GetPath().utf8_string();
+    }
+    if (chosen)
+        m_documentsFolder = folderOf(path);
+    return chosen;
+}

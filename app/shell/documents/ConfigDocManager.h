@@ -1,0 +1,53 @@
+#pragma once
+#include "app/shell/documents/DocumentServices.h"
+
+#include <wx/docview.h>
+
+#include <functional>
+#include <string>
+
+class ConfigView;
+class DocumentArea;
+class QuorvelinToolkitDoc;
+
+// The program's document manager: the configuration documents, their child windows in the
+// document area, and the file dialogs of opening and saving, which start in the documents
+// folder and afterwards in the folder of the last file chosen.
+class ConfigDocManager : public wxDocManager {
+public:
+    // Replaces the file dialog (tests): the proposal in, the chosen path out; true for OK.
+    using FilePrompt = std::function<bool(std::string& path, bool open)>;
+    using ViewFactory = std::function<ConfigView*(DocumentArea&)>;
+
+    ConfigDocManager(DocumentServices services, DocumentArea& area);
+    ~ConfigDocManager() override;
+
+    const DocumentServices& services() const { return m_services; }
+    DocumentArea& area() { return m_area; }
+    // The view each new document gets; the plain ConfigView until another is installed.
+    void setViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
+    ConfigView* makeView();
+    void setFilePrompt(FilePrompt prompt) { m_prompt = std::move(prompt); }
+
+    // File New: a new configuration document with the given pending name.
+    QuorvelinToolkitDoc* newDocument(const std::string& name);
+    // Opens a ".quoc" file as a document of its own; null when it was refused (after a box).
+    QuorvelinToolkitDoc* openDocument(const std::string& path);
+    // File Open: asks for the file, then opens it.
+    QuorvelinToolkitDoc* promptAndOpen();
+    QuorvelinToolkitDoc* activeDocument() const;
+    // The first open document attached to the device (0: the first offline one), or null.
+    QuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
+
+    // The file dialog; path holds the proposal and gets the chosen path. True for OK.
+    bool promptFileName(std::string& path, bool open);
+    const std::string& documentsFolder() const { return m_documentsFolder; }
+    void setDocumentsFolder(const std::string& folder) { m_documentsFolder = folder; }
+
+private:
+    DocumentServices m_services;
+    DocumentArea& m_area;
+    ViewFactory m_viewFactory;
+    FilePrompt m_prompt;
+    std::string m_documentsFolder;
+};

@@ -1,0 +1,111 @@
+#include "app/shell/documents/DocumentArea.h"
+
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigView.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+DocumentArea::DocumentArea(wxFrame& frame, wxAuiManager& dock)
+    : m_notebook(new wxAuiNotebook(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxAUI_NB_DEFAULT_STYLE | wxAUI_NB_CLOSE_ON_ALL_TABS))
+{
+    dock.AddPane(m_notebook, wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
+    dock.Update();
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &DocumentArea::onPageClose, this);
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &DocumentArea::onPageChanged, this);
+    // The tabs go with the main window; documents that outlive it find no area any more.
+    m_notebook->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == m_notebook)
+            m_notebook = nullptr;
+    });
+}
+
+void DocumentArea::add(ChildFrame& child)
+{
+    if (m_notebook == nullptr)
+        return;
+    m_notebook->AddPage(&child, child.GetLabel(), true);
+    child.refreshCaption();
+}
+
+void DocumentArea::remove(ChildFrame& child)
+{
+    if (m_notebook == nullptr)
+        return;
+    const int index = m_notebook->GetPageIndex(&child);
+    if (index != wxNOT_FOUND)
+        m_notebook->RemovePage(static_cast<std::size_t>(index));
+}
+
+void DocumentArea::setCaption(ChildFrame& child, const wxString& caption)
+{
+    if (m_notebook == nullptr)
+        return;
+    const int index = m_notebook->GetPageIndex(&child);
+    if (index != wxNOT_FOUND && m_notebook->GetPageText(static_cast<std::size_t>(index)) != caption)
+        m_notebook->SetPageText(static_cast<std::size_t>(index), caption);
+}
+
+void DocumentArea::activate(ChildFrame& child)
+{
+    if (m_notebook == nullptr)
+        return;
+    const int index = m_notebook->GetPageIndex(&child);
+    if (index != wxNOT_FOUND)
+        m_notebook->SetSelection(static_cast<std::size_t>(index));
+}
+
+ChildFrame* DocumentArea::activeChild() const
+{
+    const int index = m_notebook != nullptr ? m_notebook->GetSelection() : wxNOT_FOUND;
+    return index == wxNOT_FOUND ? nullptr : childAt(static_cast<std::size_t>(index));
+}
+
+QuorvelinToolkitDoc* DocumentArea::activeDocument() const
+{
+    ChildFrame* child = activeChild();
+    return child != nullptr ? child->document() : nullptr;
+}
+
+std::size_t DocumentArea::childCount() const
+{
+    return m_notebook != nullptr ? m_notebook->GetPageCount() : 0;
+}
+
+ChildFrame* DocumentArea::childAt(std::size_t index) const
+{
+    if (m_notebook == nullptr || index >= m_notebook->GetPageCount())
+        return nullptr;
+    return dynamic_cast<ChildFrame*>(m_notebook->GetPage(index));
+}
+
+void DocumentArea::onPageClose(wxAuiNotebookEvent& event)
+{
+    // The document decides: a changed one asks to be saved first, and may stay open.
+    event.Veto();
+    ChildFrame* child = childAt(static_cast<std::size_t>(event.GetSelection()));
+    if (child == nullptr)
+        return;
+    // After the notebook has finished with the event: closing destroys the page.
+    wxWeakRef<ChildFrame> page(child);
+    m_notebook->CallAfter([page] {
+        if (page && page->view() != nullptr)
+            if (wxDocument* document = page->view()->GetDocument())
+                document->DeleteAllViews();
+    });
+}
+
+void DocumentArea::onPageChanged(wxAuiNotebookEvent& event)
+{
+    event.Skip();
+    ChildFrame* child = activeChild();
+    if (child == nullptr)
+        return;
+    if (child->view() != nullptr)
+        child->view()->Activate(true);
+    if (m_activated)
+        m_activated(*child);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <wx/aui/auibook.h>
+
+#include <functional>
+
+class ChildFrame;
+class QuorvelinToolkitDoc;
+class wxAuiManager;
+class wxFrame;
+
+// The main window's middle: the configuration documents' child windows as tabs. Closing a tab
+// closes its document (asking to save a changed one); the tab made active tells the program,
+// which keeps the selected device in step with it.
+class DocumentArea {
+public:
+    // Adds the tabs as the centre pane of the window's docking manager.
+    DocumentArea(wxFrame& frame, wxAuiManager& dock);
+    DocumentArea(const DocumentArea&) = delete;
+    DocumentArea& operator=(const DocumentArea&) = delete;
+
+    // Only while the main window exists.
+    wxAuiNotebook& notebook() { return *m_notebook; }
+    void add(ChildFrame& child);
+    void remove(ChildFrame& child);
+    void setCaption(ChildFrame& child, const wxString& caption);
+    void activate(ChildFrame& child);
+    // The child window of the selected tab, or null.
+    ChildFrame* activeChild() const;
+    QuorvelinToolkitDoc* activeDocument() const;
+    std::size_t childCount() const;
+    ChildFrame* childAt(std::size_t index) const;
+    // Called with the child window that became the active tab.
+    void onActivated(std::function<void(ChildFrame&)> handler) { m_activated = std::move(handler); }
+
+private:
+    void onPageClose(wxAuiNotebookEvent& event);
+    void onPageChanged(wxAuiNotebookEvent& event);
+
+    wxAuiNotebook* m_notebook;
+    std::function<void(ChildFrame&)> m_activated;
+};

@@ -1,0 +1,364 @@
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+
+#include "app/config/controller/ConfigController.h"
+#include "app/config/documents/DocumentControls.h"
+#include "app/config/documents/DocumentJson.h"
+#include "app/config/families/ModelFamilies.h"
+#include "app/config/files/ConfigFile.h"
+#include "app/config/files/ConfigFileModel.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/ConfigView.h"
+#include "common/kit/ProductDatabase.h"
+
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+const char* const kConfigController = "Config";
+
+// A standard exception's text, or the property-tree error's.
+template <typename Call> std::string failureOf(Call call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+} // namespace
+
+QuorvelinToolkitDoc::QuorvelinToolkitDoc() = default;
+
+QuorvelinToolkitDoc::~QuorvelinToolkitDoc()
+{
+    if (!m_modelName.empty() && services().routes)
+        services().routes->removeNamedObserver(kConfigController, m_modelName, this);
+}
+
+ConfigDocManager& QuorvelinToolkitDoc::manager() const
+{
+    return *static_cast<ConfigDocManager*>(GetDocumentManager());
+}
+
+const DocumentServices& QuorvelinToolkitDoc::services() const
+{
+    return manager().services();
+}
+
+void QuorvelinToolkitDoc::setModelName(const std::string& name)
+{
+    RouteHandler& routes = *services().routes;
+    if (!m_modelName.empty())
+        routes.removeNamedObserver(kConfigController, m_modelName, this);
+    m_modelName = name;
+    routes.addNamedObserver(kConfigController, m_modelName, this);
+    SetTitle(wxString::FromUTF8(m_modelName));
+    for (wxView* view : GetViewsVector())
+        if (auto* config = dynamic_cast<ConfigView*>(view))
+            config->OnUpdate(nullptr, nullptr);
+}
+
+bool QuorvelinToolkitDoc::createModel(const std::string& name, std::uint64_t device, int baseModelId,
+    int translateType, bool synchronised, const std::string& caption)
+{
+    const std::string failure = failureOf([&] {
+        const std::string modelName
+            = services().routes->createConfigDocument(name, device, baseModelId, translateType, synchronised);
+        auto config = std::dynamic_pointer_cast<ConfigController>(services().routes->getController(kConfigController));
+        m_controls = config ? config->document(modelName) : nullptr;
+        setModelName(modelName);
+    });
+    if (failure.empty())
+        return true;
+    ShowErrorBox(nullptr, caption, failure);
+    return false;
+}
+
+void QuorvelinToolkitDoc::dropModel()
+{
+    closeModel();
+    if (!m_modelName.empty())
+        services().routes->removeNamedObserver(kConfigController, m_modelName, this);
+    m_modelName.clear();
+    m_controls.reset();
+}
+
+void QuorvelinToolkitDoc::closeModel()
+{
+    if (m_modelName.empty() || services().ui == nullptr)
+        return;
+    services().ui->closeDoc(m_modelName);
+    m_controls.reset();
+}
+
+bool QuorvelinToolkitDoc::runConfigWizard(ConfigWizardRequest& request)
+{
+    if (!services().runWizard) {
+        ShowErrorBox(nullptr, request.caption, "The configuration wizard is not available.");
+        return false;
+    }
+    if (request.edit && m_controls) {
+        request.translateType = m_controls->getTranslateType();
+        request.presetName = m_controls->getDescription();
+    }
+    return services().runWizard(request);
+}
+
+bool QuorvelinToolkitDoc::OnNewDocument()
+{
+    UIManager& ui = *services().ui;
+    const int mode = ui.getCurrentMenuId();
+    std::uint64_t device = 0;
+    int baseModelId = 0;
+    if (mode == CONFIG_MODE_FROM_DEVICE) {
+        device = ui.getSelectedDevice();
+        if (device == 0) {
+            ShowMessageBox(nullptr, "Load configuration from device",
+                "Network device list has changed whilst loading device configuration, please repeat operation.",
+                wxICON_WARNING | wxOK);
+            return false;
+        }
+        baseModelId = QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(ui.getDeviceModelId(device)));
+    }
+    // Every mode but a read from a device makes a new configuration from a preset: a document
+    // always has its model.
+    int translateType = 1;
+    bool synchronised = false;
+    if (mode != CONFIG_MODE_FROM_DEVICE || ui.getNewDocName().empty()) {
+        ConfigWizardRequest request;
+        request.deviceId = device;
+        request.caption = "New Device Configuration";
+        request.fromDevice = mode == CONFIG_MODE_FROM_DEVICE;
+        request.hideCurrentConfiguration = true;
+        request.baseModelId = baseModelId;
+        request.translateType = translateType;
+        if (!runConfigWizard(request))
+            return false;
+        baseModelId = request.baseModelId;
+        translateType = request.translateType;
+    } else {
+        translateType = QuorKitLib::productDatabaseIndex(baseModelId);
+        synchronised = true;
+    }
+    Modify(false);
+    SetDocumentSaved(false);
+    return createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document");
+}
+
+bool QuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
+{
+    const std::string file = path.utf8_string();
+    const std::string stem = std::filesystem::path(file).stem().string();
+    // The model would be named "<stem> (Offline)"; one of that name is open already.
+    if (!services().ui->isConfigNameUnique(stem, 0))
+        return false;
+    const int rc = readConfigFile(file, m_selectedDataText);
+    if (rc != 0) {
+        ShowErrorBox(nullptr, "Open document", configFileErrorText(rc, file));
+        return false;
+    }
+    std::string failure;
+    bool told = false;
+    try {
+        const ConfigFileModel model = readConfigFileModel(m_selectedDataText);
+        told = !createModel(stem, 0, model.baseModelId, model.translateType, true, "Open document");
+        if (!told)
+            failure = applyFileContent();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (told || !failure.empty()) {
+        if (!told)
+            ShowErrorBox(nullptr, "Open document", failure);
+        dropModel();
+        return false;
+    }
+    SetFilename(path, false);
+    SetDocumentSaved(true);
+    Modify(false);
+    return true;
+}
+
+std::string QuorvelinToolkitDoc::applyFileContent()
+{
+    // The Config controller checks the file's values (family, base configuration, database image)
+    // before they become the model's; its refusal comes as an exception or an error reply.
+    m_applyingFile = true;
+    m_applyError.clear();
+    std::string body = m_selectedDataText;
+    std::string failure = failureOf([&] {
+        services().routes->dispatch("api/Config/SetConfigData", "put", body, std::vector<std::string> { m_modelName });
+    });
+    m_applyingFile = false;
+    if (failure.empty() && !m_applyError.empty()) {
+        try {
+            failure = readDocumentJson(m_applyError).get<std::string>("error_description");
+        } catch (const std::exception&) {
+            failure = m_applyError;
+        }
+    }
+    return failure;
+}
+
+bool QuorvelinToolkitDoc::onSaveCommand()
+{
+    return confirmNoWarnings() && SaveAs();
+}
+
+bool QuorvelinToolkitDoc::Save()
+{
+    if (!confirmNoWarnings())
+        return false;
+    if (GetFilename().empty() || !GetDocumentSaved())
+        return SaveAs();
+    return OnSaveDocument(GetFilename());
+}
+
+bool QuorvelinToolkitDoc::SaveAs()
+{
+    std::string path = GetFilename().utf8_string();
+    if (!manager().promptFileName(path, false))
+        return false;
+    // The dialog adds no extension; a file without one would not open again.
+    if (!isConfigFileName(path))
+        path += "." + getFileExtension();
+    return OnSaveDocument(wxString::FromUTF8(path));
+}
+
+bool QuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
+{
+    // The data first: a refused request leaves whatever file the user chose as it was.
+    if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
+        return false;
+    const std::string file = path.utf8_string();
+    const int rc = writeConfigFile(file, m_selectedDataText);
+    if (rc != 0) {
+        ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file));
+        return false;
+    }
+    Modify(false);
+    // A document opened from a file and saved under another name: the copy opens as a document
+    // of its own.
+    const wxString own = GetFilename();
+    if (!own.empty() && GetDocumentSaved() && own != path) {
+        services().ui->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
+        manager().openDocument(file);
+    }
+    return true;
+}
+
+bool QuorvelinToolkitDoc::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    const int answer = ShowMessageBox(nullptr, "Quorvelin Toolkit",
+        "Do you want to save changes to " + m_modelName + "?", wxICON_QUESTION | wxYES_NO | wxCANCEL);
+    if (answer == wxYES)
+        return Save();
+    if (answer == wxNO) {
+        Modify(false);
+        return true;
+    }
+    return false;
+}
+
+void QuorvelinToolkitDoc::Modify(bool modified)
+{
+    if (modified == IsModified())
+        return;
+    wxDocument::Modify(modified);
+    UpdateAllViews();
+}
+
+bool QuorvelinToolkitDoc::confirmNoWarnings()
+{
+    if (!m_hasWarnings)
+        return true;
+    ShowErrorBox(nullptr, "Save configuration",
+        "Please fix warnings in active configuration first ('" + m_modelName + "')");
+    return false;
+}
+
+void QuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newName, const std::string&)
+{
+    // The registration follows the new name, so that replies about the renamed model still come.
+    if (!newName.empty() && newName != m_modelName)
+        setModelName(newName);
+    m_snapshot.clear();
+    takeSnapshot();
+    if (m_controls)
+        m_controls->setSynchronised(true);
+    Modify(false);
+}
+
+void QuorvelinToolkitDoc::takeSnapshot()
+{
+    if (m_controls)
+        m_snapshot.take(*m_controls);
+}
+
+void QuorvelinToolkitDoc::compareWithSnapshot()
+{
+    if (!m_controls)
+        return;
+    const bool changed = m_snapshot.differsFrom(*m_controls);
+    m_controls->setSynchronised(!changed);
+    Modify(changed);
+}
+
+void QuorvelinToolkitDoc::onUpdateData(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const std::string reply = withoutDegreeSigns(text);
+    std::string failure = failureOf([&] {
+        const pt::ptree tree = readDocumentJson(reply);
+        const std::string type = tree.get<std::string>("type");
+        if (type == "LoadFromDevice")
+            return;
+        m_hasWarnings = false;
+        if (type == "selected_data")
+            m_selectedDataText = reply;
+        bool dataSeen = false;
+        for (wxView* view : GetViewsVector()) {
+            auto* config = dynamic_cast<ConfigView*>(view);
+            if (config == nullptr)
+                continue;
+            if (type == "data") {
+                config->applyData(tree);
+                dataSeen = true;
+            } else if (type == "controls") {
+                config->buildControls(tree, m_controls ? m_controls->getBaseModelId() : 0);
+            }
+            if (config->hasWarnings())
+                m_hasWarnings = true;
+        }
+        if (dataSeen) {
+            if (!m_snapshot.isTaken())
+                takeSnapshot();
+            else
+                compareWithSnapshot();
+        }
+    });
+    if (!failure.empty())
+        ShowErrorBox(nullptr, "CQuorvelinToolkitDoc::onUpdateData", "invalid JSON with Error:'" + failure + "'");
+}
+
+void QuorvelinToolkitDoc::onError(const std::string& reply)
+{
+    if (m_applyingFile) {
+        m_applyError = reply;
+        return;
+    }
+    if (services().errorSink != nullptr)
+        services().errorSink->onError(reply);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "app/config/files/ConfigSnapshot.h"
+#include "app/shell/documents/DocumentServices.h"
+#include "common/errors/IAppDataObserver.h"
+
+#include <wx/docview.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ConfigDocManager;
+class DocumentControls;
+
+// One open device configuration. The configuration model lives in the Config controller under
+// the document's name, which is also its title; the document keeps a reference to it, observes
+// the controller's replies under that name and hands them to its views. It owns the text of its
+// ".quoc" file, how a new configuration comes to be (new from a preset, read from a device,
+// opened from a file), whether it has been changed since it was loaded, and the rule that a
+// configuration with warnings is not saved.
+class QuorvelinToolkitDoc : public wxDocument, public CommonLib::IAppDataObserver {
+public:
+    QuorvelinToolkitDoc();
+    ~QuorvelinToolkitDoc() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    // A document opened from a file saves there; a new one asks for a name. Warnings stop both.
+    bool Save() override;
+    // Asks for a file name and saves there; the document keeps its own path and title.
+    bool SaveAs() override;
+    bool OnSaveModified() override;
+    void Modify(bool modified) override;
+
+    void onUpdateData(const std::string& reply) override;
+    void onError(const std::string& reply) override;
+
+    // The Save command: every save asks for the file name.
+    bool onSaveCommand();
+    // True without warnings; otherwise tells the user and answers false.
+    bool confirmNoWarnings();
+    // Runs the configuration wizard; true on OK.
+    bool runConfigWizard(ConfigWizardRequest& request);
+    // After the configuration was sent to a device, under its new name when one is given.
+    void onSentToDevice(std::uint64_t deviceId, const std::string& newName, const std::string& description);
+    void setHasWarnings(bool warnings) { m_hasWarnings = warnings; }
+    bool hasWarnings() const { return m_hasWarnings; }
+    std::shared_ptr<DocumentControls> getControls() const { return m_controls; }
+    // The name under which the Config controller keeps the model; empty before it has one.
+    const std::string& modelName() const { return m_modelName; }
+    const std::string& getSelectedDataText() const { return m_selectedDataText; }
+    static std::string getFileExtension() { return "quoc"; }
+    void takeSnapshot();
+    // The child window is going: the Config controller drops the model.
+    void closeModel();
+
+private:
+    ConfigDocManager& manager() const;
+    const DocumentServices& services() const;
+    // Creates the model under a name formed from name and device, registers for its replies and
+    // takes its name as title. False after an error box captioned caption.
+    bool createModel(const std::string& name, std::uint64_t device, int baseModelId, int translateType,
+        bool synchronised, const std::string& caption);
+    // The file's values into the model, checked by the Config controller; the reason when refused.
+    std::string applyFileContent();
+    void dropModel();
+    void setModelName(const std::string& name);
+    void compareWithSnapshot();
+
+    std::string m_selectedDataText;
+    bool m_hasWarnings = false;
+    std::shared_ptr<DocumentControls> m_controls;
+    ConfigSnapshot m_snapshot;
+    std::string m_modelName;
+    // While the file's values are applied, an error reply for the document is the open's failure.
+    bool m_applyingFile = false;
+    std::string m_applyError;
+};

@@ -1,0 +1,168 @@
+#include "app/config/files/ConfigFile.h"
+#include "app/config/files/ConfigFileErrors.h"
+#include "app/config/files/ConfigFileModel.h"
+#include "app/config/files/ConfigSnapshot.h"
+#include "app/config/support/ConfigRoutes.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridObserver.h"
+#include "common/tables/IGridTable.h"
+#include "standards/database/DBBuilder.h"
+
+#include <filesystem>
+
+namespace config_file_round_trip_test_cases {
+
+using boost::property_tree::ptree;
+
+// Keeps the table a grid observer was handed last.
+class TablePane : public CommonLib::IGridObserver {
+public:
+    void onGridChanged(std::shared_ptr<CommonLib::IGrid> grid) override { table = grid->tableAt(0); }
+    std::size_t rowOf(const std::string& key)
+    {
+        for (std::size_t row = 0; row < table->rowCount(); ++row)
+            if (table->cellText(row, table->columnName(0)) == key)
+                return row;
+        ADD_FAILURE() << "no row " << key;
+        return 0;
+    }
+    std::shared_ptr<CommonLib::IGridTable> table;
+};
+
+class ConfigFileRoundTrip : public ConfigRoutes {
+protected:
+    // The document's "selected_data" reply as a save writes it, and the file read back into a
+    // new offline document named after the file, as opening it does.
+    std::string save(const std::string& document, const std::string& path)
+    {
+        const std::string text = writeDocumentJson(getOne({ "selected_data", document }));
+        EXPECT_EQ(writeConfigFile(path, text), QVN_SUCCESS);
+        return text;
+    }
+    std::string open(const std::string& path)
+    {
+        std::string text;
+        EXPECT_EQ(readConfigFile(path, text), QVN_SUCCESS);
+        const ConfigFileModel model = readConfigFileModel(text);
+        const std::string name = handler->createConfigDocument(
+            std::filesystem::path(path).stem().string(), 0, model.baseModelId, model.translateType, true);
+        watch(name);
+        put({ "SetConfigData", name }, text);
+        return name;
+    }
+    // Binds two panes to the gateway document's tables.
+    void bindTables(const std::string& document, TablePane& pgns, TablePane& sentences)
+    {
+        handler->bindGridObserver("Config", document, "n2k_pgns_grid", &pgns);
+        handler->bindGridObserver("Config", document, "n183_sentences_grid", &sentences);
+        get({ "bind_data", document });
+        ASSERT_NE(pgns.table, nullptr);
+    }
+    std::string path(const std::string& name) const { return (folders.root() / name).string(); }
+};
+
+TEST_F(ConfigFileRoundTrip, AGatewayConfigurationWithItsDeviceImageComesBackFromItsFile)
+{
+    const std::string source = newDocument("Source", 0, 1, 0);
+    StandardsLib::DBBuilderTranslate device(StandardsLib::DBTT_KTR_AIS);
+    device.setName("From a device");
+    device.buildImage();
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(device.serialiseImage(0, image), 0);
+    ASSERT_EQ(document(source)->loadDatabaseImage(image), 0);
+    getOne({ "controls", source });
+    TablePane pgns, sentences;
+    bindTables(source, pgns, sentences);
+    pgns.table->setCellText(pgns.rowOf("127250"), "Tx Period(ms)", "250");
+    getOne({ "change_data", source, "QVN P-Codes", " Permanently enabled" });
+
+    const std::string saved = save(source, path("Boat A.quoc"));
+    const std::string opened = open(path("Boat A.quoc"));
+    EXPECT_EQ(opened, "Boat A (Offline)");
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", opened })), saved);
+    // Saved again, the file is the same byte for byte.
+    save(opened, path("again.quoc"));
+    std::string first, second;
+    readConfigFile(path("Boat A.quoc"), first);
+    readConfigFile(path("again.quoc"), second);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(ConfigFileRoundTrip, AnEngineMonitorConfigurationComesBackWithItsBaseConfiguration)
+{
+    const std::string source = newDocument("Engine", 0, 3, 9);
+    const ptree controls = getOne({ "controls", source });
+    const std::string saved = save(source, path("engine.quoc"));
+    const std::string opened = open(path("engine.quoc"));
+    EXPECT_EQ(result({ "doc_base_model_id", opened }).get<std::string>("doc_base_model_id"), "3");
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", opened })), saved);
+}
+
+TEST_F(ConfigFileRoundTrip, TheControllerRefusesAFileOfAnotherFamilyOrWithADamagedDatabase)
+{
+    const std::string name = newDocument("Target", 0, 1, 2);
+    // A gateway file whose database is no hexadecimal text, and a file of another family.
+    ptree data;
+    data.put("base_model_id", 1);
+    data.put("translate_type", 0);
+    data.put("device_database", "zz");
+    data.add_child("controls_selected_data", ptree());
+    EXPECT_THROW(put({ "SetConfigData", name }, writeDocumentJson(data)), std::runtime_error);
+    data.put("base_model_id", 3);
+    EXPECT_THROW(put({ "SetConfigData", name }, writeDocumentJson(data)), std::runtime_error);
+}
+
+TEST(ConfigFileModelTest, BaseModelAndTranslateTypeComeFromTheFileOrTheFamilyDefault)
+{
+    struct Case {
+        const char* json;
+        int baseModelId;
+        int translateType;
+    };
+    const Case cases[] = {
+        { R"({"base_model_id": "1", "translate_type": "3"})", 1, 3 },
+        { R"({"base_model_id": "3", "translate_type": "0"})", 3, 9 }, // 0 and 1 give the default
+        { R"({"base_model_id": "6", "translate_type": "1"})", 6, 1 },
+        { R"({"base_model_id": "1"})", 1, 0 },
+        { R"({"model_id": "0"})", 0, 1 },
+        { R"({"type": "selected_data"})", 0, 1 },
+    };
+    for (const auto& c : cases) {
+        const ConfigFileModel model = readConfigFileModel(c.json);
+        EXPECT_EQ(model.baseModelId, c.baseModelId) << c.json;
+        EXPECT_EQ(model.translateType, c.translateType) << c.json;
+    }
+    EXPECT_THROW(readConfigFileModel(""), boost::property_tree::ptree_error);
+    EXPECT_THROW(readConfigFileModel("{ not json"), boost::property_tree::ptree_error);
+}
+
+using ConfigSnapshotTest = ConfigFileRoundTrip;
+
+TEST_F(ConfigSnapshotTest, AValueOrTableRowEditedBackCountsAsUnchangedInEveryGatewayFamily)
+{
+    for (const int family : { 1, 6, 7 }) {
+        SCOPED_TRACE(family);
+        const std::string name = newDocument("Family " + std::to_string(family), 0, family, family == 1 ? 2 : 1);
+        getOne({ "controls", name });
+        TablePane pgns, sentences;
+        bindTables(name, pgns, sentences);
+        ConfigSnapshot snapshot;
+        snapshot.take(*document(name));
+        EXPECT_FALSE(snapshot.differsFrom(*document(name)));
+
+        // The Rx flag: toggled twice, the row is as it was.
+        const std::size_t row = pgns.rowOf("127250");
+        pgns.table->setCellText(row, "Rx", "toggle");
+        EXPECT_TRUE(snapshot.differsFrom(*document(name))) << "a PGN row changed";
+        pgns.table->setCellText(row, "Rx", "toggle");
+        EXPECT_FALSE(snapshot.differsFrom(*document(name)));
+
+        getOne({ "change_data", name, "Serial Baud Rate", " 9600" });
+        EXPECT_TRUE(snapshot.differsFrom(*document(name))) << "a value changed";
+        getOne({ "change_data", name, "Serial Baud Rate", " 4800" });
+        EXPECT_FALSE(snapshot.differsFrom(*document(name)));
+        handler->unbindGridObservers("Config", name);
+    }
+}
+
+} // namespace config_file_round_trip_test_cases

@@ -1,0 +1,326 @@
+#include "app/config/documents/DocumentControls.h"
+#include "app/config/documents/DocumentJson.h"
+#include "app/config/files/ConfigFile.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/UserFolders.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/frame/MainFrame.h"
+#include "common/logging/Logger.h"
+#include "app/shell/support/ShownBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace config_document_test_cases {
+
+namespace fs = std::filesystem;
+using boost::property_tree::ptree;
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keeps the replies a document's name gets, as a second observer beside the document.
+class Replies : public CommonLib::IAppDataObserver {
+public:
+    void onUpdateData(const std::string& json) override { last = json; }
+    std::string last;
+};
+
+// The main window with its document area and document manager over the real route handler and
+// Config controller; boxes are kept, file dialogs answered by the test.
+class ConfigDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTest::keepBoxes();
+        routes->init(runtimeManager, false);
+        runtimeManager->setLogger(logger);
+        const std::string settingsFile = (folders.root() / "settings.json").string();
+        ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(settingsFile));
+        frame = new Shell::MainFrame(nullptr, routes, logger, settingsFile, [](const std::string&, const std::string&) {});
+        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
+        DocumentServices services;
+        services.routes = routes;
+        services.ui = ui.get();
+        services.errorSink = frame;
+        services.runWizard = [this](ConfigWizardRequest& request) {
+            ++wizardRuns;
+            if (!wizardAnswer)
+                return false;
+            request.baseModelId = 1;
+            request.translateType = 2;
+            ui->setNewDocName("From the wizard");
+            return true;
+        };
+        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
+        manager->setDocumentsFolder(folders.root().string() + "/");
+        manager->setFilePrompt([this](std::string& path, bool open) {
+            proposals.push_back(path);
+            if (answers.empty())
+                return false;
+            path = answers.front();
+            answers.erase(answers.begin());
+            return true;
+        });
+        frame->Show();
+        GuiTest::pumpFor(100);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        wxWeakRef<wxWindow> window(frame);
+        frame->Close();
+        GuiTest::pumpUntil([&] { return !window; });
+        area.reset();
+        setDataViewFlag(false);
+        runtimeManager->setLogger(nullptr);
+        ShellTest::showBoxesAgain();
+    }
+
+    // A gateway configuration saved as the program saves it, with one value changed from the
+    // preset; its model is closed again.
+    fs::path writeFixture(const std::string& name)
+    {
+        const std::string model = routes->createConfigDocument("fixture", 0, 1, 2, false);
+        Replies replies;
+        routes->addNamedObserver("Config", model, &replies);
+        std::string body;
+        routes->dispatch("api/Config/controls", "get", body, { model });
+        routes->dispatch("api/Config/change_data", "get", body, { model, "QVN P-Codes", " Permanently enabled" });
+        routes->dispatch("api/Config/selected_data", "get", body, { model });
+        routes->removeNamedObserver("Config", model, &replies);
+        routes->dispatch("api/Config/close_doc", "put", body, { model });
+        const fs::path path = folders.root() / (name + ".quoc");
+        EXPECT_EQ(writeConfigFile(path.string(), replies.last), 0);
+        return path;
+    }
+    // The model's "selected_data" as the Config controller answers it now.
+    ptree selectedData(const std::string& model)
+    {
+        Replies replies;
+        routes->addNamedObserver("Config", model, &replies);
+        std::string body;
+        routes->dispatch("api/Config/selected_data", "get", body, { model });
+        routes->removeNamedObserver("Config", model, &replies);
+        return readDocumentJson(replies.last);
+    }
+    bool exists(const std::string& model)
+    {
+        std::string text;
+        routes->dispatchWithResult("api/Config/is_doc_exist", "get", text, { model });
+        return readDocumentJson(text).get<bool>("is_doc_exist");
+    }
+    std::vector<std::string> boxCaptions() const
+    {
+        std::vector<std::string> captions;
+        for (const auto& box : ShellTest::shownBoxes())
+            captions.push_back(box.caption);
+        return captions;
+    }
+
+    UserFolders folders;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::unique_ptr<UIManager> ui;
+    Shell::MainFrame* frame = nullptr;
+    std::unique_ptr<DocumentArea> area;
+    std::unique_ptr<ConfigDocManager> manager;
+    int wizardRuns = 0;
+    bool wizardAnswer = true;
+    std::vector<std::string> proposals;
+    std::vector<std::string> answers;
+};
+
+TEST_F(ConfigDocumentTest, AFileOpensWithItsValuesInATabOfItsNameAndSavesThemAgain)
+{
+    const fs::path file = writeFixture("Boat A");
+    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->modelName(), "Boat A (Offline)");
+    ASSERT_EQ(area->childCount(), 1u);
+    EXPECT_EQ(area->notebook().GetPageText(0).utf8_string(), "Boat A (Offline)");
+    EXPECT_EQ(area->activeDocument(), document);
+    // The file's values, not the preset's.
+    EXPECT_EQ(selectedData("Boat A (Offline)").get<std::string>("p_code"), " Permanently enabled");
+    EXPECT_FALSE(document->IsModified());
+    GuiTest::pumpFor(200);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "config_document_opened").empty());
+
+    // Saved under another name: the file holds the same configuration, and opens as a second
+    // document.
+    const fs::path copy = folders.root() / "Boat B.quoc";
+    answers = { copy.string() };
+    ASSERT_TRUE(document->onSaveCommand());
+    EXPECT_EQ(proposals.back(), file.string()) << "the document's own file is proposed";
+    EXPECT_EQ(readBytes(copy), readBytes(file));
+    ASSERT_EQ(area->childCount(), 2u);
+    EXPECT_EQ(area->notebook().GetPageText(1).utf8_string(), "Boat B (Offline)");
+    // Saved under its own path: no further document.
+    answers = { file.string() };
+    ASSERT_TRUE(document->onSaveCommand());
+    EXPECT_EQ(area->childCount(), 2u);
+    EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().text;
+
+    // Closing a tab drops its model in the Config controller.
+    area->activate(*area->childAt(1));
+    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, area->notebook().GetId());
+    close.SetEventObject(&area->notebook());
+    close.SetSelection(1);
+    area->notebook().GetEventHandler()->ProcessEvent(close);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return area->childCount() == 1; }));
+    EXPECT_FALSE(exists("Boat B (Offline)"));
+    EXPECT_TRUE(exists("Boat A (Offline)"));
+}
+
+TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySave)
+{
+    const fs::path file = writeFixture("Boat A");
+    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    ASSERT_NE(document, nullptr);
+    const fs::path chosen = folders.root() / "keep.quoc";
+    std::ofstream(chosen) << "what was there";
+
+    document->setHasWarnings(true);
+    answers = { chosen.string() };
+    EXPECT_FALSE(document->onSaveCommand());
+    EXPECT_FALSE(document->Save());
+    EXPECT_EQ(boxCaptions(), (std::vector<std::string> { "Save configuration", "Save configuration" }));
+    EXPECT_TRUE(proposals.empty()) << "no file dialog";
+    document->setHasWarnings(false);
+
+    // The model is gone behind the document's back: the data request fails.
+    std::string body;
+    routes->dispatch("api/Config/close_doc", "put", body, { "Boat A (Offline)" });
+    ShellTest::shownBoxes().clear();
+    EXPECT_FALSE(document->onSaveCommand());
+    EXPECT_EQ(boxCaptions(), (std::vector<std::string> { "api/Config/selected_data" }));
+    EXPECT_EQ(readBytes(chosen), "what was there");
+}
+
+TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
+{
+    const fs::path tooBig = folders.root() / "big.quoc";
+    {
+        std::ofstream out(tooBig, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(kConfigFileMaxBytes));
+        out.put('x');
+    }
+    const fs::path notQuoc = folders.root() / "notes.txt";
+    std::ofstream(notQuoc) << "x";
+    const fs::path notJson = folders.root() / "broken.quoc";
+    ASSERT_EQ(writeConfigFile(notJson.string(), "{ not json"), 0);
+    // A gateway file whose database image is no hexadecimal text: the Config controller refuses
+    // it before it could reach a device.
+    const fs::path badImage = folders.root() / "image.quoc";
+    ASSERT_EQ(writeConfigFile(badImage.string(),
+                  R"({"base_model_id": "1", "translate_type": "0", "device_database": "zz",
+                      "controls_selected_data": ""})"),
+        0);
+    for (const fs::path& path : { tooBig, notQuoc, notJson, badImage }) {
+        ShellTest::shownBoxes().clear();
+        EXPECT_EQ(manager->openDocument(path.string()), nullptr) << path;
+        ASSERT_EQ(ShellTest::shownBoxes().size(), 1u) << path;
+        EXPECT_EQ(ShellTest::shownBoxes().front().caption, "Open document");
+        EXPECT_FALSE(exists(path.stem().string() + " (Offline)")) << path << ": no model is left";
+    }
+    EXPECT_EQ(area->childCount(), 0u);
+
+    // A second open of a file whose name is taken does nothing and says nothing.
+    const fs::path file = writeFixture("Boat A");
+    ASSERT_NE(manager->openDocument(file.string()), nullptr);
+    ShellTest::shownBoxes().clear();
+    EXPECT_EQ(manager->openDocument(file.string()), nullptr);
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
+    EXPECT_EQ(area->childCount(), 1u);
+}
+
+TEST_F(ConfigDocumentTest, FileNewMakesAModelInEveryModeOrRefuses)
+{
+    for (const int mode : { int(CONFIG_MODE_NEW), int(CONFIG_MODE_FROM_FILE), 0 }) {
+        ui->setCurrentMenuId(mode);
+        QuorvelinToolkitDoc* document = manager->newDocument("");
+        ASSERT_NE(document, nullptr) << mode;
+        ASSERT_NE(document->getControls(), nullptr) << mode;
+        EXPECT_EQ(document->getControls()->getBaseModelId(), 1);
+        document->DeleteAllViews();
+    }
+    ui->setCurrentMenuId(CONFIG_MODE_NEW);
+    QuorvelinToolkitDoc* document = manager->newDocument("");
+    ASSERT_NE(document, nullptr);
+    // The first save proposes the description in the documents folder; a name chosen without
+    // the extension gets it; the next dialogs start in the folder chosen.
+    EXPECT_FALSE(document->onSaveCommand());
+    EXPECT_EQ(proposals.back(), folders.root().string() + "/From the wizard.quoc");
+    fs::create_directories(folders.root() / "other");
+    answers = { (folders.root() / "other" / "Boat").string() };
+    ASSERT_TRUE(document->onSaveCommand());
+    EXPECT_TRUE(fs::exists(folders.root() / "other" / "Boat.quoc"));
+    EXPECT_EQ(area->childCount(), 1u) << "a new document's save opens no copy";
+    std::string path;
+    manager->promptFileName(path, true);
+    EXPECT_EQ(proposals.back(), folders.root().string() + "/other/");
+    document->DeleteAllViews();
+    EXPECT_EQ(wizardRuns, 4);
+    wizardAnswer = false;
+    EXPECT_EQ(manager->newDocument(""), nullptr);
+    EXPECT_EQ(area->childCount(), 0u);
+
+    // From a device with none selected: the warning, and no document.
+    ui->setCurrentMenuId(CONFIG_MODE_FROM_DEVICE);
+    ShellTest::shownBoxes().clear();
+    EXPECT_EQ(manager->newDocument("Device"), nullptr);
+    EXPECT_EQ(boxCaptions(), (std::vector<std::string> { "Load configuration from device" }));
+}
+
+TEST_F(ConfigDocumentTest, AValueEditedBackLeavesTheDocumentUnchanged)
+{
+    const fs::path file = writeFixture("Boat A");
+    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    ASSERT_NE(document, nullptr);
+    const std::string name = document->modelName();
+    std::string body;
+    routes->dispatch("api/Config/controls", "get", body, { name });
+    routes->dispatch("api/Config/all_data", "get", body, { name }); // the snapshot
+    EXPECT_FALSE(document->IsModified());
+    routes->dispatch("api/Config/change_data", "get", body, { name, "QVN P-Codes", " Permanently disabled" });
+    EXPECT_TRUE(document->IsModified());
+    routes->dispatch("api/Config/change_data", "get", body, { name, "QVN P-Codes", " Permanently enabled" });
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(ConfigDocumentTest, TheRegistrationFollowsTheNameASendGives)
+{
+    const fs::path file = writeFixture("Boat A");
+    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    ASSERT_NE(document, nullptr);
+    // The model the send keyed under its new name: here a second one of another family.
+    const std::string renamed = routes->createConfigDocument("Renamed", 0, 3, 9, false);
+    document->onSentToDevice(0, renamed, "Renamed");
+    EXPECT_EQ(document->GetTitle().utf8_string(), renamed);
+    EXPECT_EQ(area->notebook().GetPageText(0).utf8_string(), renamed);
+    std::string body;
+    routes->dispatch("api/Config/selected_data", "get", body, { renamed });
+    EXPECT_EQ(readDocumentJson(document->getSelectedDataText()).get<std::string>("base_model_id"), "3")
+        << "replies under the new name reach the document";
+}
+
+} // namespace config_document_test_cases
