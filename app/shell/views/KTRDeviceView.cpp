@@ -27,30 +27,19 @@ constexpr RowBreak kRowBreaks[] = {
 
 KTRDeviceView::KTRDeviceView(CQuorvelinToolkitView& view)
     : QuorDeviceView(view)
-    , m_tabs(new wxAuiNotebook())
-    , m_pgnGrid(new GuiLib::GridTableListCtrlMFC("Grid N2K PGN Enable", kPgnWidths))
-    , m_sentenceGrid(new GuiLib::GridTableListCtrlMFC("Grid N183 Sent Enable", kSentenceWidths))
 {
-    m_pgnGrid->addListener(&view);
-    m_sentenceGrid->addListener(&view);
 }
 
 KTRDeviceView::~KTRDeviceView()
 {
+    if (!m_tabsCreated)
+        return; // the layout stopped before the tables: no window was made
     m_pgnGrid->removeListener(&view());
     m_sentenceGrid->removeListener(&view());
     // The tables stay bound to the view: they only stop reaching these lists.
-    if (m_tabsCreated) {
-        view().gridBinding("n2k_pgns_grid").setList(nullptr);
-        view().gridBinding("n183_sentences_grid").setList(nullptr);
-    }
-    if (m_tabsCreated) {
-        delete m_tabs; // its pages with it
-    } else {
-        delete m_sentenceGrid;
-        delete m_pgnGrid;
-        delete m_tabs;
-    }
+    view().gridBinding("n2k_pgns_grid").setList(nullptr);
+    view().gridBinding("n183_sentences_grid").setList(nullptr);
+    delete m_tabs; // the lists with it
 }
 
 void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
@@ -75,8 +64,14 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
             }
     }
 
+    // The windows are made only now: a list that was never created cannot be destroyed safely.
+    m_tabs = new wxAuiNotebook();
     view().addTabControl(10, y, m_tabs, kTabsId);
     m_tabsCreated = true;
+    m_pgnGrid = new GuiLib::GridTableListCtrlMFC("Grid N2K PGN Enable", kPgnWidths);
+    m_sentenceGrid = new GuiLib::GridTableListCtrlMFC("Grid N183 Sent Enable", kSentenceWidths);
+    m_pgnGrid->addListener(&view());
+    m_sentenceGrid->addListener(&view());
     m_sentenceGrid->create(wxRect(), m_tabs, kSentenceGridId);
     m_sentenceGrid->SetFont(m_tabs->GetFont());
     m_tabs->AddPage(m_sentenceGrid, "NMEA 0183 Rx and Tx Sentences");
