@@ -41,6 +41,25 @@ CTextProgressCtrl::CTextProgressCtrl(
     , m_vertical((style & wxGA_VERTICAL) != 0)
     , m_marqueeTimer(this, kMarqueeTimerId)
 {
+    setUp();
+}
+
+CTextProgressCtrl::CTextProgressCtrl()
+    : m_marqueeTimer(this, kMarqueeTimerId)
+{
+}
+
+bool CTextProgressCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+{
+    if (!wxWindow::Create(parent, id, pos, size, wxFULL_REPAINT_ON_RESIZE))
+        return false;
+    m_vertical = (style & wxGA_VERTICAL) != 0;
+    setUp();
+    return true;
+}
+
+void CTextProgressCtrl::setUp()
+{
     // Painted whole through an off-screen image: no background erase, no flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CTextProgressCtrl::onPaint, this);

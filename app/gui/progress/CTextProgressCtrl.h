@@ -29,6 +29,10 @@ public:
     // style: wxGA_HORIZONTAL or wxGA_VERTICAL.
     CTextProgressCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxGA_HORIZONTAL);
+    // Two steps, for a holder that hands out the window id before the window exists.
+    CTextProgressCtrl();
+    bool create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+        const wxSize& size = wxDefaultSize, long style = wxGA_HORIZONTAL);
     ~CTextProgressCtrl() override;
 
     // Minimum in the low 16 bits, maximum in the high 16 bits (both unsigned); no repaint.
@@ -73,6 +77,7 @@ public:
     void marqueeTick();
 
 private:
+    void setUp();
     void onPaint(wxPaintEvent& event);
     void onTimer(wxTimerEvent& event);
     void repaintNow();

@@ -1,0 +1,108 @@
+#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
+
+#include "app/gui/jsoncontrols/ControlNotify.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+{
+    // Shown by its data; a drop-down list the user picks from but cannot type into.
+    Hide();
+    if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY | wxVSCROLL))
+        return false;
+    Bind(wxEVT_COMBOBOX, &QuorComboBoxMFC::onSelected, this);
+    return true;
+}
+
+bool QuorComboBoxMFC::onCommand(unsigned int, unsigned int code)
+{
+    if (code != GUILib::NotifyComboSelEndOk)
+        return false;
+    const int selection = GetSelection();
+    if (selection != wxNOT_FOUND)
+        SetSelection(selection);
+    return true;
+}
+
+void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
+{
+    Freeze();
+    m_values.clear();
+    Clear();
+    try {
+        entry.get<int>("size");
+        wxArrayString items;
+        for (const auto& [unused, value] : entry.get_child("values")) {
+            std::string text = value.get<std::string>("value");
+            items.Add(wxString::FromUTF8(text));
+            m_values.push_back(std::move(text));
+        }
+        if (!items.empty())
+            Append(items);
+        const std::string current = entry.get<std::string>("cur_selection");
+        int selection = 0;
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            if (m_values[i] == current) {
+                selection = static_cast<int>(i);
+                break;
+            }
+        if (!m_values.empty())
+            SetSelection(selection);
+        warnings = entry.get<int>("warnings");
+        Show(entry.get<bool>("visible"));
+    } catch (...) {
+        Thaw();
+        throw;
+    }
+    Thaw();
+    Refresh();
+}
+
+void QuorComboBoxMFC::OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    // OnDrawItem fills the item itself; the selection field still gets its usual frame.
+    if ((flags & wxODCB_PAINTING_CONTROL) != 0 && warnings == 0)
+        wxOwnerDrawnComboBox::OnDrawBackground(dc, rect, item, flags);
+}
+
+void QuorComboBoxMFC::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (m_values.empty() || item < 0 || static_cast<std::size_t>(item) >= m_values.size())
+        return;
+    const wxColour savedText = dc.GetTextForeground();
+    const wxColour savedBack = dc.GetTextBackground();
+    const wxColour warning(kWarningRed, kWarningGreen, kWarningBlue);
+    const bool selected = (flags & wxODCB_PAINTING_SELECTED) != 0;
+    wxColour back;
+    if (selected) {
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+        back = warnings != 0 ? warning : wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    } else {
+        back = warnings != 0 ? warning : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    }
+    dc.SetTextBackground(back);
+    dc.SetBrush(wxBrush(back));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.DrawLabel(wxString::FromUTF8(m_values[static_cast<std::size_t>(item)]), rect, wxALIGN_CENTRE);
+    dc.SetTextForeground(savedText);
+    dc.SetTextBackground(savedBack);
+}
+
+wxCoord QuorComboBoxMFC::OnMeasureItem(size_t item) const
+{
+    const wxString text = item < m_values.size() ? wxString::FromUTF8(m_values[item]) : wxString("Ag");
+    wxClientDC dc(const_cast<QuorComboBoxMFC*>(this));
+    dc.SetFont(GetFont());
+    return dc.GetTextExtent(text.empty() ? wxString("Ag") : text).GetHeight();
+}
+
+void QuorComboBoxMFC::onSelected(wxCommandEvent&)
+{
+    GUILib::postControlNotify(*this, GUILib::NotifyComboSelEndOk);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "app/gui/jsoncontrols/DynamicControlJSON.h"
+
+#include <wx/odcombo.h>
+
+#include <string>
+#include <vector>
+
+// A drop-down list of a configuration page that draws its own items: centred texts, and a light
+// red background under the selection field and every item while its data carries warnings.
+// Hidden until its data shows it.
+class QuorComboBoxMFC : public wxOwnerDrawnComboBox, public GUILib::DynamicControlJSON {
+public:
+    // 0x8080FF as the page's colours are written (blue, green, red): red 255, green 128, blue 128.
+    static constexpr unsigned char kWarningRed = 255;
+    static constexpr unsigned char kWarningGreen = 128;
+    static constexpr unsigned char kWarningBlue = 128;
+
+    QuorComboBoxMFC() = default;
+    bool create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+
+    // Counts only a confirmed selection, which it selects again.
+    bool onCommand(unsigned int controlId, unsigned int code) override;
+    // Reads "size" (not used), "values", "cur_selection", "warnings" and "visible".
+    void applyJson(const boost::property_tree::ptree& entry) override;
+
+    const std::vector<std::string>& values() const { return m_values; }
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+
+private:
+    void onSelected(wxCommandEvent& event);
+
+    std::vector<std::string> m_values;
+};

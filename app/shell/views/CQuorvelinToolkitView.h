@@ -1,0 +1,111 @@
+#pragma once
+#include "app/gui/jsoncontrols/DynamicCtrlsJSON.h"
+#include "app/gui/listview/IGridReflect.h"
+#include "app/shell/views/GridTableBinding.h"
+#include "app/shell/views/IConfigViewDocument.h"
+#include "app/shell/views/QuorDeviceView.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/scrolwin.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class RouteHandler;
+class UIManager;
+
+// The view of one configuration document: two information texts and the synchronisation
+// picture at the top, and below them the controls built from the Config controller's control
+// description, laid out by the device view of the document's product family. Every request is a
+// Config route through the UI facade with the document's title; the controller answers the
+// document during the call, and the document hands the answers back here. GUI thread only.
+class CQuorvelinToolkitView : public wxScrolledWindow, public GuiLib::IGridReflect {
+public:
+    static constexpr int kDocInfoId = 351;
+    static constexpr int kDeviceInfoId = 358;
+    static constexpr int kSyncPictureId = 371;
+    static constexpr int kGroupId = 342;
+    static constexpr int kRetryId = 343;
+    static constexpr const char* kBaseConfigButton = "Choose a new base configuration";
+
+    CQuorvelinToolkitView(
+        wxWindow* parent, IConfigViewDocument& document, UIManager& ui, std::shared_ptr<RouteHandler> routes);
+    ~CQuorvelinToolkitView() override;
+
+    // Asks for the control description, the family's first data and the information texts.
+    // False when the description could not be had: the error was shown and the view offers to
+    // ask again (a Retry button over the empty page).
+    bool onInitialUpdate();
+    // The document changed: information texts, the picture, the device's menus.
+    void onUpdate();
+
+    // The document's answers.
+    void drawDynamicControls(const boost::property_tree::ptree& description, int baseModelId);
+    void applyControlsData(const boost::property_tree::ptree& data);
+    bool hasWarnings() const { return m_controls.hasWarnings(); }
+
+    // Layout, in pixels from the top-left corner of the hidden group box; x moves past what was
+    // placed.
+    void addLabel(int& x, int y, const std::string& text, bool visible);
+    void addControl(const boost::property_tree::ptree& description, int& x, int y, bool enabled);
+    void addTabControl(int x, int y, wxAuiNotebook* tabs, int id);
+
+    wxStaticBox* group() const { return m_group; }
+    GUILib::DynamicCtrlsJSON& controls() { return m_controls; }
+    IConfigViewDocument& document() { return m_document; }
+    UIManager& ui() { return m_ui; }
+    RouteHandler& routes() { return *m_routes; }
+    QuorDeviceView* deviceView() const { return m_deviceView.get(); }
+    bool isInitialising() const { return m_initialising; }
+    double charWidth() const { return m_averageCharWidth; }
+    wxStaticText* docInfo() const { return m_docInfo; }
+    wxStaticText* deviceInfo() const { return m_deviceInfo; }
+    // True for the green picture, false for the red one, empty before either was shown.
+    int syncPicture() const { return m_syncShown; }
+    wxButton* retryButton() const { return m_retry; }
+
+    // The observer of the document's table of that name in the Config controller, bound under
+    // that name on first use. It stays with the view, whatever list shows the table.
+    GridTableBinding& gridBinding(const std::string& grid);
+
+    // How the view tells the device menus that its device was touched.
+    void setDeviceMenusNotifier(std::function<void(std::uint64_t)> notify) { m_notifyDeviceMenus = std::move(notify); }
+
+    // A grid's table was changed by the user.
+    void reflectGridChange() override;
+
+private:
+    void onControlNotify(wxCommandEvent& event);
+    void onSize(wxSizeEvent& event);
+    void onRetry(wxCommandEvent& event);
+    void changeAction(const std::string& name);
+    void chooseBaseConfiguration();
+    void refreshInfo();
+    wxRect groupRect() const;
+
+    IConfigViewDocument& m_document;
+    UIManager& m_ui;
+    std::shared_ptr<RouteHandler> m_routes;
+    wxStaticBox* m_group = nullptr;
+    double m_averageCharWidth = 10.0;
+    GUILib::DynamicCtrlsJSON m_controls;
+    wxStaticText* m_docInfo = nullptr;
+    wxStaticText* m_deviceInfo = nullptr;
+    std::unique_ptr<QuorDeviceView> m_deviceView;
+    bool m_initialising = true;
+    bool m_closing = false; // notices of controls going with the view are not acted on
+    wxStaticBitmap* m_syncPicture = nullptr;
+    int m_syncShown = -1;
+    wxButton* m_retry = nullptr;
+    std::function<void(std::uint64_t)> m_notifyDeviceMenus;
+    std::map<std::string, std::unique_ptr<GridTableBinding>> m_gridBindings;
+};

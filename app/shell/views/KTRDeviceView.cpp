@@ -1,0 +1,138 @@
+#include "app/shell/views/KTRDeviceView.h"
+
+#include "app/config/documents/DocumentControls.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/views/CQuorvelinToolkitView.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+const GuiLib::ColumnWidths kPgnWidths { { 0, 68 }, { 1, 310 }, { 2, 28 }, { 3, 30 }, { 4, 107 } };
+const GuiLib::ColumnWidths kSentenceWidths { { 0, 68 }, { 1, 308 }, { 2, 30 }, { 3, 30 }, { 4, 106 } };
+
+// Controls after which the next one starts a new row: (y step, new x).
+struct RowBreak {
+    const char* name;
+    int step;
+};
+constexpr RowBreak kRowBreaks[] = {
+    { "Choose a new base configuration", 45 },
+    { "Estimated NMEA 0183 Transmit Load", 35 },
+    { "QVN P-Codes", 35 },
+};
+
+} // namespace
+
+KTRDeviceView::KTRDeviceView(CQuorvelinToolkitView& view)
+    : QuorDeviceView(view)
+{
+}
+
+KTRDeviceView::~KTRDeviceView()
+{
+    if (!m_tabsCreated)
+        return; // the layout stopped before the tables: no window was made
+    m_pgnGrid->removeListener(&view());
+    m_sentenceGrid->removeListener(&view());
+    // The tables stay bound to the view: they only stop reaching these lists.
+    view().gridBinding("n2k_pgns_grid").setList(nullptr);
+    view().gridBinding("n183_sentences_grid").setList(nullptr);
+    delete m_tabs; // the lists with it
+}
+
+void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
+{
+    int x = 180;
+    int y = 0;
+    for (const auto& [unused, entry] : description.get_child("global_controls")) {
+        if (entry.get<std::string>("control_type") == "labe") {
+            const std::string name = entry.get<std::string>("name");
+            const bool visible = entry.get<bool>("visible");
+            if (name == "QVN P-Codes")
+                x += 50;
+            view().addLabel(x, y, name + " ", visible);
+            continue;
+        }
+        const std::string name = entry.get<std::string>("control_name");
+        view().addControl(entry, x, y, entry.get<std::string>("control_type") != "progressbar");
+        for (const RowBreak& row : kRowBreaks)
+            if (name == row.name) {
+                y += row.step;
+                x = 10;
+            }
+    }
+
+    // The windows are made only now: a list that was never created cannot be destroyed safely.
+    m_tabs = new wxAuiNotebook();
+    view().addTabControl(10, y, m_tabs, kTabsId);
+    m_tabsCreated = true;
+    m_pgnGrid = new GuiLib::GridTableListCtrlMFC("Grid N2K PGN Enable", kPgnWidths);
+    m_sentenceGrid = new GuiLib::GridTableListCtrlMFC("Grid N183 Sent Enable", kSentenceWidths);
+    m_pgnGrid->addListener(&view());
+    m_sentenceGrid->addListener(&view());
+    m_sentenceGrid->create(wxRect(), m_tabs, kSentenceGridId);
+    m_sentenceGrid->SetFont(m_tabs->GetFont());
+    m_tabs->AddPage(m_sentenceGrid, "NMEA 0183 Rx and Tx Sentences");
+    m_pgnGrid->create(wxRect(), m_tabs, kPgnGridId);
+    m_pgnGrid->SetFont(m_tabs->GetFont());
+    m_tabs->AddPage(m_pgnGrid, "NMEA 2000 Rx and Tx PGNs");
+    m_tabs->SetSelection(0);
+
+    // A list made for a later description is handed the table the earlier one showed.
+    view().gridBinding("n2k_pgns_grid").setList(m_pgnGrid);
+    view().gridBinding("n183_sentences_grid").setList(m_sentenceGrid);
+}
+
+bool KTRDeviceView::get(const std::string& operation)
+{
+    return view().ui().callRoute("api/Config/" + operation, "get", std::string(), { view().document().getTitle() });
+}
+
+bool KTRDeviceView::put(
+    const std::string& operation, const std::string& body, const std::vector<std::string>& parameters)
+{
+    return view().ui().callRoute("api/Config/" + operation, "put", body, parameters);
+}
+
+void KTRDeviceView::requestData()
+{
+    IConfigViewDocument& document = view().document();
+    const std::string title = document.getTitle();
+    if (document.getOrigin() == DocumentOrigin_e::FromFile) {
+        if (get("bind_data") && put("SetConfigData", document.getSelectedDataText(), { title }))
+            get("all_data");
+        return;
+    }
+    const std::shared_ptr<DocumentControls> controls = document.getControls();
+    const std::uint64_t device = controls ? controls->getAttachedDevice() : 0;
+    if (!get("bind_data"))
+        return;
+    // Only a document attached to a device has port settings to read: an offline one asks no one.
+    if (device != 0 && !get("LoadDeviceSettings"))
+        return;
+    if (!get("all_data") || device == 0)
+        return;
+    put("AttachConfigToDevice", std::string(),
+        { std::to_string(device), view().ui().isUnlockAdvanced() ? "1" : "0", title });
+}
+
+void KTRDeviceView::setRedraw(bool redraw)
+{
+    if (!m_tabsCreated)
+        return;
+    for (wxWindow* grid : { static_cast<wxWindow*>(m_pgnGrid), static_cast<wxWindow*>(m_sentenceGrid) }) {
+        if (redraw) {
+            if (grid->IsFrozen())
+                grid->Thaw();
+        } else {
+            grid->Freeze();
+        }
+    }
+}
+
+void KTRDeviceView::refreshData()
+{
+    get("all_data");
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/shell/views/QuorDeviceView.h"
+
+#include <wx/aui/auibook.h>
+
+#include <string>
+#include <vector>
+
+// The gateway family's part of a configuration view: the global controls (base configuration,
+// estimated NMEA 0183 transmit load, serial baud rate, P-codes) in rows at the top, and under
+// them the NMEA 0183 sentence and NMEA 2000 PGN tables in a tab control, bound to the
+// document's tables in the Config controller.
+class KTRDeviceView : public QuorDeviceView {
+public:
+    static constexpr int kTabsId = 394;
+    static constexpr int kPgnGridId = 388;
+    static constexpr int kSentenceGridId = 389;
+
+    explicit KTRDeviceView(CQuorvelinToolkitView& view);
+    ~KTRDeviceView() override;
+
+    // Reads "global_controls"; the tables come after the last control.
+    void drawControls(const boost::property_tree::ptree& description) override;
+    // Stops at the first request that fails (its error has been shown).
+    void requestData() override;
+    void setRedraw(bool redraw) override;
+    void refreshData() override;
+
+    wxAuiNotebook* tabs() const { return m_tabs; }
+    GuiLib::GridTableListCtrlMFC* pgnGrid() const { return m_pgnGrid; }
+    GuiLib::GridTableListCtrlMFC* sentenceGrid() const { return m_sentenceGrid; }
+
+private:
+    bool get(const std::string& operation);
+    bool put(const std::string& operation, const std::string& body, const std::vector<std::string>& parameters);
+
+    // Windows: children of the view (the grids of the tab control) once created; destroyed
+    // here, with the family, when a later description replaces it.
+    wxAuiNotebook* m_tabs = nullptr;
+    GuiLib::GridTableListCtrlMFC* m_pgnGrid = nullptr;
+    GuiLib::GridTableListCtrlMFC* m_sentenceGrid = nullptr;
+    bool m_tabsCreated = false;
+};

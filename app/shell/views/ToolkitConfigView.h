@@ -1,0 +1,45 @@
+#pragma once
+#include "app/shell/documents/ConfigView.h"
+#include "app/shell/views/IConfigViewDocument.h"
+
+#include <wx/weakref.h>
+
+class CQuorvelinToolkitView;
+class QuorvelinToolkitDoc;
+
+// The document view that draws the configuration: its child window holds the page of controls
+// (CQuorvelinToolkitView), which reaches the document through this object. The page asks for its
+// description once the document has its model, right after the window was made.
+class ToolkitConfigView : public ConfigView, public IConfigViewDocument {
+public:
+    explicit ToolkitConfigView(DocumentArea& area);
+
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    void applyData(const boost::property_tree::ptree& reply) override;
+    void buildControls(const boost::property_tree::ptree& reply, int baseModelId) override;
+    bool hasWarnings() const override;
+
+    CQuorvelinToolkitView* page() const;
+
+    // IConfigViewDocument, over the document of this view.
+    std::string getTitle() const override;
+    std::string getSelectedDataText() const override;
+    std::shared_ptr<DocumentControls> getControls() const override;
+    DocumentOrigin_e getOrigin() const override { return m_origin; }
+    void setHasWarnings(bool warnings) override;
+    void setModifiedFlag(bool modified) override;
+    bool runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit,
+        bool hideCurrentConfig, int& baseModelId, int& translateType) override;
+
+protected:
+    wxWindow* createContents(ChildFrame& child) override;
+
+private:
+    QuorvelinToolkitDoc* document() const;
+
+    wxWeakRef<CQuorvelinToolkitView> m_page;
+    DocumentOrigin_e m_origin = DocumentOrigin_e::NewConfig;
+};
+
+// For ConfigDocManager::setViewFactory.
+ConfigView* makeToolkitConfigView(DocumentArea& area);
