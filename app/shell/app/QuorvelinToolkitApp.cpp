@@ -10,12 +10,14 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/app/SingleInstance.h"
 #include "app/shell/app/UIManager.h"
+#include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/documents/ChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/QuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/views/ToolkitConfigView.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
@@ -253,7 +255,11 @@ void QuorvelinToolkitApp::startDocuments()
     services.routes = m_services.routeHandler();
     services.ui = m_services.uiManager();
     services.errorSink = m_frame;
+    services.runWizard = [ui = m_services.uiManager()](ConfigWizardRequest& request) {
+        return Shell::runConfigWizard(*ui, request);
+    };
     m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
+    m_documents->setViewFactory(&makeToolkitConfigView);
     m_documentArea->onActivated([this](ChildFrame& child) { onChildActivated(&child); });
 
     m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { onFileNew(); }, wxID_NEW);
