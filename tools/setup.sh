@@ -161,7 +161,17 @@ run_on_simulated_gateway() {
   for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
   build/tools/gateway_simulator "$work/gateway" data/recordings/candump-powerup.ebl &
   simulator_pid=$!
-  local program=(build/app/shell/quorvelin-toolkit --port "$work/program" "$@")
+  # The simulated gateway's runs keep settings of their own, beside the build, with the live data
+  # panes shown; the user's own settings file stays as it is. --settings FILE chooses another.
+  local settings=()
+  case " $* " in
+    *" --settings "*) ;;
+    *)
+      settings=(--settings "$here/build/simulated-gateway-settings.json")
+      [ -e "${settings[1]}" ] || printf '{"app_settings":{"enable_data_view":"true"}}\n' >"${settings[1]}"
+      ;;
+  esac
+  local program=(build/app/shell/quorvelin-toolkit --port "$work/program" "${settings[@]}" "$@")
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "${program[@]}" || status=$?
   else
