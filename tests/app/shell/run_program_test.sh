@@ -32,9 +32,6 @@ printf '{"app_settings":{"enable_data_view":"true"}}\n' >"$XDG_CONFIG_HOME/Quorv
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
-"$simulator" "$work/gateway" "$recording" &
-simulator_pid=$!
-
 xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
   >"$work/first.out" 2>"$work/first.err" &
 first_pid=$!
@@ -48,6 +45,10 @@ second_status=$?
 [ $second_status -ne 124 ] || fail "the second copy did not end"
 [ $(( $(date +%s) - start )) -lt 20 ] || fail "the second copy took too long to end"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
+# Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
+# stays up, its lists empty, for as long as the second start takes.
+"$simulator" "$work/gateway" "$recording" &
+simulator_pid=$!
 
 wait "$first_pid"
 status=$?

@@ -33,9 +33,6 @@ lock="$HOME/.QuorvelinToolkit-$(id -un).lock"
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
-"$simulator" "$work/gateway" "$recording" &
-simulator_pid=$!
-
 case $case in
   stale_lock) echo "$socat_pid" >"$lock"; echo "$socat_pid" >"$HOME/QuorvelinToolkit-$(id -un)" ;;
   lock_mode) : >"$lock"; chmod 000 "$lock" ;;
@@ -103,6 +100,10 @@ PEER
 esac
 
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
+# Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
+# stays up, its lists empty, for as long as the second start and the peers take.
+"$simulator" "$work/gateway" "$recording" &
+simulator_pid=$!
 wait "$first_pid"
 status=$?
 first_pid="" program_pid=""
