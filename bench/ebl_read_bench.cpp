@@ -118,13 +118,13 @@ std::filesystem::path writeCraftedLog(bool timed)
     const auto path = std::filesystem::temp_directory_path()
         / ("ebl_read_bench_" + std::to_string(::getpid()) + (timed ? "_timed.ebl" : "_dense.ebl"));
     std::vector<std::uint8_t> unit;
-    std::vector<std::uint8_t> piece;
+    std::vector<std::uint8_t> chunk;
     constexpr std::size_t kFileBytes = 192u * 1024 * 1024;
     std::ofstream out(path, std::ios::binary);
     std::uint64_t time = 10000;
     for (std::size_t written = 0; written < kFileBytes;) {
-        piece.clear();
-        while (piece.size() < 1024 * 1024) {
+        chunk.clear();
+        while (chunk.size() < 1024 * 1024) {
             if (timed) {
                 // A time element, later each time, whose value holds no escape byte (its bytes
                 // are base-192 digits from 0x20 up), then one traffic byte.
@@ -136,10 +136,10 @@ std::filesystem::path writeCraftedLog(bool timed)
             } else {
                 unit = { 0x41, 0x1B, 0x01, 0x1B, 0x0A };
             }
-            piece.insert(piece.end(), unit.begin(), unit.end());
+            chunk.insert(chunk.end(), unit.begin(), unit.end());
         }
-        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-        written += piece.size();
+        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+        written += chunk.size();
     }
     return path;
 }

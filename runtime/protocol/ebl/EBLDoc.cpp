@@ -1,7 +1,7 @@
 #include "runtime/protocol/ebl/EBLDoc.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "model/firmware/files/FilePieces.h"
+#include "model/firmware/files/FileChunks.h"
 #include "runtime/protocol/ebl/EBLDocParser.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ EBLDoc::iterator& EBLDoc::iterator::operator++()
 
 namespace {
 // Large enough that reading the file costs few calls, small beside any log worth the name.
-constexpr std::size_t kPieceBytes = 1024 * 1024;
+constexpr std::size_t kChunkBytes = 1024 * 1024;
 }
 
 template <typename FeedAll> void EBLDoc::loadInTwoPasses(FeedAll&& feedAll)
@@ -49,11 +49,11 @@ template <typename FeedAll> void EBLDoc::loadInTwoPasses(FeedAll&& feedAll)
 int EBLDoc::load(const std::string& path)
 {
     clear();
-    FilePieces file;
+    FileChunks file;
     file.open(path, kMaxFileSize);
     try {
         loadInTwoPasses(
-            [&file](EBLDocParser& parser) { file.readAll(kPieceBytes, [&parser](const std::uint8_t* data, std::size_t n) { parser.feed(data, n); }); });
+            [&file](EBLDocParser& parser) { file.readAll(kChunkBytes, [&parser](const std::uint8_t* data, std::size_t n) { parser.feed(data, n); }); });
     } catch (...) {
         clear();
         throw;

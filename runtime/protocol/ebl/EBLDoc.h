@@ -14,7 +14,7 @@ namespace QuorKitLib {
 //
 // The runs are kept compactly, whatever the file's content: their bytes one after the other in
 // one buffer, a 4-byte offset per run, and one 14-byte time record per stretch of runs under the
-// same time. The file is read twice in pieces, never held whole: the first pass counts what the
+// same time. The file is read twice in chunks, never held whole: the first pass counts what the
 // document will hold, the second fills room of exactly that size. The densest files (a time
 // element and one byte per run, 14 bytes) so take at most 1.36 bytes per byte of file, and
 // files of kMaxFileSize bytes or more are refused.
@@ -68,7 +68,7 @@ public:
     EBLDoc& operator=(const EBLDoc&) = delete;
 
     // Clears the document and reads the log. 0; file errors throw CommonLib::QuorErr (see
-    // FilePieces; QVN_ERR_FILE_TOO_BIG at kMaxFileSize bytes or more) and leave the document
+    // FileChunks; QVN_ERR_FILE_TOO_BIG at kMaxFileSize bytes or more) and leave the document
     // empty. The content never makes it fail.
     int load(const std::string& path);
     // Parses bytes already in memory, as load does after reading the file.
@@ -84,7 +84,7 @@ public:
     // The null run past the end.
     EBLRun runAt(std::uint64_t index) const;
 
-    // For the parser, run by run in file order: the run's bytes in as many pieces as they come,
+    // For the parser, run by run in file order: the run's bytes in as many chunks as they come,
     // then endRun with its time stamp (a run without bytes adds nothing).
     void appendRunBytes(const std::uint8_t* data, std::size_t length);
     void endRun(const EBLTimeStamp& stamp);

@@ -12,14 +12,14 @@ class EBLDoc;
 
 // Turns the bytes of an .ebl log into the document's runs: each run of traffic between two
 // elements of the log becomes one run carrying the last time accepted before it. The log comes
-// in pieces, cut anywhere; any byte sequence gives a document. A run's bytes go straight into
+// in chunks, cut anywhere; any byte sequence gives a document. A run's bytes go straight into
 // the document as they come, so the parser holds no more than an element.
 class EBLDocParser {
 public:
     explicit EBLDocParser(EBLDoc& doc);
     virtual ~EBLDocParser() = default;
 
-    // The next piece of the log.
+    // The next chunk of the log.
     void feed(const std::uint8_t* data, std::size_t length);
     // The end of the log: ends the last run.
     void finish();

@@ -247,10 +247,10 @@ TEST(EblDocMemory, FileOfTinyTimedRunsLoadsWithinOneAndAHalfTimesItsSize)
     EXPECT_LE(static_cast<double>(peak - std::min(peak, before)), 1.5 * fileBytes);
 }
 
-TEST(EblDocLoad, FileReadInPiecesGivesTheRunsOfTheBytesInMemory)
+TEST(EblDocLoad, FileReadInChunksGivesTheRunsOfTheBytesInMemory)
 {
-    // Several pieces of the file reader long, with escapes, elements and long runs falling across
-    // the pieces' borders.
+    // Several chunks of the file reader long, with escapes, elements and long runs falling across
+    // the chunks' borders.
     Bytes file;
     for (std::uint32_t i = 0; file.size() < 3u * 1024 * 1024 + 17; ++i) {
         Bytes run(1 + (i * 7919) % 3000);
@@ -264,7 +264,7 @@ TEST(EblDocLoad, FileReadInPiecesGivesTheRunsOfTheBytesInMemory)
         }
         file = std::move(file) + time;
     }
-    const auto path = tempFile("pieces.ebl");
+    const auto path = tempFile("chunks.ebl");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
     EBLDoc fromFile;
     ASSERT_EQ(fromFile.load(path.string()), 0);
@@ -320,7 +320,7 @@ TEST(EblDocLoad, FileErrorsThrowAndLeaveTheDocumentEmpty)
             ADD_FAILURE() << c.path;
         } catch (const CommonLib::QuorErr& e) {
             EXPECT_EQ(e.code(), c.code) << c.path;
-            EXPECT_EQ(e.where(), "FilePieces::open");
+            EXPECT_EQ(e.where(), "FileChunks::open");
         }
         EXPECT_EQ(doc.size(), 0u);
     }

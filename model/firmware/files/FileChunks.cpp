@@ -1,4 +1,4 @@
-#include "model/firmware/files/FilePieces.h"
+#include "model/firmware/files/FileChunks.h"
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -19,13 +19,13 @@ namespace {
 
 } // namespace
 
-FilePieces::~FilePieces()
+FileChunks::~FileChunks()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void FilePieces::open(const std::string& path, std::uint64_t maxSize)
+void FileChunks::open(const std::string& path, std::uint64_t maxSize)
 {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -35,34 +35,34 @@ void FilePieces::open(const std::string& path, std::uint64_t maxSize)
     // the open or the read for as long as nobody writes to it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path, "FilePieces::open");
+        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path, "FileChunks::open");
     struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
         ::close(fd);
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path + " - not a regular file", "FilePieces::open");
+        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path + " - not a regular file", "FileChunks::open");
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size == 0) {
         ::close(fd);
-        fail(QVN_ERR_FILE_SIZE_ZERO, "Cannot open file - file size is zero", "FilePieces::open");
+        fail(QVN_ERR_FILE_SIZE_ZERO, "Cannot open file - file size is zero", "FileChunks::open");
     }
     if (size >= maxSize) {
         ::close(fd);
-        fail(QVN_ERR_FILE_TOO_BIG, "Cannot open file - bigger than MaxFileSize", "FilePieces::open");
+        fail(QVN_ERR_FILE_TOO_BIG, "Cannot open file - bigger than MaxFileSize", "FileChunks::open");
     }
     m_fd = fd;
     m_size = size;
     m_path = path;
 }
 
-void FilePieces::rewind()
+void FileChunks::rewind()
 {
     if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + m_path, "FilePieces::read");
+        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + m_path, "FileChunks::read");
     m_left = m_size;
 }
 
-std::size_t FilePieces::readPiece(std::uint8_t* buffer, std::size_t capacity)
+std::size_t FileChunks::readChunk(std::uint8_t* buffer, std::size_t capacity)
 {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, m_left));
     std::size_t got = 0;
@@ -72,7 +72,7 @@ std::size_t FilePieces::readPiece(std::uint8_t* buffer, std::size_t capacity)
             continue;
         // A file cut short since the open is as unreadable as one that fails.
         if (n <= 0)
-            fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + m_path, "FilePieces::read");
+            fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + m_path, "FileChunks::read");
         got += static_cast<std::size_t>(n);
     }
     m_left -= got;
