@@ -16,7 +16,7 @@ std::uint64_t elapsed(std::uint64_t now, std::uint64_t since)
 }
 
 // Code 11 has no colour of its own here, unlike in Logger.
-constexpr LogCodeColour kRowColours[] = { { 0, 0xCCFFCC }, { 10, 0x0000FF }, { 12, 0x00A5FF }, { 13, 0x00FFFF },
+constexpr LogCodeColour kAdvancedRowColours[] = { { 0, 0xCCFFCC }, { 10, 0x0000FF }, { 12, 0x00A5FF }, { 13, 0x00FFFF },
     { 14, 0x00FF00 }, { 15, 0xFF8080 }, { 16, 0xFFC0C0 }, { 17, 0x2D52A0 }, { 18, 0xCC6600 } };
 
 } // namespace
@@ -27,7 +27,7 @@ LoggerAdvanced::LoggerAdvanced(bool autoScroll)
 }
 
 LoggerAdvanced::LoggerAdvanced(bool autoScroll, MillisecondClock clock)
-    : LogGrid(true, { "Level", "Line", "Time", "Result", "Error" }, kRowColours)
+    : LogGrid(true, { "Level", "Line", "Time", "Result", "Error" }, kAdvancedRowColours)
     , m_clock(clock ? std::move(clock) : MillisecondClock(&PlatformLib::steadyMilliseconds))
 {
     setAutoScroll(autoScroll);

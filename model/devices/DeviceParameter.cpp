@@ -14,7 +14,7 @@ namespace QuorKitLib {
 namespace {
 
 constexpr std::int64_t kStaleAfterSeconds = 2;
-constexpr std::uint32_t kEditableColour = 0x008CFF;
+constexpr std::uint32_t kParameterEditableColour = 0x008CFF;
 constexpr std::uint32_t kPlainColour = 0xFFFFFF;
 
 std::int64_t wallClockSeconds()
@@ -88,7 +88,7 @@ bool EngineTime::checkStale()
 
 std::uint32_t EngineTime::colour()
 {
-    return isWritable() && !m_stale ? kEditableColour : kPlainColour;
+    return isWritable() && !m_stale ? kParameterEditableColour : kPlainColour;
 }
 
 std::string EngineTime::controlDescription()

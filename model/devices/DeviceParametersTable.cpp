@@ -7,7 +7,7 @@
 namespace BLLayerLib {
 
 namespace {
-constexpr const char* kCaption = "DeviceParameters_R::cellCommand";
+constexpr const char* kParametersCaption = "DeviceParameters_R::cellCommand";
 }
 
 DeviceParameters_R::DeviceParameters_R(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
@@ -63,7 +63,7 @@ void DeviceParameters_R::cellCommand(std::size_t row, std::size_t, std::string t
             deviceIds = parameter.deviceIds();
         });
     } catch (const std::exception& e) {
-        replyEditError(m_errorReply, kCaption, e.what());
+        replyEditError(m_errorReply, kParametersCaption, e.what());
         return;
     }
     if (!found)
@@ -72,7 +72,7 @@ void DeviceParameters_R::cellCommand(std::size_t row, std::size_t, std::string t
     try {
         m_routeHandler->dispatch(m_route, "put", body, deviceIds);
     } catch (const std::exception& e) {
-        replyEditError(m_errorReply, kCaption, e.what());
+        replyEditError(m_errorReply, kParametersCaption, e.what());
     }
 }
 

@@ -8,7 +8,7 @@ namespace QuorKitLib {
 
 namespace {
 
-constexpr std::uint32_t kAddressClaimPgn = 60928;
+constexpr std::uint32_t kNameClaimPgn = 60928;
 
 std::uint64_t littleEndian64(const std::uint8_t* bytes)
 {
@@ -69,7 +69,7 @@ void NMEAname::setName(const std::uint8_t bytes[8])
 void NMEAname::decode()
 {
     m_decoded = false;
-    const LibN2KPGN_s* pgn = LibN2K_findPGN(kAddressClaimPgn);
+    const LibN2KPGN_s* pgn = LibN2K_findPGN(kNameClaimPgn);
     if (pgn == nullptr || pgn->firstField == nullptr || pgn->fieldCount == 0)
         return;
     std::uint8_t bytes[8];

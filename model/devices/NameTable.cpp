@@ -8,8 +8,8 @@ namespace BLLayerLib {
 
 namespace {
 
-constexpr std::uint32_t kEditableColour = 0x008CFF;
-constexpr const char* kCaption = "NMEAname_R::cellCommand";
+constexpr std::uint32_t kNameEditableColour = 0x008CFF;
+constexpr const char* kNameCaption = "NMEAname_R::cellCommand";
 constexpr int kMaxSystemInstance = 12;
 constexpr int kMaxDeviceInstance = 255;
 
@@ -70,7 +70,7 @@ std::string NMEAname_R::cellMetaData(std::size_t row, std::size_t)
 std::uint32_t NMEAname_R::rowBackColour(std::size_t row)
 {
     if (row == kSystemInstanceRow || row == kDeviceInstanceRow)
-        return kEditableColour;
+        return kNameEditableColour;
     return PropertyTable::rowBackColour(row);
 }
 
@@ -81,7 +81,7 @@ void NMEAname_R::cellCommand(std::size_t row, std::size_t, std::string text)
         return;
     const bool system = row == kSystemInstanceRow;
     if (!instanceValue(text, system ? kMaxSystemInstance : kMaxDeviceInstance)) {
-        replyEditError(m_hooks.errorReply, kCaption, system ? "Must be between 0 and 12" : "Must be between 0 and 255");
+        replyEditError(m_hooks.errorReply, kNameCaption, system ? "Must be between 0 and 12" : "Must be between 0 and 255");
         return;
     }
     const std::shared_ptr<IRuntimeManager> runtimeManager = m_runtimeManager.lock();
@@ -92,7 +92,7 @@ void NMEAname_R::cellCommand(std::size_t row, std::size_t, std::string text)
         ? m_hooks.tasks->systemInstanceTask(text, property, m_runtimeManager, m_device)
         : m_hooks.tasks->deviceInstanceTask(text, property, m_runtimeManager, m_device);
     if (!postUpdateTask(runtimeManager, std::move(task)))
-        replyEditError(m_hooks.errorReply, kCaption, "The change could not be queued");
+        replyEditError(m_hooks.errorReply, kNameCaption, "The change could not be queued");
 }
 
 } // namespace BLLayerLib

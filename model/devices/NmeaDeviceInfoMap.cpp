@@ -14,9 +14,9 @@ namespace QuorKitLib {
 namespace {
 
 constexpr std::uint32_t kIsoAcknowledgementPgn = 59392;
-constexpr std::uint32_t kAddressClaimPgn = 60928;
-constexpr std::uint32_t kProductInformationPgn = 126996;
-constexpr std::uint32_t kConfigurationInformationPgn = 126998;
+constexpr std::uint32_t kMapAddressClaimPgn = 60928;
+constexpr std::uint32_t kMapProductInformationPgn = 126996;
+constexpr std::uint32_t kMapConfigurationInformationPgn = 126998;
 constexpr std::uint32_t kEngineDynamicPgn = 127489;
 constexpr std::uint8_t kGlobalAddress = 255;
 constexpr std::uint8_t kUnknownLoad = 0xFF;
@@ -145,7 +145,7 @@ void NmeaDeviceInfoMap::removeDevice(std::uint64_t name)
     unindexAddress(address, removed.get());
     forgetAddressless(name);
     m_pending.clear();
-    m_pending.add(kAddressClaimPgn, address);
+    m_pending.add(kMapAddressClaimPgn, address);
     m_changed = true;
 }
 
@@ -160,7 +160,7 @@ bool NmeaDeviceInfoMap::removeAllButLocal()
     rebuildAddressIndex();
     m_addressless.clear();
     m_pending.clear();
-    const bool queued = m_pending.add(kAddressClaimPgn, kGlobalAddress);
+    const bool queued = m_pending.add(kMapAddressClaimPgn, kGlobalAddress);
     m_changed = true;
     return queued;
 }
@@ -220,13 +220,13 @@ void NmeaDeviceInfoMap::tick()
 
     for (const auto& [name, device] : m_devices)
         if (device->addressState() == ITEM_VALID && device->productInfoState() <= ITEM_STALE
-            && m_pending.add(kProductInformationPgn, device->sourceAddress()))
+            && m_pending.add(kMapProductInformationPgn, device->sourceAddress()))
             device->setProductInfoState(ITEM_REQUESTED);
 
     for (const auto& [name, device] : m_devices)
         if (device->addressState() == ITEM_VALID && device->productInfoState() == ITEM_VALID
             && device->configInfoState() <= ITEM_STALE
-            && m_pending.add(kConfigurationInformationPgn, device->sourceAddress()))
+            && m_pending.add(kMapConfigurationInformationPgn, device->sourceAddress()))
             device->setConfigInfoState(ITEM_REQUESTED);
 
     // Snapshot maps have no requester; their devices are never asked.
@@ -280,22 +280,22 @@ void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
     case kIsoAcknowledgementPgn: {
         const std::uint32_t refused = message.rejectedPgn();
         const std::shared_ptr<NMEADeviceInfo> device = refused != 0 ? findByAddress(source) : nullptr;
-        if (device && refused == kProductInformationPgn)
+        if (device && refused == kMapProductInformationPgn)
             device->setProductInfoState(ITEM_REFUSED);
-        else if (device && refused == kConfigurationInformationPgn)
+        else if (device && refused == kMapConfigurationInformationPgn)
             device->setConfigInfoState(ITEM_REFUSED);
         break;
     }
-    case kAddressClaimPgn:
+    case kMapAddressClaimPgn:
         onAddressClaim(message);
         break;
-    case kProductInformationPgn: {
+    case kMapProductInformationPgn: {
         const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
         if (device && device->setProductInfo(message))
             m_changed = true;
         break;
     }
-    case kConfigurationInformationPgn: {
+    case kMapConfigurationInformationPgn: {
         const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
         if (device && device->setConfigurationInfo(message))
             m_changed = true;
@@ -380,7 +380,7 @@ void NmeaDeviceInfoMap::touchAddress(std::uint8_t address)
     if (device)
         device->touch();
     else
-        m_pending.add(kAddressClaimPgn, address);
+        m_pending.add(kMapAddressClaimPgn, address);
 }
 
 std::string NmeaDeviceInfoMap::loadText() const

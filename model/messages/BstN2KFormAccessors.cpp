@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t kCanFrameDataOffset = 8;
+constexpr std::size_t kFormCanFrameDataOffset = 8;
 
 std::uint32_t fieldAt(const ByteZoz* message, std::size_t offset, unsigned width)
 {
@@ -30,13 +30,13 @@ std::uint32_t canFrameId(const ByteZoz* message)
 
 const std::uint8_t* canFrameData(const ByteZoz* message)
 {
-    return byteZozBytesPresent(message) >= kCanFrameDataOffset ? message->data + kCanFrameDataOffset : nullptr;
+    return byteZozBytesPresent(message) >= kFormCanFrameDataOffset ? message->data + kFormCanFrameDataOffset : nullptr;
 }
 
 std::uint32_t canFrameDataLength(const ByteZoz* message)
 {
     const std::size_t present = byteZozBytesPresent(message);
-    return present >= kCanFrameDataOffset ? static_cast<std::uint32_t>(present - kCanFrameDataOffset) : 0;
+    return present >= kFormCanFrameDataOffset ? static_cast<std::uint32_t>(present - kFormCanFrameDataOffset) : 0;
 }
 
 std::uint8_t canFrameDestination(const ByteZoz* message)

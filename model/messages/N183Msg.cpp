@@ -16,14 +16,14 @@ constexpr std::uint8_t kBstN183Id = 157;
 constexpr std::uint32_t kBstN183MaxText = 250;
 constexpr std::uint64_t kBstN183Capacity = 255;
 constexpr unsigned kFieldTextLimit = 100;
-constexpr std::size_t kFieldsReserved = 20;
-constexpr std::uint32_t kNoGroupYet = 255;
+constexpr std::size_t kN183FieldsReserved = 20;
+constexpr std::uint32_t kN183NoGroupYet = 255;
 
 // List column kinds of the message lists.
 constexpr std::uint32_t kColumnTalker = 3;
 constexpr std::uint32_t kColumnFormatter = 4;
-constexpr std::uint32_t kColumnSize = 8;
-constexpr std::uint32_t kColumnData = 9;
+constexpr std::uint32_t kN183ColumnSize = 8;
+constexpr std::uint32_t kN183ColumnData = 9;
 
 } // namespace
 
@@ -82,21 +82,21 @@ void N183Msg::parse()
 void N183Msg::buildFieldList()
 {
     m_fields.clear();
-    m_fields.reserve(kFieldsReserved);
+    m_fields.reserve(kN183FieldsReserved);
     if (m_definition == nullptr || m_definition->firstField == nullptr)
         return;
     const CN183Field_s* rows = m_definition->firstField;
     const std::uint32_t k = m_definition->fieldCount;
     std::uint32_t d = 0;
     std::uint32_t position = 1;
-    std::uint32_t repeats = kNoGroupYet;
+    std::uint32_t repeats = kN183NoGroupYet;
     std::uint32_t groupSize = 0;
     std::uint32_t groupStart = 0;
     while (d < k) {
         const CN183Field_s& row = rows[d];
         N183FieldInfo field(this);
         field.assign(position, &row);
-        if (row.repeatSize != 0 && repeats == kNoGroupYet) {
+        if (row.repeatSize != 0 && repeats == kN183NoGroupYet) {
             groupSize = row.repeatSize;
             groupStart = d;
             // Unsigned on purpose: fewer fields than the group's start gives a huge quotient,
@@ -104,7 +104,7 @@ void N183Msg::buildFieldList()
             repeats = std::min<std::uint32_t>(row.repeatMaximum, (m_split.fieldCount - d) / groupSize);
         }
         ++d;
-        if (repeats != 0 && repeats != kNoGroupYet && d == groupStart + groupSize) {
+        if (repeats != 0 && repeats != kN183NoGroupYet && d == groupStart + groupSize) {
             --repeats;
             if (repeats != 0)
                 d = groupStart;
@@ -235,9 +235,9 @@ std::string N183Msg::listText(const ListColumn& column)
         return talker();
     case kColumnFormatter:
         return formatter();
-    case kColumnSize:
+    case kN183ColumnSize:
         return lengthText();
-    case kColumnData:
+    case kN183ColumnData:
         return dataText();
     default:
         return std::string();

@@ -16,8 +16,8 @@ namespace {
 constexpr std::uint16_t kReservedRow = 1;
 constexpr std::uint16_t kBinaryDataRow = 4;
 constexpr std::uint16_t kDscAddressRow = 12;
-constexpr std::uint16_t kDscSymbolStringRow = 15;
-constexpr std::uint16_t kBinaryBitFieldRow = 141;
+constexpr std::uint16_t kInfoDscSymbolStringRow = 15;
+constexpr std::uint16_t kInfoBinaryBitFieldRow = 141;
 constexpr std::uint16_t kManufacturerCodeRow = 171;
 constexpr std::uint16_t kFixedAsciiRow = 191;
 constexpr std::uint16_t kAisSpareRow = 307;
@@ -141,7 +141,7 @@ std::uint32_t N2KFieldInfo::bitWidth() const
     switch (m_fieldRow->ddIndex) {
     case kReservedRow:
     case kBinaryDataRow:
-    case kDscSymbolStringRow:
+    case kInfoDscSymbolStringRow:
     case kFixedAsciiRow:
     case kAisSpareRow:
         return m_fieldRow->bitLength;
@@ -224,7 +224,7 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
     if (m_fieldRow->ddIndex == kReservedRow || m_fieldRow->ddIndex == kAisSpareRow || m_dd->bitLength == 0)
         return std::string();
 
-    if (m_fieldRow->ddIndex == kBinaryBitFieldRow) {
+    if (m_fieldRow->ddIndex == kInfoBinaryBitFieldRow) {
         if (userUnits)
             return std::string();
         if (m_message->pgn() == kAisMultipleSlotsPgn)

@@ -24,7 +24,7 @@ std::uint32_t readLE32(const std::uint8_t* bytes)
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-std::string formatted(const char* format, const std::string& name)
+std::string formattedWithName(const char* format, const std::string& name)
 {
     std::string text(format);
     const std::size_t at = text.find("%s");
@@ -267,10 +267,10 @@ bool DocumentControls::changeControlValue(
 {
     IUiClient* client = findDescribed(controlName);
     if (client == nullptr)
-        throw std::runtime_error(formatted("Cannot find selected control_name: %s", controlName));
+        throw std::runtime_error(formattedWithName("Cannot find selected control_name: %s", controlName));
     auto* base = dynamic_cast<QuorKitLib::UiClientBase*>(client);
     if (base == nullptr)
-        throw std::runtime_error(formatted("dynamic_cast failed for control_name: %s", controlName));
+        throw std::runtime_error(formattedWithName("dynamic_cast failed for control_name: %s", controlName));
     switch (client->kind()) {
     case kCombo:
     case kButton:

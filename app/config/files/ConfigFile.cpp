@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kDegreeSign = "\xC2\xB0";
+const std::string kFileDegreeSign = "\xC2\xB0";
 
 // Closes the descriptor it holds when it goes.
 class FileDescriptor {
@@ -77,8 +77,8 @@ bool isConfigFileName(std::string_view path)
 
 std::string withoutDegreeSigns(std::string text)
 {
-    for (std::size_t at = text.find(kDegreeSign); at != std::string::npos; at = text.find(kDegreeSign, at))
-        text.erase(at, kDegreeSign.size());
+    for (std::size_t at = text.find(kFileDegreeSign); at != std::string::npos; at = text.find(kFileDegreeSign, at))
+        text.erase(at, kFileDegreeSign.size());
     return text;
 }
 

@@ -16,7 +16,7 @@ namespace QuorKitLib {
 
 namespace {
 
-void recordCurrent(IUiClient* client, int value)
+void recordWrittenCurrent(IUiClient* client, int value)
 {
     if (auto* selector = dynamic_cast<SelectBaudRate*>(client))
         selector->setCurrent(value);
@@ -76,7 +76,7 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
             logFailure(rc, "Set P-Code failed for %s");
         } else {
             logProgram(0, "--> Set P-Code response received");
-            recordCurrent(client, enable);
+            recordWrittenCurrent(client, enable);
         }
     }
     log("Write to Device Config (P-code) complete");
@@ -95,7 +95,7 @@ int WriteControlsConfigTask::writeBaudRate(int baudRate, IUiClient* client)
         logFailure(rc, "Set baud rate failed for %s");
     } else {
         logProgram(0, "--> Set baud rate response received");
-        recordCurrent(client, baudRate);
+        recordWrittenCurrent(client, baudRate);
         if (m_device && m_device->isLocalDevice())
             announceBaudRate(baudRate);
     }

@@ -31,7 +31,7 @@ struct HexDigits {
 };
 constexpr HexDigits hexDigits;
 
-[[noreturn]] void fail(int code, const char* text, const char* step)
+[[noreturn]] void failHex(int code, const char* text, const char* step)
 {
     throw CommonLib::QuorErr(code, text, step);
 }
@@ -69,7 +69,7 @@ void IntelHexParser::parse(const char* text, std::uint64_t length, IMemBlock& im
     m_gathering = nullptr;
     addGathered(image);
     if (!m_endOfFile)
-        fail(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found", "IntelHexParser::parse");
+        failHex(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found", "IntelHexParser::parse");
 }
 
 void IntelHexParser::addGathered(IMemBlock& image)
@@ -94,9 +94,9 @@ unsigned IntelHexParser::getNextLine(std::uint8_t* record, unsigned room)
         colon = m_text[m_position++] == ':';
     if (!colon) {
         if (m_position >= m_length)
-            fail(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found", step);
+            failHex(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no EOF found", step);
         // Reading on from a stray character would take whatever follows for a record.
-        fail(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no \":\"delimiter", step);
+        failHex(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - no \":\"delimiter", step);
     }
 
     const unsigned limit = room < longestRecord ? room : longestRecord;
@@ -113,15 +113,15 @@ unsigned IntelHexParser::getNextLine(std::uint8_t* record, unsigned room)
             continue;
         }
         if (count == limit)
-            fail(QVN_ERR_HEX_LINE_TOO_LONG, "Bad Intel Hex File - line too long", step);
+            failHex(QVN_ERR_HEX_LINE_TOO_LONG, "Bad Intel Hex File - line too long", step);
         std::uint8_t byte = static_cast<std::uint8_t>(high << 4 | digit);
         record[count++] = byte;
         sum = static_cast<std::uint8_t>(sum + byte);
     }
     if (sum != 0)
-        fail(QVN_ERR_HEX_CHECKSUM, "Intel Hex File has bad checksum", step);
+        failHex(QVN_ERR_HEX_CHECKSUM, "Intel Hex File has bad checksum", step);
     if ((digits & 1) != 0 || count < 5 || record[0] != count - 5)
-        fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length", step);
+        failHex(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong file length", step);
     return count;
 }
 
@@ -144,20 +144,20 @@ void IntelHexParser::parseLine(const std::uint8_t* record, unsigned count, IMemB
         m_endOfFile = true;
         break;
     case 2:
-        fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex Extended Segment Address Record not supported", step);
+        failHex(QVN_ERR_FIRMWARE_BODY, "Intel Hex Extended Segment Address Record not supported", step);
     case 3:
-        fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex Start Segment Address Record not supported", step);
+        failHex(QVN_ERR_FIRMWARE_BODY, "Intel Hex Start Segment Address Record not supported", step);
     case 4:
         // Without its two data bytes the record would take the checksum for an address.
         if (record[0] != 2)
-            fail(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong Extended Linear Address Record line length",
+            failHex(QVN_ERR_FIRMWARE_BODY, "Intel Hex File has wrong Extended Linear Address Record line length",
                 "GetUlba");
         m_upperBase = (std::uint32_t(record[4]) << 8 | record[5]) << 16;
         break;
     case 5:
         break;
     default:
-        fail(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - Unrecognised Record Type", step);
+        failHex(QVN_ERR_FIRMWARE_BODY, "Bad Intel Hex File - Unrecognised Record Type", step);
     }
 }
 

@@ -64,7 +64,7 @@ bool layoutFor(int architectureId, std::uint32_t lowestAddress, Layout& out)
     }
 }
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void failModify(const char* text)
 {
     throw CommonLib::QuorErr(QVN_ERR_IMAGE_LAYOUT, text, "ProgrammerModifier::ProgrammerModifier");
 }
@@ -77,7 +77,7 @@ ProgramModifyBase::ProgramModifyBase(IMemBlock& image, const IImageHeader& heade
 {
     Layout layout {};
     if (!layoutFor(m_architectureId, image.lowestAddress(), layout))
-        fail("ProgrammerModifier unknown Architecture ID");
+        failModify("ProgrammerModifier unknown Architecture ID");
     m_flashStart = layout.flashStart;
     m_flashEnd = layout.flashEnd;
 
@@ -106,7 +106,7 @@ ProgramModifyBase::ProgramModifyBase(IMemBlock& image, const IImageHeader& heade
             m_imageType = header.deviceName() == "BootBootloader-2" ? imageBootBoot : imageMainApplication;
     }
     if ((layout.bootPointer != 0 && m_bootCvt == 0) || (layout.mainPointer != 0 && m_mainCvt == 0))
-        fail("ProgrammerModifier cannot locate the CVT table");
+        failModify("ProgrammerModifier cannot locate the CVT table");
 }
 
 std::uint32_t ProgramModifyBase::cvtEntry(std::uint32_t id) const

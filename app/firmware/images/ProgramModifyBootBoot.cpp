@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* mergeStep = "ProgrammerModifyBootBoot::characteriseBootBoot";
 
-[[noreturn]] void fail(int code, const char* text, const char* step)
+[[noreturn]] void failBootBoot(int code, const char* text, const char* step)
 {
     throw CommonLib::QuorErr(code, text, step);
 }
@@ -57,7 +57,7 @@ void ProgramModifyBootBoot::readStartVector()
 {
     m_startVector = cvtEntry(svStartVector);
     if (m_startVector == 0)
-        fail(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_MainAppStartVector",
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_MainAppStartVector",
             "ProgrammerModifyBootBoot::readStartVector");
 }
 
@@ -65,7 +65,7 @@ void ProgramModifyBootBoot::readMainInfo()
 {
     m_mainInfoAt = cvtEntry(svMainInfoV4);
     if (m_mainInfoAt == 0)
-        fail(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_MainInfoBootV4",
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_MainInfoBootV4",
             "ProgrammerModifyBootBoot::readMainInfo");
     const std::uint32_t at = m_mainInfoAt;
     m_mainInfo = { m_image.read_u32(at), m_image.read_u32(at + 4), m_image.read_u16(at + 8), m_image.read_u16(at + 10),
@@ -81,7 +81,7 @@ void ProgramModifyBootBoot::readPayloadHeader()
         second = true;
     }
     if (at == 0)
-        fail(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_BootBootPayloadV1/2",
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_BootBootPayloadV1/2",
             "ProgrammerModifyBootBoot::readPayloadHeader");
     m_payloadHeaderAt = at;
     m_payloadSvId = m_image.read_u32(at);
@@ -96,18 +96,18 @@ void ProgramModifyBootBoot::characteriseBootBoot(IMemBlock& bootloader, const II
     std::uint32_t bootCvtAddress, const CalendarDate& date, const ClockTime& time)
 {
     if (m_payloadHeaderAt == 0)
-        fail(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_BootBootPayloadV1/2", mergeStep);
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, "Boot-Boot image missing CVT entry SV_BootBootPayloadV1/2", mergeStep);
     std::vector<AddressRange> blocks;
     bootloader.blockRanges(blocks);
     // Without a code block there is nothing to install, and the shell would be sent out
     // with an empty payload.
     if (blocks.empty())
-        fail(QVN_ERR_FIRMWARE_BODY, "Bootloader image is empty", mergeStep);
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, "Bootloader image is empty", mergeStep);
 
     const int architectureId = header.architectureId();
     std::vector<std::uint32_t> extraStarts;
     if (!extraBlockStarts(architectureId, extraStarts))
-        fail(QVN_ERR_BOOT_ARCHITECTURE, "Bootloader image unrecognised architecture", mergeStep);
+        failBootBoot(QVN_ERR_BOOT_ARCHITECTURE, "Bootloader image unrecognised architecture", mergeStep);
     unsigned allowed = 1;
     for (const AddressRange& block : blocks)
         for (std::uint32_t start : extraStarts)
@@ -119,18 +119,18 @@ void ProgramModifyBootBoot::characteriseBootBoot(IMemBlock& bootloader, const II
             "Bootloader image contains more than allowed contiguous code sectors (Allowed for this "
             "configuration = %u)",
             allowed);
-        fail(QVN_ERR_FIRMWARE_BODY, text, mergeStep);
+        failBootBoot(QVN_ERR_FIRMWARE_BODY, text, mergeStep);
     }
 
     const std::uint32_t size = blocks.front().size();
     if (size > m_payloadCapacity)
-        fail(QVN_ERR_BOOT_TOO_BIG, "Bootloader image exceeds capacity of Boot-Bootloader shell storage", mergeStep);
+        failBootBoot(QVN_ERR_BOOT_TOO_BIG, "Bootloader image exceeds capacity of Boot-Bootloader shell storage", mergeStep);
 
     // The code and the erased tail go in as one write, so a payload area the shell image
     // does not hold is refused before anything changes. A capacity beyond everything the
     // image holds cannot be its area (and must not size the buffer).
     if (m_payloadCapacity > m_image.totalSize())
-        fail(QVN_ERR_MEM_NO_BLOCK, "Boot-Bootloader payload area lies outside the image", mergeStep);
+        failBootBoot(QVN_ERR_MEM_NO_BLOCK, "Boot-Bootloader payload area lies outside the image", mergeStep);
     std::vector<std::uint8_t> payload(m_payloadCapacity, 0xFF);
     bootloader.read_u8Array(bootloader.lowestAddress(), payload.data(), size);
     m_image.write_u8Array(m_payloadCodeAt, payload.data(), m_payloadCapacity);

@@ -11,12 +11,12 @@ namespace QuorKitLib {
 
 namespace {
 
-constexpr const char* step = "QuorBinaryParser::readHeader";
+constexpr const char* headerStep = "QuorBinaryParser::readHeader";
 constexpr std::uint32_t recordHead = 12;
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void failBinaryBody(const char* text)
 {
-    throw CommonLib::QuorErr(QVN_ERR_FIRMWARE_BODY, text, step);
+    throw CommonLib::QuorErr(QVN_ERR_FIRMWARE_BODY, text, headerStep);
 }
 
 struct Record {
@@ -30,30 +30,30 @@ struct Record {
 void QuorBinaryParser::readHeader(const std::uint8_t* body, std::uint64_t length, IMemBlock& image)
 {
     m_header = BinaryHeader();
-    BinaryHeader header = BinaryHeader::read(body, length, step);
+    BinaryHeader header = BinaryHeader::read(body, length, headerStep);
     if (header.dataEnd > length || header.dataEnd < header.dataStart)
-        fail("Firmware body truncated before its data end");
+        failBinaryBody("Firmware body truncated before its data end");
 
     DeviceLib::CRC32STM32 crc;
     crc.updateBytes(body + header.dataStart, header.dataEnd - header.dataStart);
     if (crc.value() != header.checkWord)
-        fail("Firmware body check word does not match its records");
+        failBinaryBody("Firmware body check word does not match its records");
 
     // Every record is checked before the first block goes in, so a bad body adds nothing.
     std::vector<Record> records;
     std::uint64_t at = header.dataStart;
     while (at < header.dataEnd) {
         if (header.dataEnd - at < recordHead)
-            fail("Firmware body truncated inside a record header");
+            failBinaryBody("Firmware body truncated inside a record header");
         const std::uint32_t recordLength = readLe32(body + at);
         const std::uint32_t first = readLe32(body + at + 4);
         const std::uint32_t end = readLe32(body + at + 8);
         const std::uint64_t wordsFrom = first & ~std::uint64_t(3);
         const std::uint64_t wordsTo = (std::uint64_t(end) + 3) & ~std::uint64_t(3);
         if (end < first || recordLength != recordHead + (wordsTo - wordsFrom))
-            fail("Firmware body record length does not match its addresses");
+            failBinaryBody("Firmware body record length does not match its addresses");
         if (header.dataEnd - at < recordLength)
-            fail("Firmware body truncated inside a record");
+            failBinaryBody("Firmware body truncated inside a record");
         records.push_back({ first, end - first, body + at + recordHead + (first - wordsFrom) });
         at += recordLength;
     }

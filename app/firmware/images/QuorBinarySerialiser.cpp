@@ -28,7 +28,7 @@ private:
     DeviceLib::CRC32STM32 m_crc;
 };
 
-constexpr std::uint32_t recordHead = 12;
+constexpr std::uint32_t serialisedRecordHead = 12;
 
 } // namespace
 
@@ -44,13 +44,13 @@ const std::vector<std::uint8_t>& QuorBinarySerialiser::serialise(IMemBlock& imag
     image.blockRanges(ranges);
     std::uint64_t recordBytes = 0;
     for (const AddressRange& range : ranges)
-        recordBytes += recordHead + (((std::uint64_t(range.end) + 3) & ~std::uint64_t(3)) - (range.start & ~3u));
+        recordBytes += serialisedRecordHead + (((std::uint64_t(range.end) + 3) & ~std::uint64_t(3)) - (range.start & ~3u));
 
     Sink body(recordBytes);
     for (const AddressRange& range : ranges) {
         const std::uint64_t wordsFrom = range.start & ~3u;
         const std::uint64_t wordsTo = (std::uint64_t(range.end) + 3) & ~std::uint64_t(3);
-        body.appendU32(static_cast<std::uint32_t>(recordHead + (wordsTo - wordsFrom)));
+        body.appendU32(static_cast<std::uint32_t>(serialisedRecordHead + (wordsTo - wordsFrom)));
         body.appendU32(range.start);
         body.appendU32(range.end);
         for (std::uint64_t at = wordsFrom; at < wordsTo; at += 4)

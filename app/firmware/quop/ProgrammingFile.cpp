@@ -16,7 +16,7 @@ namespace QuorKitLib {
 namespace {
 
 // The main information structure of a main application (CVT id 2).
-constexpr std::uint32_t svMainInfo = 2;
+constexpr std::uint32_t fileSvMainInfo = 2;
 constexpr std::uint32_t mainInfoVersion = 8;
 
 [[noreturn]] void failOpen(int code, const std::string& path, const std::string& what)
@@ -115,7 +115,7 @@ std::uint32_t ProgrammingFile::mainInfoAddress()
     const MetaImageHeader header(meta());
     ProgramModifyBase accessor(m_image, header);
     accessor.useMainCvt();
-    return accessor.cvtEntry(svMainInfo);
+    return accessor.cvtEntry(fileSvMainInfo);
 }
 
 std::uint16_t ProgrammingFile::cvtVersion()

@@ -9,7 +9,7 @@ using CommonLib::InterpolationTable;
 
 namespace {
 
-OnceRegistry<InterpolationTable>& registry()
+OnceRegistry<InterpolationTable>& interpolationRegistry()
 {
     static OnceRegistry<InterpolationTable> tables;
     return tables;
@@ -19,7 +19,7 @@ OnceRegistry<InterpolationTable>& registry()
 
 Interpolations::Interpolations()
 {
-    registry().fillOnce([](OnceRegistry<InterpolationTable>::Entries& entries) {
+    interpolationRegistry().fillOnce([](OnceRegistry<InterpolationTable>::Entries& entries) {
         for (const TableRow& row : tableRows()) {
             if (entries.find(row.name) != entries.end())
                 continue;
@@ -33,12 +33,12 @@ Interpolations::Interpolations()
 
 const InterpolationTable* Interpolations::find(const std::string& name)
 {
-    return registry().find(name);
+    return interpolationRegistry().find(name);
 }
 
 std::size_t Interpolations::count()
 {
-    return registry().size();
+    return interpolationRegistry().size();
 }
 
 } // namespace QuorKitLib

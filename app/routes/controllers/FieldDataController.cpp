@@ -25,7 +25,7 @@ constexpr std::uint64_t kInstanceMax = 0xFF; // field 1 is 8 bits
 constexpr std::uint64_t kHoursMax = 0xFFFFFFFF; // field 7 is 32 bits
 constexpr const char* kReadCaption = "FieldDataController::read()";
 constexpr const char* kWriteCaption = "FieldDataController::write()";
-constexpr const char* kPutCaption = "FieldDataController::put()";
+constexpr const char* kFieldDataPutCaption = "FieldDataController::put()";
 
 // One device command on the "Toolkit Task" queue.
 class FunctionTask : public CommonLib::ITaskCommand {
@@ -116,7 +116,7 @@ void FieldDataController::write(std::string& body)
         if (!seconds)
             throw std::out_of_range("The Engine Hours must be a number of seconds from 0 to 4294967295: " + valueText);
         const auto written = static_cast<std::uint32_t>(*seconds);
-        queue(device, group_function::engineHoursWrite(static_cast<std::uint8_t>(*instance), written), kPutCaption,
+        queue(device, group_function::engineHoursWrite(static_cast<std::uint8_t>(*instance), written), kFieldDataPutCaption,
             [written](IController& controller, const std::vector<std::uint8_t>& values) {
                 // A device may accept with an acknowledgement that carries no value: then the
                 // value written is what it holds.
@@ -126,7 +126,7 @@ void FieldDataController::write(std::string& body)
     } catch (const boost::property_tree::ptree_error& error) {
         notifyError(kWriteCaption, error.what());
     } catch (const std::exception& error) {
-        notifyError(kPutCaption, error.what());
+        notifyError(kFieldDataPutCaption, error.what());
     }
 }
 

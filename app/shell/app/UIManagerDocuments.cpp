@@ -16,7 +16,7 @@ namespace {
 
 namespace pt = boost::property_tree;
 
-pt::ptree parseReply(const std::string& reply)
+pt::ptree parseDocumentReply(const std::string& reply)
 {
     std::istringstream in(reply);
     pt::ptree tree;
@@ -35,7 +35,7 @@ std::optional<bool> UIManager::checkConfigNameUnique(const std::string& name, st
 {
     const std::string route = "api/Config/is_config_name_unique";
     try {
-        return parseReply(getResult(route, { name, std::to_string(device) })).get<bool>("is_config_unique");
+        return parseDocumentReply(getResult(route, { name, std::to_string(device) })).get<bool>("is_config_unique");
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return std::nullopt;
@@ -48,7 +48,7 @@ void UIManager::getDocDescription(const std::string& document, std::string& docI
     docInfo.clear();
     deviceInfo.clear();
     try {
-        const pt::ptree reply = parseReply(getResult(route, { document }));
+        const pt::ptree reply = parseDocumentReply(getResult(route, { document }));
         // Both read before either is handed out.
         std::string doc = reply.get<std::string>("doc_info");
         std::string device = reply.get<std::string>("device_info");
@@ -69,7 +69,7 @@ int UIManager::getDeviceModelId(std::uint64_t device)
     const std::string route = "api/Config/device_model_id";
     try {
         return static_cast<int>(
-            parseReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
+            parseDocumentReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return 65535;
@@ -80,7 +80,7 @@ bool UIManager::isDocSync(const std::string& document)
 {
     const std::string route = "api/Config/doc_sync";
     try {
-        return parseReply(getResult(route, { document })).get<bool>("is_doc_sync");
+        return parseDocumentReply(getResult(route, { document })).get<bool>("is_doc_sync");
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, route, CommonLib::errorText(error));
         return false;
@@ -122,7 +122,7 @@ void UIManager::invalidateDevice(std::uint64_t device)
 std::string UIManager::extractNewDocName(const std::string& reply)
 {
     try {
-        return parseReply(reply).get<std::string>("new_doc_name");
+        return parseDocumentReply(reply).get<std::string>("new_doc_name");
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, "extractNewDocName", CommonLib::errorText(error));
         return std::string();

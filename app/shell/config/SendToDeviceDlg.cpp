@@ -15,7 +15,7 @@ namespace Shell {
 
 namespace {
 
-const char* const kCaption = "Send To Device";
+const char* const kSendCaption = "Send To Device";
 
 std::string questionText(const std::string& device, const std::string& document)
 {
@@ -31,7 +31,7 @@ std::string questionText(const std::string& device, const std::string& document)
 
 SendToDeviceDlg::SendToDeviceDlg(std::vector<SendToDeviceEntry> devices, std::string preselected,
     std::string configName, SendToDeviceLookups lookups, wxWindow* parent)
-    : QuorDialogMFC(parent, wxID_ANY, kCaption)
+    : QuorDialogMFC(parent, wxID_ANY, kSendCaption)
     , m_devices(std::move(devices))
     , m_preselected(std::move(preselected))
     , m_configName(std::move(configName))
@@ -101,13 +101,13 @@ void SendToDeviceDlg::onOk()
     m_configName.clear();
     const std::string name = m_nameBox->GetValue().utf8_string();
     if (name.empty()) {
-        ShowErrorBox(this, kCaption, "Please enter valid device label");
+        ShowErrorBox(this, kSendCaption, "Please enter valid device label");
         return;
     }
     const int item = m_deviceList->GetSelection();
     if (item == wxNOT_FOUND) {
         // Without a device there is nothing to send to (the caller opens the dialog with one at least).
-        ShowErrorBox(this, kCaption, "Please select a device");
+        ShowErrorBox(this, kSendCaption, "Please select a device");
         return;
     }
     const auto entry = reinterpret_cast<std::size_t>(m_deviceList->GetClientData(static_cast<unsigned>(item)));

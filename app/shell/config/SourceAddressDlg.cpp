@@ -12,7 +12,7 @@ namespace Shell {
 
 namespace {
 
-const char* const kCaption = "Preferred Source Address";
+const char* const kSourceAddressCaption = "Preferred Source Address";
 
 // Several lines end with a blank: it belongs to the text.
 const char* const kExplanationLines[] = {
@@ -29,7 +29,7 @@ const char* const kExplanationLines[] = {
 } // namespace
 
 SourceAddressDlg::SourceAddressDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, kCaption)
+    : wxDialog(parent, wxID_ANY, kSourceAddressCaption)
 {
     build();
 }
@@ -97,7 +97,7 @@ void SourceAddressDlg::onOk()
     // anything else would reach the device as an address it cannot claim.
     const std::optional<int> address = addressOf(m_addresses->GetValue().utf8_string());
     if (!address) {
-        ShowErrorBox(this, kCaption, "Please enter a source address from 0 to 251");
+        ShowErrorBox(this, kSourceAddressCaption, "Please enter a source address from 0 to 251");
         return;
     }
     m_selectedAddress = *address;

@@ -23,7 +23,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-[[noreturn]] void fail(int code, const std::string& text)
+[[noreturn]] void failMemFile(int code, const std::string& text)
 {
     throw CommonLib::QuorErr(code, text, "MemFile::read");
 }
@@ -90,26 +90,26 @@ void MemFile::read(const std::string& path, std::uint64_t maxSize)
     // the open or the read for as long as nobody writes to it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
     struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
         ::close(fd);
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path + " - not a regular file");
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path + " - not a regular file");
     }
     std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
     if (!file) {
         ::close(fd);
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot open file " + path);
     }
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     const long size = std::ftell(file.get());
     if (size < 0)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     if (size == 0)
-        fail(QVN_ERR_FILE_SIZE_ZERO, "Cannot open file - file size is zero");
+        failMemFile(QVN_ERR_FILE_SIZE_ZERO, "Cannot open file - file size is zero");
     if (static_cast<std::uint64_t>(size) >= maxSize)
-        fail(QVN_ERR_FILE_TOO_BIG, "Cannot open file - bigger than MaxFileSize");
+        failMemFile(QVN_ERR_FILE_TOO_BIG, "Cannot open file - bigger than MaxFileSize");
     std::rewind(file.get());
     if (isEncipheredFileKind(path)) {
         readContainer(file.get(), static_cast<std::uint64_t>(size), path);
@@ -118,7 +118,7 @@ void MemFile::read(const std::string& path, std::uint64_t maxSize)
     m_bytes.assign(static_cast<std::size_t>(size) + 1, 0);
     if (std::fread(m_bytes.data(), 1, static_cast<std::size_t>(size), file.get()) != static_cast<std::size_t>(size)) {
         clear();
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     }
     m_count = static_cast<std::uint32_t>(size);
     m_path = path;
@@ -129,19 +129,19 @@ void MemFile::read(const std::string& path, std::uint64_t maxSize)
 void MemFile::readContainer(std::FILE* file, std::uint64_t size, const std::string& path)
 {
     if (size < containerHead)
-        fail(QVN_ERR_FILE_CONTAINER_SHORT, "Cannot open file " + path + " - too short for a programming file");
+        failMemFile(QVN_ERR_FILE_CONTAINER_SHORT, "Cannot open file " + path + " - too short for a programming file");
     std::uint8_t head[containerHead];
     if (std::fread(head, 1, containerHead, file) != containerHead)
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     const std::uint8_t id = head[0];
     if (!isContainerEncryptId(id))
-        fail(QVN_ERR_FILE_UNKNOWN_ENCRYPT_ID, encryptIdText(id) + " in file " + path);
+        failMemFile(QVN_ERR_FILE_UNKNOWN_ENCRYPT_ID, encryptIdText(id) + " in file " + path);
 
     const std::uint64_t payload = size - containerHead;
     m_bytes.assign(static_cast<std::size_t>(payload) + 1, 0);
     if (std::fread(m_bytes.data(), 1, static_cast<std::size_t>(payload), file) != payload) {
         clear();
-        fail(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
+        failMemFile(QVN_ERR_FILE_CANNOT_OPEN, "Cannot read file " + path);
     }
     m_encryptId = id;
     // One cipher runs over the CRC word and then the payload: its key stream carries on.
@@ -153,7 +153,7 @@ void MemFile::readContainer(std::FILE* file, std::uint64_t size, const std::stri
         | static_cast<std::uint32_t>(head[3]) << 16 | static_cast<std::uint32_t>(head[4]) << 24;
     m_computedCrc = containerCrc(id, m_bytes.data(), payload);
     if (m_storedCrc != m_computedCrc)
-        fail(QVN_ERR_FILE_BAD_CRC, "Bad file CRC!");
+        failMemFile(QVN_ERR_FILE_BAD_CRC, "Bad file CRC!");
 }
 
 void MemFile::writeEncrypted(

@@ -13,7 +13,7 @@ static_assert(RollingEblLog::kRollOverBytes + 2 * EblFile::kBufferCapacity < Quo
 
 namespace {
 
-std::string localTimeSuffix(std::time_t when)
+std::string rollingTimeSuffix(std::time_t when)
 {
     std::tm local {};
     localtime_r(&when, &local);
@@ -61,7 +61,7 @@ std::string RollingEblLog::nextBase() const
     // Several roll-overs can fall in one second: the time stamp moves on to a free name.
     std::time_t when = std::time(nullptr);
     for (;; ++when) {
-        const std::string base = m_stem + localTimeSuffix(when);
+        const std::string base = m_stem + rollingTimeSuffix(when);
         std::error_code ignored;
         if (!std::filesystem::exists(base + "." + m_direction + ".ebl", ignored))
             return base;

@@ -25,11 +25,11 @@ namespace QCCompLib {
 namespace {
 
 constexpr int kBstMode = 0;
-constexpr int kNmea0183Mode = 1;
+constexpr int kLocalNmea0183Mode = 1;
 constexpr int kOperatingModeRetries = 3;
-constexpr int kNotSupportedLine = 1102;
+constexpr int kLocalNotSupportedLine = 1102;
 
-template <typename Record> void blank(Record& record)
+template <typename Record> void blankRecord(Record& record)
 {
     std::memset(&record, 0xFF, sizeof record);
 }
@@ -39,7 +39,7 @@ bool notSupported(int code)
     return code == QVN_ERR_CMD_NOT_SUPPORTED || code == QVN_ERR_HW_INFO_NOT_SUPPORTED;
 }
 
-std::uint64_t nameOf(const CanConfigResult& config)
+std::uint64_t claimedNameOf(const CanConfigResult& config)
 {
     std::uint64_t name = 0;
     for (int i = 7; i >= 0; --i)
@@ -100,7 +100,7 @@ void LocalDeviceDiscovery::setOperatingMode(std::uint32_t mode)
     if (!endPoint)
         return;
     OperatingModeResult scratch;
-    blank(scratch);
+    blankRecord(scratch);
     endPoint->setOperatingMode(static_cast<int>(mode), &scratch);
 }
 
@@ -140,7 +140,7 @@ void LocalDeviceDiscovery::pause(unsigned milliseconds)
 void LocalDeviceDiscovery::queryOperatingMode()
 {
     OperatingModeResult record;
-    blank(record);
+    blankRecord(record);
     switchLocalLinkMode(m_runtime, kBstMode);
     const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
     if (!endPoint)
@@ -169,9 +169,9 @@ void LocalDeviceDiscovery::queryOperatingMode()
         return;
     }
 
-    const int switched = switchLocalLinkMode(m_runtime, kNmea0183Mode);
+    const int switched = switchLocalLinkMode(m_runtime, kLocalNmea0183Mode);
     if (switched == 0) {
-        blank(record);
+        blankRecord(record);
         code = endPoint->getOperatingMode(&record, kOperatingModeRetries);
         if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
             return;
@@ -235,7 +235,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     if (!isRunning())
         return 0;
     CanConfigResult canConfig;
-    blank(canConfig);
+    blankRecord(canConfig);
     log(0, "<-- [L] Get NMEA Name/CAN Config");
     code = endPoint->getCANConfig(&canConfig);
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -249,7 +249,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     if (!isRunning())
         return 0;
     ProductInfoResult productInfo;
-    blank(productInfo);
+    blankRecord(productInfo);
     log(0, "<-- [L] Get NMEA Product Info");
     code = endPoint->getNMEAProductInfo(&productInfo);
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -263,7 +263,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     if (!isRunning())
         return 0;
     ConfigInfoResult configInfo;
-    blank(configInfo);
+    blankRecord(configInfo);
     log(0, "<-- [L] Get NMEA Config Info");
     code = endPoint->getNMEAConfigInfo(&configInfo);
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -271,7 +271,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     if (code == 0) {
         log(0, "--> [L] NMEA Config Info response received");
     } else if (notSupported(code)) {
-        log(kNotSupportedLine, "--> NMEA Config Info not supported");
+        log(kLocalNotSupportedLine, "--> NMEA Config Info not supported");
     } else {
         log(code, "Local: Failed to get NMEA Config Info, after retrying...");
         return code;
@@ -280,8 +280,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     if (!isRunning())
         return 0;
     HardwareInfoResult hardwareInfo;
-    blank(hardwareInfo);
-    if (QuorKitLib::NMEAname(nameOf(canConfig)).isMakerDevice() && strategy.isMainApplication()) {
+    blankRecord(hardwareInfo);
+    if (QuorKitLib::NMEAname(claimedNameOf(canConfig)).isMakerDevice() && strategy.isMainApplication()) {
         log(0, "<-- [L] Get Quorvelin Product/Hardware Info");
         code = endPoint->getHardwareInfo(&hardwareInfo);
         if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
@@ -289,7 +289,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         if (code == 0) {
             log(0, "--> [L] Quorvelin Product/Hardware Info response received");
         } else if (notSupported(code)) {
-            log(kNotSupportedLine, "--> [L] Quorvelin Product/Hardware Info not supported");
+            log(kLocalNotSupportedLine, "--> [L] Quorvelin Product/Hardware Info not supported");
         } else {
             log(code, "Local: Failed to get Quorvelin Product/Hardware Info, after retrying...");
             return code;

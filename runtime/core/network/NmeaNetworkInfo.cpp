@@ -37,7 +37,7 @@ private:
     QCCompLib::IRemoteNetwork& m_network;
 };
 
-std::uint64_t nameOf(const CanConfigResult& config)
+std::uint64_t networkNameOf(const CanConfigResult& config)
 {
     std::uint64_t name = 0;
     for (int i = 7; i >= 0; --i)
@@ -116,7 +116,7 @@ void NmeaNetworkInfo::tick(QCCompLib::IRemoteNetwork& network)
 void NmeaNetworkInfo::setLocalDevice(const QCCompLib::LocalNMEADeviceInfo& local)
 {
     const CanConfigResult& can = local.canConfig();
-    const NMEAname name(nameOf(can));
+    const NMEAname name(networkNameOf(can));
     NMEADeviceInfo device(name, can.currentAddress, local.isNmea2000Device(), local.isMainApplication(), true);
     device.setAddressState(ITEM_VALID);
 

@@ -10,7 +10,7 @@ namespace QCCompLib {
 namespace {
 
 // Copies a device text into a configuration slot, cut to the slot and always terminated.
-void copyText(char* slot, const CanInfoFieldResult& field)
+void copyFieldText(char* slot, const CanInfoFieldResult& field)
 {
     const std::size_t length = std::min<std::size_t>(std::strlen(field.text), kConfigInfoTextSize - 1);
     std::memcpy(slot, field.text, length);
@@ -76,19 +76,19 @@ int EndPoint::getNMEAConfigInfo(ConfigInfoResult* result)
     int code = getCANInfoField1(&scratch);
     if (code != 0)
         return code;
-    copyText(result->installationDescription1, scratch);
+    copyFieldText(result->installationDescription1, scratch);
 
     scratch = CanInfoFieldResult {};
     code = getCANInfoField2(&scratch);
     if (code != 0)
         return code;
-    copyText(result->installationDescription2, scratch);
+    copyFieldText(result->installationDescription2, scratch);
 
     scratch = CanInfoFieldResult {};
     code = getCANInfoField3(&scratch);
     if (code != 0)
         return code;
-    copyText(result->manufacturerInformation, scratch);
+    copyFieldText(result->manufacturerInformation, scratch);
     result->head = scratch.head;
     return 0;
 }

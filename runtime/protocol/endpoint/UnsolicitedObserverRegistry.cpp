@@ -7,12 +7,12 @@ namespace QCCompLib {
 
 namespace {
 
-BemResult* headOf(BemResult* record)
+BemResult* headPointerOf(BemResult* record)
 {
     return record;
 }
 
-template <typename Record> BemResult* headOf(Record* record)
+template <typename Record> BemResult* headPointerOf(Record* record)
 {
     return &record->head;
 }
@@ -48,7 +48,7 @@ template <typename F> void UnsolicitedObserverRegistry::forEach(F&& f)
 template <typename Record, typename Op> void UnsolicitedObserverRegistry::notify(Record* record, Op op)
 {
     std::lock_guard lock(m_mutex);
-    BemResult* head = headOf(record);
+    BemResult* head = headPointerOf(record);
     head->callerArea[0] = m_owner->getProtocolMode();
     head->callerArea[1] = m_owner->getDeviceAddress();
     head->callerArea[2] = 0;

@@ -15,7 +15,7 @@ namespace {
 // of the 0x93 form, then the two bytes of the proprietary header.
 constexpr std::uint64_t kCarriedOffset = 15;
 // Byte 7 of a 0x93 message.
-constexpr std::uint64_t kSourceOffset = 7;
+constexpr std::uint64_t kStreamSourceOffset = 7;
 
 thread_local int t_carriedSender = kNotCarried;
 
@@ -84,7 +84,7 @@ void Stream::deliverCarriedMessage(const ByteZoz* n2kMessage)
     if (!bst_isWrappedForN2k(n2kMessage))
         return;
     ByteZoz carried = carriedMessageView(n2kMessage);
-    CarriedDeliveryScope scope(n2kMessage->data[kSourceOffset]);
+    CarriedDeliveryScope scope(n2kMessage->data[kStreamSourceOffset]);
     if (bem_isResponse(&carried))
         deliverBemResponse(&carried);
     else if (carried.data[0] == 0xC0)

@@ -11,8 +11,8 @@ namespace QuorKitLib {
 
 namespace {
 
-constexpr const char* kRowOutOfRange = "Row Out Of Range";
-constexpr const char* kColumnOutOfRange = "Column Out Of Range";
+constexpr const char* kBemRowOutOfRange = "Row Out Of Range";
+constexpr const char* kBemColumnOutOfRange = "Column Out Of Range";
 constexpr std::size_t kMaxErrorText = 100;
 
 std::shared_ptr<BSTMsg> viewOf(const std::vector<std::uint8_t>& bytes)
@@ -55,7 +55,7 @@ BemListViewGridTable::BemListViewGridTable(std::shared_ptr<BSTMsg> message, std:
 std::string BemListViewGridTable::cellText(std::size_t row, std::string column)
 {
     if (row >= 1)
-        return kRowOutOfRange;
+        return kBemRowOutOfRange;
     if (column == "Name")
         return m_message->shortName();
     if (column == "Timestamp")
@@ -114,7 +114,7 @@ BemFieldsGridTableAdapter::BemFieldsGridTableAdapter(std::shared_ptr<BSTMsg> mes
 std::string BemFieldsGridTableAdapter::cellText(std::size_t row, std::string column)
 {
     if (row >= rowCount())
-        return kRowOutOfRange;
+        return kBemRowOutOfRange;
     const auto index = static_cast<unsigned>(row);
     if (const BSTMsg::Field* field = m_message->fieldAt(index)) {
         if (column == "Field")
@@ -125,7 +125,7 @@ std::string BemFieldsGridTableAdapter::cellText(std::size_t row, std::string col
             return m_message->fieldText(*field);
         if (column == "Units")
             return {};
-        return kColumnOutOfRange;
+        return kBemColumnOutOfRange;
     }
     if (column == "Field")
         return formatString("%u", index);
@@ -133,7 +133,7 @@ std::string BemFieldsGridTableAdapter::cellText(std::size_t row, std::string col
         return {};
     if (column == "Data")
         return formatString("0x%02X", static_cast<unsigned>(m_message->payloadByte(row)));
-    return kColumnOutOfRange;
+    return kBemColumnOutOfRange;
 }
 
 std::string BemFieldsGridTableAdapter::cellMetaData(std::size_t row, std::size_t column)

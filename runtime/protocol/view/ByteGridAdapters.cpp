@@ -8,8 +8,8 @@ namespace QuorKitLib {
 
 namespace {
 
-constexpr const char* kRowOutOfRange = "Row Out Of Range";
-constexpr const char* kColumnOutOfRange = "Column Out Of Range";
+constexpr const char* kByteRowOutOfRange = "Row Out Of Range";
+constexpr const char* kByteColumnOutOfRange = "Column Out Of Range";
 
 template <class... Args> std::string printed(const char* format, Args... args)
 {
@@ -53,7 +53,7 @@ ByteFieldsGridTable::ByteFieldsGridTable(SharedBytes bytes, const char* hexForma
 std::string ByteFieldsGridTable::cellText(std::size_t row, std::string column)
 {
     if (row >= m_bytes->size())
-        return kRowOutOfRange;
+        return kByteRowOutOfRange;
     const unsigned byte = (*m_bytes)[row];
     if (column == "Index")
         return printed("%u", static_cast<unsigned>(row));
@@ -63,7 +63,7 @@ std::string ByteFieldsGridTable::cellText(std::size_t row, std::string column)
         return printed("%u", byte);
     if (column == "Char")
         return byte > 31 ? std::string(1, static_cast<char>(byte)) : std::string();
-    return kColumnOutOfRange;
+    return kByteColumnOutOfRange;
 }
 
 std::string ByteFieldsGridTable::cellMetaData(std::size_t row, std::size_t column)
@@ -84,7 +84,7 @@ QuorZozListViewGridTable::QuorZozListViewGridTable(SharedBytes bytes)
 std::string QuorZozListViewGridTable::cellText(std::size_t row, std::string column)
 {
     if (row >= 1)
-        return kRowOutOfRange;
+        return kByteRowOutOfRange;
     if (column == "Size")
         return std::to_string(m_bytes->size());
     if (column == "Data")
@@ -125,7 +125,7 @@ EBLElementListViewGridTable::EBLElementListViewGridTable(SharedBytes bytes)
 std::string EBLElementListViewGridTable::cellText(std::size_t row, std::string column)
 {
     if (row >= 1)
-        return kRowOutOfRange;
+        return kByteRowOutOfRange;
     const bool version = elementType(*m_bytes) == QCCompLib::EBL_ELEMENT_VERSION;
     if (column == "Name")
         return version ? "EBL File Version" : "Unknown EBL Element";

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kVariableBits = 255;
+constexpr std::uint32_t kDecodedVariableBits = 255;
 constexpr std::uint32_t kMessage24 = 24;
 constexpr std::uint32_t kMessage25 = 25;
 constexpr std::uint32_t kMessage26 = 26;
@@ -25,7 +25,7 @@ constexpr std::int64_t kRateOfTurnNotAvailable = -128;
 // without a turn indicator: a direction, no rate.
 constexpr std::int64_t kRateOfTurnNoIndicator = 127;
 // The rate of turn indicator is 4.733 x the square root of the rate in degrees per minute.
-constexpr double kRateOfTurnFactor = 4.733;
+constexpr double kDecodedRateOfTurnFactor = 4.733;
 constexpr std::uint32_t kLastTrackedYear = 2118;
 
 bool isTextField(std::uint32_t aisField)
@@ -58,7 +58,7 @@ struct PayloadWalk {
     bool namePending;
 };
 
-void emitNumber(PayloadWalk* w, std::uint32_t type, double number, std::int32_t status)
+void emitPayloadNumber(PayloadWalk* w, std::uint32_t type, double number, std::int32_t status)
 {
     FieldValue v {};
     v.multiplier = 1;
@@ -68,7 +68,7 @@ void emitNumber(PayloadWalk* w, std::uint32_t type, double number, std::int32_t 
     Sink_emitValue(w->sink, type, &v);
 }
 
-void emitBytes(PayloadWalk* w, std::uint32_t type, const void* bytes, std::uint64_t n)
+void emitPayloadBytes(PayloadWalk* w, std::uint32_t type, const void* bytes, std::uint64_t n)
 {
     ByteZoz view;
     byteZozInitView(&view, bytes, n);
@@ -92,7 +92,7 @@ void flushName(PayloadWalk* w)
 {
     if (!w->namePending)
         return;
-    emitBytes(w, RD_AIS_AToNName, w->name, w->nameLength);
+    emitPayloadBytes(w, RD_AIS_AToNName, w->name, w->nameLength);
     w->namePending = false;
 }
 
@@ -114,13 +114,13 @@ bool yearOfMonth(DateTimeTracker* tracker, std::uint32_t month, std::uint32_t* y
 void emitDays(PayloadWalk* w, std::uint32_t type, std::uint32_t year, std::uint32_t month, std::uint32_t day, bool known)
 {
     if (!known || month < 1 || month > 12 || day < 1 || day > 31) {
-        emitNumber(w, type, 0, FIELD_NOT_AVAILABLE);
+        emitPayloadNumber(w, type, 0, FIELD_NOT_AVAILABLE);
         return;
     }
     const N2KCalendarDate date { day, month, year };
     FieldValue days {};
     FieldValue_fromDate(&date, &days);
-    emitNumber(w, type, static_cast<double>(days.value), days.status == FIELD_VALID ? FIELD_VALID : FIELD_NOT_AVAILABLE);
+    emitPayloadNumber(w, type, static_cast<double>(days.value), days.status == FIELD_VALID ? FIELD_VALID : FIELD_NOT_AVAILABLE);
 }
 
 void emitSpecial(PayloadWalk* w, std::uint32_t aisField, std::uint32_t type, std::int64_t raw)
@@ -130,12 +130,12 @@ void emitSpecial(PayloadWalk* w, std::uint32_t aisField, std::uint32_t type, std
         // The rate field has no form for "faster than 5 degrees in 30 s": read through the
         // formula such an indicator would claim 720 degrees a minute, so it has no rate.
         if (raw == kRateOfTurnNotAvailable || raw == kRateOfTurnNoIndicator || raw == -kRateOfTurnNoIndicator) {
-            emitNumber(w, type, 0, FIELD_NOT_AVAILABLE);
+            emitPayloadNumber(w, type, 0, FIELD_NOT_AVAILABLE);
             return;
         }
-        const double root = static_cast<double>(raw) / kRateOfTurnFactor;
+        const double root = static_cast<double>(raw) / kDecodedRateOfTurnFactor;
         const double degreesPerMinute = raw < 0 ? -root * root : root * root;
-        emitNumber(w, type, degreesPerMinute * (3.14159265358979323846 / 180.0 / 60.0), FIELD_VALID);
+        emitPayloadNumber(w, type, degreesPerMinute * (3.14159265358979323846 / 180.0 / 60.0), FIELD_VALID);
         return;
     }
     case AISF_UTC_DATE: {
@@ -160,10 +160,10 @@ void emitSpecial(PayloadWalk* w, std::uint32_t aisField, std::uint32_t type, std
         const std::int64_t minutes = withSeconds ? (raw >> 6) & 0x3F : raw & 0x3F;
         const std::int64_t seconds = withSeconds ? raw & 0x3F : 0;
         if (hours > 23 || minutes > 59 || seconds > 59) {
-            emitNumber(w, type, 0, FIELD_NOT_AVAILABLE);
+            emitPayloadNumber(w, type, 0, FIELD_NOT_AVAILABLE);
             return;
         }
-        emitNumber(w, type, static_cast<double>(hours * 3600 + minutes * 60 + seconds), FIELD_VALID);
+        emitPayloadNumber(w, type, static_cast<double>(hours * 3600 + minutes * 60 + seconds), FIELD_VALID);
         return;
     }
     default:
@@ -196,7 +196,7 @@ void emitPlain(PayloadWalk* w, const AISCursor* c, std::uint32_t type, std::int6
         number = number * conversion->numerator / conversion->denominator;
         number += conversion->offsetMantissa * std::pow(10.0, static_cast<std::int8_t>(conversion->offsetExponent & 0xFF));
     }
-    emitNumber(w, type, number, FIELD_VALID);
+    emitPayloadNumber(w, type, number, FIELD_VALID);
 }
 
 // The binary data of a message, from the (byte-aligned) position to the end of the payload;
@@ -216,13 +216,13 @@ void emitBinary(PayloadWalk* w, std::uint32_t messageId, bool binaryOnly, bool d
         for (std::uint32_t slot = 0; slot < 5; ++slot) {
             const std::uint32_t room = slot == 0 ? firstSlot : 224;
             const std::uint32_t size = left < room ? left : room;
-            emitNumber(w, RD_AIS_BinaryDataFieldSize1 + slot, size, FIELD_VALID);
+            emitPayloadNumber(w, RD_AIS_BinaryDataFieldSize1 + slot, size, FIELD_VALID);
             left -= size;
         }
     } else {
-        emitNumber(w, RD_AIS_BinaryDataFieldSize1, length, FIELD_VALID);
+        emitPayloadNumber(w, RD_AIS_BinaryDataFieldSize1, length, FIELD_VALID);
     }
-    emitBytes(w, RD_AIS_BinaryDataField1, w->payload + start / 8, (length + 7) / 8);
+    emitPayloadBytes(w, RD_AIS_BinaryDataField1, w->payload + start / 8, (length + 7) / 8);
     w->position = end;
 }
 
@@ -277,7 +277,7 @@ void AISPayload_decode(DecodedItemSink* sink, const std::uint8_t* payload, std::
         // A broadcast radio message 25 or 26 has no destination (and its spare).
         if (skipDestination && (type == RD_AIS_DestID1 || (aisField == 38 && k > 0)))
             continue;
-        if (width == kVariableBits)
+        if (width == kDecodedVariableBits)
             width = w.bits > w.position ? (w.bits - w.position) / 6 * 6 : 0;
         if (isTextField(aisField)) {
             if (aisField == AISF_NAME_EXTENSION) {
@@ -302,7 +302,7 @@ void AISPayload_decode(DecodedItemSink* sink, const std::uint8_t* payload, std::
                 w.namePending = true;
                 continue;
             }
-            emitBytes(&w, type, text, n);
+            emitPayloadBytes(&w, type, text, n);
             continue;
         }
         if (width == 0 || w.position + width > w.bits)
@@ -327,9 +327,9 @@ void AISPayload_decode(DecodedItemSink* sink, const std::uint8_t* payload, std::
             continue;
         }
         if (aisField == AISF_TO_STERN && w.haveBow) {
-            emitNumber(&w, RD_AIS_Length, static_cast<double>(w.toBow + raw), FIELD_VALID);
+            emitPayloadNumber(&w, RD_AIS_Length, static_cast<double>(w.toBow + raw), FIELD_VALID);
         } else if (aisField == AISF_TO_STARBOARD && w.havePort) {
-            emitNumber(&w, RD_AIS_Beam, static_cast<double>(w.toPort + raw), FIELD_VALID);
+            emitPayloadNumber(&w, RD_AIS_Beam, static_cast<double>(w.toPort + raw), FIELD_VALID);
         }
         if (isSpecial(aisField)) {
             emitSpecial(&w, aisField, type, raw);

@@ -45,7 +45,7 @@ UnitFactor n183UnitFactor(std::uint32_t conversion)
     }
 }
 
-double powerOfTen(int exponent)
+double dictionaryPowerOfTen(int exponent)
 {
     static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
         1e14, 1e15, 1e16, 1e17, 1e18 };
@@ -58,7 +58,7 @@ double powerOfTen(int exponent)
 
 double unitOf(int exponent, int multiplier)
 {
-    double unit = powerOfTen(exponent);
+    double unit = dictionaryPowerOfTen(exponent);
     if (multiplier > 1)
         unit *= multiplier;
     else if (multiplier < -1)

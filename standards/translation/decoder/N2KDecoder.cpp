@@ -35,7 +35,7 @@ struct Field {
     std::uint32_t offset; // first bit of the field
 };
 
-bool fits(const N2KDecoder* d, std::uint64_t firstBit, std::uint64_t bits)
+bool fitsFrame(const N2KDecoder* d, std::uint64_t firstBit, std::uint64_t bits)
 {
     return firstBit + bits <= d->payloadBits;
 }
@@ -110,7 +110,7 @@ std::uint32_t aisBinary(N2KDecoder* d, const N2KFieldRecord& f, std::uint32_t at
         return 0;
     const std::uint32_t first = at / 8;
     const std::uint32_t sizeBytes = f.bitLength / 8;
-    if (f.bitLength == 0 || f.bitLength > 32 || !fits(d, at, f.bitLength))
+    if (f.bitLength == 0 || f.bitLength > 32 || !fitsFrame(d, at, f.bitLength))
         return 0;
     const std::uint32_t bits = readBits32(d->message.data, at, f.bitLength);
     std::uint32_t n = bits >= 1024 ? kAisBinaryCap : bits / 8;
@@ -173,7 +173,7 @@ std::uint32_t decodeField(N2KDecoder* d, const N2KFieldRecord& f, std::uint64_t 
         return aisBinary(d, f, at);
 
     // A numeric field that runs past the payload is not read.
-    if (!fits(d, at, f.bitLength))
+    if (!fitsFrame(d, at, f.bitLength))
         return 0;
     FieldValue v;
     if (!readNumber(d, f, dd, at, &v))
@@ -203,7 +203,7 @@ void readKeys(N2KDecoder* d)
         if (bytes == nullptr)
             break;
         const N2KFieldRecord f = N2KFieldRecord_read(bytes);
-        if ((f.flags & N2KFIELD_KEY_MASK) == 0 || f.bitLength > 56 || !fits(d, f.bitOffset, f.bitLength))
+        if ((f.flags & N2KFIELD_KEY_MASK) == 0 || f.bitLength > 56 || !fitsFrame(d, f.bitOffset, f.bitLength))
             continue;
         FieldValue v;
         fieldBitsToValue(&v, static_cast<int>(f.bitLength), d->message.data, static_cast<int>(f.bitOffset),
@@ -217,7 +217,7 @@ void readKeys(N2KDecoder* d)
 
 // Where the field after f starts when f, begun at bit at, consumed the bits. A variable-length
 // field that could not be read leaves the rest of the message without positions.
-std::uint64_t nextPosition(const N2KFieldRecord& f, std::uint64_t at, std::uint32_t consumed)
+std::uint64_t nextFieldPosition(const N2KFieldRecord& f, std::uint64_t at, std::uint32_t consumed)
 {
     if (consumed > 0 || f.type == RD_AIS_BinaryDataField1)
         return at + consumed;
@@ -253,7 +253,7 @@ std::uint32_t decodeRange(
             continue;
         }
         const std::uint32_t used = decodeField(d, f, at, k);
-        cursor->next = nextPosition(f, at, used);
+        cursor->next = nextFieldPosition(f, at, used);
         consumed += used;
     }
     return consumed;
@@ -338,7 +338,7 @@ void decodeProprietary(N2KDecoder* d)
 {
     if ((d->flags & N2K_DECODER_PROPRIETARY_STATUS) == 0 || d->message.PGN != kPgnProprietary)
         return;
-    if (!fits(d, kSubIdentifierOffset, kBitsOfSubIdentifier))
+    if (!fitsFrame(d, kSubIdentifierOffset, kBitsOfSubIdentifier))
         return;
     FieldValue sub;
     fieldBitsToValue(&sub, kBitsOfSubIdentifier, d->message.data, kSubIdentifierOffset, true);
@@ -348,7 +348,7 @@ void decodeProprietary(N2KDecoder* d)
     for (std::uint32_t i = 0; i < LibN2K_propFieldCount(); ++i) {
         const std::uint32_t bits = LibN2K_propFieldBits(static_cast<int>(i));
         const std::uint32_t offset = LibN2K_propFieldOffset(static_cast<int>(i));
-        if (bits == 0 || !fits(d, offset, bits))
+        if (bits == 0 || !fitsFrame(d, offset, bits))
             continue;
         FieldValue v;
         fieldBitsToValue(&v, static_cast<int>(bits), d->message.data, static_cast<int>(offset), true);

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr std::uint32_t kPgnTemperature = 130310;
+constexpr std::uint32_t kInstancePgnTemperature = 130310;
 constexpr std::uint8_t kAnyReference = 0xFF;
 // Sentence field record bytes.
 constexpr std::uint32_t kSentenceFieldCount = 10;
-constexpr std::uint32_t kFieldUnitRow = 2;
-constexpr std::uint32_t kFieldRepositoryType = 4;
+constexpr std::uint32_t kInstanceFieldUnitRow = 2;
+constexpr std::uint32_t kInstanceFieldRepositoryType = 4;
 constexpr std::uint32_t kFieldFlags = 7;
 constexpr std::uint8_t kFieldUnitsChained = 0x20;
 // At most this many rows are followed along a chain of unit rows.
@@ -124,7 +124,7 @@ void InstanceSet_fillForPGN(
     if (set->kindCount > 0)
         set->keyed = 1;
     // Tuples carry their own instances, and water temperature is always the sea's.
-    if (N2KRecord_hasRepeatGroup(record) || dbRecordPgn(record) == kPgnTemperature) {
+    if (N2KRecord_hasRepeatGroup(record) || dbRecordPgn(record) == kInstancePgnTemperature) {
         set->planned = 1;
         set->keyed = 0;
         return;
@@ -142,13 +142,13 @@ void InstanceSet_fillForSentence(
         const std::uint8_t* field = N183Section_fieldOf(view, record, i);
         if (field == nullptr)
             break;
-        const std::uint32_t type = field[kFieldRepositoryType];
+        const std::uint32_t type = field[kInstanceFieldRepositoryType];
         if (type == 0)
             continue;
         InstanceKind* k = kindSlot(set, kindOf(type));
         if (k == nullptr)
             continue;
-        int row = field[kFieldUnitRow];
+        int row = field[kInstanceFieldUnitRow];
         const bool chained = (field[kFieldFlags] & kFieldUnitsChained) != 0;
         for (std::uint32_t step = 0; step < kMaxChain; ++step) {
             const CN183UnitLetter_s* unit = CN183Lib_unitLetter(row);

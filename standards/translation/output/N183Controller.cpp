@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr std::uint8_t kMultiSentence = 0x01;
-constexpr std::uint8_t kSequentialId = 0x02;
+constexpr std::uint8_t kOutputMultiSentence = 0x01;
+constexpr std::uint8_t kOutputSequentialId = 0x02;
 constexpr std::uint8_t kNoSequenceId = 255;
 
-bool isFormatter(const std::uint8_t* record, const char* letters)
+bool recordIsFormatter(const std::uint8_t* record, const char* letters)
 {
     return N183Record_isFormatter(record, letters);
 }
 
-bool fetchUsable(N183Controller* c, std::int32_t type, std::uint8_t reference, std::uint8_t instance, FieldValue* out)
+bool fetchUsableOutput(N183Controller* c, std::int32_t type, std::uint8_t reference, std::uint8_t instance, FieldValue* out)
 {
     return Repos_fetch(c->repos, type, reference, instance, false, out) == 0 && FieldValue_isUsable(out);
 }
@@ -41,7 +41,7 @@ std::uint8_t currentReference(const N183Controller* c, std::uint32_t kind)
     return c->set != nullptr ? InstanceSet_reference(c->set, static_cast<std::int32_t>(kind)) : kNoReference;
 }
 
-int writeText(N183Controller* c, const std::uint8_t* f, std::uint32_t position)
+int writeN183Text(N183Controller* c, const std::uint8_t* f, std::uint32_t position)
 {
     const std::uint32_t dataType = f[N183F_DATA_TYPE];
     if (dataType != DT0183_FixedAlpha && dataType != DT0183_FixedText && dataType != DT0183_DatumLocalSubCode)
@@ -74,7 +74,7 @@ int writeText(N183Controller* c, const std::uint8_t* f, std::uint32_t position)
 int writeSolutionField(N183Controller* c, const std::uint8_t* f, std::uint32_t position, std::uint8_t instance)
 {
     FieldValue lookup {};
-    if (!fetchUsable(c, RD_GNSS_SatSolutionLookup, 0, instance, &lookup))
+    if (!fetchUsableOutput(c, RD_GNSS_SatSolutionLookup, 0, instance, &lookup))
         return QVN_ERR_TR_SHORT_FIELD;
     const auto satellite = static_cast<std::uint8_t>(std::llround(DictionaryValue_number(&lookup)));
     const std::int32_t type = f[N183F_DATA_TYPE] == DT0183_VN_SatInSolution ? RD_GNSS_SatPRN : RD_GNSS_SatRangeResidual;
@@ -83,16 +83,16 @@ int writeSolutionField(N183Controller* c, const std::uint8_t* f, std::uint32_t p
     return N183Field_encode(c, f, position, f[N183F_UNIT_ROW], &v);
 }
 
-int writeField(N183Controller* c, const std::uint8_t* f, std::uint32_t position, std::int32_t tupleInstance)
+int writeN183Field(N183Controller* c, const std::uint8_t* f, std::uint32_t position, std::int32_t tupleInstance)
 {
     const std::uint32_t dataType = f[N183F_DATA_TYPE];
     const std::uint32_t type = f[N183F_REPOSITORY_TYPE];
     if (N183Field_isText(f))
-        return writeText(c, f, position);
+        return writeN183Text(c, f, position);
     std::uint8_t instance = c->set != nullptr ? InstanceSet_instance(c->set) : 0;
     if (tupleInstance >= 0)
         instance = static_cast<std::uint8_t>(tupleInstance);
-    else if (isFormatter(c->record, "RSA"))
+    else if (recordIsFormatter(c->record, "RSA"))
         instance = position == 0 ? 0 : 1;
     if (dataType == DT0183_EngineInstance) {
         char text[8];
@@ -142,10 +142,10 @@ void account(Outcome* o, const std::uint8_t* f, int rc)
 int writeDataFields(N183Controller* c)
 {
     const std::uint8_t* record = c->record;
-    if (isFormatter(record, "BWC") || isFormatter(record, "BWR")) {
+    if (recordIsFormatter(record, "BWC") || recordIsFormatter(record, "BWR")) {
         FieldValue kind {};
-        const double wanted = isFormatter(record, "BWC") ? 0 : 1;
-        if (!fetchUsable(c, RD_CalculationType, 0, 0, &kind) || DictionaryValue_number(&kind) != wanted)
+        const double wanted = recordIsFormatter(record, "BWC") ? 0 : 1;
+        if (!fetchUsableOutput(c, RD_CalculationType, 0, 0, &kind) || DictionaryValue_number(&kind) != wanted)
             return QVN_ERR_TR_NOTHING_TO_SEND;
     }
     const std::uint32_t fieldCount = record[N183REC_FIELD_COUNT];
@@ -155,7 +155,7 @@ int writeDataFields(N183Controller* c)
     for (std::uint32_t i = 0; i < plainEnd && outcome.result == 0; ++i) {
         const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
         if (f != nullptr)
-            account(&outcome, f, writeField(c, f, f[N183F_POSITION], -1));
+            account(&outcome, f, writeN183Field(c, f, f[N183F_POSITION], -1));
     }
     std::uint32_t tupleEnd = plainEnd;
     if (tuples && outcome.result == 0) {
@@ -174,7 +174,7 @@ int writeDataFields(N183Controller* c)
                 const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
                 if (f != nullptr)
                     account(&outcome, f,
-                        writeField(c, f, f[N183F_POSITION] + inSentence * size, static_cast<std::int32_t>(c->tuplesWritten)));
+                        writeN183Field(c, f, f[N183F_POSITION] + inSentence * size, static_cast<std::int32_t>(c->tuplesWritten)));
             }
             ++inSentence;
             ++c->tuplesWritten;
@@ -183,14 +183,14 @@ int writeDataFields(N183Controller* c)
     for (std::uint32_t i = tupleEnd; i < fieldCount && outcome.result == 0; ++i) {
         const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
         if (f != nullptr)
-            account(&outcome, f, writeField(c, f, f[N183F_POSITION], -1));
+            account(&outcome, f, writeN183Field(c, f, f[N183F_POSITION], -1));
     }
     if (outcome.result != 0)
         return outcome.result;
     return outcome.counted == 0 ? QVN_ERR_TR_NOTHING_TO_SEND : 0;
 }
 
-void send(N183Controller* c)
+void sendN183(N183Controller* c)
 {
     SentenceBuilder_finish(&c->builder);
     if (c->out != nullptr)
@@ -235,20 +235,20 @@ int N183Controller_prepare(N183Controller* c, const std::uint8_t* record, std::u
     if (N183Record_hasTuples(record)) {
         c->tuplesToWrite = record[N183REC_TUPLES_MAX];
         FieldValue count {};
-        if (record[N183REC_TUPLE_COUNT_TYPE] != 0 && fetchUsable(c, record[N183REC_TUPLE_COUNT_TYPE], 0, 0, &count))
+        if (record[N183REC_TUPLE_COUNT_TYPE] != 0 && fetchUsableOutput(c, record[N183REC_TUPLE_COUNT_TYPE], 0, 0, &count))
             c->tuplesToWrite = static_cast<std::uint32_t>(std::llround(DictionaryValue_number(&count)));
     }
     *sentences = 1;
     c->sentences = -1;
     c->sequenceId = kNoSequenceId;
-    if ((record[N183REC_FLAGS] & kMultiSentence) != 0) {
+    if ((record[N183REC_FLAGS] & kOutputMultiSentence) != 0) {
         if (record[N183REC_TUPLE_SIZE] == 0 || record[N183REC_TUPLES_MAX] == 0)
             return QVN_ERR_TR_NO_TUPLE_SIZE;
         *sentences = (c->tuplesToWrite + record[N183REC_TUPLES_MAX] - 1) / record[N183REC_TUPLES_MAX];
         if (*sentences == 0)
             return QVN_ERR_TR_CRITICAL_FIELD;
         c->sentences = static_cast<std::int32_t>(*sentences);
-        if ((record[N183REC_FLAGS] & kSequentialId) != 0) {
+        if ((record[N183REC_FLAGS] & kOutputSequentialId) != 0) {
             c->sequenceId = c->sequenceCounter;
             c->sequenceCounter = static_cast<std::uint8_t>((c->sequenceCounter + 1) % 10);
         }
@@ -286,7 +286,7 @@ void N183Controller_beginSentence(N183Controller* c, std::int32_t number)
 
 void N183Controller_send(N183Controller* c)
 {
-    send(c);
+    sendN183(c);
 }
 
 int N183Controller_writeRecord(N183Controller* controller, const std::uint8_t* record, InstanceSet* set)
@@ -302,7 +302,7 @@ int N183Controller_writeRecord(N183Controller* controller, const std::uint8_t* r
         const int fields = writeDataFields(controller);
         if (fields != 0)
             return fields;
-        send(controller);
+        sendN183(controller);
     }
     return 0;
 }

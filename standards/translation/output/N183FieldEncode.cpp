@@ -51,7 +51,7 @@ void formatAngle(double degrees, int degreeDigits, std::int32_t decimals, char* 
 }
 
 // The datum code text stored for a type (reference 0, instance 0): its first three bytes.
-bool datumCode(N183Controller* c, std::int32_t type, char code[4])
+bool datumCodeOf(N183Controller* c, std::int32_t type, char code[4])
 {
     RepositoryCursor cursor;
     if (RepositoryCursor_open(&cursor, c->repos, type, false) != 0 || !RepositoryCursor_find(&cursor, 0, 0, false)
@@ -73,8 +73,8 @@ double datumCorrected(N183Controller* c, std::int32_t deltaType, double number)
 {
     char local[4];
     char reference[4];
-    if (!datumCode(c, RD_DatumLocalCode, local) || std::strcmp(local, "W84") == 0
-        || !datumCode(c, RD_DatumReferenceCode, reference) || std::strcmp(reference, "W84") != 0)
+    if (!datumCodeOf(c, RD_DatumLocalCode, local) || std::strcmp(local, "W84") == 0
+        || !datumCodeOf(c, RD_DatumReferenceCode, reference) || std::strcmp(reference, "W84") != 0)
         return number;
     FieldValue delta {};
     if (Repos_fetch(c->repos, deltaType, 0, 0, false, &delta) != 0 || !FieldValue_isUsable(&delta))

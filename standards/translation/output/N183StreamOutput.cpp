@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t kDistressCategory = 112;
+constexpr std::int32_t kStreamDistressCategory = 112;
 constexpr std::int32_t kStreamIdle = 1; // no sentence being assembled
 
 const std::uint8_t* fieldOfType(const N183Controller* c, std::uint32_t type)
@@ -185,13 +185,13 @@ void endDsc(N183Controller* c)
             std::snprintf(text, sizeof(text), "%d%02lld%02lld%03lld%02lld", quadrant, latMinutes / 60, latMinutes % 60,
                 lonMinutes / 60, lonMinutes % 60);
             writeTextOfType(c, RD_DSC_PositionOrChannelFrequency, text);
-        } else if (c->dsc.category == kDistressCategory) {
+        } else if (c->dsc.category == kStreamDistressCategory) {
             writeTextOfType(c, RD_DSC_PositionOrChannelFrequency, "9999999999");
         }
         double subsequent = 0;
         if (usableTableValue(c, RD_DSC_SubsequentCommunicationOrSecondTelecommand, &subsequent)) {
             FieldValue v = tableValue(c, RD_DSC_SubsequentCommunicationOrSecondTelecommand)->value;
-            if (c->dsc.category == kDistressCategory && subsequent < 126) {
+            if (c->dsc.category == kStreamDistressCategory && subsequent < 126) {
                 writeFieldOfType(c, RD_DSC_NatureOfDistress, &v);
                 writeTextOfType(c, RD_DSC_CommunicationTypeOrSecondTelecommand, "00");
             } else {

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr std::uint32_t kPgnGnssErrorStatistics = 129547;
-constexpr std::uint32_t kPgnDscCall = 129808;
-constexpr std::uint32_t kPgnSatellitesInView = 129540;
-constexpr std::uint32_t kPgnTemperature = 130310;
-constexpr std::uint32_t kPgnProprietary = 65535;
+constexpr std::uint32_t kOutputPgnGnssErrorStatistics = 129547;
+constexpr std::uint32_t kOutputPgnDscCall = 129808;
+constexpr std::uint32_t kOutputPgnSatellitesInView = 129540;
+constexpr std::uint32_t kOutputPgnTemperature = 130310;
+constexpr std::uint32_t kOutputPgnProprietary = 65535;
 constexpr std::uint32_t kDscCallLength = 78;
 constexpr std::uint32_t kProprietaryLength = 8;
 constexpr std::uint8_t kProprietaryPriority = 6;
@@ -56,7 +56,7 @@ int start(N2KController* c, const std::uint8_t* record)
         return QVN_ERR_TR_MISSING;
     const std::uint32_t pgn = dbRecordPgn(record);
     std::uint32_t length = record[N2KRecordByte::kLength];
-    if (pgn == kPgnDscCall)
+    if (pgn == kOutputPgnDscCall)
         length = kDscCallLength;
     else if (N2KRecord_hasRepeatGroup(record))
         length = 255;
@@ -76,7 +76,7 @@ bool isSignedDD(const LibN2KDD_s* dd)
 }
 
 // A value that cannot be written leaves the field's not-available pattern.
-void writeValue(N2KController* c, const N2KFieldRecord& f, const LibN2KDD_s* dd, FieldValue v, std::uint32_t at)
+void writeN2KValue(N2KController* c, const N2KFieldRecord& f, const LibN2KDD_s* dd, FieldValue v, std::uint32_t at)
 {
     const bool signedField = isSignedDD(dd);
     bool written = false;
@@ -150,10 +150,10 @@ int writeField(N2KController* c, const N2KFieldRecord& f, std::uint32_t at)
     const std::int32_t kind = row != nullptr ? static_cast<std::int32_t>(row->referenceKind) : 0;
     std::uint8_t reference = set != nullptr ? InstanceSet_reference(set, kind) : (kind == 0 ? 0 : 0xFF);
     std::uint8_t instance = set != nullptr ? InstanceSet_instance(set) : 0;
-    if (c->pgn == kPgnTemperature && f.fieldNumber <= 2) {
+    if (c->pgn == kOutputPgnTemperature && f.fieldNumber <= 2) {
         reference = f.fieldNumber == 1 ? 0 : 1;
         instance = 0;
-    } else if (c->pgn == kPgnSatellitesInView && f.fieldNumber == kSatelliteInSolutionField) {
+    } else if (c->pgn == kOutputPgnSatellitesInView && f.fieldNumber == kSatelliteInSolutionField) {
         FieldValue lookup;
         if (Repos_fetch(c->repos, RD_GNSS_SatSolutionLookup, 0, instance, false, &lookup) == 0
             && FieldValue_isUsable(&lookup)) {
@@ -165,7 +165,7 @@ int writeField(N2KController* c, const N2KFieldRecord& f, std::uint32_t at)
     }
     FieldValue v;
     Repos_fetch(c->repos, f.type, reference, instance, false, &v);
-    writeValue(c, f, dd, v, at);
+    writeN2KValue(c, f, dd, v, at);
     return FieldValue_isUsable(&v) ? 0 : QVN_FIELD_LEFT_NOT_AVAILABLE;
 }
 
@@ -312,7 +312,7 @@ int streamValue(N2KController* c, std::uint32_t type, const FieldValue* v)
     const std::uint32_t at = streamPosition(c, f, index);
     if (type == RD_AIS_BinaryDataFieldSize1)
         c->slotSizeAt = at;
-    writeValue(c, f, dd, *v, at);
+    writeN2KValue(c, f, dd, *v, at);
     return 0;
 }
 
@@ -391,12 +391,12 @@ int placeHeld(N2KController* c, const N2KFieldRecord& f, const N2KHeldItem* item
         return QVN_ERR_TR_PGN_TOO_LONG;
     if (dd != nullptr && (f.flags & N2KFIELD_KEY_MASK) == 0) {
         if (item != nullptr) {
-            writeValue(c, f, dd, item->value, static_cast<std::uint32_t>(*at));
+            writeN2KValue(c, f, dd, item->value, static_cast<std::uint32_t>(*at));
         } else if (isSignedDD(dd)) {
             // As in the fixed part: the 0xFF fill would read -1 in a signed field.
             FieldValue none {};
             FieldValue_initNotAvailable(&none);
-            writeValue(c, f, dd, none, static_cast<std::uint32_t>(*at));
+            writeN2KValue(c, f, dd, none, static_cast<std::uint32_t>(*at));
         }
     }
     *at += f.bitLength;
@@ -464,14 +464,14 @@ void beginStream(N2KController* c)
         break;
     }
     case SINK_KIND_GROUP:
-        pgn = sink->value == kSinkGroupGST ? kPgnGnssErrorStatistics
-            : sink->value == kSinkGroupDSC ? kPgnDscCall
+        pgn = sink->value == kSinkGroupGST ? kOutputPgnGnssErrorStatistics
+            : sink->value == kSinkGroupDSC ? kOutputPgnDscCall
                                            : 0;
         break;
     case SINK_KIND_PROPRIETARY: {
         byteZozFill(&c->buffer, 0xFF);
         c->buffer.length = kProprietaryLength;
-        c->pgn = kPgnProprietary;
+        c->pgn = kOutputPgnProprietary;
         c->priority = kProprietaryPriority;
         c->source = 0;
         c->destination = 255;
@@ -496,7 +496,7 @@ void beginStream(N2KController* c)
             c->held.active = 1;
     }
     // Stream PGNs with tuples grow from their fixed part.
-    if (N2KRecord_hasRepeatGroup(record) && c->pgn != kPgnDscCall) {
+    if (N2KRecord_hasRepeatGroup(record) && c->pgn != kOutputPgnDscCall) {
         const std::uint32_t fixed = record[N2KRecordByte::kLength];
         c->buffer.length = fixed < kN2KControllerBufferSize ? fixed : 0;
     }
@@ -514,7 +514,7 @@ void beginStream(N2KController* c)
         if ((f.flags & N2KFIELD_KEY_MASK) == 0 && dd != nullptr && isSignedDD(dd) && end <= c->buffer.length * 8) {
             FieldValue none {};
             FieldValue_initNotAvailable(&none);
-            writeValue(c, f, dd, none, f.bitOffset);
+            writeN2KValue(c, f, dd, none, f.bitOffset);
         }
     }
 }
@@ -567,7 +567,7 @@ void N2KController_streamEvent(void* user, std::uint32_t event, std::uint32_t ty
         N2KHeldStream_clear(&c->held);
         return;
     }
-    if (c->pgn == kPgnProprietary) {
+    if (c->pgn == kOutputPgnProprietary) {
         if (event == SINK_EVENT_PROPRIETARY_FIELD)
             streamProprietary(c, type, static_cast<const FieldValue*>(item));
         return;

@@ -12,13 +12,13 @@ namespace CommonLib {
 
 namespace {
 
-constexpr std::size_t kCanFrameHeader = 8;
+constexpr std::size_t kRawCanFrameHeader = 8;
 constexpr std::uint32_t kCanIdMask = 0x1FFFFFFF;
 constexpr std::uint32_t kTransmittedBit = 0x80000000;
 constexpr std::size_t kMaxDataBytes = 8;
 
 // Time, " R ", identifier, data, CR LF; all or nothing.
-int writeLine(ByteZoz* out, std::uint32_t time, std::uint32_t canId, const std::uint8_t* data, std::size_t count)
+int writeRawLine(ByteZoz* out, std::uint32_t time, std::uint32_t canId, const std::uint8_t* data, std::size_t count)
 {
     byteZozRewind(out);
     int rc = byteZozAppendTime(out, time, true);
@@ -36,7 +36,7 @@ int writeLine(ByteZoz* out, std::uint32_t time, std::uint32_t canId, const std::
     return 0;
 }
 
-std::uint32_t littleEndian32(const std::uint8_t* p)
+std::uint32_t rawLittleEndian32(const std::uint8_t* p)
 {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -46,10 +46,10 @@ std::uint32_t littleEndian32(const std::uint8_t* p)
 int rawAsciiLineFromMessage(const ByteZoz* message, ByteZoz* out)
 {
     const std::size_t length = message->data != nullptr ? message->length : 0;
-    const std::uint32_t canId = length >= kCanFrameHeader ? littleEndian32(message->data + 4) & kCanIdMask : 0;
-    const std::size_t count = length > kCanFrameHeader ? length - kCanFrameHeader : 0;
-    return writeLine(
-        out, QCCompLib::getSystemTicks(), canId, count > 0 ? message->data + kCanFrameHeader : nullptr, count);
+    const std::uint32_t canId = length >= kRawCanFrameHeader ? rawLittleEndian32(message->data + 4) & kCanIdMask : 0;
+    const std::size_t count = length > kRawCanFrameHeader ? length - kRawCanFrameHeader : 0;
+    return writeRawLine(
+        out, QCCompLib::getSystemTicks(), canId, count > 0 ? message->data + kRawCanFrameHeader : nullptr, count);
 }
 
 int rawAsciiLineFromFrame(const QCCompLib::CanFrameRecord& frame, ByteZoz* out)
@@ -60,7 +60,7 @@ int rawAsciiLineFromFrame(const QCCompLib::CanFrameRecord& frame, ByteZoz* out)
         byteZozRewind(out);
         return QVN_ERR_N2K_FORM_LENGTH;
     }
-    return writeLine(out, frame.stamp, frame.canId, frame.data, frame.storeLength - 6u);
+    return writeRawLine(out, frame.stamp, frame.canId, frame.data, frame.storeLength - 6u);
 }
 
 int StreamDeserialiser_RawAscii::putChar(char c)
@@ -132,8 +132,8 @@ bool StreamDeserialiser_RawAscii::parseLine()
         return false;
     const std::size_t count = digits / 2;
 
-    auto message = std::make_shared<BstMessage>(kCanFrameHeader + kMaxDataBytes, m_queue.endpoint());
-    std::uint8_t bytes[kCanFrameHeader + kMaxDataBytes] = {
+    auto message = std::make_shared<BstMessage>(kRawCanFrameHeader + kMaxDataBytes, m_queue.endpoint());
+    std::uint8_t bytes[kRawCanFrameHeader + kMaxDataBytes] = {
         0x95,
         static_cast<std::uint8_t>(count + 6),
         static_cast<std::uint8_t>(time),
@@ -144,8 +144,8 @@ bool StreamDeserialiser_RawAscii::parseLine()
         static_cast<std::uint8_t>(canId >> 24),
     };
     for (std::size_t i = 0; i < count; ++i)
-        bytes[kCanFrameHeader + i] = hexPairToByte(l[dataStart + 2 * i], l[dataStart + 2 * i + 1]);
-    message->buffer().append(bytes, kCanFrameHeader + count);
+        bytes[kRawCanFrameHeader + i] = hexPairToByte(l[dataStart + 2 * i], l[dataStart + 2 * i + 1]);
+    message->buffer().append(bytes, kRawCanFrameHeader + count);
     message->record()->stamp = time;
     m_queue.push(std::move(message));
     return true;

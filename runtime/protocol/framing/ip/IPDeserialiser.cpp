@@ -16,7 +16,7 @@ constexpr std::uint8_t kMagic[4] = { 'Q', 'V', 'N', '1' };
 constexpr std::size_t kExtensionWordOffset = 6;
 constexpr std::size_t kExtensionHeaderSize = 4;
 
-std::uint16_t littleEndian16(const std::uint8_t* p)
+std::uint16_t ipLittleEndian16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
@@ -80,7 +80,7 @@ std::size_t IPDeserialiser::parse(const std::uint8_t* bytes, std::size_t count)
                 return frame;
             m_inFrame = true;
             m_offset = kIpFrameHeaderSize;
-            m_word = littleEndian16(bytes + frame + kExtensionWordOffset);
+            m_word = ipLittleEndian16(bytes + frame + kExtensionWordOffset);
         }
         const int step = walkFrame(bytes + frame, count - frame);
         if (step == kWaitForMore)
@@ -109,8 +109,8 @@ int IPDeserialiser::walkFrame(const std::uint8_t* bytes, std::size_t available)
             return QVN_ERR_FRAME_EXTENSION;
         if (available - m_offset < kExtensionHeaderSize)
             return kWaitForMore;
-        const std::uint16_t next = littleEndian16(bytes + m_offset);
-        const std::uint16_t blockLength = littleEndian16(bytes + m_offset + 2);
+        const std::uint16_t next = ipLittleEndian16(bytes + m_offset);
+        const std::uint16_t blockLength = ipLittleEndian16(bytes + m_offset + 2);
         if (blockLength < kExtensionHeaderSize)
             return QVN_ERR_FRAME_EXTENSION;
         if (m_offset - kIpFrameHeaderSize + blockLength > kMessageCapacity)
