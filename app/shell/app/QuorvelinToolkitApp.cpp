@@ -174,8 +174,10 @@ bool QuorvelinToolkitApp::startServices()
 void QuorvelinToolkitApp::watchForScreenshot()
 {
     // Once the device list shows more than the gateway and the NMEA 2000 data view has rows, the
-    // picture waits five more seconds for the rest to arrive; panes still empty after a minute
-    // end the program with a failure.
+    // picture waits five more seconds for the rest to arrive. Panes still empty a minute after
+    // the gateway was listed end the program with a failure, as does no gateway in five minutes:
+    // the minute counts from the gateway, since how long the port and the gateway take to start
+    // depends on the machine and what else holds it up.
     m_screenshotTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         ++m_screenshotWaits;
         const int devices
@@ -183,6 +185,8 @@ void QuorvelinToolkitApp::watchForScreenshot()
         const int messages = m_frame->canDataPane() != nullptr ? m_frame->canDataPane()->list().GetNumberRows() : 0;
         // Without the data view (the settings did not enable it) the device list is all there is.
         const bool dataFilled = m_frame->canDataPane() == nullptr || messages > 0;
+        if (m_gatewayListedAt == 0 && devices > 0)
+            m_gatewayListedAt = m_screenshotWaits;
         if (m_panesFilledAt == 0 && devices > 1 && dataFilled)
             m_panesFilledAt = m_screenshotWaits;
         if (m_panesFilledAt != 0 && m_screenshotWaits >= m_panesFilledAt + 10) {
@@ -198,11 +202,13 @@ void QuorvelinToolkitApp::watchForScreenshot()
             std::fflush(stdout);
             m_exitCode = written ? 0 : 1;
             m_frame->Close();
-        } else if (m_screenshotWaits > 120) {
+        } else if (m_gatewayListedAt != 0 ? m_screenshotWaits > m_gatewayListedAt + kFillWaits
+                                           : m_screenshotWaits > kGatewayWaits) {
             m_screenshotTimer.Stop();
             std::fprintf(stderr,
-                "Quorvelin Toolkit: after a minute the device list has %d rows and the NMEA 2000 data view %d\n",
-                devices, messages);
+                "Quorvelin Toolkit: %s the device list has %d rows and the NMEA 2000 data view %d\n",
+                m_gatewayListedAt != 0 ? "a minute after the gateway was listed" : "after five minutes", devices,
+                messages);
             m_exitCode = 1;
             m_frame->Close();
         }

@@ -75,6 +75,10 @@ private:
     wxTimer m_screenshotTimer;
     int m_screenshotWaits = 0;
     int m_panesFilledAt = 0; // the wait at which the device list and the data view had rows
+    int m_gatewayListedAt = 0; // the wait at which the device list had its first row
+    // Waits of half a second: for the panes once the gateway is listed, and for the gateway.
+    static constexpr int kFillWaits = 120;
+    static constexpr int kGatewayWaits = 600;
     int m_exitCode = 0;
 };
 

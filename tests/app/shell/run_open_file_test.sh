@@ -5,12 +5,14 @@
 # with status 0.
 #   run_open_file_test.sh PROGRAM SIMULATOR RECORDING
 set -u
+source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3
 work=$(mktemp -d)
 socat_pid="" simulator_pid=""
 finish() {
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
   [ -n "$socat_pid" ] && kill -KILL "$socat_pid" 2>/dev/null
+  stop_virtual_display
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -33,7 +35,8 @@ for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break
 "$simulator" "$work/gateway" "$recording" &
 simulator_pid=$!
 
-xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
+start_virtual_display || fail "the virtual X server did not start"
+"$program" --port "$work/program" --screenshot "$work/shot.png" \
   "$work/Bridge.quoc" "$work/missing.quoc" >"$work/out" 2>"$work/err"
 status=$?
 cat "$work/err"

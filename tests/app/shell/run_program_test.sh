@@ -6,6 +6,7 @@
 #   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES
 # DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
 set -u
+source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 devices=$4
 work=$(mktemp -d)
 socat_pid="" simulator_pid="" first_pid=""
@@ -15,6 +16,7 @@ finish() {
   # socat may put off its exit on SIGTERM for good (one that comes while it sets up), and the
   # wait below would wait with it; its links go with the folder.
   [ -n "$socat_pid" ] && kill -KILL "$socat_pid" 2>/dev/null
+  stop_virtual_display
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -32,18 +34,19 @@ printf '{"app_settings":{"enable_data_view":"true"}}\n' >"$XDG_CONFIG_HOME/Quorv
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
-xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
-  >"$work/first.out" 2>"$work/first.err" &
+# Both copies on one X server, as on a desktop.
+start_virtual_display || fail "the virtual X server did not start"
+"$program" --port "$work/program" --screenshot "$work/shot.png" >"$work/first.out" 2>"$work/first.err" &
 first_pid=$!
 for _ in $(seq 100); do [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] && break; sleep 0.1; done
 [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the first copy did not start listening"
 
-# The second copy brings the first forward and ends without a window of its own.
-start=$(date +%s)
-timeout 30 xvfb-run -a "$program" >"$work/second.out" 2>&1
+# The second copy brings the first forward and ends without a window of its own: a copy that ran
+# one would take its picture once its lists had rows, or wait for them until the time-out.
+timeout 30 "$program" --screenshot "$work/second.png" >"$work/second.out" 2>&1
 second_status=$?
 [ $second_status -ne 124 ] || fail "the second copy did not end"
-[ $(( $(date +%s) - start )) -lt 20 ] || fail "the second copy took too long to end"
+[ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
 # Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
 # stays up, its lists empty, for as long as the second start takes.

@@ -5,12 +5,15 @@
 #   run_settings_test.sh PROGRAM SIMULATOR RECORDING CASE
 # CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text
 set -u
+source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
 work=$(mktemp -d)
 socat_pid="" simulator_pid=""
 finish() {
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
-  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  # socat may put off its exit on SIGTERM for good (one that comes while it sets up).
+  [ -n "$socat_pid" ] && kill -KILL "$socat_pid" 2>/dev/null
+  stop_virtual_display
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -41,7 +44,8 @@ for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break
 "$simulator" "$work/gateway" "$recording" &
 simulator_pid=$!
 
-timeout 150 xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
+start_virtual_display || fail "the virtual X server did not start"
+timeout 150 "$program" --port "$work/program" --screenshot "$work/shot.png" \
   >"$work/out" 2>"$work/err"
 status=$?
 [ $status -ne 124 ] || fail "the program did not end"

@@ -77,13 +77,14 @@ protected:
 
 TEST_F(BootloaderTasks, TheWaitEndsOnTheStartupStatusAndItsRepeatsAreHarmless)
 {
-    // The application announces itself already before the task listens, and goes on doing so.
+    // The application announces itself already before the task listens, and goes on doing so:
+    // the announcements nobody listened for are harmless.
     gateway->restartMainApplication("1.000,2.010", 2010);
+    ASSERT_TRUE(waitUntil([&] { return gateway->startupAnnouncements() >= 3; }));
     BLLayer::BstWaitMainAppStartupTask task(endPoint, log, gatewayRecord(1800), false);
     EXPECT_EQ(task.execute(), 0);
     EXPECT_TRUE(logged(*log, 0, "Detected Main Application restart"));
-    // The announcements went on during the pause after the first; a second run waits anew.
-    EXPECT_GE(gateway->startupAnnouncements(), 3);
+    // The announcements go on; a second run waits anew and hears the next.
     EXPECT_EQ(task.execute(), 0);
     // The task left the end point's observers: it can be added again.
     EXPECT_EQ(endPoint->addUnsolicitedObserver(&task), 0);

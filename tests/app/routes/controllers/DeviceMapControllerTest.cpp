@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -219,11 +220,21 @@ TEST_F(DeviceMapLive, OpensThePortIdentifiesTheGatewayAndListsTheBus)
     EXPECT_TRUE(runtimeManager->isComPortOpen());
     EXPECT_EQ(observer.taken(observer.successes).size(), 1u);
 
-    // The attached gateway's operating mode reaches the observers once it is identified.
-    ASSERT_TRUE(waitUntil([&] { return !observer.taken(observer.data).empty(); }));
-    const auto mode = parseJson(observer.taken(observer.data).front());
-    EXPECT_EQ(mode.get<std::string>("type"), "operating_mode");
-    EXPECT_EQ(mode.get<std::string>("model_id"), std::to_string(identity.modelId));
+    // The attached gateway's operating mode reaches the observers once it is identified, among
+    // whatever other notices the port's opening brings.
+    std::optional<boost::property_tree::ptree> mode;
+    const auto modeNotice = [&] {
+        for (const auto& json : observer.taken(observer.data)) {
+            auto notice = parseJson(json);
+            if (notice.get<std::string>("type", "") == "operating_mode") {
+                mode = std::move(notice);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(modeNotice)) << observer.taken(observer.data).size() << " other notices";
+    EXPECT_EQ(mode->get<std::string>("model_id"), std::to_string(identity.modelId));
 
     ASSERT_TRUE(busListed());
     EXPECT_GT(grid.gridChanges, 0);

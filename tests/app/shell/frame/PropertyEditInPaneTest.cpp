@@ -97,7 +97,8 @@ protected:
         ASSERT_TRUE(ui->openPort());
         ASSERT_TRUE(
             GuiTest::pumpUntil([&] { return listed(identity.canName, "Software Id") == " \"1.000,1.800\""; }, 20000))
-            << listed(identity.canName, "Software Id");
+            << listed(identity.canName, "Software Id") << "\n"
+            << boxesText();
     }
 
     void TearDown() override
@@ -132,12 +133,14 @@ protected:
         ASSERT_TRUE(GuiTest::pumpUntil([&] {
             const std::size_t row = list.table()->rowIndexOf(std::to_string(name));
             return !listed(name, "Device Instance").empty() && row < static_cast<std::size_t>(list.GetNumberRows());
-        })) << "the device is not listed";
+        })) << "the device is not listed\n"
+            << boxesText();
         GuiTest::pumpOnce(); // the list's own notices to select the row chosen before
         frame->deviceListPane()->selectRowById(std::to_string(name));
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == name && shows(name); }))
             << "the pane does not show the device: it shows " << std::hex << paneDevice() << ", the menus "
-            << ribbon->deviceMenus().selectedDevice();
+            << ribbon->deviceMenus().selectedDevice() << "\n"
+            << boxesText();
     }
 
     // The pane shows the device: its rows are made from the last grid it was handed, and that
@@ -259,12 +262,13 @@ TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
         << boxesText();
     EXPECT_EQ(setsOf(0x42), (std::vector<Bytes> { { 0xFF, 0xFF, 200 } }));
     // The pane follows the device to its new NAME and shows the instance the gateway reports.
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice() << "\n"
+                                                                           << boxesText();
     EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
 
     const auto typedInto = frame->propertiesPane()->grid();
     type(kConfigTable, 0, kSeventy);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !setsOf(0x43).empty(); }, 15000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !setsOf(0x43).empty(); }, 15000)) << boxesText();
     Bytes expected { 72, 1 };
     expected.insert(expected.end(), kSeventy.begin(), kSeventy.end());
     EXPECT_EQ(setsOf(0x43), std::vector<Bytes> { expected });
@@ -274,7 +278,8 @@ TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
             return device && device->configText(0) == kSeventy && readBack(typedInto, renamed, kSeventy);
         },
         15000))
-        << cell(kConfigTable, 0);
+        << cell(kConfigTable, 0) << "\n"
+        << boxesText();
     EXPECT_TRUE(g_boxes.empty()) << boxesText();
     properties()->SelectProperty(row(kConfigTable, 0));
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane");
@@ -296,8 +301,8 @@ TEST_F(PaneEditDirect, ARefusedValueIsABoxAndTheCellShowsTheOldValue)
         g_boxes.clear();
         type(kNameTable, kDeviceInstanceRow, entry.typed);
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); })) << entry.typed;
-        EXPECT_EQ(g_boxes.front().caption, entry.caption) << entry.typed;
-        EXPECT_EQ(g_boxes.front().text, entry.text) << entry.typed;
+        EXPECT_EQ(g_boxes.front().caption, entry.caption) << entry.typed << "\n" << boxesText();
+        EXPECT_EQ(g_boxes.front().text, entry.text) << entry.typed << "\n" << boxesText();
         EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "0 (0x00)") << entry.typed;
     }
     EXPECT_TRUE(setsOf(0x42).empty()) << "a refused value is never sent";
@@ -311,10 +316,10 @@ TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
         [](const Bytes& request) { return request.size() > 3 && request[0] == 0xA1 && request[2] == 0x43; });
     type(kConfigTable, 0, "Wheelhouse");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
-    EXPECT_EQ(g_boxes.front().caption, "UpdateDeviceConfigInfoTask");
+    EXPECT_EQ(g_boxes.front().caption, "UpdateDeviceConfigInfoTask") << boxesText();
     EXPECT_NE(g_boxes.front().text.find("The device did not answer the command"), std::string::npos) << boxesText();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Installed at the helm"; }))
-        << cell(kConfigTable, 0);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Installed at the helm"; })) << cell(
+        kConfigTable, 0) << "\n" << boxesText();
     gateway->setRequestHandler({});
     properties()->SelectProperty(row(kConfigTable, 0));
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane_unanswered");
@@ -340,7 +345,8 @@ protected:
                 return record && record->configInfoState() == QuorKitLib::ITEM_VALID;
             },
             15000))
-            << "the bus device was not identified";
+            << "the bus device was not identified\n"
+            << boxesText();
     }
     std::vector<Bytes> groupFunctions() const { return device.commands(); }
 
@@ -357,12 +363,13 @@ TEST_F(PaneEditOnTheBus, TypedValuesGoAsGroupFunctionsAndThePaneShowsWhatTheDevi
         << boxesText();
     ASSERT_FALSE(groupFunctions().empty());
     EXPECT_EQ(groupFunctions().front(), (Bytes { 1, 0x00, 0xEE, 0x00, 0xF8, 2, 3, 0, 4, 25 }));
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice() << "\n"
+                                                                           << boxesText();
     EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
 
     const auto typedInto = frame->propertiesPane()->grid();
     type(kConfigTable, 0, kSeventy);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return device.installation(1) == kSeventy; }, 15000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return device.installation(1) == kSeventy; }, 15000)) << boxesText();
     const Bytes sent = groupFunctions().back();
     ASSERT_EQ(sent.size(), 79u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 9), (Bytes { 1, 0x16, 0xF0, 0x01, 0xF8, 1, 1, 72, 1 }));
@@ -373,7 +380,8 @@ TEST_F(PaneEditOnTheBus, TypedValuesGoAsGroupFunctionsAndThePaneShowsWhatTheDevi
             return record && record->configText(0) == kSeventy && readBack(typedInto, renamed, kSeventy);
         },
         15000))
-        << cell(kConfigTable, 0);
+        << cell(kConfigTable, 0) << "\n"
+        << boxesText();
     EXPECT_TRUE(g_boxes.empty()) << boxesText();
 }
 
@@ -384,8 +392,8 @@ TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
     type(kNameTable, kDeviceInstanceRow, "7");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
     EXPECT_NE(g_boxes.front().text.find("The device refused the command"), std::string::npos) << boxesText();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kNameTable, kDeviceInstanceRow) == "0 (0x00)"; }))
-        << cell(kNameTable, kDeviceInstanceRow);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kNameTable, kDeviceInstanceRow) == "0 (0x00)"; })) << cell(
+        kNameTable, kDeviceInstanceRow) << "\n" << boxesText();
 
     g_boxes.clear();
     device.refuseCommands(false);
@@ -393,7 +401,8 @@ TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
     type(kConfigTable, 0, "Chart table");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
     EXPECT_NE(g_boxes.front().text.find("The device did not answer the command"), std::string::npos) << boxesText();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Mast head"; })) << cell(kConfigTable, 0);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Mast head"; })) << cell(
+        kConfigTable, 0) << "\n" << boxesText();
     device.setSilent(false);
     EXPECT_EQ(device.deviceInstance(), 0);
     EXPECT_EQ(device.installation(1), "Mast head");
