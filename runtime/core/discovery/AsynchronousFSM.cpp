@@ -45,6 +45,10 @@ void AsynchronousFSM::start(const std::string& threadName)
             return;
         m_currentState = initial;
     }
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_stopRequested = false;
+    }
     std::unique_ptr<DeviceLib::IQuorThread> thread(DeviceLib::QuorThread::create(threadName.c_str(), false));
     thread->setObserver(this);
     DeviceLib::IQuorThread* started = thread.get();
@@ -74,8 +78,19 @@ void AsynchronousFSM::stop()
 void AsynchronousFSM::stopWorker(DeviceLib::IQuorThread* thread)
 {
     thread->requestStop();
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_stopRequested = true;
+    }
     wakeWorker();
     thread->stop();
+}
+
+bool AsynchronousFSM::pauseUnlessStopped(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_wakeMutex);
+    // Posts wake the same condition; they do not end the pause.
+    return !m_wake.wait_for(lock, duration, [this] { return m_stopRequested; });
 }
 
 void AsynchronousFSM::wakeWorker()

@@ -2,6 +2,7 @@
 #include "common/fsm/FSM.h"
 #include "common/threads/IQuorThreadObserver.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,8 @@ public:
     // run meet the initial state. Nothing happens without an initial state.
     void start(const std::string& threadName);
     // Asks the current state to leave (with an OnRetry event; the answer does not matter) and
-    // joins the worker. The current state and the queued events stay.
+    // joins the worker, cutting short a pause it is in. The current state and the queued events
+    // stay.
     void stop();
     // Queues the event while the worker runs; drops it otherwise.
     void postEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
@@ -36,6 +38,10 @@ public:
 
     std::shared_ptr<CommonLib::State> currentState() const;
     std::size_t queuedEvents() const;
+
+    // For the states on the worker: waits that long, or until a stop asks the worker to end.
+    // False when the stop cut the wait short, so that the state gives up what it waited for.
+    bool pauseUnlessStopped(std::chrono::milliseconds duration);
 
 protected:
     // One pass of the worker: the oldest event, or a wait for the next post (or the stop) when
@@ -63,6 +69,7 @@ private:
     std::mutex m_wakeMutex; // guards m_posted
     std::condition_variable m_wake;
     bool m_posted = false;
+    bool m_stopRequested = false; // guarded by m_wakeMutex; set by a stop, cleared by a start
 };
 
 } // namespace QCCompLib

@@ -25,6 +25,12 @@ public:
     std::string name() const override { return "OnDeviceDiscoverFailed"; }
 };
 
+// The wait before a pass, taken on the worker; no state has a transition for it.
+class OnDevicePassDelayEvent : public CommonLib::FSMEvent {
+public:
+    std::string name() const override { return "OnDevicePassDelay"; }
+};
+
 // One round of waiting before the next pass after a failed one; no state has a transition for
 // it, so it never moves the machine.
 class OnDeviceRetryWaitEvent : public CommonLib::FSMEvent {

@@ -13,10 +13,19 @@ DeviceIdleState::DeviceIdleState(LocalDeviceDiscovery* discovery)
     addTransition("OnGetOperatingMode", "DeviceGetOperatingMode");
 }
 
+// The entry of the initial state runs on the thread that starts discovery: the pause before the
+// pass is left to the worker, so that a start returns at once.
 void DeviceIdleState::onEntry()
 {
-    m_discovery->pause(LocalDeviceDiscovery::kPassDelayMs);
-    m_discovery->postEvent(std::make_shared<OnGetOperatingModeEvent>());
+    m_discovery->postEvent(std::make_shared<OnDevicePassDelayEvent>());
+}
+
+void DeviceIdleState::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
+{
+    if (!event || event->name() != "OnDevicePassDelay")
+        return;
+    if (m_discovery->pause(LocalDeviceDiscovery::kPassDelayMs))
+        m_discovery->postEvent(std::make_shared<OnGetOperatingModeEvent>());
 }
 
 DeviceGetOperatingModeState::DeviceGetOperatingModeState(LocalDeviceDiscovery* discovery)
@@ -49,7 +58,8 @@ void DeviceDiscoverSuccessState::onEntry()
 // each round looks at the link once.
 void DeviceDiscoverSuccessState::onEvent(std::shared_ptr<CommonLib::FSMEvent> /*event*/)
 {
-    m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs);
+    if (!m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs))
+        return;
     if (m_discovery->isLinkLost()) {
         m_discovery->noteStatusMissing();
         m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
@@ -82,12 +92,13 @@ void DeviceDiscoverFailedState::onEntry()
     m_discovery->postEvent(std::make_shared<OnDeviceRetryWaitEvent>());
 }
 
-// The wait is cut into short rounds so that a stop or a report is not kept waiting.
+// The wait is cut into short rounds so that a report is not kept waiting.
 void DeviceDiscoverFailedState::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     if (!event || event->name() != "OnDeviceRetryWait")
         return;
-    m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs);
+    if (!m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs))
+        return;
     m_waitedMs += LocalDeviceDiscovery::kWatchDelayMs;
     if (m_waitedMs >= LocalDeviceDiscovery::kRetryDelayMs)
         m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());

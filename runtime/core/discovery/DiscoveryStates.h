@@ -16,6 +16,7 @@ class DeviceIdleState : public CommonLib::State {
 public:
     explicit DeviceIdleState(LocalDeviceDiscovery* discovery);
     void onEntry() override;
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
 private:
     LocalDeviceDiscovery* m_discovery;

@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace QCCompLib {
 
@@ -132,9 +131,9 @@ void LocalDeviceDiscovery::log(int code, const std::string& text)
     logDiscoveryLine(m_runtime, code, text);
 }
 
-void LocalDeviceDiscovery::pause(unsigned milliseconds)
+bool LocalDeviceDiscovery::pause(unsigned milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return pauseUnlessStopped(std::chrono::milliseconds(milliseconds));
 }
 
 void LocalDeviceDiscovery::queryOperatingMode()

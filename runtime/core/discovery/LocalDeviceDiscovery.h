@@ -52,7 +52,9 @@ public:
     void queryOperatingMode();
     void onOperatingMode(const OperatingModeResult& record);
     bool isLinkLost();
-    void pause(unsigned milliseconds);
+    // Waits between steps on the worker; false when a stop cut the wait short (the state then
+    // posts nothing more).
+    bool pause(unsigned milliseconds);
     void log(int code, const std::string& text);
 
     // Whether the attached device answered the last pass: INetwork_s::kLocalDeviceAnswering,

@@ -1,6 +1,7 @@
 #include "runtime/core/serial/SerialPort.h"
 
 #include "platform/serial/Asio.h"
+#include "platform/serial/DirectWrite.h"
 #include "platform/serial/ExclusiveAccess.h"
 #include "platform/threads/ThreadName.h"
 #include "platform/time/Clocks.h"
@@ -86,7 +87,9 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
     m_queuedBytes.store(0);
     m_deviceOpen.store(true);
     m_closing.store(false);
+    // Starting the read puts the descriptor in the mode that never waits for the line.
     armRead();
+    m_directWrites = PlatformLib::writesWithoutWaiting(m_io->device.native_handle());
     Io* io = m_io.get();
     m_ioThread = std::thread([this, io] {
         PlatformLib::setCurrentThreadName("SerialPort");
@@ -161,6 +164,7 @@ void SerialPort::linkLost()
 int SerialPort::closeDevice()
 {
     int result = 0;
+    std::unique_lock device(m_deviceMutex);
     if (m_io && m_io->device.is_open()) {
         boost::system::error_code error;
         m_io->device.cancel(error);
@@ -172,6 +176,7 @@ int SerialPort::closeDevice()
             result = QVN_ERR_PORT_SYSTEM_ERROR;
     }
     m_deviceOpen.store(false);
+    device.unlock();
     dropWriteQueue();
     return result;
 }
@@ -252,23 +257,41 @@ int SerialPort::write(const void* data, std::size_t length)
         forEachObserver([](IDeviceObserver_s& observer) { observer.onError(QVN_ERR_PORT_WRITE_BACKLOG); });
         return QVN_ERR_PORT_WRITE_BACKLOG;
     }
-    m_queuedBytes += length;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (m_owner != nullptr)
         if (IEBL* log = m_owner->transmitLog())
             log->writeBytes(bytes, length);
+    // Nothing queued and nothing in flight: the line is ours now. The rest of a chunk the device
+    // does not take at once is counted before the lock goes, so a later write queues behind it.
+    std::size_t written = 0;
+    if (m_directWrites && m_queuedBytes.load() == 0)
+        written = writeDirect(bytes, length);
+    if (written == length)
+        return 0;
+    const std::size_t rest = length - written;
+    m_queuedBytes += rest;
     try {
-        asio::post(m_io->strand, [this, chunk = std::vector<std::uint8_t>(bytes, bytes + length)]() mutable {
+        asio::post(m_io->strand, [this, chunk = std::vector<std::uint8_t>(bytes + written, bytes + length)]() mutable {
             m_writeQueue.push_back(std::move(chunk));
             // One write in flight at a time: the rest follow from its completion, in order.
             if (m_writeQueue.size() == 1)
                 startNextWrite();
         });
     } catch (const std::exception&) {
-        m_queuedBytes -= length;
+        m_queuedBytes -= rest;
         return QVN_ERR_PORT_SYSTEM_ERROR;
     }
     return 0;
+}
+
+std::size_t SerialPort::writeDirect(const std::uint8_t* bytes, std::size_t length)
+{
+    std::lock_guard device(m_deviceMutex);
+    if (!m_deviceOpen.load() || !m_io->device.is_open())
+        return 0;
+    // A short count (the device's buffer is full, or the link failed) leaves the rest to the I/O
+    // thread, which waits for room or meets the failure as any queued write does.
+    return PlatformLib::writeAvailable(m_io->device.native_handle(), bytes, length);
 }
 
 void SerialPort::dropWriteQueue()

@@ -23,7 +23,9 @@ class ITrafficLogs;
 // The port of a serial runtime: a serial device (/dev/ttyUSB0, /dev/ttyACM0 ...) at the
 // caller's baud rate, 8 data bits, no parity, one stop bit, no flow control, held for this
 // open alone. Its I/O thread "SerialPort" hands every received chunk to the raw consumers and
-// the observers and sends queued chunks one after another, whole and in call order. When the
+// the observers and sends queued chunks one after another, whole and in call order. A write
+// that finds nothing queued goes out from the caller's thread at once, and only what the device
+// does not take yet is queued, so that a command does not wait for the I/O thread. When the
 // link fails under it (adapter unplugged: end of file or an I/O error) the port closes itself
 // and tells its observers, first onError(QVN_ERR_PORT_SYSTEM_ERROR) and then onDisconnect.
 class SerialPort : public IDevice_s {
@@ -81,6 +83,8 @@ private:
     // On the I/O thread: cancels and closes the device. 0 or QVN_ERR_PORT_SYSTEM_ERROR.
     int closeDevice();
     void startNextWrite();
+    // From the caller's thread, under m_portMutex: the count of bytes the device took now.
+    std::size_t writeDirect(const std::uint8_t* bytes, std::size_t length);
     // Empties the write queue (I/O thread).
     void dropWriteQueue();
     // Ends the I/O thread and releases the I/O objects.
@@ -99,6 +103,11 @@ private:
     std::atomic<bool> m_closing { false };
     // The device is open; it is opened before the I/O thread starts and closed on that thread.
     std::atomic<bool> m_deviceOpen { false };
+    // Keeps the I/O thread from closing the device under a write from a caller's thread.
+    std::mutex m_deviceMutex;
+    // The device writes without waiting, so a caller may write to it directly; set at open,
+    // read under m_portMutex.
+    bool m_directWrites = false;
     // Chunks waiting to go, oldest first; the front one is being written. Touched on the I/O
     // thread only, through the strand.
     std::deque<std::vector<std::uint8_t>> m_writeQueue;

@@ -305,6 +305,29 @@ TEST_F(LocalDeviceDiscoveryTest, StopMidPassThenStartReportsTheDevice)
     discovery->stop();
 }
 
+// A firmware run stops discovery before it starts and starts it again at its end: neither call
+// may sit out the pause before a pass, whether the worker is in it or about to enter it.
+TEST_F(LocalDeviceDiscoveryTest, StartAndStopNeverWaitAPause)
+{
+    makeDiscovery();
+    constexpr int kCycles = 10;
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCycles; ++i) {
+        discovery->start();
+        EXPECT_EQ(stateOf(*discovery), "DeviceIdle");
+        discovery->stop();
+    }
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_LT(took, std::chrono::milliseconds(kCycles * LocalDeviceDiscovery::kPassDelayMs / 2));
+    EXPECT_TRUE(reports.reports().empty()) << "every pass was stopped before it asked the device";
+
+    // The pause is still kept between passes: a start that is left alone finds the gateway.
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    discovery->stop();
+}
+
 TEST_F(LocalDeviceDiscoveryTest, BstOnlyDiscoveryGivesUpWithoutNmea0183)
 {
     gateway->setMode(GatewaySimulator::Mode::Nmea0183); // BDTP frames go unanswered
@@ -490,6 +513,54 @@ TEST(AsynchronousFSMTest, ServesEventsOnItsWorkerAndKeepsLeftoversForTheNextStar
     const std::vector<std::string> expected
         = { "A: enter", "A: event Ping", "A: leave on Go", "B: enter", "B: leave on OnRetry" };
     EXPECT_EQ(snapshot(), expected);
+}
+
+namespace {
+
+// Pauses for a long time on each event it gets and records whether the pause ran out.
+class PausingState : public CommonLib::State {
+public:
+    PausingState(Machine& machine, std::promise<bool>& ranOut)
+        : State("Pausing")
+        , m_machine(machine)
+        , m_ranOut(ranOut)
+    {
+    }
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent>) override
+    {
+        const bool ranOut = m_machine.pauseUnlessStopped(std::chrono::seconds(20));
+        if (!m_told.exchange(true))
+            m_ranOut.set_value(ranOut);
+    }
+
+private:
+    Machine& m_machine;
+    std::promise<bool>& m_ranOut;
+    std::atomic<bool> m_told { false };
+};
+
+} // namespace
+
+TEST(AsynchronousFSMTest, StopCutsShortAPauseOfTheWorkerButPostsDoNot)
+{
+    Machine machine;
+    std::promise<bool> ranOut;
+    std::future<bool> pauseResult = ranOut.get_future();
+    auto pausing = std::make_shared<PausingState>(machine, ranOut);
+    machine.addState(pausing);
+    machine.setInitialState(pausing);
+    machine.start("fsm pause test");
+    machine.postEvent(std::make_shared<NamedEvent>("Wait"));
+    ASSERT_TRUE(waitUntil([&] { return machine.queuedEvents() == 0; }));
+    // Posted while the worker pauses: it must not end the pause.
+    machine.postEvent(std::make_shared<NamedEvent>("Later"));
+    EXPECT_EQ(pauseResult.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+
+    const auto began = std::chrono::steady_clock::now();
+    machine.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    ASSERT_EQ(pauseResult.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_FALSE(pauseResult.get()) << "the pause reports that the stop cut it short";
 }
 
 } // namespace local_device_discovery_test_cases

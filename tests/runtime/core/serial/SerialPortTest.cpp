@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -309,6 +310,53 @@ TEST(SerialPortTest, ADeviceThatTakesNoBytesIsReportedOnceTheQueueIsFull)
     EXPECT_LE(accepted, SerialPort::kWriteQueueLimit + 1024 * 1024) << "what the terminal took, at most";
     ASSERT_TRUE(observer->waitFor([&] { return !observer->errors.empty(); }));
     EXPECT_EQ(observer->errors.front(), QVN_ERR_PORT_WRITE_BACKLOG);
+    EXPECT_EQ(port.close(), 0);
+    ::close(master);
+}
+
+// A chunk larger than the terminal holds is partly written from the caller's thread; the rest
+// must still go out before anything written after it.
+TEST(SerialPortTest, TheRestOfALargeChunkStaysAheadOfLaterChunks)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    SerialPort port(nullptr);
+    ASSERT_EQ(port.open(name, 115200, 0), 0);
+
+    Bytes expected(200 * 1024);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    ASSERT_EQ(port.write(expected.data(), expected.size()), 0);
+    for (int chunk = 0; chunk < 50; ++chunk) {
+        const Bytes bytes(static_cast<std::size_t>(1 + chunk), static_cast<std::uint8_t>(0xF0 + chunk % 16));
+        ASSERT_EQ(port.write(bytes.data(), bytes.size()), 0);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    // Once the line is drained, a write goes out directly again.
+    Bytes received;
+    const auto readAll = [&](std::size_t count) {
+        const auto end = std::chrono::steady_clock::now() + kLimit;
+        std::uint8_t buffer[4096];
+        while (received.size() < count && std::chrono::steady_clock::now() < end) {
+            pollfd ready { master, POLLIN, 0 };
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got > 0)
+                received.insert(received.end(), buffer, buffer + got);
+        }
+    };
+    readAll(expected.size());
+    const Bytes last { 0x01, 0x02, 0x03 };
+    ASSERT_EQ(port.write(last.data(), last.size()), 0);
+    expected.insert(expected.end(), last.begin(), last.end());
+    readAll(expected.size());
+
+    ASSERT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected) << "chunks out of order";
     EXPECT_EQ(port.close(), 0);
     ::close(master);
 }
