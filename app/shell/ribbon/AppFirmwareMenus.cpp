@@ -6,6 +6,8 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -79,7 +81,17 @@ std::string versionTextOfFile(const std::string& path)
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos || dot == 0)
         return {};
-    return name.substr(dot - 1, 5);
+    // Every digit before the dot, so that 65.536 is read as itself and refused rather than
+    // taken for 5.536; the usual names carry one ("KVR-1.240.zip").
+    std::size_t begin = dot;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(name[begin - 1])))
+        --begin;
+    if (begin == dot)
+        begin = dot - 1;
+    std::size_t end = dot + 1;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])))
+        ++end;
+    return name.substr(begin, std::max<std::size_t>(end, dot + 4) - begin);
 }
 
 std::uint32_t versionCodeOfText(const std::string& text)
