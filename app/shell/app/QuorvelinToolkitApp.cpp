@@ -4,6 +4,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/ConfigCommandHost.h"
 #include "app/shell/app/ErrorLog.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/RibbonSetup.h"
@@ -125,10 +126,13 @@ bool QuorvelinToolkitApp::startServices()
         if (!m_baud.empty())
             ui.setBaudRate(m_baud);
         m_ribbonFacade = std::make_unique<UIManagerRibbonFacade>(ui);
+        m_configHost = std::make_unique<ConfigCommandHost>(ui, m_services.routeHandler());
+        Shell::RibbonOptions ribbonOptions = makeRibbonOptions(*m_ribbonFacade, m_port);
+        ribbonOptions.configHost = m_configHost.get();
         m_frame = new Shell::MainFrame(
             nullptr, m_services.routeHandler(), m_services.logger(), m_settingsFile,
             [](const std::string& caption, const std::string& text) { ShowErrorBox(nullptr, caption, text); },
-            makeRibbonOptions(*m_ribbonFacade, m_port));
+            std::move(ribbonOptions));
         if (!m_frame->isCreated()) {
             // The frame's box (the refused AppData lists) has told why; start-up ends here.
             m_frame->Destroy();
@@ -267,6 +271,14 @@ void QuorvelinToolkitApp::startDocuments()
     m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
     m_documents->setViewFactory(&makeToolkitConfigView);
     m_documentArea->onActivated([this](ChildFrame& child) { onChildActivated(&child); });
+    m_configHost->attach(m_frame, m_documents.get(), m_documentArea.get());
+    // Save to File and Send to Device follow the active document, which opening, closing and
+    // switching tabs all change: the buttons are brought up to date when the window is idle.
+    m_frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        if (m_frame->ribbon() != nullptr)
+            m_frame->ribbon()->updateCommandStates();
+        event.Skip();
+    });
 
     m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { onFileNew(); }, wxID_NEW);
     m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -316,6 +328,18 @@ void QuorvelinToolkitApp::newDocument(const std::string& name)
 {
     if (m_documents)
         m_documents->newDocument(name);
+}
+
+void QuorvelinToolkitApp::showDocumentForDevice(std::uint64_t deviceId)
+{
+    if (m_configHost)
+        m_configHost->showDocumentForDevice(deviceId);
+}
+
+void QuorvelinToolkitApp::selectDevice(std::uint64_t deviceId)
+{
+    if (m_configHost)
+        m_configHost->selectDevice(deviceId);
 }
 
 void QuorvelinToolkitApp::onChildActivated(wxWindow* window)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class ConfigCommandHost;
 class ConfigDocManager;
 class DocumentArea;
 class QuorvelinToolkitDoc;
@@ -48,6 +49,10 @@ public:
     // A document's child window became the active one: a document attached to a device makes
     // that device the selected one.
     void onChildActivated(wxWindow* child);
+    // Brings the device's open document forward (nothing when it has none), and makes the
+    // device the selected one in the device list, the ribbon and the facade.
+    void showDocumentForDevice(std::uint64_t deviceId);
+    void selectDevice(std::uint64_t deviceId);
 
 private:
     bool parseArguments();
@@ -61,6 +66,7 @@ private:
     ToolkitServices m_services;
     Shell::MainFrame* m_frame = nullptr;
     std::unique_ptr<UIManagerRibbonFacade> m_ribbonFacade; // outlives the frame's ribbon
+    std::unique_ptr<ConfigCommandHost> m_configHost; // likewise
     std::unique_ptr<DocumentArea> m_documentArea;
     std::unique_ptr<ConfigDocManager> m_documents;
     // Configuration files named on the command line, opened before the window shows.

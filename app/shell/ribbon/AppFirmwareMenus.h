@@ -8,13 +8,17 @@
 
 namespace Shell {
 
-// What the firmware commands need of the window: a question box (caption, text, wx style ->
-// wxYES, wxNO ...), the firmware file picker (empty: cancelled) and the modal firmware patch
-// dialog. Unset members make the commands stop where they would use them.
+class IConfigCommandHost;
+
+// What the application commands need of the window: a question box (caption, text, wx style ->
+// wxYES, wxNO ...), the firmware file picker (empty: cancelled), the modal firmware patch
+// dialog and the program's configuration documents (not owned; null: the program has none).
+// Unset members make the commands stop where they would use them.
 struct AppMenuServices {
     std::function<int(const std::string&, const std::string&, long)> ask;
     std::function<std::string()> chooseFirmwareFile;
     std::function<void(const FirmwarePatchRequest&)> runPatchDialog;
+    IConfigCommandHost* configHost = nullptr;
 };
 
 // "Upgrade Firmware": does nothing on its own (the selected device's menu runs it) and is
@@ -24,7 +28,9 @@ public:
     AppUpgradeMenu(int resourceId, std::string name, AppMenuServices services);
 
     // With chooseFile the user picks the file; its name gives the wanted version, which also
-    // takes the place of the first "0.000" in the message. Cancel stops the upgrade.
+    // takes the place of the first "0.000" in the message. Cancel stops the upgrade, and so does
+    // a file whose name carries no version a device can report (after an error box). An open
+    // configuration document of the device stops it too.
     void upgradeFirmware(std::uint64_t deviceId, std::uint32_t currentVersion, std::uint32_t targetVersion,
         const std::string& patchMessage, bool chooseFile);
 
@@ -51,11 +57,11 @@ private:
     std::string m_warningMessage;
 };
 
-// The version a firmware file's name carries: the five characters that begin one before the
-// name's first "." ("KVR-1.240.zip" gives "1.240"); empty when the name has none.
+// The version a firmware file's name carries: the digits around the name's first "."
+// ("KVR-1.240.zip" gives "1.240", "KVR-12.005.zip" "12.005"); empty when the name has no ".".
 std::string versionTextOfFile(const std::string& path);
-// The version text in thousandths, rounded and kept in 16 bits; 0 for a text that does not
-// begin with a number.
+// The version text in thousandths, rounded; 0 for a text that does not begin with a number and
+// for a version above 65.535, which the devices' 16-bit version code cannot hold.
 std::uint32_t versionCodeOfText(const std::string& text);
 
 } // namespace Shell

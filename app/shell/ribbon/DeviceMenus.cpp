@@ -1,6 +1,7 @@
 #include "app/shell/ribbon/DeviceMenus.h"
 
 #include "app/shell/ribbon/AppFirmwareMenus.h"
+#include "app/shell/ribbon/DeviceConfigMenus.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -91,16 +92,21 @@ std::shared_ptr<IDeviceMenu> makeDeviceMenu(
         return std::make_shared<DeviceUpgradeMenu>(deviceId, resourceId, name, appMenu, show);
     case 10006:
         return std::make_shared<DeviceDowngradeMenu>(deviceId, resourceId, name, appMenu, show);
-    // The configuration commands, the data-server connection, the preferred source address and
-    // the web configuration need configuration documents, dialogs or controllers that are not in
-    // this build: their device side is there and stays disabled.
     case 10000:
-    case 10001:
-    case 10002:
     case 10003:
+        // The application command does the work; the device only allows it.
+        return std::make_shared<IDeviceMenu>(deviceId, resourceId, name, appMenu, show);
+    case 10001:
+        return std::make_shared<LoadDeviceConfigureMenu>(deviceId, resourceId, name, appMenu, show);
+    case 10002:
+        return std::make_shared<SaveDeviceConfigureMenu>(deviceId, resourceId, name, appMenu, show);
     case 10004:
-    case 10020:
+        return std::make_shared<SaveDeviceConfigureToFileMenu>(deviceId, resourceId, name, appMenu, show);
     case 10021:
+        return std::make_shared<PreferredSourceAddressMenu>(deviceId, resourceId, name, appMenu, show);
+    // The data-server connection and the web configuration need controllers that are not in
+    // this build: their device side is there and stays disabled.
+    case 10020:
     case 10022:
     case 10023:
         return std::make_shared<DisabledDeviceMenu>(deviceId, resourceId, name, appMenu, show);

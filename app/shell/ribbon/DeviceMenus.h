@@ -92,8 +92,8 @@ private:
     std::string m_patchMessage;
 };
 
-// A command whose device side needs what this build does not have (configuration documents,
-// their dialogs and controllers): listed for the device, never enabled.
+// A command whose device side needs a controller this build does not have: listed for the
+// device, never enabled.
 class DisabledDeviceMenu : public IDeviceMenu {
 public:
     using IDeviceMenu::IDeviceMenu;

@@ -45,6 +45,8 @@ void DeviceMenusObserver::apply(const std::string& json)
     if (json.empty()) {
         if (m_routing.selectedDevice() != 0) {
             m_routing.setSelectedDevice(0);
+            if (m_showDocument)
+                m_showDocument(0);
             m_routing.refreshSelectedDeviceMenus();
             if (m_changed)
                 m_changed();
@@ -56,9 +58,12 @@ void DeviceMenusObserver::apply(const std::string& json)
         std::istringstream in(json);
         boost::property_tree::read_json(in, reply);
         const auto device = reply.get<std::uint64_t>("device_id");
-        reply.get<bool>("select_tab"); // configuration documents are not in this build: no tab to show
+        const bool selectTab = reply.get<bool>("select_tab");
         m_routing.setDeviceMenus(device, reply);
         m_routing.setSelectedDevice(device);
+        // The user chose the device: its document, when one is open, comes forward.
+        if (selectTab && m_showDocument)
+            m_showDocument(device);
         m_routing.refreshSelectedDeviceMenus();
     } catch (const std::exception& error) {
         m_report("DeviceMenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/errors/IAppDataObserver.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ public:
 
     // changed runs after every reply that changed the sets or the selection.
     DeviceMenusObserver(DeviceMenuRouting& routing, ErrorReporter report, std::function<void()> changed);
+    // Brings forward the document of a device the user chose (0: an offline one); unset, no
+    // document is shown.
+    void setShowDocument(std::function<void(std::uint64_t)> show) { m_showDocument = std::move(show); }
     ~DeviceMenusObserver() override;
 
     void onUpdateData(const std::string& json) override;
@@ -29,6 +33,7 @@ private:
     DeviceMenuRouting& m_routing;
     ErrorReporter m_report;
     std::function<void()> m_changed;
+    std::function<void(std::uint64_t)> m_showDocument;
     // Tells replies queued for the GUI thread that the observer has gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

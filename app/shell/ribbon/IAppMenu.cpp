@@ -1,5 +1,6 @@
 #include "app/shell/ribbon/IAppMenu.h"
 
+#include "app/shell/ribbon/AppConfigMenus.h"
 #include "app/shell/ribbon/AppFirmwareMenus.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -31,10 +32,26 @@ std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name, c
         return std::make_shared<AppUpgradeMenu>(resourceId, name, services);
     if (resourceId == 10006)
         return std::make_shared<AppDowngradeMenu>(resourceId, name, services);
-    // Load from and send to a device, the data server, the preferred source address, the web
-    // configuration (two entries), new, load and save a document. Configuration documents are
-    // not in this build: these keep the base, which stays disabled.
-    static const std::set<int> commands { 10001, 10002, 10020, 10021, 10022, 10023, 10000, 10003, 10004 };
+    IConfigCommandHost* host = services.configHost;
+    switch (resourceId) {
+    case 10000:
+        return std::make_shared<AppNewBlankConfigMenu>(resourceId, name, host);
+    case 10001:
+        return std::make_shared<AppLoadConfigFromDeviceMenu>(resourceId, name, host);
+    case 10002:
+        return std::make_shared<AppSaveConfigToDeviceMenu>(resourceId, name, host);
+    case 10003:
+        return std::make_shared<AppConfigureFromFileMenu>(resourceId, name, host);
+    case 10004:
+        return std::make_shared<AppSaveConfigureToFileMenu>(resourceId, name, host);
+    case 10021:
+        return std::make_shared<AppPreferredSourceAddressMenu>(resourceId, name, host);
+    default:
+        break;
+    }
+    // The data server and the web configuration (two entries) keep the base, which stays
+    // disabled: their controllers are not in this build.
+    static const std::set<int> commands { 10020, 10022, 10023 };
     if (commands.count(resourceId) == 0)
         return nullptr;
     return std::make_shared<IAppMenu>(resourceId, name);

@@ -1,5 +1,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 
+#include "app/shell/ribbon/IConfigCommandHost.h"
+
 #include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/gui/ribbon/RibbonImages.h"
 #include "app/routes/controllers/DataViewFlag.h"
@@ -77,6 +79,8 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
 {
     for (const ComPortList::Entry& entry : m_options.keptPorts)
         m_ports.keep(entry);
+    if (IConfigCommandHost* host = m_options.configHost)
+        m_deviceMenus.setShowDocument([host](std::uint64_t device) { host->showDocumentForDevice(device); });
     m_bar = new wxRibbonBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
         wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS | wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS
             | wxRIBBON_BAR_SHOW_HELP_BUTTON);
@@ -120,6 +124,7 @@ AppMenuServices Ribbon::appMenuServices()
     services.ask = m_options.ask;
     services.chooseFirmwareFile = [this] { return chooseFirmwareFile(); };
     services.runPatchDialog = [this](const FirmwarePatchRequest& request) { runPatchDialog(request); };
+    services.configHost = m_options.configHost;
     return services;
 }
 

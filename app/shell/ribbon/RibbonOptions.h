@@ -10,6 +10,7 @@
 
 namespace Shell {
 
+class IConfigCommandHost;
 class IRibbonFacade;
 
 // What the program hands the main window for its ribbon. Without a facade the window has no
@@ -34,6 +35,9 @@ struct RibbonOptions {
     // file dialog for "*.zip" files and the modal dialog.
     std::function<std::string()> chooseFirmwareFile;
     std::function<void(const FirmwarePatchRequest&)> runPatchDialog;
+    // The program's configuration documents, for the configuration commands; null (not owned)
+    // leaves those commands disabled.
+    IConfigCommandHost* configHost = nullptr;
 };
 
 } // namespace Shell

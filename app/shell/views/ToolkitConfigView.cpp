@@ -38,15 +38,30 @@ wxWindow* ToolkitConfigView::createContents(ChildFrame& child)
         m_origin = DocumentOrigin_e::NewConfig;
     auto* page = new CQuorvelinToolkitView(&child, *this, *services.ui, services.routes);
     m_page = page;
-    // The view is made before the document has its model: ask once this command has ended.
-    page->CallAfter([page] { page->onInitialUpdate(); });
+    // The view is made before the document has its model, and a wizard may run its own event
+    // loop before the model comes: the page asks for its controls once the model exists.
+    if (!doc->modelName().empty())
+        startPage();
     return page;
+}
+
+void ToolkitConfigView::startPage()
+{
+    CQuorvelinToolkitView* view = page();
+    if (view == nullptr || m_pageStarted)
+        return;
+    m_pageStarted = true;
+    // After the command that made the model has ended, with the document whole.
+    view->CallAfter([view] { view->onInitialUpdate(); });
 }
 
 void ToolkitConfigView::OnUpdate(wxView* sender, wxObject* hint)
 {
     ConfigView::OnUpdate(sender, hint);
-    if (CQuorvelinToolkitView* view = page(); view && !view->isInitialising())
+    QuorvelinToolkitDoc* doc = document();
+    if (!m_pageStarted && doc != nullptr && !doc->modelName().empty())
+        startPage();
+    else if (CQuorvelinToolkitView* view = page(); view && !view->isInitialising())
         view->onUpdate();
 }
 

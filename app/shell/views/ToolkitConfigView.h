@@ -36,8 +36,11 @@ protected:
 
 private:
     QuorvelinToolkitDoc* document() const;
+    // Has the page ask for its controls, once.
+    void startPage();
 
     wxWeakRef<CQuorvelinToolkitView> m_page;
+    bool m_pageStarted = false;
     DocumentOrigin_e m_origin = DocumentOrigin_e::NewConfig;
 };
 

@@ -97,7 +97,7 @@ TEST_F(DeviceMenuSetTest, AHiddenOrMissingCommandIsDisabledAndRunsNothing)
     }
     EXPECT_TRUE(dialogs.empty());
     EXPECT_TRUE(questions.empty());
-    // Configuration documents are not in this build: a shown Load from Device stays disabled.
+    // Without the program's documents a shown Load from Device stays disabled.
     EXPECT_FALSE(routing.isCommandEnabled(10001));
 }
 

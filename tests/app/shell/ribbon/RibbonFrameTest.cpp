@@ -172,8 +172,8 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     // The device lists offer the application commands on a right click.
     EXPECT_EQ(frame->deviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
     EXPECT_EQ(frame->ipDeviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
-    // Controls nothing handles yet are disabled; so are the application commands until their
-    // classes exist.
+    // Controls nothing handles yet are disabled; so are the configuration commands of a window
+    // without the program's documents.
     for (int id : { int(CMD_STATUS), int(CMD_ADD_NETWORK), int(CMD_NETWORKS), 10000 })
         EXPECT_FALSE(ribbon->isCommandEnabled(id)) << id;
     EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());

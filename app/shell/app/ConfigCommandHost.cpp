@@ -1,0 +1,246 @@
+#include "app/shell/app/ConfigCommandHost.h"
+
+#include "app/config/documents/DocumentControls.h"
+#include "app/config/families/ModelFamilies.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/shell/app/MessageBoxes.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/config/DeviceConfigProgressDlg.h"
+#include "app/shell/config/SendToDeviceDlg.h"
+#include "app/shell/config/SourceAddressDlg.h"
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "model/devices/NMEADeviceInfo.h"
+
+namespace {
+
+bool describe(const QuorvelinToolkitDoc* document, Shell::ConfigDocumentInfo_s& out)
+{
+    if (document == nullptr || !document->getControls())
+        return false;
+    const auto controls = document->getControls();
+    out.title = document->modelName();
+    out.attachedDevice = controls->getAttachedDevice();
+    out.modelFamily = controls->getBaseModelId();
+    out.description = controls->getDescription();
+    return true;
+}
+
+} // namespace
+
+ConfigCommandHost::ConfigCommandHost(UIManager& ui, std::shared_ptr<RouteHandler> routes)
+    : m_ui(ui)
+    , m_routes(std::move(routes))
+{
+}
+
+void ConfigCommandHost::attach(Shell::MainFrame* frame, ConfigDocManager* documents, DocumentArea* area)
+{
+    m_frame = frame;
+    m_documents = documents;
+    m_area = area;
+}
+
+QuorvelinToolkitDoc* ConfigCommandHost::documentTitled(const std::string& title) const
+{
+    if (m_area == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < m_area->childCount(); ++i)
+        if (QuorvelinToolkitDoc* document = m_area->childAt(i)->document(); document && document->modelName() == title)
+            return document;
+    return nullptr;
+}
+
+ChildFrame* ConfigCommandHost::childOf(const QuorvelinToolkitDoc* document) const
+{
+    if (m_area == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < m_area->childCount(); ++i)
+        if (m_area->childAt(i)->document() == document)
+            return m_area->childAt(i);
+    return nullptr;
+}
+
+bool ConfigCommandHost::activeDocument(Shell::ConfigDocumentInfo_s& out)
+{
+    return m_documents != nullptr && describe(m_documents->activeDocument(), out);
+}
+
+bool ConfigCommandHost::documentForDevice(std::uint64_t deviceId, Shell::ConfigDocumentInfo_s& out)
+{
+    // Device 0 stands for the offline documents, which belong to no device.
+    return m_documents != nullptr && deviceId != 0 && describe(m_documents->findDocumentForDevice(deviceId), out);
+}
+
+bool ConfigCommandHost::confirmNoWarnings(const std::string& title)
+{
+    QuorvelinToolkitDoc* document = documentTitled(title);
+    return document != nullptr && document->confirmNoWarnings();
+}
+
+void ConfigCommandHost::newDocument(const std::string& name, int mode, std::uint64_t deviceId)
+{
+    if (m_documents == nullptr)
+        return;
+    m_ui.setCurrentMenuId(mode);
+    // A document read from a device takes the facade's selected device as its own.
+    if (deviceId != 0)
+        m_ui.setSelectedDevice(deviceId);
+    m_documents->newDocument(name);
+}
+
+void ConfigCommandHost::openDocumentFromFile()
+{
+    if (m_documents == nullptr)
+        return;
+    m_ui.setCurrentMenuId(CONFIG_MODE_FROM_FILE);
+    m_documents->promptAndOpen();
+}
+
+void ConfigCommandHost::saveActiveDocument()
+{
+    if (QuorvelinToolkitDoc* document = m_documents != nullptr ? m_documents->activeDocument() : nullptr)
+        document->onSaveCommand();
+}
+
+void ConfigCommandHost::documentSentToDevice(
+    const std::string& title, std::uint64_t deviceId, const std::string& newName)
+{
+    if (QuorvelinToolkitDoc* document = documentTitled(title)) {
+        document->onSentToDevice(deviceId, newName, std::string());
+        if (ChildFrame* child = childOf(document))
+            child->refreshCaption();
+    }
+}
+
+void ConfigCommandHost::showDocumentForDevice(std::uint64_t deviceId)
+{
+    if (m_documents == nullptr || m_area == nullptr)
+        return;
+    ChildFrame* child = childOf(m_documents->findDocumentForDevice(deviceId));
+    // Activating the tab selects its device, which may bring the device's menu reply back
+    // here: a tab already in front is left alone.
+    if (child != nullptr && child != m_area->activeChild())
+        m_area->activate(*child);
+}
+
+void ConfigCommandHost::selectDevice(std::uint64_t deviceId)
+{
+    m_ui.setSelectedDevice(deviceId);
+    if (m_frame == nullptr)
+        return;
+    m_frame->selectDeviceInList(deviceId);
+    if (Shell::Ribbon* ribbon = m_frame->ribbon()) {
+        Shell::DeviceMenuRouting& menus = ribbon->deviceMenus();
+        menus.setSelectedDevice(deviceId);
+        menus.refreshSelectedDeviceMenus();
+        ribbon->updateCommandStates();
+    }
+}
+
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> ConfigCommandHost::findDevice(std::uint64_t deviceId)
+{
+    const auto runtime = m_routes->getRuntimeManager();
+    return runtime ? runtime->findDevice(deviceId, false) : nullptr;
+}
+
+std::vector<Shell::ConfigTargetDevice_s> ConfigCommandHost::devicesForCommand(int family, int commandId)
+{
+    std::vector<Shell::ConfigTargetDevice_s> devices;
+    if (m_frame == nullptr || m_frame->ribbon() == nullptr)
+        return devices;
+    std::vector<Shell::DeviceMenuRouting::DeviceEntry> entries;
+    m_frame->ribbon()->deviceMenus().getDevicesForCommand(
+        entries, family, commandId,
+        [this] { m_ui.callRoute("api/DeviceMenu", "put", std::string(), { "setup_devices_menus" }); },
+        [this](std::uint64_t device) {
+            const auto record = findDevice(device);
+            return record ? QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(record->hardwareInfo().modelId()))
+                          : -1;
+        });
+    for (const auto& [device, label] : entries)
+        devices.push_back({ device, label });
+    return devices;
+}
+
+std::string ConfigCommandHost::deviceDisplayName(std::uint64_t deviceId)
+{
+    const auto record = findDevice(deviceId);
+    return record ? record->displayName() : std::to_string(deviceId);
+}
+
+bool ConfigCommandHost::isUnlockAdvanced()
+{
+    return m_ui.isUnlockAdvanced();
+}
+
+int ConfigCommandHost::chooseSendTarget(const std::vector<Shell::ConfigTargetDevice_s>& devices,
+    const std::string& preselected, std::uint64_t& deviceId, std::string& description)
+{
+    std::vector<Shell::SendToDeviceEntry> entries;
+    for (const auto& device : devices)
+        entries.push_back({ device.deviceId, device.label });
+    Shell::SendToDeviceLookups lookups;
+    QuorvelinToolkitDoc* active = m_documents != nullptr ? m_documents->activeDocument() : nullptr;
+    lookups.attachedElsewhere = [this, active](std::uint64_t device) {
+        QuorvelinToolkitDoc* other = m_documents->findDocumentForDevice(device);
+        return other != nullptr && other != active ? other->modelName() : std::string();
+    };
+    lookups.deviceDescription = [this](std::uint64_t device) { return deviceDisplayName(device); };
+    Shell::SendToDeviceDlg dialog(std::move(entries), preselected, description, std::move(lookups), m_frame);
+    const int code = dialog.ShowModal();
+    if (code == wxID_OK) {
+        deviceId = dialog.getSelectedDevice();
+        description = dialog.getConfigName();
+    }
+    return code;
+}
+
+Shell::ConfigTransferResult_s ConfigCommandHost::runTransfer(std::uint64_t deviceId, const std::string& route,
+    const std::string& method, const std::vector<std::string>& parameters, const std::string& caption)
+{
+    Shell::DeviceConfigTransferRequest request;
+    request.deviceId = deviceId;
+    request.route = route;
+    request.method = method;
+    request.params = parameters;
+    request.messageText = caption;
+    Shell::DeviceConfigProgressDlg dialog(m_frame, m_routes, std::move(request));
+    Shell::ConfigTransferResult_s result;
+    result.code = dialog.ShowModal();
+    result.configName = dialog.deviceConfigName();
+    result.body = dialog.requestBody();
+    return result;
+}
+
+int ConfigCommandHost::choosePreferredAddress()
+{
+    Shell::SourceAddressDlg dialog(nullptr);
+    return dialog.ShowModal() == wxID_OK ? dialog.getSelectedAddress() : -1;
+}
+
+bool ConfigCommandHost::callRoute(
+    const std::string& route, const std::string& method, const std::vector<std::string>& parameters)
+{
+    return m_ui.callRoute(route, method, std::string(), parameters);
+}
+
+std::string ConfigCommandHost::newDocName(const std::string& reply)
+{
+    return m_ui.extractNewDocName(reply);
+}
+
+std::optional<bool> ConfigCommandHost::isConfigNameUnique(const std::string& name, std::uint64_t deviceId)
+{
+    return m_ui.checkConfigNameUnique(name, deviceId);
+}
+
+int ConfigCommandHost::showBox(const std::string& caption, const std::string& text, long style)
+{
+    return ShowMessageBox(nullptr, caption, text, style);
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "app/shell/ribbon/IConfigCommandHost.h"
+
+#include <memory>
+
+class ChildFrame;
+class ConfigDocManager;
+class DocumentArea;
+class QuorvelinToolkitDoc;
+class RouteHandler;
+class UIManager;
+namespace Shell {
+class MainFrame;
+}
+
+// The program's side of the configuration commands: its document manager and document tabs,
+// the UI facade, the main window's device list and ribbon, and the dialogs of the commands.
+// Made before the main window (whose ribbon keeps a pointer to it); the window and the
+// documents are attached once they exist, and until then the commands find no documents.
+class ConfigCommandHost : public Shell::IConfigCommandHost {
+public:
+    ConfigCommandHost(UIManager& ui, std::shared_ptr<RouteHandler> routes);
+
+    void attach(Shell::MainFrame* frame, ConfigDocManager* documents, DocumentArea* area);
+
+    bool activeDocument(Shell::ConfigDocumentInfo_s& out) override;
+    bool documentForDevice(std::uint64_t deviceId, Shell::ConfigDocumentInfo_s& out) override;
+    bool confirmNoWarnings(const std::string& title) override;
+    void newDocument(const std::string& name, int mode, std::uint64_t deviceId) override;
+    void openDocumentFromFile() override;
+    void saveActiveDocument() override;
+    void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) override;
+    void showDocumentForDevice(std::uint64_t deviceId) override;
+    void selectDevice(std::uint64_t deviceId) override;
+
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;
+    std::vector<Shell::ConfigTargetDevice_s> devicesForCommand(int family, int commandId) override;
+    std::string deviceDisplayName(std::uint64_t deviceId) override;
+    bool isUnlockAdvanced() override;
+
+    int chooseSendTarget(const std::vector<Shell::ConfigTargetDevice_s>& devices, const std::string& preselected,
+        std::uint64_t& deviceId, std::string& description) override;
+    Shell::ConfigTransferResult_s runTransfer(std::uint64_t deviceId, const std::string& route,
+        const std::string& method, const std::vector<std::string>& parameters, const std::string& caption) override;
+    int choosePreferredAddress() override;
+    bool callRoute(
+        const std::string& route, const std::string& method, const std::vector<std::string>& parameters) override;
+    std::string newDocName(const std::string& reply) override;
+    std::optional<bool> isConfigNameUnique(const std::string& name, std::uint64_t deviceId) override;
+    int showBox(const std::string& caption, const std::string& text, long style) override;
+
+private:
+    QuorvelinToolkitDoc* documentTitled(const std::string& title) const;
+    ChildFrame* childOf(const QuorvelinToolkitDoc* document) const;
+
+    UIManager& m_ui;
+    std::shared_ptr<RouteHandler> m_routes;
+    Shell::MainFrame* m_frame = nullptr;
+    ConfigDocManager* m_documents = nullptr;
+    DocumentArea* m_area = nullptr;
+};

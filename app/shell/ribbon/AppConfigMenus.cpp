@@ -1,0 +1,229 @@
+#include "app/shell/ribbon/AppConfigMenus.h"
+
+#include "app/shell/ribbon/ConfigurableDevice.h"
+#include "common/errors/ErrorText.h"
+
+#include <wx/defs.h>
+
+#include <exception>
+
+namespace Shell {
+
+namespace {
+
+constexpr int kModeNew = 10000;
+constexpr int kModeFromDevice = 10001;
+constexpr int kSendCommand = 10002;
+const char* const kLoadRoute = "api/Config/LoadFromDevice";
+
+} // namespace
+
+AppNewBlankConfigMenu::AppNewBlankConfigMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+void AppNewBlankConfigMenu::execute()
+{
+    if (m_host != nullptr)
+        m_host->newDocument(std::string(), kModeNew, 0);
+}
+
+AppLoadConfigFromDeviceMenu::AppLoadConfigFromDeviceMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+bool AppLoadConfigFromDeviceMenu::readConfigFromDevice(std::uint64_t deviceId, std::string& configName)
+{
+    if (m_host == nullptr)
+        return false;
+    try {
+        const ConfigTransferResult_s result = m_host->runTransfer(deviceId, kLoadRoute, "get",
+            { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0" }, "Reading device config");
+        if (result.code != wxID_OK)
+            return false;
+        configName = result.configName;
+        return true;
+    } catch (const std::exception& error) {
+        m_host->showBox(kLoadRoute, CommonLib::errorText(error), wxOK | wxICON_ERROR);
+        return false;
+    }
+}
+
+void AppLoadConfigFromDeviceMenu::loadConfigFromDevice(std::uint64_t deviceId)
+{
+    std::string name;
+    if (!readConfigFromDevice(deviceId, name))
+        return;
+    const std::optional<bool> unique = m_host->isConfigNameUnique(name, deviceId);
+    if (!unique)
+        return; // the facade has said why the check failed
+    if (!*unique) {
+        m_host->showBox("Device config", "The config: '" + name + "' is already opened", wxOK | wxICON_ERROR);
+        return;
+    }
+    m_host->newDocument(name, kModeFromDevice, deviceId);
+}
+
+void AppLoadConfigFromDeviceMenu::loadIfConfigurable(std::uint64_t deviceId)
+{
+    if (m_host == nullptr)
+        return;
+    std::string message;
+    const auto device = m_host->findDevice(deviceId);
+    if (device && isDeviceConfigurable(device, message)) {
+        loadConfigFromDevice(deviceId);
+        return;
+    }
+    m_host->showBox("Quorvelin Toolkit", message.empty() ? "Please select a device from the list." : message, wxOK);
+}
+
+bool AppLoadConfigFromDeviceMenu::hasOpenDocument(std::uint64_t deviceId)
+{
+    ConfigDocumentInfo_s document;
+    return m_host != nullptr && m_host->documentForDevice(deviceId, document);
+}
+
+AppSaveConfigToDeviceMenu::AppSaveConfigToDeviceMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+bool AppSaveConfigToDeviceMenu::hasActiveDocument()
+{
+    ConfigDocumentInfo_s active;
+    return m_host != nullptr && m_host->activeDocument(active);
+}
+
+void AppSaveConfigToDeviceMenu::sendConfigToDevice()
+{
+    ConfigDocumentInfo_s active;
+    if (m_host == nullptr || !m_host->activeDocument(active))
+        return;
+    if (!m_host->confirmNoWarnings(active.title))
+        return;
+    std::string description = active.description;
+    std::uint64_t deviceId = 0;
+    if (chooseTargetDevice(active, deviceId, description) != wxID_OK)
+        return;
+    std::string refusal;
+    if (!isDeviceConfigurable(m_host->findDevice(deviceId), refusal)) {
+        m_host->showBox("Quorvelin Toolkit", refusal, wxOK);
+        return;
+    }
+    ConfigDocumentInfo_s target;
+    if (!prepareTargetDocument(deviceId, description, target))
+        return;
+    const ConfigTransferResult_s sent = m_host->runTransfer(deviceId, "api/Config/SendToDevice", "put",
+        { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0", target.title, description },
+        "Sending device config");
+    // A transfer that did not succeed leaves the document as it was: not renamed, not counted
+    // as synchronised, and the device's port settings untouched.
+    if (sent.code != wxID_OK)
+        return;
+    const std::string newName = m_host->newDocName(sent.body);
+    m_host->documentSentToDevice(target.title, deviceId, newName);
+    m_host->showDocumentForDevice(deviceId);
+    m_host->selectDevice(deviceId);
+    m_host->callRoute(
+        "api/Config/apply_settings", "put", { std::to_string(deviceId), newName.empty() ? target.title : newName });
+}
+
+int AppSaveConfigToDeviceMenu::chooseTargetDevice(
+    const ConfigDocumentInfo_s& active, std::uint64_t& deviceId, std::string& description)
+{
+    const std::vector<ConfigTargetDevice_s> devices = m_host->devicesForCommand(active.modelFamily, kSendCommand);
+    if (devices.empty()) {
+        m_host->showBox("Send To Device", "No valid device found on network to perform this operation on.",
+            wxOK | wxICON_WARNING);
+        return kNoDevice;
+    }
+    std::string preselected;
+    for (const ConfigTargetDevice_s& device : devices)
+        if (device.deviceId == active.attachedDevice)
+            preselected = device.label;
+    return m_host->chooseSendTarget(devices, preselected, deviceId, description);
+}
+
+bool AppSaveConfigToDeviceMenu::prepareTargetDocument(
+    std::uint64_t deviceId, const std::string& description, ConfigDocumentInfo_s& target)
+{
+    ConfigDocumentInfo_s active;
+    if (!m_host->activeDocument(active))
+        return false;
+    if (active.attachedDevice == deviceId) {
+        target = active;
+        return true;
+    }
+    if (!m_host->documentForDevice(deviceId, target)) {
+        m_host->newDocument(description, kModeFromDevice, deviceId);
+        if (!m_host->documentForDevice(deviceId, target))
+            return false;
+    }
+    return m_host->callRoute("api/Config/copy_doc_config", "put", { active.title, target.title })
+        && m_host->callRoute("api/Config/all_data", "get", { target.title });
+}
+
+AppConfigureFromFileMenu::AppConfigureFromFileMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+void AppConfigureFromFileMenu::execute()
+{
+    if (m_host != nullptr)
+        m_host->openDocumentFromFile();
+}
+
+AppSaveConfigureToFileMenu::AppSaveConfigureToFileMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+void AppSaveConfigureToFileMenu::execute()
+{
+    if (isEnabled())
+        m_host->saveActiveDocument();
+}
+
+bool AppSaveConfigureToFileMenu::isEnabled()
+{
+    ConfigDocumentInfo_s active;
+    return m_host != nullptr && m_host->activeDocument(active);
+}
+
+AppPreferredSourceAddressMenu::AppPreferredSourceAddressMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+void AppPreferredSourceAddressMenu::setPreferredAddress(std::uint64_t deviceId)
+{
+    if (m_host == nullptr)
+        return;
+    const int address = m_host->choosePreferredAddress();
+    if (address < 0)
+        return;
+    m_host->callRoute("api/Config/setSrc", "put", { std::to_string(deviceId), std::to_string(address) });
+}
+
+bool isConfigurationOpenForDevice(IConfigCommandHost& host, std::uint64_t deviceId)
+{
+    ConfigDocumentInfo_s document;
+    if (!host.documentForDevice(deviceId, document))
+        return false;
+    host.showBox("Device",
+        "Device '" + host.deviceDisplayName(deviceId) + "' already has configuration '" + document.title
+            + "' opened. Please close configuration document before proceeding",
+        wxOK | wxICON_WARNING);
+    return true;
+}
+
+} // namespace Shell
