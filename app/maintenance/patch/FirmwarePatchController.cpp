@@ -3,21 +3,34 @@
 #include "app/firmware/catalogue/QuopManager.h"
 #include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/quop/IMetaQuop.h"
+#include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
+#include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
+#include "app/maintenance/ftptasks/FtpConfigTasks.h"
+#include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
+#include "app/maintenance/ftptasks/FtpUploadWebTask.h"
 #include "app/maintenance/kvr/KVR.h"
 #include "app/maintenance/patch/ChosenFileCheck.h"
 #include "app/maintenance/tasks/GuardedTask.h"
+#include "app/routes/controllers/AppDataController.h"
+#include "app/routes/folders/AppFolders.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "common/fsm/FSMEvent.h"
+#include "common/kit/DevicePingWait.h"
+#include "common/kit/IpDevices.h"
 #include "common/kit/ProductDatabase.h"
 #include "common/logging/ILogger.h"
 #include "common/models/ModelId.h"
+#include "common/net/HostNames.h"
 #include "common/tasks/TaskGroup.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "runtime/core/IRuntime.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
 #include <cstdio>
@@ -143,12 +156,10 @@ void FirmwarePatchController::startProgramming(
     const bool ipProduct = isEthernetProduct(device->hardwareInfo().modelId());
     runLogger()->logf(0, "Toolkit & Firmware Pack version: %s", request.packVersion.c_str());
     if (!programmingFile.empty()) {
-        if (ipProduct) {
-            notifyError(kProgrammingError,
-                "Firmware updates of IP devices are not available in this build: the device was not changed.");
-            return;
-        }
-        startSerialRun(request, programmingFile, std::move(device));
+        if (ipProduct)
+            startIpRun(request, programmingFile, std::move(device));
+        else
+            startSerialRun(request, programmingFile, std::move(device));
     } else if (!request.filePath.empty()) {
         startFileSend(request, std::move(device));
     } else {
@@ -196,17 +207,132 @@ void FirmwarePatchController::startSerialRun(
         tasks.push_back(std::move(program));
     }
 
+    startRun(std::move(tasks), std::move(device), logger);
+}
+
+void FirmwarePatchController::startIpRun(
+    const Request& request, const std::string& programmingFile, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    const std::shared_ptr<CommonLib::ILogger> logger = runLogger();
+    const int modelId = device->hardwareInfo().modelId();
+
+    std::string archive;
+    int code = m_catalogue->findWebFile(programmingFile, archive);
+    // No archive at all (no web folder) is as much a failure as a missing one: the device
+    // would be left with pages of its old firmware.
+    if (code == 0 && archive.empty())
+        code = QVN_ERR_FILE_CANNOT_OPEN;
+    if (code != 0) {
+        sendComplete(code);
+        const std::string text = "Failed to find matching Web Files for firmware '" + programmingFile
+            + "'. Please contact Quorvelin Technical Support";
+        logger->logf(code, "%s", text.c_str());
+        throw std::runtime_error(text);
+    }
+    logger->logf(0, "Successfully found matching Web zip file '%s' for firmware", archive.c_str());
+
+    const std::string serialText = device->productInfo().modelSerialCode();
+    std::uint32_t serialNumber = 0;
+    if (!QuorKitLib::ipSerialNumberOf(serialText, serialNumber)) {
+        logger->logf(QVN_ERR_FW_NO_SERIAL_NUMBER,
+            "Device does not have a Serial Number. Please contact Quorvelin Technical Support");
+        throw CommonLib::QuorErr(QVN_ERR_FW_NO_SERIAL_NUMBER, "Check your device serial number");
+    }
+
+    const std::shared_ptr<const QuorKitLib::IMetaQuop> meta = m_catalogue->findMeta(programmingFile);
+    if (!meta) {
+        const std::string text = "Latest Firmware Meta data is invalid for Device. Please contact Quorvelin Technical Support";
+        logger->logf(0, "%s", text.c_str());
+        throw std::runtime_error(text);
+    }
+    const int expectedVersion = meta->firmwareVersionThousandths();
+    const std::string webFolder = makeUnzipFolderPath(meta->firmwareVersionText(), static_cast<std::uint16_t>(modelId));
+    const unsigned adapter = adapterIndex();
+    const std::string hostName = QuorKitLib::ipDeviceHostName(serialNumber, modelId);
+    const bool mainApplication = device->isConfigurable();
+
+    if (mainApplication) {
+        std::string address;
+        code = DeviceLib::resolveHostIPv4(hostName, address);
+        if (code != 0) {
+            const std::string text = "Failed to obtain IPv4 for device '" + hostName + "'";
+            logger->logf(code, "%s", text.c_str());
+            throw CommonLib::QuorErr(code, text);
+        }
+        try {
+            QuorKitLib::waitForDeviceStartPinging(logger, adapter, address, 1, 10);
+            logger->logf(0, "Successfully communicated with '%s' (on %s)", hostName.c_str(), address.c_str());
+        } catch (const CommonLib::QuorErr& error) {
+            sendComplete(error.code());
+            logger->logf(error.code(),
+                "'%s' (on %s) did not respond to ping attempt: Check Ethernet cable connection and DNS lookup",
+                hostName.c_str(), address.c_str());
+            throw;
+        }
+    }
+
+    QCCompLib::IRuntime* ipRuntime = runtimeManager->getIpRuntime();
+    const auto serial = static_cast<std::int32_t>(serialNumber);
+    const auto identityCheck = [&] {
+        return std::make_unique<QuorKitLib::CheckIpDeviceIdentityTask>(
+            logger, serialNumber, hostName, ipRuntime, RuntimeManager::kIpDevicePort);
+    };
+    std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
+    tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
+        logger, device, m_discoveryEnabled, ipDeviceMap(), runtimeManager->getSerialRuntime()));
+    if (mainApplication) {
+        // Nothing goes over FTP before the host has shown that it is the device.
+        tasks.push_back(identityCheck());
+        tasks.push_back(std::make_unique<QuorKitLib::FtpDownloadConfigTask>(
+            this, logger, serial, device, adapter, request.advanced));
+        tasks.push_back(std::make_unique<QuorKitLib::FtpUploadOverlayTask>(
+            this, logger, serial, programmingFile, device, adapter, request.advanced));
+    } else {
+        std::shared_ptr<QCCompLib::EndPoint> programLink = getDeviceEndPoint(device);
+        if (!programLink)
+            throw std::runtime_error("The selected device cannot be reached over its network link");
+        tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(
+            std::move(programLink), logger, device, getProgressCtrl(), programmingFile, request.advanced));
+    }
+    std::shared_ptr<QCCompLib::EndPoint> checkLink = getDeviceEndPoint(device);
+    if (!checkLink)
+        throw std::runtime_error("The selected device cannot be reached over its network link");
+    tasks.push_back(std::make_unique<BLLayer::BstCheckNewFirmwareTask>(
+        std::move(checkLink), logger, device, expectedVersion, ipRuntime));
+    // The device restarted since it was last checked; its name may now lead elsewhere.
+    tasks.push_back(identityCheck());
+    tasks.push_back(std::make_unique<QuorKitLib::FtpUploadWebTask>(
+        this, logger, serial, webFolder, archive, device, adapter, request.advanced));
+    if (keepConfiguration(*device))
+        tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
+            this, logger, serial, device, adapter, request.advanced));
+    startRun(std::move(tasks), std::move(device), logger);
+}
+
+void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger)
+{
     // No run is under way (put refuses otherwise): this only joins the last run's ended thread.
-    const std::shared_ptr<CommonLib::TaskGroup> group = runtimeManager->getTaskGroup();
+    const std::shared_ptr<CommonLib::TaskGroup> group = getRuntimeManager()->getTaskGroup();
     group->stop();
     for (auto& task : tasks)
         if (!group->add(new BLLayer::GuardedTask(std::move(task), logger)))
             throw std::logic_error("The firmware run does not fit the task group");
     group->addObserver(this);
     m_runDevice = std::move(device);
-    m_runLogger = logger;
+    m_runLogger = std::move(logger);
     m_running = true;
     group->start();
+}
+
+unsigned FirmwarePatchController::adapterIndex()
+{
+    const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
+    if (!routeHandler || !routeHandler->hasController("AppData"))
+        return 0;
+    const auto appData = std::dynamic_pointer_cast<AppDataController>(routeHandler->getController("AppData"));
+    return appData ? appData->getAdapterIndex() : 0;
 }
 
 void FirmwarePatchController::startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)

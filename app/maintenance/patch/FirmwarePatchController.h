@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace QuorKitLib {
 class MemBlocks;
@@ -19,11 +20,19 @@ namespace BLLayer {
 class KVR;
 }
 
+namespace CommonLib {
+class ITaskCommand;
+}
+
 // "FirmwarePatch": upgrades, downgrades or patches the firmware of one device. A put names
 // the device, the wanted version and, for a KVR-1 whose firmware the catalogue does not hold,
 // a file to send. A catalogue file is programmed through the device's bootloader as a run of
 // tasks on "Toolkit TaskGroup" (discovery paused, the configuration database saved and written
-// back when it can be), a chosen file goes to the KVR file sender once it has been checked
+// back when it can be). An IP device running its main application is updated over FTP instead
+// (configuration saved, overlay uploaded, version checked, web pages replaced, configuration
+// written back), one in its bootloader through the bootloader over its IP link; before the
+// first file goes to the host answering to the device's name, and again before the web pages
+// go, that host must show that it is the device (its serial number). A chosen file goes to the KVR file sender once it has been checked
 // like a catalogue file. Progress and the one final OnComplete (0 or the failing code) go to
 // the FSM observer; refusals are error replies at once.
 //
@@ -64,6 +73,12 @@ private:
     void startProgramming(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     void startSerialRun(const Request& request, const std::string& programmingFile,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    void startIpRun(const Request& request, const std::string& programmingFile,
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    // Hands the run's tasks to the task group and starts it.
+    void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger);
+    unsigned adapterIndex();
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
     // The run is over: resumes discovery, logs the last line, frees the controller for the next

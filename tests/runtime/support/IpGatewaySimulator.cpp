@@ -86,7 +86,8 @@ struct IpGatewaySimulator::Link {
     std::unique_ptr<MessageRelay> relay;
 };
 
-IpGatewaySimulator::IpGatewaySimulator(Framing framing, GatewaySimulator::Identity identity, const std::string& host)
+IpGatewaySimulator::IpGatewaySimulator(
+    Framing framing, GatewaySimulator::Identity identity, const std::string& host, std::uint16_t port)
     : m_framing(framing)
     , m_host(host)
 {
@@ -106,8 +107,10 @@ IpGatewaySimulator::IpGatewaySimulator(Framing framing, GatewaySimulator::Identi
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    const int reuse = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (m_listen < 0 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1
         || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listen, 16) != 0
         || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)

@@ -23,9 +23,10 @@ public:
     using Bytes = GatewaySimulator::Bytes;
     enum class Framing { Ip, Legacy };
 
-    // Listens on host (a loopback address) and starts answering.
+    // Listens on host (a loopback address) at port (0: one the system picks) and starts answering.
     explicit IpGatewaySimulator(Framing framing = Framing::Ip,
-        GatewaySimulator::Identity identity = GatewaySimulator::Identity(), const std::string& host = "127.0.0.1");
+        GatewaySimulator::Identity identity = GatewaySimulator::Identity(), const std::string& host = "127.0.0.1",
+        std::uint16_t port = 0);
     ~IpGatewaySimulator();
     IpGatewaySimulator(const IpGatewaySimulator&) = delete;
     IpGatewaySimulator& operator=(const IpGatewaySimulator&) = delete;

@@ -1,0 +1,48 @@
+#pragma once
+#include "common/tasks/ITaskCommand.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace CommonLib {
+class ILogger;
+}
+
+namespace QCCompLib {
+class IRuntime;
+}
+
+namespace QuorKitLib {
+
+// The serial number an IP device's name is made of, from its serial code: unsigned decimal
+// digits and nothing else (a name is never made of a text the device did not report as digits).
+bool ipSerialNumberOf(const std::string& text, std::uint32_t& out);
+
+// Makes sure that the host answering to an IP device's name is that device before anything is
+// sent to it. The name is made of the serial number, and a name can be taken over by another
+// host (a stale DNS entry, a replaced unit keeping its address); the files and the firmware of a
+// run must not go there. The name is resolved as the FTP tasks resolve it, the host's product
+// information is read over its link through the IP runtime, and the serial number it reports is
+// compared with the one the name was made of.
+//
+// 0 when they agree; QVN_ERR_FW_WRONG_IP_DEVICE when the host reports another serial number
+// (or none); QVN_ERR_FW_IP_DEVICE_NO_LINK when no link to it could be made; the resolver's or
+// the read's code when those fail.
+class CheckIpDeviceIdentityTask : public CommonLib::ITaskCommand {
+public:
+    CheckIpDeviceIdentityTask(std::shared_ptr<CommonLib::ILogger> logger, std::uint32_t serialNumber,
+        std::string hostName, QCCompLib::IRuntime* ipRuntime, int devicePort);
+
+    int execute() override;
+    const char* name() override { return "CheckIpDeviceIdentityTask"; }
+
+private:
+    std::shared_ptr<CommonLib::ILogger> m_logger;
+    std::uint32_t m_serialNumber;
+    std::string m_hostName;
+    QCCompLib::IRuntime* m_ipRuntime; // not owned: the runtime manager's
+    int m_devicePort;
+};
+
+} // namespace QuorKitLib

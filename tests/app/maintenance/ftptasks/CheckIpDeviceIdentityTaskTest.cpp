@@ -1,0 +1,86 @@
+// The identity check against an IP gateway on loopback, reached through a real IP runtime: the
+// host answering to the name must report the serial number the name was made of.
+#include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
+#include "app/routes/support/TaskLog.h"
+#include "common/errors/QVNErrorCode.h"
+#include "runtime/core/runtime/Runtime.h"
+#include "runtime/support/IpGatewaySimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace check_ip_device_identity_task_test_cases {
+
+using QuorKitLib::CheckIpDeviceIdentityTask;
+
+constexpr std::uint32_t kAsked = 1234567;
+
+// A loopback port that nothing listens on.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &local.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    socklen_t size = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
+    ::close(fd);
+    return ntohs(local.sin_port);
+}
+
+TEST(CheckIpDeviceIdentityTask, OnlyTheHostReportingTheNamesSerialNumberPasses)
+{
+    struct Case {
+        const char* reported;
+        int expected;
+    };
+    const Case cases[] = {
+        { "1234567", 0 },
+        { "1234567   ", 0 }, // a blank-padded text field
+        { "7654321", QVN_ERR_FW_WRONG_IP_DEVICE },
+        { "12345678", QVN_ERR_FW_WRONG_IP_DEVICE }, // a longer number that starts the same
+        { "1234567x", QVN_ERR_FW_WRONG_IP_DEVICE },
+        { "", QVN_ERR_FW_WRONG_IP_DEVICE },
+        { "4296202263", QVN_ERR_FW_WRONG_IP_DEVICE }, // 2^32 + 1234567: no wrap-around
+    };
+    for (const Case& c : cases) {
+        GatewaySimulator::Identity identity;
+        identity.serialCode = c.reported;
+        IpGatewaySimulator device(IpGatewaySimulator::Framing::Ip, identity);
+        ASSERT_TRUE(device.ready());
+        QCCompLib::Runtime runtime("IPv4", QCCompLib::Runtime::kIp, 0);
+        ASSERT_EQ(runtime.setRemoteIpMode(), 0);
+        auto log = std::make_shared<TaskLog>();
+        CheckIpDeviceIdentityTask task(log, kAsked, "localhost", &runtime, device.port());
+        EXPECT_EQ(task.execute(), c.expected) << "reported '" << c.reported << "'";
+        const auto rows = log->taken();
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                      [](const auto& row) { return row.first == QVN_ERR_FW_WRONG_IP_DEVICE; }),
+            c.expected != 0 ? 1 : 0)
+            << c.reported;
+    }
+}
+
+TEST(CheckIpDeviceIdentityTask, AHostThatCannotBeAskedFailsWithItsOwnCode)
+{
+    QCCompLib::Runtime runtime("IPv4", QCCompLib::Runtime::kIp, 0);
+    ASSERT_EQ(runtime.setRemoteIpMode(), 0);
+    auto log = std::make_shared<TaskLog>();
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &runtime, closedPort()).execute(),
+        QVN_ERR_FW_IP_DEVICE_NO_LINK);
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "no-such-device.invalid", &runtime, closedPort()).execute(),
+        QVN_ERR_HOST_NOT_RESOLVED);
+    // A runtime that is not an IP runtime makes no link either.
+    QCCompLib::Runtime serial("Serial", QCCompLib::Runtime::kSerial, 0);
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &serial, closedPort()).execute(),
+        QVN_ERR_FW_IP_DEVICE_NO_LINK);
+}
+
+} // namespace check_ip_device_identity_task_test_cases
