@@ -207,8 +207,7 @@ void MainFrame::createDockingPanes()
             = makeGridPane("Grid N2K Device List", 341, deviceListWidths, "deviceList", "Serial/CAN Device List")))
         bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
 
-    m_ipDeviceListPane
-        = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List");
+    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List");
     if (m_ipDeviceListPane) {
         bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
         putRoute("api/IPDeviceMap/register", {});
@@ -234,8 +233,7 @@ void MainFrame::createDockingPanes()
         bindGrid("DeviceData", m_canDataPane, m_canDataPane);
     if ((m_ipDataPane = makeGridPane("Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View")))
         bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
-    if ((m_detailsPane
-            = makeGridPane("Grid N2K Message Details", 386, detailsWidths, "details", "Message Details")))
+    if ((m_detailsPane = makeGridPane("Grid N2K Message Details", 386, detailsWidths, "details", "Message Details")))
         bindGrid("DeviceDataDetails", m_detailsPane, m_detailsPane);
 }
 

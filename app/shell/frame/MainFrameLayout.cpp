@@ -99,8 +99,7 @@ void MainFrame::placeDefaultLayout()
     area.x = std::max(area.x, 2 * kMinPaneWidth);
     area.y = std::max(area.y, 3 * kMinPaneHeight);
     wxAuiDockArt* art = m_dock.GetArtProvider();
-    const int caption
-        = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) * 2;
+    const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) * 2;
     const bool ipInUse = ipNetworkInUse();
 
     // The left column: as wide as the device lists' columns, within its share of the width.
@@ -125,8 +124,8 @@ void MainFrame::placeDefaultLayout()
     const int propertiesHeight = std::max(kMinPaneHeight, columnHeight - deviceHeight - ipShare);
 
     // The row below the data view: Output and Details side by side.
-    const int bottomHeight = std::min(
-        caption + (m_outputPane != nullptr ? rowsHeight(*m_outputPane, kOutputRows) : 0), area.y * kBottomRowPercent / 100);
+    const int bottomHeight = std::min(caption + (m_outputPane != nullptr ? rowsHeight(*m_outputPane, kOutputRows) : 0),
+        area.y * kBottomRowPercent / 100);
     const int middleWidth = area.x - leftWidth;
 
     const auto place = [this](wxWindow* window, bool shown) -> wxAuiPaneInfo* {

@@ -69,8 +69,8 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
         for (const AppMenuEntry& entry : panel.menus)
             if (entry.ribbonShow && !icon.IsOk())
                 icon = GuiLib::ribbonImage(entry.imageIndex, true);
-        auto* ribbonPanel = new wxRibbonPanel(m_page, wxID_ANY, wxString::FromUTF8(panel.name), icon,
-            wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+        auto* ribbonPanel = new wxRibbonPanel(m_page, wxID_ANY, wxString::FromUTF8(panel.name), icon, wxDefaultPosition,
+            wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
         placeBefore(ribbonPanel, m_before);
         auto* bar = new wxRibbonButtonBar(ribbonPanel);
         for (const AppMenuEntry& entry : panel.menus) {

@@ -177,8 +177,8 @@ void Ribbon::refreshDevice(std::uint64_t device)
 wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon, long style)
 {
     // A panel the page folds for want of room shows this icon on its drop-down.
-    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, true), wxDefaultPosition,
-        wxDefaultSize, (wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON) | style);
+    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, true), wxDefaultPosition, wxDefaultSize,
+        (wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON) | style);
 }
 
 void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown)

@@ -98,8 +98,8 @@ protected:
         room.height -= ribbonHeight;
         long covered = 0;
         for (const auto& [name, rect] : panes) {
-            EXPECT_TRUE(room.Contains(rect)) << name << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
-                                             << rect.height;
+            EXPECT_TRUE(room.Contains(rect))
+                << name << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
             const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
             covered += static_cast<long>(pane.rect.width) * pane.rect.height;
             if (name != "canData") {
@@ -115,8 +115,7 @@ protected:
             EXPECT_FALSE(frame->dockManager().GetPane(hidden).window->IsShown()) << hidden;
 
         GuiLib::GridTableListCtrlMFC& devices = frame->deviceListPane()->list();
-        const int rowsSeen
-            = (devices.GetGridWindow()->GetClientSize().GetHeight()) / devices.GetDefaultRowSize();
+        const int rowsSeen = (devices.GetGridWindow()->GetClientSize().GetHeight()) / devices.GetDefaultRowSize();
         EXPECT_GE(rowsSeen, deviceRows);
         for (GuiLib::GridPaneMFC* pane : { frame->deviceListPane(), frame->outputPane(), frame->canDataPane() })
             expectWholeHeaders(pane->list());
