@@ -191,6 +191,7 @@ void GridTableListCtrlMFC::rebuildColumns(const ColumnWidths& widths, const std:
         if (column >= 0 && column < static_cast<int>(count))
             HideCol(column);
     restoreColumnState();
+    fitColumnsToLabels();
 }
 
 void GridTableListCtrlMFC::addCheckImages()
@@ -248,6 +249,22 @@ void GridTableListCtrlMFC::restoreColumnState()
         }
     }
     SetColumnsOrder(order);
+}
+
+void GridTableListCtrlMFC::fitColumnsToLabels()
+{
+    // Room either side of the text, as the header draws it, and for a sort mark beside it.
+    constexpr int labelMargin = 12;
+    constexpr int sortMark = 12;
+    const wxFont font = GetLabelFont();
+    for (int column = 0; column < GetNumberCols(); ++column) {
+        int textWidth = 0;
+        GetTextExtent(GetColLabelValue(column), &textWidth, nullptr, nullptr, nullptr, &font);
+        const int least = textWidth + 2 * labelMargin + sortMark;
+        SetColMinimalWidth(column, least);
+        if (IsColShown(column) && GetColSize(column) < least)
+            SetColSize(column, least);
+    }
 }
 
 int GridTableListCtrlMFC::saveColumnState()

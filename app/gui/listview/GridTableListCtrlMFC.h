@@ -73,6 +73,8 @@ public:
     // Shown when the table offers no menu items; its commands go up to the frame.
     wxMenu& ownMenu() { return m_ownMenu; }
     const std::vector<std::string>& columnNames() const { return m_columnNames; }
+    // The widths the columns are first made with, by column index.
+    const ColumnWidths& columnWidths() const { return m_columnWidths; }
     // Rows repainted because their contents changed, since construction.
     std::size_t repaintedRows() const { return m_repaintedRows; }
     int columnKind(int column) const;
@@ -120,6 +122,9 @@ private:
     void addCheckImages();
     // Applies the layout kept under "Default" when it is one of exactly the columns just built.
     void restoreColumnState();
+    // Widens every shown column whose header text would be cut, and keeps the user from
+    // dragging it narrower than its header.
+    void fitColumnsToLabels();
     std::string rowSignature(CommonLib::IGridTable& table, int row);
     void notifyListeners();
     void resetRows();

@@ -10,6 +10,7 @@ namespace pt = boost::property_tree;
 
 const pt::ptree::path_type perspectivePath("workspace.perspective");
 const pt::ptree::path_type lookPath("workspace.application_look");
+const pt::ptree::path_type versionPath("workspace.layout_version");
 
 } // namespace
 
@@ -20,6 +21,9 @@ LayoutStore::LayoutStore(std::string filePath)
 
 std::optional<std::string> LayoutStore::load() const
 {
+    int version = 0;
+    if (!boost::conversion::try_lexical_convert(m_file->get(versionPath), version) || version != kLayoutVersion)
+        return std::nullopt;
     std::string value = m_file->get(perspectivePath);
     if (value.empty())
         return std::nullopt;
@@ -41,6 +45,8 @@ int LayoutStore::saveLook(int look)
 
 int LayoutStore::save(const std::string& perspective)
 {
+    if (const int failed = m_file->put(versionPath, std::to_string(kLayoutVersion)))
+        return failed;
     return m_file->put(perspectivePath, perspective);
 }
 

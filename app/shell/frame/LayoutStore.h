@@ -8,13 +8,19 @@
 namespace Shell {
 
 // The main frame's docking layout (the AUI perspective text), kept in the program's settings
-// file in the section "workspace" under "perspective". The file is the one document the user
+// file in the section "workspace" under "perspective", with the version of the frame's pane
+// arrangement it was saved from under "layout_version". The file is the one document the user
 // settings use as well (SettingsFile): read once, written whole.
 class LayoutStore {
 public:
+    // Raised whenever the frame places its panes differently: a layout saved by an earlier
+    // arrangement would put the panes back where they no longer belong, so it is not restored.
+    static constexpr int kLayoutVersion = 2;
+
     explicit LayoutStore(std::string filePath);
 
-    // None when nothing is stored or the file cannot be read.
+    // None when nothing is stored, the file cannot be read, or the layout was saved by another
+    // version of the arrangement.
     std::optional<std::string> load() const;
     // 0, or QVN_ERR_SETTINGS_WRITE when the file could not be written.
     int save(const std::string& perspective);

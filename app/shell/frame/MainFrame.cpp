@@ -59,10 +59,6 @@ const GuiLib::ColumnWidths detailsWidths { { 0, 35 }, { 1, 181 }, { 2, 126 }, { 
 const char* const closingOrder[] = { "Config", "FirmwarePatch", "AppData", "DeviceMap", "IPDeviceMap" };
 const char* const dataViewClosingOrder[] = { "DeviceData", "IPDeviceData", "DeviceDataDetails" };
 
-// The Serial/CAN device list and the panes tabbed with it share one dock, in this order: the
-// docking manager tabs no panes, so the group stands as one column of panes on the left.
-enum DeviceGroupPosition_e { GROUP_DEVICE_LIST, GROUP_IP_DEVICE_LIST, GROUP_OUTPUT, GROUP_CAN_DATA, GROUP_IP_DATA };
-
 // The document windows of a program that has opened none.
 class NoDocuments : public IDocumentWindows {
 public:
@@ -92,14 +88,20 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     // The lists keep their columns beside the window layout, in the program's settings file.
     GuiLib::ColumnStateStore::setProgramFilePath(m_settingsFile);
     m_dock.SetManagedWindow(this);
+    // A dragged sash moves the panes as it goes; the outline drawn on the screen instead is not
+    // wiped away on every desktop.
+    m_dock.SetFlags(m_dock.GetFlags() | wxAUI_MGR_LIVE_RESIZE);
     createStatusBar();
     m_facade = ribbon.facade;
     if (ribbon.facade != nullptr)
         createRibbon(std::move(ribbon));
     createDockingPanes();
-    m_defaultLayout = m_dock.SavePerspective().ToStdString();
-    if (const auto perspective = LayoutStore(m_settingsFile).load())
+    placeDefaultLayout();
+    if (const auto perspective = LayoutStore(m_settingsFile).load()) {
         m_dock.LoadPerspective(wxString::FromUTF8(*perspective), false);
+        // A layout that shows the IP panes already has room for them.
+        m_ipPanesPlaced = m_dock.GetPane("ipDeviceList").IsShown();
+    }
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
     m_dock.Update();
@@ -173,16 +175,6 @@ void MainFrame::placeLoadBars()
     }
 }
 
-void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition)
-{
-    wxAuiPaneInfo info;
-    info.Name(name).Caption(caption).Direction(side).CloseButton(true).MinSize(200, 120).BestSize(400, 220);
-    if (groupPosition >= 0)
-        // Five panes share the column's height: each may shrink to a few rows.
-        info.Layer(0).Row(0).Position(groupPosition).BestSize(656, 200).MinSize(200, 80);
-    m_dock.AddPane(pane, info);
-}
-
 void MainFrame::bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer)
 {
     try {
@@ -192,11 +184,12 @@ void MainFrame::bindGrid(const char* controller, wxWindow* pane, CommonLib::IGri
         // The pane stays, empty and unbound; the user learns which one.
         m_report(controller, CommonLib::errorText(error));
         m_dock.GetPane(pane).Hide();
+        m_unboundPanes.insert(m_dock.GetPane(pane).name.utf8_string());
     }
 }
 
-GuiLib::GridPaneMFC* MainFrame::makeGridPane(const char* grid, int listId, const GuiLib::ColumnWidths& widths,
-    const char* name, const char* caption, int side, int groupPosition)
+GuiLib::GridPaneMFC* MainFrame::makeGridPane(
+    const char* grid, int listId, const GuiLib::ColumnWidths& widths, const char* name, const char* caption)
 {
     auto* pane = new GuiLib::GridPaneMFC(grid, listId, widths);
     if (!pane->create(this)) {
@@ -204,25 +197,23 @@ GuiLib::GridPaneMFC* MainFrame::makeGridPane(const char* grid, int listId, const
         m_report("Docking panes", std::string("The pane \"") + caption + "\" could not be created.");
         return nullptr;
     }
-    addPane(pane, name, caption, side, groupPosition);
+    addPane(pane, name, caption);
     return pane;
 }
 
 void MainFrame::createDockingPanes()
 {
-    if ((m_deviceListPane = makeGridPane("Grid N2K Device List", 341, deviceListWidths, "deviceList",
-             "Serial/CAN Device List", wxAUI_DOCK_LEFT, GROUP_DEVICE_LIST)))
+    if ((m_deviceListPane
+            = makeGridPane("Grid N2K Device List", 341, deviceListWidths, "deviceList", "Serial/CAN Device List")))
         bindGrid("DeviceMap", m_deviceListPane, m_deviceListPane);
 
-    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List",
-        wxAUI_DOCK_LEFT, GROUP_IP_DEVICE_LIST);
+    m_ipDeviceListPane = makeGridPane("Grid IP Device List", 391, ipDeviceListWidths, "ipDeviceList", "IP Device List");
     if (m_ipDeviceListPane) {
         bindGrid("IPDeviceMap", m_ipDeviceListPane, m_ipDeviceListPane);
         putRoute("api/IPDeviceMap/register", {});
     }
 
-    m_outputPane
-        = makeGridPane("Grid Log-Output", 363, outputWidths, "output", "Output", wxAUI_DOCK_LEFT, GROUP_OUTPUT);
+    m_outputPane = makeGridPane("Grid Log-Output", 363, outputWidths, "output", "Output");
     if (m_outputPane && m_logger) {
         m_logger->addObserver(m_outputPane);
         m_outputPane->onTableReplaced(m_logger);
@@ -232,20 +223,17 @@ void MainFrame::createDockingPanes()
     // A refused edit is a box of this window like every other one.
     m_propertiesPane->setFailureReporter(
         [this](const std::string& text, const std::string& caption) { m_report(caption, text); });
-    addPane(m_propertiesPane, "properties", "Properties", wxAUI_DOCK_RIGHT);
+    addPane(m_propertiesPane, "properties", "Properties");
     bindGrid("DeviceProperties", m_propertiesPane, m_propertiesPane);
 
     // The live data panes exist only while the settings enable the data view.
     if (!dataViewFlag())
         return;
-    if ((m_canDataPane = makeGridPane(
-             "Grid N2K Message List", 383, dataViewWidths, "canData", "Data View", wxAUI_DOCK_LEFT, GROUP_CAN_DATA)))
+    if ((m_canDataPane = makeGridPane("Grid N2K Message List", 383, dataViewWidths, "canData", "Data View")))
         bindGrid("DeviceData", m_canDataPane, m_canDataPane);
-    if ((m_ipDataPane = makeGridPane("Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View",
-             wxAUI_DOCK_LEFT, GROUP_IP_DATA)))
+    if ((m_ipDataPane = makeGridPane("Grid IP N2K Message List", 397, dataViewWidths, "ipData", "IP Data View")))
         bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
-    if ((m_detailsPane = makeGridPane(
-             "Grid N2K Message Details", 386, detailsWidths, "details", "Message Details", wxAUI_DOCK_TOP)))
+    if ((m_detailsPane = makeGridPane("Grid N2K Message Details", 386, detailsWidths, "details", "Message Details")))
         bindGrid("DeviceDataDetails", m_detailsPane, m_detailsPane);
 }
 
@@ -433,6 +421,7 @@ void MainFrame::pollStatus()
 void MainFrame::onTimer(wxTimerEvent&)
 {
     pollStatus();
+    showIpPanesWhenInUse();
     if (m_ribbon)
         m_ribbon->updateCommandStates();
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,16 @@ public:
     Ribbon* ribbon() const { return m_ribbon.get(); }
     // Opens the chosen port and paints its state in the ribbon and the status bar.
     void refreshPortStatus();
-    // Every pane back where the frame first placed it, and shown.
+    // Every pane back in the default layout (MainFrameLayout.cpp), sized for the window as it is
+    // now: the device lists and Properties in a column on the left, the live data view in the
+    // middle, Output and Details below it. The IP panes are shown only while an IP network is in
+    // use (the IP device list has devices).
     void resetLayout();
+    // Shows every pane that has something to show: not the IP panes while no IP network is in
+    // use, nor a pane whose controller refused it.
     void showAllPanes();
+    // Whether the IP device list has found devices.
+    bool ipNetworkInUse() const;
 
     // Selects and focuses, or only focuses, the device's row in the Serial/CAN device list.
     void selectDeviceInList(std::uint64_t device);
@@ -140,11 +148,16 @@ private:
     void createStatusBar();
     void placeLoadBars();
     void createDockingPanes();
-    // groupPosition: the pane's place in the device list's group, -1 for a pane on its own.
-    void addPane(wxWindow* pane, const char* name, const char* caption, int side, int groupPosition = -1);
+    // The pane is placed by placeDefaultLayout.
+    void addPane(wxWindow* pane, const char* name, const char* caption);
     // Null, after telling the user, when the pane's window cannot be made.
-    GuiLib::GridPaneMFC* makeGridPane(const char* grid, int listId, const std::map<int, int>& widths, const char* name,
-        const char* caption, int side, int groupPosition = -1);
+    GuiLib::GridPaneMFC* makeGridPane(
+        const char* grid, int listId, const std::map<int, int>& widths, const char* name, const char* caption);
+    // Docks every pane where the default layout has it, sized for the window's present size;
+    // the caller updates the docking manager.
+    void placeDefaultLayout();
+    // Once per layout, the IP panes are shown when the first IP device is found (poll tick).
+    void showIpPanesWhenInUse();
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
     void detachFromControllers();
@@ -193,7 +206,8 @@ private:
 
     std::unique_ptr<IRibbonHost> m_ribbonHost;
     std::unique_ptr<Ribbon> m_ribbon;
-    std::string m_defaultLayout; // the panes as first placed, for Reset views
+    std::set<std::string> m_unboundPanes; // panes whose controller refused them stay hidden
+    bool m_ipPanesPlaced = false; // the IP panes have had their room in this layout
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is
     // overwritten by the next before it is shown.

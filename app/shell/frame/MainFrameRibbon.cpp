@@ -26,8 +26,6 @@ namespace {
 
 namespace pt = boost::property_tree;
 
-const char* const allPanes[] = { "canData", "ipData", "details", "deviceList", "ipDeviceList", "output", "properties" };
-
 class FrameRibbonHost : public IRibbonHost {
 public:
     explicit FrameRibbonHost(MainFrame& frame)
@@ -194,26 +192,6 @@ void MainFrame::refreshPortStatus()
 {
     if (m_ribbon)
         m_ribbon->refreshPortStatus();
-}
-
-void MainFrame::resetLayout()
-{
-    Freeze();
-    m_dock.LoadPerspective(wxString::FromUTF8(m_defaultLayout), false);
-    if (m_ribbon)
-        m_dock.GetPane("ribbon").Show();
-    m_dock.Update();
-    Thaw();
-}
-
-void MainFrame::showAllPanes()
-{
-    for (const char* name : allPanes) {
-        wxAuiPaneInfo& pane = m_dock.GetPane(name);
-        if (pane.IsOk())
-            pane.Show();
-    }
-    m_dock.Update();
 }
 
 } // namespace Shell

@@ -64,8 +64,13 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
         old->Destroy();
     m_panels.clear();
     for (const AppMenuPanel& panel : panels) {
-        auto* ribbonPanel = new wxRibbonPanel(m_page, wxID_ANY, wxString::FromUTF8(panel.name), wxNullBitmap,
-            wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+        // Folded for want of room, the panel shows the picture of its first button.
+        wxBitmap icon;
+        for (const AppMenuEntry& entry : panel.menus)
+            if (entry.ribbonShow && !icon.IsOk())
+                icon = GuiLib::ribbonImage(entry.imageIndex, true);
+        auto* ribbonPanel = new wxRibbonPanel(m_page, wxID_ANY, wxString::FromUTF8(panel.name), icon, wxDefaultPosition,
+            wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
         placeBefore(ribbonPanel, m_before);
         auto* bar = new wxRibbonButtonBar(ribbonPanel);
         for (const AppMenuEntry& entry : panel.menus) {

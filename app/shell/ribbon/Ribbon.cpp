@@ -54,10 +54,20 @@ wxBitmap blankPicture(int side)
     return wxBitmap(clear);
 }
 
-wxChoice* addLabelledChoice(wxWindow* panel, wxSizer* sizer, int id, const char* label, int width, const char* tooltip)
+// widest: the longest text the combo is expected to show; it is never narrower than that text
+// with the combo's own frame and arrow.
+wxChoice* addLabelledChoice(
+    wxWindow* panel, wxSizer* sizer, int id, const char* label, int width, const char* tooltip, const char* widest = "")
 {
     sizer->Add(new wxStaticText(panel, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
-    auto* combo = new wxChoice(panel, id, wxDefaultPosition, wxSize(width, -1));
+    auto* combo = new wxChoice(panel, id);
+    if (*widest != '\0') {
+        combo->Append(widest);
+        width = std::max(width, combo->GetBestSize().GetWidth());
+        combo->Clear();
+    }
+    combo->SetMinSize(wxSize(width, -1));
+    combo->SetSize(wxSize(width, -1));
     combo->SetToolTip(tooltip);
     sizer->Add(combo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     return combo;
@@ -169,10 +179,11 @@ void Ribbon::refreshDevice(std::uint64_t device)
     m_facade.callRoute("api/DeviceProperties", "get", std::string(), { id });
 }
 
-wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon)
+wxRibbonPanel* Ribbon::addPanel(wxRibbonPage* page, const char* caption, int icon, long style)
 {
-    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, false), wxDefaultPosition,
-        wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON);
+    // A panel the page folds for want of room shows this icon on its drop-down.
+    return new wxRibbonPanel(page, wxID_ANY, caption, GuiLib::ribbonImage(icon, true), wxDefaultPosition, wxDefaultSize,
+        (wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON) | style);
 }
 
 void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown)
@@ -210,10 +221,10 @@ void Ribbon::buildFilePage()
 {
     // The program's own commands: show a pane again, and end the program.
     auto* page = new wxRibbonPage(m_bar, wxID_ANY, "File");
-    auto* documents = new wxRibbonButtonBar(addPanel(page, "Documents", 7));
+    auto* documents = new wxRibbonButtonBar(addPanel(page, "Documents", 0));
     addButton(documents, CMD_CLOSE_DOCUMENT, "Close", -1, "Close the active document");
     addButton(documents, CMD_WINDOWS, "Windows...", -1, "Manage the open document windows");
-    auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 7));
+    auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 12));
     addButton(panes, CMD_SHOW_CAN_DEVICES, "Show CAN Devices", -1, "Make Serial/CAN Device List window visible");
     addButton(panes, CMD_SHOW_IP_DEVICES, "Show IP Devices", -1, "Make IP Device List window visible");
     addButton(panes, CMD_SHOW_PROPERTIES, "Show Properties", -1, "Make Properties window visible");
@@ -223,7 +234,7 @@ void Ribbon::buildFilePage()
         addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
         addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
     }
-    auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 7));
+    auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 16));
     m_styleButton = wxWindow::NewControlId();
     program->AddButton(m_styleButton, "Style", blankPicture(32), blankPicture(16), wxNullBitmap, wxNullBitmap,
         wxRIBBON_BUTTON_DROPDOWN, "Choose one of the MS Office themes");
@@ -240,23 +251,25 @@ void Ribbon::buildDeviceConfigurationPage()
     m_deviceConfigurationPage = new wxRibbonPage(m_bar, wxID_ANY, "Device Configuration");
     wxRibbonPage* page = m_deviceConfigurationPage;
 
-    auto* view = new wxRibbonButtonBar(addPanel(page, "View", 7));
+    auto* view = new wxRibbonButtonBar(addPanel(page, "View", kImageSwitchOff));
     addButton(view, CMD_STATUS_BAR, "Status Bar", kImageSwitchOff, "Enable/Disable Status Bar");
-    auto* window = new wxRibbonButtonBar(addPanel(page, "Window", 7));
+    auto* window = new wxRibbonButtonBar(addPanel(page, "Window", 12));
     addButton(window, CMD_RESET_VIEWS, "Reset views", 12, "Reset all windows to default sizes and locations");
-    auto* network = new wxRibbonButtonBar(addPanel(page, "Network", 7));
+    auto* network = new wxRibbonButtonBar(addPanel(page, "Network", 11));
     addButton(network, CMD_REFRESH, "Refresh", 11, "Refresh network device list");
 
     // The combos sit on one plain panel inside the ribbon panel, which sizes itself by it.
-    auto* comms = new wxPanel(addPanel(page, "Comms", 7));
+    // The page folds other panels before this one, and never narrows it: its combos stay readable.
+    wxRibbonPanel* commsPanel = addPanel(page, "Comms", 20, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    auto* comms = new wxPanel(commsPanel);
     auto* commsSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
     grid->Add(new wxStaticText(comms, wxID_ANY, "COM port"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
-    m_comPortCombo = new PortStateComboBox(comms, CMD_COM_PORT, 150);
+    m_comPortCombo = new PortStateComboBox(comms, CMD_COM_PORT, 190);
     m_comPortCombo->SetToolTip("List of Quorvelin/OEM Serial COM ports/devices");
     grid->Add(m_comPortCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_baudRateCombo = addLabelledChoice(
-        comms, grid, CMD_BAUD_RATE, "Baud rate", 80, "List of baud rates to connect to local device");
+        comms, grid, CMD_BAUD_RATE, "Baud rate", 80, "List of baud rates to connect to local device", "1000000");
     m_adapterCombo = addLabelledChoice(
         comms, grid, CMD_ADAPTER, "IP Network", 145, "List of network adapters to connect to IP devices");
     m_modeCombo = addLabelledChoice(comms, grid, CMD_MODE, "Mode", 100, "Operating mode from Local COM device");
@@ -271,12 +284,15 @@ void Ribbon::buildDeviceConfigurationPage()
     m_images[CMD_STATUS] = kImageLampDark;
     commsSizer->Add(status, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
     comms->SetSizerAndFit(commsSizer);
+    // A panel whose window is not a ribbon control is narrowed by a fifth at a time down to its
+    // least size; its least size is the whole of its controls.
+    commsPanel->SetMinSize(commsPanel->GetBestSize());
     for (const DeviceLib::NetworkAdapter& adapter : DeviceLib::localAddresses())
         m_adapterCombo->Append(wxString::FromUTF8(adapter.name));
     m_adapterCombo->Append("None");
     m_adapterCombo->SetSelection(0);
 
-    auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 1));
+    auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 10));
     // The switch is set from the logs' true state once the saved selections are applied.
     addButton(logging, CMD_ENABLE_LOGGING, "Enable Logging", kImageSwitchOn, "Enable/Disable Logging");
     addButton(logging, CMD_LOGGING_LOCATION, "Set save location", 10, "Set Logging save location");
@@ -291,13 +307,13 @@ void Ribbon::buildDeviceConfigurationPage()
     m_deviceMenusObserving = true;
     m_facade.callRoute("api/Menu", "get", std::string(), {});
 
-    wxRibbonPanel* gaugesPanel = addPanel(page, "Gauges", 1);
+    wxRibbonPanel* gaugesPanel = addPanel(page, "Gauges", 26);
     auto* gauges = new wxRibbonButtonBar(gaugesPanel);
     addButton(gauges, CMD_GAUGE_MANAGER, "Custom Gauge Manager", 26,
         "Create a new Custom Gauge or Manage existing Custom Gauges");
     // A later Menu reply puts its panels back in the same place.
     m_menus.setPanelsBefore(gaugesPanel);
-    auto* help = new wxRibbonButtonBar(addPanel(page, "Help", 1));
+    auto* help = new wxRibbonButtonBar(addPanel(page, "Help", 25));
     addButton(help, CMD_USER_MANUAL, "User Manual", 25, "Open a product Config Manua", true);
     for (const HelpDocument& document : helpDocuments())
         m_helpMenu.Append(document.commandId, document.label);
@@ -306,7 +322,7 @@ void Ribbon::buildDeviceConfigurationPage()
 void Ribbon::buildDataViewPage()
 {
     m_dataViewPage = new wxRibbonPage(m_bar, wxID_ANY, "Data View");
-    auto* network = new wxPanel(addPanel(m_dataViewPage, "Network", 7));
+    auto* network = new wxPanel(addPanel(m_dataViewPage, "Network", 11));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_networksCombo
         = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150, "List of Quorvelin/OEM Network Connections");

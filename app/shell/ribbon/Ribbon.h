@@ -104,7 +104,8 @@ private:
     void buildFilePage();
     void buildDeviceConfigurationPage();
     void buildDataViewPage();
-    wxRibbonPanel* addPanel(wxRibbonPage* page, const char* caption, int icon);
+    // icon: the ribbon picture the panel shows when folded; style: wxRIBBON_PANEL_* flags added.
+    wxRibbonPanel* addPanel(wxRibbonPage* page, const char* caption, int icon, long style = 0);
     void addButton(
         wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown = false);
     void setImage(int id, int image);

@@ -179,11 +179,15 @@ TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
 TEST_F(MainFrameTest, ShowsTheSevenPanesBoundToTheirControllers)
 {
     openFrame();
-    const char* const names[]
-        = { "deviceList", "ipDeviceList", "output", "properties", "canData", "ipData", "details" };
+    const char* const names[] = { "deviceList", "output", "properties", "canData", "details" };
     for (const char* name : names) {
         const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
         EXPECT_TRUE(pane.IsOk() && pane.IsShown()) << name;
+    }
+    // The IP panes are made, and take room only once an IP network is in use.
+    for (const char* name : { "ipDeviceList", "ipData" }) {
+        const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
+        EXPECT_TRUE(pane.IsOk() && !pane.IsShown()) << name;
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load (  0%)   ");
@@ -270,24 +274,27 @@ TEST_F(MainFrameTest, WithoutTheDataViewTheLiveDataPanesAreNotMade)
     EXPECT_TRUE(boxes.empty());
 }
 
-// The Serial/CAN device list heads one group of panes: the IP device list, the output and the
-// two data views follow it, in that order, in the same dock; properties and details stand alone.
-TEST_F(MainFrameTest, TheDeviceListHeadsTheGroupOfFivePanes)
+// The device lists and Properties stand in one column on the left, in that order; the live data
+// view fills the middle, with Output and Details side by side below it.
+TEST_F(MainFrameTest, TheDeviceListsAndPropertiesStandLeftOfTheDataView)
 {
     openFrame();
-    const char* const group[] = { "deviceList", "ipDeviceList", "output", "canData", "ipData" };
-    const wxAuiPaneInfo& head = frame->dockManager().GetPane("deviceList");
-    int position = -1;
-    for (const char* name : group) {
-        const wxAuiPaneInfo& pane = frame->dockManager().GetPane(name);
+    wxAuiManager& dock = frame->dockManager();
+    const wxAuiPaneInfo& head = dock.GetPane("deviceList");
+    EXPECT_EQ(head.dock_direction, wxAUI_DOCK_LEFT);
+    for (const char* name : { "ipDeviceList", "properties" }) {
+        const wxAuiPaneInfo& pane = dock.GetPane(name);
         EXPECT_EQ(pane.dock_direction, head.dock_direction) << name;
         EXPECT_EQ(pane.dock_layer, head.dock_layer) << name;
         EXPECT_EQ(pane.dock_row, head.dock_row) << name;
-        EXPECT_GT(pane.dock_pos, position) << name;
-        position = pane.dock_pos;
+        EXPECT_GT(pane.dock_pos, head.dock_pos) << name;
     }
-    EXPECT_EQ(frame->dockManager().GetPane("properties").dock_direction, wxAUI_DOCK_RIGHT);
-    EXPECT_EQ(frame->dockManager().GetPane("details").dock_direction, wxAUI_DOCK_TOP);
+    EXPECT_EQ(dock.GetPane("canData").dock_direction, wxAUI_DOCK_CENTER);
+    for (const char* name : { "output", "details" }) {
+        EXPECT_EQ(dock.GetPane(name).dock_direction, wxAUI_DOCK_BOTTOM) << name;
+        // Below the data view only: the left column runs the window's full height.
+        EXPECT_LT(dock.GetPane(name).dock_layer, head.dock_layer) << name;
+    }
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "main_frame_pane_group").empty());
 }
 

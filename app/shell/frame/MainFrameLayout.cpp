@@ -1,0 +1,224 @@
+// The main frame's default layout: where each pane docks and how much room it starts with,
+// worked out from the window's size and what the panes show, and the IP panes, which take room
+// only once an IP network is in use.
+#include "app/shell/frame/MainFrame.h"
+
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/shell/ribbon/Ribbon.h"
+
+#include <wx/aui/dockart.h>
+#include <wx/ribbon/bar.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace Shell {
+
+namespace {
+
+// Rows each list shows without scrolling, where the window's height allows.
+constexpr int kDeviceRows = 10;
+constexpr int kIpDeviceRows = 4;
+constexpr int kOutputRows = 6;
+
+// The left column never takes more than this share of the window's width, so that the live
+// data view stays the largest pane; a narrower column scrolls its lists sideways.
+constexpr int kLeftColumnPercent = 45;
+// The device lists leave Properties at least this share of the left column.
+constexpr int kPropertiesPercent = 35;
+// Output and Details together take at most this share of the height.
+constexpr int kBottomRowPercent = 28;
+// The IP data view's share of the width right of the left column, when shown.
+constexpr int kIpDataPercent = 40;
+
+constexpr int kMinPaneWidth = 200;
+constexpr int kMinPaneHeight = 80;
+
+// The width the list needs for every shown column to be seen whole, with its vertical scroll bar.
+int columnsWidth(GuiLib::GridPaneMFC& pane)
+{
+    GuiLib::GridTableListCtrlMFC& list = pane.list();
+    int width = list.GetRowLabelSize();
+    for (int column = 0; column < list.GetNumberCols(); ++column)
+        if (list.IsColShown(column))
+            width += list.GetColSize(column);
+    // A list whose controller has not given it its table yet has no columns: it will have those
+    // it is made for.
+    if (list.GetNumberCols() == 0)
+        for (const auto& [column, columnWidth] : list.columnWidths())
+            width += columnWidth;
+    const int scrollBar = std::max(16, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list));
+    return width + scrollBar + 2 * pane.GetWindowBorderSize().x + 4;
+}
+
+// The height the pane needs to show that many rows below its title and column headers, with
+// room for a sideways scroll bar.
+int rowsHeight(GuiLib::GridPaneMFC& pane, int rows)
+{
+    GuiLib::GridTableListCtrlMFC& list = pane.list();
+    const int scrollBar = std::max(16, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &list));
+    return pane.titleHeight() + list.GetColLabelSize() + rows * list.GetDefaultRowSize() + scrollBar + 4;
+}
+
+int clampTo(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+} // namespace
+
+void MainFrame::addPane(wxWindow* pane, const char* name, const char* caption)
+{
+    wxAuiPaneInfo info;
+    info.Name(name).Caption(caption).CloseButton(true).MinSize(kMinPaneWidth, kMinPaneHeight);
+    m_dock.AddPane(pane, info);
+}
+
+bool MainFrame::ipNetworkInUse() const
+{
+    return m_ipDeviceListPane != nullptr && m_ipDeviceListPane->list().GetNumberRows() > 0;
+}
+
+void MainFrame::placeDefaultLayout()
+{
+    // A dock keeps the size it was given until the docks are made again: dropping the dock sizes
+    // from the present layout makes the docking manager size each dock from its panes' best sizes.
+    wxString layout = m_dock.SavePerspective();
+    wxString kept;
+    for (const wxString& part : wxSplit(layout, '|', '\0'))
+        if (!part.empty() && !part.StartsWith("dock_size("))
+            kept << part << '|';
+    m_dock.LoadPerspective(kept, false);
+    // Docks may take half the window, not the docking manager's third.
+    m_dock.SetDockSizeConstraint(0.5, 0.5);
+
+    wxSize area = GetClientSize();
+    if (m_ribbon)
+        area.y -= m_ribbon->bar()->GetBestSize().GetHeight();
+    area.x = std::max(area.x, 2 * kMinPaneWidth);
+    area.y = std::max(area.y, 3 * kMinPaneHeight);
+    wxAuiDockArt* art = m_dock.GetArtProvider();
+    const int caption = art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) * 2;
+    const bool ipInUse = ipNetworkInUse();
+
+    // The left column: as wide as the device lists' columns, within its share of the width.
+    int leftWidth = m_deviceListPane != nullptr ? columnsWidth(*m_deviceListPane) : 2 * kMinPaneWidth;
+    if (ipInUse)
+        leftWidth = std::max(leftWidth, columnsWidth(*m_ipDeviceListPane));
+    leftWidth = clampTo(leftWidth, kMinPaneWidth, area.x * kLeftColumnPercent / 100);
+
+    // Its heights: the device list for its rows, the IP device list for a few, Properties the rest.
+    const int columnHeight = area.y - 3 * caption;
+    const int listsMost = columnHeight * (100 - kPropertiesPercent) / 100;
+    int deviceHeight = m_deviceListPane != nullptr ? rowsHeight(*m_deviceListPane, kDeviceRows) : 0;
+    int ipDeviceHeight = m_ipDeviceListPane != nullptr ? rowsHeight(*m_ipDeviceListPane, kIpDeviceRows) : 0;
+    if (ipInUse && deviceHeight + ipDeviceHeight > listsMost) {
+        // The device list keeps the larger part of what there is.
+        ipDeviceHeight = std::min(ipDeviceHeight, listsMost / 3);
+        deviceHeight = listsMost - ipDeviceHeight;
+    } else if (!ipInUse) {
+        deviceHeight = std::min(deviceHeight, listsMost);
+    }
+    const int ipShare = ipInUse ? ipDeviceHeight : 0;
+    const int propertiesHeight = std::max(kMinPaneHeight, columnHeight - deviceHeight - ipShare);
+
+    // The row below the data view: Output and Details side by side.
+    const int bottomHeight = std::min(caption + (m_outputPane != nullptr ? rowsHeight(*m_outputPane, kOutputRows) : 0),
+        area.y * kBottomRowPercent / 100);
+    const int middleWidth = area.x - leftWidth;
+
+    const auto place = [this](wxWindow* window, bool shown) -> wxAuiPaneInfo* {
+        if (window == nullptr)
+            return nullptr;
+        wxAuiPaneInfo& pane = m_dock.GetPane(window);
+        pane.Dock().Show(shown && m_unboundPanes.count(pane.name.utf8_string()) == 0);
+        pane.MinSize(kMinPaneWidth, kMinPaneHeight);
+        return &pane;
+    };
+    const auto leftColumn = [&](wxWindow* window, bool shown, int position, int height) {
+        if (wxAuiPaneInfo* pane = place(window, shown)) {
+            pane->Left().Layer(1).Row(0).Position(position).BestSize(leftWidth, height);
+            // Panes in one dock share its length in proportion.
+            pane->dock_proportion = std::max(height, 1);
+        }
+    };
+    leftColumn(m_deviceListPane, true, 0, deviceHeight);
+    leftColumn(m_ipDeviceListPane, ipInUse, 1, ipDeviceHeight);
+    leftColumn(m_propertiesPane, true, 2, propertiesHeight);
+
+    // The live data view fills the middle; without it, Output does.
+    GuiLib::GridPaneMFC* middle = m_canDataPane != nullptr ? m_canDataPane : m_outputPane;
+    if (wxAuiPaneInfo* pane = place(middle, true))
+        pane->Center().Layer(0).Row(0).Position(0);
+    if (wxAuiPaneInfo* pane = place(m_ipDataPane, ipInUse))
+        pane->Right().Layer(0).Row(0).Position(0).BestSize(middleWidth * kIpDataPercent / 100, area.y);
+    int position = 0;
+    for (GuiLib::GridPaneMFC* below : { m_outputPane, m_detailsPane }) {
+        if (below == middle)
+            continue;
+        if (wxAuiPaneInfo* pane = place(below, true)) {
+            pane->Bottom().Layer(0).Row(0).Position(position++).BestSize(middleWidth / 2, bottomHeight);
+            pane->dock_proportion = 1;
+        }
+    }
+    m_ipPanesPlaced = ipInUse;
+}
+
+void MainFrame::resetLayout()
+{
+    Freeze();
+    placeDefaultLayout();
+    if (m_ribbon)
+        m_dock.GetPane("ribbon").Show();
+    m_dock.Update();
+    Thaw();
+    // Every pane paints itself again in its new place, over whatever stood there before.
+    Refresh();
+}
+
+void MainFrame::showAllPanes()
+{
+    const bool ipInUse = ipNetworkInUse();
+    for (wxWindow* window : std::initializer_list<wxWindow*> { m_canDataPane, m_ipDataPane, m_detailsPane,
+             m_deviceListPane, m_ipDeviceListPane, m_outputPane, m_propertiesPane }) {
+        if (window == nullptr)
+            continue;
+        wxAuiPaneInfo& pane = m_dock.GetPane(window);
+        const bool ipPane = window == m_ipDataPane || window == m_ipDeviceListPane;
+        if (pane.IsOk() && (ipInUse || !ipPane) && m_unboundPanes.count(pane.name.utf8_string()) == 0)
+            pane.Show();
+    }
+    m_dock.Update();
+}
+
+void MainFrame::showIpPanesWhenInUse()
+{
+    if (m_ipPanesPlaced || !ipNetworkInUse())
+        return;
+    m_ipPanesPlaced = true;
+    // The IP device list goes below the device list, which gives it room for a few rows; the IP
+    // data view docks right of the middle with its share of it. Panes the user has moved or
+    // closed stay as they are.
+    wxAuiPaneInfo& devices = m_dock.GetPane(m_deviceListPane);
+    wxAuiPaneInfo& ipDevices = m_dock.GetPane(m_ipDeviceListPane);
+    if (devices.IsOk() && devices.IsDocked() && devices.IsShown() && m_deviceListPane->GetSize().y > 0) {
+        ipDevices.Dock()
+            .Direction(devices.dock_direction)
+            .Layer(devices.dock_layer)
+            .Row(devices.dock_row)
+            .Position(devices.dock_pos + 1);
+        ipDevices.dock_proportion = std::max(1,
+            devices.dock_proportion * rowsHeight(*m_ipDeviceListPane, kIpDeviceRows) / m_deviceListPane->GetSize().y);
+    }
+    for (wxWindow* window : { static_cast<wxWindow*>(m_ipDeviceListPane), static_cast<wxWindow*>(m_ipDataPane) }) {
+        if (window == nullptr)
+            continue;
+        wxAuiPaneInfo& pane = m_dock.GetPane(window);
+        if (pane.IsOk() && m_unboundPanes.count(pane.name.utf8_string()) == 0)
+            pane.Show();
+    }
+    m_dock.Update();
+}
+
+} // namespace Shell
