@@ -250,15 +250,18 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
             GuiTest::saveScreenshot(dialog, "config_commands_send_to_device");
             dialog.onOk();
         });
+        // The dialog is pictured once it has drawn itself and the transfer is under way.
+        int ticksShown = 0;
         wxTimer watch;
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && !progressSeen) {
+                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window);
+                    dialog && dialog->IsShown() && !progressSeen && ++ticksShown >= 3) {
                     progressSeen = true;
                     GuiTest::saveScreenshot(*dialog, "config_commands_transfer");
                 }
         });
-        watch.Start(100);
+        watch.Start(50);
         ribbon->runCommand(10002);
         watch.Stop();
         EXPECT_TRUE(script.finished());
