@@ -287,9 +287,7 @@ protected:
                           << ", PGN table " << (view && view->pgnGrid() && view->pgnGrid()->table());
             return shown;
         }
-        auto* combo = dynamic_cast<QuorComboBoxMFC*>(pageOf(document)->controls().findControl("Serial Baud Rate"));
-        if (combo != nullptr && combo->GetSelection() != wxNOT_FOUND)
-            shown.baudRate = combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
+        shown.baudRate = selectedIn(*pageOf(document), "Serial Baud Rate");
         const auto table = view->pgnGrid()->table();
         table->cellCheck(table->rowIndexOf(kPgn), "Tx", shown.pgnTx);
         return shown;
