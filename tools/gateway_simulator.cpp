@@ -2,14 +2,20 @@
 // requests as the tests' simulator does and streams a recording of a real bus over and over.
 // The devices of the recording answer the program's ISO requests (address claims, product
 // information) as they would on a real bus, so the device list fills at once.
-//   gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] PORT [RECORDING.ebl]
+//   gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] [--firmware VERSION] [--engine-monitor]
+//                     PORT [RECORDING.ebl]
 // Without --rate the recording is paced by its own time stamps; with it the recording's messages
 // go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
 // With --bootloader the gateway is a KTR-1 (model 7) running version 1.800 whose bootloader
 // takes firmware updates: after a run it comes back running the version written into its flash
-// (make_firmware_files writes programming files it accepts).
+// (make_firmware_files writes programming files it accepts). --firmware makes it start with that
+// version instead (2.700: one whose configuration the program reads and writes); its bootloader
+// keeps the configuration database the program sends.
+// With --engine-monitor the gateway is a PC interface and a ZAV-1 engine monitor (version 1.100,
+// configurable) sits behind it on the bus, its flash keeping its own configuration.
 // PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
 #include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/BusDeviceSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/RecordedBus.h"
 
@@ -85,7 +91,9 @@ void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double fram
 
 int usage()
 {
-    std::fprintf(stderr, "usage: gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] PORT [RECORDING.ebl]\n");
+    std::fprintf(stderr,
+        "usage: gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] [--firmware VERSION] "
+        "[--engine-monitor] PORT [RECORDING.ebl]\n");
     return 2;
 }
 
@@ -105,9 +113,27 @@ int main(int argc, char** argv)
         next += 2;
     }
     bool withBootloader = false;
-    if (next < argc && std::string(argv[next]) == "--bootloader") {
-        withBootloader = true;
-        ++next;
+    bool withEngineMonitor = false;
+    std::string firmware = "1.800";
+    while (next < argc && argv[next][0] == '-') {
+        const std::string option = argv[next];
+        if (option == "--bootloader") {
+            withBootloader = true;
+            ++next;
+        } else if (option == "--engine-monitor") {
+            withEngineMonitor = true;
+            ++next;
+        } else if (option == "--firmware" && next + 1 < argc) {
+            char* end = nullptr;
+            const double version = std::strtod(argv[next + 1], &end);
+            if (end == argv[next + 1] || *end != '\0' || !(version > 0 && version <= 65.535))
+                return usage();
+            firmware = argv[next + 1];
+            withBootloader = true;
+            next += 2;
+        } else {
+            return usage();
+        }
     }
     if (argc - next < 1 || argc - next > 2)
         return usage();
@@ -128,10 +154,10 @@ int main(int argc, char** argv)
     while (std::any_of(bus.messages().begin(), bus.messages().end(),
         [&](const RecordedBus::Message& m) { return m.message.source == identity.sourceAddress; }))
         ++identity.sourceAddress;
-    if (withBootloader) {
+    if (withBootloader && !withEngineMonitor) {
         identity.modelId = 7;
         identity.subModelId = 1;
-        identity.softwareVersion = "1.000,1.800";
+        identity.softwareVersion = "1.000," + firmware;
     }
     GatewaySimulator gateway(port, identity);
     if (!gateway.isOpen()) {
@@ -139,7 +165,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::unique_ptr<BootloaderSimulator> bootloader;
-    if (withBootloader) {
+    std::unique_ptr<BusDeviceSimulator> engineMonitor;
+    if (withEngineMonitor) {
+        // The engine monitor's flash, with its configuration database where the device keeps it.
+        BootloaderSimulator::Config config;
+        config.modelId = 24;
+        config.programDbSectorId = 0x100002;
+        bootloader = std::make_unique<BootloaderSimulator>(gateway, config);
+        engineMonitor = std::make_unique<BusDeviceSimulator>(gateway, BusDeviceSimulator::Identity(), *bootloader);
+    } else if (withBootloader) {
         // The platform and architecture of the files make_firmware_files writes.
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
@@ -154,8 +188,12 @@ int main(int argc, char** argv)
             gateway.restartMainApplication(text, code);
         });
     }
-    gateway.setBusResponder([&bus](const GatewaySimulator::N2kMessage& sent) { return bus.answer(sent); });
+    // The engine monitor answers the bus itself; the recording's devices answer otherwise.
+    if (!engineMonitor)
+        gateway.setBusResponder([&bus](const GatewaySimulator::N2kMessage& sent) { return bus.answer(sent); });
     gateway.start();
+    if (engineMonitor)
+        engineMonitor->announce();
     std::fprintf(stderr, "gateway_simulator: answering on %s%s\n", port,
         bus.messages().empty() ? "" : ", streaming the recording");
 
@@ -167,6 +205,7 @@ int main(int argc, char** argv)
         else
             replayAtRecordedPace(gateway, bus);
     }
+    engineMonitor.reset();
     bootloader.reset();
     gateway.stop();
     return 0;

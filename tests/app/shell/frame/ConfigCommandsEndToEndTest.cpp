@@ -33,15 +33,18 @@
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
 #include "app/shell/views/ToolkitConfigView.h"
+#include "app/shell/views/ZAVDeviceView.h"
 #include "common/logging/Logger.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/BusDeviceSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -63,8 +66,54 @@ struct Shown_s {
 
 void PrintTo(const Shown_s& shown, std::ostream* out) { *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx; }
 
+// The ribbon's New Config with the wizard clicked through: the type chosen, the name typed.
+void runNewConfig(Ribbon& ribbon, const std::string& type, const std::string& name)
+{
+    ModalScript script;
+    script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+        wxChoice& types = *wizard.page().typeList();
+        types.SetStringSelection(wxString::FromUTF8(type));
+        wxCommandEvent chosen(wxEVT_CHOICE, types.GetId());
+        chosen.SetEventObject(&types);
+        chosen.SetInt(types.GetSelection());
+        types.GetEventHandler()->ProcessEvent(chosen);
+        GuiTest::typeText(*wizard.page().nameBox(), name);
+        GuiTest::saveScreenshot(wizard, "config_commands_wizard_" + name);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(wizard.FindWindow(wxID_OK));
+        wizard.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    ribbon.runCommand(10000);
+    EXPECT_TRUE(script.finished());
+}
+
+// Chooses an entry of a page's combo as the user does.
+bool choose(CQuorvelinToolkitView& page, const std::string& control, const std::string& entry)
+{
+    auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
+    if (combo == nullptr || !combo->SetStringSelection(wxString::FromUTF8(entry)))
+        return false;
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(combo->GetSelection());
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    return true;
+}
+
+std::string selectedIn(CQuorvelinToolkitView& page, const std::string& control)
+{
+    auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
+    if (combo == nullptr || combo->GetSelection() == wxNOT_FOUND)
+        return {};
+    return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
+}
+
 class ConfigCommandsEndToEnd : public ::testing::Test {
 protected:
+    // With an engine monitor the gateway is a PC interface and the device configured is the
+    // engine monitor behind it, whose flash the bootloader simulator keeps.
+    virtual bool engineMonitorOnTheBus() const { return false; }
+
     void SetUp() override
     {
         if (!PtyPair::socatAvailable())
@@ -74,14 +123,26 @@ protected:
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
         ASSERT_TRUE(pair->ready());
-        identity.modelId = 7;
-        identity.modelIdText = "KTR-1";
-        identity.softwareVersion = "1.000,2.700"; // a firmware that can be configured
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
         BootloaderSimulator::Config config;
-        config.modelId = identity.modelId;
+        if (!engineMonitorOnTheBus()) {
+            identity.modelId = 7;
+            identity.modelIdText = "KTR-1";
+            identity.softwareVersion = "1.000,2.700"; // a firmware that can be configured
+            config.modelId = identity.modelId;
+        } else {
+            config.modelId = 24;
+            config.programDbSectorId = 0x100002;
+        }
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        if (engineMonitorOnTheBus())
+            engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);
         gateway->start();
+        if (engineMonitor)
+            engineMonitor->announce();
+        configured = engineMonitor ? engineMonitor->identity().canName : identity.canName;
+        const int model = engineMonitor ? 24 : identity.modelId;
+        const int firmware = engineMonitor ? 1100 : 2700;
 
         ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
         facade = std::make_unique<UIManagerRibbonFacade>(*ui);
@@ -113,12 +174,12 @@ protected:
         ASSERT_TRUE(ui->openPort());
         ASSERT_TRUE(GuiTest::pumpUntil(
             [&] {
-                const auto device = runtimeManager->findDevice(identity.canName, false);
-                return device && device->productInfo().firmwareVersionCode() == 2700
-                    && device->hardwareInfo().modelId() == identity.modelId;
+                const auto device = runtimeManager->findDevice(configured, false);
+                return device && device->productInfo().firmwareVersionCode() == firmware
+                    && device->hardwareInfo().modelId() == model;
             },
             20000))
-            << "the gateway's identity did not arrive";
+            << "the identity of the device to configure did not arrive";
     }
 
     void TearDown() override
@@ -134,16 +195,68 @@ protected:
         area.reset();
         if (runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
+        engineMonitor.reset();
         bootloader.reset();
         gateway.reset();
         runtimeManager->setLogger(nullptr);
         ShellTest::showBoxesAgain();
     }
 
-    void selectGateway()
+    void selectDevice()
     {
-        frame->deviceListPane()->selectRowById(std::to_string(identity.canName));
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == identity.canName; }));
+        frame->deviceListPane()->selectRowById(std::to_string(configured));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
+    }
+    // Send to Device with the device chosen in the dialog, the transfer pictured under way.
+    void sendToDevice(const std::string& picture)
+    {
+        bool progressSeen = false;
+        ModalScript script;
+        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+            GuiTest::saveScreenshot(dialog, "config_commands_send_to_device_" + picture);
+            dialog.onOk();
+        });
+        // The dialog is pictured once it has drawn itself and the transfer is under way.
+        int ticksShown = 0;
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window);
+                    dialog && dialog->IsShown() && !progressSeen && ++ticksShown >= 3) {
+                    progressSeen = true;
+                    GuiTest::saveScreenshot(*dialog, "config_commands_transfer_" + picture);
+                }
+        });
+        watch.Start(50);
+        ribbon->runCommand(10002);
+        watch.Stop();
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(progressSeen);
+    }
+    // Closes the device's document and reads the device into a new one.
+    QuorvelinToolkitDoc* loadFromDevice()
+    {
+        QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+        EXPECT_FALSE(ribbon->isCommandEnabled(10001)) << "the device's document is open";
+        if (own == nullptr || !manager->CloseDocument(own, true))
+            return nullptr;
+        GuiTest::pumpFor(200);
+        selectDevice();
+        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+            return nullptr;
+        ribbon->runCommand(10001);
+        return manager->findDocumentForDevice(configured);
+    }
+    // Saves the active document under the name, closes it and opens the file again.
+    QuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
+    {
+        savedPath = folder.path() + "/" + name + ".quoc";
+        QuorvelinToolkitDoc* active = manager->activeDocument();
+        ribbon->runCommand(10004);
+        if (!std::filesystem::exists(savedPath) || !manager->CloseDocument(active, true))
+            return nullptr;
+        GuiTest::pumpFor(200);
+        return manager->openDocument(savedPath);
     }
 
     static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
@@ -174,9 +287,7 @@ protected:
                           << ", PGN table " << (view && view->pgnGrid() && view->pgnGrid()->table());
             return shown;
         }
-        auto* combo = dynamic_cast<QuorComboBoxMFC*>(pageOf(document)->controls().findControl("Serial Baud Rate"));
-        if (combo != nullptr && combo->GetSelection() != wxNOT_FOUND)
-            shown.baudRate = combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
+        shown.baudRate = selectedIn(*pageOf(document), "Serial Baud Rate");
         const auto table = view->pgnGrid()->table();
         table->cellCheck(table->rowIndexOf(kPgn), "Tx", shown.pgnTx);
         return shown;
@@ -191,6 +302,8 @@ protected:
     GatewaySimulator::Identity identity;
     std::unique_ptr<GatewaySimulator> gateway;
     std::unique_ptr<BootloaderSimulator> bootloader;
+    std::unique_ptr<BusDeviceSimulator> engineMonitor;
+    std::uint64_t configured = 0; // the device the commands configure
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<UIManagerRibbonFacade> facade;
     std::unique_ptr<ConfigCommandHost> host;
@@ -206,18 +319,7 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     // New Config: the wizard names a KTR-1 configuration; the gateway view opens offline.
     EXPECT_TRUE(ribbon->isCommandEnabled(10000));
     EXPECT_FALSE(ribbon->isCommandEnabled(10004)) << "nothing to save yet";
-    {
-        ModalScript script;
-        script.then<NewConfigWizard>([](NewConfigWizard& wizard) {
-            GuiTest::typeText(*wizard.page().nameBox(), "Harbour");
-            GuiTest::saveScreenshot(wizard, "config_commands_wizard");
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(wizard.FindWindow(wxID_OK));
-            wizard.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
-        });
-        ribbon->runCommand(10000);
-        EXPECT_TRUE(script.finished());
-    }
+    runNewConfig(*ribbon, "KTR-1", "Harbour");
     QuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
     const Shown_s fresh = shownBy(made);
@@ -225,15 +327,8 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     EXPECT_TRUE(ribbon->isCommandEnabled(10004));
 
     // The edit: the baud rate in its combo, the PGN's Tx in the table.
-    KTRDeviceView* view = gatewayViewOf(made);
-    auto* baud = dynamic_cast<QuorComboBoxMFC*>(pageOf(made)->controls().findControl("Serial Baud Rate"));
-    ASSERT_NE(baud, nullptr);
-    baud->SetStringSelection(" 38400");
-    wxCommandEvent chosen(wxEVT_COMBOBOX, baud->GetId());
-    chosen.SetEventObject(baud);
-    chosen.SetInt(baud->GetSelection());
-    baud->GetEventHandler()->ProcessEvent(chosen);
-    const auto pgns = view->pgnGrid()->table();
+    ASSERT_TRUE(choose(*pageOf(made), "Serial Baud Rate", " 38400"));
+    const auto pgns = gatewayViewOf(made)->pgnGrid()->table();
     pgns->setCellText(pgns->rowIndexOf(kPgn), "Tx", fresh.pgnTx != 0 ? "0" : "1");
     pageOf(made)->reflectGridChange();
     const Shown_s edited { " 38400", fresh.pgnTx != 0 ? 0 : 1 };
@@ -241,64 +336,78 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     GuiTest::saveScreenshot(*frame, "config_commands_gateway_view");
 
     // Send to Device: the gateway is offered, the transfer runs to its end.
-    selectGateway();
+    selectDevice();
     ASSERT_TRUE(ribbon->isCommandEnabled(10002));
-    {
-        bool progressSeen = false;
-        ModalScript script;
-        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) {
-            GuiTest::saveScreenshot(dialog, "config_commands_send_to_device");
-            dialog.onOk();
-        });
-        wxTimer watch;
-        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && !progressSeen) {
-                    progressSeen = true;
-                    GuiTest::saveScreenshot(*dialog, "config_commands_transfer");
-                }
-        });
-        watch.Start(100);
-        ribbon->runCommand(10002);
-        watch.Stop();
-        EXPECT_TRUE(script.finished());
-        EXPECT_TRUE(progressSeen);
-    }
+    sendToDevice("gateway");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     // The simulator holds the database and the port settings that were sent.
     EXPECT_FALSE(bootloader->programDb().empty());
     EXPECT_EQ(gateway->storedBaudRate(), 38400u);
-    QuorvelinToolkitDoc* sent = manager->findDocumentForDevice(identity.canName);
+    QuorvelinToolkitDoc* sent = manager->findDocumentForDevice(configured);
     ASSERT_NE(sent, nullptr);
     EXPECT_TRUE(sent->getControls()->isSynchronised());
     EXPECT_EQ(manager->activeDocument(), sent) << "the device's document comes forward";
 
-    // Load from Device: once the device's own document is closed, a read opens a second
-    // document showing what was sent.
-    ASSERT_FALSE(ribbon->isCommandEnabled(10001)) << "the device's document is open";
-    ASSERT_TRUE(manager->CloseDocument(sent, true));
-    GuiTest::pumpFor(200);
-    selectGateway();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000));
-    ribbon->runCommand(10001);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-    QuorvelinToolkitDoc* read = manager->findDocumentForDevice(identity.canName);
+    // Load from Device: a second document shows what was sent.
+    QuorvelinToolkitDoc* read = loadFromDevice();
     ASSERT_NE(read, nullptr);
-    EXPECT_NE(read, made);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_EQ(shownBy(read), edited);
     GuiTest::saveScreenshot(*frame, "config_commands_read_back");
 
-    // Save to File, close, open the file again: the same values.
-    savedPath = folder.path() + "/Harbour read back.quoc";
+    // Save to File, close, open the file again: the same values. (The first document, still
+    // open offline, holds the name "Harbour".)
     ASSERT_EQ(manager->activeDocument(), read);
-    ribbon->runCommand(10004);
-    ASSERT_TRUE(std::filesystem::exists(savedPath));
-    ASSERT_TRUE(manager->CloseDocument(read, true));
-    GuiTest::pumpFor(200);
-    QuorvelinToolkitDoc* reopened = manager->openDocument(savedPath);
+    QuorvelinToolkitDoc* reopened = saveCloseAndReopen("Harbour read back");
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(shownBy(reopened), edited);
     GuiTest::saveScreenshot(*frame, "config_commands_reopened");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+class EngineMonitorConfigCommandsEndToEnd : public ConfigCommandsEndToEnd {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+
+    // Waits for the document's engine-monitor page, then reads a channel's parameter.
+    static std::string parameterShownBy(QuorvelinToolkitDoc* document)
+    {
+        CQuorvelinToolkitView* page = nullptr;
+        if (!GuiTest::pumpUntil(
+                [&] {
+                    page = pageOf(document);
+                    return page && !page->isInitialising() && dynamic_cast<ZAVDeviceView*>(page->deviceView());
+                },
+                10000))
+            return "(no engine-monitor page)";
+        return selectedIn(*page, "Parameter_16");
+    }
+};
+
+TEST_F(EngineMonitorConfigCommandsEndToEnd, AnEngineMonitorConfigurationIsMadeSentReadBackSavedAndOpenedAgain)
+{
+    runNewConfig(*ribbon, "ZAV-1", "Engine room");
+    QuorvelinToolkitDoc* made = manager->activeDocument();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(parameterShownBy(made), "(no engine-monitor page)");
+    ASSERT_TRUE(choose(*pageOf(made), "Parameter_16", "Fluid Level"));
+    ASSERT_EQ(parameterShownBy(made), "Fluid Level");
+    GuiTest::saveScreenshot(*frame, "config_commands_engine_monitor_view");
+
+    selectDevice();
+    ASSERT_TRUE(ribbon->isCommandEnabled(10002));
+    sendToDevice("engine_monitor");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    EXPECT_FALSE(bootloader->programDb().empty());
+
+    QuorvelinToolkitDoc* read = loadFromDevice();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(parameterShownBy(read), "Fluid Level");
+    GuiTest::saveScreenshot(*frame, "config_commands_engine_monitor_read_back");
+
+    QuorvelinToolkitDoc* reopened = saveCloseAndReopen("Engine room read back");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(parameterShownBy(reopened), "Fluid Level");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
