@@ -48,6 +48,8 @@ public:
     // A document's child window became the active one: a document attached to a device makes
     // that device the selected one.
     void onChildActivated(wxWindow* child);
+    // A second start handed over: the window comes forward and the files open as documents.
+    void takeHandOver(const std::vector<std::string>& files);
 
 private:
     bool parseArguments();
@@ -55,7 +57,10 @@ private:
     void watchForScreenshot();
     // The document area, the document manager and the File commands on the main window.
     void startDocuments();
-    void openFilesFromCommandLine();
+    // Opens configuration files as documents; one that cannot be opened says why in a box.
+    void openFiles(const std::vector<std::string>& paths);
+    // In a second start: hands the files to the running copy and says so. The exit status.
+    int handOverToRunningCopy();
 
     std::unique_ptr<SingleInstance> m_instance;
     ToolkitServices m_services;
@@ -76,6 +81,7 @@ private:
     int m_screenshotWaits = 0;
     int m_panesFilledAt = 0; // the wait at which the device list and the data view had rows
     int m_exitCode = 0;
+    bool m_handedOver = false; // a second start: no window, OnRun ends at once
 };
 
 wxDECLARE_APP(QuorvelinToolkitApp);
