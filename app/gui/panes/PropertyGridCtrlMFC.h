@@ -11,6 +11,9 @@ public:
     // Narrower than this the grid keeps its last layout: its description area is inset by 3
     // pixels on either side.
     static constexpr int kMinLayoutWidth = 8;
+    // The least height the grid itself is given, the room its scroll bar needs; the description
+    // area below it shrinks first, and a shorter pane keeps its last layout.
+    static constexpr int kMinGridHeight = 64;
 
     PropertyGridCtrlMFC(wxWindow* parent, wxWindowID id);
 
@@ -23,6 +26,8 @@ protected:
 private:
     // The manager's width before its first size event.
     static constexpr int kNotYetSized = -12345;
+    int m_descriptionHeight = 0; // where the pane has room for it
+
 };
 
 } // namespace GuiLib
