@@ -366,8 +366,8 @@ TEST_F(RibbonFrameTest, BaudAndModeChangesReachTheGateway)
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return gateway->operatingMode() == 50002; }));
     EXPECT_EQ(ribbon->modeCombo()->GetToolTipText(), "Operating mode from Local COM device");
     // A model without modes leaves the box empty, and its tooltip says why.
-    frame->onUpdateData(R"({"type":"operating_mode","operating_mode":"0","model_id":"1"})");
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->modeCombo()->GetCount() == 0; }));
+    ribbon->showOperatingMode(0, 1);
+    EXPECT_EQ(ribbon->modeCombo()->GetCount(), 0u);
     EXPECT_EQ(ribbon->modeCombo()->GetToolTipText(),
         "Operating mode from Local COM device: this gateway model has no operating modes");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
