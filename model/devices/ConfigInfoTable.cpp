@@ -59,7 +59,7 @@ std::string NMEAConfig_R::cellMetaData(std::size_t row, std::size_t)
 std::uint32_t NMEAConfig_R::rowBackColour(std::size_t row)
 {
     return row <= 1 && editsCanBeCarriedOut(m_runtimeManager, m_hooks) ? kEditableColour
-                                                                         : PropertyTable::rowBackColour(row);
+                                                                       : PropertyTable::rowBackColour(row);
 }
 
 void NMEAConfig_R::cellCommand(std::size_t row, std::size_t, std::string text)

@@ -27,7 +27,6 @@ private:
     // The manager's width before its first size event.
     static constexpr int kNotYetSized = -12345;
     int m_descriptionHeight = 0; // where the pane has room for it
-
 };
 
 } // namespace GuiLib

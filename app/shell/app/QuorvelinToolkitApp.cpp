@@ -110,26 +110,32 @@ int QuorvelinToolkitApp::handOverToRunningCopy()
         if (failed || absolute.find('\n') != std::string::npos || absolute.size() >= SingleInstance::maxLineBytes - 8)
             std::fprintf(stderr, "Quorvelin Toolkit: %s cannot be handed over to the running copy\n", path.c_str());
         else if (files.size() == SingleInstance::maxFiles)
-            std::fprintf(stderr, "Quorvelin Toolkit: %s was not handed over: the running copy takes %zu files at once\n",
-                path.c_str(), SingleInstance::maxFiles);
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: %s was not handed over: the running copy takes %zu files at once\n", path.c_str(),
+                SingleInstance::maxFiles);
         else
             files.push_back(absolute);
     }
     switch (m_instance->handOver(files)) {
     case SingleInstance::Forward_e::Raised:
         std::fprintf(stderr, "Quorvelin Toolkit: handed over to the running copy%s\n",
-            files.empty() ? "" : files.size() == 1 ? " with 1 configuration file" : " with its configuration files");
+            files.empty()           ? ""
+                : files.size() == 1 ? " with 1 configuration file"
+                                    : " with its configuration files");
         // The running copy has its port open already; taking another from a second start would
         // cut off the gateway it is talking to.
         if (!m_port.empty())
-            std::fprintf(stderr, "Quorvelin Toolkit: --port %s was not handed over: the running copy keeps its own port\n",
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: --port %s was not handed over: the running copy keeps its own port\n",
                 m_port.c_str());
         if (!m_baud.empty())
-            std::fprintf(stderr, "Quorvelin Toolkit: --baud %s was not handed over: the running copy keeps its own rate\n",
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: --baud %s was not handed over: the running copy keeps its own rate\n",
                 m_baud.c_str());
         return 0;
     case SingleInstance::Forward_e::Refused:
-        ShowInfoBox(nullptr, "Quorvelin Toolkit", "The running copy of Quorvelin Toolkit refused what this start handed over.");
+        ShowInfoBox(
+            nullptr, "Quorvelin Toolkit", "The running copy of Quorvelin Toolkit refused what this start handed over.");
         return 1;
     case SingleInstance::Forward_e::NotAnswering:
         ShowInfoBox(nullptr, "Quorvelin Toolkit",
@@ -244,7 +250,8 @@ void QuorvelinToolkitApp::watchForScreenshot()
             const bool written = wxExecute(command, wxEXEC_SYNC) == 0;
             // What the picture shows, for a test to check without reading the picture.
             std::printf("devices listed: %d, NMEA 2000 messages listed: %d\n", devices, messages);
-            std::printf("configuration documents open: %zu\n", m_documents ? m_documents->GetDocumentsVector().size() : 0);
+            std::printf(
+                "configuration documents open: %zu\n", m_documents ? m_documents->GetDocumentsVector().size() : 0);
             std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
             std::fflush(stdout);
             m_exitCode = written ? 0 : 1;
