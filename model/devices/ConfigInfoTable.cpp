@@ -51,14 +51,15 @@ std::string NMEAConfig_R::valueText(std::size_t row)
 
 std::string NMEAConfig_R::cellMetaData(std::size_t row, std::size_t)
 {
-    if (row > 1)
+    if (row > 1 || !editsCanBeCarriedOut(m_runtimeManager, m_hooks))
         return {};
     return editDescription("NMEAConfig_R", false, 0, static_cast<int>(kMaxTextLength), "Max 70 characters");
 }
 
 std::uint32_t NMEAConfig_R::rowBackColour(std::size_t row)
 {
-    return row <= 1 ? kEditableColour : PropertyTable::rowBackColour(row);
+    return row <= 1 && editsCanBeCarriedOut(m_runtimeManager, m_hooks) ? kEditableColour
+                                                                       : PropertyTable::rowBackColour(row);
 }
 
 void NMEAConfig_R::cellCommand(std::size_t row, std::size_t, std::string text)

@@ -42,8 +42,9 @@ std::string DeviceParameters_R::valueText(std::size_t row)
 
 std::string DeviceParameters_R::cellMetaData(std::size_t row, std::size_t)
 {
+    // Without a route handler an edit would go nowhere: the row is read-only.
     std::string text;
-    if (m_device && row < rowCount())
+    if (m_device && m_routeHandler && row < rowCount())
         m_device->withParameter(
             row, [&](QuorKitLib::DeviceParameter& parameter) { text = parameter.controlDescription(); });
     return text;

@@ -60,6 +60,8 @@ std::string NMEAname_R::noneText(std::size_t row)
 
 std::string NMEAname_R::cellMetaData(std::size_t row, std::size_t)
 {
+    if (!editsCanBeCarriedOut(m_runtimeManager, m_hooks))
+        return {};
     if (row == kSystemInstanceRow)
         return editDescription("NMEAname_R", true, 0, kMaxSystemInstance, "Must be between 0 and 12");
     if (row == kDeviceInstanceRow)
@@ -69,7 +71,7 @@ std::string NMEAname_R::cellMetaData(std::size_t row, std::size_t)
 
 std::uint32_t NMEAname_R::rowBackColour(std::size_t row)
 {
-    if (row == kSystemInstanceRow || row == kDeviceInstanceRow)
+    if ((row == kSystemInstanceRow || row == kDeviceInstanceRow) && editsCanBeCarriedOut(m_runtimeManager, m_hooks))
         return kNameEditableColour;
     return PropertyTable::rowBackColour(row);
 }

@@ -81,6 +81,11 @@ std::string editDescription(const char* sourceObject, bool numeric, int min, int
     return out.str();
 }
 
+bool editsCanBeCarriedOut(const std::weak_ptr<IRuntimeManager>& runtimeManager, const PropertyEditHooks& hooks)
+{
+    return hooks.tasks != nullptr && !runtimeManager.expired();
+}
+
 void replyEditError(const EditErrorReply& reply, const std::string& caption, const std::string& description)
 {
     if (!reply)

@@ -36,6 +36,10 @@ private:
 // Editor description of a numeric or text property, in the JSON the property panes read.
 std::string editDescription(const char* sourceObject, bool numeric, int min, int max, const char* description);
 
+// Whether an edit can be carried out: a runtime to post its task on and the tasks to make it.
+// Rows whose edits cannot be are shown read-only, not taken and then silently dropped.
+bool editsCanBeCarriedOut(const std::weak_ptr<IRuntimeManager>& runtimeManager, const PropertyEditHooks& hooks);
+
 // Sends {"error_caption": caption, "error_description": description} to the reply, if any.
 void replyEditError(const EditErrorReply& reply, const std::string& caption, const std::string& description);
 

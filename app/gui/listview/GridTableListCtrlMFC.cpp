@@ -81,8 +81,7 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     DisableDragRowSize();
     EnableDragColMove(true);
     SetCellHighlightPenWidth(0);
-    m_emptyText
-        = new wxStaticText(GetGridWindow(), wxID_ANY, "There are no items to show in this view.", wxPoint(8, 8));
+    showEmptyText(true);
     Bind(EVT_QUOR_GRID_MESSAGE, &GridTableListCtrlMFC::onGridMessage, this);
     m_reloadTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -377,6 +376,17 @@ std::string GridTableListCtrlMFC::rowSignature(IGridTable& bound, int row)
     return signature;
 }
 
+void GridTableListCtrlMFC::showEmptyText(bool show)
+{
+    if (show && m_emptyText == nullptr) {
+        m_emptyText
+            = new wxStaticText(GetGridWindow(), wxID_ANY, "There are no items to show in this view.", wxPoint(8, 8));
+    } else if (!show && m_emptyText != nullptr) {
+        m_emptyText->Destroy();
+        m_emptyText = nullptr;
+    }
+}
+
 void GridTableListCtrlMFC::refresh()
 {
     if (!m_adapter)
@@ -386,7 +396,7 @@ void GridTableListCtrlMFC::refresh()
     if (m_adapter->publishRowCount(bound->rowCount()))
         m_shownRows.clear(); // the grid repaints after a count change itself
     const int rows = GetNumberRows();
-    m_emptyText->Show(rows == 0);
+    showEmptyText(rows == 0);
     if (rows == 0 || GetNumberCols() == 0) {
         m_shownRows.clear();
         return;

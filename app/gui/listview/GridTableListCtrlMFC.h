@@ -88,8 +88,10 @@ public:
     // of the list's section in the settings file; 0 or QVN_ERR_SETTINGS_WRITE. Called when the
     // user resized or moved a column.
     int saveColumnState();
-    // "There are no items to show in this view.", shown while the table has no rows.
-    wxStaticText& emptyText() { return *m_emptyText; }
+    // "There are no items to show in this view.", there while the table has no rows (null
+    // otherwise: a hidden child of the grid window would be moved by every scroll, which GTK
+    // refuses with a critical warning).
+    wxStaticText* emptyText() const { return m_emptyText; }
     // Selects and focuses row unless it is selected already; on the GUI thread.
     void selectRow(int row);
 
@@ -143,7 +145,8 @@ private:
     ColumnStateStore m_columnStore;
 
     GridTableAdapter* m_adapter = nullptr; // owned by the grid
-    wxStaticText* m_emptyText = nullptr; // a child of the grid window
+    wxStaticText* m_emptyText = nullptr; // a child of the grid window while there are no rows
+    void showEmptyText(bool show);
     std::atomic<bool> m_reloadQueued { false }; // from the first change until the reload ran
     wxTimer m_reloadTimer;
     std::chrono::steady_clock::time_point m_lastRefresh;

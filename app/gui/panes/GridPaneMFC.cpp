@@ -63,12 +63,23 @@ void GridPaneMFC::layout()
 {
     if (!m_title)
         return;
+    // The title and the list scroll inside GTK scrolled windows, whose scroll bars cannot be made
+    // smaller than they are: GTK answers an area below that with a critical warning. A part with
+    // no room for its scroll bars is hidden (a squeezed pane shows nothing anyway) and comes
+    // back when the pane grows.
     const wxSize client = GetClientSize();
-    const int height = std::min(titleHeight(), client.y);
-    m_title->SetSize(0, 0, client.x, height);
+    int height = std::min(titleHeight(), client.y);
+    if (height < kMinPartSize || client.x < kMinPartSize)
+        height = 0;
     m_title->Show(height > 0);
-    m_list->SetSize(0, height, client.x, client.y - height);
-    m_list->Refresh();
+    if (height > 0)
+        m_title->SetSize(0, 0, client.x, height);
+    const bool listFits = client.x >= kMinPartSize && client.y - height >= kMinPartSize;
+    m_list->Show(listFits);
+    if (listFits) {
+        m_list->SetSize(0, height, client.x, client.y - height);
+        m_list->Refresh();
+    }
 }
 
 std::shared_ptr<CommonLib::IGrid> GridPaneMFC::grid()

@@ -51,6 +51,9 @@ public:
     void onSelectRow(int row) override;
 
 private:
+    // The least width or height the title or the list is laid out in; below it the part is
+    // hidden.
+    static constexpr int kMinPartSize = 48;
     void layout();
     void updateTitle();
     std::shared_ptr<CommonLib::IGrid> grid();

@@ -275,7 +275,7 @@ std::shared_ptr<CommonLib::Grid> DevicePropertiesController::propertyGrid(
     grid->addTable(std::make_shared<BLLayerLib::QuorProductInfo_R>(device->hardwareInfo()));
     grid->addTable(std::make_shared<BLLayerLib::NMEAConfig_R>(services, device, hooks));
     grid->addTable(std::make_shared<BLLayerLib::Total_R>(device, loadText));
-    grid->addTable(std::make_shared<BLLayerLib::DeviceParameters_R>(device, getRouteHandler()));
+    grid->addTable(std::make_shared<BLLayerLib::DeviceParameters_R>(device, getRouteHandler(), hooks.errorReply));
     return grid;
 }
 

@@ -27,6 +27,7 @@
 #include "common/logging/Logger.h"
 
 #include <wx/accel.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -82,28 +83,83 @@ bool QuorvelinToolkitApp::OnInit()
     const std::string lockFolder = wxGetHomeDir().ToStdString();
     m_instance = std::make_unique<SingleInstance>("QuorvelinToolkit", lockFolder);
     if (m_instance->anotherIsRunning()) {
-        switch (m_instance->bringRunningForward()) {
-        case SingleInstance::Forward_e::Raised:
-            break;
-        case SingleInstance::Forward_e::NotAnswering:
-            ShowInfoBox(nullptr, "Quorvelin Toolkit",
-                "A copy of Quorvelin Toolkit is running but not answering. Close it, or wait until it answers, "
-                "and start the program again.");
-            break;
-        case SingleInstance::Forward_e::Unreachable:
-            ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
-            break;
-        }
+        // This start ends here: OnRun returns the status of the hand-over without a window.
+        m_exitCode = handOverToRunningCopy();
+        m_handedOver = true;
         m_instance.reset();
-        return false;
+        return true;
     }
     std::set_terminate([] { std::abort(); });
     GuiLib::loadNumericCharacters(); // the numeric editors take the user's decimal separator
     wxInitAllImageHandlers();
     if (!startServices())
         return false;
-    m_instance->listen(&mainWindow);
+    m_instance->listen([this](std::vector<std::string> files) {
+        // The socket's thread: the window and the documents are reached on the GUI thread.
+        CallAfter([this, files = std::move(files)] { takeHandOver(files); });
+    });
     return true;
+}
+
+int QuorvelinToolkitApp::handOverToRunningCopy()
+{
+    // Paths are made absolute here: the running copy works in a folder of its own.
+    std::vector<std::string> files;
+    for (const std::string& path : m_openFiles) {
+        std::error_code failed;
+        const std::string absolute = std::filesystem::absolute(path, failed).string();
+        if (failed || absolute.find('\n') != std::string::npos || absolute.size() >= SingleInstance::maxLineBytes - 8)
+            std::fprintf(stderr, "Quorvelin Toolkit: %s cannot be handed over to the running copy\n", path.c_str());
+        else if (files.size() == SingleInstance::maxFiles)
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: %s was not handed over: the running copy takes %zu files at once\n", path.c_str(),
+                SingleInstance::maxFiles);
+        else
+            files.push_back(absolute);
+    }
+    switch (m_instance->handOver(files)) {
+    case SingleInstance::Forward_e::Raised:
+        std::fprintf(stderr, "Quorvelin Toolkit: handed over to the running copy%s\n",
+            files.empty()           ? ""
+                : files.size() == 1 ? " with 1 configuration file"
+                                    : " with its configuration files");
+        // The running copy has its port open already; taking another from a second start would
+        // cut off the gateway it is talking to.
+        if (!m_port.empty())
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: --port %s was not handed over: the running copy keeps its own port\n",
+                m_port.c_str());
+        if (!m_baud.empty())
+            std::fprintf(stderr,
+                "Quorvelin Toolkit: --baud %s was not handed over: the running copy keeps its own rate\n",
+                m_baud.c_str());
+        return 0;
+    case SingleInstance::Forward_e::Refused:
+        ShowInfoBox(
+            nullptr, "Quorvelin Toolkit", "The running copy of Quorvelin Toolkit refused what this start handed over.");
+        return 1;
+    case SingleInstance::Forward_e::NotAnswering:
+        ShowInfoBox(nullptr, "Quorvelin Toolkit",
+            "A copy of Quorvelin Toolkit is running but not answering. Close it, or wait until it answers, "
+            "and start the program again.");
+        return 1;
+    case SingleInstance::Forward_e::Unreachable:
+        ShowInfoBox(nullptr, "Quorvelin Toolkit", "Quorvelin Toolkit is already running.");
+        return 1;
+    }
+    return 1;
+}
+
+void QuorvelinToolkitApp::takeHandOver(const std::vector<std::string>& files)
+{
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(mainWindow())) {
+        top->Iconize(false);
+        top->Show();
+        top->Raise();
+        top->RequestUserAttention();
+    }
+    if (m_documents)
+        openFiles(files);
 }
 
 bool QuorvelinToolkitApp::startServices()
@@ -144,7 +200,7 @@ bool QuorvelinToolkitApp::startServices()
         startDocuments();
         // Opening the port reports its own failure in a box; the program runs on without one.
         m_frame->refreshPortStatus();
-        openFilesFromCommandLine();
+        openFiles(m_openFiles);
         m_frame->Maximize();
         m_frame->Show();
         if (!settingsProblem.empty())
@@ -202,6 +258,8 @@ void QuorvelinToolkitApp::watchForScreenshot()
             const bool written = wxExecute(command, wxEXEC_SYNC) == 0;
             // What the picture shows, for a test to check without reading the picture.
             std::printf("devices listed: %d, NMEA 2000 messages listed: %d\n", devices, messages);
+            std::printf(
+                "configuration documents open: %zu\n", m_documents ? m_documents->GetDocumentsVector().size() : 0);
             std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
             std::fflush(stdout);
             m_exitCode = written ? 0 : 1;
@@ -239,6 +297,8 @@ int QuorvelinToolkitApp::OnExit()
 
 int QuorvelinToolkitApp::OnRun()
 {
+    if (m_handedOver)
+        return m_exitCode;
     const int rc = wxApp::OnRun();
     return m_exitCode != 0 ? m_exitCode : rc;
 }
@@ -305,9 +365,9 @@ void QuorvelinToolkitApp::startDocuments()
     });
 }
 
-void QuorvelinToolkitApp::openFilesFromCommandLine()
+void QuorvelinToolkitApp::openFiles(const std::vector<std::string>& paths)
 {
-    for (const std::string& path : m_openFiles) {
+    for (const std::string& path : paths) {
         m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
         // A file that cannot be opened says why in a box; the program runs on.
         m_documents->openDocument(path);

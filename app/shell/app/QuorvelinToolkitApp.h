@@ -53,6 +53,8 @@ public:
     // device the selected one in the device list, the ribbon and the facade.
     void showDocumentForDevice(std::uint64_t deviceId);
     void selectDevice(std::uint64_t deviceId);
+    // A second start handed over: the window comes forward and the files open as documents.
+    void takeHandOver(const std::vector<std::string>& files);
 
 private:
     bool parseArguments();
@@ -60,7 +62,10 @@ private:
     void watchForScreenshot();
     // The document area, the document manager and the File commands on the main window.
     void startDocuments();
-    void openFilesFromCommandLine();
+    // Opens configuration files as documents; one that cannot be opened says why in a box.
+    void openFiles(const std::vector<std::string>& paths);
+    // In a second start: hands the files to the running copy and says so. The exit status.
+    int handOverToRunningCopy();
 
     std::unique_ptr<SingleInstance> m_instance;
     ToolkitServices m_services;
@@ -86,6 +91,7 @@ private:
     static constexpr int kFillWaits = 120;
     static constexpr int kGatewayWaits = 600;
     int m_exitCode = 0;
+    bool m_handedOver = false; // a second start: no window, OnRun ends at once
 };
 
 wxDECLARE_APP(QuorvelinToolkitApp);

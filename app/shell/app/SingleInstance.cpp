@@ -1,7 +1,5 @@
 #include "app/shell/app/SingleInstance.h"
 
-#include <wx/app.h>
-#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <cerrno>
@@ -18,8 +16,10 @@
 
 namespace {
 
-const char kRequest[] = "raise\n";
+const char kRaise[] = "raise";
+const char kOpen[] = "open ";
 const char kAnswer[] = "ok\n";
+const char kRefusal[] = "refused\n";
 
 bool socketAddress(const std::string& path, sockaddr_un& address)
 {
@@ -67,7 +67,7 @@ bool sendAll(int fd, const char* bytes, std::size_t size, Clock::time_point dead
     return true;
 }
 
-// Reads one line of at most limit bytes; false on time-out, end, error or a longer line.
+// Reads one line of at most limit bytes; false on time-out, end, error, a NUL or a longer line.
 bool readLine(int fd, std::size_t limit, Clock::time_point deadline, std::string& line)
 {
     line.clear();
@@ -82,9 +82,18 @@ bool readLine(int fd, std::size_t limit, Clock::time_point deadline, std::string
             return false;
         if (c == '\n')
             return true;
+        if (c == '\0')
+            return false;
         line.push_back(c);
     }
     return false;
+}
+
+// A path the running copy takes: absolute, on one line of bounded length.
+bool sendableFile(const std::string& path)
+{
+    return !path.empty() && path[0] == '/' && path.find('\n') == std::string::npos
+        && path.find('\0') == std::string::npos && path.size() + sizeof kOpen < SingleInstance::maxLineBytes;
 }
 
 } // namespace
@@ -142,8 +151,16 @@ void SingleInstance::takeLock()
     m_lockFd = fd;
 }
 
-SingleInstance::Forward_e SingleInstance::bringRunningForward() const
+SingleInstance::Forward_e SingleInstance::handOver(const std::vector<std::string>& files) const
 {
+    // What the running copy would refuse is not sent: the caller checks its files first.
+    std::string request;
+    for (const std::string& path : files) {
+        if (!sendableFile(path) || files.size() > maxFiles)
+            return Forward_e::Refused;
+        request += kOpen + path + '\n';
+    }
+    request += std::string(kRaise) + '\n';
     sockaddr_un address {};
     if (!socketAddress(m_socketPath, address))
         return Forward_e::Unreachable;
@@ -160,14 +177,14 @@ SingleInstance::Forward_e SingleInstance::bringRunningForward() const
         result = Forward_e::Unreachable;
     } else {
         std::string line;
-        if (sendAll(fd, kRequest, sizeof kRequest - 1, deadline) && readLine(fd, 16, deadline, line) && line == "ok")
-            result = Forward_e::Raised;
+        if (sendAll(fd, request.data(), request.size(), deadline) && readLine(fd, 16, deadline, line))
+            result = line == "ok" ? Forward_e::Raised : Forward_e::Refused;
     }
     ::close(fd);
     return result;
 }
 
-void SingleInstance::listen(wxWindow* (*window)())
+void SingleInstance::listen(RequestHandler handler)
 {
     sockaddr_un address {};
     if (!socketAddress(m_socketPath, address)) {
@@ -190,10 +207,11 @@ void SingleInstance::listen(wxWindow* (*window)())
         return;
     }
     m_listenFd = fd;
-    m_server = std::thread([this, window] { serve(window); });
+    m_handler = std::move(handler);
+    m_server = std::thread([this] { serve(); });
 }
 
-void SingleInstance::serve(wxWindow* (*window)())
+void SingleInstance::serve()
 {
     for (;;) {
         pollfd ready[2] = { { m_listenFd, POLLIN, 0 }, { m_wakeFds[0], POLLIN, 0 } };
@@ -207,29 +225,37 @@ void SingleInstance::serve(wxWindow* (*window)())
         const int peer = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (peer < 0)
             continue;
-        answer(peer, window);
+        answer(peer);
         ::close(peer);
     }
 }
 
-void SingleInstance::answer(int peer, wxWindow* (*window)())
+void SingleInstance::answer(int peer)
 {
     // Only this user's programs may ask; the socket's mode says the same, this makes sure.
     ucred credentials {};
     socklen_t size = sizeof credentials;
     if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != ::getuid())
         return;
+    // One deadline for the whole request: a peer that trickles its lines cannot hold the socket.
     const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
+    std::vector<std::string> files;
     std::string line;
-    if (!readLine(peer, maxRequestBytes, deadline, line) || line != "raise")
-        return;
-    wxTheApp->CallAfter([window] {
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window())) {
-            top->Iconize(false);
-            top->Show();
-            top->Raise();
-            top->RequestUserAttention();
+    for (;;) {
+        if (!readLine(peer, maxLineBytes, deadline, line))
+            return; // timed out, ended early, or sent a line no second start sends: dropped
+        if (line == kRaise)
+            break;
+        // Relative paths would be taken from this copy's folder, not the second start's.
+        const bool open = line.compare(0, sizeof kOpen - 1, kOpen) == 0;
+        const std::string path = open ? line.substr(sizeof kOpen - 1) : std::string();
+        if (!open || !sendableFile(path) || files.size() == maxFiles) {
+            sendAll(peer, kRefusal, sizeof kRefusal - 1, deadline);
+            return;
         }
-    });
+        files.push_back(path);
+    }
+    if (m_handler)
+        m_handler(std::move(files));
     sendAll(peer, kAnswer, sizeof kAnswer - 1, deadline);
 }

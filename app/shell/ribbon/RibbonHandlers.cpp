@@ -190,8 +190,13 @@ void Ribbon::setOperatingMode()
 void Ribbon::showOperatingMode(int mode, int modelId)
 {
     m_modeCombo->Clear();
-    for (const std::string& name : operatingModesOfModel(modelId))
+    const std::vector<std::string> names = operatingModesOfModel(modelId);
+    for (const std::string& name : names)
         m_modeCombo->Append(wxString::FromUTF8(name));
+    // An empty box would look broken: the tooltip says that this gateway has nothing to choose.
+    m_modeCombo->SetToolTip(names.empty() ? "Operating mode from Local COM device: this gateway model has no "
+                                            "operating modes"
+                                          : "Operating mode from Local COM device");
     const std::string name = operatingModeName(mode);
     if (!name.empty())
         selectText(m_modeCombo, name);

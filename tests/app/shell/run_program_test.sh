@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole program against the gateway simulator on a socat pty pair, under Xvfb: it must list
 # the gateway and the recording's devices, show rows in its NMEA 2000 data view, take its picture
-# and close through its window with status 0; a second start meanwhile must end at once and
-# leave the first running.
+# and close through its window with status 0, with nothing from GTK on its standard error; a
+# second start meanwhile hands its configuration files to the first, says so, and ends.
 #   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES
 # DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
 set -u
@@ -41,12 +41,21 @@ first_pid=$!
 for _ in $(seq 100); do [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] && break; sleep 0.1; done
 [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the first copy did not start listening"
 
-# The second copy brings the first forward and ends without a window of its own: a copy that ran
-# one would take its picture once its lists had rows, or wait for them until the time-out.
-timeout 30 "$program" --screenshot "$work/second.png" >"$work/second.out" 2>&1
+# The second copy hands its files to the first, brings it forward and ends without a window of its
+# own; it runs on the first one's X server. How long the hand-over may take is a unit test's
+# concern; under load a clock here would only measure the machine.
+json='{"type": "selected_data", "base_model_id": "1", "translate_type": "2", "serial_baud_rate": " 9600", "p_code": " Permanently enabled", "controls_selected_data": ""}'
+printf "\\$(printf '%03o' ${#json})%s" "$json" >"$work/Bridge.quoc"
+(cd "$work" && timeout 60 "$program" --port /dev/null --screenshot "$work/second.png" Bridge.quoc \
+  "$work/missing.quoc" >"$work/second.out" 2>"$work/second.err")
 second_status=$?
+cat "$work/second.err"
 [ $second_status -ne 124 ] || fail "the second copy did not end"
 [ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
+[ $second_status -eq 0 ] || fail "the second copy ended with $second_status"
+grep -q '^Quorvelin Toolkit: handed over to the running copy' "$work/second.err" ||
+  fail "the second copy did not say that it handed over"
+grep -q -- '--port /dev/null was not handed over' "$work/second.err" || fail "the second copy did not tell about its port"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
 # Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
 # stays up, its lists empty, for as long as the second start takes.
@@ -60,6 +69,12 @@ cat "$work/first.err"
 [ $status -eq 0 ] || fail "the program ended with $status"
 [ -s "$work/shot.png" ] || fail "no screenshot"
 grep -qx "$work/shot.png" "$work/first.out" || fail "the screenshot's path was not printed"
+# The handed-over files reached the first copy: one opened, the missing one told.
+grep -qx 'configuration documents open: 1' "$work/first.out" || fail "the handed-over file was not opened"
+grep -q "^Open document: '$work/missing.quoc' could not be opened" "$work/first.err" ||
+  fail "the handed-over missing file was not told"
+# Standard error stays quiet in normal use: GTK's complaints mean a widget sized or drawn wrong.
+grep -E 'Gtk-CRITICAL|pixman_region32_init_rect' "$work/first.err" && fail "GTK complained"
 listed=$(sed -n 's/^devices listed: \([0-9]*\), NMEA 2000 messages listed: \([0-9]*\)$/\1 \2/p' "$work/first.out")
 read -r listed_devices listed_messages <<<"${listed:-0 0}"
 [ "$listed_devices" -ge "$devices" ] || fail "the device list showed $listed_devices rows, not $devices"

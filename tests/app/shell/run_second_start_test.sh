@@ -53,20 +53,21 @@ done
 display=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
 xauthority=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^XAUTHORITY=//p')
 
-# The second copy: it must end within a few seconds whatever the first does.
+# The second copy: it must end whatever the first does, with the status given. How long it waits
+# for the first is bounded in the unit test of the hand-over; a clock here would measure the load.
 second_start() {
-  local start=$(date +%s)
-  DISPLAY=$display XAUTHORITY=$xauthority timeout 30 "$program" --screenshot "$work/second.png" \
+  DISPLAY=$display XAUTHORITY=$xauthority timeout 60 "$program" --screenshot "$work/second.png" \
     >"$work/second.out" 2>"$work/second.err"
-  [ $? -ne 124 ] || fail "the second copy did not end"
-  [ $(( $(date +%s) - start )) -lt 15 ] || fail "the second copy took $(( $(date +%s) - start )) s to end"
+  local status=$?
+  [ $status -ne 124 ] || fail "the second copy did not end"
+  [ $status -eq "$1" ] || fail "the second copy ended with $status, not $1"
   [ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
 }
 
 case $case in
   stopped_first)
     kill -STOP "$program_pid"
-    second_start
+    second_start 1
     grep -q 'running but not answering' "$work/second.err" || fail "the second copy did not say that the first does not answer"
     kill -CONT "$program_pid" ;;
   hostile_peer)
@@ -91,11 +92,11 @@ PEER
     grep -q 'dropped after' "$work/peer.out" || fail "the flooding peer was not dropped: $(cat "$work/peer.out")"
     rss=$(awk '/^VmRSS/ {print $2}' /proc/"$program_pid"/status)
     [ "$rss" -lt 1000000 ] || fail "the first copy grew to $rss kB"
-    second_start
-    grep -q 'running' "$work/second.err" && fail "the second copy could not reach the first" ;;
+    second_start 0
+    grep -q 'handed over to the running copy' "$work/second.err" || fail "the second copy could not reach the first" ;;
   stale_lock | lock_mode)
-    second_start
-    grep -q 'running' "$work/second.err" && fail "the second copy could not reach the first"
+    second_start 0
+    grep -q 'handed over to the running copy' "$work/second.err" || fail "the second copy could not reach the first"
     [ "$case" = lock_mode ] && { [ -r "$lock" ] || fail "the lock file was not mended"; } ;;
 esac
 

@@ -155,6 +155,20 @@ TEST_F(PropertyTablesTest, EditsWithoutARuntimeOrAQueueAreDropped)
         auto shortLived = std::make_shared<devtest::FakeRuntimeManager>();
         gone = shortLived;
     }
+    // An edit nothing can carry out must not look taken: such rows are read-only from the start.
+    const PropertyEditHooks withoutTasks { nullptr, hooks.errorReply };
+    const std::vector<std::shared_ptr<CommonLib::IGridTable>> unwritable {
+        std::make_shared<NMEAname_R>(device, gone, device->name(), hooks),
+        std::make_shared<NMEAname_R>(device, runtime, device->name(), withoutTasks),
+        std::make_shared<NMEAConfig_R>(gone, device, hooks),
+        std::make_shared<NMEAConfig_R>(runtime, device, withoutTasks),
+    };
+    for (const auto& table : unwritable)
+        for (std::size_t row = 0; row < table->rowCount(); ++row)
+            EXPECT_EQ(table->cellMetaData(row, 1), "") << table->title() << " row " << row;
+    EXPECT_NE(NMEAname_R(device, runtime, device->name(), hooks).cellMetaData(2, 1), "");
+    EXPECT_NE(NMEAConfig_R(runtime, device, hooks).cellMetaData(0, 1), "");
+
     NMEAname_R orphan(device, gone, device->name(), hooks);
     orphan.cellCommand(2, 1, "4");
     EXPECT_EQ(tasks->alive, 0);
@@ -312,6 +326,8 @@ TEST_F(PropertyTablesTest, DeviceParametersAreLiveAndEditsBecomeFieldRequests)
     EXPECT_EQ(table.cellText(0, "Value"), "01:02:05");
     EXPECT_EQ(table.cellText(1, "Value"), "00:01:00");
     EXPECT_EQ(jsonPairs(table.cellMetaData(0, 1)).at(2).second, "Format HHHHHH:MM:SS") << "firmware 1.028 may write";
+    EXPECT_EQ(DeviceParameters_R(device, nullptr, hooks.errorReply).cellMetaData(0, 1), "")
+        << "without routes an edit would go nowhere";
 
     device->updateEngineHours(devtest::message(127489, 35, engineHours(0, 7200)));
     device->updateEngineHours(devtest::message(127489, 35, engineHours(2, 1)));

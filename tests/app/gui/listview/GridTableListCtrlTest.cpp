@@ -165,11 +165,12 @@ TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
     EXPECT_EQ(list->GetColSize(1), 222);
     EXPECT_EQ(list->GetNumberRows(), 5);
 
-    EXPECT_FALSE(list->emptyText().IsShown());
+    EXPECT_EQ(list->emptyText(), nullptr);
     auto noColumns = std::make_shared<RowsTable>(std::vector<std::string> {}, 0);
     list->assignTable(noColumns);
     EXPECT_EQ(list->columnNames(), (std::vector<std::string> { "A", "B" }));
-    EXPECT_TRUE(list->emptyText().IsShown());
+    ASSERT_NE(list->emptyText(), nullptr);
+    EXPECT_TRUE(list->emptyText()->IsShown());
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "list_view_empty").empty());
 
     bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "X", "Y", "Z" }, 2));

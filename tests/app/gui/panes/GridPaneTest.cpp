@@ -86,6 +86,33 @@ TEST_F(GridPaneTest, TitleAreaIsSizedFromTheTitleTableAndShowsAtMostEightLines)
     EXPECT_EQ(pane->title().GetNumberOfLines(), 8) << "no title table: the previous title stays";
 }
 
+TEST_F(GridPaneTest, APaneSqueezedBelowItsScrollBarsHidesItsPartsUntilItGrows)
+{
+    // A docked pane may be laid out with no height at all; GTK refuses a scrolled window smaller
+    // than its scroll bars with a critical warning on standard error.
+    showFromWorker(makeGrid(3));
+    const int title = pane->titleHeight();
+    const struct {
+        int height;
+        bool titleShown;
+        bool listShown;
+    } cases[] = {
+        { title + 120, true, true },
+        { title + 20, true, false },
+        { 30, false, false },
+        { 0, false, false },
+        { title + 200, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        pane->SetSize(wxSize(host->GetClientSize().x, c.height));
+        pumpFor(20);
+        EXPECT_EQ(pane->title().IsShown(), c.titleShown);
+        EXPECT_EQ(pane->list().IsShown(), c.listShown);
+    }
+    EXPECT_EQ(pane->list().GetRect(), wxRect(0, title, pane->GetClientSize().x, 200));
+}
+
 TEST_F(GridPaneTest, GridWithoutFieldsBindsTheListToTheGridsPlaceholder)
 {
     auto grid = makeGrid(2, false);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/sizer.h>
@@ -109,6 +110,26 @@ TEST_F(PropertyPaneTest, GridFromAnotherThreadIsShownAsOneGroupPerTable)
     EXPECT_EQ(editable(1, 2)->GetCell(0).GetFgCol(), wxColour(0x88, 0x88, 0x88));
     properties()->SelectProperty(row(1, 1)); // shows its description below the grid
     GuiTest::saveScreenshot(GuiTest::captureWindow(m_frame), "property_pane");
+}
+
+TEST_F(PropertyPaneTest, HelpTextsStayInThePaneNotInTheWindowsStatusBar)
+{
+    // The main window's first status field is narrow: a help text there was cut off.
+    auto* frame = dynamic_cast<wxFrame*>(m_frame);
+    ASSERT_NE(frame, nullptr);
+    frame->CreateStatusBar(2);
+    frame->SetStatusText("COM port", 0);
+    showGrid();
+    for (wxPGProperty* shown : { row(1, 1), row(1, 0), row(0, 0) }) {
+        properties()->SelectProperty(shown, true);
+        GuiTest::pumpEvents();
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "COM port") << shown->GetLabel();
+    }
+    // Nor does a refusal go there: it is reported whole.
+    edit(row(1, 1), "71");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "COM port");
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].first, "Value must be between 0 and 70.");
 }
 
 TEST_F(PropertyPaneTest, DeviceWithoutDataShowsEveryRowReadOnly)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace device_properties_controller_test_cases {
@@ -167,6 +168,30 @@ TEST_F(DevicePropertiesRoute, ARefusalOrNoAnswerIsAnErrorReply)
     EXPECT_EQ(
         parseJson(observer.errors[1]).get<std::string>("error_description"), "The device did not answer the command");
     EXPECT_TRUE(observer.successes.empty());
+}
+
+TEST_F(DevicePropertiesRoute, ARefusedEngineTimeIsAnErrorReply)
+{
+    // The gateway's engine time on the bus (PGN 127489, instance 0, 3725 s) gives its properties
+    // a row of device parameters.
+    Bytes data(26, 0xFF);
+    data[0] = 0;
+    for (int i = 0; i < 4; ++i)
+        data[11 + i] = static_cast<std::uint8_t>(3725u >> (8 * i));
+    gateway->streamN2k({ { 127489, 2, identity.sourceAddress, 255, data } });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::size_t rows = 0;
+    while (rows == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        get({ key(",N2K") });
+        rows = pane.last()->tableAt(5)->rowCount();
+    }
+    ASSERT_EQ(rows, 1u);
+
+    // Told, where it used to be dropped without a word while the pane showed the text as taken.
+    pane.last()->tableAt(5)->cellCommand(0, 2, "12:60:00");
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_EQ(parseJson(observer.errors[0]).get<std::string>("error_description"), "Minutes must be less than 60");
 }
 
 TEST_F(DevicePropertiesRoute, RequestsThatCannotBeServedRaise)

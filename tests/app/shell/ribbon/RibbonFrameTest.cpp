@@ -364,6 +364,12 @@ TEST_F(RibbonFrameTest, BaudAndModeChangesReachTheGateway)
     EXPECT_EQ(ribbon->modeCombo()->GetStringSelection(), "Transfer rx normal");
     chooseText(ribbon->modeCombo(), "User 3");
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return gateway->operatingMode() == 50002; }));
+    EXPECT_EQ(ribbon->modeCombo()->GetToolTipText(), "Operating mode from Local COM device");
+    // A model without modes leaves the box empty, and its tooltip says why.
+    ribbon->showOperatingMode(0, 1);
+    EXPECT_EQ(ribbon->modeCombo()->GetCount(), 0u);
+    EXPECT_EQ(ribbon->modeCombo()->GetToolTipText(),
+        "Operating mode from Local COM device: this gateway model has no operating modes");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
