@@ -8,6 +8,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 
+#include <wx/grid.h>
 #include <wx/ribbon/bar.h>
 
 #include <array>
@@ -76,6 +77,19 @@ void MainFrame::bindKeys()
 
 bool MainFrame::onKey(int modifiers, int keyCode)
 {
+    // Tab in a list goes on to the next pane: a list is its pane's only control, and a pane
+    // alone would hand the keyboard straight back to it. A cell being edited keeps its Tab.
+    if (keyCode == WXK_TAB && (modifiers & ~wxMOD_SHIFT) == 0) {
+        for (wxWindow* window = wxWindow::FindFocus(); window != nullptr; window = window->GetParent()) {
+            if (auto* grid = dynamic_cast<wxGrid*>(window)) {
+                if (grid->IsCellEditControlShown())
+                    return false;
+                focusNextPane(modifiers == wxMOD_NONE);
+                return true;
+            }
+        }
+        return false;
+    }
     if (modifiers == wxMOD_CONTROL && keyCode >= '1' && keyCode <= '9') {
         for (const PaneCommand_s& command : paneCommands()) {
             if (command.digit == keyCode - '0' && m_dock.GetPane(command.pane).IsOk()) {

@@ -34,7 +34,6 @@
 #include <wx/weakref.h>
 
 #include <filesystem>
-#include <iostream>
 
 namespace lists_and_keys_test_cases {
 
@@ -282,7 +281,6 @@ TEST_F(ListsAndKeysTest, ScrollingBackPausesTheLiveUpdateUntilTheBottomOrResume)
                 page.SetEventObject(&list);
                 for (int times = 0; times < 3; ++times)
                     list.GetEventHandler()->ProcessEvent(page);
-                std::cerr << "after scroll " << list.CalcUnscrolledPosition(wxPoint(0, 0)).y << "\n";
             },
             [&] {
                 wxMouseEvent click(wxEVT_LEFT_UP);
@@ -435,9 +433,13 @@ TEST_F(ListsAndKeysTest, KeysReachThePanesTheCommandsAndTheCommandMenu)
         return false;
     };
     ASSERT_TRUE(inList());
-    pressKeyIn(list, WXK_TAB);
+    pressKey(*frame, WXK_TAB);
     GuiTest::pumpFor(50);
     EXPECT_FALSE(inList());
+    EXPECT_EQ(frame->focusedPane(), "ipDeviceList");
+    pressKey(*frame, WXK_TAB, wxMOD_SHIFT);
+    GuiTest::pumpFor(50);
+    EXPECT_EQ(frame->focusedPane(), "deviceList");
 
     // Logging on and off, its folder, and Refresh (which asks the gateway again).
     const bool logging = ui->isLoggingEnabled();
@@ -493,6 +495,9 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
     EXPECT_TRUE(ribbon->unavailableReason(CMD_GAUGE_MANAGER).empty());
 
     // A bar shows no tooltip of its own over a disabled button: the pointer over one shows why.
+    // The window is made wide enough for the ribbon to show every panel unfolded.
+    frame->SetSize(2400, 800);
+    GuiTest::pumpFor(300);
     wxRibbonButtonBar* bar = nullptr;
     int shownId = 0;
     for (int id : without) {
@@ -503,14 +508,11 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
             break;
         }
     }
-    for (int id : without) {
-        wxRibbonButtonBar* holder = ribbon->menus().commandObjects().at(id)->ribbonButton();
-        std::cerr << id << " bar " << holder;
-        if (holder)
-            std::cerr << " shown " << holder->IsShownOnScreen() << " rect " << holder->GetItemRect(id).width;
-        std::cerr << "\n";
-    }
     ASSERT_NE(bar, nullptr) << "no command without an action is on the ribbon";
+    // The button is brought onto the screen, the wide window moved left as far as needed.
+    const int buttonX = bar->ClientToScreen(bar->GetItemRect(shownId).GetPosition()).x;
+    frame->Move(frame->GetPosition().x - std::max(0, buttonX - 600), 0);
+    GuiTest::pumpFor(300);
     ribbon->updateCommandStates();
     const wxRect button = bar->GetItemRect(shownId);
     const wxPoint over = bar->ClientToScreen(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
