@@ -688,7 +688,12 @@ void GridTableListCtrlMFC::showContextMenu(const wxPoint& point)
     if (m_paused)
         menu.Append(CommandResumeLive, "Resume live update");
     m_lastMenuPosition = ClientToScreen(point);
-    const int chosen = m_menuRunner ? m_menuRunner(menu, point) : GetPopupMenuSelectionFromUser(menu, point);
+    // The menu pops up from the parent, whose window does not scroll: a window that scrolls
+    // with the rows can have the toolkit place the menu by its scrolled origin, far from the
+    // pointer in a list scrolled down to its newest rows.
+    wxWindow* from = GetParent() != nullptr ? GetParent() : this;
+    const wxPoint at = from->ScreenToClient(m_lastMenuPosition);
+    const int chosen = m_menuRunner ? m_menuRunner(menu, at) : from->GetPopupMenuSelectionFromUser(menu, at);
     if (chosen == wxID_NONE)
         return;
     // The pane's own items belong to the frame; the list and the table handle the rest.

@@ -78,7 +78,8 @@ public:
     wxMenu& ownMenu() { return m_ownMenu; }
     // Where the last menu was opened, in screen coordinates; wxDefaultPosition before the first.
     wxPoint lastMenuPosition() const { return m_lastMenuPosition; }
-    // How the menu is run at a point of the list: the chosen id or wxID_NONE; replaced by tests.
+    // How the menu is run at a point of the list's parent (the window it pops up from): the
+    // chosen id or wxID_NONE; replaced by tests.
     using MenuRunner = std::function<int(wxMenu&, const wxPoint&)>;
     void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
 

@@ -33,6 +33,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace lists_and_keys_test_cases {
@@ -57,6 +58,26 @@ std::string saveScreen(const wxRect& rect, const std::string& name)
     std::filesystem::create_directories(folder);
     const std::string path = (folder / (name + ".png")).string();
     return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+}
+
+// Where the window of a shown pop-up menu is on the screen; the toolkit's functions are looked
+// up in the process, which has loaded them.
+wxPoint shownMenuOrigin(wxMenu& menu)
+{
+    using Toplevel = void* (*)(void*);
+    using Window = void* (*)(void*);
+    using Origin = int (*)(void*, int*, int*);
+    auto toplevel = reinterpret_cast<Toplevel>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    auto window = reinterpret_cast<Window>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto origin = reinterpret_cast<Origin>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+    if (!toplevel || !window || !origin || menu.m_menu == nullptr)
+        return wxDefaultPosition;
+    void* shown = window(toplevel(menu.m_menu));
+    if (shown == nullptr)
+        return wxDefaultPosition;
+    wxPoint at;
+    origin(shown, &at.x, &at.y);
+    return at;
 }
 
 // A key as the window system hands it to the frame first.
@@ -349,7 +370,7 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
         list.GetEventHandler()->ProcessEvent(right);
         const bool logList = pane == frame->outputPane();
         EXPECT_TRUE(contains(texts, logList ? "Export log to File" : "Export to CSV file...")) << texts.size();
-        EXPECT_EQ(list.ClientToScreen(opened), click);
+        EXPECT_EQ(list.GetParent()->ClientToScreen(opened), click);
         EXPECT_EQ(list.lastMenuPosition(), click);
 
         // The menu key gives no position: the menu opens by the current row, not in a corner.
@@ -357,8 +378,9 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
         wxContextMenuEvent key(wxEVT_CONTEXT_MENU, list.GetId(), wxDefaultPosition);
         key.SetEventObject(&list);
         list.GetEventHandler()->ProcessEvent(key);
-        EXPECT_GE(opened.y, list.GetGridWindow()->GetPosition().y) << "below the column headers";
-        EXPECT_GE(opened.x, 0);
+        const wxPoint inList = list.ScreenToClient(list.GetParent()->ClientToScreen(opened));
+        EXPECT_GE(inList.y, list.GetGridWindow()->GetPosition().y) << "below the column headers";
+        EXPECT_GE(inList.x, 0);
         list.setMenuRunner({});
         frame->dockManager().RestoreMaximizedPane();
         frame->dockManager().Update();
@@ -378,19 +400,25 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
     const wxPoint click(area.x + area.width / 2, area.y + area.height / 2);
     pointer.MouseMove(click);
     GuiTest::pumpUntil([&] { return wxGetMousePosition() == click; }, 1000);
+    // The list is scrolled down to its newest rows, as a live list is.
+    ASSERT_GT(list.CalcUnscrolledPosition(wxPoint(0, 0)).y, 0);
     std::string picture;
+    wxPoint menuOrigin = wxDefaultPosition;
     list.setMenuRunner([&](wxMenu& menu, const wxPoint& at) {
         wxTimer close;
         close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            picture = saveScreen(frame->GetScreenRect().Intersect(wxRect(0, 0, 1280, 800)), "data_view_menu");
+            menuOrigin = shownMenuOrigin(menu);
+            picture = saveScreen(frame->GetScreenRect().Intersect(wxRect(wxGetDisplaySize())), "data_view_menu");
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         close.StartOnce(600);
-        return list.GetPopupMenuSelectionFromUser(menu, at);
+        return list.GetParent()->GetPopupMenuSelectionFromUser(menu, at);
     });
     wxGridEvent right(list.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &list, -1, -1);
     list.GetEventHandler()->ProcessEvent(right);
     EXPECT_FALSE(picture.empty());
+    EXPECT_NEAR(menuOrigin.x, click.x, 6);
+    EXPECT_NEAR(menuOrigin.y, click.y, 6) << "the menu opened away from the pointer";
     list.setMenuRunner({});
 }
 
@@ -524,7 +552,7 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
         [&] { return bar->GetToolTipText().utf8_string() == ribbon->disabledTooltip(shownId); }, 2000))
         << bar->GetToolTipText();
     GuiTest::pumpFor(1200);
-    EXPECT_FALSE(saveScreen(wxRect(0, 0, 1280, 400), "ribbon_disabled_tooltip").empty());
+    EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_disabled_commands").empty());
     EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());
     EXPECT_NE(ribbon->networksCombo()->GetToolTipText().Find("Not available yet: "), wxNOT_FOUND);
 }
