@@ -40,7 +40,7 @@ wxString GridTableAdapter::GetValue(int row, int col)
 {
     if (col < 0 || col >= GetNumberCols() || columnKind(col) == CommonLib::GridCellTraits::EditorCheckBox)
         return {};
-    return wxString::FromUTF8(m_list.table()->cellText(static_cast<std::size_t>(row), m_names[col]));
+    return wxString::FromUTF8(m_list.table()->cellText(m_list.tableRow(row), m_names[col]));
 }
 
 void GridTableAdapter::SetValue(int row, int col, const wxString& value)
@@ -66,12 +66,13 @@ wxGridCellAttr* GridTableAdapter::GetAttr(int row, int col, wxGridCellAttr::wxAt
         return nullptr;
     std::shared_ptr<CommonLib::IGridTable> table = m_list.table();
     wxGridCellAttr* attribute = m_attributes[col]->Clone();
-    const std::uint32_t rowBack = table->rowBackColour(static_cast<std::size_t>(row));
+    const std::size_t at = m_list.tableRow(row);
+    const std::uint32_t rowBack = table->rowBackColour(at);
     if (rowBack != 0xFFFFFFFFu)
         attribute->SetBackgroundColour(colourFromRef(rowBack));
-    attribute->SetTextColour(colourFromRef(table->rowTextColour(static_cast<std::size_t>(row))));
+    attribute->SetTextColour(colourFromRef(table->rowTextColour(at)));
     CommonLib::GridCellTraits traits;
-    table->cellTraits(static_cast<std::size_t>(row), m_names[col], traits);
+    table->cellTraits(at, m_names[col], traits);
     if (traits.textColourSet)
         attribute->SetTextColour(colourFromRef(traits.textColour));
     if (traits.backColourSet)

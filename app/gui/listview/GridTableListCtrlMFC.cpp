@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/ChoiceCellEditor.h"
 #include "app/gui/listview/GridTableAdapter.h"
+#include "app/gui/listview/RowOrder.h"
 #include "app/gui/listview/TableCsvExport.h"
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
 #include "common/tables/IGridTable.h"
@@ -102,9 +103,27 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
         event.Skip();
     });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        wxPoint at = event.GetPosition();
-        showContextMenu(at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at));
+        // The menu key and Shift+F10 give no position: the menu opens at the current row.
+        showContextMenu(menuPoint(event.GetPosition() != wxDefaultPosition));
     });
+    // Scroll input of the user decides whether a live list follows its newest rows; the check
+    // runs once the grid has scrolled.
+    const auto afterScroll = [this](wxEvent& event) {
+        event.Skip();
+        CallAfter([this] { checkFollowing(); });
+    };
+    GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, afterScroll);
+    Bind(wxEVT_KEY_DOWN, [this, afterScroll](wxKeyEvent& event) {
+        // Tab and Shift+Tab leave the list for the next control instead of walking its cells.
+        if (event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == 0) {
+            Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            return;
+        }
+        afterScroll(event);
+    });
+    for (const auto& type : { wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBRELEASE })
+        Bind(type, afterScroll);
     return true;
 }
 
@@ -171,6 +190,9 @@ void GridTableListCtrlMFC::rebuildColumns(const ColumnWidths& widths, const std:
         names.push_back(bound->columnName(column));
     if (names == m_columnNames)
         return;
+    // A sort by a column of the columns before would order by some other column now.
+    m_sortColumn = -1;
+    m_rowOrder.clear();
     std::vector<wxGridCellAttr*> attributes;
     std::vector<int> kinds;
     for (std::size_t column = 0; column < count; ++column) {
@@ -216,7 +238,7 @@ int GridTableListCtrlMFC::cellImage(int row, int column)
         || columnKind(column) != GridCellTraits::EditorCheckBox)
         return -1;
     int state = 0;
-    table()->cellCheck(static_cast<std::size_t>(row), m_columnNames[column], state);
+    table()->cellCheck(tableRow(row), m_columnNames[column], state);
     return state;
 }
 
@@ -357,7 +379,7 @@ void GridTableListCtrlMFC::reloadWhenDue()
 
 std::string GridTableListCtrlMFC::rowSignature(IGridTable& bound, int row)
 {
-    const auto at = static_cast<std::size_t>(row);
+    const std::size_t at = tableRow(row);
     std::string signature = std::to_string(bound.rowBackColour(at)) + '\x1f' + std::to_string(bound.rowTextColour(at));
     for (std::size_t column = 0; column < m_columnNames.size(); ++column) {
         const std::string& name = m_columnNames[column];
@@ -393,14 +415,27 @@ void GridTableListCtrlMFC::refresh()
         return;
     m_lastRefresh = std::chrono::steady_clock::now();
     std::shared_ptr<IGridTable> bound = table();
-    if (m_adapter->publishRowCount(bound->rowCount()))
+    const bool countChanged = m_adapter->publishRowCount(bound->rowCount());
+    if (countChanged)
         m_shownRows.clear(); // the grid repaints after a count change itself
     const int rows = GetNumberRows();
     showEmptyText(rows == 0);
     if (rows == 0 || GetNumberCols() == 0) {
         m_shownRows.clear();
+        m_rowOrder.clear();
         return;
     }
+    // A paused list keeps its rows where the user is looking; only a new row count is shown,
+    // so that no shown row stands for a row the table no longer has.
+    if (m_paused && !countChanged)
+        return;
+    if (m_sortColumn >= 0) {
+        reorderRows(*bound);
+        if (countChanged || m_paused)
+            ForceRefresh();
+    }
+    if (m_paused)
+        return;
     const wxSize area = GetGridWindow()->GetClientSize();
     const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
     const int top = std::max(0, YToRow(origin.y, true));
@@ -425,19 +460,105 @@ void GridTableListCtrlMFC::resetRows()
     ClearSelection();
     m_adapter->publishRowCount(0);
     m_shownRows.clear();
+    m_rowOrder.clear();
     refresh();
 }
 
 void GridTableListCtrlMFC::showLastRow()
 {
+    m_live = true;
+    if (m_paused)
+        return;
     const int rows = GetNumberRows();
     if (rows > 0 && GetNumberCols() > 0)
         MakeCellVisible(rows - 1, 0);
 }
 
-void GridTableListCtrlMFC::selectRow(int row)
+std::size_t GridTableListCtrlMFC::tableRow(int viewRow) const
 {
-    if (row < 0 || row >= GetNumberRows() || IsInSelection(row, 0))
+    const auto at = static_cast<std::size_t>(viewRow);
+    return viewRow >= 0 && at < m_rowOrder.size() ? m_rowOrder[at] : at;
+}
+
+int GridTableListCtrlMFC::viewRow(std::size_t tableRow) const
+{
+    if (m_rowOrder.empty())
+        return static_cast<int>(tableRow);
+    const auto found = std::find(m_rowOrder.begin(), m_rowOrder.end(), tableRow);
+    return found == m_rowOrder.end() ? static_cast<int>(tableRow) : static_cast<int>(found - m_rowOrder.begin());
+}
+
+void GridTableListCtrlMFC::sortBy(int column)
+{
+    if (column < 0 || column >= static_cast<int>(m_columnNames.size()))
+        return;
+    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
+    m_sortColumn = column;
+    // The table orders its rows where it can; the list shows them in the column's order in any
+    // case, with the table's order between equal cells.
+    std::shared_ptr<IGridTable> bound = table();
+    bound->sortByColumn(m_columnNames[column], m_sortAscending);
+    reorderRows(*bound);
+    m_shownRows.clear();
+    ForceRefresh();
+    refresh();
+}
+
+void GridTableListCtrlMFC::reorderRows(IGridTable& bound)
+{
+    if (m_sortColumn < 0 || m_sortColumn >= static_cast<int>(m_columnNames.size())) {
+        m_rowOrder.clear();
+        return;
+    }
+    const std::string& name = m_columnNames[static_cast<std::size_t>(m_sortColumn)];
+    const auto rows = static_cast<std::size_t>(GetNumberRows());
+    std::vector<std::string> keys;
+    keys.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+        keys.push_back(bound.cellText(row, name));
+    m_rowOrder = sortedPositions(keys, m_sortAscending);
+}
+
+bool GridTableListCtrlMFC::lastRowShown()
+{
+    const int rows = GetNumberRows();
+    if (rows == 0 || GetNumberCols() == 0)
+        return true;
+    const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
+    const int bottom = origin.y + GetGridWindow()->GetClientSize().y;
+    return CellToRect(rows - 1, 0).GetBottom() <= bottom + 1;
+}
+
+void GridTableListCtrlMFC::checkFollowing()
+{
+    if (m_live)
+        setPaused(!lastRowShown());
+}
+
+void GridTableListCtrlMFC::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!paused) {
+        m_shownRows.clear();
+        refresh();
+        ForceRefresh();
+        showLastRow();
+    }
+    if (m_pausedListener)
+        m_pausedListener(paused);
+}
+
+void GridTableListCtrlMFC::resumeLive()
+{
+    setPaused(false);
+}
+
+void GridTableListCtrlMFC::selectRow(int tableRowIndex)
+{
+    const int row = viewRow(static_cast<std::size_t>(std::max(0, tableRowIndex)));
+    if (tableRowIndex < 0 || row >= GetNumberRows() || IsInSelection(row, 0))
         return;
     SelectRow(row);
     SetGridCursor(row, std::max(0, GetGridCursorCol()));
@@ -475,7 +596,7 @@ bool GridTableListCtrlMFC::onEditComplete(int row, int column, bool hasText, con
     if (m_closing || column < 0 || column >= static_cast<int>(m_columnNames.size()) || row < 0)
         return false;
     // The table reads the empty text as "no new text"; a check column toggles on any call.
-    table()->setCellText(static_cast<std::size_t>(row), m_columnNames[column], hasText ? text : std::string());
+    table()->setCellText(tableRow(row), m_columnNames[column], hasText ? text : std::string());
     notifyListeners();
     refresh();
     return accepted;
@@ -518,8 +639,8 @@ void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
     const int column = event.GetCol();
     if (row >= 0 && column >= 0) {
         std::shared_ptr<IGridTable> bound = table();
-        bound->setCurrentRow(static_cast<std::size_t>(row));
-        const auto at = static_cast<std::size_t>(row);
+        const std::size_t at = tableRow(row);
+        bound->setCurrentRow(at);
         try {
             bound->cellCommand(
                 at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
@@ -540,38 +661,84 @@ void GridTableListCtrlMFC::onLabelLeftClick(wxGridEvent& event)
         event.Skip();
         return;
     }
-    m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
-    m_sortColumn = column;
-    // The table keeps the order; the list only shows it.
-    if (table()->sortByColumn(m_columnNames[column], m_sortAscending)) {
-        m_shownRows.clear();
-        ForceRefresh();
-        refresh();
-    }
+    sortBy(column);
 }
 
 void GridTableListCtrlMFC::onRightClick(wxGridEvent& event)
 {
-    showContextMenu(CalcScrolledPosition(event.GetPosition()));
+    // The row under the pointer is the one the menu is about.
+    if (event.GetRow() >= 0 && !IsInSelection(event.GetRow(), 0)) {
+        SelectRow(event.GetRow());
+        SetGridCursor(event.GetRow(), std::max(0, event.GetCol()));
+    }
+    showContextMenu(menuPoint(true));
+}
+
+wxPoint GridTableListCtrlMFC::menuPoint(bool atPointer)
+{
+    if (atPointer)
+        return ScreenToClient(wxGetMousePosition());
+    // Below the current row when it is in sight, else at the top left of the rows.
+    const wxPoint origin = GetGridWindow()->GetPosition();
+    const int row = GetGridCursorRow();
+    if (row >= 0 && row < GetNumberRows() && IsVisible(row, std::max(0, GetGridCursorCol()), false)) {
+        const wxRect cell = CellToRect(row, std::max(0, GetGridCursorCol()));
+        return origin + CalcScrolledPosition(cell.GetBottomLeft());
+    }
+    return origin + wxPoint(8, 8);
 }
 
 void GridTableListCtrlMFC::showContextMenu(const wxPoint& point)
 {
     CommonLib::MenuItems items;
     table()->contextMenuItems(items);
-    if (items.empty()) {
-        PopupMenu(&m_ownMenu, point);
+    wxMenu menu;
+    bool exportListed = false;
+    for (const auto& [id, text] : items) {
+        menu.Append(id, wxString::FromUTF8(text));
+        exportListed = exportListed || id == CommandExportCsv;
+    }
+    if (menu.GetMenuItemCount() != 0 && m_ownMenu.GetMenuItemCount() != 0)
+        menu.AppendSeparator();
+    for (const wxMenuItem* item : m_ownMenu.GetMenuItems()) {
+        if (item->IsSeparator())
+            menu.AppendSeparator();
+        else
+            menu.Append(item->GetId(), item->GetItemLabel(), item->GetHelp());
+        exportListed = exportListed || item->GetId() == CommandExportCsv;
+    }
+    if (!exportListed) {
+        if (menu.GetMenuItemCount() != 0)
+            menu.AppendSeparator();
+        menu.Append(CommandExportCsv, "Export to CSV file...");
+    }
+    if (m_paused)
+        menu.Append(CommandResumeLive, "Resume live update");
+    m_lastMenuPosition = ClientToScreen(point);
+    // The menu pops up from the parent, whose window does not scroll: a window that scrolls
+    // with the rows can have the toolkit place the menu by its scrolled origin, far from the
+    // pointer in a list scrolled down to its newest rows.
+    wxWindow* from = GetParent() != nullptr ? GetParent() : this;
+    const wxPoint at = from->ScreenToClient(m_lastMenuPosition);
+    const int chosen = m_menuRunner ? m_menuRunner(menu, at) : from->GetPopupMenuSelectionFromUser(menu, at);
+    if (chosen == wxID_NONE)
+        return;
+    // The pane's own items belong to the frame; the list and the table handle the rest.
+    if (m_ownMenu.FindItem(chosen) != nullptr) {
+        wxCommandEvent command(wxEVT_MENU, chosen);
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
         return;
     }
-    wxMenu menu;
-    for (const auto& [id, text] : items)
-        menu.Append(id, wxString::FromUTF8(text));
-    const int chosen = GetPopupMenuSelectionFromUser(menu, point);
-    handleMenuCommand(chosen == wxID_NONE ? 0 : chosen);
+    handleMenuCommand(chosen);
 }
 
 void GridTableListCtrlMFC::handleMenuCommand(int id)
 {
+    if (id == CommandResumeLive) {
+        resumeLive();
+        return;
+    }
     if (id == CommandExportCsv) {
         const std::string path = chooseExportPath();
         if (!path.empty() && exportCsv(path) != 0)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ class GridTableListCtrlMFC : public wxGrid, public CommonLib::IGridObserver {
 public:
     static constexpr int CommandExportCsv = 12000;
     static constexpr int CommandSupportMail = 12001;
+    static constexpr int CommandResumeLive = 12003;
     // Table changes are drawn at most this often: a live table changing hundreds of times a
     // second costs one pass over the visible rows per interval.
     static constexpr std::chrono::milliseconds RedrawInterval { 100 };
@@ -69,9 +71,33 @@ public:
     bool onEditComplete(int row, int column, bool hasText, const std::string& text, bool accepted);
     // A context-menu command: export, support mail or the table's own.
     void handleMenuCommand(int id);
+    // Opens the list's menu at point (client coordinates): the table's items, the list's own
+    // items, "Export to CSV file..." and, while the live update is paused, its resume command.
     void showContextMenu(const wxPoint& point);
-    // Shown when the table offers no menu items; its commands go up to the frame.
+    // Items the pane adds to every menu of the list; their commands go up to the frame.
     wxMenu& ownMenu() { return m_ownMenu; }
+    // Where the last menu was opened, in screen coordinates; wxDefaultPosition before the first.
+    wxPoint lastMenuPosition() const { return m_lastMenuPosition; }
+    // How the menu is run at a point of the list's parent (the window it pops up from): the
+    // chosen id or wxID_NONE; replaced by tests.
+    using MenuRunner = std::function<int(wxMenu&, const wxPoint&)>;
+    void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
+
+    // Clicking a column header orders the rows by it, clicking it again reverses the order. The
+    // table is asked to order its rows and the list shows them in that column's order even when
+    // the table keeps its own: tableRow maps a shown row to the table's row, viewRow back.
+    void sortBy(int column);
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+    std::size_t tableRow(int viewRow) const;
+    int viewRow(std::size_t tableRow) const;
+
+    // A live list follows its newest rows. Once the user scrolls away from the bottom (wheel,
+    // keys, scroll bar) it stops following and stops redrawing changed rows until the user is
+    // back at the bottom or resumes it. listener hears of each change of the paused state.
+    bool isLivePaused() const { return m_paused; }
+    void resumeLive();
+    void setPausedListener(std::function<void(bool)> listener) { m_pausedListener = std::move(listener); }
     const std::vector<std::string>& columnNames() const { return m_columnNames; }
     // The widths the columns are first made with, by column index.
     const ColumnWidths& columnWidths() const { return m_columnWidths; }
@@ -131,6 +157,14 @@ private:
     void notifyListeners();
     void resetRows();
     void showLastRow();
+    // Orders m_rowOrder by the sort column's text of every row of bound.
+    void reorderRows(CommonLib::IGridTable& bound);
+    void setPaused(bool paused);
+    // After the user's scroll input: paused when away from the bottom of a live list.
+    void checkFollowing();
+    bool lastRowShown();
+    // Where a menu of a pointer click or of the keyboard opens, in client coordinates.
+    wxPoint menuPoint(bool atPointer);
 
     const std::string m_profileName;
     std::mutex m_tableLock; // the two table pointers only
@@ -154,6 +188,12 @@ private:
     std::size_t m_repaintedRows = 0;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
+    std::vector<std::size_t> m_rowOrder; // shown row -> table row; empty while unsorted
+    bool m_live = false; // the table asked for its last row to be shown
+    bool m_paused = false;
+    std::function<void(bool)> m_pausedListener;
+    wxPoint m_lastMenuPosition = wxDefaultPosition;
+    MenuRunner m_menuRunner;
     bool m_closing = false; // set by the destructor: edits ended then are dropped
 };
 

@@ -40,6 +40,18 @@ bool GridPaneMFC::create(wxWindow* parent)
     m_title = new wxTextCtrl(this, m_listId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_NONE);
     m_title->SetFont(m_list->GetDefaultCellFont());
+    m_pausedBanner = new wxStaticText(this, wxID_ANY,
+        "Live update paused: scroll to the bottom, press Ctrl+End or click here to resume", wxDefaultPosition,
+        wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_pausedBanner->SetBackgroundColour(wxColour(255, 242, 179));
+    m_pausedBanner->SetForegroundColour(*wxBLACK);
+    m_pausedBanner->SetToolTip("New rows and changes are not shown while you look back through the list");
+    m_pausedBanner->Hide();
+    m_pausedBanner->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { m_list->resumeLive(); });
+    m_list->setPausedListener([this](bool paused) {
+        m_pausedBanner->Show(paused);
+        layout();
+    });
     Bind(EVT_QUOR_GRID_MESSAGE, &GridPaneMFC::onGridMessage, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         layout();
@@ -74,10 +86,16 @@ void GridPaneMFC::layout()
     m_title->Show(height > 0);
     if (height > 0)
         m_title->SetSize(0, 0, client.x, height);
-    const bool listFits = client.x >= kMinPartSize && client.y - height >= kMinPartSize;
+    int top = height;
+    if (m_pausedBanner->IsShown()) {
+        const int banner = std::min(m_pausedBanner->GetBestSize().y + 6, std::max(0, client.y - top));
+        m_pausedBanner->SetSize(0, top, std::max(1, client.x), std::max(1, banner));
+        top += banner;
+    }
+    const bool listFits = client.x >= kMinPartSize && client.y - top >= kMinPartSize;
     m_list->Show(listFits);
     if (listFits) {
-        m_list->SetSize(0, height, client.x, client.y - height);
+        m_list->SetSize(0, top, client.x, client.y - top);
         m_list->Refresh();
     }
 }
@@ -133,7 +151,7 @@ void GridPaneMFC::selectRowById(const std::string& rowId)
 
 void GridPaneMFC::focusRowById(const std::string& rowId)
 {
-    const int row = static_cast<int>(m_list->table()->rowIndexOf(rowId));
+    const int row = m_list->viewRow(m_list->table()->rowIndexOf(rowId));
     if (row >= 0 && row < m_list->GetNumberRows() && m_list->GetNumberCols() > 0)
         m_list->SetGridCursor(row, std::max(0, m_list->GetGridCursorCol()));
 }

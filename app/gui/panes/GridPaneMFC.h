@@ -4,6 +4,7 @@
 #include "common/tables/IGridTable.h"
 
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <array>
@@ -40,6 +41,9 @@ public:
 
     GridTableListCtrlMFC& list() { return *m_list; }
     wxTextCtrl& title() { return *m_title; }
+    // "Live update paused...", shown above the list while its live update is paused; a click
+    // on it resumes.
+    wxStaticText& pausedBanner() { return *m_pausedBanner; }
     // Height of the title area for the current table and title line counts.
     int titleHeight() const;
 
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<CommonLib::IGrid> m_grid;
     const int m_listId;
     wxTextCtrl* m_title = nullptr;
+    wxStaticText* m_pausedBanner = nullptr;
     GridTableListCtrlMFC* m_list = nullptr; // a child window: destroyed with the pane
     std::atomic<bool> m_reloadQueued { false };
 };

@@ -112,6 +112,7 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     if (m_routes->hasController("DeviceProperties"))
         m_routes->addObserver("DeviceProperties", this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    bindKeys();
     if (m_ribbon && !startRibbon()) {
         // Without the port and baud-rate lists the window is of no use; the refusal's box has
         // been shown, and the program ends its start.

@@ -7,6 +7,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/gauge.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -122,6 +123,20 @@ public:
     // The program's name and version and the runtime library's version (modal).
     void showAbout();
 
+    // The keyboard (MainFrameKeys.cpp). Answers false for a key the frame has no command for.
+    bool onKey(int modifiers, int keyCode);
+    // Shows a pane of the pane commands' table and puts the keyboard in it.
+    void showAndFocusPane(const std::string& name);
+    // Puts the keyboard in the next (or previous) shown pane, after the one holding it now.
+    void focusNextPane(bool forward);
+    // The shown pane holding the keyboard; empty when none does.
+    std::string focusedPane() const;
+    // F10: the key commands as a menu, opened below the ribbon.
+    void showCommandMenu();
+    // How a menu is run: the chosen item's id, or wxID_NONE; replaced by tests.
+    using MenuRunner = std::function<int(wxWindow&, wxMenu&, const wxPoint&)>;
+    void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
+
     wxGauge* pcLoadBar() const { return m_pcLoadBar; }
     wxGauge* busLoadBar() const { return m_busLoadBar; }
 
@@ -146,6 +161,8 @@ private:
     };
 
     void createStatusBar();
+    void bindKeys();
+    void runKeyCommand(int command);
     void placeLoadBars();
     void createDockingPanes();
     // The pane is placed by placeDefaultLayout.
@@ -208,6 +225,7 @@ private:
     std::unique_ptr<Ribbon> m_ribbon;
     std::set<std::string> m_unboundPanes; // panes whose controller refused them stay hidden
     bool m_ipPanesPlaced = false; // the IP panes have had their room in this layout
+    MenuRunner m_menuRunner;
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is
     // overwritten by the next before it is shown.

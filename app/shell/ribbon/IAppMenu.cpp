@@ -6,6 +6,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <set>
+#include <typeinfo>
 
 namespace Shell {
 
@@ -24,6 +25,11 @@ void IAppMenu::execute() { }
 bool IAppMenu::isEnabled()
 {
     return false;
+}
+
+bool IAppMenu::hasAction() const
+{
+    return typeid(*this) != typeid(IAppMenu);
 }
 
 std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name, const AppMenuServices& services)

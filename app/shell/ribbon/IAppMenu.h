@@ -19,6 +19,9 @@ public:
     virtual void update(const boost::property_tree::ptree& element);
     virtual void execute();
     virtual bool isEnabled();
+    // False for the base itself, which carries out nothing; every command class derived from it
+    // has an action of its own. A command without one is shown disabled, saying why.
+    virtual bool hasAction() const;
 
     int resourceId() const { return m_resourceId; }
     const std::string& name() const { return m_name; }

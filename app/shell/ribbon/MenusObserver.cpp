@@ -63,6 +63,7 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
     for (wxRibbonPanel* old : m_panels)
         old->Destroy();
     m_panels.clear();
+    m_buttonTexts.clear();
     for (const AppMenuPanel& panel : panels) {
         // Folded for want of room, the panel shows the picture of its first button.
         wxBitmap icon;
@@ -82,6 +83,7 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
                 wxNullBitmap, entry.resourceId == kDowngradeCommand ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL,
                 wxString::FromUTF8(entry.tooltip));
             command->second->setRibbonButton(bar);
+            m_buttonTexts[entry.resourceId] = { entry.name, entry.tooltip };
         }
         m_panels.push_back(ribbonPanel);
     }
@@ -98,6 +100,24 @@ void MenusObserver::onCommand(int id)
     const auto found = m_commands.find(id);
     if (found != m_commands.end())
         found->second->execute();
+}
+
+std::string MenusObserver::buttonName(int id) const
+{
+    const auto found = m_buttonTexts.find(id);
+    return found == m_buttonTexts.end() ? std::string() : found->second.first;
+}
+
+std::string MenusObserver::buttonTooltip(int id) const
+{
+    const auto found = m_buttonTexts.find(id);
+    return found == m_buttonTexts.end() ? std::string() : found->second.second;
+}
+
+bool MenusObserver::hasAction(int id) const
+{
+    const auto found = m_commands.find(id);
+    return found != m_commands.end() && found->second->hasAction();
 }
 
 bool MenusObserver::isCommandEnabled(int id)

@@ -48,6 +48,13 @@ public:
     // Shared: a holder of a command object keeps it alive when a later reply replaces the map.
     const CommandObjects& commandObjects() const { return m_commands; }
     const std::vector<wxRibbonPanel*>& panels() const { return m_panels; }
+    // The ribbon button's name and tooltip of a command, as the reply gave them; empty for an id
+    // without a button.
+    std::string buttonName(int id) const;
+    std::string buttonTooltip(int id) const;
+    // True when the id's command object carries something out (see IAppMenu::hasAction); false
+    // for an id without one.
+    bool hasAction(int id) const;
 
 private:
     void replacePanels(const std::vector<AppMenuPanel>& panels, CommandObjects& commands);
@@ -56,6 +63,7 @@ private:
     AppMenuServices m_services;
     CommonLib::MenuItems m_contextItems;
     CommandObjects m_commands;
+    std::map<int, std::pair<std::string, std::string>> m_buttonTexts; // id: name, tooltip
     wxRibbonPage* m_page = nullptr;
     wxWindow* m_before = nullptr;
     std::vector<wxRibbonPanel*> m_panels; // owned by the page

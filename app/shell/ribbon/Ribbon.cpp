@@ -9,6 +9,7 @@
 #include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
+#include "app/shell/ribbon/PaneCommands.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/ribbon/RibbonLooks.h"
 #include "common/net/NetworkAdapters.h"
@@ -33,17 +34,6 @@
 namespace Shell {
 
 namespace {
-
-// Panes the File page's commands show, by layout name.
-const std::map<int, const char*> paneOfCommand {
-    { CMD_SHOW_CAN_DEVICES, "deviceList" },
-    { CMD_SHOW_IP_DEVICES, "ipDeviceList" },
-    { CMD_SHOW_PROPERTIES, "properties" },
-    { CMD_SHOW_OUTPUT, "output" },
-    { CMD_SHOW_CAN_DATA, "canData" },
-    { CMD_SHOW_IP_DATA, "ipData" },
-    { CMD_SHOW_DETAILS, "details" },
-};
 
 // Button bars need a picture for every button; an element without one gets a clear one.
 wxBitmap blankPicture(int side)
@@ -194,6 +184,7 @@ void Ribbon::addButton(wxRibbonButtonBar* bar, int id, const char* label, int im
         dropDown ? wxRIBBON_BUTTON_DROPDOWN : wxRIBBON_BUTTON_NORMAL, wxString::FromUTF8(tooltip));
     m_buttons[id] = bar;
     m_images[id] = image;
+    m_tooltips[id] = tooltip;
 }
 
 void Ribbon::setImage(int id, int image)
@@ -225,15 +216,9 @@ void Ribbon::buildFilePage()
     addButton(documents, CMD_CLOSE_DOCUMENT, "Close", -1, "Close the active document");
     addButton(documents, CMD_WINDOWS, "Windows...", -1, "Manage the open document windows");
     auto* panes = new wxRibbonButtonBar(addPanel(page, "Panes", 12));
-    addButton(panes, CMD_SHOW_CAN_DEVICES, "Show CAN Devices", -1, "Make Serial/CAN Device List window visible");
-    addButton(panes, CMD_SHOW_IP_DEVICES, "Show IP Devices", -1, "Make IP Device List window visible");
-    addButton(panes, CMD_SHOW_PROPERTIES, "Show Properties", -1, "Make Properties window visible");
-    addButton(panes, CMD_SHOW_OUTPUT, "Show Output", -1, "Make Ouput window visible");
-    if (dataViewFlag()) {
-        addButton(panes, CMD_SHOW_CAN_DATA, "Show CAN Data", -1, "Make Data View window visible");
-        addButton(panes, CMD_SHOW_IP_DATA, "Show IP Data", -1, "Make IP Data View window visible");
-        addButton(panes, CMD_SHOW_DETAILS, "Show Details", -1, "Make Message Details window visible");
-    }
+    for (const PaneCommand_s& command : paneCommands())
+        if (!command.dataView || dataViewFlag())
+            addButton(panes, command.command, command.label, -1, command.tooltip);
     auto* program = new wxRibbonButtonBar(addPanel(page, "Program", 16));
     m_styleButton = wxWindow::NewControlId();
     program->AddButton(m_styleButton, "Style", blankPicture(32), blankPicture(16), wxNullBitmap, wxNullBitmap,
@@ -328,8 +313,10 @@ void Ribbon::buildDataViewPage()
         = addLabelledChoice(network, sizer, CMD_NETWORKS, "Networks", 150, "List of Quorvelin/OEM Network Connections");
     // Nothing fills the list of network connections or makes one yet: both stay disabled.
     m_networksCombo->Disable();
+    m_networksCombo->SetToolTip(wxString::FromUTF8(disabledTooltip(CMD_NETWORKS)));
     auto* add = new wxButton(network, CMD_ADD_NETWORK, "Add Network Connection");
-    add->SetToolTip("Create a new Network Connection");
+    m_tooltips[CMD_ADD_NETWORK] = "Create a new Network Connection";
+    add->SetToolTip(wxString::FromUTF8(disabledTooltip(CMD_ADD_NETWORK)));
     add->Disable();
     sizer->Add(add, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     network->SetSizerAndFit(sizer);
@@ -414,10 +401,32 @@ void Ribbon::onMenu(wxCommandEvent& event)
         event.Skip();
 }
 
+std::string Ribbon::unavailableReason(int id) const
+{
+    if (id == CMD_NETWORKS || id == CMD_ADD_NETWORK)
+        return "Not available yet: this version of the program makes no network connections.";
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand && !m_menus.hasAction(id)) {
+        const std::string name = m_menus.buttonName(id);
+        return "Not available yet: this version of the program cannot carry out "
+            + (name.empty() ? std::string("this command") : "\"" + name + "\"") + ".";
+    }
+    return {};
+}
+
+std::string Ribbon::disabledTooltip(int id) const
+{
+    const auto own = m_tooltips.find(id);
+    std::string text = own != m_tooltips.end() ? own->second : m_menus.buttonTooltip(id);
+    const std::string reason = unavailableReason(id);
+    if (!reason.empty())
+        text += (text.empty() ? "" : "\n") + reason;
+    return text;
+}
+
 bool Ribbon::isCommandEnabled(int id) const
 {
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
-        return const_cast<DeviceMenuRouting&>(m_routing).isCommandEnabled(id);
+        return unavailableReason(id).empty() && const_cast<DeviceMenuRouting&>(m_routing).isCommandEnabled(id);
     switch (id) {
     case CMD_CLOSE_DOCUMENT:
         return m_host.hasActiveDocument();
@@ -440,8 +449,44 @@ void Ribbon::updateCommandStates()
     for (const auto& [id, bar] : m_buttons)
         bar->EnableButton(id, isCommandEnabled(id));
     for (const auto& [id, command] : m_menus.commandObjects()) {
-        if (wxRibbonButtonBar* bar = command->ribbonButton())
+        if (wxRibbonButtonBar* bar = command->ribbonButton()) {
             bar->EnableButton(id, isCommandEnabled(id));
+            explainDisabledButtons(bar);
+        }
+    }
+}
+
+void Ribbon::explainDisabledButtons(wxRibbonButtonBar* bar)
+{
+    // The bars of the application commands are made anew with each Menu reply; the name marks
+    // one that has been taught already.
+    static const char* const taught = "quorExplainedBar";
+    if (bar->GetName() == taught)
+        return;
+    bar->SetName(taught);
+    bar->Bind(wxEVT_MOTION, [this, bar, alive = std::weak_ptr<int>(m_alive)](wxMouseEvent& event) {
+        event.Skip();
+        // After the bar's own handler, which drops the tooltip over a disabled button.
+        bar->CallAfter([this, bar, alive] {
+            if (!alive.expired())
+                showDisabledTooltip(bar);
+        });
+    });
+}
+
+void Ribbon::showDisabledTooltip(wxRibbonButtonBar* bar)
+{
+    const wxPoint at = bar->ScreenToClient(wxGetMousePosition());
+    for (std::size_t index = 0; index < bar->GetButtonCount(); ++index) {
+        const int id = bar->GetItemId(bar->GetItem(index));
+        if (!bar->GetItemRect(id).Contains(at))
+            continue;
+        if (!isCommandEnabled(id) && !unavailableReason(id).empty()) {
+            const wxString text = wxString::FromUTF8(disabledTooltip(id));
+            if (bar->GetToolTipText() != text)
+                bar->SetToolTip(text);
+        }
+        return;
     }
 }
 
@@ -453,8 +498,8 @@ void Ribbon::runCommand(int id)
         m_routing.onAppMenuCommand(id);
         return;
     }
-    if (const auto pane = paneOfCommand.find(id); pane != paneOfCommand.end()) {
-        m_host.showPane(pane->second);
+    if (const PaneCommand_s* pane = paneCommandOf(id)) {
+        m_host.showPane(pane->pane);
         return;
     }
     if (helpDocumentOfCommand(id) != nullptr) {

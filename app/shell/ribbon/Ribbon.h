@@ -86,6 +86,11 @@ public:
     bool isCommandEnabled(int id) const;
     // Enables each application-command button as its command allows.
     void updateCommandStates();
+    // Why a command the program has no action for is disabled ("Not available yet: ..."); empty
+    // for a command that has one.
+    std::string unavailableReason(int id) const;
+    // The tooltip a disabled ribbon button shows: its own text, then why it is disabled.
+    std::string disabledTooltip(int id) const;
 
     // Gives the ribbon the look of a Style menu id (210 to 218) and keeps it; other ids change nothing.
     void setApplicationLook(int id);
@@ -111,6 +116,9 @@ private:
     void setImage(int id, int image);
     void bindEvents();
     void onButton(wxRibbonButtonBarEvent& event);
+    // Button bars give disabled buttons no tooltip: the bar is taught to show disabledTooltip.
+    void explainDisabledButtons(wxRibbonButtonBar* bar);
+    void showDisabledTooltip(wxRibbonButtonBar* bar);
     void closePopupPanels();
     void onDropDown(wxRibbonButtonBarEvent& event);
     void onMenu(wxCommandEvent& event);
@@ -158,6 +166,7 @@ private:
     wxStaticBitmap* m_statusLamp = nullptr;
     std::map<int, wxRibbonButtonBar*> m_buttons; // element id to the bar holding it
     std::map<int, int> m_images; // element id to the large picture shown
+    std::map<int, std::string> m_tooltips; // the ribbon's own buttons' tooltips
     wxMenu m_helpMenu;
     wxMenu m_styleMenu;
     int m_styleButton = -1; // the Style button has no command of its own
