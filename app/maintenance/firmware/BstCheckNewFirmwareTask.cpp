@@ -1,5 +1,6 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 
+#include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/kit/NumberTexts.h"
 #include "common/logging/ILogger.h"
@@ -33,11 +34,18 @@ int BstCheckNewFirmwareTask::execute()
     }
     m_logger->logf(0, "Checking that Main Application update was success...");
 
-    // The device restarted: its old link is gone.
+    // The device restarted: its old link is gone. A link that does not know its own address
+    // cannot be made anew from itself; the device's record still says where the device is.
     const auto link = std::dynamic_pointer_cast<QCCompLib::EndPoint>(m_endPoint);
-    if (m_ipRuntime != nullptr && link)
-        if (std::shared_ptr<QCCompLib::EndPoint> renewed = m_ipRuntime->reconnectIpDevice(link))
+    if (m_ipRuntime != nullptr && link) {
+        std::shared_ptr<QCCompLib::EndPoint> renewed;
+        if (!link->getIpAddress().empty())
+            renewed = m_ipRuntime->reconnectIpDevice(link);
+        else if (!m_device->ipAddress().empty())
+            renewed = m_ipRuntime->connectIpDevice(m_device->ipAddress(), RuntimeManager::kIpDevicePort);
+        if (renewed)
             m_endPoint = std::move(renewed);
+    }
     m_device->setProductInfoState(QuorKitLib::ITEM_STALE);
 
     std::memset(&m_productInfo, 0xFF, sizeof m_productInfo);

@@ -61,6 +61,9 @@ int CheckIpDeviceIdentityTask::execute()
     }
     ProductInfoResult reply {};
     const int read = link->getNMEAProductInfo(&reply);
+    // The check leaves no link behind: a link kept listed for the address would be handed to
+    // the next step that asks for one, even after the device dropped it on a restart.
+    m_ipRuntime->disconnectIpDevice(link);
     if (read != 0) {
         m_logger->logf(read, "'%s' (on %s) did not tell which device it is", m_hostName.c_str(), address.c_str());
         return read;

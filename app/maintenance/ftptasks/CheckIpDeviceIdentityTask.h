@@ -24,7 +24,7 @@ bool ipSerialNumberOf(const std::string& text, std::uint32_t& out);
 // host (a stale DNS entry, a replaced unit keeping its address); the files and the firmware of a
 // run must not go there. The name is resolved as the FTP tasks resolve it, the host's product
 // information is read over its link through the IP runtime, and the serial number it reports is
-// compared with the one the name was made of.
+// compared with the one the name was made of. The link is closed again after the read.
 //
 // 0 when they agree; QVN_ERR_FW_WRONG_IP_DEVICE when the host reports another serial number
 // (or none); QVN_ERR_FW_IP_DEVICE_NO_LINK when no link to it could be made; the resolver's or

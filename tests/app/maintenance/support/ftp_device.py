@@ -2,9 +2,10 @@
 """The FTP server of an IP device for the tests: serves a folder on 127.0.0.1 at a free port to
 the anonymous user with every right, and prints "PORT <n>" once it listens.
 
-Usage: ftp_device.py FOLDER [--hostile]. With --hostile every listing starts with entries a
-device must not be trusted with: "." and "..", a name climbing out of the folder, an absolute
-name and one holding a backslash.
+Usage: ftp_device.py FOLDER [--hostile] [--refuse-login] [--listen HOST:PORT]. With --hostile
+every listing starts with entries a device must not be trusted with: "." and "..", a name
+climbing out of the folder, an absolute name and one holding a backslash. With --refuse-login no
+user may log in. --listen serves at that address and port instead.
 """
 
 import sys
@@ -33,14 +34,19 @@ class HostileFS(AbstractedFS):
 
 def main():
     folder = sys.argv[1]
+    options = sys.argv[2:]
     authorizer = DummyAuthorizer()
-    authorizer.add_anonymous(folder, perm="elradfmwMT")
+    if "--refuse-login" not in options:
+        authorizer.add_anonymous(folder, perm="elradfmwMT")
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.banner = "device ready"
-    if "--hostile" in sys.argv[2:]:
+    if "--hostile" in options:
         handler.abstracted_fs = HostileFS
-    server = FTPServer(("127.0.0.1", 0), handler)
+    host, port = "127.0.0.1", 0
+    if "--listen" in options:
+        host, port = options[options.index("--listen") + 1].rsplit(":", 1)
+    server = FTPServer((host, int(port)), handler)
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(handle_exit=True)
 

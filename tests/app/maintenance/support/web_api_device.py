@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The web API of an IP device for the tests: answers HTTP POST on 127.0.0.1 at a free port,
 prints "PORT <n>" once it listens, and appends every request to the record file as one JSON
-line {"path", "content_type", "accept", "body"}.
+line {"path", "content_type", "accept", "authorization", "body"}.
 
-Usage: web_api_device.py RECORD_FILE REPLY. REPLY is what each POST gets: "empty" (status 200,
+Usage: web_api_device.py RECORD_FILE REPLY [HOST:PORT] (the address to serve at instead). REPLY is what each POST gets: "empty" (status 200,
 no body), "error:<code>" (an "error" member with that code), "result" (a "result" member),
 "text" (a body that is not JSON), "status:<n>" (that status, no body).
 """
@@ -28,6 +28,7 @@ class Device(BaseHTTPRequestHandler):
                 "path": self.path,
                 "content_type": self.headers.get("Content-Type"),
                 "accept": self.headers.get("Accept"),
+                "authorization": self.headers.get("Authorization"),
                 "body": body,
             }) + "\n")
         status, reply = 200, b""
@@ -46,7 +47,10 @@ class Device(BaseHTTPRequestHandler):
 
 
 def main():
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Device)
+    host, port = "127.0.0.1", 0
+    if len(sys.argv) > 3:
+        host, port = sys.argv[3].rsplit(":", 1)
+    server = ThreadingHTTPServer((host, int(port)), Device)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
