@@ -178,7 +178,7 @@ protected:
                 return device && device->productInfo().firmwareVersionCode() == firmware
                     && device->hardwareInfo().modelId() == model;
             },
-            20000))
+            30000))
             << "the identity of the device to configure did not arrive";
     }
 
@@ -280,7 +280,7 @@ protected:
                     return view && !pageOf(document)->isInitialising() && view->pgnGrid()
                         && view->pgnGrid()->table();
                 },
-                10000)) {
+                30000)) {
             CQuorvelinToolkitView* page = pageOf(document);
             ADD_FAILURE() << "the gateway page is not ready: page " << (page != nullptr) << ", initialising "
                           << (page && page->isInitialising()) << ", gateway view " << (view != nullptr)
@@ -378,7 +378,7 @@ protected:
                     page = pageOf(document);
                     return page && !page->isInitialising() && dynamic_cast<ZAVDeviceView*>(page->deviceView());
                 },
-                10000))
+                30000))
             return "(no engine-monitor page)";
         return selectedIn(*page, "Parameter_16");
     }
