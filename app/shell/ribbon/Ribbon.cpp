@@ -405,7 +405,10 @@ std::string Ribbon::unavailableReason(int id) const
 {
     if (id == CMD_NETWORKS || id == CMD_ADD_NETWORK)
         return "Not available yet: this version of the program makes no network connections.";
-    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand && !m_menus.hasAction(id)) {
+    // Only an id with a command object of its own: a downgrade's versions have none, and run
+    // through their device's menus.
+    if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand && m_menus.commandObjects().count(id) != 0
+        && !m_menus.hasAction(id)) {
         const std::string name = m_menus.buttonName(id);
         return "Not available yet: this version of the program cannot carry out "
             + (name.empty() ? std::string("this command") : "\"" + name + "\"") + ".";

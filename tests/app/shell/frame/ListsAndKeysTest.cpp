@@ -521,6 +521,10 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
     ASSERT_FALSE(without.empty());
     EXPECT_TRUE(ribbon->unavailableReason(CMD_REFRESH).empty());
     EXPECT_TRUE(ribbon->unavailableReason(CMD_GAUGE_MANAGER).empty());
+    // Ids without a command object of their own (a downgrade's versions) are their device
+    // menus' to allow.
+    ASSERT_EQ(ribbon->menus().commandObjects().count(kLastAppMenuCommand), 0u);
+    EXPECT_TRUE(ribbon->unavailableReason(kLastAppMenuCommand).empty());
 
     // A bar shows no tooltip of its own over a disabled button: the pointer over one shows why.
     // The window is made wide enough for the ribbon to show every panel unfolded.
