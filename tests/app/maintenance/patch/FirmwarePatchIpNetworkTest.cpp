@@ -210,7 +210,9 @@ protected:
     {
         player = std::thread([this, comesBack] {
             const std::string overlay = root.file(QuorKitLib::FtpUploadOverlayTask::overlayFileName);
-            if (!waitUntil([&] { return stopPlaying || fs::exists(overlay); }, 120000) || stopPlaying)
+            // The device takes the file once its upload is complete.
+            const auto uploaded = [&] { return logged("New Device firmware uploaded via FTP") && fs::exists(overlay); };
+            if (!waitUntil([&] { return stopPlaying || uploaded(); }, 120000) || stopPlaying)
                 return;
             overlayArrived = true;
             overlayBytes = fs::file_size(overlay);
