@@ -294,8 +294,8 @@ TEST_F(FirmwarePatchRoute, RequestsThatCannotStartARunAreRefusedAndStartNothing)
     EXPECT_TRUE(watcher.events().empty());
 }
 
-// An IP product's firmware goes over FTP, which this build does not have: the request is
-// answered with an error, never taken for done.
+// An IP product's firmware goes over FTP with the web pages made for it: without them in the
+// catalogue the run is refused before anything reaches the device, never taken for done.
 class FirmwarePatchIpRoute : public FirmwarePatchRoute {
 protected:
     GatewaySimulator::Identity gatewayIdentity() const override
@@ -310,13 +310,19 @@ protected:
     }
 };
 
-TEST_F(FirmwarePatchIpRoute, AnIpProductIsAnsweredWithAnErrorAndLeftAlone)
+TEST_F(FirmwarePatchIpRoute, AnIpProductWithoutItsWebPagesIsRefusedAndLeftAlone)
 {
-    putVersion(kNewer);
-    const auto errors = replies.taken(replies.errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "Programming error");
-    EXPECT_TRUE(watcher.events().empty());
+    try {
+        putVersion(kNewer);
+        ADD_FAILURE() << "the run was started";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+            "Failed to find matching Web Files for firmware '" + quopFolder()
+                + "buffer-2010.quop'. Please contact Quorvelin Technical Support");
+    }
+    const auto completions = watcher.named("OnComplete");
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].code, QVN_ERR_FILE_CANNOT_OPEN);
     EXPECT_EQ(bootloader->requestCount(0xA600), 0);
 }
 

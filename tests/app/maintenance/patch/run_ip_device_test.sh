@@ -8,7 +8,7 @@
 # Needs root (or user namespaces) and iproute2; without them the tests skip.
 set -eu
 binary=$1
-filter=${2:-'FirmwarePatchIpRoute.*'}
+filter=${2:-'FirmwarePatchIpNetwork.*'}
 if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null; then
     exec "$binary" --gtest_filter="$filter"
 fi
@@ -22,7 +22,8 @@ exec unshare -n -m sh -c '
     ip link add qvnhost type veth peer name qvndev
     ip addr add 10.77.0.1/24 dev qvnhost
     ip addr add 10.77.0.2/24 dev qvndev
-    ip addr add 10.77.0.3/24 dev qvndev
+    # A prefix of its own: not a secondary of 10.77.0.2, so it stays when that one goes down.
+    ip addr add 10.77.0.3/32 dev qvndev
     ip link set qvnhost up
     ip link set qvndev up
     # While an address is down its packets go to a station that is not there: pings time out

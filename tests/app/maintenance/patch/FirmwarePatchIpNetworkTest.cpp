@@ -32,7 +32,7 @@
 #include <sstream>
 #include <thread>
 
-namespace firmware_patch_ip_route_test_cases {
+namespace firmware_patch_ip_network_test_cases {
 
 namespace fs = std::filesystem;
 
@@ -84,7 +84,7 @@ void setAddress(const char* address, bool present)
     (void)std::system(command.c_str());
 }
 
-class FirmwarePatchIpRoute : public ::testing::Test {
+class FirmwarePatchIpNetwork : public ::testing::Test {
 protected:
     static GatewaySimulator::Identity deviceIdentity()
     {
@@ -210,7 +210,9 @@ protected:
     {
         player = std::thread([this, comesBack] {
             const std::string overlay = root.file(QuorKitLib::FtpUploadOverlayTask::overlayFileName);
-            if (!waitUntil([&] { return stopPlaying || fs::exists(overlay); }, 120000) || stopPlaying)
+            // The device takes the file once its upload is complete.
+            const auto uploaded = [&] { return logged("New Device firmware uploaded via FTP") && fs::exists(overlay); };
+            if (!waitUntil([&] { return stopPlaying || uploaded(); }, 120000) || stopPlaying)
                 return;
             overlayArrived = true;
             overlayBytes = fs::file_size(overlay);
@@ -273,7 +275,7 @@ protected:
     std::atomic<std::uintmax_t> overlayBytes { 0 };
 };
 
-TEST_F(FirmwarePatchIpRoute, AnUpdateSavesTheConfigurationUploadsOverlayAndPagesAndEndsOnTheNewVersion)
+TEST_F(FirmwarePatchIpNetwork, AnUpdateSavesTheConfigurationUploadsOverlayAndPagesAndEndsOnTheNewVersion)
 {
     LocalPeer ftp = ftpPeer(root.path(), kDeviceAddress);
     LocalPeer api = webPeer("empty");
@@ -318,7 +320,7 @@ TEST_F(FirmwarePatchIpRoute, AnUpdateSavesTheConfigurationUploadsOverlayAndPages
     EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
 }
 
-TEST_F(FirmwarePatchIpRoute, EachFailureEndsTheRunWithItsOwnCode)
+TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
 {
     enum class Setup { RefusedLogin, RefusedRestart, MissingArchive, OtherDevice, NeverReturns };
     struct Case {
@@ -387,7 +389,7 @@ TEST_F(FirmwarePatchIpRoute, EachFailureEndsTheRunWithItsOwnCode)
             // The restart request went to the device with the site's token.
             const auto requests = restartRequests();
             ASSERT_EQ(requests.size(), 1u);
-            EXPECT_NE(requests[0].find(std::string("\"authorization\": \"Bearer ") + kToken + "\""), std::string::npos)
+            EXPECT_NE(requests[0].find(std::string("\\\"auth\\\": \\\"") + kToken + "\\\""), std::string::npos)
                 << requests[0];
             EXPECT_NE(requests[0].find("restartDevice"), std::string::npos) << requests[0];
             if (c.setup == Setup::RefusedRestart) {
@@ -423,4 +425,4 @@ TEST_F(FirmwarePatchIpRoute, EachFailureEndsTheRunWithItsOwnCode)
     }
 }
 
-} // namespace firmware_patch_ip_route_test_cases
+} // namespace firmware_patch_ip_network_test_cases
