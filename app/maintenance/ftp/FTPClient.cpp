@@ -277,6 +277,14 @@ int FTPClient::createDirectory(const std::string& remotePath)
     return _pimpl->command({ "MKD " + remotePath }) ? 0 : QVN_ERR_FTP_CREATE_DIRECTORY;
 }
 
+bool FTPClient::directoryExists(const std::string& remoteDirectory)
+{
+    if (!_pimpl->connected)
+        return false;
+    std::vector<FtpListEntry_s> entries;
+    return _pimpl->list(withoutTrailingSlash(remoteDirectory), entries) == 0;
+}
+
 int FTPClient::rename(const std::string& oldRemotePath, const std::string& newRemotePath)
 {
     if (!_pimpl->connected)

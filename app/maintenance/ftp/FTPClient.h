@@ -40,8 +40,10 @@ public:
     int putFile(const std::string& localPath, const std::string& remotePath);
     // 0 or QVN_ERR_FTP_REMOVE_FILE.
     int removeFile(const std::string& remotePath);
-    // 0 or QVN_ERR_FTP_CREATE_DIRECTORY.
+    // 0 or QVN_ERR_FTP_CREATE_DIRECTORY (also when the folder is there already).
     int createDirectory(const std::string& remotePath);
+    // Whether the folder is there: it can be entered and listed.
+    bool directoryExists(const std::string& remoteDirectory);
     // 0 or QVN_ERR_FTP_REMOVE_FILE.
     int rename(const std::string& oldRemotePath, const std::string& newRemotePath);
     // Removes the folder with everything below it: 0, or QVN_ERR_FTP_REMOVE_DIRECTORY when it

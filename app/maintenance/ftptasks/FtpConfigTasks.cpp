@@ -247,6 +247,9 @@ int FtpUploadConfigTask::uploadConfigFilesVelmaranthMP()
                 const int result = m_ftp.createDirectory(remote);
                 if (result == 0) {
                     m_detailLogger->logf(0, "FTP directory '%s' created", remote.c_str());
+                } else if (m_ftp.directoryExists(remote)) {
+                    // A device keeps its model's folder: one that is there already is no failure.
+                    m_detailLogger->logf(0, "FTP directory '%s' is there already", remote.c_str());
                 } else {
                     m_logger->logf(result, "Failed to create directory '%s'", remote.c_str());
                     failure = failure != 0 ? failure : result;

@@ -225,14 +225,23 @@ TEST_F(FtpConfigTasksTest, UploadFailsWithoutSavedFolderOrWhenAnItemFails)
     auto missing = makeTask<FtpUploadConfigTask>(kEltModel);
     EXPECT_EQ(missing->execute(), QVN_ERR_QUOP_NO_FOLDER);
 
-    // The model's folder exists on the device already: making it fails, the files after it
-    // still go, and the task fails.
+    // The model's folder is on the device already, as on every device: that is no failure.
     fs::create_directories(device.file(model));
     auto task = makeTask<FtpUploadConfigTask>(kEltModel);
     const std::string saved = fs::path(task->downloadFolderPath()).lexically_relative(local.path()).string();
     local.write(saved + "/" + model + "/a5000.cfg", "keep");
-    EXPECT_EQ(task->execute(), QVN_ERR_FTP_CREATE_DIRECTORY);
+    local.write(saved + "/" + model + "/b5000.cfg", "blocked");
+    local.write(saved + "/" + model + "/c5000.cfg", "after");
+    EXPECT_EQ(task->execute(), 0);
     EXPECT_EQ(readText(device.file(model + "/a5000.cfg")), "keep");
+
+    // A file the device cannot take fails the task; the files after it still go.
+    fs::remove(device.file(model + "/b5000.cfg"));
+    fs::create_directories(device.file(model + "/b5000.cfg"));
+    fs::remove(device.file(model + "/c5000.cfg"));
+    auto blocked = makeTask<FtpUploadConfigTask>(kEltModel);
+    EXPECT_EQ(blocked->execute(), QVN_ERR_FTP_PUT);
+    EXPECT_EQ(readText(device.file(model + "/c5000.cfg")), "after");
 }
 
 } // namespace ftp_config_tasks_test_cases

@@ -72,7 +72,7 @@ protected:
         };
         manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
         manager->setDocumentsFolder(folders.root().string() + "/");
-        manager->setFilePrompt([this](std::string& path, bool open) {
+        manager->setFilePrompt([this](std::string& path, bool) {
             proposals.push_back(path);
             if (answers.empty())
                 return false;

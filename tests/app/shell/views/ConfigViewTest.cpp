@@ -226,8 +226,9 @@ TEST_F(ConfigView, PlacedControlsAreSizedFromTheirLongestTextAndMoveX)
             continue;
         EXPECT_EQ(fromGroup(view, placed), wxPoint(100, 300 + c.top)) << c.type;
         EXPECT_EQ(placed->GetSize().GetWidth(), width + c.extraWidth) << c.type;
-        if (c.height != 0)
+        if (c.height != 0) {
             EXPECT_EQ(placed->GetSize().GetHeight(), c.height) << c.type;
+        }
     }
 
     // Labels: nothing for an empty or invisible text; else the text's width, 19 high.
