@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A second start of the whole program under Xvfb while the first copy is stopped, while a local
+# A second start of the whole program on a virtual X server while the first copy is stopped, while a local
 # process of the same user floods or stalls the single-instance socket, or after a lock file was
 # left naming another process or with a mode the program cannot open.
 #   run_second_start_test.sh PROGRAM SIMULATOR RECORDING CASE
 # CASE: stopped_first, hostile_peer, stale_lock, lock_mode
 set -u
+source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
 work=$(mktemp -d)
 socat_pid="" simulator_pid="" first_pid="" program_pid="" peer_pid=""
@@ -14,6 +15,7 @@ finish() {
   [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
   [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null
   [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  stop_virtual_display
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -38,25 +40,18 @@ case $case in
   lock_mode) : >"$lock"; chmod 000 "$lock" ;;
 esac
 
-xvfb-run -a -s '-screen 0 1280x800x24' "$program" --port "$work/program" --screenshot "$work/shot.png" \
-  >"$work/first.out" 2>"$work/first.err" &
+# Both copies on one X server of the test's own, as on a desktop.
+start_virtual_display || fail "the virtual X server did not start"
+"$program" --port "$work/program" --screenshot "$work/shot.png" >"$work/first.out" 2>"$work/first.err" &
 first_pid=$!
+program_pid=$first_pid
 for _ in $(seq 300); do [ -S "$socket" ] && break; sleep 0.1; done
 [ -S "$socket" ] || fail "the first copy did not start listening"
-for child in $(ps -o pid= --ppid "$first_pid"); do
-  [ "$(cat /proc/"$child"/comm 2>/dev/null)" = "quorvelin-toolk" ] && program_pid=$child
-done
-[ -n "$program_pid" ] || fail "the first copy's process was not found"
-
-# The second copy runs on the first one's X server: a second xvfb-run beside the tests that run
-# at the same time could wait for a display of its own.
-display=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
-xauthority=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^XAUTHORITY=//p')
 
 # The second copy: it must end whatever the first does, with the status given. How long it waits
 # for the first is bounded in the unit test of the hand-over; a clock here would measure the load.
 second_start() {
-  DISPLAY=$display XAUTHORITY=$xauthority timeout 60 "$program" --screenshot "$work/second.png" \
+  timeout 60 "$program" --screenshot "$work/second.png" \
     >"$work/second.out" 2>"$work/second.err"
   local status=$?
   [ $status -ne 124 ] || fail "the second copy did not end"
