@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace field_data_controller_test_cases {
 
@@ -150,10 +149,11 @@ TEST_F(FieldDataRoute, ARefusalAnAnswerWithoutValueOrSilenceIsAnErrorReply)
             answerWith(row.answer);
         else
             gateway->setBusResponder(nullptr);
-        const auto start = std::chrono::steady_clock::now();
         const std::string text = row.isRead ? read("1") : write("1", "60");
-        // The caller is not held for the command's time-out.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << row.what;
+        // The caller is not held for the command's time-out: a command nobody answers is reported
+        // only after the call has returned (a clock here would measure the machine's load).
+        if (!row.answer)
+            EXPECT_EQ(observer.taken(observer.errors).size(), count) << row.what;
         EXPECT_EQ(text, "") << row.what;
         ASSERT_TRUE(waitForReplies(++count)) << row.what;
         const auto errors = observer.taken(observer.errors);
