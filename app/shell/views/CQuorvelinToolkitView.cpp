@@ -104,7 +104,10 @@ bool CQuorvelinToolkitView::onInitialUpdate()
     wxBusyCursor wait;
     if (m_retry)
         m_retry->Hide();
-    if (!m_ui.callRoute("api/Config/controls", "get", std::string(), { m_document.getTitle() })) {
+    m_layingOut = true;
+    const bool laidOut = m_ui.callRoute("api/Config/controls", "get", std::string(), { m_document.getTitle() });
+    m_layingOut = false;
+    if (!laidOut) {
         // The error has been shown; the page stays empty until the user asks again.
         if (!m_retry) {
             m_retry = new wxButton(this, kRetryId, "Retry", groupRect().GetTopLeft());
@@ -118,6 +121,14 @@ bool CQuorvelinToolkitView::onInitialUpdate()
     refreshInfo();
     m_initialising = false;
     return true;
+}
+
+bool CQuorvelinToolkitView::ShouldScrollToChildOnFocus(wxWindow* child)
+{
+    // A control made during the layout may take the focus (a new tab page does), and the view
+    // would scroll down to it as the document opens. That scroll also moves the hidden controls
+    // with the rest, and GTK complains about every window it places while it is hidden.
+    return !m_layingOut && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
 }
 
 void CQuorvelinToolkitView::onRetry(wxCommandEvent&)

@@ -83,6 +83,9 @@ public:
     // A grid's table was changed by the user.
     void reflectGridChange() override;
 
+protected:
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override;
+
 private:
     void onControlNotify(wxCommandEvent& event);
     void onSize(wxSizeEvent& event);
@@ -102,6 +105,7 @@ private:
     wxStaticText* m_deviceInfo = nullptr;
     std::unique_ptr<QuorDeviceView> m_deviceView;
     bool m_initialising = true;
+    bool m_layingOut = false;
     bool m_closing = false; // notices of controls going with the view are not acted on
     wxStaticBitmap* m_syncPicture = nullptr;
     int m_syncShown = -1;

@@ -438,10 +438,12 @@ TEST_F(ListsAndKeysTest, KeysReachThePanesTheCommandsAndTheCommandMenu)
         EXPECT_EQ(frame->focusedPane(), pane);
     }
 
-    // F6 and Ctrl+Tab walk the shown panes; Shift goes back.
+    // F6 and Ctrl+Tab walk the shown panes, past the IP devices' list that no IP device has
+    // brought up yet; Shift goes back.
+    ASSERT_FALSE(dock.GetPane("ipDeviceList").IsShown());
     pressKey(*frame, '1', wxMOD_CONTROL);
-    const std::vector<std::pair<std::pair<int, int>, const char*>> walk { { { WXK_F6, wxMOD_NONE }, "ipDeviceList" },
-        { { WXK_TAB, wxMOD_CONTROL }, "properties" }, { { WXK_F6, wxMOD_SHIFT }, "ipDeviceList" },
+    const std::vector<std::pair<std::pair<int, int>, const char*>> walk { { { WXK_F6, wxMOD_NONE }, "properties" },
+        { { WXK_TAB, wxMOD_CONTROL }, "output" }, { { WXK_F6, wxMOD_SHIFT }, "properties" },
         { { WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT }, "deviceList" },
         { { WXK_F6, wxMOD_SHIFT }, "details" } }; // from the first pane round to the last
     for (const auto& [key, pane] : walk) {
@@ -464,10 +466,15 @@ TEST_F(ListsAndKeysTest, KeysReachThePanesTheCommandsAndTheCommandMenu)
     pressKey(*frame, WXK_TAB);
     GuiTest::pumpFor(50);
     EXPECT_FALSE(inList());
-    EXPECT_EQ(frame->focusedPane(), "ipDeviceList");
+    EXPECT_EQ(frame->focusedPane(), "properties");
+    // Shift+Tab leaves it backwards, round to the last pane.
+    pressKey(*frame, '1', wxMOD_CONTROL);
+    GuiTest::pumpFor(50);
+    ASSERT_TRUE(inList());
     pressKey(*frame, WXK_TAB, wxMOD_SHIFT);
     GuiTest::pumpFor(50);
-    EXPECT_EQ(frame->focusedPane(), "deviceList");
+    EXPECT_FALSE(inList());
+    EXPECT_EQ(frame->focusedPane(), "details");
 
     // Logging on and off, its folder, and Refresh (which asks the gateway again).
     const bool logging = ui->isLoggingEnabled();
@@ -564,3 +571,4 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
 } // namespace
 
 } // namespace lists_and_keys_test_cases
+

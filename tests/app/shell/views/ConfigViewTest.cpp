@@ -192,6 +192,22 @@ TEST_F(ConfigView, AGatewayPageLaysOutItsRowsAndTablesAndAsksNoDeviceWhenOffline
     GuiTest::saveScreenshot(*frame, "config_view_gateway");
 }
 
+// The tables' tab page takes the focus as it is made; in a view too short to show the tables the
+// page must still open at its top (a scroll then would move the hidden controls, which GTK
+// refuses for a window that is not shown).
+TEST_F(ConfigView, AShortViewOpensAtItsTopThoughTheTablesTakeTheFocus)
+{
+    frame->SetClientSize(wxSize(600, 90));
+    GuiTest::pumpOnce();
+    CQuorvelinToolkitView* view = open("Bridge", 1, 3);
+    auto* family = dynamic_cast<KTRDeviceView*>(view->deviceView());
+    ASSERT_NE(family, nullptr);
+    ASSERT_GT(view->CalcUnscrolledPosition(family->tabs()->GetPosition()).y, view->GetClientSize().y)
+        << "the tables must lie below what the view shows";
+    GuiTest::pumpFor(100);
+    EXPECT_EQ(view->GetViewStart(), wxPoint(0, 0));
+}
+
 // Widths come from the longest text times the average character width, plus 25; every kind
 // moves x by that and 4, whatever it creates.
 TEST_F(ConfigView, PlacedControlsAreSizedFromTheirLongestTextAndMoveX)
