@@ -104,10 +104,7 @@ bool CQuorvelinToolkitView::onInitialUpdate()
     wxBusyCursor wait;
     if (m_retry)
         m_retry->Hide();
-    m_layingOut = true;
-    const bool laidOut = m_ui.callRoute("api/Config/controls", "get", std::string(), { m_document.getTitle() });
-    m_layingOut = false;
-    if (!laidOut) {
+    if (!m_ui.callRoute("api/Config/controls", "get", std::string(), { m_document.getTitle() })) {
         // The error has been shown; the page stays empty until the user asks again.
         if (!m_retry) {
             m_retry = new wxButton(this, kRetryId, "Retry", groupRect().GetTopLeft());
@@ -123,12 +120,13 @@ bool CQuorvelinToolkitView::onInitialUpdate()
     return true;
 }
 
-bool CQuorvelinToolkitView::ShouldScrollToChildOnFocus(wxWindow* child)
+bool CQuorvelinToolkitView::ShouldScrollToChildOnFocus(wxWindow*)
 {
-    // A control made during the layout may take the focus (a new tab page does), and the view
-    // would scroll down to it as the document opens. That scroll also moves the hidden controls
-    // with the rest, and GTK complains about every window it places while it is hidden.
-    return !m_layingOut && wxScrolledWindow::ShouldScrollToChildOnFocus(child);
+    // A control made during the layout takes the focus (a new tab page does), and GTK may tell
+    // of it only after the layout has ended: the view would scroll down to it as the document
+    // opens. Such a scroll also moves the hidden controls with the rest, and GTK complains about
+    // every window it places while it is hidden. The page stays where the user scrolled it.
+    return false;
 }
 
 void CQuorvelinToolkitView::onRetry(wxCommandEvent&)

@@ -105,7 +105,6 @@ private:
     wxStaticText* m_deviceInfo = nullptr;
     std::unique_ptr<QuorDeviceView> m_deviceView;
     bool m_initialising = true;
-    bool m_layingOut = false;
     bool m_closing = false; // notices of controls going with the view are not acted on
     wxStaticBitmap* m_syncPicture = nullptr;
     int m_syncShown = -1;
