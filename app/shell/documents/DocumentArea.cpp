@@ -10,8 +10,11 @@
 DocumentArea::DocumentArea(wxFrame& frame, wxAuiManager& dock)
     : m_notebook(new wxAuiNotebook(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
         wxAUI_NB_DEFAULT_STYLE | wxAUI_NB_CLOSE_ON_ALL_TABS))
+    , m_dock(dock)
 {
-    dock.AddPane(m_notebook, wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false));
+    // Hidden until the first document opens: an empty centre pane would take half of the room
+    // of the live data view beside it.
+    dock.AddPane(m_notebook, wxAuiPaneInfo().Name("documents").CenterPane().PaneBorder(false).Hide());
     dock.Update();
     m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &DocumentArea::onPageClose, this);
     m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &DocumentArea::onPageChanged, this);
@@ -29,6 +32,7 @@ void DocumentArea::add(ChildFrame& child)
         return;
     m_notebook->AddPage(&child, child.GetLabel(), true);
     child.refreshCaption();
+    showWhenInUse();
 }
 
 void DocumentArea::remove(ChildFrame& child)
@@ -38,6 +42,17 @@ void DocumentArea::remove(ChildFrame& child)
     const int index = m_notebook->GetPageIndex(&child);
     if (index != wxNOT_FOUND)
         m_notebook->RemovePage(static_cast<std::size_t>(index));
+    showWhenInUse();
+}
+
+void DocumentArea::showWhenInUse()
+{
+    wxAuiPaneInfo& pane = m_dock.GetPane(m_notebook);
+    const bool inUse = m_notebook->GetPageCount() > 0;
+    if (!pane.IsOk() || pane.IsShown() == inUse)
+        return;
+    pane.Show(inUse);
+    m_dock.Update();
 }
 
 void DocumentArea::setCaption(ChildFrame& child, const wxString& caption)

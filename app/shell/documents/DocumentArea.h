@@ -13,7 +13,7 @@ class wxFrame;
 // which keeps the selected device in step with it.
 class DocumentArea {
 public:
-    // Adds the tabs as the centre pane of the window's docking manager.
+    // Adds the tabs as a centre pane of the window's docking manager, shown while it holds documents.
     DocumentArea(wxFrame& frame, wxAuiManager& dock);
     DocumentArea(const DocumentArea&) = delete;
     DocumentArea& operator=(const DocumentArea&) = delete;
@@ -35,7 +35,10 @@ public:
 private:
     void onPageClose(wxAuiNotebookEvent& event);
     void onPageChanged(wxAuiNotebookEvent& event);
+    // The tabs take room in the window only while they hold a document.
+    void showWhenInUse();
 
     wxAuiNotebook* m_notebook;
+    wxAuiManager& m_dock;
     std::function<void(ChildFrame&)> m_activated;
 };

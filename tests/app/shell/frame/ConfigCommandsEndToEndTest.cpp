@@ -316,12 +316,15 @@ protected:
 
 TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOpenedAgain)
 {
-    // New Config: the wizard names a KTR-1 configuration; the gateway view opens offline.
+    // New Config: the wizard names a KTR-1 configuration; the gateway view opens offline. The
+    // document tabs take room in the window only from then on.
     EXPECT_TRUE(ribbon->isCommandEnabled(10000));
     EXPECT_FALSE(ribbon->isCommandEnabled(10004)) << "nothing to save yet";
+    EXPECT_FALSE(frame->dockManager().GetPane("documents").IsShown());
     runNewConfig(*ribbon, "KTR-1", "Harbour");
     QuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(frame->dockManager().GetPane("documents").IsShown());
     const Shown_s fresh = shownBy(made);
     ASSERT_NE(fresh.pgnTx, -1) << "the gateway view has no PGN table";
     EXPECT_TRUE(ribbon->isCommandEnabled(10004));
