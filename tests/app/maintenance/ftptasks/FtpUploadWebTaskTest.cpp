@@ -1,6 +1,7 @@
 #include "app/maintenance/ftptasks/FtpUploadWebTask.h"
 #include "app/maintenance/support/LocalPeer.h"
 #include "app/maintenance/support/RunWatcher.h"
+#include "app/maintenance/support/ZipArchive.h"
 #include "app/routes/support/TaskLog.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QVNErrorCode.h"
@@ -29,22 +30,7 @@ std::shared_ptr<NMEADeviceInfo> webDevice()
     return info;
 }
 
-// A zip archive of the given entries (a name ending in '/' is a folder).
-void writeZip(const std::string& path, const std::map<std::string, std::string>& entries)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, content] : entries) {
-        if (name.back() == '/') {
-            zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
+using MaintenanceTest::writeZip;
 
 class FtpUploadWebTaskTest : public ::testing::Test {
 protected:

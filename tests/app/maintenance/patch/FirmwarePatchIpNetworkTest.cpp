@@ -7,6 +7,7 @@
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
 #include "app/maintenance/support/LocalPeer.h"
 #include "app/maintenance/support/RunWatcher.h"
+#include "app/maintenance/support/ZipArchive.h"
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -42,22 +43,7 @@ constexpr const char* kHostName = "eltjiv-1234567"; // model 43, serial 1234567
 constexpr const char* kToken = "site.token.for.tests";
 constexpr std::uint16_t kNewVersion = 2010;
 
-// A zip archive of the given entries (a name ending in '/' is a folder).
-void writeZip(const std::string& path, const std::map<std::string, std::string>& entries)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, content] : entries) {
-        if (name.back() == '/') {
-            zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
+using MaintenanceTest::writeZip;
 
 // Every file under folder, by relative path, with its bytes.
 std::map<std::string, std::string> tree(const std::string& folder)
