@@ -61,6 +61,11 @@ int EblFile::open(const char* name)
         }
         m_spareState = SpareFree;
         m_wakeSent = false;
+        m_gatherSignalled = false;
+        {
+            std::lock_guard wakeLock(m_wakeMutex);
+            m_gathering = false;
+        }
         m_bytesAccepted = 0;
         m_bytesWritten = 0;
         m_bytesLost = 0;
@@ -126,6 +131,15 @@ void EblFile::encodeWhileOpen(const std::uint8_t* data, std::size_t length, Enco
 
 void EblFile::wakeWriterWhenDue()
 {
+    if (!m_gatherSignalled && m_active->length != 0) {
+        // The first bytes since the last hand-over start the writer's flush interval.
+        m_gatherSignalled = true;
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_gathering = true;
+        }
+        m_wake.notify_one();
+    }
     if (m_wakeSent || m_active->length < kWakeThreshold)
         return;
     m_wakeSent = true;
@@ -145,6 +159,11 @@ void EblFile::handOver()
 {
     std::swap(m_active, m_spare);
     m_wakeSent = false;
+    m_gatherSignalled = false;
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_gathering = false;
+    }
     m_spareState.store(SpareFull, std::memory_order_release);
 }
 
@@ -164,8 +183,10 @@ void EblFile::threadRunLoop()
 {
     flush();
     std::unique_lock lock(m_wakeMutex);
-    m_wake.wait_for(lock, kFlushInterval,
-        [this] { return m_wakeRequested || m_spareState.load(std::memory_order_acquire) == SpareFull; });
+    const auto due = [this] { return m_wakeRequested || m_spareState.load(std::memory_order_acquire) == SpareFull; };
+    // Nothing gathered: no pass until bytes come or the log closes (a quiet port costs nothing).
+    m_wake.wait(lock, [this, &due] { return due() || m_gathering; });
+    m_wake.wait_for(lock, kFlushInterval, due);
     m_wakeRequested = false;
 }
 

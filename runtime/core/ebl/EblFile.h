@@ -99,10 +99,14 @@ private:
     Buffer* m_spare = &m_buffers[1];
     std::atomic<int> m_spareState { SpareFree };
     bool m_wakeSent = false; // for the active buffer's current fill
+    bool m_gatherSignalled = false; // m_gathering told for the active buffer's current fill
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_wakeRequested = false;
+    // The active buffer holds bytes since its last hand-over: the writer takes them within its
+    // flush interval. Without any it sleeps until bytes come, rather than waking for nothing.
+    bool m_gathering = false;
 
     EblEncoder m_encoder; // under m_mutex
 
