@@ -65,7 +65,26 @@ BootloaderSimulator::BootloaderSimulator(GatewaySimulator& gateway, Config confi
     m_gateway.setRequestHandler([this](const Bytes& request) { return handle(request); });
 }
 
-BootloaderSimulator::~BootloaderSimulator() { m_gateway.setRequestHandler({}); }
+BootloaderSimulator::~BootloaderSimulator()
+{
+    holdRequests(false);
+    m_gateway.setRequestHandler({});
+}
+
+void BootloaderSimulator::holdRequests(bool hold)
+{
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_held = hold;
+    }
+    m_released.notify_all();
+}
+
+void BootloaderSimulator::waitWhileHeld()
+{
+    std::unique_lock lock(m_holdMutex);
+    m_released.wait(lock, [this] { return !m_held; });
+}
 
 Bytes BootloaderSimulator::flash(std::uint32_t address, std::uint32_t length) const
 {
@@ -318,6 +337,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
 {
     if (received.size() < 3 || (received[0] != 0xA6 && received[0] != 0xA8 && received[0] != 0xA4))
         return false;
+    waitWhileHeld();
     const Bytes request = deciphered(received);
     if (request.size() < 3)
         return true;
@@ -505,6 +525,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
 
 bool BootloaderSimulator::answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
 {
+    waitWhileHeld();
     std::lock_guard lock(m_mutex);
     ++m_requestCounts[requestId];
     return handleProgramDb(requestId, in, out);

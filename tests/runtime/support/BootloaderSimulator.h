@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,6 +91,10 @@ public:
     void garbleReplies(std::uint16_t requestId, int count);
     // Every reply waits this long first.
     void setReplyDelay(int ms) { m_delayMs = ms; }
+    // While held, requests (the ProgramDB ones carried to a device behind the gateway too) wait
+    // unanswered until released; none is lost. A test can look at a run under way for as long as
+    // it needs, however fast the run would otherwise end.
+    void holdRequests(bool hold);
     // After count more requests of the kind the bootloader restarts: it answers nothing for
     // silentMs, then forgets the connection (commands other than connect are refused with
     // kNotConnected until the host connects again). Flash and EEPROM keep their contents.
@@ -138,6 +143,7 @@ private:
     Bytes connectPayload() const;
     bool flashRange(std::uint32_t address, std::uint32_t length) const;
     std::uint8_t readByte(std::uint32_t address) const;
+    void waitWhileHeld();
 
     GatewaySimulator& m_gateway;
     Config m_config;
@@ -148,6 +154,9 @@ private:
     std::atomic<int> m_restarts { 0 };
     std::atomic<unsigned> m_baud { 0 };
     std::atomic<std::uint64_t> m_linkBytes { 0 };
+    std::mutex m_holdMutex;
+    std::condition_variable m_released;
+    bool m_held = false; // under m_holdMutex
     // Simulator thread only: the request being answered (framed bytes, arrival) and when the
     // paced line is free again.
     std::size_t m_requestBytes = 0;

@@ -216,7 +216,9 @@ protected:
             GuiTest::saveScreenshot(dialog, "config_commands_send_to_device_" + picture);
             dialog.onOk();
         });
-        // The dialog is pictured once it has drawn itself and the transfer is under way.
+        // The dialog is pictured once it has drawn itself with the transfer under way: the
+        // bootloader holds the transfer's requests until then, or a quick transfer could end
+        // before the dialog's first ticks.
         int ticksShown = 0;
         wxTimer watch;
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -225,10 +227,13 @@ protected:
                     dialog && dialog->IsShown() && !progressSeen && ++ticksShown >= 3) {
                     progressSeen = true;
                     GuiTest::saveScreenshot(*dialog, "config_commands_transfer_" + picture);
+                    bootloader->holdRequests(false);
                 }
         });
         watch.Start(50);
+        bootloader->holdRequests(true);
         ribbon->runCommand(10002);
+        bootloader->holdRequests(false);
         watch.Stop();
         EXPECT_TRUE(script.finished());
         EXPECT_TRUE(progressSeen);
