@@ -30,6 +30,11 @@ int runPass(Scheduler* scheduler, Step step)
 NMEASimulator::NMEASimulator(const IDBAccess& db, std::uint32_t seed)
     : engine_(std::make_unique<TranslationEngine>())
 {
+    // The schedulers stamp their first sends with the tick of their init; every run starts
+    // from that tick again, so that the time until the run (long on a busy machine) does not
+    // make sentences due early and change the estimate.
+    const TickSimulation frozen(TickSimulation::thisThread);
+    startTick_ = tickCount();
     TranslationEngine_init(
         engine_.get(), db.n183Section(), db.n2kSection(),
         [](void* user, N183Controller* c) {
@@ -70,6 +75,7 @@ int NMEASimulator::run(std::uint32_t count)
     // Real milliseconds passing during the run must not add to the simulated ones; the rest of
     // the process keeps real time.
     const TickSimulation frozen(TickSimulation::thisThread);
+    tickSet(startTick_);
     n183_->store();
     n2k_->store();
     n183_->draw();

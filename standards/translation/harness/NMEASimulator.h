@@ -40,6 +40,7 @@ private:
     std::unique_ptr<TranslationEngine> engine_;
     std::unique_ptr<RepositorySimulator> n183_;
     std::unique_ptr<RepositorySimulator> n2k_;
+    std::uint32_t startTick_ = 0; // the tick of the schedulers' init
     std::uint32_t characters_ = 0;
     std::uint32_t sentences_ = 0;
     std::uint32_t pgns_ = 0;

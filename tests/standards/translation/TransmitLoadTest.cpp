@@ -106,6 +106,21 @@ TEST(NMEASimulator, EstimatesTheSentencesOfAConfigurationWithoutMovingTheTick)
     EXPECT_DOUBLE_EQ(NMEASimulator::loadPercent(0, 38400), 0.0);
 }
 
+TEST(NMEASimulator, TheEstimateDoesNotDependOnHowLongBeforeTheRunTheSimulatorWasMade)
+{
+    // A busy machine can put seconds between making the simulator and running it.
+    const auto db = gatewaydb::access({}, StandardsLib::DBTT_KTR_STANDARD);
+    const TickSimulation clock; // the whole process: the test sets the time
+    tickSet(1000);
+    NMEASimulator prompt(*db);
+    ASSERT_EQ(prompt.run(3000), 0);
+    NMEASimulator late(*db);
+    tickSet(4000);
+    ASSERT_EQ(late.run(3000), 0);
+    EXPECT_EQ(late.n183Characters(), prompt.n183Characters());
+    EXPECT_EQ(late.sentences(), prompt.sentences());
+}
+
 TEST(NMEASimulator, ADatabaseWithoutSectionsTransmitsNothing)
 {
     const std::vector<std::uint8_t> junk(64, 0x5A);
