@@ -141,8 +141,6 @@ protected:
         if (engineMonitor)
             engineMonitor->announce();
         configured = engineMonitor ? engineMonitor->identity().canName : identity.canName;
-        const int model = engineMonitor ? 24 : identity.modelId;
-        const int firmware = engineMonitor ? 1100 : 2700;
 
         ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
         facade = std::make_unique<UIManagerRibbonFacade>(*ui);
@@ -172,14 +170,17 @@ protected:
         ribbon = frame->ribbon();
         ui->setComPort(pair->nearPath(), "Simulated gateway");
         ASSERT_TRUE(ui->openPort());
-        ASSERT_TRUE(GuiTest::pumpUntil(
-            [&] {
-                const auto device = runtimeManager->findDevice(configured, false);
-                return device && device->productInfo().firmwareVersionCode() == firmware
-                    && device->hardwareInfo().modelId() == model;
-            },
-            30000))
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000))
             << "the identity of the device to configure did not arrive";
+    }
+    // The runtime knows the device to configure with its identity.
+    bool identified() const
+    {
+        const int model = engineMonitor ? 24 : identity.modelId;
+        const int firmware = engineMonitor ? 1100 : 2700;
+        const auto device = runtimeManager->findDevice(configured, false);
+        return device && device->productInfo().firmwareVersionCode() == firmware
+            && device->hardwareInfo().modelId() == model;
     }
 
     void TearDown() override
@@ -243,14 +244,31 @@ protected:
     {
         QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
         EXPECT_FALSE(ribbon->isCommandEnabled(10001)) << "the device's document is open";
-        if (own == nullptr || !manager->CloseDocument(own, true))
+        if (own == nullptr || !manager->CloseDocument(own, true)) {
+            ADD_FAILURE() << "the device's document could not be closed";
             return nullptr;
+        }
         GuiTest::pumpFor(200);
         selectDevice();
-        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000)) {
+            ADD_FAILURE() << "Load from Device stays disabled: " << ribbon->unavailableReason(10001);
             return nullptr;
+        }
         ribbon->runCommand(10001);
-        return manager->findDocumentForDevice(configured);
+        QuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+        if (read == nullptr) {
+            std::string output;
+            auto table = frame->outputPane()->list().table();
+            for (std::size_t row = 0; row < table->rowCount(); ++row) {
+                for (std::size_t column = 0; column < table->columnCount(); ++column)
+                    output += table->cellText(row, table->columnName(column)) + " | ";
+                output += "\n";
+            }
+            ADD_FAILURE() << "Load from Device opened no document"
+                          << (g_boxes.empty() ? std::string() : ": " + g_boxes.back().caption + ": " + g_boxes.back().text)
+                          << "\nOutput:\n" << output;
+        }
+        return read;
     }
     // Saves the active document under the name, closes it and opens the file again.
     QuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
@@ -351,6 +369,11 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     // The simulator holds the database and the port settings that were sent.
     EXPECT_FALSE(bootloader->programDb().empty());
     EXPECT_EQ(gateway->storedBaudRate(), 38400u);
+    // Once the new rate has settled the program reopens the port at it and finds the gateway
+    // again; the user waits for that before reading the gateway back.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == "38400"; }, 30000))
+        << "the program did not follow the gateway to its new rate";
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
     QuorvelinToolkitDoc* sent = manager->findDocumentForDevice(configured);
     ASSERT_NE(sent, nullptr);
     EXPECT_TRUE(sent->getControls()->isSynchronised());
