@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/ChoiceCellEditor.h"
 #include "app/gui/listview/GridTableAdapter.h"
+#include "app/gui/listview/ListTextRenderer.h"
 #include "app/gui/listview/RowOrder.h"
 #include "app/gui/listview/TableCsvExport.h"
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
@@ -17,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace GuiLib {
 
@@ -110,6 +112,7 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
     // runs once the grid has scrolled.
     const auto afterScroll = [this](wxEvent& event) {
         event.Skip();
+        m_scrollCheckDue = true;
         CallAfter([this] { checkFollowing(); });
     };
     GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, afterScroll);
@@ -149,6 +152,8 @@ wxGridCellAttr* GridTableListCtrlMFC::makeColumnTrait(int kind, int column, int 
             ? wxALIGN_RIGHT
             : (alignment == GridCellTraits::AlignCentre ? wxALIGN_CENTRE : wxALIGN_LEFT),
         wxALIGN_CENTRE);
+    if (kind != GridCellTraits::EditorCheckBox)
+        attribute->SetRenderer(new ListTextRenderer);
     std::shared_ptr<IGridTable> bound = table();
     switch (kind) {
     case GridCellTraits::EditorDropDown: {
@@ -469,6 +474,11 @@ void GridTableListCtrlMFC::showLastRow()
     m_live = true;
     if (m_paused)
         return;
+    if (m_scrollCheckDue) {
+        // New rows must not undo a scroll of the user's before it is known whether it pauses.
+        m_lastRowWanted = true;
+        return;
+    }
     const int rows = GetNumberRows();
     if (rows > 0 && GetNumberCols() > 0)
         MakeCellVisible(rows - 1, 0);
@@ -531,8 +541,12 @@ bool GridTableListCtrlMFC::lastRowShown()
 
 void GridTableListCtrlMFC::checkFollowing()
 {
+    m_scrollCheckDue = false;
+    const bool lastRowWanted = std::exchange(m_lastRowWanted, false);
     if (m_live)
         setPaused(!lastRowShown());
+    if (lastRowWanted)
+        showLastRow();
 }
 
 void GridTableListCtrlMFC::setPaused(bool paused)

@@ -42,7 +42,7 @@ public:
     static constexpr int CommandResumeLive = 12003;
     // Table changes are drawn at most this often: a live table changing hundreds of times a
     // second costs one pass over the visible rows per interval.
-    static constexpr std::chrono::milliseconds RedrawInterval { 100 };
+    static constexpr std::chrono::milliseconds RedrawInterval { 200 };
 
     GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths);
     ~GridTableListCtrlMFC() override;
@@ -191,6 +191,10 @@ private:
     std::vector<std::size_t> m_rowOrder; // shown row -> table row; empty while unsorted
     bool m_live = false; // the table asked for its last row to be shown
     bool m_paused = false;
+    // Scroll input came and its check has not run yet: until then the list stays where the user
+    // put it, and a request for the last row waits for the check.
+    bool m_scrollCheckDue = false;
+    bool m_lastRowWanted = false;
     std::function<void(bool)> m_pausedListener;
     wxPoint m_lastMenuPosition = wxDefaultPosition;
     MenuRunner m_menuRunner;

@@ -7,6 +7,7 @@
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/AboutDlg.h"
+#include "app/shell/frame/DockPaintFilter.h"
 #include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
 #include "app/shell/frame/ReplyParsers.h"
@@ -91,6 +92,7 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     // A dragged sash moves the panes as it goes; the outline drawn on the screen instead is not
     // wiped away on every desktop.
     m_dock.SetFlags(m_dock.GetFlags() | wxAUI_MGR_LIVE_RESIZE);
+    drawDockOnlyWhereSeen(m_dock);
     createStatusBar();
     m_facade = ribbon.facade;
     if (ribbon.facade != nullptr)
@@ -415,7 +417,10 @@ void MainFrame::pollStatus()
     if (succeeded)
         m_pollFailing = false;
     SetStatusText(wxString::FromUTF8(pcReceiveLoadText(load)), STATUS_PC_LOAD);
-    m_pcLoadBar->SetValue(std::clamp(load, 0, 100));
+    // GTK redraws a gauge, and the whole status bar under it, on every new value, even one equal
+    // to what it shows; the load is polled every second.
+    if (const int shown = std::clamp(load, 0, 100); m_pcLoadBar->GetValue() != shown)
+        m_pcLoadBar->SetValue(shown);
     SetStatusText(wxString::FromUTF8(commandTimeoutsText(local, remote)), STATUS_TIMEOUTS);
 }
 

@@ -156,6 +156,25 @@ TEST_F(GridTableListCtrlTest, RepaintsOnlyVisibleRowsWhoseContentsChanged)
     EXPECT_EQ(cell(9000, 0), "far away 49");
 }
 
+TEST_F(GridTableListCtrlTest, ANewRowQueuedBeforeTheUsersScrollBackDoesNotUndoIt)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 200));
+    const auto topShown = [&] { return list->CalcUnscrolledPosition(wxPoint(0, 0)).y; };
+    list->onShowLastRow();
+    ASSERT_TRUE(pumpUntil([&] { return topShown() > 0; })) << "a live list follows its newest rows";
+    const int following = topShown();
+
+    // Traffic asks for the last row; the user's page up is handled before that request is.
+    list->onShowLastRow();
+    wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEUP, 0, wxVERTICAL);
+    page.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(page);
+    ASSERT_LT(topShown(), following);
+    EXPECT_TRUE(pumpUntil([&] { return list->isLivePaused(); }, 2000));
+    pumpFor(50);
+    EXPECT_LT(topShown(), following) << "the list was pulled back to its newest rows";
+}
+
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
 {
     bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 3));
