@@ -42,7 +42,7 @@ public:
     static constexpr int CommandResumeLive = 12003;
     // Table changes are drawn at most this often: a live table changing hundreds of times a
     // second costs one pass over the visible rows per interval.
-    static constexpr std::chrono::milliseconds RedrawInterval { 200 };
+    static constexpr std::chrono::milliseconds RedrawInterval { 250 };
 
     GridTableListCtrlMFC(std::string profileName, ColumnWidths columnWidths);
     ~GridTableListCtrlMFC() override;

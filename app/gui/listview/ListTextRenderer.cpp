@@ -3,6 +3,8 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 
+#include <algorithm>
+
 namespace GuiLib {
 
 void ListTextRenderer::Draw(
@@ -18,30 +20,51 @@ void ListTextRenderer::Draw(
     if (text.empty() || width <= 0)
         return;
     SetTextColoursAndFont(grid, attr, dc, isSelected);
-    const Shown_s& shown = shownFor(dc, text, width);
+    useFontOf(dc);
     int hAlign = wxALIGN_LEFT;
     int vAlign = wxALIGN_CENTRE;
     attr.GetAlignment(&hAlign, &vAlign);
+    const bool left = (hAlign & (wxALIGN_RIGHT | wxALIGN_CENTRE_HORIZONTAL)) == 0;
+    Shown_s unmeasured;
+    const Shown_s* shown = &unmeasured;
+    if (left && text.IsAscii() && static_cast<int>(text.length()) * m_widestLetter.x <= width) {
+        unmeasured.text = text; // fits whatever its letters: its width is not needed
+        unmeasured.size.y = m_widestLetter.y;
+    } else {
+        shown = &shownFor(dc, text, width);
+    }
     int x = rect.x + kMargin;
     if (hAlign & wxALIGN_RIGHT)
-        x = rect.GetRight() - kMargin - shown.size.x;
+        x = rect.GetRight() - kMargin - shown->size.x;
     else if (hAlign & wxALIGN_CENTRE_HORIZONTAL)
-        x = rect.x + (rect.width - shown.size.x) / 2;
-    int y = rect.y + (rect.height - shown.size.y) / 2;
+        x = rect.x + (rect.width - shown->size.x) / 2;
+    int y = rect.y + (rect.height - shown->size.y) / 2;
     if (vAlign & wxALIGN_TOP)
         y = rect.y + 1;
     else if (vAlign & wxALIGN_BOTTOM)
-        y = rect.GetBottom() - shown.size.y;
+        y = rect.GetBottom() - shown->size.y;
     wxDCClipper clip(dc, rect);
-    dc.DrawText(shown.text, x, y);
+    dc.DrawText(shown->text, x, y);
+}
+
+void ListTextRenderer::useFontOf(wxDC& dc)
+{
+    if (m_font.IsOk() && dc.GetFont() == m_font)
+        return;
+    m_kept.clear();
+    m_font = dc.GetFont();
+    m_widestLetter = wxSize();
+    for (char letter = ' '; letter <= '~'; ++letter) {
+        const wxSize size = dc.GetTextExtent(wxString(letter));
+        m_widestLetter.x = std::max(m_widestLetter.x, size.x);
+        m_widestLetter.y = std::max(m_widestLetter.y, size.y);
+    }
 }
 
 const ListTextRenderer::Shown_s& ListTextRenderer::shownFor(wxDC& dc, const wxString& text, int width)
 {
-    if (!m_font.IsOk() || dc.GetFont() != m_font || m_kept.size() >= kMaxKept) {
+    if (m_kept.size() >= kMaxKept)
         m_kept.clear();
-        m_font = dc.GetFont();
-    }
     wxString key;
     key << width << '\x1f' << text;
     const auto kept = m_kept.find(key);

@@ -8,9 +8,10 @@
 namespace GuiLib {
 
 // The text cells of a list: one line of text in the cell's alignment, cut with "..." where the
-// column is too narrow, as a report list shows it. A live list redraws the same texts many
-// times a second, so what a text measures (and how it is cut) is kept per column: the stock
-// renderer measures each cell three times on every draw. Text of more than one line is drawn by
+// column is too narrow, as a report list shows it. A live list redraws many cells many times a
+// second, and the stock renderer measures each cell three times on every draw: here a short
+// left-aligned text that fits even in the font's widest letters is not measured at all, and
+// other texts are measured (and cut) once per column. Text of more than one line is drawn by
 // the stock renderer.
 class ListTextRenderer : public wxGridCellStringRenderer {
 public:
@@ -23,11 +24,14 @@ private:
         wxString text; // as drawn: whole, or cut with "..."
         wxSize size;
     };
+    // Starts over when the DC's font is not the one measured in before.
+    void useFontOf(wxDC& dc);
     const Shown_s& shownFor(wxDC& dc, const wxString& text, int width);
 
     static constexpr int kMargin = 2; // between the cell's edge and its text
     static constexpr std::size_t kMaxKept = 4096;
     wxFont m_font; // the font the kept sizes were measured in
+    wxSize m_widestLetter; // of the printable ASCII letters, in that font
     std::unordered_map<wxString, Shown_s> m_kept; // by width and text
 };
 

@@ -1,18 +1,18 @@
 #include "app/shell/frame/DockPaintFilter.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/dcclient.h>
 #include <wx/region.h>
 
 namespace Shell {
 
 void drawDockOnlyWhereSeen(wxAuiManager& dock)
 {
-    dock.Bind(wxEVT_AUI_RENDER, [&dock](wxAuiManagerEvent& event) {
-        event.Skip(); // the dock draws, unless the paint is all under panes
+    // Bound to the dock, which stands first among the main window's event handlers: this runs
+    // before the dock's own paint handler, which it skips for a paint the panes cover.
+    dock.Bind(wxEVT_PAINT, [&dock](wxPaintEvent& event) {
+        event.Skip(); // the dock paints, unless the paint is all under panes
         wxWindow* frame = dock.GetManagedWindow();
-        // Only a paint has a region to test; a layout change draws through a client DC.
-        if (frame == nullptr || dynamic_cast<wxPaintDC*>(event.GetDC()) == nullptr)
+        if (frame == nullptr)
             return;
         wxRegion uncovered = frame->GetUpdateRegion();
         if (uncovered.IsEmpty())

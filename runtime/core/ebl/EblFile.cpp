@@ -134,11 +134,15 @@ void EblFile::wakeWriterWhenDue()
     if (!m_gatherSignalled && m_active->length != 0) {
         // The first bytes since the last hand-over start the writer's flush interval.
         m_gatherSignalled = true;
+        bool idle = false;
         {
             std::lock_guard lock(m_wakeMutex);
             m_gathering = true;
+            idle = m_writerIdle;
         }
-        m_wake.notify_one();
+        // A writer on its beat would only wake early for nothing.
+        if (idle)
+            m_wake.notify_one();
     }
     if (m_wakeSent || m_active->length < kWakeThreshold)
         return;
@@ -181,11 +185,16 @@ bool EblFile::reserve(std::size_t count)
 
 void EblFile::threadRunLoop()
 {
-    flush();
+    const bool tookBytes = flush();
     std::unique_lock lock(m_wakeMutex);
     const auto due = [this] { return m_wakeRequested || m_spareState.load(std::memory_order_acquire) == SpareFull; };
-    // Nothing gathered: no pass until bytes come or the log closes (a quiet port costs nothing).
-    m_wake.wait(lock, [this, &due] { return due() || m_gathering; });
+    // A pass that found nothing: no pass until bytes come or the log closes (a quiet port costs
+    // nothing). While bytes keep coming the writer keeps its beat and the ports never wake it.
+    if (!tookBytes) {
+        m_writerIdle = true;
+        m_wake.wait(lock, [this, &due] { return due() || m_gathering; });
+        m_writerIdle = false;
+    }
     m_wake.wait_for(lock, kFlushInterval, due);
     m_wakeRequested = false;
 }
@@ -204,7 +213,7 @@ void EblFile::threadEnd()
     m_spareState = SpareFree;
 }
 
-void EblFile::flush()
+bool EblFile::flush()
 {
     if (m_spareState.load(std::memory_order_acquire) != SpareFull) {
         // Nothing handed over: take what has gathered so far.
@@ -213,12 +222,13 @@ void EblFile::flush()
             handOver();
     }
     if (m_spareState.load(std::memory_order_acquire) != SpareFull)
-        return;
+        return false;
     m_spareState.store(SpareWriting, std::memory_order_relaxed);
     // Only this thread writes the file, and it stays open until this thread ends.
     writeOut(*m_spare);
     m_spare->length = 0;
     m_spareState.store(SpareFree, std::memory_order_release);
+    return true;
 }
 
 void EblFile::writeOut(Buffer& buffer)

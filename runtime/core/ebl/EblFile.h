@@ -77,8 +77,9 @@ private:
     // Takes the bytes through one encoder step while the file is open; counts them as accepted.
     void encodeWhileOpen(const std::uint8_t* data, std::size_t length, EncodeStep step);
 
-    // Writes out one buffer; on the writer thread only.
-    void flush();
+    // Writes out one buffer, on the writer thread only: what was handed over, or else what has
+    // gathered; false when there was nothing.
+    bool flush();
     void writeOut(Buffer& buffer);
     void reportLosses();
     void wakeWriter();
@@ -107,6 +108,7 @@ private:
     // The active buffer holds bytes since its last hand-over: the writer takes them within its
     // flush interval. Without any it sleeps until bytes come, rather than waking for nothing.
     bool m_gathering = false;
+    bool m_writerIdle = false; // the writer waits for bytes with no time limit
 
     EblEncoder m_encoder; // under m_mutex
 
