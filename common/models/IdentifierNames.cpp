@@ -52,74 +52,42 @@ const std::array<const char*, 16> kProcessorNames = {
     "STM32F417_IGH",
 };
 
-// Product codes by model id. The families (modelCategory) decide behaviour; the texts are only
-// shown.
-const std::array<const char*, 64> kModelNames = {
-    "Undefined",
-    "NGX-1-USB",
-    "NGX-1-ISO",
-    "KBR-1-232",
-    "KBR-1-422",
-    "NDC-4",
-    "NDC-4-USB",
-    "KTR-1",
-    "KTR-1-ISO",
-    "NGX-1-232",
-    "NBF-1",
-    "RPH-5",
-    "AIS-PT1",
-    "NBF-1-ISO",
-    "KBR-1",
-    "NDC-4-ISO",
-    "KBR-1-USB",
-    "USB-3",
-    "DMX-1",
-    "ECN-1",
-    "GPS-1",
-    "BTW-1",
-    "NMX-1",
-    "TPM-1",
-    "ZAV-1",
-    "NRX-1",
-    "NRX-1-USB",
-    "KBR-1-ISO",
-    "KTR-1-TBMV1",
-    "KBR-1-485",
-    "KTR-1-PZ1",
-    "KTR-1-USB",
-    "KBR-2",
-    "SFB-1",
-    "KBR-2-USB",
-    "KBR-2-ISO",
-    "KBR-2-485",
-    "NGT-1",
-    "NGT-1-USB",
-    "NGW-1",
-    "BLD-1",
-    "BLD-2",
-    "NGX-2",
-    "ELT-JIV-1",
-    "ELT-YOX-1",
-    "NDC-5",
-    "PRG-1",
-    "KTR-2",
-    "ELT-JIV-2",
-    "KTR-2-USB",
-    "H3Q-1",
-    "H3Q-2",
-    "ELT-YOX-2",
-    "SRV-1",
-    "ENG-1",
-    "FLD-1",
-    "TNK-1",
-    "ELT-RPH-1E",
-    "ELT-RPH-1V8T",
-    "KVR-1",
-    "DEV-1",
-    "PVR-1",
-    "DEV-2",
-    "DEV-3",
+// The model ids that carry a name of their own: the product that a family of models is named after
+// (the lowest id of a family with variants, the only id of a one-model family) and the IP products,
+// whose names are also their web-page folders and platform names. Every other id is shown as
+// "Model N": the names decide nothing, the families (modelCategory) decide behaviour.
+constexpr std::pair<std::uint16_t, const char*> kNamedModels[] = {
+    { 0, "Undefined" },
+    { 7, "KTR-1" },
+    { 11, "RPH-5" },
+    { 14, "KBR-1" },
+    { 24, "ZAV-1" },
+    { 43, "ELT-JIV-1" },
+    { 44, "ELT-YOX-1" },
+    { 48, "ELT-JIV-2" },
+    { 50, "H3Q-1" },
+    { 52, "ELT-YOX-2" },
+    { 57, "ELT-RPH-1E" },
+    { 58, "ELT-RPH-1V8T" },
+    { 59, "KVR-1" },
+    { 61, "PVR-1" },
 };
+
+constexpr std::size_t kModelNameCount = 64;
+
+// Built once; the texts live as long as the process, as callers keep the pointers.
+const std::array<std::string, kModelNameCount>& modelNames()
+{
+    static const std::array<std::string, kModelNameCount> names = [] {
+        std::array<std::string, kModelNameCount> table;
+        for (std::size_t id = 0; id < table.size(); ++id)
+            table[id] = "Model " + std::to_string(id);
+        for (const auto& [id, name] : kNamedModels)
+            table[id] = name;
+        return table;
+    }();
+    return names;
+}
 
 const std::array<std::pair<int, const char*>, 14> kStructureVariantNames = { {
     { 0x7FFFFFFF, "SV_VOID (Not a valid ID)" },
@@ -160,12 +128,12 @@ const char* knownInterfaceTypeName(std::uint16_t id)
         "5 Outputs",
         "6 Outputs",
         "6 ISO Outs",
-        "8 Outputs",
-        "8 ISO Outs",
-        "10 Outputs",
-        "10 ISO Outs",
-        "12 Outputs",
-        "4 ISO Outs",
+        "Variant 35",
+        "Variant 36",
+        "Variant 37",
+        "Variant 38",
+        "Variant 39",
+        "Variant 40",
         "12 ISO Outs",
     };
     static const std::array<const char*, 4> kPower = {
@@ -213,7 +181,8 @@ const char* processorName(std::uint16_t architectureId)
 
 const char* modelName(std::uint16_t modelId)
 {
-    return byIndex(kModelNames, modelId, "Unknown Model ID");
+    const auto& names = modelNames();
+    return modelId < names.size() ? names[modelId].c_str() : "Unknown Model ID";
 }
 
 const char* structureVariantName(int variantId)

@@ -58,7 +58,7 @@ private:
 };
 
 // The version a firmware file's name carries: the digits around the name's first "."
-// ("KVR-1.240.zip" gives "1.240", "KVR-12.005.zip" "12.005"); empty when the name has no ".".
+// ("KVR-1.240.zip" gives "1.240", "Update-12.005.zip" "12.005"); empty when the name has no ".".
 std::string versionTextOfFile(const std::string& path);
 // The version text in thousandths, rounded; 0 for a text that does not begin with a number and
 // for a version above 65.535, which the devices' 16-bit version code cannot hold.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace model_lookup_test_cases {
 
 using namespace CommonLib;
@@ -88,6 +90,40 @@ TEST(IdentifierNames, KnownIdsAndTheFirstUnknownOne)
 
     // Every structure variant but the unknown ones has a name of its own.
     EXPECT_STRNE(structureVariantName(768), structureVariantName(6));
+}
+
+// The named models are the family products and the IP products (whose names are also their
+// web-page folders and platform names); no other id may carry a product code, in the model names
+// or in the product list built from them.
+TEST(IdentifierNames, OnlyTheNamedModelsCarryAProductNameTheRestAreModelN)
+{
+    const std::map<std::uint16_t, std::string> named = {
+        { 0, "Undefined" },
+        { 7, "KTR-1" },
+        { 11, "RPH-5" },
+        { 14, "KBR-1" },
+        { 24, "ZAV-1" },
+        { 43, "ELT-JIV-1" },
+        { 44, "ELT-YOX-1" },
+        { 48, "ELT-JIV-2" },
+        { 50, "H3Q-1" },
+        { 52, "ELT-YOX-2" },
+        { 57, "ELT-RPH-1E" },
+        { 58, "ELT-RPH-1V8T" },
+        { 59, "KVR-1" },
+        { 61, "PVR-1" },
+    };
+    for (std::uint16_t id = 0; id < 64; ++id) {
+        SCOPED_TRACE(id);
+        const auto it = named.find(id);
+        const std::string expected = it != named.end() ? it->second : "Model " + std::to_string(id);
+        EXPECT_EQ(modelName(id), expected);
+        EXPECT_EQ(productListRow(id).name, expected);
+    }
+    EXPECT_STREQ(modelName(64), "Unknown Model ID");
+    EXPECT_STREQ(productListRow(64).name, "DEV-UNIT");
+    for (std::uint16_t subModel = 35; subModel <= 40; ++subModel)
+        EXPECT_EQ(interfaceTypeName(subModel), "Variant " + std::to_string(subModel));
 }
 
 TEST(IdentifierNames, ModelListTextJoinsWithSlashesAndFitsTheBuffer)

@@ -21,7 +21,7 @@ ProductInfoRecord record(const char* software, const char* serial = "123")
     r.productCode = 5555;
     r.certificationLevel = 1;
     r.loadEquivalency = 2;
-    std::strcpy(r.modelId, "QTK-1");
+    std::strcpy(r.modelId, "Test unit");
     std::strcpy(r.softwareVersion, software);
     std::strcpy(r.modelVersion, "Rev B");
     std::strcpy(r.modelSerialCode, serial);

@@ -194,7 +194,7 @@ TEST_F(PropertyTablesTest, ProductAndHardwareTables)
     record.productCode = 0xFFFF;
     record.certificationLevel = 0xFF;
     record.loadEquivalency = 3;
-    std::strcpy(record.modelId, "QTK-1");
+    std::strcpy(record.modelId, "Test unit");
     std::strcpy(record.softwareVersion, "1.000,1.030");
     std::strcpy(record.modelVersion, "Rev B");
     std::strcpy(record.modelSerialCode, "00123");
@@ -205,7 +205,7 @@ TEST_F(PropertyTablesTest, ProductAndHardwareTables)
     const std::vector<std::array<std::string, 3>> expected = {
         { "Database Version", "2100", "" },
         { "Product Code", "Not Available", "" },
-        { "Manu Model ID", "\"QTK-1\"", "" },
+        { "Manu Model ID", "\"Test unit\"", "" },
         { "Manu Software Version", "\"1.000,1.030\"", "" },
         { "Manu Hardware Version", "\"Rev B\"", "" },
         { "Manu Model Serial", "\"00123\"", "" },

@@ -157,7 +157,7 @@ TEST(ProductInfoRenderTest, RowsShowTheProductInformation)
     record.productCode = 0xFFFF;
     record.certificationLevel = 0xFF;
     record.loadEquivalency = 3;
-    std::strcpy(record.modelId, "QTK-1");
+    std::strcpy(record.modelId, "Test unit");
     std::strcpy(record.softwareVersion, "1.000,1.030");
     NMEAProductInfo info;
     info.setFromRecord(record);
@@ -167,7 +167,7 @@ TEST(ProductInfoRenderTest, RowsShowTheProductInformation)
     const std::vector<std::array<std::string, 3>> expected = {
         { "Database Version", "2100", "" },
         { "Product ID", "Not Available", "" },
-        { "Manu Model ID", "\"QTK-1\"", "" },
+        { "Manu Model ID", "\"Test unit\"", "" },
         { "Manu Software Version", "\"1.000,1.030\"", "" },
         { "Manu Hardware Version", "\"\"", "" },
         { "Manu Model Serial", "\"\"", "" },

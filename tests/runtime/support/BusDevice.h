@@ -25,7 +25,7 @@ public:
         std::uint16_t productCode = 4321;
         std::string modelId = "Bus device";
         std::string softwareVersion = "3.100";
-        std::string modelVersion = "BD-1";
+        std::string modelVersion = "Bus device";
         std::string serialCode = "7654321";
         std::string installation1 = "Mast head";
         std::string installation2;

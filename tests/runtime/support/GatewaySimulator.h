@@ -46,7 +46,7 @@ public:
         std::uint16_t productCode = 1234;
         std::string modelIdText = "Gateway simulator";
         std::string softwareVersion = "1.000";
-        std::string modelVersion = "SIM-1";
+        std::string modelVersion = "Simulated gateway";
         std::string serialCode = "1234567";
         std::uint16_t subModelId = 1;
         // Installation descriptions 1 and 2; a set request replaces them.

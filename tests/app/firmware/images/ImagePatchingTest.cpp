@@ -90,7 +90,7 @@ MemBlocks bootloaderImage(std::uint32_t bootInfoId = 1)
     image.write_u32(0x8000500, 17);
     image.write_u16(0x8000504, 2100);
     image.write_u16(0x8000506, 4321);
-    putText(image, 0x8000508, "GW-7");
+    putText(image, 0x8000508, "Model 7 unit");
     putText(image, 0x8000528, "1.000,2.041");
     return image;
 }
@@ -151,7 +151,7 @@ TEST(ProgramModifyBoot, ReadsTheBootloaderStructuresThroughItsCvt)
     EXPECT_EQ(boot.nameConfig().nameRecord().name(), 0x1122334455667788ull);
     EXPECT_EQ(boot.nameConfig().preferredAddress(), 0x23);
     EXPECT_EQ(boot.productInfo().productCode(), 4321);
-    EXPECT_EQ(boot.productInfo().modelId(), "GW-7");
+    EXPECT_EQ(boot.productInfo().modelId(), "Model 7 unit");
 
     MemBlocks v5 = bootloaderImage(4);
     ProgramModifyBoot withMac(v5, header);

@@ -42,7 +42,7 @@ protected:
             [this](const std::string& text, const std::string& caption) { m_reports.emplace_back(text, caption); });
 
         m_product = std::make_shared<PropertyTestTable>("Product Information",
-            Rows { { "Model", "GW-2", "", "" }, { "Status", "Online", "", "" }, { "Supply", "12.1", "V", "" } });
+            Rows { { "Model", "Gateway B", "", "" }, { "Status", "Online", "", "" }, { "Supply", "12.1", "V", "" } });
         m_config = std::make_shared<PropertyTestTable>("Configuration",
             Rows { { "Installation 1", "Wheelhouse", "", kTextMeta }, { "Instance", "3", "", kInstanceMeta },
                 { "Old value", "7", "", kStaleMeta } },

@@ -25,7 +25,7 @@ struct Device {
     int modelId = 7;
     std::uint16_t version = 2420;
     std::string ip;
-    std::string modelText = "SIM-1";
+    std::string modelText = "Simulated gateway";
 };
 
 std::shared_ptr<NMEADeviceInfo> record(const Device& d)

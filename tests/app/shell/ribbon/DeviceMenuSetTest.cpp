@@ -223,7 +223,7 @@ TEST_F(DeviceMenuSetTest, AChosenFileGivesTheVersionAndCancelStops)
     EXPECT_EQ(dialogs.size(), 1u);
 
     const std::pair<const char*, std::uint32_t> names[]
-        = { { "a/b/KVR-2.005.zip", 2005 }, { "noversion", 0 }, { "x.zip", 0 }, { ".zip", 0 } };
+        = { { "a/b/Update-2.005.zip", 2005 }, { "noversion", 0 }, { "x.zip", 0 }, { ".zip", 0 } };
     for (const auto& [path, code] : names)
         EXPECT_EQ(versionCodeOfText(versionTextOfFile(path)), code) << path;
 }

@@ -103,7 +103,7 @@ TEST_F(EthernetNetworkTest, FoundDeviceIsCheckedThenListedAndObserversAreTold)
     EXPECT_EQ(found->configText(2), "Maker info");
     EXPECT_EQ(found->hardwareInfoState(), QuorKitLib::ITEM_VALID);
     EXPECT_EQ(host.log->count("EthernetNetwork::getNmeaProductInfo (10.0.0.5 - received: 'IP gateway', '2.001', "
-                              "'GW-IP-1')"),
+                              "'IP gateway')"),
         1u);
 
     // A fully known device is only touched by its later answers.

@@ -103,7 +103,7 @@ struct DeviceScript {
     std::uint64_t name = 0xC0328700'22212345ull;
     std::string model = "IP gateway";
     std::string software = "2.001";
-    std::string version = "GW-IP-1";
+    std::string version = "IP gateway";
     std::string installation1 = "Nav station";
     std::string installation2 = "Mast";
     std::string manufacturer = "Maker info";

@@ -122,7 +122,7 @@ TEST(MainAppRequests, EncodeToTheDeviceLayouts)
 TEST(MainAppResponses, DecodersAcceptRealAnswersAndRejectTheRest)
 {
     const Bytes hw = hardwareInfoPayload();
-    const Bytes fullProduct = le32(17) + le16(2100) + le16(1234) + productText("GW-1") + productText("1.2.3")
+    const Bytes fullProduct = le32(17) + le16(2100) + le16(1234) + productText("Gateway A") + productText("1.2.3")
         + productText("Rev A") + productText("000123") + Bytes { 1, 2 };
     const Bytes supportedList = Bytes { 5 } + le32(0x1100) + le16(2100) + Bytes { 3, 0, 2 } + Bytes { 0 }
         + Bytes { 0x00, 0xEE, 0x00 } + Bytes { 1 } + Bytes { 0x00, 0xEA, 0x00 };
@@ -182,7 +182,7 @@ TEST(MainAppResponses, DecodersAcceptRealAnswersAndRejectTheRest)
         { "product information, first of five messages", into<ProductInfoResult, bem_decodeProductInfoPart1>(),
             bemResponse(0xA041, le16(2100) + le16(1234) + Bytes { 1, 2 }), 0 },
         { "product information text", into<ProductInfoTextResult, bem_decodeProductInfoText>(),
-            bemResponse(0xA041, productText("GW-1"), 0, 2), 0 },
+            bemResponse(0xA041, productText("Gateway A"), 0, 2), 0 },
         { "installation description", into<CanInfoFieldResult, bem_decodeCanInfoField>(),
             bemResponse(0xA043, Bytes { 6, 1 } + text("HELM")), 0 },
         { "installation description error first", into<CanInfoFieldResult, bem_decodeCanInfoField>(),
@@ -307,12 +307,12 @@ TEST(MainAppResponses, TextsAreTerminatedAndPaddingDropped)
     EXPECT_STREQ(t.text, "");
 
     const Bytes full = bemResponse(0xA041,
-        le32(17) + le16(2100) + le16(1234) + productText("GW-1") + productText("1.2.3") + productText("Rev A")
+        le32(17) + le16(2100) + le16(1234) + productText("Gateway A") + productText("1.2.3") + productText("Rev A")
             + productText("000123") + Bytes { 1, 2 });
     ProductInfoResult p {};
     m = viewOf(full);
     ASSERT_EQ(bem_decodeProductInfo(&m, &p), 0);
-    EXPECT_STREQ(p.info.modelId, "GW-1");
+    EXPECT_STREQ(p.info.modelId, "Gateway A");
     EXPECT_STREQ(p.info.modelSerialCode, "000123");
     EXPECT_EQ(p.info.productCode, 1234);
     EXPECT_EQ(p.info.loadEquivalency, 2);

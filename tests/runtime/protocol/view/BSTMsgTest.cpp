@@ -153,11 +153,11 @@ TEST(BSTMsg, ErrorCodeOfAResponseIsInTheTitle)
 TEST(BSTMsg, MultiPartAnswersAreLookedUpByPart)
 {
     std::vector<std::uint8_t> text(32, 0xFF);
-    std::copy_n("MV-2", 4, text.begin());
+    std::copy_n("Mdl2", 4, text.begin());
     auto part4 = viewOf(bemResponse(0xA041, 4, 14, 1, 0, text));
     EXPECT_EQ(part4->title(1), "BEM Response 0xA041::4");
     EXPECT_EQ(part4->cellText(0, "Name"), "Model version");
-    EXPECT_EQ(part4->cellText(0, "Data"), "MV-2");
+    EXPECT_EQ(part4->cellText(0, "Data"), "Mdl2");
 
     auto part1 = viewOf(bemResponse(0xA041, 1, 14, 1, 0, { 0x34, 0x08, 0x39, 0x30, 2, 1 }));
     EXPECT_EQ(part1->cellText(0, "Data"), "v2.100");
