@@ -410,3 +410,40 @@ TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
 }
 
 } // namespace property_edit_in_pane_test_cases
+
+namespace property_edit_in_pane_test_cases {
+
+// The Properties pane names the gateway's model as the program names it: the name of a model a
+// product family is named after, "Model N" for any other model id.
+class PaneModelName : public PropertyEditInPane,
+                      public ::testing::WithParamInterface<std::pair<std::uint16_t, std::string>> {
+protected:
+    std::uint16_t gatewayModel() const override { return GetParam().first; }
+
+    // The text the pane shows beside the first row labelled name.
+    std::string shownRow(const std::string& name)
+    {
+        for (auto it = properties()->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
+            if ((*it)->GetLabel().utf8_string() == name)
+                return (*it)->GetValueAsString().utf8_string();
+        return "(no row)";
+    }
+};
+
+TEST_P(PaneModelName, ThePaneShowsTheModelsNameOrModelN)
+{
+    select(identity.canName);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return shownRow("Model ID") != "(no row)"; }, 15000)) << boxesText();
+    EXPECT_EQ(shownRow("Model ID"), GetParam().second);
+    if (properties()->GetPropertyByLabel("Model ID"))
+        properties()->EnsureVisible(properties()->GetPropertyByLabel("Model ID"));
+    GuiTest::pumpOnce();
+    GuiTest::saveScreenshot(*frame, "properties_model_" + std::to_string(GetParam().first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PaneModelName,
+    ::testing::Values(std::make_pair(std::uint16_t { 7 }, std::string("KTR-1")),
+        std::make_pair(std::uint16_t { 27 }, std::string("Model 27")),
+        std::make_pair(std::uint16_t { 28 }, std::string("Model 28"))));
+
+} // namespace property_edit_in_pane_test_cases
