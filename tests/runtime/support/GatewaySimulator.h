@@ -103,10 +103,12 @@ public:
 
     std::uint16_t operatingMode() const { return m_identity.operatingMode; }
     // Port 1's baud rates (in use now, kept for the next start) and the P-code enable of each
-    // port, as the host last set them.
+    // port: in use now (what a get reports), and kept for the next start, where a session-only
+    // enable (2) is not kept.
     std::uint32_t portBaudRate() const;
     std::uint32_t storedBaudRate() const;
     Bytes portPCodes() const;
+    Bytes storedPortPCodes() const;
 
     // The main application starts again, as after a firmware update: from now on its product
     // information reports the software version given, and it announces itself with its
@@ -172,6 +174,7 @@ private:
     std::uint32_t m_portBaud = 115200;
     std::uint32_t m_storedBaud = 115200;
     Bytes m_pCodes { 1, 0 };
+    Bytes m_storedPCodes { 1, 0 };
     std::optional<std::string> m_restartVersion;
     bool m_announcing = false;
     std::uint16_t m_announcedVersion = 0;
