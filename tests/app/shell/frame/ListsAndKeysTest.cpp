@@ -214,6 +214,13 @@ protected:
         list.GetEventHandler()->ProcessEvent(click);
     }
     bool lastRowInSight(GridTableListCtrlMFC& list) { return list.IsVisible(list.GetNumberRows() - 1, 0, false); }
+    // Every list of the main window, by name.
+    std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> listPanes() const
+    {
+        return { { "device list", frame->deviceListPane() }, { "IP device list", frame->ipDeviceListPane() },
+            { "output", frame->outputPane() }, { "data view", frame->canDataPane() },
+            { "IP data view", frame->ipDataPane() }, { "details", frame->detailsPane() } };
+    }
 
     TempFolder folder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
@@ -341,10 +348,7 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
 {
     fillDataView();
     wxUIActionSimulator pointer;
-    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes { { "device list", frame->deviceListPane() },
-        { "IP device list", frame->ipDeviceListPane() }, { "output", frame->outputPane() },
-        { "data view", frame->canDataPane() }, { "IP data view", frame->ipDataPane() },
-        { "details", frame->detailsPane() } };
+    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes = listPanes();
     for (const auto& [name, pane] : panes) {
         SCOPED_TRACE(name);
         ASSERT_NE(pane, nullptr);
@@ -599,10 +603,7 @@ TEST_F(ListExportTest, EveryListsExportReadsBackWithTheHeadersFieldCountInEachRe
     GuiTest::pumpFor(300);
     GuiTest::saveScreenshot(*frame, "lists_export_csv");
 
-    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes { { "device list", frame->deviceListPane() },
-        { "IP device list", frame->ipDeviceListPane() }, { "output", frame->outputPane() },
-        { "data view", frame->canDataPane() }, { "IP data view", frame->ipDataPane() },
-        { "details", frame->detailsPane() } };
+    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes = listPanes();
     for (const auto& [name, pane] : panes) {
         SCOPED_TRACE(name);
         GridTableListCtrlMFC& list = pane->list();

@@ -50,22 +50,34 @@ protected:
         return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
     }
 
+    // The device holds a configuration of its own, which is read into a document of the device
+    // with its view; the view's first update is left to the test. Null after a failure.
+    CQuorvelinToolkitView* readIntoAView()
+    {
+        StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
+        bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
+        EXPECT_EQ(loadFromDevice(), 0);
+        documentName = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
+        if (documentName.empty())
+            return nullptr;
+        document
+            = std::make_unique<ShellTest::TestConfigDocument>(handler, documentName, DocumentOrigin_e::FromDevice);
+        auto* view = new CQuorvelinToolkitView(frame, *document, ui, handler);
+        view->SetSize(frame->GetClientSize());
+        document->view = view;
+        return view;
+    }
+
     UIManager ui { handler, std::make_shared<FileAppSettings>((folders.root() / "settings.json").string()) };
     wxFrame* frame = nullptr;
+    std::string documentName;
     std::unique_ptr<ShellTest::TestConfigDocument> document;
 };
 
 TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWhetherItIsInStep)
 {
-    // The device holds a configuration of its own, which is read first.
-    StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
-    bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
-    ASSERT_EQ(loadFromDevice(), 0);
-    const std::string name = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
-    document = std::make_unique<ShellTest::TestConfigDocument>(handler, name, DocumentOrigin_e::FromDevice);
-    auto* view = new CQuorvelinToolkitView(frame, *document, ui, handler);
-    view->SetSize(frame->GetClientSize());
-    document->view = view;
+    CQuorvelinToolkitView* view = readIntoAView();
+    ASSERT_NE(view, nullptr);
     std::vector<std::uint64_t> menusOf;
     view->setDeviceMenusNotifier([&](std::uint64_t device) { menusOf.push_back(device); });
 
@@ -91,14 +103,8 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
 
 TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
 {
-    StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
-    bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
-    ASSERT_EQ(loadFromDevice(), 0);
-    const std::string name = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
-    document = std::make_unique<ShellTest::TestConfigDocument>(handler, name, DocumentOrigin_e::FromDevice);
-    auto* view = new CQuorvelinToolkitView(frame, *document, ui, handler);
-    view->SetSize(frame->GetClientSize());
-    document->view = view;
+    CQuorvelinToolkitView* view = readIntoAView();
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->onInitialUpdate());
     auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
     ASSERT_NE(gatewayView, nullptr);
@@ -137,7 +143,7 @@ TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
     choose(" Permanently disabled");
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
     EXPECT_FALSE(note->IsShown());
-    put({ "apply_settings", deviceId, name }, "body");
+    put({ "apply_settings", deviceId, documentName }, "body");
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
     EXPECT_EQ(gateway->portPCodes()[1], 0);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
@@ -155,7 +161,7 @@ TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
         },
         15000));
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0) << "the setting sent is kept for the next start";
-    get({ "LoadDeviceSettings", name });
+    get({ "LoadDeviceSettings", documentName });
     gatewayView->refreshData();
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
     EXPECT_TRUE(note->IsShown());
