@@ -69,7 +69,8 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
             // Right above the selector and as wide as it, in the free end of the row before,
             // where a narrow window still shows it; shown when the data asks for it.
             const wxRect group = view().group()->GetRect();
-            m_pCodeNote = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
+            m_pCodeNote
+                = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
             m_pCodeNote->SetFont(view().GetFont());
             m_pCodeNote->Wrap(std::max(150, x - left - 4));
             m_pCodeNote->Hide();

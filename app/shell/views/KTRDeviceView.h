@@ -34,10 +34,10 @@ public:
     wxAuiNotebook* tabs() const { return m_tabs; }
     GuiLib::GridTableListCtrlMFC* pgnGrid() const { return m_pgnGrid; }
     GuiLib::GridTableListCtrlMFC* sentenceGrid() const { return m_sentenceGrid; }
-    // Beside the P-code selector (right above it): says that the gateway reports the session-only enable because
-    // the program's own link asks for it (a gateway whose port has P-codes disabled gets them
-    // for the session when the program connects), so that a "Permanently disabled" just sent
-    // reads back this way. Null until the controls are laid out.
+    // Right above the P-code selector: says that the gateway reports the session-only enable
+    // because the program's own link asks for it (a gateway whose port has P-codes disabled
+    // gets them for the session when the program connects), so that a "Permanently disabled"
+    // just sent reads back this way. Null until the controls are laid out.
     wxStaticText* pCodeNote() const { return m_pCodeNote; }
     static constexpr const char* kSessionOnlyPCode = " Temporarily active for Toolkit";
     static constexpr const char* kPCodeNoteText

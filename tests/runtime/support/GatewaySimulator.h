@@ -114,7 +114,8 @@ public:
     // information reports the software version given, and it announces itself with its
     // start-up status (0xA0F0, firmwareVersion in thousandths) every 200 ms until the host
     // speaks to it (a main-application or ProgramDB request), as a device that restarted in
-    // the middle of a host's work keeps doing until it is heard.
+    // the middle of a host's work keeps doing until it is heard. Its ports' P-code enables are
+    // again those kept for the next start.
     void restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion);
     bool isAnnouncingStartup() const;
     int startupAnnouncements() const;
