@@ -30,6 +30,13 @@ std::string csvField(const std::string& text)
     return quoted;
 }
 
+void writeCsvRecord(std::ostream& out, const std::vector<std::string>& texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out << (i ? "," : "") << csvField(texts[i]);
+    out << kCsvLineEnd;
+}
+
 std::string exportPath(const std::string& name, bool fullPath)
 {
     if (fullPath)

@@ -2,6 +2,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace CommonLib {
 
@@ -11,6 +12,13 @@ std::string localTimeText();
 // One field of an exported CSV row: quoted, with inner quotes doubled, when it holds a comma,
 // a quote or a line break, so that a CSV reader gives back the text unchanged.
 std::string csvField(const std::string& text);
+
+// One record of an exported CSV file (RFC 4180, as spreadsheets read it): every text as
+// csvField, separated by a comma alone, then CR LF whatever the platform's line end.
+void writeCsvRecord(std::ostream& out, const std::vector<std::string>& texts);
+
+// The line end of exported CSV files, also that of the empty line that closes them.
+inline constexpr const char* kCsvLineEnd = "\r\n";
 
 // Where exportCsv writes: name itself when fullPath, else name + ".csv" in the export folder
 // (made when missing).

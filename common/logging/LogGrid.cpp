@@ -79,9 +79,10 @@ template <class Row, class LoggerInterface> void LogGrid<Row, LoggerInterface>::
 
 template <class Row, class LoggerInterface> void LogGrid<Row, LoggerInterface>::writeColumnNames(std::ostream& out)
 {
+    std::vector<std::string> names;
     for (std::size_t column = 0; column < columnCount(); ++column)
-        out << (column ? ", " : "") << csvField(columnName(column));
-    out << '\n';
+        names.push_back(columnName(column));
+    writeCsvRecord(out, names);
 }
 
 template <class Row, class LoggerInterface> std::size_t LogGrid<Row, LoggerInterface>::rowCount()

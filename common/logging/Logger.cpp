@@ -68,13 +68,13 @@ void Logger::writeRows(std::ostream& out, bool header)
         std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
         for (const auto& row : m_rows) {
             if (header)
-                out << row->line << ", " << csvField(row->time) << ", " << csvField(row->text) << ", "
-                    << " (" << row->code << ")\n";
+                writeCsvRecord(out,
+                    { std::to_string(row->line), row->time, row->text, "(" + std::to_string(row->code) + ")" });
             else
                 out << row->text << '\n';
         }
     }
-    out << '\n';
+    out << (header ? kCsvLineEnd : "\n");
 }
 
 int Logger::exportCsv(const std::string& name, bool fullPath, bool header)

@@ -21,8 +21,8 @@ public:
     void logRow(int code, std::string text, std::string time) override;
     void logText(std::string text) override;
     void logBlank(int unused) override;
-    // With header: CSV, "Line, Time, Result, Error" then "line, time, text,  (code)" rows;
-    // without: the texts alone. Both end with an empty line.
+    // With header: CSV (see writeCsvRecord), "Line,Time,Result,Error" then "line,time,text,(code)"
+    // records; without: the texts alone, one a line. Both end with an empty line.
     void writeRows(std::ostream& out, bool header) override;
     int exportCsv(const std::string& name, bool fullPath, bool header) override;
 };

@@ -147,14 +147,14 @@ void LoggerAdvanced::writeLevelCsv(std::uint32_t mask, std::ostream& out, bool h
             if (!logLevelInMask(mask, row->level))
                 continue;
             if (header)
-                out << static_cast<unsigned>(row->level) << ", " << row->line << ", " << csvField(row->time) << ", "
-                    << csvField(row->text) << ", "
-                    << " (" << row->code << ")\n";
+                writeCsvRecord(out,
+                    { std::to_string(row->level), std::to_string(row->line), row->time, row->text,
+                        "(" + std::to_string(row->code) + ")" });
             else
                 out << row->text << '\n';
         }
     }
-    out << '\n';
+    out << (header ? kCsvLineEnd : "\n");
 }
 
 void LoggerAdvanced::writeLevelRowsTitled(std::uint32_t mask, std::ostream& out, const std::string& title, bool header)

@@ -781,6 +781,8 @@ int GridTableListCtrlMFC::exportCsv(const std::string& path)
 
 std::string GridTableListCtrlMFC::chooseExportPath()
 {
+    if (m_exportPathChooser)
+        return m_exportPathChooser();
     wxFileDialog dialog(nullptr, wxEmptyString, wxEmptyString, "*.csv",
         "comma separated variable file (*.csv)|*.csv|All Files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)

@@ -82,6 +82,10 @@ public:
     // chosen id or wxID_NONE; replaced by tests.
     using MenuRunner = std::function<int(wxMenu&, const wxPoint&)>;
     void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
+    // How the export's file is chosen: the path, or empty when cancelled; the save dialog
+    // unless replaced by tests.
+    using ExportPathChooser = std::function<std::string()>;
+    void setExportPathChooser(ExportPathChooser chooser) { m_exportPathChooser = std::move(chooser); }
 
     // Clicking a column header orders the rows by it, clicking it again reverses the order. The
     // table is asked to order its rows and the list shows them in that column's order even when
@@ -198,6 +202,7 @@ private:
     std::function<void(bool)> m_pausedListener;
     wxPoint m_lastMenuPosition = wxDefaultPosition;
     MenuRunner m_menuRunner;
+    ExportPathChooser m_exportPathChooser;
     bool m_closing = false; // set by the destructor: edits ended then are dropped
 };
 

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace GuiLib {
 
@@ -23,24 +25,26 @@ bool isNumber(const std::string& text)
 
 } // namespace
 
-std::string csvCellField(const std::string& text)
+std::string neutralisedCellText(const std::string& text)
 {
     const bool formulaStart = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
-    return CommonLib::csvField(formulaStart && !isNumber(text) ? "'" + text : text);
+    return formulaStart && !isNumber(text) ? "'" + text : text;
 }
 
 int exportTableCsv(CommonLib::IGridTable& table, const std::string& path)
 {
     return CommonLib::writeExportFile(path, [&table](std::ostream& out) {
+        std::vector<std::string> fields;
         for (std::size_t column = 0; column < table.columnCount(); ++column)
-            out << (column ? ", " : "") << csvCellField(table.columnName(column));
-        out << "\r\n";
+            fields.push_back(neutralisedCellText(table.columnName(column)));
+        CommonLib::writeCsvRecord(out, fields);
         for (std::size_t row = 0; row < table.rowCount(); ++row) {
+            fields.clear();
             for (std::size_t column = 0; column < table.columnCount(); ++column)
-                out << (column ? ", " : "") << csvCellField(table.cellText(row, table.columnName(column)));
-            out << "\r\n";
+                fields.push_back(neutralisedCellText(table.cellText(row, table.columnName(column))));
+            CommonLib::writeCsvRecord(out, fields);
         }
-        out << "\r\n";
+        out << CommonLib::kCsvLineEnd;
     });
 }
 

@@ -143,6 +143,22 @@ void ConfigCommandHost::selectDevice(std::uint64_t deviceId)
     }
 }
 
+void ConfigCommandHost::onChildActivated(ChildFrame& child)
+{
+    QuorvelinToolkitDoc* document = child.document();
+    if (document == nullptr || !document->getControls())
+        return;
+    const std::uint64_t device = document->getControls()->getAttachedDevice();
+    if (device == 0 || m_frame == nullptr || m_frame->ribbon() == nullptr)
+        return;
+    Shell::DeviceMenuRouting& menus = m_frame->ribbon()->deviceMenus();
+    const std::uint64_t selected = menus.hasDeviceMenus(device) ? device : 0;
+    menus.setSelectedDevice(selected);
+    m_ui.setSelectedDevice(selected);
+    m_frame->selectDeviceInList(selected);
+    menus.refreshSelectedDeviceMenus();
+}
+
 std::shared_ptr<QuorKitLib::NMEADeviceInfo> ConfigCommandHost::findDevice(std::uint64_t deviceId)
 {
     const auto runtime = m_routes->getRuntimeManager();

@@ -32,6 +32,10 @@ public:
     void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) override;
     void showDocumentForDevice(std::uint64_t deviceId) override;
     void selectDevice(std::uint64_t deviceId) override;
+    // A document's child window became the active tab: a document attached to a device makes
+    // that device the selected one (0 when the device has no menus now: it has gone), in the
+    // facade, the ribbon and the device list. Offline documents leave the selection alone.
+    void onChildActivated(ChildFrame& child);
 
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;
     std::vector<Shell::ConfigTargetDevice_s> devicesForCommand(int family, int commandId) override;

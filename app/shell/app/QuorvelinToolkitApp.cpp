@@ -19,7 +19,6 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/views/ToolkitConfigView.h"
-#include "app/config/documents/DocumentControls.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/numeric/NumericCharacters.h"
@@ -354,15 +353,9 @@ void QuorvelinToolkitApp::startDocuments()
     keys[1].Set(wxACCEL_CTRL, 'O', wxID_OPEN);
     keys[2].Set(wxACCEL_CTRL, 'S', wxID_SAVE);
     m_frame->SetAcceleratorTable(wxAcceleratorTable(3, keys));
-    // Bound after the frame's own handler, so called before it: the documents close first, and
-    // a changed one whose save the user cancels keeps the window open.
-    m_frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        if (m_documents && !m_documents->CloseDocuments(!event.CanVeto())) {
-            event.Veto();
-            return;
-        }
-        event.Skip();
-    });
+    // The documents close before the window does, and a changed one whose save the user
+    // cancels keeps the window open.
+    m_documents->closeWithWindow(*m_frame);
 }
 
 void QuorvelinToolkitApp::openFiles(const std::vector<std::string>& paths)
@@ -404,18 +397,6 @@ void QuorvelinToolkitApp::selectDevice(std::uint64_t deviceId)
 
 void QuorvelinToolkitApp::onChildActivated(wxWindow* window)
 {
-    auto* child = dynamic_cast<ChildFrame*>(window);
-    QuorvelinToolkitDoc* document = child != nullptr ? child->document() : nullptr;
-    if (document == nullptr || !document->getControls())
-        return;
-    const std::uint64_t device = document->getControls()->getAttachedDevice();
-    if (device == 0 || m_frame == nullptr || m_frame->ribbon() == nullptr)
-        return;
-    Shell::DeviceMenuRouting& menus = m_frame->ribbon()->deviceMenus();
-    const std::uint64_t selected = menus.hasDeviceMenus(device) ? device : 0;
-    menus.setSelectedDevice(selected);
-    m_services.uiManager()->setSelectedDevice(selected);
-    if (m_frame->deviceListPane() != nullptr)
-        m_frame->deviceListPane()->selectRowById(std::to_string(selected));
-    menus.refreshSelectedDeviceMenus();
+    if (auto* child = dynamic_cast<ChildFrame*>(window); child != nullptr && m_configHost)
+        m_configHost->onChildActivated(*child);
 }

@@ -46,8 +46,26 @@ ConfigDocManager::ConfigDocManager(DocumentServices services, DocumentArea& area
 
 ConfigDocManager::~ConfigDocManager()
 {
+    if (m_closingWindow)
+        m_closingWindow->Unbind(wxEVT_CLOSE_WINDOW, &ConfigDocManager::onWindowClose, this);
     // The documents go while this manager is still the one they ask for their services.
     Clear(true);
+}
+
+void ConfigDocManager::closeWithWindow(wxWindow& window)
+{
+    m_closingWindow = &window;
+    // Bound after the window's own handler, so called before it.
+    window.Bind(wxEVT_CLOSE_WINDOW, &ConfigDocManager::onWindowClose, this);
+}
+
+void ConfigDocManager::onWindowClose(wxCloseEvent& event)
+{
+    if (!CloseDocuments(!event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
 }
 
 ConfigView* ConfigDocManager::makeView()

@@ -2,6 +2,7 @@
 #include "app/shell/documents/DocumentServices.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -44,10 +45,18 @@ public:
     const std::string& documentsFolder() const { return m_documentsFolder; }
     void setDocumentsFolder(const std::string& folder) { m_documentsFolder = folder; }
 
+    // Closing the window (the main window, as the program exits) closes the documents first,
+    // asking to save each changed one; when the user cancels a save the window stays open,
+    // unless its close cannot be refused.
+    void closeWithWindow(wxWindow& window);
+
 private:
+    void onWindowClose(wxCloseEvent& event);
+
     DocumentServices m_services;
     DocumentArea& m_area;
     ViewFactory m_viewFactory;
     FilePrompt m_prompt;
     std::string m_documentsFolder;
+    wxWeakRef<wxWindow> m_closingWindow;
 };

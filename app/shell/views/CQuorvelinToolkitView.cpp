@@ -193,6 +193,8 @@ void CQuorvelinToolkitView::drawDynamicControls(const boost::property_tree::ptre
 void CQuorvelinToolkitView::applyControlsData(const boost::property_tree::ptree& data)
 {
     m_controls.applyControlsData(data);
+    if (m_deviceView)
+        m_deviceView->dataApplied();
 }
 
 void CQuorvelinToolkitView::addLabel(int& x, int y, const std::string& text, bool visible)

@@ -1,11 +1,14 @@
 #include "app/shell/views/KTRDeviceView.h"
 
 #include "app/config/documents/DocumentControls.h"
+#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr RowBreak kRowBreaks[] = {
     { "QVN P-Codes", 35 },
 };
 
+constexpr const char* kPCodesName = "QVN P-Codes";
+
 } // namespace
 
 KTRDeviceView::KTRDeviceView(CQuorvelinToolkitView& view)
@@ -32,6 +37,8 @@ KTRDeviceView::KTRDeviceView(CQuorvelinToolkitView& view)
 
 KTRDeviceView::~KTRDeviceView()
 {
+    if (m_pCodeNote != nullptr)
+        m_pCodeNote->Destroy();
     if (!m_tabsCreated)
         return; // the layout stopped before the tables: no window was made
     m_pgnGrid->removeListener(&view());
@@ -56,7 +63,18 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
             continue;
         }
         const std::string name = entry.get<std::string>("control_name");
+        const int left = x;
         view().addControl(entry, x, y, entry.get<std::string>("control_type") != "progressbar");
+        if (name == kPCodesName && m_pCodeNote == nullptr) {
+            // Right above the selector and as wide as it, in the free end of the row before,
+            // where a narrow window still shows it; shown when the data asks for it.
+            const wxRect group = view().group()->GetRect();
+            m_pCodeNote
+                = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
+            m_pCodeNote->SetFont(view().GetFont());
+            m_pCodeNote->Wrap(std::max(150, x - left - 4));
+            m_pCodeNote->Hide();
+        }
         for (const RowBreak& row : kRowBreaks)
             if (name == row.name) {
                 y += row.step;
@@ -135,4 +153,17 @@ void KTRDeviceView::setRedraw(bool redraw)
 void KTRDeviceView::refreshData()
 {
     get("all_data");
+}
+
+void KTRDeviceView::dataApplied()
+{
+    if (m_pCodeNote == nullptr)
+        return;
+    auto* selector = dynamic_cast<QuorComboBoxMFC*>(view().controls().findControl(kPCodesName));
+    const std::shared_ptr<DocumentControls> controls = view().document().getControls();
+    const int shown = selector != nullptr ? selector->GetSelection() : wxNOT_FOUND;
+    const bool reported = shown != wxNOT_FOUND && selector->GetString(static_cast<unsigned>(shown)) == kSessionOnlyPCode
+        && controls && controls->getAttachedDevice() != 0;
+    if (reported != m_pCodeNote->IsShown())
+        m_pCodeNote->Show(reported);
 }

@@ -3,6 +3,7 @@
 #include "app/shell/views/QuorDeviceView.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/stattext.h>
 
 #include <string>
 #include <vector>
@@ -26,10 +27,21 @@ public:
     void requestData() override;
     void setRedraw(bool redraw) override;
     void refreshData() override;
+    // Shows the P-code note while the selector shows the session-only enable of the device the
+    // document is attached to.
+    void dataApplied() override;
 
     wxAuiNotebook* tabs() const { return m_tabs; }
     GuiLib::GridTableListCtrlMFC* pgnGrid() const { return m_pgnGrid; }
     GuiLib::GridTableListCtrlMFC* sentenceGrid() const { return m_sentenceGrid; }
+    // Right above the P-code selector: says that the gateway reports the session-only enable
+    // because the program's own link asks for it (a gateway whose port has P-codes disabled
+    // gets them for the session when the program connects), so that a "Permanently disabled"
+    // just sent reads back this way. Null until the controls are laid out.
+    wxStaticText* pCodeNote() const { return m_pCodeNote; }
+    static constexpr const char* kSessionOnlyPCode = " Temporarily active for Toolkit";
+    static constexpr const char* kPCodeNoteText
+        = "As the gateway reports it: the Toolkit turns disabled P-codes on for its own session.";
 
 private:
     bool get(const std::string& operation);
@@ -41,4 +53,5 @@ private:
     GuiLib::GridTableListCtrlMFC* m_pgnGrid = nullptr;
     GuiLib::GridTableListCtrlMFC* m_sentenceGrid = nullptr;
     bool m_tabsCreated = false;
+    wxStaticText* m_pCodeNote = nullptr; // a child of the view, destroyed with the family
 };

@@ -26,6 +26,8 @@ public:
     virtual void resize(const wxRect&) { }
     // Fresh control data after a change made outside a single control.
     virtual void refreshData() { }
+    // The controls have just been given the document's data.
+    virtual void dataApplied() { }
 
 protected:
     CQuorvelinToolkitView& view() { return m_view; }

@@ -49,7 +49,7 @@ void TransmitLoad::refresh(std::size_t)
     if (!(baud > 0) || !std::isfinite(baud))
         throw std::invalid_argument("TransmitLoad::refresh - the baud rate is not a positive number: " + baudText);
     char text[64];
-    std::snprintf(text, sizeof text, "%f", simulator.n183Characters() * 100.0 / baud);
+    std::snprintf(text, sizeof text, "%f", StandardsLib::NMEASimulator::loadPercent(simulator.n183Characters(), baud));
     setText(text, true);
 }
 

@@ -100,9 +100,9 @@ int NMEASimulator::run(std::uint32_t count)
     }
 }
 
-double NMEASimulator::loadPercent(std::uint32_t characters, std::uint32_t baudRate)
+double NMEASimulator::loadPercent(std::uint32_t characters, double baudRate)
 {
-    return baudRate == 0 ? 0.0 : static_cast<double>(characters) * 100.0 / baudRate;
+    return baudRate > 0 ? static_cast<double>(characters) * 100.0 / baudRate : 0.0;
 }
 
 } // namespace StandardsLib

@@ -31,8 +31,9 @@ public:
     std::uint32_t sentences() const { return sentences_; }
     std::uint32_t pgns() const { return pgns_; }
     // The estimate the configuration dialog shows: characters x 100 / baud rate, the share of
-    // an NMEA 0183 line at 10 bits a character over 10000 one-millisecond ticks.
-    static double loadPercent(std::uint32_t characters, std::uint32_t baudRate);
+    // an NMEA 0183 line at 10 bits a character over 10000 one-millisecond ticks; 0 for a baud
+    // rate that is not above 0.
+    static double loadPercent(std::uint32_t characters, double baudRate);
 
 private:
     void advanceOneTick();

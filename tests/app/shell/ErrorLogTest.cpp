@@ -35,7 +35,7 @@ TEST(StartupErrorLog, HoldsTheHeaderAndTheRecordsSoFar)
     EXPECT_EQ(error, 0);
     EXPECT_EQ(path, (folder / "Error Log.txt").string());
     const std::string text = readAll(path);
-    EXPECT_EQ(text.rfind("Line, Time, Result, Error", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Line,Time,Result,Error\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("route handler: making controllers"), std::string::npos) << text;
     EXPECT_NE(startupFailureText("boom", path, 0, folder.string()).find(path), std::string::npos);
     std::filesystem::remove_all(folder);

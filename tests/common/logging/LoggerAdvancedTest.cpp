@@ -74,7 +74,7 @@ TEST_F(LoggerAdvancedMaskTest, TheMaskPicksRowsByLevel)
 
     std::ostringstream header;
     logger->writeLevelCsv(0, header, true);
-    EXPECT_EQ(header.str(), "Level, Line, Time, Result, Error\n\n");
+    EXPECT_EQ(header.str(), "Level,Line,Time,Result,Error\r\n\r\n");
 }
 
 TEST_F(LoggerAdvancedMaskTest, TitledAndCollectedFormsListTheSelectedRows)

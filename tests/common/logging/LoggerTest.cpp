@@ -3,6 +3,7 @@
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/MockGridTable.h"
 #include "common/logging/LoggerTestSupport.h"
+#include "support/CsvReader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(LoggerTest, ResultLogsTheVerdictAndReturnsItsCode)
 TEST(LoggerTest, WriteRowsOfAnEmptyLoggerEndsWithOneEmptyLine)
 {
     auto logger = std::make_shared<Logger>(true);
-    EXPECT_EQ(written(*logger, true), "Line, Time, Result, Error\n\n");
+    EXPECT_EQ(written(*logger, true), "Line,Time,Result,Error\r\n\r\n");
     EXPECT_EQ(written(*logger, false), "\n");
     logger->logRow(4, "a, b", "10:00:00");
     EXPECT_EQ(written(*logger, false), "a, b\n\n") << "the plain text form is not CSV";
@@ -75,7 +76,19 @@ TEST(LoggerTest, ExportCsvMatchesTheGoldenFileAndQuotesFieldsThatNeedIt)
     ASSERT_FALSE(golden.empty());
 
     EXPECT_EQ(logger->exportCsv("session", false, true), 0);
-    EXPECT_EQ(readFile(folder.root / "TestLogs" / "session.csv"), golden) << "folder made, .csv added";
+    const std::string exported = readFile(folder.root / "TestLogs" / "session.csv");
+    EXPECT_EQ(exported, golden) << "folder made, .csv added";
+    // A spreadsheet reads every text back whole, each record in the header's four fields.
+    std::string error;
+    const auto records = CsvTest::readCsv(exported, &error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->size(), 7u);
+    for (std::size_t i = 0; i + 1 < records->size(); ++i)
+        EXPECT_EQ((*records)[i].size(), 4u) << "record " << i;
+    EXPECT_TRUE(records->back().empty()) << "the final empty line";
+    EXPECT_EQ((*records)[2], (CsvTest::Record { "1", "09:15:01", "Gateway found at COM3, 115200 baud", "(14)" }));
+    EXPECT_EQ((*records)[3][2], "Reply \"timeout\" after 3 tries");
+    EXPECT_EQ((*records)[4][2], "two\nlines");
 
     const auto fullPath = folder.root / "chosen.txt";
     EXPECT_EQ(logger->exportCsv(fullPath.string(), true, true), 0);

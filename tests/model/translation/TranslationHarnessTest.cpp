@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "model/messages/N183Msg.h"
 #include "model/messages/N183Sentence.h"
 #include "model/messages/N2KMsg.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "model/translation/TranslateN183N2KTest.h"
 #include "standards/tables/generated/N2KRepositoryTypes.h"
 #include "standards/translation/GatewayDatabase.h"
@@ -86,6 +90,67 @@ TEST(TranslationHarness, OnlyBuffersMarkedAsSentencesAreTranslated)
         harness.runN2KTest(true);
         EXPECT_EQ(hasPgn(harness, 130306), mark == TranslateN183N2KTest::kSentenceBufferMark) << int(mark);
     }
+}
+
+// The schedulers' watchdogs: a pass that has not ended after 502 steps counts as frozen, the
+// force flag then stays as it was set. A scheduler given positions that hold no record takes one
+// step for each, so 502 of them make the longest pass that still ends.
+TEST(TranslationHarness, APassThatHasNotEndedAfter502StepsIsFrozen)
+{
+    const std::vector<std::uint8_t> junk(64, 0x5A);
+    StandardsLib::DBAccess noSentences;
+    noSentences.load(junk.data(), junk.size());
+    struct Case {
+        std::uint32_t positions;
+        bool frozen;
+    };
+    for (const Case c : { Case { 1, false }, Case { 502, false }, Case { 503, true }, Case { 5000, true } }) {
+        SCOPED_TRACE(c.positions);
+        TranslateN183N2KTest harness(noSentences);
+        N183Scheduler& scheduler = harness.engine().n183Scheduler;
+        scheduler.recordCount = c.positions;
+        try {
+            harness.runN183Test(true);
+            EXPECT_FALSE(c.frozen);
+            EXPECT_EQ(scheduler.force, 0);
+        } catch (const CommonLib::QuorErr& error) {
+            EXPECT_TRUE(c.frozen);
+            EXPECT_EQ(error.code(), QVN_ERR_TR_NOT_ENABLED);
+            EXPECT_EQ(error.getMessage(), "N183Controller frozen");
+            EXPECT_EQ(error.where(), "KTR::runN183Test");
+            EXPECT_EQ(scheduler.force, 1);
+        }
+        scheduler.recordCount = 0; // its own table holds none
+    }
+
+    // NMEA 2000: the database's periodic PGNs followed by positions that name no record.
+    const std::vector<std::uint8_t> image = gatewaydb::image();
+    StandardsLib::DBAccessBuilder access(image.data(), image.size());
+    TranslateN183N2KTest harness(access.access());
+    N2KScheduler& scheduler = harness.engine().n2kScheduler;
+    const std::uint32_t periodic = scheduler.count;
+    ASSERT_GT(periodic, 0u);
+    constexpr std::uint32_t kPositions = 600;
+    auto* records = static_cast<std::uint32_t*>(std::realloc(scheduler.records, kPositions * sizeof(std::uint32_t)));
+    ASSERT_NE(records, nullptr);
+    for (std::uint32_t i = periodic; i < kPositions; ++i)
+        records[i] = 0xFFFFFFFFu;
+    scheduler.records = records;
+    scheduler.count = kPositions;
+    try {
+        harness.runN2KTest(true);
+        ADD_FAILURE() << "a pass of " << kPositions << " steps ended";
+    } catch (const CommonLib::QuorErr&) {
+        ADD_FAILURE() << "the NMEA 2000 watchdog throws the standard error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "N2KController frozen");
+    }
+    EXPECT_EQ(scheduler.force, 1);
+    // With its own records again the scheduler ends its passes.
+    scheduler.count = periodic;
+    EXPECT_NO_THROW(harness.runN2KTest(true));
+    EXPECT_NO_THROW(harness.runN2KTest(false));
+    EXPECT_EQ(scheduler.force, 0);
 }
 
 // The wind speed a repository holds for the apparent wind, in metres per second; NaN for none.

@@ -56,6 +56,9 @@ enum : std::uint16_t {
     kTxPgnList = 0xA14F,
 };
 
+// The P-code enable that makes a port's P-codes active for the session only.
+constexpr std::uint8_t kSessionOnlyPCode = 2;
+
 // The PGN lists the gateway reports: index, PGN, and its receive mask or transmit settings.
 struct PgnEntry {
     std::uint32_t pgn;
@@ -145,6 +148,7 @@ void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> re
 void GatewaySimulator::restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion)
 {
     std::lock_guard lock(m_mutex);
+    m_pCodes = m_storedPCodes;
     m_restartVersion = softwareVersion;
     m_announcing = true;
     m_announcedVersion = firmwareVersion;
@@ -376,11 +380,16 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         break;
     case kPortPCodes: {
         std::lock_guard lock(m_mutex);
-        // A set carries a count and one enable per port; 0xFF leaves a port as it is.
+        // A set carries a count and one enable per port; 0xFF leaves a port as it is, and the
+        // session-only enable (2) lasts until the next start.
         if (!payload.empty() && payload.size() == 1u + payload[0])
-            for (std::size_t port = 0; port < payload[0] && port < m_pCodes.size(); ++port)
-                if (payload[1 + port] != 0xFF)
-                    m_pCodes[port] = payload[1 + port];
+            for (std::size_t port = 0; port < payload[0] && port < m_pCodes.size(); ++port) {
+                const std::uint8_t enable = payload[1 + port];
+                if (enable != 0xFF)
+                    m_pCodes[port] = enable;
+                if (enable != 0xFF && enable != kSessionOnlyPCode)
+                    m_storedPCodes[port] = enable;
+            }
         p = { static_cast<std::uint8_t>(m_pCodes.size()) };
         p.insert(p.end(), m_pCodes.begin(), m_pCodes.end());
         out.push_back({ responseOf(requestId), p });
@@ -547,6 +556,12 @@ GatewaySimulator::Bytes GatewaySimulator::portPCodes() const
 {
     std::lock_guard lock(m_mutex);
     return m_pCodes;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::storedPortPCodes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_storedPCodes;
 }
 
 std::vector<GatewaySimulator::Bytes> GatewaySimulator::requests() const

@@ -103,16 +103,19 @@ public:
 
     std::uint16_t operatingMode() const { return m_identity.operatingMode; }
     // Port 1's baud rates (in use now, kept for the next start) and the P-code enable of each
-    // port, as the host last set them.
+    // port: in use now (what a get reports), and kept for the next start, where a session-only
+    // enable (2) is not kept.
     std::uint32_t portBaudRate() const;
     std::uint32_t storedBaudRate() const;
     Bytes portPCodes() const;
+    Bytes storedPortPCodes() const;
 
     // The main application starts again, as after a firmware update: from now on its product
     // information reports the software version given, and it announces itself with its
     // start-up status (0xA0F0, firmwareVersion in thousandths) every 200 ms until the host
     // speaks to it (a main-application or ProgramDB request), as a device that restarted in
-    // the middle of a host's work keeps doing until it is heard.
+    // the middle of a host's work keeps doing until it is heard. Its ports' P-code enables are
+    // again those kept for the next start.
     void restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion);
     bool isAnnouncingStartup() const;
     int startupAnnouncements() const;
@@ -172,6 +175,7 @@ private:
     std::uint32_t m_portBaud = 115200;
     std::uint32_t m_storedBaud = 115200;
     Bytes m_pCodes { 1, 0 };
+    Bytes m_storedPCodes { 1, 0 };
     std::optional<std::string> m_restartVersion;
     bool m_announcing = false;
     std::uint16_t m_announcedVersion = 0;

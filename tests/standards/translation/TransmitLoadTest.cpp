@@ -14,6 +14,9 @@
 #include "standards/translation/decoder/RepositorySlotPlan.h"
 #include "standards/translation/harness/NMEASimulator.h"
 #include "standards/translation/harness/RepositorySimulator.h"
+#include "standards/translation/access/DBAccess.h"
+
+#include <cstdio>
 
 namespace transmit_load_test_cases {
 
@@ -134,6 +137,45 @@ TEST(NMEASimulator, ADatabaseWithoutSectionsTransmitsNothing)
 } // namespace
 
 namespace {
+
+TEST(TransmitLoadEstimate, IsTheCharactersTimes100OverTheBaudRateWithSixDecimals)
+{
+    struct Case {
+        std::uint32_t characters;
+        double baud;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 48000, 4800, "1000.000000" },
+        { 48000, 38400, "125.000000" },
+        { 4800, 4800, "100.000000" },
+        { 1, 3, "33.333333" },
+        { 0, 4800, "0.000000" },
+    };
+    char text[64];
+    for (const Case& c : cases) {
+        std::snprintf(text, sizeof text, "%f", NMEASimulator::loadPercent(c.characters, c.baud));
+        EXPECT_STREQ(text, c.shown) << c.characters << " at " << c.baud;
+    }
+
+    // The estimate shown is that figure for the characters the built configuration transmits in
+    // 10000 ticks, at each rate chosen.
+    StandardsLib::DBBuilderTranslate builder(StandardsLib::DBTT_KTR_STANDARD);
+    QuorKitLib::TransmitLoad* load = builder.transmitLoad();
+    ASSERT_NE(load, nullptr);
+    for (const std::uint32_t baud : { 4800u, 38400u, 115200u }) {
+        builder.baudRateSelector().setValue(static_cast<int>(baud), true);
+        builder.buildImage();
+        std::vector<std::uint8_t> image;
+        ASSERT_EQ(builder.serialiseImage(0, image), 0);
+        StandardsLib::DBAccessBuilder access(image.data(), image.size());
+        NMEASimulator simulator(access.access());
+        ASSERT_EQ(simulator.run(QuorKitLib::TransmitLoad::kSimulatedTicks), 0);
+        ASSERT_GT(simulator.n183Characters(), 0u);
+        std::snprintf(text, sizeof text, "%f", simulator.n183Characters() * 100.0 / baud);
+        EXPECT_EQ(load->getText(), text) << baud;
+    }
+}
 
 TEST(TransmitLoadEstimate, TheBuiltConfigurationsShareOfTheLine)
 {

@@ -1,6 +1,7 @@
 #include "app/gui/listview/TableCsvExport.h"
 #include "common/errors/QVNErrorCode.h"
 #include "app/gui/support/RowsTable.h"
+#include "support/CsvReader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,53 +25,6 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-// An RFC 4180 reader for the export's dialect: fields separated by ", " (the blank after the
-// comma is not part of the field), records by CR LF, quoted fields with doubled quotes.
-std::vector<std::vector<std::string>> parseCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::string field;
-    std::size_t at = 0;
-    bool fieldStart = true;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (fieldStart && c == '"') {
-            ++at;
-            while (at < text.size()) {
-                if (text[at] == '"' && at + 1 < text.size() && text[at + 1] == '"') {
-                    field += '"';
-                    at += 2;
-                } else if (text[at] == '"') {
-                    ++at;
-                    break;
-                } else {
-                    field += text[at++];
-                }
-            }
-            fieldStart = false;
-        } else if (c == ',') {
-            record.push_back(field);
-            field.clear();
-            at += (at + 1 < text.size() && text[at + 1] == ' ') ? 2 : 1;
-            fieldStart = true;
-        } else if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
-            record.push_back(field);
-            records.push_back(record);
-            record.clear();
-            field.clear();
-            at += 2;
-            fieldStart = true;
-        } else {
-            field += c;
-            ++at;
-            fieldStart = false;
-        }
-    }
-    EXPECT_TRUE(record.empty() && field.empty()) << "the export ends with a line end";
-    return records;
-}
-
 class TableCsvExportTest : public ::testing::Test {
 protected:
     // One file per test and process: ctest runs the tests of this suite side by side.
@@ -83,35 +37,69 @@ protected:
 
 } // namespace
 
-TEST_F(TableCsvExportTest, ReadsBackEveryCellUnchangedExceptNeutralisedFormulas)
+TEST_F(TableCsvExportTest, AStrictReaderGetsEveryCellBackInTheHeadersFieldCount)
 {
-    auto table = std::make_shared<GuiTest::RowsTable>(std::vector<std::string> { "Name", "Value, unit" }, 4);
-    table->change(0, 0, "plain");
-    table->change(0, 1, "-12.5");
-    table->change(1, 0, "say \"hi\", then\r\nleave");
-    table->change(1, 1, "+4");
-    table->change(2, 0, "=HYPERLINK(\"http://x\")");
-    table->change(2, 1, "@SUM(A1)");
-    table->change(3, 0, "-cmd");
-    table->change(3, 1, "");
+    auto table = std::make_shared<GuiTest::RowsTable>(std::vector<std::string> { "Name", "Value, unit", "Version" }, 5);
+    const std::vector<std::vector<std::string>> cells {
+        { "plain", "-12.5", "1.004,1.022" },
+        { "say \"hi\", then\r\nleave", "+4", "\"1.004,1.022\"" },
+        { "=HYPERLINK(\"http://x\")", "@SUM(A1)", " padded " },
+        { "-cmd", "", "line\nbreak" },
+        { "", ",", "\"" },
+    };
+    for (std::size_t row = 0; row < cells.size(); ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            table->change(row, column, cells[row][column]);
 
     ASSERT_EQ(exportTableCsv(*table, path), QVN_SUCCESS);
-    const std::vector<std::vector<std::string>> expected {
-        { "Name", "Value, unit" },
-        { "plain", "-12.5" },
-        { "say \"hi\", then\r\nleave", "+4" },
-        { "'=HYPERLINK(\"http://x\")", "'@SUM(A1)" },
-        { "'-cmd", "" },
-        { "" },
+    const std::string written = readFile(path);
+    std::string error;
+    const auto records = CsvTest::readCsv(written, &error);
+    ASSERT_TRUE(records) << error << "\n" << written;
+    const std::vector<CsvTest::Record> expected {
+        { "Name", "Value, unit", "Version" },
+        { "plain", "-12.5", "1.004,1.022" },
+        { "say \"hi\", then\r\nleave", "+4", "\"1.004,1.022\"" },
+        { "'=HYPERLINK(\"http://x\")", "'@SUM(A1)", " padded " },
+        { "'-cmd", "", "line\nbreak" },
+        { "", ",", "\"" },
+        {}, // the final empty line
     };
-    EXPECT_EQ(parseCsv(readFile(path)), expected);
+    EXPECT_EQ(*records, expected);
+    // Quoted only where needed, no blank added after a comma.
+    EXPECT_NE(written.find("\r\nplain,-12.5,\"1.004,1.022\"\r\n"), std::string::npos) << written;
+}
+
+// The reader the export is checked with refuses the forms that split or garble a record.
+TEST(StrictCsvReader, RefusesWhatASpreadsheetWouldSplitOrMisread)
+{
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {
+        { "a,\"b,c\",\"d\"\"e\"\r\n\r\n", true },
+        { "a,,\r\n", true },
+        { "a, \"b,c\"\r\n", false }, // a blank before the quote: the quote sits inside a bare field
+        { "a,\"b\"c\r\n", false },
+        { "a,b\n", false },
+        { "a,b\r", false },
+        { "a,b", false },
+        { "\"a\r\n", false },
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(CsvTest::readCsv(c.text, &error).has_value(), c.read) << c.text << " " << error;
+    }
+    EXPECT_EQ(*CsvTest::readCsv("a,\"b,c\",\"d\"\"e\"\r\n\r\n"),
+        (std::vector<CsvTest::Record> { { "a", "b,c", "d\"e" }, {} }));
 }
 
 TEST_F(TableCsvExportTest, TableWithoutRowsGivesTheHeaderAndTwoLineEnds)
 {
     GuiTest::RowsTable table({ "A", "B" }, 0);
     ASSERT_EQ(exportTableCsv(table, path), QVN_SUCCESS);
-    EXPECT_EQ(readFile(path), "A, B\r\n\r\n");
+    EXPECT_EQ(readFile(path), "A,B\r\n\r\n");
 }
 
 TEST_F(TableCsvExportTest, ReplacesAnExistingFileAndReportsOneThatCannotBeWritten)

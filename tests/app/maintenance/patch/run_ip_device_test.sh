@@ -5,12 +5,14 @@
 # them, as a device's name resolves in the field. The tests take an address down and up to play
 # a restarting device, and rewrite the hosts file to lead a name elsewhere.
 #   run_ip_device_test.sh TESTS_BINARY [GTEST_FILTER]
-# Needs root (or user namespaces) and iproute2; without them the tests skip.
+# Needs root and iproute2 and the right to make network namespaces; without them nothing runs
+# and the script exits with 77, which ctest reports as a skip.
 set -eu
 binary=$1
 filter=${2:-'FirmwarePatchIpNetwork.*'}
-if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null; then
-    exec "$binary" --gtest_filter="$filter"
+if [ "$(id -u)" != 0 ] || ! command -v ip >/dev/null || ! unshare -n -m true 2>/dev/null; then
+    echo "skipped: the IP device tests need root, iproute2 and network namespaces"
+    exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

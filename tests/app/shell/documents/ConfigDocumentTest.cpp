@@ -86,9 +86,11 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        wxWeakRef<wxWindow> window(frame);
-        frame->Close();
-        GuiTest::pumpUntil([&] { return !window; });
+        if (frame != nullptr) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
         area.reset();
         setDataViewFlag(false);
         runtimeManager->setLogger(nullptr);
@@ -321,6 +323,83 @@ TEST_F(ConfigDocumentTest, TheRegistrationFollowsTheNameASendGives)
     routes->dispatch("api/Config/selected_data", "get", body, { renamed });
     EXPECT_EQ(readDocumentJson(document->getSelectedDataText()).get<std::string>("base_model_id"), "3")
         << "replies under the new name reach the document";
+}
+
+// A changed document asks whether to save it when its tab closes and when the program's window
+// closes: Yes saves and closes, No closes without saving, Cancel keeps the document (and the
+// window); an unchanged document closes without a question.
+TEST_F(ConfigDocumentTest, AChangedDocumentAsksToSaveWhenItsTabOrTheProgramsWindowCloses)
+{
+    manager->closeWithWindow(*frame);
+    struct Case {
+        const char* what;
+        bool changed;
+        bool byWindow;
+        int answer;
+        bool saved;
+        bool closed;
+    };
+    // The window's own close comes last: it ends the window.
+    const Case cases[] = {
+        { "unchanged tab", false, false, 0, false, true },
+        { "tab, Yes", true, false, wxYES, true, true },
+        { "tab, No", true, false, wxNO, false, true },
+        { "tab, Cancel", true, false, wxCANCEL, false, false },
+        { "window, Cancel", true, true, wxCANCEL, false, false },
+        { "window, No", true, true, wxNO, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = writeFixture("Boat A");
+        const std::string written = readBytes(file);
+        QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+        ASSERT_NE(document, nullptr);
+        const std::string name = document->modelName();
+        std::string body;
+        routes->dispatch("api/Config/controls", "get", body, { name });
+        routes->dispatch("api/Config/all_data", "get", body, { name });
+        if (c.changed)
+            routes->dispatch("api/Config/change_data", "get", body, { name, "QVN P-Codes", " Permanently disabled" });
+        ASSERT_EQ(document->IsModified(), c.changed);
+        ShellTest::shownBoxes().clear();
+        ShellTest::boxAnswer() = c.answer;
+        wxWeakRef<wxWindow> window(frame);
+        if (c.byWindow) {
+            frame->Close();
+        } else {
+            wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, area->notebook().GetId());
+            close.SetEventObject(&area->notebook());
+            close.SetSelection(0);
+            area->notebook().GetEventHandler()->ProcessEvent(close);
+        }
+        GuiTest::pumpFor(200);
+
+        if (c.changed) {
+            ASSERT_EQ(ShellTest::shownBoxes().size(), 1u);
+            EXPECT_EQ(ShellTest::shownBoxes().front().text, "Do you want to save changes to " + name + "?");
+        } else {
+            EXPECT_TRUE(ShellTest::shownBoxes().empty());
+        }
+        EXPECT_EQ(readBytes(file) != written, c.saved);
+        if (c.saved) {
+            std::string text;
+            ASSERT_EQ(readConfigFile(file.string(), text), 0);
+            EXPECT_EQ(readDocumentJson(text).get<std::string>("p_code"), " Permanently disabled");
+        }
+        EXPECT_EQ(exists(name), !c.closed);
+        EXPECT_EQ(static_cast<bool>(window), !(c.byWindow && c.closed)) << "the window closes with its documents";
+        if (!window) {
+            frame = nullptr;
+            return;
+        }
+        EXPECT_EQ(area->childCount(), c.closed ? 0u : 1u);
+        if (!c.closed) {
+            // Left open: closed unchanged for the next case.
+            ShellTest::boxAnswer() = wxNO;
+            ASSERT_TRUE(manager->CloseDocuments(false));
+            GuiTest::pumpFor(100);
+        }
+    }
 }
 
 } // namespace config_document_test_cases

@@ -23,6 +23,7 @@
 #include "app/shell/config/NewConfigWizard.h"
 #include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/config/SendToDeviceDlg.h"
+#include "app/shell/documents/ChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/QuorvelinToolkitDoc.h"
@@ -40,6 +41,7 @@
 #include "runtime/support/BusDeviceSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
+#include "standards/database/DBBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,8 @@ protected:
             return true;
         });
         host->attach(frame, manager.get(), area.get());
+        // As the program does: the tab made active keeps the selected device in step.
+        area->onActivated([this](ChildFrame& child) { host->onChildActivated(child); });
         frame->SetSize(1280, 800);
         frame->Show();
         ribbon = frame->ribbon();
@@ -439,6 +443,87 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, AnEngineMonitorConfigurationIsMadeSe
     QuorvelinToolkitDoc* reopened = saveCloseAndReopen("Engine room read back");
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(parameterShownBy(reopened), "Fluid Level");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// The active tab keeps the selected device in step: a document of a device selects that device
+// (in the facade, the ribbon's device menus and the device list), an offline document leaves
+// the selection alone, and showing a device's document brings it forward and selects the
+// device. Two devices: the gateway and the engine monitor behind it.
+TEST_F(EngineMonitorConfigCommandsEndToEnd, TheActiveDocumentKeepsTheSelectedDeviceInStep)
+{
+    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+    held->setName("Engine room");
+    held->buildImage();
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(held->serialiseImage(0, image), 0);
+    bootloader->preloadProgramDb(image);
+    runNewConfig(*ribbon, "KTR-1", "Dinghy");
+    QuorvelinToolkitDoc* offline = manager->activeDocument();
+    ASSERT_NE(offline, nullptr);
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        << ribbon->unavailableReason(10001);
+    ribbon->runCommand(10001);
+    QuorvelinToolkitDoc* attached = manager->findDocumentForDevice(configured);
+    ASSERT_NE(attached, nullptr);
+    ASSERT_NE(attached, offline);
+    const auto childOf = [&](QuorvelinToolkitDoc* document) -> ChildFrame* {
+        for (std::size_t i = 0; i < area->childCount(); ++i)
+            if (area->childAt(i)->document() == document)
+                return area->childAt(i);
+        return nullptr;
+    };
+    ASSERT_NE(childOf(offline), nullptr);
+    ASSERT_NE(childOf(attached), nullptr);
+
+    const std::uint64_t gatewayId = identity.canName;
+    GuiLib::GridTableListCtrlMFC& devices = frame->deviceListPane()->list();
+    const auto shownRow = [&](std::uint64_t device) {
+        return devices.viewRow(devices.table()->rowIndexOf(std::to_string(device)));
+    };
+    const auto selectedRow = [&]() -> std::uint64_t {
+        for (const std::uint64_t device : { configured, gatewayId })
+            if (shownRow(device) >= 0 && devices.IsInSelection(shownRow(device), 0))
+                return device;
+        return 0;
+    };
+    // Where the selection stands: the ribbon's device menus and the device list (a click in
+    // the list moves both), and the facade's selected device, which a document's tab sets.
+    const auto selection = [&] {
+        return std::vector<std::uint64_t> { ribbon->deviceMenus().selectedDevice(), selectedRow(),
+            ui->getSelectedDevice() };
+    };
+    const auto userSelectsTheGateway = [&] {
+        frame->deviceListPane()->selectRowById(std::to_string(gatewayId));
+        return GuiTest::pumpUntil(
+            [&] { return ribbon->deviceMenus().selectedDevice() == gatewayId && selectedRow() == gatewayId; }, 5000);
+    };
+    const auto activate = [&](QuorvelinToolkitDoc* document) {
+        area->activate(*childOf(document));
+        GuiTest::pumpFor(100);
+        return manager->activeDocument() == document;
+    };
+    const std::vector<std::uint64_t> theEngineMonitor { configured, configured, configured };
+
+    ASSERT_TRUE(userSelectsTheGateway());
+    const std::vector<std::uint64_t> byTheUser = selection();
+    ASSERT_TRUE(activate(offline));
+    EXPECT_EQ(selection(), byTheUser) << "an offline document leaves the selection alone";
+    ASSERT_TRUE(activate(attached));
+    EXPECT_EQ(selection(), theEngineMonitor) << "the engine monitor's document selects it";
+    ASSERT_TRUE(activate(offline));
+    EXPECT_EQ(selection(), theEngineMonitor) << "and the offline one keeps it";
+
+    // The device's document comes forward for the device, and its row takes the list's cursor.
+    ASSERT_TRUE(userSelectsTheGateway());
+    EXPECT_EQ(manager->activeDocument(), offline) << "the gateway has no document to show";
+    host->showDocumentForDevice(configured);
+    GuiTest::pumpFor(100);
+    EXPECT_EQ(manager->activeDocument(), attached);
+    EXPECT_EQ(selection(), theEngineMonitor);
+    EXPECT_EQ(devices.GetGridCursorRow(), shownRow(configured));
+    GuiTest::saveScreenshot(*frame, "config_documents_device_in_step");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 

@@ -19,6 +19,7 @@
 #include "common/tables/IGridTable.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
+#include "support/CsvReader.h"
 #include "support/N2KLogReader.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@
 
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace lists_and_keys_test_cases {
 
@@ -129,7 +132,7 @@ protected:
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
         ASSERT_TRUE(pair->ready());
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), GatewaySimulator::Identity {});
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
         gateway->start();
         for (const auto& m : n2klog::readLog(QUOR_DATA_DIR "/logs/n2k/candumpSample1.txt")) {
             if (traffic.size() == 600)
@@ -211,12 +214,20 @@ protected:
         list.GetEventHandler()->ProcessEvent(click);
     }
     bool lastRowInSight(GridTableListCtrlMFC& list) { return list.IsVisible(list.GetNumberRows() - 1, 0, false); }
+    // Every list of the main window, by name.
+    std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> listPanes() const
+    {
+        return { { "device list", frame->deviceListPane() }, { "IP device list", frame->ipDeviceListPane() },
+            { "output", frame->outputPane() }, { "data view", frame->canDataPane() },
+            { "IP data view", frame->ipDataPane() }, { "details", frame->detailsPane() } };
+    }
 
     TempFolder folder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
     std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
     std::unique_ptr<PtyPair> pair;
+    GatewaySimulator::Identity identity;
     std::unique_ptr<GatewaySimulator> gateway;
     std::vector<GatewaySimulator::N2kMessage> traffic;
     std::shared_ptr<FileAppSettings> settings;
@@ -337,10 +348,7 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
 {
     fillDataView();
     wxUIActionSimulator pointer;
-    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes { { "device list", frame->deviceListPane() },
-        { "IP device list", frame->ipDeviceListPane() }, { "output", frame->outputPane() },
-        { "data view", frame->canDataPane() }, { "IP data view", frame->ipDataPane() },
-        { "details", frame->detailsPane() } };
+    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes = listPanes();
     for (const auto& [name, pane] : panes) {
         SCOPED_TRACE(name);
         ASSERT_NE(pane, nullptr);
@@ -566,6 +574,81 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
     EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_disabled_commands").empty());
     EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());
     EXPECT_NE(ribbon->networksCombo()->GetToolTipText().Find("Not available yet: "), wxNOT_FOUND);
+}
+
+// A gateway whose software version holds a comma, as a pair of versions does.
+class ListExportTest : public ListsAndKeysTest {
+protected:
+    ListExportTest() { identity.softwareVersion = "1.004,1.022"; }
+};
+
+TEST_F(ListExportTest, EveryListsExportReadsBackWithTheHeadersFieldCountInEachRecord)
+{
+    fillDataView();
+    GridTableListCtrlMFC& devices = frame->deviceListPane()->list();
+    const auto softwareColumn = [&] { return columnOf(devices, "Software Id"); };
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] {
+            return softwareColumn() >= 0 && devices.GetNumberRows() > 0
+                && devices.GetCellValue(0, softwareColumn()).Contains("1.004,1.022");
+        },
+        10000));
+    // A row in the data view gives the details pane its rows.
+    GridTableListCtrlMFC& data = frame->canDataPane()->list();
+    data.SelectRow(0);
+    data.SetGridCursor(0, 0);
+    wxGridEvent select(data.GetId(), wxEVT_GRID_SELECT_CELL, &data, 0, 0);
+    data.GetEventHandler()->ProcessEvent(select);
+    logger->logRow(-98, "Reply \"timeout\", retrying", "09:15:02");
+    GuiTest::pumpFor(300);
+    GuiTest::saveScreenshot(*frame, "lists_export_csv");
+
+    const std::vector<std::pair<const char*, GuiLib::GridPaneMFC*>> panes = listPanes();
+    for (const auto& [name, pane] : panes) {
+        SCOPED_TRACE(name);
+        GridTableListCtrlMFC& list = pane->list();
+        const std::string path = folder.path() + "/" + name + ".csv";
+        list.setExportPathChooser([&] { return path; });
+        // The export as the user chooses it from the list's menu.
+        list.setMenuRunner([](wxMenu&, const wxPoint&) { return GridTableListCtrlMFC::CommandExportCsv; });
+        list.showContextMenu(wxPoint(10, 40));
+        list.setMenuRunner({});
+        list.setExportPathChooser({});
+
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in.is_open());
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto records = CsvTest::readCsv(text.str(), &error);
+        ASSERT_TRUE(records) << error << "\n" << text.str();
+        ASSERT_GE(records->size(), 2u);
+        const std::vector<std::string> header = records->front();
+        const std::shared_ptr<CommonLib::IGridTable> table = list.table();
+        ASSERT_EQ(header.size(), table->columnCount());
+        for (std::size_t column = 0; column < header.size(); ++column)
+            EXPECT_EQ(header[column], table->columnName(column));
+        EXPECT_TRUE(records->back().empty()) << "the final empty line";
+        for (std::size_t i = 1; i + 1 < records->size(); ++i)
+            EXPECT_EQ((*records)[i].size(), header.size()) << "record " << i;
+        const bool filled = pane != frame->ipDeviceListPane() && pane != frame->ipDataPane();
+        if (filled) {
+            EXPECT_GT(records->size(), 2u) << "rows were exported";
+        }
+        const auto holds = [&](std::size_t column, const std::string& value) {
+            for (std::size_t i = 1; i + 1 < records->size(); ++i)
+                if (column < (*records)[i].size() && (*records)[i][column] == value)
+                    return true;
+            return false;
+        };
+        if (pane == frame->deviceListPane()) {
+            EXPECT_TRUE(holds(static_cast<std::size_t>(softwareColumn()), " \"1.004,1.022\"")) << text.str();
+        }
+        if (pane == frame->outputPane()) {
+            EXPECT_TRUE(holds(2, "Reply \"timeout\", retrying")) << text.str();
+        }
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
 } // namespace

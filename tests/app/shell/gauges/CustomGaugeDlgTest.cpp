@@ -6,6 +6,7 @@
 #include "app/shell/gauges/CustomGaugeExtrapolateDlg.h"
 #include "app/shell/gauges/CustomGaugeTable.h"
 #include "app/shell/gauges/GaugeDialogFixture.h"
+#include "app/shell/gauges/GaugeDialogSupport.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -270,6 +271,65 @@ TEST_F(CustomGaugeEditor, ExtrapolatesAlongTheEndPointsToTheRequestedRange)
     ASSERT_EQ(edited->points().size(), 3u);
     EXPECT_NEAR(edited->points().point(2).first, 8.0, 1e-9);
     EXPECT_NEAR(edited->points().point(2).second, 100000, 1e-6);
+}
+
+// The extrapolation's OK follows the texts as the C conversion reads them, and takes only
+// finite values: inf, nan and what overflows the plot's range are refused like any non-number.
+TEST_F(CustomGaugeEditor, TheExtrapolationTakesOnlyFiniteNumbersBeyondTheData)
+{
+    struct Case {
+        const char* minimum;
+        const char* maximum;
+        bool numbers; // both texts are numbers to the C conversion
+        bool ok;
+    };
+    const Case cases[] = {
+        { "0.00", "50.00", true, false }, // the data's own range
+        { "0", "100", true, true },
+        { "-5", "50", true, true },
+        { "0", "1e2", true, true },
+        { " 0", "0x64", true, true },
+        { "0", "100 ", false, false },
+        { "0", "12abc", false, false },
+        { "", "100", false, false },
+        { "0", "inf", true, false },
+        { "-inf", "50", true, false },
+        { "0", "nan", true, false },
+        { "nan", "100", true, false },
+        { "-INFINITY", "100", true, false },
+        { "0", "1e39", true, false }, // beyond single precision
+        { "0", "1e999", true, false }, // beyond double precision
+    };
+    auto edited = gauge(31, "Oil", { { 1.0, 0 }, { 4.5, 50000 } });
+    run(*edited, false, [&](CustomGaugeDlg& editor) {
+        editor.unitBox()->SetStringSelection("kPa");
+        editor.applyUnits();
+        ModalScript range;
+        range.then<CustomGaugeExtrapolateDlg>([&](CustomGaugeExtrapolateDlg& dialog) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.minimum) + " .. " + c.maximum);
+                EXPECT_EQ(GaugeDialogs::isNumericText(c.minimum) && GaugeDialogs::isNumericText(c.maximum), c.numbers);
+                dialog.minimumBox()->SetValue(c.minimum);
+                dialog.maximumBox()->SetValue(c.maximum);
+                EXPECT_EQ(dialog.okButton()->IsEnabled(), c.ok);
+                if (!c.ok) {
+                    dialog.onOk(); // refused: the plot keeps its range and the dialog stays
+                    EXPECT_FLOAT_EQ(editor.plot()->getXMax(), 50.0f);
+                    EXPECT_FLOAT_EQ(editor.plot()->getXMin(), 0.0f);
+                    EXPECT_TRUE(dialog.IsModal());
+                }
+            }
+            dialog.minimumBox()->SetValue("0");
+            dialog.maximumBox()->SetValue("75");
+            dialog.onOk();
+        });
+        editor.onExtrapolate();
+        EXPECT_TRUE(range.finished());
+        EXPECT_FLOAT_EQ(editor.plot()->getXMax(), 75.0f);
+        editor.onSave();
+    });
+    ASSERT_EQ(edited->points().size(), 3u);
+    EXPECT_NEAR(edited->points().point(2).second, 75000, 1e-6);
 }
 
 TEST_F(CustomGaugeEditor, EndPointsOfEqualOutputAreNotExtrapolated)

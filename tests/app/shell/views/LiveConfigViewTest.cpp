@@ -8,10 +8,13 @@
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/support/TestConfigDocument.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
+#include "app/shell/views/KTRDeviceView.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+
+#include <algorithm>
 
 namespace live_config_view_test_cases {
 
@@ -47,22 +50,34 @@ protected:
         return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
     }
 
+    // The device holds a configuration of its own, which is read into a document of the device
+    // with its view; the view's first update is left to the test. Null after a failure.
+    CQuorvelinToolkitView* readIntoAView()
+    {
+        StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
+        bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
+        EXPECT_EQ(loadFromDevice(), 0);
+        documentName = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
+        if (documentName.empty())
+            return nullptr;
+        document
+            = std::make_unique<ShellTest::TestConfigDocument>(handler, documentName, DocumentOrigin_e::FromDevice);
+        auto* view = new CQuorvelinToolkitView(frame, *document, ui, handler);
+        view->SetSize(frame->GetClientSize());
+        document->view = view;
+        return view;
+    }
+
     UIManager ui { handler, std::make_shared<FileAppSettings>((folders.root() / "settings.json").string()) };
     wxFrame* frame = nullptr;
+    std::string documentName;
     std::unique_ptr<ShellTest::TestConfigDocument> document;
 };
 
 TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWhetherItIsInStep)
 {
-    // The device holds a configuration of its own, which is read first.
-    StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
-    bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
-    ASSERT_EQ(loadFromDevice(), 0);
-    const std::string name = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
-    document = std::make_unique<ShellTest::TestConfigDocument>(handler, name, DocumentOrigin_e::FromDevice);
-    auto* view = new CQuorvelinToolkitView(frame, *document, ui, handler);
-    view->SetSize(frame->GetClientSize());
-    document->view = view;
+    CQuorvelinToolkitView* view = readIntoAView();
+    ASSERT_NE(view, nullptr);
     std::vector<std::uint64_t> menusOf;
     view->setDeviceMenusNotifier([&](std::uint64_t device) { menusOf.push_back(device); });
 
@@ -84,6 +99,78 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
     view->onUpdate();
     EXPECT_EQ(view->syncPicture(), 0);
     EXPECT_EQ(menusOf, (std::vector<std::uint64_t> { deviceIdentity.canName }));
+}
+
+TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
+{
+    CQuorvelinToolkitView* view = readIntoAView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->onInitialUpdate());
+    auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
+    ASSERT_NE(gatewayView, nullptr);
+    wxStaticText* note = gatewayView->pCodeNote();
+    ASSERT_NE(note, nullptr);
+    const auto noteText = [&] {
+        std::string text = note->GetLabel().utf8_string();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    const auto choose = [&](const std::string& entry) {
+        auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->SetStringSelection(wxString::FromUTF8(entry)));
+        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+        chosen.SetEventObject(combo);
+        chosen.SetInt(combo->GetSelection());
+        combo->GetEventHandler()->ProcessEvent(chosen);
+    };
+
+    // The program's link made the port's disabled P-codes active for its session as it
+    // connected; the gateway reports that, and the page says whose state it is.
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
+    EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(noteText(), KTRDeviceView::kPCodeNoteText);
+    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
+    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
+    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
+    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
+    GuiTest::pumpOnce();
+    GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
+
+    // The user's own choice is no report: the note goes, and the choice reaches the device.
+    choose(" Permanently disabled");
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
+    EXPECT_FALSE(note->IsShown());
+    put({ "apply_settings", deviceId, documentName }, "body");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
+    EXPECT_EQ(gateway->portPCodes()[1], 0);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+
+    // The program connects again (as after a change of baud rate): its link asks for the
+    // session-only enable once more, the kept setting stays disabled, and a read of the port
+    // settings shows the gateway's report with the note beside it.
+    std::string body;
+    handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated device", "115200" });
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto found = runtimeManager->findDevice(deviceIdentity.canName, false);
+            return gateway->portPCodes()[1] == 2 && found
+                && found->productInfo().modelSerialCode() == deviceIdentity.serialCode;
+        },
+        15000));
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0) << "the setting sent is kept for the next start";
+    get({ "LoadDeviceSettings", documentName });
+    gatewayView->refreshData();
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
+    EXPECT_TRUE(note->IsShown());
+    GuiTest::pumpOnce();
+    GuiTest::saveScreenshot(*frame, "config_view_pcode_read_back");
+
+    // Restarted, the gateway holds the setting it keeps.
+    gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
+    EXPECT_EQ(gateway->portPCodes()[1], 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/models/IdentifierNames.h"
 #include "model/messages/QuorZoz.h"
 #include "runtime/protocol/view/BSTMsg.h"
+#include "runtime/protocol/view/BstFieldText.h"
 #include "runtime/protocol/view/BstMessageLibrary.h"
 
 #include <gtest/gtest.h>
@@ -227,8 +228,12 @@ TEST(BstMessageLibrary, SortedForTheSearchAndOnlyAvailableRecordsAreFound)
 
 TEST(BSTMsg, EveryLibraryMessageReadsOnlyItsOwnBytes)
 {
-    // Payloads of every length class, with counts and sizes that point past the end; run under
-    // the address sanitizer this finds any read outside the message.
+    // Payloads of every length class, with counts and sizes that point past the end. Every field
+    // the view decodes lies inside the payload, and its text is the same when the payload is
+    // followed by zeros or by 0xFF bytes: a read past the payload would change it (and, in the
+    // sanitizer build, overflow the view's own copy).
+    std::size_t fieldsChecked = 0;
+    std::size_t cutShort = 0;
     for (std::size_t i = 0; i < bstMessageCount(); ++i) {
         const BstMessageDef& def = bstMessageAt(i);
         for (std::size_t length : { 0, 1, 2, 5, 13, 40, 243 }) {
@@ -238,7 +243,36 @@ TEST(BSTMsg, EveryLibraryMessageReadsOnlyItsOwnBytes)
             const auto id = static_cast<std::uint16_t>(def.id);
             for (const auto& bytes :
                 { bemResponse(id, static_cast<std::uint8_t>(def.part), 14, 1, 0, payload), bemCommand(id, payload) }) {
+                SCOPED_TRACE(::testing::Message() << std::hex << def.id << "::" << def.part << std::dec << ", "
+                                                  << length << " payload bytes, " << bytes.size() << " in all");
                 auto msg = viewOf(bytes);
+                const std::vector<std::uint8_t> own = msg->payload();
+                ASSERT_EQ(own.size(), msg->payloadLength());
+                ASSERT_LE(msg->payloadLength(), bytes.size());
+                std::vector<std::uint8_t> zeros = own;
+                zeros.resize(own.size() + 64, 0x00);
+                std::vector<std::uint8_t> ones = own;
+                ones.resize(own.size() + 64, 0xFF);
+                for (unsigned row = 0; row < msg->decodedFieldCount(); ++row) {
+                    const BSTMsg::Field& field = *msg->fieldAt(row);
+                    const bool last = row + 1 == msg->decodedFieldCount();
+                    if (field.definition->kind == BSTK_NULL && last) {
+                        ++cutShort; // the entry for the first field the payload did not hold
+                        continue;
+                    }
+                    EXPECT_LT(field.offset, own.size()) << "field " << row;
+                    const std::string text = msg->cellText(row, "Data");
+                    EXPECT_EQ(text, msg->fieldText(field));
+                    EXPECT_EQ(bstFieldText(field.definition->kind, zeros.data(), own.size(), field.offset,
+                                  msg->modelId()),
+                        text)
+                        << "field " << row;
+                    EXPECT_EQ(
+                        bstFieldText(field.definition->kind, ones.data(), own.size(), field.offset, msg->modelId()),
+                        text)
+                        << "field " << row;
+                    ++fieldsChecked;
+                }
                 for (unsigned row = 0; row <= msg->rowCount(); ++row) {
                     for (const char* heading : { "Fld", "Name", "Data", "Hex" })
                         msg->cellText(row, heading);
@@ -248,6 +282,9 @@ TEST(BSTMsg, EveryLibraryMessageReadsOnlyItsOwnBytes)
             }
         }
     }
+    // Both kinds of walk were taken: fields read, and payloads that ran out.
+    EXPECT_GT(fieldsChecked, 1000u);
+    EXPECT_GT(cutShort, 100u);
 }
 
 } // namespace bst_msg_test_cases
