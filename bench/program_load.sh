@@ -3,7 +3,7 @@
 # recording in a loop at a steady rate (1,900 bus frames a second by default, a fully loaded bus),
 # the program runs under Xvfb with that pty as its port and its default layout (the live panes
 # open), and its CPU time and resident memory are read from /proc every --every seconds.
-# Target: under 4% of one core in total, memory flat after the first minute.
+# Target: under 3% of one core in total, under 100 MiB resident and flat after the first minute.
 #
 # --idle runs the program with no port open ("Offline") and no simulator: what a laptop pays for
 # the program left open. Target: under 0.2% of one core, memory flat.
