@@ -3,7 +3,7 @@
 # recording in a loop at a steady rate (1,900 bus frames a second by default, a fully loaded bus),
 # the program runs under Xvfb with that pty as its port and its default layout (the live panes
 # open), and its CPU time and resident memory are read from /proc every --every seconds.
-# Target: under 4% of one core in total, memory flat after the first minute.
+# Target: under 3% of one core in total, under 100 MiB resident and flat after the first minute.
 #
 # --idle runs the program with no port open ("Offline") and no simulator: what a laptop pays for
 # the program left open. Target: under 0.2% of one core, memory flat.
@@ -12,9 +12,9 @@
 #                         [--recording FILE.ebl] [--build DIR]
 #
 # One line per sample (minutes, the program's CPU over the last interval in per cent of one core,
-# its RSS, the simulator's CPU), then the totals over the whole run and after the first minute,
-# and the CPU of each of the program's threads after the first minute (from /proc/PID/task,
-# which a busy machine disturbs less than the wall-clock share).
+# its RSS, the simulator's CPU), the resident memory by mapping at the end, then the totals over
+# the whole run and after the first minute, and the CPU of each of the program's threads after the
+# first minute (from /proc/PID/task, which a busy machine disturbs less than the wall-clock share).
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 minutes=10 rate=1900 every=10 build="$here/build" idle=0
@@ -125,6 +125,12 @@ while [ "$(echo "$(date +%s.%N) < $end" | bc)" = 1 ]; do
   fi
   [ -n "$warm_time" ] && [ "$rss" -gt "$max_rss" ] && max_rss=$rss
 done
+# What holds the memory: resident KiB by mapping (each library and file, the heap, the anonymous
+# rest), largest first.
+echo "resident memory by mapping at the end (KiB):"
+awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anonymous]" } /^Rss:/ { rss[name] += $2 }
+     END { for (name in rss) printf "%10d  %s\n", rss[name], name }' "/proc/$program_pid/smaps" 2>/dev/null |
+  sort -rn | head -15
 total=$(echo "$last_time - $start" | bc)
 printf 'whole run: %.1f%% of one core over %.1f min\n' "$(echo "($last_cpu - $first_cpu) * 100 / $ticks / $total" | bc -l)" \
   "$(echo "$total / 60" | bc -l)"

@@ -919,8 +919,10 @@ def reference_kind_ranges():
 
 # PGN field repository map: PGN -> list of (field number, type, options). Options: r = the
 # reference field, f = fixed reference, i = instance field, c = critical, v = counts towards
-# the valid-field count (default 1), n = all ones means "not available" (default: 1 for bit
-# fields of 2 bits or more).
+# the valid-field count (default 1), n = the null check: all ones reads "not available" and
+# all ones - 1 "out of range" (default: 1 for bit fields of 2 bits or more). A field with n=0
+# keeps its own top codes, which spare all ones - 1 below 3 bits: the special manoeuvre
+# indicator's 2 ("Engaged in special maneuver") is a value, its 3 "not available".
 M = collections.OrderedDict()
 M[126992] = [(1, "RD_TimeSource", dict(n=1)), (3, "RD_Date", dict(c=1)), (4, "RD_UTC", dict(c=1))]
 M[127233] = [(9, "RD_LatitudeWGS84", {}), (10, "RD_LongitudeWGS84", {}),
@@ -1032,7 +1034,7 @@ AIS_POSITION = [(0, "RD_AIS_MessageID", {}), (1, "RD_AIS_RepeatIndicator", {}),
 M[129038] = AIS_POSITION + [(10, "RD_AIS_CommunicationState", dict(n=0)),
                             (11, "RD_AIS_TransceiverInfo", {}), (12, "RD_AIS_HeadingTrue", {}),
                             (13, "RD_AIS_RateOfTurn", {}), (14, "RD_AIS_NavStatus", {}),
-                            (15, "RD_AIS_SpecialManoeuvre", {}), (17, "RD_AIS_SpareBits1", {})]
+                            (15, "RD_AIS_SpecialManoeuvre", dict(n=0)), (17, "RD_AIS_SpareBits1", {})]
 M[129039] = AIS_POSITION + [(10, "RD_AIS_CommunicationState", dict(n=0)),
                             (11, "RD_AIS_TransceiverInfo", {}), (12, "RD_AIS_HeadingTrue", {}),
                             (13, "RD_AIS_SpareBits1", {}), (14, "RD_AIS_SpareBits2", {}),

@@ -19,6 +19,13 @@ struct DebugOutput {
     DebugOutput() { installDebugOutput(runtimeDebugAskedFor()); }
     ~DebugOutput() { installDebugOutput(false); }
 } g_debugOutput;
+
+// The windows draw with cairo alone. Left on, GDK probes OpenGL when it opens the display and so
+// maps the system's GL driver, tens of MiB (with a whole compiler for software rendering), that
+// nothing here uses. Set before the toolkit starts; a value the user gave is kept.
+struct NoOpenGl {
+    NoOpenGl() { setenv("GDK_GL", "disable", 0); }
+} g_noOpenGl;
 } // namespace
 
 wxIMPLEMENT_APP(QuorvelinToolkitApp);

@@ -171,10 +171,17 @@ std::string N2KFieldInfo::rawText() const
     if (isName(LibN2K_fieldKind(m_fieldRow), m_dd) && m_bitOffset % 8 == 0)
         return nameText(m_message->data() + m_bitOffset / 8);
     FieldValue value {};
-    if (isBitField(m_dd->dataType))
-        fieldBitsToValue(
-            &value, static_cast<int>(m_dd->bitLength), m_message->data(), static_cast<int>(m_bitOffset), true);
-    else
+    if (isBitField(m_dd->dataType)) {
+        // The not-available check, unless the field's binding turns it off: then the field's
+        // own top codes (none below 2 bits, all ones - 1 only from 3 bits on) tell.
+        const int bits = static_cast<int>(m_dd->bitLength);
+        const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
+        const bool check = map == nullptr || map->nullCheck != 0;
+        fieldBitsToValue(&value, bits, m_message->data(), static_cast<int>(m_bitOffset), check);
+        const LibN2KFieldKind_s* kind = LibN2K_fieldKind(m_fieldRow);
+        if (!check && kind != nullptr && kind->topCodes != 0)
+            fieldTopCodesToStatus(&value, bits);
+    } else
         Repos_decodeIntegerField(&value, m_dd, m_message->data(), static_cast<int>(m_dd->bitLength), m_bitOffset);
     if (!FieldValue_isUsable(&value))
         return "Invalid value";

@@ -25,6 +25,8 @@ constexpr std::uint8_t kFirstReadWriteFunction = 3; // Read Fields .. Write Fiel
 constexpr std::uint32_t kFirstMakerField = 2;
 constexpr std::uint32_t kLastMakerField = 4;
 constexpr std::uint32_t kNotMet = 0xFFFFFFFF;
+// Manufacturer code, reserved bits and industry group lead every proprietary PGN.
+constexpr std::uint32_t kProprietaryHeaderFields = 3;
 
 // The value of a group-function pair whose type cannot be known (a proprietary PGN's field):
 // the rest of the message as bytes.
@@ -64,13 +66,20 @@ bool isProprietary(std::uint32_t pgn)
 // The field of the commanded PGN that a group-function pair's value holds: parameter is the
 // field's 1-based number. Null when the PGN or the field is not defined here, or when the
 // field's width cannot be told from the value (variable fields other than strings, which say
-// their own length).
+// their own length). Of a proprietary PGN only the header every maker shares is known
+// (manufacturer code, reserved bits, industry group); its other fields are the maker's own.
 const LibN2KPGNField_s* pairValueField(std::uint32_t pgn, std::uint32_t parameter)
 {
     const LibN2KPGN_s* row = LibN2K_findPGN(pgn);
-    if (row == nullptr || row->pgn != pgn || parameter == 0
-        || (LibN2K_pgnKind(*row) & (N2KKIND_PROPRIETARY | N2KKIND_PLACEHOLDER)) != 0)
+    if (row == nullptr || parameter == 0)
         return nullptr;
+    const std::uint8_t kind = LibN2K_pgnKind(*row);
+    if ((kind & N2KKIND_PROPRIETARY) != 0) {
+        if (parameter > kProprietaryHeaderFields)
+            return nullptr;
+    } else if (row->pgn != pgn || (kind & N2KKIND_PLACEHOLDER) != 0) {
+        return nullptr;
+    }
     const LibN2KPGNField_s* field = LibN2K_findPGNField(row, parameter - 1);
     if (field == nullptr || field->typedByField || field->bitLength == 0)
         return nullptr;

@@ -58,7 +58,7 @@ void DeviceDiscoverSuccessState::onEntry()
 // each round looks at the link once.
 void DeviceDiscoverSuccessState::onEvent(std::shared_ptr<CommonLib::FSMEvent> /*event*/)
 {
-    if (!m_discovery->pause(LocalDeviceDiscovery::kWatchDelayMs))
+    if (!m_discovery->pause(LocalDeviceDiscovery::kLinkWatchMs))
         return;
     if (m_discovery->isLinkLost()) {
         m_discovery->noteStatusMissing();

@@ -23,6 +23,9 @@ class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFS
 public:
     static constexpr unsigned kPassDelayMs = 100;
     static constexpr unsigned kWatchDelayMs = 100;
+    // How often the link of a found device is looked at: against a silence of 19.9 s a second
+    // is close enough, and each look wakes the thread twice.
+    static constexpr unsigned kLinkWatchMs = 1000;
     // A device silent this long (no reply, no report) is taken for gone.
     static constexpr std::uint32_t kSilenceLimitMs = 19900;
     // After a pass that found no device, the next one starts this long after (or at the

@@ -17,7 +17,9 @@ namespace QCCompLib {
 namespace {
 
 constexpr std::size_t kPathPartSize = 256;
-constexpr auto kFlushInterval = std::chrono::milliseconds(10);
+// A busy link's bytes go to disk in a few writes a second rather than a hundred: each pass
+// wakes the thread and writes the file, which costs far more than the bytes it carries.
+constexpr auto kFlushInterval = std::chrono::milliseconds(250);
 
 } // namespace
 

@@ -19,7 +19,7 @@ namespace QCCompLib {
 
 // Writes one direction of a link's traffic to an .ebl log. The write calls only encode into
 // memory under a short lock (EblEncoder places the time elements). The writer thread takes
-// the bytes to disk: about every 10 ms, and at once when a buffer fills, so the link's receive
+// the bytes to disk: about every 250 ms, and early once 16 KiB wait, so the link's receive
 // and transmit paths never wait for the disk. Bytes that still find no room are counted as
 // lost and reported, as are write errors. The log holds link traffic in the clear, so its file
 // is readable by the user only.
@@ -27,8 +27,9 @@ class EblFile : public IEBL, private IEblOutput, private DeviceLib::IQuorThreadO
 public:
     // Each of the two buffers; a flush writes at most one of them.
     static constexpr std::size_t kBufferCapacity = 256 * 1024;
-    // The writer thread is woken early once this much waits.
-    static constexpr std::size_t kWakeThreshold = kBufferCapacity / 2;
+    // The writer thread is woken early once this much waits: a flood of bytes goes out in
+    // writes of this size, long before a buffer fills.
+    static constexpr std::size_t kWakeThreshold = 16 * 1024;
     static constexpr std::size_t kMaxNameLength = 250;
     static constexpr std::uint32_t kTimeByteLimit = EblEncoder::kTimeByteLimit;
 

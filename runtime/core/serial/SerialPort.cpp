@@ -33,6 +33,16 @@ struct SerialPort::Io {
     asio::serial_port device;
 };
 
+namespace {
+
+std::int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 SerialPort::SerialPort(ITrafficLogs* owner, MillisecondClock clock)
     : m_owner(owner)
     , m_clock(clock != nullptr ? clock : &PlatformLib::steadyMilliseconds)
@@ -119,6 +129,41 @@ void SerialPort::armRead()
     }
 }
 
+void SerialPort::armNextRead(std::size_t lastCount)
+{
+    // A full buffer leaves more waiting; an empty read gathered nothing to wait for; and while
+    // the program talks to the device its answers must not wait.
+    const std::int64_t sinceWrite = steadyNanoseconds() - m_lastWriteNs.load();
+    if (lastCount == 0 || lastCount == m_readBuffer.size()
+        || sinceWrite < std::int64_t { kPromptAfterWriteMs } * 1000000) {
+        armRead();
+        return;
+    }
+    // The thread waits here rather than on a timer of the I/O context: the context's poll wakes
+    // for every byte that arrives, read or not, and would cost as much as reading them.
+    {
+        std::unique_lock lock(m_gatherMutex);
+        m_gathering = true;
+        m_gatherWake.wait_for(
+            lock, std::chrono::milliseconds(kGatherMs), [this] { return m_gatherCut || m_closing.load(); });
+        m_gathering = false;
+        m_gatherCut = false;
+    }
+    if (m_deviceOpen.load() && !m_closing.load())
+        armRead();
+}
+
+void SerialPort::cutGathering()
+{
+    {
+        std::lock_guard lock(m_gatherMutex);
+        if (!m_gathering)
+            return;
+        m_gatherCut = true;
+    }
+    m_gatherWake.notify_one();
+}
+
 void SerialPort::onRead(bool failed, bool aborted, std::size_t count)
 {
     try {
@@ -133,7 +178,7 @@ void SerialPort::onRead(bool failed, bool aborted, std::size_t count)
         }
         if (count > 0)
             deliver(count);
-        armRead();
+        armNextRead(count);
     } catch (const std::exception&) {
         // An observer's failure ends reading, as it would end any handler.
     }
@@ -192,6 +237,7 @@ int SerialPort::close()
     std::unique_lock lock(m_portMutex);
     if (m_io && m_deviceOpen.load()) {
         m_closing.store(true);
+        cutGathering(); // the I/O thread is needed for the close
         m_lastMeasurementMs.store(m_clock());
         if (onIoThread())
             return closeDevice();
@@ -261,6 +307,9 @@ int SerialPort::write(const void* data, std::size_t length)
     if (m_owner != nullptr)
         if (IEBL* log = m_owner->transmitLog())
             log->writeBytes(bytes, length);
+    // The answer is read as soon as it comes.
+    m_lastWriteNs.store(steadyNanoseconds());
+    cutGathering();
     // Nothing queued and nothing in flight: the line is ours now. The rest of a chunk the device
     // does not take at once is counted before the lock goes, so a later write queues behind it.
     std::size_t written = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,7 +31,14 @@ class ITrafficLogs;
 // and tells its observers, first onError(QVN_ERR_PORT_SYSTEM_ERROR) and then onDisconnect.
 class SerialPort : public IDevice_s {
 public:
-    static constexpr std::size_t kReadBufferSize = 1024;
+    // Room for what a full bus sends while a read gathers (below), with some to spare.
+    static constexpr std::size_t kReadBufferSize = 4096;
+    // A stream the program only listens to is read in batches: after a read the next one waits
+    // this long, so that a full bus costs about twenty wake-ups a second (of this thread and of
+    // every consumer behind it) instead of one a chunk. For kPromptAfterWriteMs after a write
+    // reads follow at once, so that answers to what the program sent never wait.
+    static constexpr unsigned kGatherMs = 50;
+    static constexpr unsigned kPromptAfterWriteMs = 200;
     static constexpr unsigned kOpenAttempts = 3;
     static constexpr unsigned kRetryDelayMs = 100;
     // Start bit, 8 data bits, stop bit.
@@ -77,6 +85,10 @@ private:
     int openOnce(const char* portName, unsigned baud);
     // The caller holds m_portMutex.
     void armRead();
+    // After a read (I/O thread): the next read now, or after kGatherMs while only listening.
+    void armNextRead(std::size_t lastCount);
+    // Ends a gathering wait at once (any thread).
+    void cutGathering();
     void onRead(bool failed, bool aborted, std::size_t count);
     void deliver(std::size_t count);
     void linkLost();
@@ -119,6 +131,13 @@ private:
     std::atomic<std::uint64_t> m_receivedBits { 0 };
     std::atomic<double> m_baudRate { 0.0 };
     std::atomic<std::uint64_t> m_lastMeasurementMs;
+    // When write was last called (steady clock, ns since its epoch).
+    std::atomic<std::int64_t> m_lastWriteNs { 0 };
+    // The I/O thread's wait before the next read; a write or a close cuts it short.
+    std::mutex m_gatherMutex;
+    std::condition_variable m_gatherWake;
+    bool m_gathering = false;
+    bool m_gatherCut = false;
     std::array<std::uint8_t, kReadBufferSize> m_readBuffer {};
 
     CommonLib::ObserverList<CommonLib::IDeserialiser> m_consumers; // not owned

@@ -411,7 +411,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129038, 12, 255, 255, 255, 215, 0, 1, 0, ""}, // RD_AIS_HeadingTrue
     {129038, 13, 255, 255, 255, 233, 0, 1, 0, ""}, // RD_AIS_RateOfTurn
     {129038, 14, 255, 255, 255, 225, 0, 1, 1, ""}, // RD_AIS_NavStatus
-    {129038, 15, 255, 255, 255, 243, 0, 1, 1, ""}, // RD_AIS_SpecialManoeuvre
+    {129038, 15, 255, 255, 255, 243, 0, 1, 0, ""}, // RD_AIS_SpecialManoeuvre
     {129038, 17, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
     {129039, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
     {129039, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator

@@ -21,9 +21,6 @@ constexpr std::uint32_t kMessage26 = 26;
 constexpr std::uint32_t kCommunicationStateBits = 24;
 constexpr std::uint32_t kMaxTextCharacters = kAISMaxPayloadBits / 6;
 constexpr std::int64_t kRateOfTurnNotAvailable = -128;
-// +127 and -127 tell a turn to starboard or port faster than 5 degrees in 30 s from a vessel
-// without a turn indicator: a direction, no rate.
-constexpr std::int64_t kRateOfTurnNoIndicator = 127;
 // The rate of turn indicator is 4.733 x the square root of the rate in degrees per minute.
 constexpr double kDecodedRateOfTurnFactor = 4.733;
 constexpr std::uint32_t kLastTrackedYear = 2118;
@@ -127,9 +124,10 @@ void emitSpecial(PayloadWalk* w, std::uint32_t aisField, std::uint32_t type, std
 {
     switch (aisField) {
     case AISF_RATE_OF_TURN: {
-        // The rate field has no form for "faster than 5 degrees in 30 s": read through the
-        // formula such an indicator would claim 720 degrees a minute, so it has no rate.
-        if (raw == kRateOfTurnNotAvailable || raw == kRateOfTurnNoIndicator || raw == -kRateOfTurnNoIndicator) {
+        // +127 and -127 tell a turn to starboard or port faster than 5 degrees in 30 s from a
+        // vessel without a turn indicator. The rate field has no code of its own for that: the
+        // formula's 720 degrees a minute keeps the direction, which is what the report says.
+        if (raw == kRateOfTurnNotAvailable) {
             emitPayloadNumber(w, type, 0, FIELD_NOT_AVAILABLE);
             return;
         }

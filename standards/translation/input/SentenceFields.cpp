@@ -33,9 +33,10 @@ int SentenceFields_split(SentenceFields* out, const char* text, std::uint32_t le
     std::uint32_t end = length;
     if (star != nullptr) {
         end = static_cast<std::uint32_t>(static_cast<const char*>(star) - text);
-        // AIS receivers append fields of their own behind the checksum (",d-109,S2105,...");
-        // they are no part of the sentence and are left unread.
-        if (length - end > 3 && text[end + 3] == ',')
+        // Receivers append text of their own behind the checksum (",d-109,S2105,..." or a
+        // backslash-led block); it is no part of the sentence and is left unread. A third hex
+        // digit is no such text but a checksum of the wrong length.
+        if (length - end > 3 && hexDigit(text[end + 3]) < 0)
             length = end + 3;
     }
     if (length > kSentenceMaxText)

@@ -19,7 +19,7 @@ struct SentenceFields {
 // Splits "$TTFFF,f0,f1,...*hh" (or starting with '!'). A checksum, when present, must match the
 // exclusive-or of the characters between the start character and '*': sentences enter the
 // engine here, so a corrupted sentence stops here (QVN_ERR_BAD_CHECKSUM). Trailing CR and LF are
-// ignored, and so are a receiver's own fields after the checksum (",d-109,S2105,...").
+// ignored, and so is whatever a receiver appends after the checksum (",d-109,S2105,...").
 // QVN_ERR_TR_MALFORMED_FIELD for a text without a start character or address field,
 // QVN_ERR_TR_TEXT_TOO_LONG beyond kSentenceMaxText characters. Fields beyond the 24th are
 // dropped.

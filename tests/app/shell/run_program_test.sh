@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole program against the gateway simulator on a socat pty pair, under Xvfb: it must list
-# the gateway and the recording's devices, show rows in its NMEA 2000 data view, take its picture
-# and close through its window with status 0, with nothing from GTK on its standard error; a
-# second start meanwhile hands its configuration files to the first, says so, and ends.
+# the gateway and the recording's devices, map no OpenGL driver, show rows in its NMEA 2000 data
+# view, take its picture and close through its window with status 0, with nothing from GTK on its
+# standard error; a second start meanwhile hands its configuration files to the first, says so,
+# and ends.
 #   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES
 # DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
 set -u
@@ -40,6 +41,8 @@ start_virtual_display || fail "the virtual X server did not start"
 first_pid=$!
 for _ in $(seq 100); do [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] && break; sleep 0.1; done
 [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the first copy did not start listening"
+# Its windows draw without OpenGL, so no GL driver is mapped (one costs tens of MiB).
+grep -qE '_dri\.so|libLLVM|libGLX_mesa' "/proc/$first_pid/maps" && fail "the program mapped an OpenGL driver"
 
 # The second copy hands its files to the first, brings it forward and ends without a window of its
 # own; it runs on the first one's X server. How long the hand-over may take is a unit test's

@@ -121,13 +121,31 @@ struct LayoutCase {
 TEST(N2KDecodedTexts, GroupFunctionFieldsFollowTheFunctionCode)
 {
     const LayoutCase cases[] = {
-        // Recorded (candumpSample1): a Command to a proprietary PGN; the pairs cannot be told
-        // apart, so the rest shows as bytes rather than an invented transmission interval.
+        // Recorded (candumpSample1): a Command to a proprietary PGN. Its parameter 1 is the
+        // manufacturer code every proprietary PGN starts with; parameter 4 is the maker's own,
+        // so it and the rest show as bytes rather than an invented transmission interval.
         { "command", "NMEA - Command group function",
             { 0x01, 0x07, 0xFF, 0x00, 0xF8, 0x04, 0x01, 0x87, 0x98, 0x04, 0x01, 0x05, 0x01 },
             { { "Function Code", "1 (Command)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
                 { "Priority", "8 (Leave unchanged)" }, { "Reserved", "" }, { "Number of Parameters", "4" },
-                { "Parameter", "1" }, { "Value", "87 98 04 01 05 01" } } },
+                { "Parameter", "1" }, { "Manufacturer Code", "Airmar (135)" }, { "Parameter", "4" },
+                { "Value", "01 05 01" } } },
+        // A Command to a proprietary fast-packet PGN that sets the whole header it shares with
+        // every maker (manufacturer code, reserved bits, industry group), then a field of its own.
+        { "command to a proprietary PGN", "NMEA - Command group function",
+            { 0x01, 0x00, 0xEF, 0x01, 0xF8, 0x04, 0x01, 0x11, 0x01, 0x02, 0x03, 0x03, 0x04, 0x05, 0x2A, 0x00 },
+            { { "Function Code", "1 (Command)" }, { "PGN", "126720 (Manu. Proprietary Fast-Packet addressed)" }, { "Priority", "8 (Leave unchanged)" },
+                { "Reserved", "" }, { "Number of Parameters", "4" }, { "Parameter", "1" },
+                { "Manufacturer Code", "Quorvelin (273)" }, { "Parameter", "2" }, { "Reserved", "" },
+                { "Parameter", "3" }, { "Industry Code", "4 (Marine)" }, { "Parameter", "5" }, { "Value", "2A 00" } } },
+        // A Request for a proprietary single-frame PGN of one maker in the marine industry.
+        { "request of a proprietary PGN", "NMEA - Request group function",
+            { 0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x01, 0x11, 0x01, 0x03, 0x04 },
+            { { "Function Code", "0 (Request)" }, { "PGN", "65280 (Manu. Proprietary Single-Frame non-addressed)" },
+                { "Transmission interval", "Data not available" },
+                { "Transmission interval offset", "Data not available" }, { "Number of Parameters", "2" },
+                { "Field number of first requested parameter", "1" }, { "Manufacturer Code", "Quorvelin (273)" },
+                { "Field number of first requested parameter", "3" }, { "Industry Code", "4 (Marine)" } } },
         // Recorded: the Acknowledge of that command, four parameter codes of 4 bits.
         { "acknowledge", "NMEA - Acknowledge group function", { 0x02, 0x07, 0xFF, 0x00, 0x00, 0x04, 0x00, 0x00 },
             { { "Function Code", "2 (Acknowledge)" }, { "PGN", "65287 (Manu. Proprietary Single-Frame non-addressed)" },
@@ -289,6 +307,33 @@ TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
     N2KMsg switches = message(127501, { 0x00, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
     EXPECT_EQ(textOf(switches, 1), "1 (Yes,On,Enabled,Set,'1')");
     EXPECT_EQ(textOf(switches, 2), "3 (Unavailable)");
+}
+
+TEST(N2KDecodedTexts, TheSpecialManoeuvreIndicatorsTwoIsAValue)
+{
+    // PGN 129038, the 2-bit indicator at bit 204: 0-2 are its range, all ones is "not
+    // available" (a 2-bit field has no "out of range" code); named codes show their names.
+    struct Case {
+        std::uint8_t raw;
+        const char* value;
+        const char* rawText;
+    };
+    const Case cases[] = {
+        { 0, "0 (Not available)", "0" },
+        { 1, "1 (Not engaged in special maneuver)", "1" },
+        { 2, "2 (Engaged in special maneuver)", "2" },
+        { 3, "3 (Reserved)", "Invalid value" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> payload(28, 0x00);
+        payload[25] = static_cast<std::uint8_t>(c.raw << 4);
+        N2KMsg m = message(129038, payload);
+        const N2KFieldInfo* f = m.fieldAt(15);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->name(), "Special Maneuver Indicator");
+        EXPECT_EQ(f->valueText(false), c.value) << int(c.raw);
+        EXPECT_EQ(f->rawText(), c.rawText) << int(c.raw);
+    }
 }
 
 TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)

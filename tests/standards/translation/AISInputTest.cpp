@@ -50,6 +50,16 @@ bool jsonNumber(const std::string& line, const std::string& key, double* out)
     return true;
 }
 
+// What a parse handed the sink, one line an event, for comparing two parses.
+std::vector<std::string> eventTexts(const ParserFixture& f)
+{
+    std::vector<std::string> texts;
+    for (const SinkEvent& e : f.events)
+        texts.push_back(std::to_string(e.event) + " " + std::to_string(e.type) + " " + std::to_string(e.value.value)
+            + " " + std::to_string(e.value.status) + " " + e.bytes);
+    return texts;
+}
+
 // A text item without the padding ("@") and the trailing spaces of six-bit text.
 std::string trimmed(const std::string& text)
 {
@@ -90,6 +100,11 @@ TEST(AISInput, EveryTypeExampleDecodesToItsReferenceValues)
         // Each line as the receiver wrote it, its own fields after the checksum.
         ParserFixture f;
         ASSERT_EQ(f.input(line), 0) << line;
+        // The same sentence behind a receiver's backslash-led block reads alike.
+        ParserFixture tagged;
+        ASSERT_EQ(tagged.input(line.substr(0, line.find('*') + 3) + "\\s:r003669946,c:1325394060*1C\\"), 0)
+            << line;
+        EXPECT_EQ(eventTexts(tagged), eventTexts(f)) << line;
         double type = 0;
         ASSERT_TRUE(jsonNumber(reference, "type", &type));
         AISCursor cursor;
@@ -437,15 +452,17 @@ std::string positionReportTurning(int indicator)
     return withChecksum("!AIVDM,1,1,,A," + payload + ",0");
 }
 
-TEST(AISInputRateOfTurn, AFastTurnWithoutTurnIndicatorHasNoRate)
+TEST(AISInputRateOfTurn, AFastTurnWithoutTurnIndicatorKeepsItsDirection)
 {
     struct Case {
         int indicator;
         bool rate; // false: not available
     };
     const Case cases[] = {
-        { 127, false }, // turning to starboard faster than 5 degrees in 30 s, no turn indicator
-        { -127, false }, // the same to port
+        // Turning right (left) at more than 5 degrees in 30 s, no turn indicator: the sign
+        // of the formula's 720 degrees a minute tells the side.
+        { 127, true },
+        { -127, true },
         { -128, false }, // no turn information
         { 126, true }, // 708 degrees a minute or more
         { -126, true },
@@ -483,8 +500,8 @@ TEST(AISInputRateOfTurn, EveryPositionReportOfARecordedLogReadsAsItsIndicator)
         const int indicator = indicatorOf(fields[5]);
         const SinkEvent* turn = f.item(RD_AIS_RateOfTurn);
         ASSERT_NE(turn, nullptr) << line;
-        if (indicator == 127 || indicator <= -127) {
-            fast += indicator == -128 ? 0 : 1;
+        fast += indicator == 127 || indicator == -127 ? 1 : 0;
+        if (indicator == -128) {
             EXPECT_EQ(turn->value.status, FIELD_NOT_AVAILABLE) << line;
         } else {
             EXPECT_NEAR(plainNumber(turn->value), rateOfIndicator(indicator), 3.2e-5) << line;

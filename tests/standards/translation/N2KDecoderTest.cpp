@@ -270,6 +270,27 @@ TEST(N2KDecoder, AisBinaryDataIsBoundedByThePayload)
     EXPECT_TRUE(sawBinary);
 }
 
+TEST(N2KDecoder, EverySpecialManoeuvreCodeIsHandedOnAsItWasSent)
+{
+    // PGN 129038's 2-bit indicator at bit 204 (0 not available, 1 not engaged, 2 engaged,
+    // 3 reserved, as in the AIS message): no code of it stands for a bad value.
+    for (const std::uint8_t raw : { 0, 1, 2, 3 }) {
+        DecoderBench bench({}, StandardsLib::DBTT_KTR_AIS);
+        std::vector<std::uint8_t> data(28, 0x00);
+        data[0] = 1; // message id 1
+        data[25] = static_cast<std::uint8_t>(raw << 4);
+        bench.decode(129038, data);
+        const trtest::SinkEvent* indicator = nullptr;
+        for (const trtest::SinkEvent& e : bench.events) {
+            if (e.event == SINK_EVENT_VALUE && e.type == RD_AIS_SpecialManoeuvre)
+                indicator = &e;
+        }
+        ASSERT_NE(indicator, nullptr) << int(raw);
+        EXPECT_EQ(indicator->value, raw);
+        EXPECT_EQ(indicator->status, FIELD_VALID) << int(raw);
+    }
+}
+
 TEST(N2KDecoder, VariableTextWithoutAsciiEncodingIsSkipped)
 {
     DecoderBench bench({}, StandardsLib::DBTT_KTR_AIS);

@@ -39,6 +39,10 @@ TEST(SentenceFields, ChecksumAndAddressAreCheckedWhereSentencesEnter)
         { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*29,d-109,S2105", QVN_ERR_BAD_CHECKSUM },
         { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,1*28,d-109,S2105", QVN_ERR_BAD_CHECKSUM },
         { "$IIMWV,338,R,13.41,N,A*2C0", QVN_ERR_BAD_CHECKSUM }, // three digits are no checksum
+        // Any other text after the checksum is the receiver's, however it begins.
+        { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*28\\s:r003669946,c:1325394060*1C\\", 0 },
+        { "!AIVDM,1,1,,A,403Ovl@000Htt<tSF0l4Q@100`Pq,0*29\\s:r003669946", QVN_ERR_BAD_CHECKSUM },
+        { "$IIMWV,338,R,13.41,N,A*2C rx 12", 0 },
         { "IIMWV,338,R,13.41,N,A", QVN_ERR_TR_MALFORMED_FIELD },
         { "$IIMW,338", QVN_ERR_TR_MALFORMED_FIELD },
         { "$", QVN_ERR_TR_MALFORMED_FIELD },

@@ -36,14 +36,17 @@ struct SinkEvent {
     std::uint32_t type;
     std::int64_t value; // value events
     std::vector<std::uint8_t> bytes; // byte events
+    std::int32_t status = FIELD_VALID; // value events
 };
 
 inline void recordEvent(void* user, std::uint32_t event, std::uint32_t type, const void* item)
 {
     auto* events = static_cast<std::vector<SinkEvent>*>(user);
     SinkEvent e { event, type, 0, {} };
-    if ((event == SINK_EVENT_VALUE || event == SINK_EVENT_PROPRIETARY_FIELD) && item != nullptr)
+    if ((event == SINK_EVENT_VALUE || event == SINK_EVENT_PROPRIETARY_FIELD) && item != nullptr) {
         e.value = static_cast<const FieldValue*>(item)->value;
+        e.status = static_cast<const FieldValue*>(item)->status;
+    }
     if (event == SINK_EVENT_BYTES && item != nullptr) {
         const auto* view = static_cast<const ByteZoz*>(item);
         e.bytes.assign(view->data, view->data + view->length);

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
+#include <thread>
 #include <unistd.h>
 
 namespace serial_port_test_cases {
@@ -155,6 +156,28 @@ TEST_F(SerialPortLinkTest, ARequestIsAnsweredThroughTheLink)
     ASSERT_TRUE(observer->waitFor([&] { return observer->received.size() >= expected.size(); }));
     EXPECT_EQ(observer->received, expected);
     EXPECT_EQ(observer->names.front(), "");
+}
+
+TEST_F(SerialPortLinkTest, AStreamThatIsOnlyListenedToIsReadInBatches)
+{
+    ASSERT_EQ(open(), 0);
+    // Small chunks a millisecond or more apart, as a busy bus sends them: read one by one,
+    // each would wake the port's thread and every consumer behind it.
+    Bytes sent;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) {
+        const Bytes chunk(8, static_cast<std::uint8_t>(i));
+        gateway->sendRaw(chunk);
+        sent.insert(sent.end(), chunk.begin(), chunk.end());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto sending = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(observer->waitFor([&] { return observer->received.size() >= sent.size(); }));
+    std::lock_guard lock(observer->mutex);
+    EXPECT_TRUE(observer->received == sent);
+    // At most one read a gathering time while the chunks came, and the one after.
+    EXPECT_LE(observer->names.size(), static_cast<std::size_t>(sending.count() / SerialPort::kGatherMs + 3))
+        << "over " << sending.count() << " ms";
 }
 
 TEST_F(SerialPortLinkTest, ChunksGoOutWholeAndInCallOrder)
