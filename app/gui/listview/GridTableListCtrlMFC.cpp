@@ -122,6 +122,14 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
             Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
             return;
         }
+        // Space ticks or clears the current cell of a check column, as a click on it does.
+        const int row = GetGridCursorRow();
+        const int column = GetGridCursorCol();
+        if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_NONE && row >= 0 && column >= 0
+            && columnKind(column) == GridCellTraits::EditorCheckBox) {
+            onEditComplete(row, column, false, {}, true);
+            return;
+        }
         afterScroll(event);
     });
     for (const auto& type : { wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -208,6 +216,12 @@ void GridTableListCtrlMFC::rebuildColumns(const ColumnWidths& widths, const std:
     }
     m_columnNames = names;
     m_shownRows.clear();
+    // A list with cells to tick or edit marks its current cell, which the keyboard moves.
+    const bool editable = std::any_of(kinds.begin(), kinds.end(), [](int kind) {
+        return kind == GridCellTraits::EditorCheckBox || kind == GridCellTraits::EditorDropDown
+            || kind == GridCellTraits::EditorNumeric;
+    });
+    SetCellHighlightPenWidth(editable ? 2 : 0);
     m_adapter->setColumns(std::move(names), std::move(attributes), std::move(kinds));
     for (std::size_t column = 0; column < count; ++column) {
         const auto width = widths.find(static_cast<int>(column));

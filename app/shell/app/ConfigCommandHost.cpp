@@ -44,6 +44,45 @@ void ConfigCommandHost::attach(Shell::MainFrame* frame, ConfigDocManager* docume
     m_frame = frame;
     m_documents = documents;
     m_area = area;
+    // The documents have the middle of the window while any is open.
+    if (frame != nullptr && area != nullptr) {
+        area->onInUse([frame](bool inUse) { frame->giveRoomToDocuments(inUse); });
+        frame->setDocumentWindows(this);
+    }
+}
+
+std::vector<wxWindow*> ConfigCommandHost::windows() const
+{
+    std::vector<wxWindow*> open;
+    for (std::size_t i = 0; m_area != nullptr && i < m_area->childCount(); ++i)
+        open.push_back(m_area->childAt(i));
+    return open;
+}
+
+wxWindow* ConfigCommandHost::activeWindow() const
+{
+    return m_area != nullptr ? m_area->activeChild() : nullptr;
+}
+
+std::string ConfigCommandHost::titleOf(wxWindow* window) const
+{
+    auto* child = dynamic_cast<ChildFrame*>(window);
+    return child != nullptr && child->document() != nullptr ? child->document()->GetTitle().utf8_string()
+                                                            : std::string();
+}
+
+void ConfigCommandHost::activate(wxWindow* window)
+{
+    if (auto* child = dynamic_cast<ChildFrame*>(window); child != nullptr && m_area != nullptr)
+        m_area->activate(*child);
+}
+
+bool ConfigCommandHost::close(wxWindow* window)
+{
+    auto* child = dynamic_cast<ChildFrame*>(window);
+    QuorvelinToolkitDoc* document = child != nullptr ? child->document() : nullptr;
+    // A changed document asks to be saved first, and may stay open.
+    return document != nullptr && m_documents != nullptr && m_documents->CloseDocument(document);
 }
 
 QuorvelinToolkitDoc* ConfigCommandHost::documentTitled(const std::string& title) const

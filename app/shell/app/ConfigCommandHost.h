@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/ribbon/IConfigCommandHost.h"
 
 #include <memory>
@@ -16,8 +17,10 @@ class MainFrame;
 // The program's side of the configuration commands: its document manager and document tabs,
 // the UI facade, the main window's device list and ribbon, and the dialogs of the commands.
 // Made before the main window (whose ribbon keeps a pointer to it); the window and the
-// documents are attached once they exist, and until then the commands find no documents.
-class ConfigCommandHost : public Shell::IConfigCommandHost {
+// documents are attached once they exist, and until then the commands find no documents. Once
+// attached, the window makes room for the documents while any is open, and its Close and
+// Windows... commands reach them.
+class ConfigCommandHost : public Shell::IConfigCommandHost, public Shell::IDocumentWindows {
 public:
     ConfigCommandHost(UIManager& ui, std::shared_ptr<RouteHandler> routes);
 
@@ -52,6 +55,13 @@ public:
     std::string newDocName(const std::string& reply) override;
     std::optional<bool> isConfigNameUnique(const std::string& name, std::uint64_t deviceId) override;
     int showBox(const std::string& caption, const std::string& text, long style) override;
+
+    // The document windows as the main window's Close and Windows... commands see them.
+    std::vector<wxWindow*> windows() const override;
+    wxWindow* activeWindow() const override;
+    std::string titleOf(wxWindow* window) const override;
+    void activate(wxWindow* window) override;
+    bool close(wxWindow* window) override;
 
 private:
     QuorvelinToolkitDoc* documentTitled(const std::string& title) const;

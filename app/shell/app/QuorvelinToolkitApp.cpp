@@ -2,6 +2,7 @@
 
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/gui/controls/ScrollBars.h"
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/ConfigCommandHost.h"
@@ -45,7 +46,11 @@ wxWindow* mainWindow()
 
 } // namespace
 
-QuorvelinToolkitApp::QuorvelinToolkitApp() = default;
+QuorvelinToolkitApp::QuorvelinToolkitApp()
+{
+    // Made before the window system starts, which happens after the application object exists.
+    GuiLib::useLastingScrollBars();
+}
 QuorvelinToolkitApp::~QuorvelinToolkitApp() = default;
 
 bool QuorvelinToolkitApp::parseArguments()
@@ -339,20 +344,7 @@ void QuorvelinToolkitApp::startDocuments()
         event.Skip();
     });
 
-    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { onFileNew(); }, wxID_NEW);
-    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
-        m_documents->promptAndOpen();
-    }, wxID_OPEN);
-    m_frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        if (QuorvelinToolkitDoc* document = getActiveConfigDocument())
-            document->onSaveCommand();
-    }, wxID_SAVE);
-    wxAcceleratorEntry keys[3];
-    keys[0].Set(wxACCEL_CTRL, 'N', wxID_NEW);
-    keys[1].Set(wxACCEL_CTRL, 'O', wxID_OPEN);
-    keys[2].Set(wxACCEL_CTRL, 'S', wxID_SAVE);
-    m_frame->SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    // (Ctrl+N, Ctrl+O and Ctrl+S are in the main window's own key table.)
     // The documents close before the window does, and a changed one whose save the user
     // cancels keeps the window open.
     m_documents->closeWithWindow(*m_frame);

@@ -43,9 +43,8 @@ public:
     QuorvelinToolkitDoc* getActiveConfigDocument() const;
     // The first open configuration document attached to the device (0: the first offline one).
     QuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
-    // A new configuration document that takes the given name; File New passes an empty one.
+    // A new configuration document that takes the given name.
     void newDocument(const std::string& name);
-    void onFileNew() { newDocument(std::string()); }
     // A document's child window became the active one: a document attached to a device makes
     // that device the selected one.
     void onChildActivated(wxWindow* child);

@@ -26,3 +26,9 @@ void ChildFrame::refreshCaption()
     if (m_document != nullptr)
         m_area.setCaption(*this, m_document->GetTitle());
 }
+
+void ChildFrame::SetFocus()
+{
+    if (m_view == nullptr || !m_view->focusContents())
+        wxPanel::SetFocus();
+}

@@ -19,6 +19,8 @@ public:
     void refreshCaption();
     // The view is going first.
     void forgetView() { m_view = nullptr; }
+    // The keyboard goes to the view's first control.
+    void SetFocus() override;
 
 private:
     DocumentArea& m_area;

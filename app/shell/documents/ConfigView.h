@@ -25,6 +25,8 @@ public:
     virtual void buildControls(const boost::property_tree::ptree& reply, int baseModelId);
     // True when a control shows a warning.
     virtual bool hasWarnings() const { return false; }
+    // Puts the keyboard in the view's first control; false when the view has none to offer.
+    virtual bool focusContents() { return false; }
 
     ChildFrame* childFrame() const { return m_child; }
     // The child window was destroyed without the view (the main window went).

@@ -52,6 +52,8 @@ void DocumentArea::showWhenInUse()
     if (!pane.IsOk() || pane.IsShown() == inUse)
         return;
     pane.Show(inUse);
+    if (m_inUse)
+        m_inUse(inUse);
     m_dock.Update();
 }
 

@@ -31,6 +31,9 @@ public:
     ChildFrame* childAt(std::size_t index) const;
     // Called with the child window that became the active tab.
     void onActivated(std::function<void(ChildFrame&)> handler) { m_activated = std::move(handler); }
+    // Called with true when the first document opens and with false when the last one closes,
+    // before the docking manager is updated: the window may make room for the documents.
+    void onInUse(std::function<void(bool)> handler) { m_inUse = std::move(handler); }
 
 private:
     void onPageClose(wxAuiNotebookEvent& event);
@@ -41,4 +44,5 @@ private:
     wxAuiNotebook* m_notebook;
     wxAuiManager& m_dock;
     std::function<void(ChildFrame&)> m_activated;
+    std::function<void(bool)> m_inUse;
 };

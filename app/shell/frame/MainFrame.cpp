@@ -148,8 +148,13 @@ MainFrame::~MainFrame()
 void MainFrame::createStatusBar()
 {
     wxStatusBar* bar = CreateStatusBar(STATUS_FIELD_COUNT);
-    // The Logging field is wide enough for the folder the logs go to.
-    const int widths[STATUS_FIELD_COUNT] = { 120, 80, 100, 100, 160, 120, 260, 100, -1 };
+    // The fields of figures are as wide as their longest texts; the Logging field, whose folder
+    // may be long, takes what is left, so that every field stays on a 1024 pixel wide window.
+    const auto fits = [bar](const std::string& text) { return bar->GetTextExtent(wxString::FromUTF8(text)).x + 16; };
+    constexpr int kLoadBarWidth = 70;
+    const int widths[STATUS_FIELD_COUNT] = { 120, fits("1000000"), fits("Closed") + 24, kLoadBarWidth,
+        fits(pcReceiveLoadText(100)), fits(commandTimeoutsText(99999, 99999)), -1, kLoadBarWidth,
+        fits(busLoadText(100)) };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);

@@ -103,6 +103,11 @@ public:
     void showAllPanes();
     // Whether the IP device list has found devices.
     bool ipNetworkInUse() const;
+    // The first configuration document opened (true) or the last one closed (false). While any
+    // is open the document area has the middle of the window: the live panes give way and come
+    // back afterwards, a middle Output keeps the smaller share, and a wide left column narrows
+    // and widens again. The caller updates the docking manager.
+    void giveRoomToDocuments(bool open);
 
     // Selects and focuses, or only focuses, the device's row in the Serial/CAN device list.
     void selectDeviceInList(std::uint64_t device);
@@ -129,6 +134,8 @@ public:
     void showAndFocusPane(const std::string& name);
     // Puts the keyboard in the next (or previous) shown pane, after the one holding it now.
     void focusNextPane(bool forward);
+    // Tab in the configuration documents: on to the next (or previous) control of the active one.
+    void walkDocument(bool forward);
     // The shown pane holding the keyboard; empty when none does.
     std::string focusedPane() const;
     // F10: the key commands as a menu, opened below the ribbon.
@@ -175,6 +182,10 @@ private:
     void placeDefaultLayout();
     // Once per layout, the IP panes are shown when the first IP device is found (poll tick).
     void showIpPanesWhenInUse();
+    // The steps of giveRoomToDocuments; makeRoomForDocuments also after a new default layout.
+    void makeRoomForDocuments();
+    void giveRoomBack();
+    bool isLivePane(const wxWindow* window) const;
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
     void detachFromControllers();
@@ -225,6 +236,14 @@ private:
     std::unique_ptr<Ribbon> m_ribbon;
     std::set<std::string> m_unboundPanes; // panes whose controller refused them stay hidden
     bool m_ipPanesPlaced = false; // the IP panes have had their room in this layout
+    // What the open documents took, to be given back when the last one closes.
+    struct DocumentRoom_s {
+        bool open = false;
+        std::vector<std::string> hiddenPanes; // the live panes that gave way
+        int leftWidthBefore = -1; // the left column's width before it narrowed, or -1
+        int leftWidthGiven = -1;
+        int outputProportionBefore = -1; // a middle Output's share before, or -1
+    } m_documentRoom;
     MenuRunner m_menuRunner;
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is

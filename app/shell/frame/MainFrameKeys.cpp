@@ -8,6 +8,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/grid.h>
 #include <wx/ribbon/bar.h>
 
@@ -27,8 +28,20 @@ struct FrameKey_s {
     int command; // a RibbonCommand_e or a KeyCommand_e
 };
 
+// The configuration commands of the Document and Device Configuration panels.
+enum DocumentCommand_e {
+    DOC_NEW_CONFIG = 10000,
+    DOC_LOAD_FROM_DEVICE = 10001,
+    DOC_SEND_TO_DEVICE = 10002,
+    DOC_LOAD_FROM_FILE = 10003,
+    DOC_SAVE_TO_FILE = 10004,
+};
+
+// The pane that holds the configuration documents' tabs; the walk of F6 ends there.
+const char* const kDocumentsPane = "documents";
+
 // The pane commands' Ctrl+digit keys come from their own table.
-constexpr std::array<FrameKey_s, 9> kFrameKeys { {
+constexpr std::array<FrameKey_s, 12> kFrameKeys { {
     { wxMOD_NONE, WXK_F5, CMD_REFRESH },
     { wxMOD_CONTROL | wxMOD_SHIFT, 'R', CMD_REFRESH },
     { wxMOD_CONTROL, 'L', CMD_ENABLE_LOGGING },
@@ -38,6 +51,9 @@ constexpr std::array<FrameKey_s, 9> kFrameKeys { {
     { wxMOD_CONTROL, WXK_TAB, KEY_NEXT_PANE },
     { wxMOD_CONTROL | wxMOD_SHIFT, WXK_TAB, KEY_PREVIOUS_PANE },
     { wxMOD_NONE, WXK_F10, KEY_COMMAND_MENU },
+    { wxMOD_CONTROL, 'N', DOC_NEW_CONFIG },
+    { wxMOD_CONTROL, 'O', DOC_LOAD_FROM_FILE },
+    { wxMOD_CONTROL, 'S', DOC_SAVE_TO_FILE },
 } };
 
 // The command menu: (command, text with its key), in the order shown; 0 is a separator.
@@ -45,7 +61,14 @@ struct MenuEntry_s {
     int command;
     const char* text;
 };
-constexpr std::array<MenuEntry_s, 9> kCommandMenu { {
+constexpr std::array<MenuEntry_s, 16> kCommandMenu { {
+    { DOC_NEW_CONFIG, "New Config\tCtrl+N" },
+    { DOC_LOAD_FROM_DEVICE, "Load from Device" },
+    { DOC_SEND_TO_DEVICE, "Send to Device" },
+    { DOC_LOAD_FROM_FILE, "Load from File\tCtrl+O" },
+    { DOC_SAVE_TO_FILE, "Save to File\tCtrl+S" },
+    { CMD_CLOSE_DOCUMENT, "Close" },
+    { 0, nullptr },
     { CMD_REFRESH, "Refresh\tF5" },
     { CMD_ENABLE_LOGGING, "Enable/Disable Logging\tCtrl+L" },
     { CMD_LOGGING_LOCATION, "Set save location...\tCtrl+Shift+L" },
@@ -57,11 +80,14 @@ constexpr std::array<MenuEntry_s, 9> kCommandMenu { {
     { CMD_EXIT, "Exit" },
 } };
 
-// The window that takes the keyboard in a pane: a list's grid rather than its pane.
+// The window that takes the keyboard in a pane: a list's grid rather than its pane, the active
+// document rather than the documents' tabs.
 wxWindow* keyboardTarget(wxWindow* pane)
 {
     if (auto* grid = dynamic_cast<GuiLib::GridPaneMFC*>(pane))
         return &grid->list();
+    if (auto* documents = dynamic_cast<wxAuiNotebook*>(pane); documents && documents->GetCurrentPage() != nullptr)
+        return documents->GetCurrentPage();
     return pane;
 }
 
@@ -78,17 +104,22 @@ void MainFrame::bindKeys()
 bool MainFrame::onKey(int modifiers, int keyCode)
 {
     // Tab in a list goes on to the next pane: a list is its pane's only control, and a pane
-    // alone would hand the keyboard straight back to it. A cell being edited keeps its Tab.
+    // alone would hand the keyboard straight back to it. A cell being edited keeps its Tab, and
+    // a document, which has many controls, walks them itself.
     if (keyCode == WXK_TAB && (modifiers & ~wxMOD_SHIFT) == 0) {
-        for (wxWindow* window = wxWindow::FindFocus(); window != nullptr; window = window->GetParent()) {
-            if (auto* grid = dynamic_cast<wxGrid*>(window)) {
-                if (grid->IsCellEditControlShown())
-                    return false;
-                focusNextPane(modifiers == wxMOD_NONE);
-                return true;
-            }
+        wxGrid* list = nullptr;
+        for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && list == nullptr; window = window->GetParent())
+            list = dynamic_cast<wxGrid*>(window);
+        if (list != nullptr && list->IsCellEditControlShown())
+            return false;
+        if (focusedPane() == kDocumentsPane) {
+            walkDocument(modifiers == wxMOD_NONE);
+            return true;
         }
-        return false;
+        if (list == nullptr)
+            return false;
+        focusNextPane(modifiers == wxMOD_NONE);
+        return true;
     }
     if (modifiers == wxMOD_CONTROL && keyCode >= '1' && keyCode <= '9') {
         for (const PaneCommand_s& command : paneCommands()) {
@@ -144,6 +175,32 @@ void MainFrame::showAndFocusPane(const std::string& name)
     keyboardTarget(pane.window)->SetFocus();
 }
 
+void MainFrame::walkDocument(bool forward)
+{
+    wxWindow* document = keyboardTarget(m_dock.GetPane(kDocumentsPane).window);
+    wxWindow* focus = wxWindow::FindFocus();
+    bool inDocument = false;
+    for (wxWindow* window = focus; window != nullptr && !inDocument; window = window->GetParent())
+        inDocument = window == document;
+    // From the tabs, into the active document; within it, the document walks its controls.
+    if (document == nullptr || !inDocument || focus == document) {
+        if (document != nullptr)
+            document->SetFocus();
+        return;
+    }
+    // GTK walks the focus by its own order, out of the document: the step is asked of the
+    // control's containers instead, the nearest that takes it first.
+    wxNavigationKeyEvent step;
+    step.SetDirection(forward);
+    step.SetFromTab(true);
+    step.SetCurrentFocus(focus);
+    for (wxWindow* window = focus; window != document; window = window->GetParent()) {
+        step.SetEventObject(window);
+        if (window->GetParent()->GetEventHandler()->ProcessEvent(step))
+            return;
+    }
+}
+
 std::string MainFrame::focusedPane() const
 {
     for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && window != this; window = window->GetParent()) {
@@ -164,6 +221,8 @@ void MainFrame::focusNextPane(bool forward)
         if (pane.IsOk() && pane.IsShown() && pane.window != nullptr)
             shown.push_back(command.pane);
     }
+    if (const wxAuiPaneInfo& documents = m_dock.GetPane(kDocumentsPane); documents.IsOk() && documents.IsShown())
+        shown.push_back(kDocumentsPane);
     if (shown.empty())
         return;
     const std::string current = focusedPane();

@@ -12,6 +12,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Shell {
 
@@ -31,6 +32,12 @@ constexpr int kPropertiesPercent = 35;
 constexpr int kBottomRowPercent = 28;
 // The IP data view's share of the width right of the left column, when shown.
 constexpr int kIpDataPercent = 40;
+// While configuration documents are open the left column takes at most this share of the width,
+// and a middle Output (without the data view) this share of the middle's height.
+constexpr int kLeftColumnWithDocumentsPercent = 30;
+constexpr int kOutputWithDocumentsPercent = 28;
+// How the docking manager weighs a pane that has been given no share of its dock.
+constexpr int kWholeShare = 100000;
 
 constexpr int kMinPaneWidth = 200;
 constexpr int kMinPaneHeight = 80;
@@ -64,6 +71,32 @@ int rowsHeight(GuiLib::GridPaneMFC& pane, int rows)
 int clampTo(int value, int low, int high)
 {
     return std::max(low, std::min(value, high));
+}
+
+// The left column's dock as the docking manager names it in a saved layout.
+const wxString kLeftColumnDock = wxString::Format("dock_size(%d,1,0)", wxAUI_DOCK_LEFT);
+
+// The size a saved layout gives a dock, or -1 when it names none.
+int dockSizeIn(const wxString& layout, const wxString& dock)
+{
+    for (const wxString& part : wxSplit(layout, '|', '\0')) {
+        long size = -1;
+        if (part.StartsWith(dock + "=") && part.AfterFirst('=').ToLong(&size))
+            return static_cast<int>(size);
+    }
+    return -1;
+}
+
+// The saved layout with the dock at that size.
+wxString withDockSize(const wxString& layout, const wxString& dock, int size)
+{
+    wxString edited;
+    for (const wxString& part : wxSplit(layout, '|', '\0')) {
+        if (part.empty())
+            continue;
+        edited << (part.StartsWith(dock + "=") ? wxString::Format("%s=%d", dock, size) : part) << '|';
+    }
+    return edited;
 }
 
 } // namespace
@@ -107,6 +140,10 @@ void MainFrame::placeDefaultLayout()
     if (ipInUse)
         leftWidth = std::max(leftWidth, columnsWidth(*m_ipDeviceListPane));
     leftWidth = clampTo(leftWidth, kMinPaneWidth, area.x * kLeftColumnPercent / 100);
+    // While documents are open the column keeps to its smaller share; it widens when they close.
+    const int leftWidthAlone = leftWidth;
+    if (m_documentRoom.open)
+        leftWidth = std::min(leftWidth, std::max(kMinPaneWidth, area.x * kLeftColumnWithDocumentsPercent / 100));
 
     // Its heights: the device list for its rows, the IP device list for a few, Properties the rest.
     const int columnHeight = area.y - 3 * caption;
@@ -153,16 +190,32 @@ void MainFrame::placeDefaultLayout()
         pane->Center().Layer(0).Row(0).Position(0);
     if (wxAuiPaneInfo* pane = place(m_ipDataPane, ipInUse))
         pane->Right().Layer(0).Row(0).Position(0).BestSize(middleWidth * kIpDataPercent / 100, area.y);
+    // Output beside Details: Output as wide as its columns where the width allows, and never
+    // narrower than half, so that its texts are read and not only its line numbers.
+    const bool outputBelow = m_outputPane != nullptr && m_outputPane != middle;
+    const int outputWidth = !outputBelow || m_detailsPane == nullptr
+        ? middleWidth
+        : clampTo(columnsWidth(*m_outputPane), middleWidth / 2, std::max(middleWidth / 2, middleWidth - kMinPaneWidth));
     int position = 0;
     for (GuiLib::GridPaneMFC* below : { m_outputPane, m_detailsPane }) {
         if (below == middle)
             continue;
         if (wxAuiPaneInfo* pane = place(below, true)) {
-            pane->Bottom().Layer(0).Row(0).Position(position++).BestSize(middleWidth / 2, bottomHeight);
-            pane->dock_proportion = 1;
+            const int width = below == m_outputPane ? outputWidth : std::max(1, middleWidth - outputWidth);
+            pane->Bottom().Layer(0).Row(0).Position(position++).BestSize(width, bottomHeight);
+            pane->dock_proportion = std::max(width, 1);
         }
     }
     m_ipPanesPlaced = ipInUse;
+    if (m_documentRoom.open) {
+        // The new layout is made for the open documents as well.
+        m_documentRoom = DocumentRoom_s { true };
+        if (leftWidth < leftWidthAlone) {
+            m_documentRoom.leftWidthBefore = leftWidthAlone;
+            m_documentRoom.leftWidthGiven = leftWidth;
+        }
+        makeRoomForDocuments();
+    }
 }
 
 void MainFrame::resetLayout()
@@ -186,10 +239,90 @@ void MainFrame::showAllPanes()
             continue;
         wxAuiPaneInfo& pane = m_dock.GetPane(window);
         const bool ipPane = window == m_ipDataPane || window == m_ipDeviceListPane;
-        if (pane.IsOk() && (ipInUse || !ipPane) && m_unboundPanes.count(pane.name.utf8_string()) == 0)
-            pane.Show();
+        const std::string name = pane.name.utf8_string();
+        if (!pane.IsOk() || (!ipInUse && ipPane) || m_unboundPanes.count(name) != 0)
+            continue;
+        if (m_documentRoom.open && isLivePane(window)) {
+            // Shown again when the documents have closed.
+            std::vector<std::string>& hidden = m_documentRoom.hiddenPanes;
+            if (!pane.IsShown() && std::find(hidden.begin(), hidden.end(), name) == hidden.end())
+                hidden.push_back(name);
+            continue;
+        }
+        pane.Show();
     }
     m_dock.Update();
+}
+
+bool MainFrame::isLivePane(const wxWindow* window) const
+{
+    return window != nullptr && (window == m_canDataPane || window == m_ipDataPane || window == m_detailsPane);
+}
+
+void MainFrame::giveRoomToDocuments(bool open)
+{
+    if (open == m_documentRoom.open)
+        return;
+    if (open) {
+        m_documentRoom = DocumentRoom_s { true };
+        makeRoomForDocuments();
+    } else {
+        giveRoomBack();
+        m_documentRoom = DocumentRoom_s {};
+    }
+}
+
+void MainFrame::makeRoomForDocuments()
+{
+    // The live panes docked around the middle give way; a floating one is out of the way.
+    for (wxWindow* window : { static_cast<wxWindow*>(m_canDataPane), static_cast<wxWindow*>(m_ipDataPane),
+             static_cast<wxWindow*>(m_detailsPane) }) {
+        if (window == nullptr)
+            continue;
+        wxAuiPaneInfo& pane = m_dock.GetPane(window);
+        if (pane.IsOk() && pane.IsShown() && pane.IsDocked()) {
+            pane.Hide();
+            m_documentRoom.hiddenPanes.push_back(pane.name.utf8_string());
+        }
+    }
+    // Without the data view Output has the middle: the documents share it and take the most.
+    wxAuiPaneInfo& output = m_outputPane != nullptr ? m_dock.GetPane(m_outputPane) : wxAuiNullPaneInfo;
+    if (output.IsOk() && output.IsShown() && output.dock_direction == wxAUI_DOCK_CENTER) {
+        m_documentRoom.outputProportionBefore = output.dock_proportion;
+        output.dock_proportion = kWholeShare * kOutputWithDocumentsPercent / (100 - kOutputWithDocumentsPercent);
+        wxAuiPaneInfo& documents = m_dock.GetPane("documents");
+        if (documents.IsOk())
+            documents.dock_proportion = kWholeShare;
+    }
+    // A left column wider than its share narrows; a narrower one, as the user left it, stays.
+    const wxString layout = m_dock.SavePerspective();
+    const int leftWidth = dockSizeIn(layout, kLeftColumnDock);
+    const int share
+        = std::max(kMinPaneWidth, std::max(GetClientSize().x, 2 * kMinPaneWidth) * kLeftColumnWithDocumentsPercent / 100);
+    if (leftWidth > share) {
+        m_documentRoom.leftWidthBefore = leftWidth;
+        m_documentRoom.leftWidthGiven = share;
+        m_dock.LoadPerspective(withDockSize(layout, kLeftColumnDock, share), false);
+    }
+}
+
+void MainFrame::giveRoomBack()
+{
+    for (const std::string& name : m_documentRoom.hiddenPanes) {
+        wxAuiPaneInfo& pane = m_dock.GetPane(wxString::FromUTF8(name));
+        if (pane.IsOk() && m_unboundPanes.count(name) == 0)
+            pane.Show();
+    }
+    wxAuiPaneInfo& output = m_outputPane != nullptr ? m_dock.GetPane(m_outputPane) : wxAuiNullPaneInfo;
+    if (m_documentRoom.outputProportionBefore >= 0 && output.IsOk() && output.dock_direction == wxAUI_DOCK_CENTER)
+        output.dock_proportion = m_documentRoom.outputProportionBefore;
+    // The left column widens again unless the user has moved its edge since.
+    const wxString layout = m_dock.SavePerspective();
+    const int leftWidth = dockSizeIn(layout, kLeftColumnDock);
+    constexpr int kSashSlack = 8;
+    if (m_documentRoom.leftWidthBefore > 0 && leftWidth >= 0
+        && std::abs(leftWidth - m_documentRoom.leftWidthGiven) <= kSashSlack)
+        m_dock.LoadPerspective(withDockSize(layout, kLeftColumnDock, m_documentRoom.leftWidthBefore), false);
 }
 
 void MainFrame::showIpPanesWhenInUse()

@@ -63,6 +63,30 @@ wxChoice* addLabelledChoice(
     return combo;
 }
 
+// A panel that the page may fold for want of room, or may not; set as the room allows.
+class FoldableRibbonPanel : public wxRibbonPanel {
+public:
+    using wxRibbonPanel::wxRibbonPanel;
+    void allowFolding(bool allow)
+    {
+        if (allow)
+            m_flags &= ~wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+        else
+            m_flags |= wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+    }
+};
+
+// Whether the page shows every panel within its width, with no scroll arrow to reach one.
+bool showsEveryPanel(wxRibbonPage& page)
+{
+    const int width = page.GetClientSize().GetWidth();
+    for (wxWindow* child : page.GetChildren())
+        if (auto* panel = dynamic_cast<wxRibbonPanel*>(child); panel && panel->IsShown())
+            if (panel->GetPosition().x < 0 || panel->GetRect().GetRight() >= width)
+                return false;
+    return true;
+}
+
 } // namespace
 
 Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
@@ -245,7 +269,11 @@ void Ribbon::buildDeviceConfigurationPage()
 
     // The combos sit on one plain panel inside the ribbon panel, which sizes itself by it.
     // The page folds other panels before this one, and never narrows it: its combos stay readable.
-    wxRibbonPanel* commsPanel = addPanel(page, "Comms", 20, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    // Only where the page could not hold every panel otherwise does it fold (fitPanels).
+    auto* commsPanel = new FoldableRibbonPanel(page, wxID_ANY, "Comms", GuiLib::ribbonImage(20, true),
+        wxDefaultPosition, wxDefaultSize,
+        (wxRIBBON_PANEL_DEFAULT_STYLE & ~wxRIBBON_PANEL_EXT_BUTTON) | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    m_commsPanel = commsPanel;
     auto* comms = new wxPanel(commsPanel);
     auto* commsSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* grid = new wxFlexGridSizer(2, 4, 0, 0);
@@ -322,8 +350,32 @@ void Ribbon::buildDataViewPage()
     network->SetSizerAndFit(sizer);
 }
 
+void Ribbon::fitPanels()
+{
+    auto* comms = static_cast<FoldableRibbonPanel*>(m_commsPanel);
+    if (comms == nullptr || m_deviceConfigurationPage == nullptr)
+        return;
+    // Unfolded where the width holds every panel with it; folded where that leaves a panel
+    // behind the page's scroll arrow, where no keyboard or plain click reaches it.
+    comms->allowFolding(false);
+    m_deviceConfigurationPage->Realize();
+    if (showsEveryPanel(*m_deviceConfigurationPage))
+        return;
+    comms->allowFolding(true);
+    m_deviceConfigurationPage->Realize();
+}
+
 void Ribbon::bindEvents()
 {
+    m_bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        // After the page has taken its new size.
+        std::weak_ptr<int> alive = m_alive;
+        m_bar->CallAfter([this, alive] {
+            if (!alive.expired())
+                fitPanels();
+        });
+    });
     m_bar->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &Ribbon::onButton, this);
     m_bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &Ribbon::onDropDown, this);
     // The button at the right end of the tab row is the About command.

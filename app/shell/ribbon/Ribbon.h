@@ -115,6 +115,8 @@ private:
         wxRibbonButtonBar* bar, int id, const char* label, int image, const char* tooltip, bool dropDown = false);
     void setImage(int id, int image);
     void bindEvents();
+    // Lets the Comms panel fold only where the page cannot show every panel with it unfolded.
+    void fitPanels();
     void onButton(wxRibbonButtonBarEvent& event);
     // Button bars give disabled buttons no tooltip: the bar is taught to show disabledTooltip.
     void explainDisabledButtons(wxRibbonButtonBar* bar);
@@ -158,6 +160,7 @@ private:
     wxRibbonBar* m_bar = nullptr;
     wxRibbonPage* m_deviceConfigurationPage = nullptr;
     wxRibbonPage* m_dataViewPage = nullptr;
+    wxRibbonPanel* m_commsPanel = nullptr;
     PortStateComboBox* m_comPortCombo = nullptr;
     wxChoice* m_baudRateCombo = nullptr;
     wxChoice* m_adapterCombo = nullptr;

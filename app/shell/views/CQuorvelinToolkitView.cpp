@@ -18,8 +18,11 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <wx/bookctrl.h>
+#include <wx/grid.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,16 +55,17 @@ CQuorvelinToolkitView::CQuorvelinToolkitView(
         ConvertDialogToPixels(kDeviceInfoSize), wxST_NO_AUTORESIZE);
     m_syncPicture = new wxStaticBitmap(
         this, kSyncPictureId, wxNullBitmap, ConvertDialogToPixels(kPictureAt), ConvertDialogToPixels(kPictureSize));
-    // Only the origin of the run-time layout; never shown.
-    m_group
-        = new wxStaticBox(this, kGroupId, "Group", ConvertDialogToPixels(kGroupAt), ConvertDialogToPixels(kGroupSize));
-    m_group->Hide();
+    // Only the origin of the run-time layout, never shown, so kept as a place rather than a
+    // window: a hidden window among the page's children is placed again at every scroll, and GTK
+    // complains about each such placement.
+    m_groupArea = wxRect(ConvertDialogToPixels(kGroupAt), ConvertDialogToPixels(kGroupSize));
     // The scroll range stays the form's; the run-time layout does not change it.
     const wxSize form = ConvertDialogToPixels(kFormSize);
     SetVirtualSize(form);
     SetScrollRate(10, 10);
     Bind(GUILib::EVT_CONTROL_NOTIFY, &CQuorvelinToolkitView::onControlNotify, this);
     Bind(wxEVT_SIZE, &CQuorvelinToolkitView::onSize, this);
+    Bind(wxEVT_NAVIGATION_KEY, &CQuorvelinToolkitView::onNavigationKey, this);
 }
 
 CQuorvelinToolkitView::~CQuorvelinToolkitView()
@@ -95,7 +99,8 @@ GridTableBinding& CQuorvelinToolkitView::gridBinding(const std::string& grid)
 
 wxRect CQuorvelinToolkitView::groupRect() const
 {
-    return m_group->GetRect();
+    // Where the group stands in the window now, the page's scroll position taken into account.
+    return wxRect(CalcScrolledPosition(m_groupArea.GetPosition()), m_groupArea.GetSize());
 }
 
 bool CQuorvelinToolkitView::onInitialUpdate()
@@ -127,6 +132,105 @@ bool CQuorvelinToolkitView::ShouldScrollToChildOnFocus(wxWindow*)
     // opens. Such a scroll also moves the hidden controls with the rest, and GTK complains about
     // every window it places while it is hidden. The page stays where the user scrolled it.
     return false;
+}
+
+void CQuorvelinToolkitView::ScrollWindow(int dx, int dy, const wxRect*)
+{
+    // GTK's own scroll of a window sets the place of every child anew, a hidden one too (the
+    // engine monitor hides the selectors an input does not use), and complains once for each
+    // hidden child at every step of the wheel. Moved by the page, a hidden control only takes
+    // its new place when it is shown again.
+    if (dx == 0 && dy == 0)
+        return;
+    Freeze();
+    for (wxWindow* child : GetChildren()) {
+        const wxPoint to = child->GetPosition() + wxPoint(dx, dy);
+        // A place of -1 would otherwise read as "keep the old one".
+        child->SetSize(to.x, to.y, -1, -1, wxSIZE_USE_EXISTING | wxSIZE_ALLOW_MINUS_ONE);
+    }
+    Thaw();
+    Refresh();
+}
+
+std::vector<wxWindow*> CQuorvelinToolkitView::keyboardStops() const
+{
+    const auto takesKeys
+        = [](wxWindow* window) { return window->IsEnabled() && window->AcceptsFocusFromKeyboard(); };
+    std::vector<wxWindow*> stops;
+    for (wxWindow* child : GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+            // A page of a tab control is hidden until its tab is chosen: it counts all the same.
+            for (std::size_t page = 0; page < book->GetPageCount(); ++page)
+                if (wxWindow* window = book->GetPage(page); window != nullptr && window->IsEnabled())
+                    stops.push_back(window);
+        } else if (takesKeys(child)) {
+            stops.push_back(child);
+        }
+    }
+    return stops;
+}
+
+void CQuorvelinToolkitView::focusStop(wxWindow* stop)
+{
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(stop->GetParent())) {
+        const int page = book->FindPage(stop);
+        if (page != wxNOT_FOUND && page != book->GetSelection())
+            book->SetSelection(static_cast<std::size_t>(page));
+    }
+    if (auto* grid = dynamic_cast<wxGrid*>(stop)) {
+        // A list takes the keyboard on a row the user can see.
+        if (grid->GetGridCursorRow() < 0 && grid->GetNumberRows() > 0 && grid->GetNumberCols() > 0)
+            grid->SetGridCursor(0, 0);
+    }
+    stop->SetFocus();
+    // The control itself is brought into the page's sight, not the whole of a tall tab control.
+    wxWindow* shown = dynamic_cast<wxBookCtrlBase*>(stop->GetParent()) ? stop->GetParent() : stop;
+    const wxRect at(CalcUnscrolledPosition(shown->GetPosition()), shown->GetSize());
+    int unitX = 1;
+    int unitY = 1;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxRect seen(CalcUnscrolledPosition(wxPoint(0, 0)), GetClientSize());
+    if (unitY > 0 && (at.y < seen.y || std::min(at.GetBottom(), at.y + seen.height / 2) > seen.GetBottom()))
+        Scroll(-1, std::max(0, at.y - 8) / unitY);
+    if (unitX > 0 && (at.x < seen.x || std::min(at.GetRight(), at.x + seen.width / 2) > seen.GetRight()))
+        Scroll(std::max(0, at.x - 8) / unitX, -1);
+}
+
+bool CQuorvelinToolkitView::focusNextControl(bool forward)
+{
+    const std::vector<wxWindow*> stops = keyboardStops();
+    if (stops.empty())
+        return false;
+    // The stop that holds the keyboard now, if any.
+    std::size_t current = stops.size();
+    for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && window != this && current == stops.size();
+         window = window->GetParent())
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            if (stops[i] == window)
+                current = i;
+    std::size_t next = forward ? 0 : stops.size() - 1;
+    if (current < stops.size())
+        next = forward ? (current + 1) % stops.size() : (current + stops.size() - 1) % stops.size();
+    focusStop(stops[next]);
+    return true;
+}
+
+void CQuorvelinToolkitView::focusFirstControl()
+{
+    const std::vector<wxWindow*> stops = keyboardStops();
+    if (stops.empty())
+        SetFocus();
+    else
+        focusStop(stops.front());
+}
+
+void CQuorvelinToolkitView::onNavigationKey(wxNavigationKeyEvent& event)
+{
+    // Ctrl+Tab is the main window's, which takes it before any control does.
+    if (event.IsWindowChange() || !focusNextControl(event.GetDirection()))
+        event.Skip();
 }
 
 void CQuorvelinToolkitView::onRetry(wxCommandEvent&)
@@ -255,7 +359,7 @@ void CQuorvelinToolkitView::addControl(const boost::property_tree::ptree& descri
 void CQuorvelinToolkitView::addTabControl(int x, int y, wxAuiNotebook* tabs, int id)
 {
     const wxRect group = groupRect();
-    tabs->Create(this, id, wxPoint(group.x + x, group.y + y), wxSize(570, 622),
+    tabs->Create(this, id, wxPoint(group.x + x, group.y + y), KTRDeviceView::kTabsSize,
         wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxBORDER_SIMPLE);
     tabs->SetFont(GetFont());
 }

@@ -11,7 +11,6 @@
 #include <wx/button.h>
 #include <wx/scrolwin.h>
 #include <wx/statbmp.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RouteHandler;
 class UIManager;
@@ -33,7 +33,6 @@ public:
     static constexpr int kDocInfoId = 351;
     static constexpr int kDeviceInfoId = 358;
     static constexpr int kSyncPictureId = 371;
-    static constexpr int kGroupId = 342;
     static constexpr int kRetryId = 343;
     static constexpr const char* kBaseConfigButton = "Choose a new base configuration";
 
@@ -59,7 +58,8 @@ public:
     void addControl(const boost::property_tree::ptree& description, int& x, int y, bool enabled);
     void addTabControl(int x, int y, wxAuiNotebook* tabs, int id);
 
-    wxStaticBox* group() const { return m_group; }
+    // The origin and extent of the run-time layout, in the window's coordinates.
+    wxRect groupRect() const;
     GUILib::DynamicCtrlsJSON& controls() { return m_controls; }
     IConfigViewDocument& document() { return m_document; }
     UIManager& ui() { return m_ui; }
@@ -83,6 +83,18 @@ public:
     // A grid's table was changed by the user.
     void reflectGridChange() override;
 
+    // The keyboard on the page: Tab and Shift+Tab walk its controls in the order they stand,
+    // round from the last to the first; each list of a tab control counts, its tab brought
+    // forward. False when the page has no control to take the keyboard.
+    bool focusNextControl(bool forward);
+    // The keyboard to the page's first control (or to the page when it has none).
+    void focusFirstControl();
+    // A Tab from a control of the page or of one of its tab controls.
+    void onNavigationKey(wxNavigationKeyEvent& event);
+
+    // Scrolls by moving the page's controls, the hidden ones included, one by one.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
 protected:
     bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
@@ -93,12 +105,15 @@ private:
     void changeAction(const std::string& name);
     void chooseBaseConfiguration();
     void refreshInfo();
-    wxRect groupRect() const;
+    // The controls Tab stops at, in order.
+    std::vector<wxWindow*> keyboardStops() const;
+    // Gives the control the keyboard, bringing its tab forward and showing it in the page.
+    void focusStop(wxWindow* stop);
 
     IConfigViewDocument& m_document;
     UIManager& m_ui;
     std::shared_ptr<RouteHandler> m_routes;
-    wxStaticBox* m_group = nullptr;
+    wxRect m_groupArea; // in the page's own (unscrolled) coordinates
     double m_averageCharWidth = 10.0;
     GUILib::DynamicCtrlsJSON m_controls;
     wxStaticText* m_docInfo = nullptr;

@@ -8,6 +8,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <wx/settings.h>
+
 #include <algorithm>
 
 namespace {
@@ -97,10 +99,34 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
     m_pgnGrid->SetFont(m_tabs->GetFont());
     m_tabs->AddPage(m_pgnGrid, "NMEA 2000 Rx and Tx PGNs");
     m_tabs->SetSelection(0);
+    // Tab from a list goes on through the page's controls, not into the tab strip.
+    m_tabs->Bind(wxEVT_NAVIGATION_KEY, [this](wxNavigationKeyEvent& event) { view().onNavigationKey(event); });
 
     // A list made for a later description is handed the table the earlier one showed.
     view().gridBinding("n2k_pgns_grid").setList(m_pgnGrid);
     view().gridBinding("n183_sentences_grid").setList(m_sentenceGrid);
+    fitTabsToColumns();
+}
+
+void KTRDeviceView::fitTabsToColumns()
+{
+    // The column titles are set with the tables, and in this window system's fonts they need
+    // more room than the widths the lists start with: the tabs grow to show every column whole
+    // beside the vertical scroll bar, and never shrink below their first width.
+    if (!m_tabsCreated)
+        return;
+    int widest = 0;
+    for (GuiLib::GridTableListCtrlMFC* grid : { m_pgnGrid, m_sentenceGrid }) {
+        int columns = grid->GetRowLabelSize();
+        for (int column = 0; column < grid->GetNumberCols(); ++column)
+            if (grid->IsColShown(column))
+                columns += grid->GetColSize(column);
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid);
+        widest = std::max(widest, columns + std::max(scrollBar, 16) + grid->GetWindowBorderSize().x);
+    }
+    const int width = std::max(kTabsSize.x, widest + m_tabs->GetWindowBorderSize().x + 4);
+    if (width != m_tabs->GetSize().x)
+        m_tabs->SetSize(width, m_tabs->GetSize().y);
 }
 
 bool KTRDeviceView::get(const std::string& operation)
@@ -119,7 +145,10 @@ void KTRDeviceView::requestData()
     IConfigViewDocument& document = view().document();
     const std::string title = document.getTitle();
     if (document.getOrigin() == DocumentOrigin_e::FromFile) {
-        if (get("bind_data") && put("SetConfigData", document.getSelectedDataText(), { title }))
+        if (!get("bind_data"))
+            return;
+        fitTabsToColumns();
+        if (put("SetConfigData", document.getSelectedDataText(), { title }))
             get("all_data");
         return;
     }
@@ -127,6 +156,7 @@ void KTRDeviceView::requestData()
     const std::uint64_t device = controls ? controls->getAttachedDevice() : 0;
     if (!get("bind_data"))
         return;
+    fitTabsToColumns();
     // Only a document attached to a device has port settings to read: an offline one asks no one.
     if (device != 0 && !get("LoadDeviceSettings"))
         return;

@@ -17,6 +17,8 @@ public:
     static constexpr int kTabsId = 394;
     static constexpr int kPgnGridId = 388;
     static constexpr int kSentenceGridId = 389;
+    // The tab control's size as laid out; it grows wider for its tables' columns.
+    static inline const wxSize kTabsSize { 570, 622 };
 
     explicit KTRDeviceView(CQuorvelinToolkitView& view);
     ~KTRDeviceView() override;
@@ -45,6 +47,8 @@ public:
 
 private:
     bool get(const std::string& operation);
+    // Widens the tab control until the widest table's columns are seen whole.
+    void fitTabsToColumns();
     bool put(const std::string& operation, const std::string& body, const std::vector<std::string>& parameters);
 
     // Windows: children of the view (the grids of the tab control) once created; destroyed

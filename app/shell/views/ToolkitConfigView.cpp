@@ -83,6 +83,15 @@ bool ToolkitConfigView::hasWarnings() const
     return view != nullptr && view->hasWarnings();
 }
 
+bool ToolkitConfigView::focusContents()
+{
+    CQuorvelinToolkitView* view = page();
+    if (view == nullptr)
+        return false;
+    view->focusFirstControl();
+    return true;
+}
+
 std::string ToolkitConfigView::getTitle() const
 {
     QuorvelinToolkitDoc* doc = document();

@@ -18,6 +18,7 @@ public:
     void applyData(const boost::property_tree::ptree& reply) override;
     void buildControls(const boost::property_tree::ptree& reply, int baseModelId) override;
     bool hasWarnings() const override;
+    bool focusContents() override;
 
     CQuorvelinToolkitView* page() const;
 

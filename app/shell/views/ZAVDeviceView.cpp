@@ -7,8 +7,6 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include <wx/statbox.h>
-
 namespace {
 
 const std::vector<std::string> kGaugeHeaders { "Instance", "Parameter", "Reference", "Gauge", "Current Feed" };
@@ -53,7 +51,7 @@ void ZAVDeviceView::drawControls(const boost::property_tree::ptree& description)
         }
 
         // Every row has its channel's name in front, also an empty one.
-        const wxRect box = view().group()->GetRect();
+        const wxRect box = view().groupRect();
         auto* label = new QuorStaticMFC();
         view().controls().addControl(label);
         label->create(wxString::FromUTF8(groupName), &view(), view().controls().lastControlId(),

@@ -1,5 +1,7 @@
 #include "app/gui/support/WxTestApp.h"
 
+#include "app/gui/controls/ScrollBars.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@ public:
         static char name[] = "app_gui_tests";
         static char* argv[] = { name, nullptr };
         int argc = 1;
+        // The windows show the scroll bars the program shows.
+        GuiLib::useLastingScrollBars();
         wxApp::SetInstance(new wxApp);
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
             // A failed assertion here would report every test as skipped, which the test

@@ -95,10 +95,10 @@ protected:
     {
         return dynamic_cast<T*>(view->controls().findControl(name));
     }
-    // Where a window stands relative to the hidden group box.
+    // Where a window stands relative to the origin of the run-time layout.
     static wxPoint fromGroup(CQuorvelinToolkitView* view, wxWindow* window)
     {
-        return window->GetPosition() - view->group()->GetPosition();
+        return window->GetPosition() - view->groupRect().GetPosition();
     }
     static std::vector<QuorStaticMFC*> labels(CQuorvelinToolkitView* view)
     {

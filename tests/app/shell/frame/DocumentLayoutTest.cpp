@@ -1,0 +1,508 @@
+// Configuration documents in the main window at the window sizes installers use (1280x800,
+// 1920x1080, 1024x700): the room a document takes from the live panes and gives back, its
+// tables' columns, the commands still within reach on a small screen, the wheel over a page, and
+// the configuration job done with the keyboard alone. Keys go through the window system
+// (XTest): the test's own X server gives the window under the pointer the keyboard.
+#include "app/gauges/selection/GaugeCatalogueSource.h"
+#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/UserFolders.h"
+#include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/config/NewConfigWizard.h"
+#include "app/shell/config/RunConfigWizard.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/gauges/ModalScript.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "app/shell/views/CQuorvelinToolkitView.h"
+#include "app/shell/views/KTRDeviceView.h"
+#include "app/shell/views/ToolkitConfigView.h"
+#include "common/logging/Logger.h"
+#include "standards/database/IGaugeCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace document_layout_test_cases {
+
+namespace {
+
+using namespace Shell;
+
+const char* const kLivePanes[] = { "canData", "ipData", "details" };
+
+// What GTK writes to standard error while `act` runs.
+std::string standardErrorOf(const std::function<void()>& act)
+{
+    char path[] = "/tmp/quor-stderr-XXXXXX";
+    const int file = ::mkstemp(path);
+    std::fflush(stderr);
+    const int kept = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    act();
+    std::fflush(stderr);
+    ::dup2(kept, STDERR_FILENO);
+    ::close(kept);
+    ::close(file);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+}
+
+// One notch of the mouse wheel, down, where the pointer is.
+void wheelDown()
+{
+    using Display = void* (*)(const char*);
+    using Button = int (*)(void*, unsigned, int, unsigned long);
+    using Flush = int (*)(void*);
+    static void* display = reinterpret_cast<Display>(dlsym(RTLD_DEFAULT, "XOpenDisplay"))(nullptr);
+    static auto button = reinterpret_cast<Button>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    static auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    ASSERT_TRUE(display && button && flush);
+    button(display, 5, 1, 0);
+    button(display, 5, 0, 0);
+    flush(display);
+}
+
+wxString selectedIn(QuorComboBoxMFC& combo)
+{
+    const int selection = combo.GetSelection();
+    return selection == wxNOT_FOUND ? wxString() : combo.GetString(static_cast<unsigned>(selection));
+}
+
+bool within(wxWindow* window, wxWindow* ancestor)
+{
+    for (; window != nullptr; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+class DocumentLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTest::keepBoxes(wxOK);
+        setDataViewFlag(true);
+        // As the program does: the engine monitor's gauge selectors list the catalogue.
+        StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
+        routes->init(runtimeManager, false);
+        runtimeManager->setLogger(logger);
+        ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+    }
+    void TearDown() override
+    {
+        closeFrame();
+        runtimeManager->setLogger(nullptr);
+        StandardsLib::installGaugeCatalogueSource(nullptr);
+        ShellTest::showBoxesAgain();
+        setDataViewFlag(false);
+    }
+
+    // The main window with its documents, at that size, in its first layout.
+    void openFrame(const wxSize& size)
+    {
+        host = std::make_unique<ConfigCommandHost>(*ui, routes);
+        RibbonOptions options = makeRibbonOptions(*facade, "");
+        options.configHost = host.get();
+        frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json", {}, options);
+        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
+        DocumentServices services;
+        services.routes = routes;
+        services.ui = ui.get();
+        services.errorSink = frame;
+        services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
+        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
+        manager->setViewFactory(&makeToolkitConfigView);
+        manager->setFilePrompt([this](std::string& path, bool) {
+            path = filePath;
+            return true;
+        });
+        host->attach(frame, manager.get(), area.get());
+        frame->SetPosition(wxPoint(0, 0));
+        frame->SetSize(size);
+        frame->Show();
+        GuiTest::pumpFor(200);
+        frame->resetLayout();
+        GuiTest::pumpFor(200);
+    }
+    void closeFrame()
+    {
+        if (manager)
+            manager->CloseDocuments(true);
+        manager.reset();
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+            frame = nullptr;
+        }
+        area.reset();
+        host.reset();
+    }
+
+    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    {
+        auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
+        return view ? view->page() : nullptr;
+    }
+    // The active document's page once it has its controls and values.
+    CQuorvelinToolkitView* readyPage()
+    {
+        CQuorvelinToolkitView* page = nullptr;
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                page = pageOf(manager->activeDocument());
+                return page && !page->isInitialising();
+            },
+            10000));
+        GuiTest::pumpFor(200);
+        return page;
+    }
+    // New Config from the ribbon, the wizard filled in as the user does.
+    CQuorvelinToolkitView* newConfig(const std::string& type, const std::string& name)
+    {
+        ModalScript script;
+        script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+            wxChoice& types = *wizard.page().typeList();
+            types.SetStringSelection(wxString::FromUTF8(type));
+            wxCommandEvent chosen(wxEVT_CHOICE, types.GetId());
+            chosen.SetEventObject(&types);
+            chosen.SetInt(types.GetSelection());
+            types.GetEventHandler()->ProcessEvent(chosen);
+            wizard.page().nameBox()->SetValue(wxString::FromUTF8(name));
+            wizard.onOk();
+        });
+        frame->ribbon()->runCommand(10000);
+        EXPECT_TRUE(script.finished());
+        return readyPage();
+    }
+
+    std::map<std::string, wxRect> shownPanes()
+    {
+        std::map<std::string, wxRect> shown;
+        wxAuiPaneInfoArray& panes = frame->dockManager().GetAllPanes();
+        for (std::size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes[i].IsShown() && panes[i].name != "ribbon")
+                shown[panes[i].name.utf8_string()] = panes[i].window->GetRect();
+        return shown;
+    }
+
+    // Every shown column of the list is seen whole, or the list scrolls sideways to it.
+    static void expectColumnsReachable(GuiLib::GridTableListCtrlMFC& list, bool wholeInSight)
+    {
+        SCOPED_TRACE(list.GetName().utf8_string());
+        ASSERT_GT(list.GetNumberCols(), 0);
+        const int seen = list.GetGridWindow()->GetClientSize().x;
+        int right = 0;
+        for (int position = 0; position < list.GetNumberCols(); ++position)
+            if (const int column = list.GetColAt(position); list.IsColShown(column))
+                right += list.GetColSize(column);
+        if (wholeInSight) {
+            EXPECT_LE(right, seen) << "the last column is cut";
+        } else {
+            EXPECT_LE(right, list.GetVirtualSize().x);
+        }
+    }
+
+    UserFolders home;
+    TempFolder folder;
+    std::string filePath = folder.path() + "/Harbour.quoc";
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    std::unique_ptr<ConfigCommandHost> host;
+    MainFrame* frame = nullptr;
+    std::unique_ptr<DocumentArea> area;
+    std::unique_ptr<ConfigDocManager> manager;
+};
+
+// At each size an open document has the middle of the window down to Output: the live panes
+// give way, its tables show every column and its page scrolls to what it cannot show; the
+// engine monitor's Gauge column is in sight where the width allows. When the documents close,
+// every pane is back where it was.
+TEST_F(DocumentLayoutTest, ADocumentHasTheMiddleAndThePanesComeBackWhenItCloses)
+{
+    struct Case {
+        wxSize size;
+        bool gaugeInSight; // the engine monitor's Gauge column without scrolling
+    };
+    const Case cases[] = { { { 1280, 800 }, true }, { { 1920, 1080 }, true }, { { 1024, 700 }, false } };
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.size.x) + "x" + std::to_string(c.size.y);
+        SCOPED_TRACE(where);
+        openFrame(c.size);
+        const std::map<std::string, wxRect> before = shownPanes();
+        ASSERT_EQ(before.count("canData"), 1u);
+
+        CQuorvelinToolkitView* gateway = newConfig("KTR-1", "Harbour");
+        ASSERT_NE(gateway, nullptr);
+        for (const char* live : kLivePanes)
+            EXPECT_FALSE(frame->dockManager().GetPane(live).IsShown()) << live;
+        // The page has at least 40 % of the window's height (190 px of 800 before).
+        EXPECT_GE(gateway->GetSize().y, c.size.y * 40 / 100);
+        // It scrolls, with a scroll bar that takes its room, to the parts it cannot show.
+        EXPECT_LT(gateway->GetClientSize().y, gateway->GetSize().y) << "no vertical scroll bar";
+        auto* tables = dynamic_cast<KTRDeviceView*>(gateway->deviceView());
+        ASSERT_NE(tables, nullptr);
+        expectColumnsReachable(*tables->sentenceGrid(), true);
+        expectColumnsReachable(*tables->pgnGrid(), true);
+        EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "document_layout_gateway_" + where).empty());
+
+        CQuorvelinToolkitView* engine = newConfig("ZAV-1", "Engine room");
+        ASSERT_NE(engine, nullptr);
+        wxWindow* gauge = nullptr;
+        for (wxWindow* child : engine->GetChildren())
+            if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == "Gauge")
+                gauge = child;
+        ASSERT_NE(gauge, nullptr) << "no Gauge column";
+        const int gaugeRight = engine->CalcUnscrolledPosition(gauge->GetRect().GetBottomRight()).x;
+        if (c.gaugeInSight) {
+            EXPECT_LT(gaugeRight, engine->GetClientSize().x);
+        } else {
+            EXPECT_LT(gaugeRight, engine->GetVirtualSize().x);
+            EXPECT_LT(engine->GetClientSize().x, engine->GetSize().x) << "no horizontal scroll bar";
+        }
+        EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "document_layout_engine_" + where).empty());
+
+        manager->CloseDocuments(true);
+        GuiTest::pumpFor(200);
+        EXPECT_FALSE(frame->dockManager().GetPane("documents").IsShown());
+        EXPECT_EQ(shownPanes(), before);
+        closeFrame();
+    }
+}
+
+// On a 1024x700 window every ribbon panel stands within the bar (none behind a scroll arrow),
+// every status field within the status bar with its figures whole, and Output shows its text
+// column beside the line and time.
+TEST_F(DocumentLayoutTest, EveryCommandStaysWithinReachAt1024x700)
+{
+    openFrame({ 1024, 700 });
+    GuiTest::pumpFor(300);
+    wxRibbonBar& bar = *frame->ribbon()->bar();
+    wxRibbonPage* page = bar.GetPage(bar.GetActivePage());
+    int panels = 0;
+    for (wxWindow* child : page->GetChildren()) {
+        auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+        if (panel == nullptr)
+            continue;
+        ++panels;
+        EXPECT_GE(panel->GetPosition().x, 0) << panel->GetLabel();
+        EXPECT_LT(panel->GetRect().GetRight(), page->GetClientSize().x) << panel->GetLabel();
+    }
+    EXPECT_GE(panels, 10);
+    EXPECT_FALSE(GuiTest::saveScreenshot(bar, "ribbon_1024").empty());
+
+    wxStatusBar& status = *frame->GetStatusBar();
+    for (int field = 0; field < status.GetFieldsCount(); ++field) {
+        wxRect rect;
+        ASSERT_TRUE(status.GetFieldRect(field, rect));
+        EXPECT_LE(rect.GetRight(), status.GetClientSize().x) << field;
+        const wxString text = status.GetStatusText(field);
+        if (field != STATUS_LOGGING && !text.empty())
+            EXPECT_GE(rect.width, status.GetTextExtent(text.Strip()).x) << text;
+    }
+
+    GuiLib::GridTableListCtrlMFC& output = frame->outputPane()->list();
+    ASSERT_GE(output.GetNumberCols(), 3);
+    const int seen = output.GetGridWindow()->GetClientSize().x;
+    EXPECT_LT(output.GetColSize(0) + output.GetColSize(1) + output.GetColSize(2) / 2, seen)
+        << "Output shows little of its text column";
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "document_layout_empty_1024x700").empty());
+}
+
+// The wheel over a document scrolls its page without a word from GTK, also over the engine
+// monitor's page with its hidden selectors; the controls keep their places in the page.
+TEST_F(DocumentLayoutTest, TheWheelScrollsADocumentQuietly)
+{
+    openFrame({ 1280, 800 });
+    wxUIActionSimulator pointer;
+    for (const char* type : { "KTR-1", "ZAV-1" }) {
+        SCOPED_TRACE(type);
+        CQuorvelinToolkitView* page = newConfig(type, std::string("Wheel ") + type);
+        ASSERT_NE(page, nullptr);
+        std::map<wxWindow*, wxPoint> places;
+        for (wxWindow* child : page->GetChildren())
+            places[child] = child->GetPosition() - page->groupRect().GetPosition();
+        const wxRect area = page->GetScreenRect();
+        // Over the page's own margin: a selector under the pointer would take the wheel.
+        pointer.MouseMove(area.GetPosition() + wxPoint(area.width / 2, 6));
+        GuiTest::pumpFor(100);
+        const std::string complaints = standardErrorOf([&] {
+            for (int notch = 0; notch < 3; ++notch) {
+                wheelDown();
+                GuiTest::pumpFor(150);
+            }
+        });
+        EXPECT_GT(page->GetViewStart().y, 0) << "the page did not scroll";
+        EXPECT_EQ(complaints.find("Gtk-CRITICAL"), std::string::npos) << complaints;
+        for (const auto& [child, place] : places)
+            EXPECT_EQ(child->GetPosition() - page->groupRect().GetPosition(), place) << child->GetLabel();
+    }
+}
+
+// The configuration job with the keyboard alone: Ctrl+N and the wizard, F6 into the document,
+// Tab to the baud rate and the PGN table, the arrows and Space to change them, Ctrl+S, and the
+// document closed from F10's command menu; the saved file holds the changes.
+TEST_F(DocumentLayoutTest, TheConfigurationJobIsDoneWithTheKeyboardAlone)
+{
+    openFrame({ 1280, 800 });
+    wxUIActionSimulator keys;
+    const wxRect window = frame->GetScreenRect();
+    keys.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
+    GuiTest::pumpFor(100);
+    const auto press = [&](int key, int modifiers = wxMOD_NONE) {
+        keys.Char(key, modifiers);
+        GuiTest::pumpFor(120);
+    };
+
+    // Ctrl+N: the wizard takes the type by the arrows and the name by typing; Enter is OK.
+    ModalScript script;
+    script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+        wxChoice& types = *wizard.page().typeList();
+        for (int tries = 0; tries < 8 && wxWindow::FindFocus() != &types; ++tries)
+            press(WXK_TAB);
+        for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
+            press(WXK_DOWN);
+        for (int tries = 0; tries < 8 && !within(wxWindow::FindFocus(), wizard.page().nameBox()); ++tries)
+            press(WXK_TAB);
+        keys.Text("Harbour");
+        GuiTest::pumpFor(100);
+        GuiTest::saveScreenshot(wizard, "document_keys_wizard");
+        press(WXK_RETURN);
+    });
+    press('N', wxMOD_CONTROL);
+    ASSERT_TRUE(script.finished());
+    CQuorvelinToolkitView* page = readyPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(manager->activeDocument()->GetTitle().StartsWith("Harbour")) << manager->activeDocument()->GetTitle();
+
+    // F6 reaches the document; Tab walks its controls to the baud rate.
+    for (int tries = 0; tries < 10 && frame->focusedPane() != "documents"; ++tries)
+        press(WXK_F6);
+    ASSERT_EQ(frame->focusedPane(), "documents");
+    auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate"));
+    ASSERT_NE(baud, nullptr);
+    for (int tries = 0; tries < 10 && !within(wxWindow::FindFocus(), baud); ++tries)
+        press(WXK_TAB);
+    ASSERT_TRUE(within(wxWindow::FindFocus(), baud)) << "Tab never reached the baud rate";
+    const wxString firstBaud = selectedIn(*baud);
+    press(baud->GetSelection() + 1 < static_cast<int>(baud->GetCount()) ? WXK_DOWN : WXK_UP);
+    const wxString chosenBaud = selectedIn(*baud);
+    EXPECT_NE(chosenBaud, firstBaud);
+
+    // On to the PGN table: its tab comes forward; Space ticks the first PGN's Tx.
+    auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
+    ASSERT_NE(tables, nullptr);
+    GuiLib::GridTableListCtrlMFC& pgns = *tables->pgnGrid();
+    for (int tries = 0; tries < 10 && !within(wxWindow::FindFocus(), &pgns); ++tries)
+        press(WXK_TAB);
+    ASSERT_TRUE(within(wxWindow::FindFocus(), &pgns)) << "Tab never reached the PGN table";
+    EXPECT_EQ(tables->tabs()->GetCurrentPage(), &pgns);
+    const auto& names = pgns.columnNames();
+    const int tx = static_cast<int>(std::find(names.begin(), names.end(), "Tx") - names.begin());
+    ASSERT_LT(tx, static_cast<int>(names.size()));
+    for (int column = pgns.GetGridCursorCol(); column < tx; ++column)
+        press(WXK_RIGHT);
+    ASSERT_EQ(pgns.GetGridCursorCol(), tx);
+    const auto pgnTable = pgns.table();
+    const std::string pgn = pgnTable->cellText(pgns.tableRow(pgns.GetGridCursorRow()), names[0]);
+    int before = -1;
+    pgnTable->cellCheck(pgnTable->rowIndexOf(pgn), "Tx", before);
+    press(WXK_SPACE);
+    int after = -1;
+    pgnTable->cellCheck(pgnTable->rowIndexOf(pgn), "Tx", after);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "document_keys_edited").empty());
+
+    // Ctrl+S saves; F10's menu holds the document commands and closes the document.
+    press('S', wxMOD_CONTROL);
+    ASSERT_TRUE(std::filesystem::exists(filePath));
+    std::vector<std::string> offered;
+    frame->setMenuRunner([&](wxWindow& owner, wxMenu& menu, const wxPoint& at) {
+        // The arrows pass over separators and disabled commands.
+        int close = 0;
+        int enabled = 0;
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            offered.push_back(item->GetItemLabelText().utf8_string());
+            enabled += item->IsEnabled() ? 1 : 0;
+            if (offered.back() == "Close")
+                close = enabled;
+        }
+        // The menu as the window system shows it, walked with the arrows and chosen with Enter.
+        wxTimer walk;
+        walk.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (int step = 0; step < close; ++step)
+                keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        });
+        walk.StartOnce(400);
+        return owner.GetPopupMenuSelectionFromUser(menu, at);
+    });
+    press(WXK_F10);
+    GuiTest::pumpFor(600);
+    for (const char* command : { "New Config", "Load from Device", "Send to Device", "Load from File", "Save to File" })
+        EXPECT_NE(std::find(offered.begin(), offered.end(), command), offered.end()) << command;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->activeDocument() == nullptr; }, 3000))
+        << "Close from the command menu left the document open";
+
+    // The file holds what was changed.
+    ui->setCurrentMenuId(10003);
+    ASSERT_NE(manager->openDocument(filePath), nullptr);
+    CQuorvelinToolkitView* reopened = readyPage();
+    ASSERT_NE(reopened, nullptr);
+    auto* reopenedBaud = dynamic_cast<QuorComboBoxMFC*>(reopened->controls().findControl("Serial Baud Rate"));
+    ASSERT_NE(reopenedBaud, nullptr);
+    EXPECT_EQ(selectedIn(*reopenedBaud), chosenBaud);
+    auto* reopenedTables = dynamic_cast<KTRDeviceView*>(reopened->deviceView());
+    ASSERT_NE(reopenedTables, nullptr);
+    const auto reopenedPgns = reopenedTables->pgnGrid()->table();
+    int kept = -1;
+    reopenedPgns->cellCheck(reopenedPgns->rowIndexOf(pgn), "Tx", kept);
+    EXPECT_EQ(kept, after);
+    EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().caption << ": "
+                                                 << ShellTest::shownBoxes().front().text;
+}
+
+} // namespace
+
+} // namespace document_layout_test_cases
