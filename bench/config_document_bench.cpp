@@ -2,6 +2,7 @@
 // their data through the "Config" routes (target: both under 5 ms), and a PGN's transmit flag
 // edited in the PGN table with the transmit-load estimate recomputed (target: under 20 ms).
 #include "app/config/controller/ConfigController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/IAppDataObserver.h"
@@ -54,7 +55,7 @@ struct GatewayDocument {
 
     std::string folder = std::filesystem::temp_directory_path() / ("quor-config-bench-" + std::to_string(::getpid()));
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     KeepReplies replies;
     TablePane pgns;
     TablePane sentences;

@@ -5,6 +5,7 @@
 // database transfer; the read must stay within that bound plus 10%, judged by the median of the
 // runs after one that is not timed (a busy machine delays single runs).
 #include "app/config/controller/ConfigController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/fsm/FSMEvent.h"
@@ -77,7 +78,7 @@ void BM_LoadGatewayConfigurationAt115200(benchmark::State& state)
     gateway.start();
 
     auto runtimeManager = std::make_shared<RuntimeManager>();
-    auto handler = std::make_shared<RouteHandler>();
+    auto handler = std::make_shared<ToolkitRouteHandler>();
     handler->init(runtimeManager, false);
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Simulated gateway", std::to_string(kBaud) });

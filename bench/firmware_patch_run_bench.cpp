@@ -8,6 +8,7 @@
 #include "app/firmware/images/MemBlocks.h"
 #include "app/firmware/images/QuorBinarySerialiser.h"
 #include "app/routes/controllers/IController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/fsm/FSMEvent.h"
@@ -128,7 +129,7 @@ void BM_FirmwarePatchRunAt115200(benchmark::State& state)
         gateway.start();
 
         auto runtimeManager = std::make_shared<RuntimeManager>();
-        auto handler = std::make_shared<RouteHandler>();
+        auto handler = std::make_shared<ToolkitRouteHandler>();
         handler->init(runtimeManager, true);
         std::string body;
         handler->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Simulated gateway", "115200" });

@@ -1,19 +1,33 @@
 # Helpers that keep each folder's CMakeLists short: sources are picked up by folder,
 # so adding a file never means editing a list here.
 
-# quor_static_library(NAME DIR [LIBS...]): a static library of every .cpp below DIR.
+# quor_static_library(NAME DIR [LIBS...] [EXCLUDE SUBDIRS...]): a static library of every .cpp
+# below DIR, except those below the folders of DIR named after EXCLUDE. A folder whose files use
+# an outside library is excluded this way and made a library of its own, which alone links that
+# library: a program then needs it only when it calls those files.
 function(quor_static_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  foreach(sub ${arg_EXCLUDE})
+    set(kept)
+    foreach(src ${srcs})
+      string(FIND "${src}" "${dir}/${sub}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endforeach()
   if(NOT srcs)
     # A folder whose first sources have not landed yet still takes part in the link graph.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${arg_UNPARSED_ARGUMENTS})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
 # quor_test(NAME DIR [LIBS...]): one GoogleTest program of every .cpp below DIR.

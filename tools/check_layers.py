@@ -27,8 +27,14 @@ LAYERS = [
     ["runtime/protocol"],
     ["runtime/core"],
     ["runtime/library"],
-    # The program's layers without a GUI library.
-    ["app/routes", "app/config", "app/firmware", "app/maintenance", "app/gauges"],
+    # The program's layers without a GUI library. The route layer holds the controller base and
+    # the route handler's dispatch; the configuration and maintenance controllers derive from it,
+    # and only the registry, above them all, makes every controller.
+    ["app/firmware"],
+    ["app/routes"],
+    ["app/config", "app/gauges"],
+    ["app/maintenance"],
+    ["app/registry"],
     ["app/gui"],
     ["app/shell"],
 ]

@@ -17,6 +17,10 @@ BASE = {
     "runtime/protocol/streams/Stream.h": '#pragma once\n#include "runtime/protocol/framing/Frame.h"\n',
     "runtime/protocol/framing/Frame.h": "#pragma once\n#include <cstdint>\n",
     "runtime/core/Runtime.h": '#pragma once\n#include "../protocol/SystemTicks.h"\n#include <fstream>\n',
+    "app/routes/Controller.h": '#pragma once\n#include "runtime/core/Runtime.h"\n',
+    "app/config/ConfigController.h": '#pragma once\n#include "app/routes/Controller.h"\n',
+    "app/maintenance/Task.h": '#pragma once\n#include "app/config/ConfigController.h"\n',
+    "app/registry/Handler.cpp": '#include "app/config/ConfigController.h"\n#include "app/maintenance/Task.h"\n',
 }
 
 # (what, file added, its text, the offence expected, or None for a clean tree)
@@ -36,6 +40,12 @@ CASES = [
     ("protocol uses platform I/O", "runtime/protocol/ip/Link.cpp", '#include "platform/net/Socket.h"\n',
      "runtime/protocol/ip/Link.cpp:1:"),
     ("window code below the GUI", "app/routes/Route.cpp", "#include <wx/window.h>\n", "app/routes/Route.cpp:1:"),
+    ("routes include a controller above them", "app/routes/Handler.cpp", '#include "app/config/ConfigController.h"\n',
+     "app/routes/Handler.cpp:1:"),
+    ("configuration includes maintenance", "app/config/Transfer.cpp", '#include "app/maintenance/Task.h"\n',
+     "app/config/Transfer.cpp:1:"),
+    ("maintenance includes the registry", "app/maintenance/Patch.cpp", '#include "app/registry/Handler.cpp"\n',
+     "app/maintenance/Patch.cpp:1:"),
     ("folder not in the table", "app/unplaced/Thing.cpp", "\n", "app/unplaced/Thing.cpp:1:"),
 ]
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/config/documents/IDocumentServices.h"
 #include "app/config/enablelists/PGNEnableList.h"
+#include "app/routes/controllers/IConfigDocumentMaker.h"
 #include "app/routes/controllers/IController.h"
 #include "common/fsm/IFSMEventObserver.h"
 #include "common/tasks/ITaskCommand.h"
@@ -31,7 +32,10 @@ class MemBlocks;
 // The GUI thread's routes and the task thread's events share the documents and the transfer
 // state under one lock. One transfer runs at a time. The tasks report to a relay that outlives
 // the controller, so that an event after its end reaches nothing.
-class ConfigController : public IController, public CommonLib::IFSMEventObserver, private IDocumentServices {
+class ConfigController : public IController,
+                         public IConfigDocumentMaker,
+                         public CommonLib::IFSMEventObserver,
+                         private IDocumentServices {
 public:
     ConfigController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler);
     ~ConfigController() override;
@@ -45,8 +49,8 @@ public:
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
     // The shell's way to a new document ("Document name:%s already exist" for a taken name).
-    std::string createDocument(
-        const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
+    std::string createDocument(const std::string& description, std::uint64_t deviceId, int baseModelId,
+        int translateType, bool synchronised) override;
     // The open document of that name; none when there is none.
     std::shared_ptr<DocumentControls> document(const std::string& name);
     bool isTransferRunning();

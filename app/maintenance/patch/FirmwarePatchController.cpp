@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr const char* kPutCaption = "FirmwarePatchController::put";
+constexpr const char* kPatchPutCaption = "FirmwarePatchController::put";
 constexpr const char* kProgrammingError = "Programming error";
 constexpr int kSavedConfigurationPauseSeconds = 3;
 constexpr int kEngineMonitorModel = 24;
@@ -122,7 +122,7 @@ void FirmwarePatchController::put(std::string&)
     try {
         request.advanced = flagOf(m_parameters[2]);
     } catch (const std::invalid_argument& error) {
-        notifyError(kPutCaption, error.what());
+        notifyError(kPatchPutCaption, error.what());
         return;
     }
     request.packVersion = m_parameters[3];
@@ -134,7 +134,7 @@ void FirmwarePatchController::put(std::string&)
     }
     request.wantedVersion = static_cast<std::uint16_t>(wanted);
     if (isBusy()) {
-        notifyError(kPutCaption, "A firmware update is already under way: wait for it to end before starting another");
+        notifyError(kPatchPutCaption, "A firmware update is already under way: wait for it to end before starting another");
         return;
     }
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();

@@ -1,18 +1,7 @@
 #include "app/routes/handler/RouteHandler.h"
 
-#include "app/config/controller/ConfigController.h"
-#include "app/routes/controllers/AppDataController.h"
-#include "app/routes/controllers/DeviceDataController.h"
-#include "app/routes/controllers/DeviceDataDetailController.h"
-#include "app/routes/controllers/DeviceMapController.h"
-#include "app/routes/controllers/DevicePropertiesController.h"
-#include "app/routes/controllers/FieldDataController.h"
-#include "app/routes/controllers/IPDeviceDataController.h"
-#include "app/routes/controllers/IPDeviceMapController.h"
+#include "app/routes/controllers/IConfigDocumentMaker.h"
 #include "app/routes/controllers/IController.h"
-#include "app/routes/controllers/DeviceMenuController.h"
-#include "app/routes/controllers/MenuController.h"
-#include "app/maintenance/patch/FirmwarePatchController.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -71,59 +60,6 @@ void RouteHandler::init(std::shared_ptr<RuntimeManager> runtimeManager, bool loa
     ControllerMap controllers;
     makeControllers(controllers);
     m_controllers = std::move(controllers);
-}
-
-void RouteHandler::makeControllers(ControllerMap& controllers)
-{
-    const std::shared_ptr<RouteHandler> self = shared_from_this();
-    auto appData = std::make_shared<AppDataController>(m_runtimeManager, self);
-    if (!appData)
-        throw std::runtime_error("Failed to create AppDataController");
-    controllers["AppData"] = appData;
-    auto deviceMap = std::make_shared<DeviceMapController>(m_runtimeManager, self, &m_catalogue, appData.get());
-    if (!deviceMap)
-        throw std::runtime_error("Failed to create DeviceMapController");
-    controllers["DeviceMap"] = deviceMap;
-    auto ipDeviceMap = std::make_shared<IPDeviceMapController>(m_runtimeManager, self);
-    if (!ipDeviceMap)
-        throw std::runtime_error("Failed to create IPDeviceMapController");
-    controllers["IPDeviceMap"] = ipDeviceMap;
-    auto deviceData = std::make_shared<DeviceDataController>("Device Data", m_runtimeManager, self);
-    if (!deviceData)
-        throw std::runtime_error("Failed to create DeviceDataController");
-    controllers["DeviceData"] = deviceData;
-    auto ipDeviceData = std::make_shared<IPDeviceDataController>("IP Device Data", m_runtimeManager, self);
-    if (!ipDeviceData)
-        throw std::runtime_error("Failed to create IPDeviceDataController");
-    controllers["IPDeviceData"] = ipDeviceData;
-    auto details = std::make_shared<DeviceDataDetailController>(m_runtimeManager, self);
-    if (!details)
-        throw std::runtime_error("Failed to create DeviceDataDetailController");
-    controllers["DeviceDataDetails"] = details;
-    auto properties = std::make_shared<DevicePropertiesController>(m_runtimeManager, self);
-    if (!properties)
-        throw std::runtime_error("Failed to create DevicePropertiesController");
-    controllers["DeviceProperties"] = properties;
-    auto firmwarePatch = std::make_shared<FirmwarePatchController>(m_runtimeManager, self, &m_catalogue);
-    if (!firmwarePatch)
-        throw std::runtime_error("Failed to create FirmwarePatchController");
-    controllers["FirmwarePatch"] = firmwarePatch;
-    auto menu = std::make_shared<MenuController>(m_runtimeManager, self);
-    if (!menu)
-        throw std::runtime_error("Failed to create MenuController");
-    controllers["Menu"] = menu;
-    auto deviceMenu = std::make_shared<DeviceMenuController>(m_runtimeManager, self, &m_catalogue);
-    if (!deviceMenu)
-        throw std::runtime_error("Failed to create DeviceMenuController");
-    controllers["DeviceMenu"] = deviceMenu;
-    auto config = std::make_shared<ConfigController>(m_runtimeManager, self);
-    if (!config)
-        throw std::runtime_error("Failed to create ConfigController");
-    controllers["Config"] = config;
-    auto fieldData = std::make_shared<FieldDataController>(m_runtimeManager, self);
-    if (!fieldData)
-        throw std::runtime_error("Failed to create FieldDataController");
-    controllers["FieldData"] = fieldData;
 }
 
 std::shared_ptr<IController> RouteHandler::getController(const std::string& name) const
@@ -189,7 +125,7 @@ void RouteHandler::dispatchWithResult(
 std::string RouteHandler::createConfigDocument(
     const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised)
 {
-    const auto config = std::dynamic_pointer_cast<ConfigController>(getController("Config"));
+    const auto config = std::dynamic_pointer_cast<IConfigDocumentMaker>(getController("Config"));
     if (!config)
         throw std::runtime_error("invalid controller name: Config");
     return config->createDocument(description, deviceId, baseModelId, translateType, synchronised);

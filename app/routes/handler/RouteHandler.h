@@ -25,6 +25,10 @@ class RuntimeManager;
 // under that name, plus shortcuts that reach one controller by name. Always owned by a shared
 // pointer.
 //
+// The controllers derive from IController of this layer, and several sit in the layers above
+// it (configuration, maintenance): the class that makes them, and so the program's handler, is
+// ToolkitRouteHandler (app/registry), above all of them.
+//
 // Every request error (a URL that does not start with "api", an unknown controller, an unknown
 // method word) raises std::invalid_argument before the controller is touched; the shell shows
 // its text as the error of the route.
@@ -74,7 +78,8 @@ public:
     void unbindGridObservers(const std::string& name, const std::string& document);
 
     std::shared_ptr<RuntimeManager> getRuntimeManager() const { return m_runtimeManager; }
-    // A new configuration document through the "Config" controller; its name.
+    // A new configuration document through the "Config" controller (IConfigDocumentMaker); its
+    // name. std::runtime_error "invalid controller name: Config" when "Config" makes none.
     std::string createConfigDocument(
         const std::string& description, std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised);
     // The programming-file catalogue that the device map, device menu and firmware patch
@@ -84,13 +89,10 @@ public:
     void setUnlockAdvanced(bool unlock) { m_unlockAdvanced = unlock; }
 
 protected:
-    // Adds the controllers in their fixed order: "AppData", then "DeviceMap" (given the catalogue
-    // and the AppData controller as its unsolicited-message observer), "IPDeviceMap",
-    // "DeviceData", "IPDeviceData", "DeviceDataDetails", "DeviceProperties", "FirmwarePatch" (given
-    // the catalogue), "Menu", "DeviceMenu" (given the catalogue), "Config", "FieldData". A
-    // controller that cannot be made raises std::runtime_error "Failed to
-    // create <class>".
-    virtual void makeControllers(ControllerMap& controllers);
+    // Adds the controllers to register, by name; called once by init, after the runtime manager
+    // and the catalogue are in place. A controller that cannot be made raises
+    // std::runtime_error "Failed to create <class>".
+    virtual void makeControllers(ControllerMap& controllers) = 0;
 
 private:
     // Splits the URL, checks it and the method word, and hands the controller its parameters.

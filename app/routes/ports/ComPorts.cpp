@@ -1,6 +1,6 @@
 #include "app/routes/ports/ComPorts.h"
 
-#include "platform/serial/SerialPortList.h"
+#include "platform/devices/SerialPortList.h"
 
 bool listComPorts(std::vector<std::string>& ports)
 {

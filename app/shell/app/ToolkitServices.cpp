@@ -1,6 +1,7 @@
 #include "app/shell/app/ToolkitServices.h"
 
 #include "app/gauges/selection/GaugeCatalogueSource.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/IAppSettings.h"
@@ -21,7 +22,7 @@ void ToolkitServices::start(std::shared_ptr<IAppSettings> settings)
     StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
     m_runtimeManager = std::make_shared<RuntimeManager>();
     m_runtimeManager->setLogger(m_logger); // creates the "Serial" and "IPv4" runtimes
-    m_routeHandler = std::make_shared<RouteHandler>();
+    m_routeHandler = std::make_shared<ToolkitRouteHandler>();
     m_routeHandler->init(m_runtimeManager, true);
     m_uiManager = std::make_unique<UIManager>(m_routeHandler, std::move(settings));
     m_uiManager->loadSettings();

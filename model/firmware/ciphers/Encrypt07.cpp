@@ -1,7 +1,7 @@
 #include "model/firmware/ciphers/Encrypt07.h"
 
-#include "common/checksums/IAES.h"
-#include "common/checksums/Random.h"
+#include "common/crypto/IAES.h"
+#include "common/crypto/Random.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
 

@@ -3,6 +3,7 @@
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/support/UserFolders.h"
@@ -170,7 +171,7 @@ protected:
 
     UserFolders folders;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     RecordingAppDataObserver replies;
     RecordingAppDataObserver documentReplies;
     RecordingFsmObserver events;

@@ -12,6 +12,7 @@
 #include "app/gui/support/GuiTestSupport.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/support/UserFolders.h"
@@ -58,7 +59,7 @@ public:
 
     UserFolders folders;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
 
 private:
     RecordingAppDataObserver m_replies;

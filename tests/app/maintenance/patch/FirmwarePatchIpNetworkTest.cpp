@@ -9,6 +9,7 @@
 #include "app/maintenance/support/RunWatcher.h"
 #include "app/maintenance/support/ZipArchive.h"
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -251,7 +252,7 @@ protected:
     std::string archivePath;
     std::unique_ptr<IpGatewaySimulator> device;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     RunWatcher watcher;
     RecordingAppDataObserver replies;
     std::shared_ptr<TaskLog> log = std::make_shared<TaskLog>();

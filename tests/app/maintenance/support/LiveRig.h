@@ -1,6 +1,7 @@
 #pragma once
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/DeviceMapController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/support/UserFolders.h"
@@ -103,7 +104,7 @@ protected:
     UserFolders home; // first: the folders are looked up from its variables
     TempFolder folder;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<PtyPair> pair;
     GatewaySimulator::Identity identity;
     std::unique_ptr<GatewaySimulator> gateway;

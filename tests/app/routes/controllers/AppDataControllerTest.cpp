@@ -2,6 +2,7 @@
 
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/ConfigurationTypes.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/ports/ComPorts.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -104,7 +105,7 @@ protected:
     UserFolders user;
     std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     std::shared_ptr<AppDataController> controller;
     RecordingAppDataObserver observer;
 };

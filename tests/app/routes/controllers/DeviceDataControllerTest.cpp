@@ -2,6 +2,7 @@
 
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/tables/IGridObserver.h"
@@ -60,7 +61,7 @@ protected:
     }
 
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     std::shared_ptr<DeviceDataController> controller;
     ThreadRecordingGridObserver grid;
 };

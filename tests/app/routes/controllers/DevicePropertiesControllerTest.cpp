@@ -1,5 +1,6 @@
-#include "app/routes/controllers/DevicePropertiesController.h"
+#include "app/maintenance/properties/DevicePropertiesController.h"
 
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/controllers/LiveGateway.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridObserver.h"
@@ -46,7 +47,7 @@ std::vector<std::string> tableTitles(CommonLib::IGrid& grid)
 TEST(DeviceDataDetailsRoute, NeedsAParameterAndKeepsThePaneForTheLiveData)
 {
     auto runtimeManager = std::make_shared<RuntimeManager>();
-    auto handler = std::make_shared<RouteHandler>();
+    auto handler = std::make_shared<ToolkitRouteHandler>();
     handler->init(runtimeManager, false);
     std::string body;
     EXPECT_THROW(handler->dispatch("api/DeviceDataDetails", "get", body, {}), std::invalid_argument);

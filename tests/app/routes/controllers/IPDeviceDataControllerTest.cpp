@@ -1,6 +1,7 @@
 #include "app/routes/controllers/IPDeviceDataController.h"
 
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "model/messages/MessageContainer.h"
@@ -144,7 +145,7 @@ protected:
     std::size_t errorCount() { return observer.taken(observer.errors).size(); }
 
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     std::shared_ptr<IPDeviceDataController> controller;
     RecordingAppDataObserver observer;
 };

@@ -3,6 +3,7 @@
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/IPDeviceDataController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/tables/IGridObserver.h"
@@ -79,7 +80,7 @@ protected:
     }
 
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     std::shared_ptr<IPDeviceMapController> controller;
     RecordingAppDataObserver observer;
     CountingGridObserver grid;

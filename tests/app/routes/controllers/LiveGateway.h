@@ -1,5 +1,6 @@
 #pragma once
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -70,7 +71,7 @@ protected:
     }
 
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     TempFolder folder;
     std::unique_ptr<PtyPair> pair;
     GatewaySimulator::Identity identity;

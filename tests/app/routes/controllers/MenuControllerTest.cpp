@@ -1,6 +1,7 @@
 #include "app/routes/controllers/MenuController.h"
 
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 
@@ -27,7 +28,7 @@ protected:
     }
 
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     RecordingAppDataObserver observer;
 };
 

@@ -1,5 +1,6 @@
 #include "app/routes/handler/RouteHandler.h"
 
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/IController.h"
 #include "app/firmware/quop/QuopFixture.h"
@@ -162,11 +163,11 @@ TEST(RouteHandlerInit, RegistersTheBuiltControllersAroundTheRuntimeManager)
 {
     UserFolders home;
     auto runtimeManager = std::make_shared<RuntimeManager>();
-    auto handler = std::make_shared<RouteHandler>();
+    auto handler = std::make_shared<ToolkitRouteHandler>();
     handler->init(runtimeManager, true);
     EXPECT_EQ(handler->getRuntimeManager(), runtimeManager);
     for (const char* name : { "AppData", "DeviceMap", "IPDeviceMap", "DeviceData", "IPDeviceData", "DeviceDataDetails",
-             "DeviceProperties", "FirmwarePatch", "Menu", "DeviceMenu", "FieldData" })
+             "DeviceProperties", "FirmwarePatch", "Menu", "DeviceMenu", "Config", "FieldData" })
         EXPECT_NE(handler->getController(name), nullptr) << name;
     // A firmware request names its device, version, log flag, pack and file.
     std::string body = "{}";
@@ -193,7 +194,7 @@ TEST(RouteHandlerInit, LoadsTheCatalogueFromTheSharedFolderOnlyWhenAskedTo)
     auto logger = std::make_shared<TaskLog>();
     auto runtimeManager = std::make_shared<RuntimeManager>();
     runtimeManager->setLogger(logger);
-    auto loading = std::make_shared<RouteHandler>();
+    auto loading = std::make_shared<ToolkitRouteHandler>();
     loading->init(runtimeManager, true);
     EXPECT_EQ(loading->catalogue().paths(), std::vector<std::string> { quop + "gateway-2010.quop" });
     ASSERT_EQ(loading->catalogue().failures().size(), 1u);
@@ -203,7 +204,7 @@ TEST(RouteHandlerInit, LoadsTheCatalogueFromTheSharedFolderOnlyWhenAskedTo)
         return row.first < 0 && row.second.find(quop + "broken.quop") != std::string::npos;
     })) << "the damaged file was not reported";
 
-    auto notLoading = std::make_shared<RouteHandler>();
+    auto notLoading = std::make_shared<ToolkitRouteHandler>();
     notLoading->init(runtimeManager, false);
     EXPECT_TRUE(notLoading->catalogue().paths().empty());
     EXPECT_EQ(notLoading->catalogue().folders().quop, "");

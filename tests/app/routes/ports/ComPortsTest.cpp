@@ -1,5 +1,5 @@
 #include "app/routes/ports/ComPorts.h"
-#include "platform/serial/SerialPortList.h"
+#include "platform/devices/SerialPortList.h"
 #include "runtime/support/PtyPair.h"
 
 #include <algorithm>

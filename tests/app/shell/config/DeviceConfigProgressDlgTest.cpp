@@ -6,6 +6,7 @@
 #include "app/config/support/LiveConfigDevice.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/gui/support/WxTestApp.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/LoggerAdvanced.h"
@@ -192,7 +193,7 @@ protected:
 
     UserFolders folders;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
     wxWindow* window = nullptr;
     DeviceConfigProgressDlg* dialog = nullptr;
 };

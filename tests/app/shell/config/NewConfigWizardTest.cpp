@@ -4,6 +4,7 @@
 
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/WxTestApp.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -96,7 +97,7 @@ protected:
 
     UserFolders folders;
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     UIManager ui { routes, std::make_shared<FileAppSettings>(folders.path("settings.json")) };
     std::vector<NewConfigWizard*> made;
     bool prepared = false;

@@ -3,6 +3,7 @@
 #include "app/config/files/ConfigFile.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -141,7 +142,7 @@ protected:
     UserFolders folders;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<UIManager> ui;
     Shell::MainFrame* frame = nullptr;
     std::unique_ptr<DocumentArea> area;

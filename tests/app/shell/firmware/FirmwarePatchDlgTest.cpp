@@ -5,6 +5,7 @@
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/IController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/fsm/FSMEvent.h"
@@ -40,14 +41,14 @@ public:
     int deactivations = 0;
 };
 
-class PatchRoutes : public RouteHandler {
+class PatchRoutes : public ToolkitRouteHandler {
 public:
     std::shared_ptr<RecordingPatch> patch;
 
 protected:
     void makeControllers(ControllerMap& controllers) override
     {
-        RouteHandler::makeControllers(controllers);
+        ToolkitRouteHandler::makeControllers(controllers);
         m_kept = controllers;
         patch = std::make_shared<RecordingPatch>(getRuntimeManager(), shared_from_this());
         controllers["FirmwarePatch"] = patch;

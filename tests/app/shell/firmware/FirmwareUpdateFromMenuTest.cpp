@@ -10,6 +10,7 @@
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/controllers/DeviceMapController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -232,7 +233,7 @@ protected:
     std::string quopFolder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<PtyPair> pair;
     GatewaySimulator::Identity identity;
     std::unique_ptr<GatewaySimulator> gateway;

@@ -9,6 +9,7 @@
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -324,7 +325,7 @@ protected:
     TempFolder folder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<PtyPair> pair;
     GatewaySimulator::Identity identity;
     std::unique_ptr<GatewaySimulator> gateway;

@@ -6,6 +6,7 @@
 #include "app/gui/support/WxTestApp.h"
 #include "app/gui/support/RowsTable.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -165,7 +166,7 @@ protected:
     std::string layoutFile = folder.path() + "/layout.json";
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::shared_ptr<FileAppSettings> settings;
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<UIManagerRibbonFacade> facade;

@@ -5,6 +5,7 @@
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/IController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -75,7 +76,7 @@ public:
 };
 
 // The program's controllers, with AppData replaced and the named ones left out.
-class ShapedRouteHandler : public RouteHandler {
+class ShapedRouteHandler : public ToolkitRouteHandler {
 public:
     explicit ShapedRouteHandler(std::vector<std::string> missing)
         : m_missing(std::move(missing))
@@ -86,7 +87,7 @@ public:
 protected:
     void makeControllers(ControllerMap& controllers) override
     {
-        RouteHandler::makeControllers(controllers);
+        ToolkitRouteHandler::makeControllers(controllers);
         m_kept = controllers; // the originals stay alive: controllers point at each other
         appData = std::make_shared<PolledAppData>(getRuntimeManager(), shared_from_this());
         controllers["AppData"] = appData;
@@ -144,7 +145,7 @@ protected:
     TempFolder folder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::string settingsFile;
     MainFrame* frame = nullptr;
     std::vector<ShownBox> boxes;

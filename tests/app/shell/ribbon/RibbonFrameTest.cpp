@@ -4,6 +4,7 @@
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/IController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -145,7 +146,7 @@ protected:
     TempFolder folder;
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<PtyPair> pair;
     std::unique_ptr<GatewaySimulator> gateway;
     std::vector<GatewaySimulator::N2kMessage> traffic;

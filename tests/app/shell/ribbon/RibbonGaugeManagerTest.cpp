@@ -5,6 +5,7 @@
 #include "app/gauges/support/GaugeFolder.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/IController.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/shell/app/RibbonSetup.h"
@@ -84,11 +85,11 @@ public:
 };
 
 // The program's controllers without the Config controller.
-class RoutesWithoutConfig : public RouteHandler {
+class RoutesWithoutConfig : public ToolkitRouteHandler {
 protected:
     void makeControllers(ControllerMap& controllers) override
     {
-        RouteHandler::makeControllers(controllers);
+        ToolkitRouteHandler::makeControllers(controllers);
         controllers.erase("Config");
     }
 };
@@ -135,7 +136,7 @@ TEST_F(RibbonGaugeManager, OpensTheManagerAndThenTheConfigurationsListTheSavedGa
 {
     GaugeFolder folder;
     StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
-    auto routes = std::make_shared<RouteHandler>();
+    auto routes = std::make_shared<ToolkitRouteHandler>();
     routes->init(runtimeManager, false);
     facade.forwardTo = routes;
     const auto config = std::dynamic_pointer_cast<ConfigController>(routes->getController("Config"));

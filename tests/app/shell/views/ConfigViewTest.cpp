@@ -12,6 +12,7 @@
 #include "app/gui/support/KeyTyping.h"
 #include "app/config/controller/ConfigController.h"
 #include "app/routes/RouteTestSupport.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -36,7 +37,7 @@ namespace {
 using boost::property_tree::ptree;
 
 // Every route the facade sends, in order: "operation" or "operation parameter...".
-class RecordingRoutes : public RouteHandler {
+class RecordingRoutes : public ToolkitRouteHandler {
 public:
     using RouteHandler::dispatch;
     void dispatch(const std::string& url, const std::string& method, const std::string& body,

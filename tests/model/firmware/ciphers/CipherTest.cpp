@@ -1,7 +1,7 @@
 #include "model/firmware/ciphers/CreateEncrypt.h"
 #include "model/firmware/ciphers/Encrypt07.h"
 
-#include "common/checksums/IRandom.h"
+#include "common/crypto/IRandom.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/ByteZoz.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "common/checksums/IRandom.h"
+#include "common/crypto/IRandom.h"
 
 namespace DeviceLib {
 

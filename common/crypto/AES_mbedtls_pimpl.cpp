@@ -1,4 +1,4 @@
-#include "common/checksums/AES_mbedtls_pimpl.h"
+#include "common/crypto/AES_mbedtls_pimpl.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/routes/controllers/DevicePropertiesController.h"
+#include "app/maintenance/properties/DevicePropertiesController.h"
 
 #include "app/maintenance/update/DeviceUpdateTasks.h"
 #include "app/routes/controllers/CNumber.h"

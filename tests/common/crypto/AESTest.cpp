@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/checksums/AES_mbedtls_pimpl.h"
+#include "common/crypto/AES_mbedtls_pimpl.h"
 #include "common/errors/QVNErrorCode.h"
 
 namespace aes_test_cases {

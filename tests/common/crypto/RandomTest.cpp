@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "common/checksums/Random.h"
+#include "common/crypto/Random.h"
 #include "common/errors/QVNErrorCode.h"
 
 namespace random_test_cases {

@@ -1,6 +1,6 @@
-#include "common/checksums/Random.h"
+#include "common/crypto/Random.h"
 
-#include "common/checksums/Random_pimpl.h"
+#include "common/crypto/Random_pimpl.h"
 
 namespace DeviceLib {
 

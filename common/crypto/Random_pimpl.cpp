@@ -1,4 +1,4 @@
-#include "common/checksums/Random_pimpl.h"
+#include "common/crypto/Random_pimpl.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/serial/SerialPortList.h"
+#include "platform/devices/SerialPortList.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 
 #include <mbedtls/aes.h>
 
-#include "common/checksums/IAES.h"
+#include "common/crypto/IAES.h"
 
 namespace DeviceLib {
 

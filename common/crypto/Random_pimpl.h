@@ -1,5 +1,5 @@
 #pragma once
-#include "common/checksums/IRandom.h"
+#include "common/crypto/IRandom.h"
 
 namespace DeviceLib {
 
