@@ -70,7 +70,7 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
         if (name == kPCodesName && m_pCodeNote == nullptr) {
             // Right above the selector and as wide as it, in the free end of the row before,
             // where a narrow window still shows it; shown when the data asks for it.
-            const wxRect group = view().group()->GetRect();
+            const wxRect group = view().groupRect();
             m_pCodeNote
                 = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
             m_pCodeNote->SetFont(view().GetFont());

@@ -9,6 +9,7 @@
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
@@ -244,7 +245,7 @@ protected:
     std::string filePath = folder.path() + "/Harbour.quoc";
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<RouteHandler>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<UIManagerRibbonFacade> facade;
     std::unique_ptr<ConfigCommandHost> host;
