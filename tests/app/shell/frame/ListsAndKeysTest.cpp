@@ -278,8 +278,10 @@ TEST_F(ListsAndKeysTest, TheLiveDataViewSortsByAnyColumnAndTheRowsStayWhole)
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame->canDataPane(), "data_view_sorted").empty());
 
     // The device list too, by serial number and back.
+    // The devices of the streamed traffic are listed as the runtime identifies them, which may
+    // come after their messages have reached the data view.
     GridTableListCtrlMFC& devices = frame->deviceListPane()->list();
-    ASSERT_GT(devices.GetNumberRows(), 1);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return devices.GetNumberRows() > 1; }, 10000)) << devices.GetNumberRows();
     clickHeader(devices, 0);
     clickHeader(devices, 0);
     EXPECT_EQ(devices.sortColumn(), 0);
