@@ -16,7 +16,7 @@ class BusDeviceSimulator {
 public:
     struct Identity {
         std::uint8_t address = 30;
-        std::uint64_t canName = 0xC0328A0022254321ull; // the maker's code 273, class 50, function 160
+        std::uint64_t canName = 0xC064A00022254321ull; // the maker's code 273, class 50 (propulsion), function 160
         std::uint16_t modelId = 24;
         std::uint32_t serialId = 4711;
         std::uint16_t productCode = 4321;
