@@ -288,13 +288,15 @@ void FirmwarePatchController::startIpRun(
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadOverlayTask>(
             this, logger, serialNumber, programmingFile, device, adapter, request.advanced));
     } else {
-        std::shared_ptr<QCCompLib::EndPoint> programLink = getDeviceEndPoint(device);
+        // The device's own link, as the runtime manager knows it: the serial link of an
+        // attached product, the IP runtime's link to one on the network.
+        std::shared_ptr<QCCompLib::EndPoint> programLink = runtimeManager->getDeviceEndPoint(device);
         if (!programLink)
             throw std::runtime_error("The selected device cannot be reached over its network link");
         tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(
             std::move(programLink), logger, device, getProgressCtrl(), programmingFile, request.advanced));
     }
-    std::shared_ptr<QCCompLib::EndPoint> checkLink = getDeviceEndPoint(device);
+    std::shared_ptr<QCCompLib::EndPoint> checkLink = runtimeManager->getDeviceEndPoint(device);
     if (!checkLink)
         throw std::runtime_error("The selected device cannot be reached over its network link");
     tasks.push_back(std::make_unique<BLLayer::BstCheckNewFirmwareTask>(
