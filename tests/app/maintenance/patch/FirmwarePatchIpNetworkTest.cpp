@@ -5,6 +5,7 @@
 // test plays the device's restart by taking the address down and up.
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
+#include "app/maintenance/support/AttachedInBootloader.h"
 #include "app/maintenance/support/LocalPeer.h"
 #include "app/maintenance/support/RunWatcher.h"
 #include "app/maintenance/support/ZipArchive.h"
@@ -18,9 +19,6 @@
 #include "common/models/IdentifierNames.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/ipnet/EthernetNetwork.h"
-#include "runtime/core/discovery/LocalNMEADeviceInfo.h"
-#include "runtime/core/network/INetwork_s.h"
-#include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/IpGatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
@@ -29,7 +27,6 @@
 #include <zip.h>
 
 #include <atomic>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -442,22 +439,8 @@ TEST_F(FirmwarePatchIpNetwork, TheProductInItsBootloaderIsProgrammedOverItsLinkT
         const auto record = runtimeManager->findN2kDevice(identity.canName, false);
         return record && record->hardwareInfo().modelId() == 43;
     }, 20000)) << "the attached product was not identified";
-    // Its discovery finds it in its bootloader: what it says of itself, no main application.
-    const std::shared_ptr<QCCompLib::EndPoint> link = runtimeManager->getLocalEndPoint();
-    CanConfigResult can;
-    ProductInfoResult product;
-    ConfigInfoResult texts;
-    HardwareInfoResult hardware;
-    std::memset(&can, 0xFF, sizeof can);
-    std::memset(&product, 0xFF, sizeof product);
-    std::memset(&texts, 0xFF, sizeof texts);
-    std::memset(&hardware, 0xFF, sizeof hardware);
-    ASSERT_EQ(link->getCANConfig(&can), 0);
-    ASSERT_EQ(link->getNMEAProductInfo(&product), 0);
-    ASSERT_EQ(link->getNMEAConfigInfo(&texts), 0);
-    ASSERT_EQ(link->getHardwareInfo(&hardware), 0);
-    runtimeManager->getN2kNetwork()->localDeviceChanged(std::make_shared<const QCCompLib::LocalNMEADeviceInfo>(
-        can, product, texts, hardware, QCCompLib::LocalNMEADeviceInfo::Kind { false, false, false }));
+    // Its discovery finds it in its bootloader.
+    ASSERT_TRUE(reportAttachedInItsBootloader(*runtimeManager, false));
     ASSERT_TRUE(waitUntil([&] {
         const auto record = runtimeManager->findN2kDevice(identity.canName, false);
         return record && !record->isConfigurable();

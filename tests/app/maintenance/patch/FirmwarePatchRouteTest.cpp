@@ -4,19 +4,16 @@
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/maintenance/patch/FirmwarePatchController.h"
+#include "app/maintenance/support/AttachedInBootloader.h"
 #include "app/maintenance/support/LiveRig.h"
 #include "app/maintenance/support/RunWatcher.h"
-#include "runtime/support/BusDeviceSimulator.h"
 #include "app/routes/support/TaskLog.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/DayNumber.h"
-#include "runtime/core/discovery/LocalNMEADeviceInfo.h"
-#include "runtime/core/network/INetwork_s.h"
-#include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/support/BusDeviceSimulator.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -144,22 +141,7 @@ protected:
     // answers of itself, with the main application flag clear.
     void reportGatewayInItsBootloader()
     {
-        const std::shared_ptr<QCCompLib::EndPoint> endPoint = runtimeManager->getLocalEndPoint();
-        ASSERT_NE(endPoint, nullptr);
-        CanConfigResult can;
-        ProductInfoResult product;
-        ConfigInfoResult config;
-        HardwareInfoResult hardware;
-        std::memset(&can, 0xFF, sizeof can);
-        std::memset(&product, 0xFF, sizeof product);
-        std::memset(&config, 0xFF, sizeof config);
-        std::memset(&hardware, 0xFF, sizeof hardware);
-        ASSERT_EQ(endPoint->getCANConfig(&can), 0);
-        ASSERT_EQ(endPoint->getNMEAProductInfo(&product), 0);
-        ASSERT_EQ(endPoint->getNMEAConfigInfo(&config), 0);
-        ASSERT_EQ(endPoint->getHardwareInfo(&hardware), 0);
-        runtimeManager->getN2kNetwork()->localDeviceChanged(std::make_shared<const QCCompLib::LocalNMEADeviceInfo>(
-            can, product, config, hardware, QCCompLib::LocalNMEADeviceInfo::Kind { true, false, false }));
+        ASSERT_TRUE(reportAttachedInItsBootloader(*runtimeManager, true));
         ASSERT_TRUE(waitUntil([&] {
             const auto record = gatewayRecord();
             return record && !record->isConfigurable() && record->hardwareInfo().modelId() == 7;
