@@ -804,8 +804,8 @@ bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
     // The support team's address is the settings file's "support_mail_address" of
     // "app_settings"; without one the mail is refused and the user told.
     const std::string recipient
-        = SettingsFile::forPath(ColumnStateStore::programFilePath())->get(
-            boost::property_tree::ptree::path_type("app_settings/support_mail_address", '/'));
+        = SettingsFile::forPath(ColumnStateStore::programFilePath())
+              ->get(boost::property_tree::ptree::path_type("app_settings/support_mail_address", '/'));
     CommonLib::MapiMail mail;
     mail.addAttachment(path);
     return mail.send(this, recipient, "Support data logs");

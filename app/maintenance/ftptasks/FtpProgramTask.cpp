@@ -136,9 +136,7 @@ int FtpProgramTask::disconnect()
 const std::string& FtpProgramTask::hostName()
 {
     if (m_hostNameCache.empty()) {
-        m_hostNameCache = !m_reach.hostName.empty()
-            ? m_reach.hostName
-            : ipDeviceHostName(m_serialNumber, modelId());
+        m_hostNameCache = !m_reach.hostName.empty() ? m_reach.hostName : ipDeviceHostName(m_serialNumber, modelId());
         m_linkLocal = isLinkLocalHost(m_hostNameCache);
     }
     return m_hostNameCache;

@@ -4,7 +4,8 @@
 
 namespace Shell {
 
-std::string chooseFirmwareFile(IRibbonFacade& facade, const std::string& documentsFolder, const FirmwareFilePicker& pick)
+std::string chooseFirmwareFile(
+    IRibbonFacade& facade, const std::string& documentsFolder, const FirmwareFilePicker& pick)
 {
     const std::string last = facade.getLastFolder();
     const std::string path = pick(last.empty() ? documentsFolder : last);

@@ -398,11 +398,13 @@ TEST_F(GridTableListCtrlTest, TheSupportMailGoesThroughTheMailProgramToTheAddres
     auto* mailing = new MailingList("Grid Mail List", ColumnWidths {});
     ASSERT_TRUE(mailing->create(wxRect(0, 0, 500, 200), frame, wxID_ANY));
     mailing->assignTable(std::make_shared<RowsTable>(std::vector<std::string> { "Time", "Text" }, 2));
-    const std::string exported = (std::filesystem::path(wxFileName::GetTempDir().utf8_string()) / "export_logs.csv").string();
+    const std::string exported
+        = (std::filesystem::path(wxFileName::GetTempDir().utf8_string()) / "export_logs.csv").string();
 
     setAddress("help@example.com");
     mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
-    EXPECT_EQ(mailed(), (std::vector<std::string> { "--subject", "Support data logs", "--attach", exported, "help@example.com" }));
+    EXPECT_EQ(mailed(),
+        (std::vector<std::string> { "--subject", "Support data logs", "--attach", exported, "help@example.com" }));
     EXPECT_EQ(mailing->mailFailures, 0);
 
     // No address set, or a mail program that reports a failure: the user is told, and the

@@ -435,10 +435,13 @@ TEST_F(FirmwarePatchIpNetwork, TheProductInItsBootloaderIsProgrammedOverItsLinkT
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Attached", "115200" });
     ASSERT_TRUE(runtimeManager->isComPortOpen());
-    ASSERT_TRUE(waitUntil([&] {
-        const auto record = runtimeManager->findN2kDevice(identity.canName, false);
-        return record && record->hardwareInfo().modelId() == 43;
-    }, 20000)) << "the attached product was not identified";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto record = runtimeManager->findN2kDevice(identity.canName, false);
+            return record && record->hardwareInfo().modelId() == 43;
+        },
+        20000))
+        << "the attached product was not identified";
     // Its discovery finds it in its bootloader.
     ASSERT_TRUE(reportAttachedInItsBootloader(*runtimeManager, false));
     ASSERT_TRUE(waitUntil([&] {

@@ -348,11 +348,14 @@ protected:
             return;
         monitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);
         monitor->announce();
-        ASSERT_TRUE(waitUntil([&] {
-            const auto record = runtimeManager->findN2kDevice(monitor->identity().canName, false);
-            return record && record->productInfo().firmwareVersionCode() == 1100
-                && record->hardwareInfoState() == QuorKitLib::ITEM_VALID;
-        }, 15000)) << "the engine monitor was not identified";
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto record = runtimeManager->findN2kDevice(monitor->identity().canName, false);
+                return record && record->productInfo().firmwareVersionCode() == 1100
+                    && record->hardwareInfoState() == QuorKitLib::ITEM_VALID;
+            },
+            15000))
+            << "the engine monitor was not identified";
         programDb = Bytes(bootloader->config().programDbSize, 0xFF);
         for (std::size_t i = 0; i < 200; ++i)
             programDb[i] = static_cast<std::uint8_t>(i * 7);
@@ -404,8 +407,9 @@ TEST_F(FirmwarePatchBusRoute, AnEngineMonitorOnTheBusIsReadAndProgrammedAtItsOwn
     EXPECT_NE(*code, 0);
     const std::vector<std::uint16_t> carried = carriedTo(monitor->identity().address);
     EXPECT_EQ(std::count(carried.begin(), carried.end(), 0xA404), 64) << "the configuration read, block by block";
-    EXPECT_TRUE(std::any_of(carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA8 || id >> 8 == 0xA6; }))
-        << "the programming went elsewhere";
+    EXPECT_TRUE(std::any_of(carried.begin(), carried.end(), [](std::uint16_t id) {
+        return id >> 8 == 0xA8 || id >> 8 == 0xA6;
+    })) << "the programming went elsewhere";
     // Nothing of the run reached the gateway's own bootloader, nor was the configuration written.
     for (const Bytes& request : gateway->requests())
         EXPECT_FALSE(!request.empty() && (request[0] == 0xA6 || request[0] == 0xA8));
@@ -429,7 +433,8 @@ TEST_F(FirmwarePatchBusRoute, AnEngineMonitorWhoseProductInformationIsStaleIsPro
     const std::vector<std::uint16_t> carried = carriedTo(monitor->identity().address);
     EXPECT_EQ(std::count_if(carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA4; }), 0)
         << "its configuration was read";
-    EXPECT_TRUE(std::any_of(carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA8 || id >> 8 == 0xA6; }));
+    EXPECT_TRUE(std::any_of(
+        carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA8 || id >> 8 == 0xA6; }));
 }
 
 // An IP product's firmware goes over FTP with the web pages made for it: without them in the

@@ -23,8 +23,8 @@ inline bool reportAttachedInItsBootloader(RuntimeManager& runtimeManager, bool n
     std::memset(&product, 0xFF, sizeof product);
     std::memset(&texts, 0xFF, sizeof texts);
     std::memset(&hardware, 0xFF, sizeof hardware);
-    if (link->getCANConfig(&can) != 0 || link->getNMEAProductInfo(&product) != 0
-        || link->getNMEAConfigInfo(&texts) != 0 || link->getHardwareInfo(&hardware) != 0)
+    if (link->getCANConfig(&can) != 0 || link->getNMEAProductInfo(&product) != 0 || link->getNMEAConfigInfo(&texts) != 0
+        || link->getHardwareInfo(&hardware) != 0)
         return false;
     runtimeManager.getN2kNetwork()->localDeviceChanged(std::make_shared<const QCCompLib::LocalNMEADeviceInfo>(
         can, product, texts, hardware, QCCompLib::LocalNMEADeviceInfo::Kind { nmea2000Device, false, false }));

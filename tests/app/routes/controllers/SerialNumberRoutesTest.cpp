@@ -26,8 +26,8 @@ struct Row {
 };
 
 // 0, the signed limit and one past it, a number beyond it and the unsigned limit.
-const Row kFound[] = { { "0", 60 }, { "2147483647", 61 }, { "2147483648", 62 }, { "3000000000", 63 },
-    { "4294967295", 64 } };
+const Row kFound[]
+    = { { "0", 60 }, { "2147483647", 61 }, { "2147483648", 62 }, { "3000000000", 63 }, { "4294967295", 64 } };
 
 class SerialNumberRoutes : public LiveGateway {
 protected:
@@ -50,7 +50,8 @@ protected:
                 && (sent.data[0] == kReadFields || sent.data[0] == kWriteFields)) {
                 const Bytes& s = sent.data;
                 out.push_back({ kGroupFunction, 3, sent.destination, sent.source,
-                    { static_cast<std::uint8_t>(s[0] + 1), s[1], s[2], s[3], s[4], 1, 1, 1, s[8], 7, 0x10, 0x0E, 0, 0 } });
+                    { static_cast<std::uint8_t>(s[0] + 1), s[1], s[2], s[3], s[4], 1, 1, 1, s[8], 7, 0x10, 0x0E, 0,
+                        0 } });
                 return out;
             }
             for (const auto& device : devices)
@@ -64,7 +65,8 @@ protected:
             ASSERT_TRUE(waitUntil([&] {
                 const auto record = runtimeManager->findN2kDevice(deviceAt(row.address).name(), false);
                 return record && record->productInfo().modelSerialCode() == row.serial;
-            })) << row.serial << " was not identified";
+            })) << row.serial
+                << " was not identified";
         handler->addObserver("FieldData", &fieldData);
         handler->addObserver("DeviceProperties", &properties);
     }
@@ -119,7 +121,8 @@ TEST_F(SerialNumberRoutes, EveryUnsigned32BitSerialNumberReachesItsDeviceAndOneP
         handler->dispatchWithResult("api/FieldData", "get", result, { row.serial });
         ++replies;
         ASSERT_TRUE(waitUntil([&] {
-            return fieldData.taken(fieldData.successes).size() == replies && fieldData.taken(fieldData.data).size() == replies;
+            return fieldData.taken(fieldData.successes).size() == replies
+                && fieldData.taken(fieldData.data).size() == replies;
         })) << (fieldData.taken(fieldData.errors).empty() ? "" : fieldData.taken(fieldData.errors).back());
         EXPECT_EQ(destinations(kWriteFields).back(), row.address);
         EXPECT_EQ(destinations(kReadFields).back(), row.address);
@@ -134,8 +137,8 @@ TEST_F(SerialNumberRoutes, EveryUnsigned32BitSerialNumberReachesItsDeviceAndOneP
     EXPECT_TRUE(properties.taken(properties.errors).empty());
 
     // 2^32 does not fit: the standard conversion failure, as for any number out of range.
-    const std::size_t groupFunctionsSent = destinations(kWriteFields).size() + destinations(kReadFields).size()
-        + destinations(kCommand).size();
+    const std::size_t groupFunctionsSent
+        = destinations(kWriteFields).size() + destinations(kReadFields).size() + destinations(kCommand).size();
     std::string body = engineHours("3600");
     handler->dispatch("api/FieldData/4294967296", "put", body, {});
     const auto errors = fieldData.taken(fieldData.errors);
@@ -144,8 +147,8 @@ TEST_F(SerialNumberRoutes, EveryUnsigned32BitSerialNumberReachesItsDeviceAndOneP
     std::string result = engineHours();
     EXPECT_THROW(handler->dispatchWithResult("api/FieldData", "get", result, { "4294967296" }), std::out_of_range);
     body = systemInstance();
-    EXPECT_THROW(handler->dispatch("api/DeviceProperties", "put", body, { "System Instance", "4294967296" }),
-        std::out_of_range);
+    EXPECT_THROW(
+        handler->dispatch("api/DeviceProperties", "put", body, { "System Instance", "4294967296" }), std::out_of_range);
     EXPECT_EQ(destinations(kWriteFields).size() + destinations(kReadFields).size() + destinations(kCommand).size(),
         groupFunctionsSent);
 }
