@@ -3,7 +3,7 @@
 // The devices of the recording answer the program's ISO requests (address claims, product
 // information) as they would on a real bus, so the device list fills at once.
 //   gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] [--firmware VERSION] [--engine-monitor]
-//                     PORT [RECORDING.ebl]
+//                     [--serial NUMBER] PORT [RECORDING.ebl]
 // Without --rate the recording is paced by its own time stamps; with it the recording's messages
 // go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
 // With --bootloader the gateway is a KTR-1 (model 7) running version 1.800 whose bootloader
@@ -13,6 +13,8 @@
 // keeps the configuration database the program sends.
 // With --engine-monitor the gateway is a PC interface and a ZAV-1 engine monitor (version 1.100,
 // configurable) sits behind it on the bus, its flash keeping its own configuration.
+// --serial gives the simulated device (the engine monitor with --engine-monitor, else the
+// gateway) that serial number, 0 to 4294967295 (3000000000 is one past the signed range).
 // PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
 #include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/BusDeviceSimulator.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -89,11 +92,23 @@ void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double fram
     }
 }
 
+// Decimal digits only, within 32 bits.
+std::optional<std::uint32_t> serialNumber(const char* text)
+{
+    const std::string digits = text;
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const unsigned long long number = std::stoull(digits);
+    if (number > 0xFFFFFFFFull)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+}
+
 int usage()
 {
     std::fprintf(stderr,
         "usage: gateway_simulator [--rate FRAMES_PER_SECOND] [--bootloader] [--firmware VERSION] "
-        "[--engine-monitor] PORT [RECORDING.ebl]\n");
+        "[--engine-monitor] [--serial NUMBER] PORT [RECORDING.ebl]\n");
     return 2;
 }
 
@@ -115,6 +130,7 @@ int main(int argc, char** argv)
     bool withBootloader = false;
     bool withEngineMonitor = false;
     std::string firmware = "1.800";
+    std::optional<std::uint32_t> serial;
     while (next < argc && argv[next][0] == '-') {
         const std::string option = argv[next];
         if (option == "--bootloader") {
@@ -123,6 +139,11 @@ int main(int argc, char** argv)
         } else if (option == "--engine-monitor") {
             withEngineMonitor = true;
             ++next;
+        } else if (option == "--serial" && next + 1 < argc) {
+            serial = serialNumber(argv[next + 1]);
+            if (!serial)
+                return usage();
+            next += 2;
         } else if (option == "--firmware" && next + 1 < argc) {
             char* end = nullptr;
             const double version = std::strtod(argv[next + 1], &end);
@@ -159,6 +180,10 @@ int main(int argc, char** argv)
         identity.subModelId = 1;
         identity.softwareVersion = "1.000," + firmware;
     }
+    if (serial && !withEngineMonitor) {
+        identity.serialId = *serial;
+        identity.serialCode = std::to_string(*serial);
+    }
     GatewaySimulator gateway(port, identity);
     if (!gateway.isOpen()) {
         std::fprintf(stderr, "gateway_simulator: cannot open %s\n", port);
@@ -172,7 +197,12 @@ int main(int argc, char** argv)
         config.modelId = 24;
         config.programDbSectorId = 0x100002;
         bootloader = std::make_unique<BootloaderSimulator>(gateway, config);
-        engineMonitor = std::make_unique<BusDeviceSimulator>(gateway, BusDeviceSimulator::Identity(), *bootloader);
+        BusDeviceSimulator::Identity monitor;
+        if (serial) {
+            monitor.serialId = *serial;
+            monitor.serialCode = std::to_string(*serial);
+        }
+        engineMonitor = std::make_unique<BusDeviceSimulator>(gateway, monitor, *bootloader);
     } else if (withBootloader) {
         // The platform and architecture of the files make_firmware_files writes.
         BootloaderSimulator::Config config;

@@ -109,8 +109,8 @@ enum QVNErrorCode_e : int {
     // Group-function requests and the AES wrapper (standards/requests, common/checksums).
     QVN_ERR_GROUP_FUNCTION_FIELD = -1385,  // group-function request: field number 0 or beyond the PGN's fields, or no such PGN
     QVN_ERR_AES_REFUSED = -1386,           // AES: key size not 128, 192 or 256 bits, no key, or bad input data
-    QVN_ERR_AES_LENGTH = -1,
-    QVN_ERR_RANDOM_UNAVAILABLE = -1384,    // random: the system's cryptographic source failed               // AES: length not a multiple of 16, or another cipher error
+    QVN_ERR_AES_LENGTH = -1,               // AES: length not a multiple of 16, or another cipher error
+    QVN_ERR_RANDOM_UNAVAILABLE = -1383,    // random: the system's cryptographic source failed
     // Configuration database (standards/database).
     QVN_ERR_DB_IMAGE_RANGE = -1396,        // database image: a write, move or serialised form beyond its room
     QVN_ERR_DB_BLOCK_NOT_FOUND = -3196,    // database image: database or block missing, or its bounds not kept

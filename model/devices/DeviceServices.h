@@ -14,9 +14,9 @@ public:
     virtual int requestHardwareInfo(std::uint64_t name, std::uint8_t sourceAddress, NmeaDeviceInfoMap* map) = 0;
 };
 
-// A network view that hands out its devices: inserts into out, under its own lock, its shared
-// record of every device whose address is present, lost or being re-claimed. The records are
-// shared, not copied.
+// A network view that hands out its devices: inserts into out, under its own lock, a copy of the
+// record of every device whose address is present, lost or being re-claimed. The copies are the
+// caller's: the network's own records go on changing on its threads without touching them.
 class IDeviceInfoSource {
 public:
     virtual ~IDeviceInfoSource() = default;

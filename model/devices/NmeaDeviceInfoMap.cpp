@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace QuorKitLib {
 
@@ -398,15 +400,35 @@ std::string NmeaDeviceInfoMap::loadText() const
         counted == 1 ? "device" : "devices");
 }
 
-void findDeviceBySerial(std::int32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out)
+namespace {
+
+// The serial code's leading decimal number (blanks before it skipped), as wide as it is written:
+// a text of more digits than 32 bits hold never stands for a 32-bit serial number. None for a
+// text without a leading digit (no serial code at all is no serial number 0).
+std::optional<std::uint64_t> leadingSerialNumber(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos || text[at] < '0' || text[at] > '9')
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        if (number > std::numeric_limits<std::uint32_t>::max())
+            return number;
+    }
+    return number;
+}
+
+} // namespace
+
+void findDeviceBySerial(std::uint32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out)
 {
     out.reset();
     for (std::size_t i = 0;; ++i) {
         std::shared_ptr<NMEADeviceInfo> device = map.deviceAt(i);
         if (!device)
             return;
-        const long long number = std::strtoll(device->productInfo().modelSerialCode().c_str(), nullptr, 10);
-        if (number == serial) {
+        if (leadingSerialNumber(device->productInfo().modelSerialCode()) == std::uint64_t { serial }) {
             out = device;
             return;
         }

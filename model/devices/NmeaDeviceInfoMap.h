@@ -120,7 +120,8 @@ private:
     IHardwareInfoRequester* m_requester; // not owned
 };
 
-// The first device of the map whose product information's serial code reads as serial.
-void findDeviceBySerial(std::int32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out);
+// The first device of the map whose product information's serial code reads as serial: its
+// leading decimal digits, the whole unsigned 32-bit range (3000000000 is a serial number).
+void findDeviceBySerial(std::uint32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out);
 
 } // namespace QuorKitLib

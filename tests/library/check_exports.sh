@@ -1,5 +1,6 @@
 #!/bin/sh
-# The runtime library shows exactly its three entry points.
+# The runtime library shows exactly its three entry points, under the unversioned SONAME that
+# README names.
 set -eu
 expected="CreateRuntime
 DestroyRuntime
@@ -10,4 +11,9 @@ if [ "$actual" != "$expected" ]; then
     echo "$actual" >&2
     exit 1
 fi
-echo "exports: $(echo "$actual" | tr '\n' ' ')"
+soname=$(readelf -d "$1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+if [ "$soname" != "libquor_runtime.so" ]; then
+    echo "the library's SONAME is '$soname', not libquor_runtime.so" >&2
+    exit 1
+fi
+echo "exports: $(echo "$actual" | tr '\n' ' ')SONAME: $soname"

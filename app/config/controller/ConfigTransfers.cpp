@@ -21,6 +21,7 @@
 #include "standards/database/DBBuilder.h"
 #include "standards/database/DBImageReader.h"
 
+#include <algorithm>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstdio>
@@ -220,21 +221,25 @@ void ConfigController::completeRead(ConfigTransfer& transfer, int code)
 
     std::vector<std::uint8_t> bytes;
     transfer.image.appendBytes(bytes);
+    // A device that was never sent a configuration holds an erased sector: there is nothing to
+    // load, and the shell has the user choose what the new configuration starts with.
+    const bool blank = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0xFF; });
     std::string databaseName;
-    if (!bytes.empty())
+    if (!blank)
         databaseName = DBImage_readName(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
             static_cast<std::uint32_t>(QuorKitLib::productDatabaseType(transfer.family)));
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         m_pendingImage->clear();
-        if (!bytes.empty())
+        if (!blank)
             m_pendingImage->addBlock(0, static_cast<std::uint32_t>(bytes.size()), bytes.data());
-        m_pendingLists = lists;
+        m_pendingLists = blank ? std::make_shared<QuorKitLib::PGNEnableList>() : lists;
         m_pendingDevice = transfer.deviceId;
         m_transfer.reset();
     }
     boost::property_tree::ptree answer;
     answer.put("device_config_name", databaseName);
+    answer.put("device_config_blank", blank ? "true" : "false");
     answer.put("device_id", transfer.deviceId);
     answer.put("type", "LoadFromDevice");
     notify(writeDocumentJson(answer));

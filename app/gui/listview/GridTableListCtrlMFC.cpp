@@ -6,6 +6,8 @@
 #include "app/gui/listview/RowOrder.h"
 #include "app/gui/listview/TableCsvExport.h"
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
+#include "app/routes/settings/SettingsFile.h"
+#include "common/mail/MapiMail.h"
 #include "common/tables/IGridTable.h"
 #include "common/tables/MockGridTable.h"
 
@@ -815,11 +817,14 @@ void GridTableListCtrlMFC::reportExportFailure(const std::string& path)
 
 bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
 {
-    // Each argument is one argv entry: no shell reads the path.
-    const wxString attachment = wxString::FromUTF8(path);
-    const wchar_t* argv[]
-        = { L"xdg-email", L"--subject", L"Support data logs", L"--attach", attachment.wc_str(), nullptr };
-    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+    // The support team's address is the settings file's "support_mail_address" of
+    // "app_settings"; without one the mail is refused and the user told.
+    const std::string recipient
+        = SettingsFile::forPath(ColumnStateStore::programFilePath())
+              ->get(boost::property_tree::ptree::path_type("app_settings/support_mail_address", '/'));
+    CommonLib::MapiMail mail;
+    mail.addAttachment(path);
+    return mail.send(this, recipient, "Support data logs");
 }
 
 void GridTableListCtrlMFC::reportMailFailure()

@@ -135,8 +135,9 @@ protected:
     virtual std::string chooseExportPath();
     // Tells the user that path could not be written.
     virtual void reportExportFailure(const std::string& path);
-    // Opens the user's mail program on a new "Support data logs" mail with the file attached;
-    // false when it could not be started.
+    // Hands the user's mail program (MapiMail) a "Support data logs" mail to the support address
+    // of the settings file with the file attached; false when it was not taken (no address set,
+    // no mail program, or a failure the mail program reports).
     virtual bool sendSupportMail(const std::string& path);
     // Shows "Failed to send data log email".
     virtual void reportMailFailure();

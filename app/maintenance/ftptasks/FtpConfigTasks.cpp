@@ -65,7 +65,7 @@ std::vector<fs::directory_entry> walkSorted(const std::string& folder)
 } // namespace
 
 FtpDownloadConfigTask::FtpDownloadConfigTask(CommonLib::IFSMEventObserver* observer,
-    std::shared_ptr<CommonLib::ILogger> logger, std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device,
+    std::shared_ptr<CommonLib::ILogger> logger, std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device,
     std::uint32_t adapter, bool advanced)
     : FtpProgramTask(observer, std::move(logger), serialNumber, std::move(device), adapter, advanced)
 {
@@ -200,7 +200,7 @@ int FtpDownloadConfigTask::downloadConfigFilesVelmaranthMP()
 }
 
 FtpUploadConfigTask::FtpUploadConfigTask(CommonLib::IFSMEventObserver* observer,
-    std::shared_ptr<CommonLib::ILogger> logger, std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device,
+    std::shared_ptr<CommonLib::ILogger> logger, std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device,
     std::uint32_t adapter, bool advanced)
     : FtpProgramTask(observer, std::move(logger), serialNumber, std::move(device), adapter, advanced)
 {

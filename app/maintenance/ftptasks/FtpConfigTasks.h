@@ -10,7 +10,7 @@ namespace QuorKitLib {
 class FtpDownloadConfigTask : public FtpProgramTask {
 public:
     FtpDownloadConfigTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-        std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
+        std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
     ~FtpDownloadConfigTask() override;
 
     const char* name() override { return "FtpDownloadConfigTask"; }
@@ -26,7 +26,7 @@ public:
 class FtpUploadConfigTask : public FtpProgramTask {
 public:
     FtpUploadConfigTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-        std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
+        std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
     ~FtpUploadConfigTask() override;
 
     const char* name() override { return "FtpUploadConfigTask"; }

@@ -19,7 +19,7 @@
 namespace QuorKitLib {
 
 FtpProgramTask::FtpProgramTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-    std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced)
+    std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced)
     : m_observer(observer)
     , m_logger(logger ? std::move(logger) : std::make_shared<CommonLib::NullLogger>())
     , m_serialNumber(serialNumber)
@@ -136,9 +136,7 @@ int FtpProgramTask::disconnect()
 const std::string& FtpProgramTask::hostName()
 {
     if (m_hostNameCache.empty()) {
-        m_hostNameCache = !m_reach.hostName.empty()
-            ? m_reach.hostName
-            : ipDeviceHostName(static_cast<std::uint32_t>(m_serialNumber), modelId());
+        m_hostNameCache = !m_reach.hostName.empty() ? m_reach.hostName : ipDeviceHostName(m_serialNumber, modelId());
         m_linkLocal = isLinkLocalHost(m_hostNameCache);
     }
     return m_hostNameCache;

@@ -81,7 +81,7 @@ public:
 
 protected:
     FtpProgramTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-        std::int32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
+        std::uint32_t serialNumber, std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
 
     // Adds the concrete task's file state and the final state.
     void addFileState(std::shared_ptr<CommonLib::State> fileState);
@@ -92,7 +92,7 @@ protected:
     std::shared_ptr<CommonLib::ILogger> m_logger;
     std::shared_ptr<CommonLib::ILogger> m_detailLogger;
     std::uint32_t m_retryCount = 0;
-    std::int32_t m_serialNumber;
+    std::uint32_t m_serialNumber;
     BLLayerLib::FTPClient m_ftp;
     std::string m_overlayRemoteName;
     std::int32_t m_stepsDone = 0;

@@ -15,7 +15,7 @@
 namespace QuorKitLib {
 
 FtpUploadOverlayTask::FtpUploadOverlayTask(CommonLib::IFSMEventObserver* observer,
-    std::shared_ptr<CommonLib::ILogger> logger, std::int32_t serialNumber, std::string firmwareFilePath,
+    std::shared_ptr<CommonLib::ILogger> logger, std::uint32_t serialNumber, std::string firmwareFilePath,
     std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced)
     : FtpProgramTask(observer, std::move(logger), serialNumber, std::move(device), adapter, advanced)
     , m_firmwareFilePath(std::move(firmwareFilePath))

@@ -13,7 +13,7 @@ public:
     static constexpr const char* overlayFileName = "ProgramOverlayOV.quop";
 
     FtpUploadOverlayTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-        std::int32_t serialNumber, std::string firmwareFilePath, std::shared_ptr<NMEADeviceInfo> device,
+        std::uint32_t serialNumber, std::string firmwareFilePath, std::shared_ptr<NMEADeviceInfo> device,
         std::uint32_t adapter, bool advanced);
     ~FtpUploadOverlayTask() override;
 

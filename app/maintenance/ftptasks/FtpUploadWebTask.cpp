@@ -46,8 +46,8 @@ std::string readUpTo(const std::string& path, std::size_t limit)
 } // namespace
 
 FtpUploadWebTask::FtpUploadWebTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-    std::int32_t serialNumber, std::string unpackFolder, std::string archivePath, std::shared_ptr<NMEADeviceInfo> device,
-    std::uint32_t adapter, bool advanced)
+    std::uint32_t serialNumber, std::string unpackFolder, std::string archivePath,
+    std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced)
     : FtpProgramTask(observer, std::move(logger), serialNumber, std::move(device), adapter, advanced)
     , m_unpackFolder(std::move(unpackFolder))
     , m_archivePath(std::move(archivePath))

@@ -13,7 +13,7 @@ public:
     static constexpr const char* modelFolders[] = { "RPH-5", "ELT-JIV-1", "ELT-YOX-1", "ELT-JIV-2", "ELT-YOX-2" };
 
     FtpUploadWebTask(CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> logger,
-        std::int32_t serialNumber, std::string unpackFolder, std::string archivePath,
+        std::uint32_t serialNumber, std::string unpackFolder, std::string archivePath,
         std::shared_ptr<NMEADeviceInfo> device, std::uint32_t adapter, bool advanced);
     ~FtpUploadWebTask() override;
 

@@ -273,7 +273,6 @@ void FirmwarePatchController::startIpRun(
     }
 
     QCCompLib::IRuntime* ipRuntime = runtimeManager->getIpRuntime();
-    const auto serial = static_cast<std::int32_t>(serialNumber);
     const auto identityCheck = [&] {
         return std::make_unique<QuorKitLib::CheckIpDeviceIdentityTask>(
             logger, serialNumber, hostName, ipRuntime, RuntimeManager::kIpDevicePort);
@@ -285,17 +284,19 @@ void FirmwarePatchController::startIpRun(
         // Nothing goes over FTP before the host has shown that it is the device.
         tasks.push_back(identityCheck());
         tasks.push_back(std::make_unique<QuorKitLib::FtpDownloadConfigTask>(
-            this, logger, serial, device, adapter, request.advanced));
+            this, logger, serialNumber, device, adapter, request.advanced));
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadOverlayTask>(
-            this, logger, serial, programmingFile, device, adapter, request.advanced));
+            this, logger, serialNumber, programmingFile, device, adapter, request.advanced));
     } else {
-        std::shared_ptr<QCCompLib::EndPoint> programLink = getDeviceEndPoint(device);
+        // The device's own link, as the runtime manager knows it: the serial link of an
+        // attached product, the IP runtime's link to one on the network.
+        std::shared_ptr<QCCompLib::EndPoint> programLink = runtimeManager->getDeviceEndPoint(device);
         if (!programLink)
             throw std::runtime_error("The selected device cannot be reached over its network link");
         tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(
             std::move(programLink), logger, device, getProgressCtrl(), programmingFile, request.advanced));
     }
-    std::shared_ptr<QCCompLib::EndPoint> checkLink = getDeviceEndPoint(device);
+    std::shared_ptr<QCCompLib::EndPoint> checkLink = runtimeManager->getDeviceEndPoint(device);
     if (!checkLink)
         throw std::runtime_error("The selected device cannot be reached over its network link");
     tasks.push_back(std::make_unique<BLLayer::BstCheckNewFirmwareTask>(
@@ -303,10 +304,10 @@ void FirmwarePatchController::startIpRun(
     // The device restarted since it was last checked; its name may now lead elsewhere.
     tasks.push_back(identityCheck());
     tasks.push_back(std::make_unique<QuorKitLib::FtpUploadWebTask>(
-        this, logger, serial, webFolder, archive, device, adapter, request.advanced));
+        this, logger, serialNumber, webFolder, archive, device, adapter, request.advanced));
     if (keepConfiguration(*device))
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
-            this, logger, serial, device, adapter, request.advanced));
+            this, logger, serialNumber, device, adapter, request.advanced));
     startRun(std::move(tasks), std::move(device), logger);
 }
 

@@ -14,14 +14,15 @@
 std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
     RuntimeManager& runtimeManager, const std::string& serialText)
 {
+    // Serial numbers take the whole unsigned 32-bit range; a number past it names no device.
     const unsigned long serial = std::stoul(serialText);
-    if (serial > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max()))
+    if (serial > std::numeric_limits<std::uint32_t>::max())
         throw std::out_of_range("stoul");
     QuorKitLib::NmeaDeviceInfoMap devices;
     if (QCCompLib::INetworkService* network = runtimeManager.getN2kNetwork())
         network->copyDeviceInfo(devices);
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
-    QuorKitLib::findDeviceBySerial(static_cast<std::int32_t>(serial), devices, device);
+    QuorKitLib::findDeviceBySerial(static_cast<std::uint32_t>(serial), devices, device);
     if (!device)
         throw std::runtime_error("failed to get device info");
     return device;

@@ -13,8 +13,9 @@ struct GroupFunctionResult;
 class RuntimeManager;
 
 // The NMEA 2000 device behind the serial gateway whose product-information serial code is the
-// decimal serialText. A text that is not such a number raises the standard conversion error;
-// no such device std::runtime_error "failed to get device info".
+// decimal serialText, 0 to 4294967295. A text that is not such a number, or a number past that,
+// raises the standard conversion error; no such device std::runtime_error "failed to get device
+// info".
 std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
     RuntimeManager& runtimeManager, const std::string& serialText);
 

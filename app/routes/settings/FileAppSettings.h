@@ -43,6 +43,8 @@ public:
     int setUnlockAdvanced(bool unlock) override { return writeFlag("unlock_advanced", unlock); }
     bool getFirstRunComplete() override { return readFlag("first_run_complete"); }
     int setFirstRunComplete(bool complete) override { return writeFlag("first_run_complete", complete); }
+    std::string getLastFolder() override { return readText("last_folder"); }
+    int setLastFolder(const std::string& folder) override { return writeText("last_folder", folder); }
     std::string getProgramVersion() override;
     std::string getFileVersion(const std::string& path) override;
     std::string getDefaultLoggingPath() override;

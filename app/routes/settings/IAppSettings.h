@@ -31,6 +31,10 @@ public:
     virtual int setUnlockAdvanced(bool unlock) = 0;
     virtual bool getFirstRunComplete() = 0;
     virtual int setFirstRunComplete(bool complete) = 0;
+    // The folder of the firmware file last chosen for an upgrade ("last_folder"), ending with
+    // its separator; where the next file dialog for one opens.
+    virtual std::string getLastFolder() = 0;
+    virtual int setLastFolder(const std::string& folder) = 0;
     // The "FileVersion" text built into the program; empty when there is none.
     virtual std::string getProgramVersion() = 0;
     // The "FileVersion" text built into the given file; empty when it carries none.

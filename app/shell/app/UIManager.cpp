@@ -223,6 +223,18 @@ bool UIManager::getCommandTimeouts(int& local, int& remote)
     }
 }
 
+std::string UIManager::getLastFolder() const
+{
+    return m_settings ? m_settings->getLastFolder() : std::string();
+}
+
+void UIManager::setLastFolder(const std::string& folder)
+{
+    // A folder that could not be kept only costs the next dialog its starting place.
+    if (m_settings)
+        m_settings->setLastFolder(folder);
+}
+
 void UIManager::loadSettings()
 {
     {

@@ -53,6 +53,10 @@ public:
     void setLoggingEnabled(bool enable);
     // An empty path chooses the default logs folder; the folder is kept with a trailing '/'.
     void setLoggingPath(const std::string& path);
+    // The folder of the firmware file last chosen, straight from and into the settings file, so
+    // that the next run's file dialog opens there too.
+    std::string getLastFolder() const;
+    void setLastFolder(const std::string& folder);
 
     // Closes the open port and opens the chosen one ("Offline": none). False after an error box
     // captioned "api/DeviceMap".

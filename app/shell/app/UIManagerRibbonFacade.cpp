@@ -81,3 +81,13 @@ std::string UIManagerRibbonFacade::getProgramVersion() const
 {
     return m_ui.getProgramVersion();
 }
+
+std::string UIManagerRibbonFacade::getLastFolder() const
+{
+    return m_ui.getLastFolder();
+}
+
+void UIManagerRibbonFacade::setLastFolder(const std::string& folder)
+{
+    m_ui.setLastFolder(folder);
+}

@@ -31,6 +31,8 @@ public:
     void pushSettings() override;
     bool isUnlockAdvanced() const override;
     std::string getProgramVersion() const override;
+    std::string getLastFolder() const override;
+    void setLastFolder(const std::string& folder) override;
 
 private:
     UIManager& m_ui;

@@ -149,8 +149,11 @@ void DeviceConfigProgressDlg::onUpdateData(const std::string& json)
             || reply.get<std::uint64_t>("device_id") != m_request.deviceId)
             return;
         std::string name = reply.get<std::string>("device_config_name");
+        // A blank device's configuration is named by the user, in the wizard that the empty
+        // name leads to.
+        const bool blank = reply.get<std::string>("device_config_blank", "false") == "true";
         std::lock_guard<std::mutex> hold(m_replyMutex);
-        m_deviceConfigName = name.empty() ? "UploadedDB" : std::move(name);
+        m_deviceConfigName = blank ? std::string() : name.empty() ? "UploadedDB" : std::move(name);
     } catch (const std::exception& error) {
         {
             std::lock_guard<std::mutex> hold(m_replyMutex);

@@ -66,8 +66,8 @@ public:
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
     // The results, read after ShowModal has returned: the configuration name a read gave
-    // ("UploadedDB" when the device's is unnamed) and the call's body text (a send's
-    // {"new_doc_name": ...}).
+    // ("UploadedDB" when the device's is unnamed, empty when the device holds no configuration
+    // at all) and the call's body text (a send's {"new_doc_name": ...}).
     std::string deviceConfigName() const;
     const std::string& requestBody() const { return m_body; }
 

@@ -58,6 +58,11 @@ void AppLoadConfigFromDeviceMenu::loadConfigFromDevice(std::uint64_t deviceId)
     std::string name;
     if (!readConfigFromDevice(deviceId, name))
         return;
+    // A blank device's read gives no name: the new document's wizard asks for one and checks it.
+    if (name.empty()) {
+        m_host->newDocument(name, kModeFromDevice, deviceId);
+        return;
+    }
     const std::optional<bool> unique = m_host->isConfigNameUnique(name, deviceId);
     if (!unique)
         return; // the facade has said why the check failed

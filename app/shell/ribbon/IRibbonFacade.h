@@ -44,6 +44,9 @@ public:
     // version text followed by the toolkit information.
     virtual bool isUnlockAdvanced() const { return false; }
     virtual std::string getProgramVersion() const { return {}; }
+    // The folder of the firmware file last chosen (kept in the settings file); empty when none.
+    virtual std::string getLastFolder() const { return {}; }
+    virtual void setLastFolder(const std::string&) { }
 };
 
 } // namespace Shell

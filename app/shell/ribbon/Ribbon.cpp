@@ -1,5 +1,6 @@
 #include "app/shell/ribbon/Ribbon.h"
 
+#include "app/shell/ribbon/FirmwareFileChoice.h"
 #include "app/shell/ribbon/IConfigCommandHost.h"
 
 #include "app/shell/firmware/FirmwarePatchDlg.h"
@@ -16,7 +17,6 @@
 
 #include <wx/choice.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/frame.h>
 #include <wx/ribbon/bar.h>
@@ -154,16 +154,14 @@ AppMenuServices Ribbon::appMenuServices()
 
 std::string Ribbon::chooseFirmwareFile()
 {
-    if (m_options.chooseFirmwareFile)
-        return m_options.chooseFirmwareFile();
-    const wxString start = m_lastFirmwareFolder.empty() ? wxStandardPaths::Get().GetDocumentsDir()
-                                                        : wxString::FromUTF8(m_lastFirmwareFolder);
-    wxFileDialog dialog(
-        nullptr, "Open", start, wxEmptyString, "Zip Files (*.zip)|*.zip", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    m_lastFirmwareFolder = wxFileName(dialog.GetPath()).GetPathWithSep().ToStdString(wxConvUTF8);
-    return dialog.GetPath().ToStdString(wxConvUTF8);
+    FirmwareFilePicker pick = m_options.chooseFirmwareFile;
+    if (!pick)
+        pick = [](const std::string& start) {
+            wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(start), wxEmptyString, "Zip Files (*.zip)|*.zip",
+                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+        };
+    return Shell::chooseFirmwareFile(m_facade, wxStandardPaths::Get().GetDocumentsDir().utf8_string() + "/", pick);
 }
 
 void Ribbon::runPatchDialog(const FirmwarePatchRequest& request)

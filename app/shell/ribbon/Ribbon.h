@@ -154,7 +154,6 @@ private:
     DeviceMenuRouting m_routing;
     DeviceMenusObserver m_deviceMenus;
     bool m_deviceMenusObserving = false;
-    std::string m_lastFirmwareFolder;
     ComPortList m_ports;
 
     wxRibbonBar* m_bar = nullptr;

@@ -31,9 +31,9 @@ struct RibbonOptions {
     // Runs the custom gauge manager, modal, given the widths of its editors' point columns
     // (column index to pixels).
     std::function<void(const std::map<int, int>&)> openGaugeManager;
-    // The firmware file picker (empty: cancelled) and the firmware patch dialog; when unset, a
-    // file dialog for "*.zip" files and the modal dialog.
-    std::function<std::string()> chooseFirmwareFile;
+    // The firmware file picker opening in the given folder (empty: cancelled) and the firmware
+    // patch dialog; when unset, a file dialog for "*.zip" files and the modal dialog.
+    std::function<std::string(const std::string&)> chooseFirmwareFile;
     std::function<void(const FirmwarePatchRequest&)> runPatchDialog;
     // The program's configuration documents, for the configuration commands; null (not owned)
     // leaves those commands disabled.

@@ -380,7 +380,9 @@ int N183Controller_writeAIS(N183Controller* c)
         sixBitEncodeRange(&source, first, end, &output);
         armour[output.length] = '\0';
         const auto fill = static_cast<std::uint32_t>(output.length * 6 - (end - first) * 8);
-        std::uint32_t counted = 0;
+        // No field of a VDM or VDO record counts toward a valid count, so an AIS sentence is
+        // sent without the "nothing counted" check of the other sentences: it would hold back
+        // every one of them.
         for (std::uint32_t i = 0; i < record[10]; ++i) {
             const std::uint8_t* f = N183Section_fieldOf(c->section, record, i);
             if (f == nullptr)
@@ -389,7 +391,6 @@ int N183Controller_writeAIS(N183Controller* c)
             switch (f[N183F_DATA_TYPE]) {
             case DT0183_Enc_ITURM1371:
                 SentenceBuilder_setData(&c->builder, f[N183F_POSITION], armour);
-                counted += (f[N183F_FLAGS] & kN183FlagCountsValid) != 0 ? 1 : 0;
                 break;
             case DT0183_AISChannel:
                 if (b.transceiver <= 3)
@@ -403,7 +404,6 @@ int N183Controller_writeAIS(N183Controller* c)
                 break;
             }
         }
-        (void)counted;
         N183Controller_send(c);
     }
     return 0;

@@ -54,6 +54,9 @@ TEST(Random, BytesAndWordsComeFromTheSystemSource)
     EXPECT_NE(first, (std::array<std::uint8_t, 32> {}));
     EXPECT_EQ(random.randomBytes(nullptr, 0), QVN_SUCCESS);
     EXPECT_EQ(random.randomBytes(nullptr, 4), QVN_ERR_RANDOM_UNAVAILABLE);
+    // A log reader tells the failed source from the memory image's and the translation's -1384.
+    EXPECT_NE(QVN_ERR_RANDOM_UNAVAILABLE, QVN_ERR_MEM_ACCESS);
+    EXPECT_NE(QVN_ERR_RANDOM_UNAVAILABLE, QVN_ERR_TR_EXPANSION_FULL);
 
     std::set<std::uint32_t> words;
     for (int i = 0; i < 8; ++i)

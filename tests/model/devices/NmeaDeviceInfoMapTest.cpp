@@ -395,6 +395,34 @@ TEST_F(DeviceMapTest, PresentAndKnownVisitorsAndSerialSearch)
     EXPECT_FALSE(found);
 }
 
+TEST_F(DeviceMapTest, SerialSearchTakesTheWholeUnsigned32BitRange)
+{
+    const auto device = claim(kOtherName, 10);
+    clock.advance(300);
+    map.tick();
+    struct Case {
+        const char* text;
+        std::uint32_t serial;
+        bool found;
+    } cases[] = {
+        { "2147483648", 2147483648u, true },
+        { "3000000000", 3000000000u, true },
+        { "4294967295", 4294967295u, true },
+        { "0", 0, true },
+        { "12AB", 12, true },
+        // 2^32 is no serial number 0, and no serial code is no serial number at all.
+        { "4294967296", 0, false },
+        { "", 0, false },
+        { "-5", 4294967291u, false },
+    };
+    for (const Case& c : cases) {
+        productInfo(10, 1, c.text);
+        std::shared_ptr<NMEADeviceInfo> found;
+        findDeviceBySerial(c.serial, map, found);
+        EXPECT_EQ(found, c.found ? device : nullptr) << '"' << c.text << "\" as " << c.serial;
+    }
+}
+
 TEST_F(DeviceMapTest, EngineHoursOfAKnownDeviceOnly)
 {
     const auto device = claim(kOtherName, 10);

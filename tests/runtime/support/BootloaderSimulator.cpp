@@ -559,7 +559,7 @@ bool BootloaderSimulator::handleProgramDb(std::uint16_t requestId, const Bytes& 
     case 0xA404: {
         const std::uint32_t address = getLE(in, 0, 4);
         std::uint32_t length = in.size() > 4 ? in[4] : 0;
-        if (length > 128 || address > size || length > size - address)
+        if (m_refuseProgramDbReads || length > 128 || address > size || length > size - address)
             return false;
         if (m_shortProgramDbReads > 0 && length > 0) {
             --m_shortProgramDbReads;
@@ -604,6 +604,12 @@ void BootloaderSimulator::silenceProgramDbReadsFrom(std::uint32_t address)
 {
     std::lock_guard lock(m_mutex);
     m_silentProgramDbFrom = address;
+}
+
+void BootloaderSimulator::refuseProgramDbReads(bool refuse)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseProgramDbReads = refuse;
 }
 
 int BootloaderSimulator::programDbReadsAt(std::uint32_t address) const

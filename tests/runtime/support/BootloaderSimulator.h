@@ -123,6 +123,8 @@ public:
     void shortenProgramDbReads(int count);
     // ProgramDB reads from the address on are never answered.
     void silenceProgramDbReadsFrom(std::uint32_t address);
+    // While set, every ProgramDB read is refused (carried to a device behind the gateway too).
+    void refuseProgramDbReads(bool refuse);
 
     int requestCount(std::uint16_t requestId) const;
     // ProgramDB reads asked for at the address.
@@ -178,6 +180,7 @@ private:
     std::uint32_t m_programDbCrc = 0;
     int m_shortProgramDbReads = 0;
     std::uint32_t m_silentProgramDbFrom = 0xFFFFFFFF;
+    bool m_refuseProgramDbReads = false;
     std::map<std::uint32_t, int> m_programDbReads;
     int m_misreportErases = 0;
     int m_corruptCrcs = 0;

@@ -74,6 +74,8 @@ std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const Gatew
         if (wanted == kAddressClaim) {
             putLE(data, m_identity.canName, 8);
         } else if (wanted == kProductInfo) {
+            if (!m_answersProductInformation.load())
+                return out;
             putLE(data, 2100, 2);
             putLE(data, m_identity.productCode, 2);
             for (const std::string* text : { &m_identity.modelIdText, &m_identity.softwareVersion,
@@ -119,6 +121,9 @@ std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const Gatew
     } else if (request[0] == 0xA4) {
         const bool accepted = m_storage.answerProgramDb(requestId, in, payload);
         out.push_back(carried({ replyId, accepted ? payload : Bytes {}, accepted ? 0 : kRefused }));
+    } else if (request[0] == 0xA6 || request[0] == 0xA8) {
+        // It has no bootloader to program: it says so rather than keep the host waiting.
+        out.push_back(carried({ replyId, {}, kRefused }));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/support/GatewaySimulator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -8,15 +9,15 @@ class BootloaderSimulator;
 
 // A device of the maker on the NMEA 2000 bus behind the gateway simulator (an engine monitor,
 // say): it answers ISO requests for its address claim, product and configuration information,
-// and the BST
-// requests the host carries to it in the maker's proprietary PGN (0x1EF00): its hardware
-// information, and the ProgramDB commands from the configuration database of a bootloader
-// simulator that stands for its flash. It takes the gateway's bus responder.
+// and the BST requests the host carries to it in the maker's proprietary PGN (0x1EF00): its
+// hardware information, and the ProgramDB commands from the configuration database of a
+// bootloader simulator that stands for its flash. Bootloader commands it refuses: its firmware
+// cannot be programmed. It takes the gateway's bus responder.
 class BusDeviceSimulator {
 public:
     struct Identity {
         std::uint8_t address = 30;
-        std::uint64_t canName = 0xC0328A0022254321ull; // the maker's code 273, class 50, function 160
+        std::uint64_t canName = 0xC064A00022254321ull; // the maker's code 273, class 50 (propulsion), function 160
         std::uint16_t modelId = 24;
         std::uint32_t serialId = 4711;
         std::uint16_t productCode = 4321;
@@ -34,6 +35,8 @@ public:
     const Identity& identity() const { return m_identity; }
     // Sends its address claim unasked, as a device does when it joins the bus.
     void announce();
+    // While off, requests for its product information go unanswered (the host's copy ages).
+    void answerProductInformation(bool answer) { m_answersProductInformation.store(answer); }
 
 private:
     std::vector<GatewaySimulator::N2kMessage> answer(const GatewaySimulator::N2kMessage& sent);
@@ -42,4 +45,5 @@ private:
     GatewaySimulator& m_gateway;
     Identity m_identity;
     BootloaderSimulator& m_storage;
+    std::atomic<bool> m_answersProductInformation { true };
 };

@@ -114,6 +114,32 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
 }
 
+TEST_F(EngineMonitorConfiguration, ABlankDevicesReadLeavesItsDocumentToTheChosenPresetAndAFailedReadTellsNothing)
+{
+    const auto loadNotices = [&] {
+        std::vector<ptree> out;
+        for (const std::string& json : replies.taken(replies.data))
+            if (parseJson(json).get<std::string>("type", "") == "LoadFromDevice")
+                out.push_back(parseJson(json));
+        return out;
+    };
+    // Never sent a configuration, the device's sector is erased.
+    ASSERT_EQ(loadFromDevice(), 0);
+    ASSERT_EQ(loadNotices().size(), 1u);
+    EXPECT_EQ(loadNotices()[0].get<std::string>("device_config_name"), "");
+    EXPECT_EQ(loadNotices()[0].get<std::string>("device_config_blank"), "true");
+    const std::string name
+        = handler->createConfigDocument("Engine room", engineMonitor->identity().canName, 3, kEngineMonitor, false);
+    EXPECT_EQ(name, "Engine room (SID 4711)");
+    watch(name);
+    EXPECT_EQ(getOne({ "selected_data", name }).get<std::string>("translate_type"), "9");
+    EXPECT_EQ(getOne({ "controls", name }).get_child("groups").size(), 13u);
+
+    bootloader->refuseProgramDbReads(true);
+    EXPECT_NE(loadFromDevice(), 0);
+    EXPECT_EQ(loadNotices().size(), 1u) << "a failed read is no read";
+}
+
 } // namespace
 
 } // namespace engine_monitor_configuration_test_cases

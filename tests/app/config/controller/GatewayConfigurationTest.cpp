@@ -57,6 +57,7 @@ TEST_F(GatewayConfiguration, AConfigurationReadEditedSentAndReadBackIsTheOneBuil
     const ptree notice = parseJson(notices.back());
     EXPECT_EQ(notice.get<std::string>("type"), "LoadFromDevice");
     EXPECT_EQ(notice.get<std::string>("device_config_name"), "Harbour gateway");
+    EXPECT_EQ(notice.get<std::string>("device_config_blank"), "false");
     EXPECT_EQ(notice.get<std::string>("device_id"), deviceId);
 
     const std::string name = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);

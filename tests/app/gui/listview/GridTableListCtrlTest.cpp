@@ -1,7 +1,10 @@
 #include "app/gui/listview/ChoiceCellEditor.h"
+#include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/numeric/CGridNumericEditorText.h"
+#include "app/routes/settings/SettingsFile.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/mail/MapiMail.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/RowsTable.h"
 #include "app/gui/support/WxTestApp.h"
@@ -12,6 +15,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <wx/combobox.h>
+#include <wx/filename.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +359,69 @@ TEST_F(GridTableListCtrlTest, MenuCommandsExportOrGoToTheTable)
     EXPECT_EQ(list->mailFailures, 1);
     EXPECT_TRUE(std::filesystem::exists(list->mailed[0])) << "the export stays for the user";
     std::filesystem::remove(list->mailed[0]);
+}
+
+// The list's own support mail: the real mail road, its failures counted.
+class MailingList : public GridTableListCtrlMFC {
+public:
+    using GridTableListCtrlMFC::GridTableListCtrlMFC;
+    int mailFailures = 0;
+
+protected:
+    void reportMailFailure() override { ++mailFailures; }
+};
+
+TEST_F(GridTableListCtrlTest, TheSupportMailGoesThroughTheMailProgramToTheAddressOfTheSettings)
+{
+    // A stand-in of the mail program, first on PATH, writes its arguments one to a line.
+    const std::filesystem::path bin = configHome / "bin";
+    const std::filesystem::path record = configHome / "mailed";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / CommonLib::MapiMail::kMailProgram)
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << "'\nexit \"${QUOR_MAIL_STATUS:-0}\"\n";
+    std::filesystem::permissions(bin / CommonLib::MapiMail::kMailProgram, std::filesystem::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    const auto mailed = [&] {
+        std::vector<std::string> lines;
+        std::ifstream in(record);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::filesystem::remove(record);
+        return lines;
+    };
+    const auto setAddress = [](const std::string& address) {
+        SettingsFile::forPath(ColumnStateStore::programFilePath())
+            ->put(boost::property_tree::ptree::path_type("app_settings/support_mail_address", '/'), address);
+    };
+
+    auto* mailing = new MailingList("Grid Mail List", ColumnWidths {});
+    ASSERT_TRUE(mailing->create(wxRect(0, 0, 500, 200), frame, wxID_ANY));
+    mailing->assignTable(std::make_shared<RowsTable>(std::vector<std::string> { "Time", "Text" }, 2));
+    const std::string exported
+        = (std::filesystem::path(wxFileName::GetTempDir().utf8_string()) / "export_logs.csv").string();
+
+    setAddress("help@example.com");
+    mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    EXPECT_EQ(mailed(),
+        (std::vector<std::string> { "--subject", "Support data logs", "--attach", exported, "help@example.com" }));
+    EXPECT_EQ(mailing->mailFailures, 0);
+
+    // No address set, or a mail program that reports a failure: the user is told, and the
+    // exported file stays for the user to send.
+    setAddress("");
+    mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    EXPECT_TRUE(mailed().empty()) << "the mail program was run without a recipient";
+    setAddress("help@example.com");
+    ::setenv("QUOR_MAIL_STATUS", "3", 1);
+    mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    ::unsetenv("QUOR_MAIL_STATUS");
+    EXPECT_EQ(mailing->mailFailures, 2);
+    EXPECT_TRUE(std::filesystem::exists(exported));
+
+    ::setenv("PATH", savedPath.c_str(), 1);
+    mailing->Destroy();
+    std::filesystem::remove(exported);
 }
 
 TEST_F(GridTableListCtrlTest, UsersColumnLayoutIsKeptUnderDefaultAndRestoredForTheSameColumns)

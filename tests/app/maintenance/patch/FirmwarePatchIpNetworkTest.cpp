@@ -5,6 +5,7 @@
 // test plays the device's restart by taking the address down and up.
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
+#include "app/maintenance/support/AttachedInBootloader.h"
 #include "app/maintenance/support/LocalPeer.h"
 #include "app/maintenance/support/RunWatcher.h"
 #include "app/maintenance/support/ZipArchive.h"
@@ -19,7 +20,9 @@
 #include "common/models/IdentifierNames.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/ipnet/EthernetNetwork.h"
+#include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -410,6 +413,69 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
         }
         EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
     }
+}
+
+// The same product attached to the serial port and found running its bootloader (as after an
+// update cut short): its firmware goes through the bootloader over its serial link, the new
+// version is checked there, and then the host that answers to its name, once it has shown that
+// it is the device, takes the web pages and the configuration saved before.
+TEST_F(FirmwarePatchIpNetwork, TheProductInItsBootloaderIsProgrammedOverItsLinkThenTakesPagesAndSavedConfiguration)
+{
+    TempFolder ptys;
+    PtyPair pair(ptys.path());
+    ASSERT_TRUE(pair.ready());
+    GatewaySimulator::Identity identity = deviceIdentity();
+    identity.canName ^= 0x2000; // not the NAME the IP runtime lists
+    GatewaySimulator attached(pair.farPath(), identity);
+    BootloaderSimulator::Config config;
+    config.hardwareId = 0x00010001; // ELT-JIV-1, the platform the catalogue's file is made for
+    config.architectureId = 9;
+    BootloaderSimulator bootloader(attached, config);
+    bootloader.setFinaliseAction([&] { attached.restartMainApplication("1.000,2.010", kNewVersion); });
+    attached.start();
+    std::string body;
+    handler->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Attached", "115200" });
+    ASSERT_TRUE(runtimeManager->isComPortOpen());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto record = runtimeManager->findN2kDevice(identity.canName, false);
+            return record && record->hardwareInfo().modelId() == 43;
+        },
+        20000))
+        << "the attached product was not identified";
+    // Its discovery finds it in its bootloader.
+    ASSERT_TRUE(reportAttachedInItsBootloader(*runtimeManager, false));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto record = runtimeManager->findN2kDevice(identity.canName, false);
+        return record && !record->isConfigurable();
+    })) << "the attached product is not known to run its bootloader";
+
+    // The configuration an earlier run saved; the device lost its own.
+    fs::remove_all(root.file(modelFolder));
+    fs::create_directories(savedFolder() + modelFolder);
+    std::ofstream(savedFolder() + modelFolder + "/a5000.cfg") << "site settings";
+    LocalPeer ftp = ftpPeer(root.path(), kDeviceAddress);
+    LocalPeer api = webPeer("empty");
+    ASSERT_NE(ftp.port(), 0);
+    ASSERT_NE(api.port(), 0);
+
+    handler->dispatch("api/FirmwarePatch", "put", body,
+        { std::to_string(identity.canName), std::to_string(kNewVersion), "0", "Toolkit 1.0 / pack 7", "" });
+    ASSERT_TRUE(replies.taken(replies.errors).empty()) << replies.taken(replies.errors).front();
+    const std::optional<int> code = watcher.waitForComplete(180000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+
+    EXPECT_TRUE(bootloader.isFinalised()) << "not programmed through its bootloader";
+    EXPECT_FALSE(fs::exists(root.file(QuorKitLib::FtpUploadOverlayTask::overlayFileName))) << "no overlay over FTP";
+    EXPECT_TRUE(logged("Update success: New Main App. firmware v2.010"));
+    EXPECT_EQ(tree(root.file("Web")).count("index.htm"), 1u);
+    EXPECT_EQ(readText(root.file("Web/index.htm")), "new page");
+    EXPECT_EQ(readText(root.file(modelFolder + "/a5000.cfg")), "site settings");
+    EXPECT_TRUE(log->has(0, "Programming operation completed with no errors"));
+
+    handler->getController("DeviceMap")->deactivate();
+    runtimeManager->closeComPort();
 }
 
 } // namespace firmware_patch_ip_network_test_cases

@@ -4,12 +4,15 @@
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/maintenance/patch/FirmwarePatchController.h"
+#include "app/maintenance/support/AttachedInBootloader.h"
 #include "app/maintenance/support/LiveRig.h"
 #include "app/maintenance/support/RunWatcher.h"
 #include "app/routes/support/TaskLog.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/DayNumber.h"
+#include "runtime/support/BusDeviceSimulator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -134,6 +137,17 @@ protected:
 
     std::string softwareListed() { return listed(identity.canName, "Software Id"); }
 
+    // The gateway as its discovery reports a gateway found running its bootloader: what it
+    // answers of itself, with the main application flag clear.
+    void reportGatewayInItsBootloader()
+    {
+        ASSERT_TRUE(reportAttachedInItsBootloader(*runtimeManager, true));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto record = gatewayRecord();
+            return record && !record->isConfigurable() && record->hardwareInfo().modelId() == 7;
+        })) << "the gateway is not known to run its bootloader";
+    }
+
     RunWatcher watcher;
     RecordingAppDataObserver replies;
     RecordingAppDataObserver menus;
@@ -221,6 +235,21 @@ TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDisco
     EXPECT_EQ(watcher.waitForComplete(), 0);
 }
 
+TEST_F(FirmwarePatchRoute, AGatewayInItsBootloaderIsProgrammedWithoutItsConfiguration)
+{
+    reportGatewayInItsBootloader();
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    EXPECT_TRUE(replies.taken(replies.errors).empty());
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+    // Discovery paused and the programming: its configuration is neither read nor written back.
+    EXPECT_EQ(bootloader->requestCount(0xA400), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA404), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+    EXPECT_EQ(bootloader->programDb(), programDb);
+    EXPECT_TRUE(waitUntil([&] { return log->has(0, "Programming operation completed with no errors"); }));
+}
+
 TEST_F(FirmwarePatchRoute, AMainApplicationThatNeverAnnouncesItselfFailsTheRunBeforeTheConfigurationIsWritten)
 {
     bootloader->setFinaliseAction({});
@@ -292,6 +321,120 @@ TEST_F(FirmwarePatchRoute, RequestsThatCannotStartARunAreRefusedAndStartNothing)
     EXPECT_EQ(bootloader->requestCount(0xA600), 0);
     EXPECT_EQ(bootloader->requestCount(0xA404), 0);
     EXPECT_TRUE(watcher.events().empty());
+}
+
+// An engine monitor on the bus behind a PC interface gateway: the run reaches it through the
+// gateway at its own bus address, its configuration read first.
+class FirmwarePatchBusRoute : public LiveRig {
+protected:
+    GatewaySimulator::Identity gatewayIdentity() const override { return GatewaySimulator::Identity(); }
+    bool withBootloader() const override { return true; }
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.modelId = 24;
+        config.programDbSectorId = 0x100002;
+        return config;
+    }
+    void fillCatalogue(const std::string& folder) override
+    {
+        quopfixture::writeProductFirmware(folder + "monitor-1200.quop", 1200,
+            quopfixture::Header().withModels("<model_id>24</model_id>").withPlatform("ZAV-1"));
+    }
+    void SetUp() override
+    {
+        LiveRig::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        monitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);
+        monitor->announce();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto record = runtimeManager->findN2kDevice(monitor->identity().canName, false);
+                return record && record->productInfo().firmwareVersionCode() == 1100
+                    && record->hardwareInfoState() == QuorKitLib::ITEM_VALID;
+            },
+            15000))
+            << "the engine monitor was not identified";
+        programDb = Bytes(bootloader->config().programDbSize, 0xFF);
+        for (std::size_t i = 0; i < 200; ++i)
+            programDb[i] = static_cast<std::uint8_t>(i * 7);
+        bootloader->setProgramDb(programDb);
+        handler->setFsmObserver("FirmwarePatch", &watcher);
+        handler->setProgressCtrl("FirmwarePatch", &watcher);
+        handler->setLogger("FirmwarePatch", log);
+    }
+    void TearDown() override
+    {
+        if (handler->hasController("FirmwarePatch")) {
+            handler->setFsmObserver("FirmwarePatch", nullptr);
+            handler->setProgressCtrl("FirmwarePatch", nullptr);
+        }
+        monitor.reset();
+        LiveRig::TearDown();
+    }
+    // The BST requests the host sent through the gateway to a bus address, their ids.
+    std::vector<std::uint16_t> carriedTo(std::uint8_t address)
+    {
+        std::vector<std::uint16_t> ids;
+        for (const Bytes& request : gateway->requests())
+            if (request.size() > 12 && request[0] == 0x94 && request[6] == address
+                && (request[3] | request[4] << 8 | (request[5] & 3) << 16) == 0x1EF00)
+                ids.push_back(static_cast<std::uint16_t>(request[10] << 8 | request[12]));
+        return ids;
+    }
+
+    void putUpdate()
+    {
+        std::string body;
+        handler->dispatch("api/FirmwarePatch", "put", body,
+            { std::to_string(monitor->identity().canName), "1200", "0", "Toolkit 1.0 / pack 7", "" });
+    }
+
+    std::unique_ptr<BusDeviceSimulator> monitor;
+    RunWatcher watcher;
+    std::shared_ptr<TaskLog> log = std::make_shared<TaskLog>();
+    Bytes programDb;
+};
+
+TEST_F(FirmwarePatchBusRoute, AnEngineMonitorOnTheBusIsReadAndProgrammedAtItsOwnAddress)
+{
+    putUpdate();
+    // The simulated engine monitor keeps its configuration but has no bootloader to program:
+    // the run fails in the programming, after its configuration was read through the gateway.
+    const std::optional<int> code = watcher.waitForComplete(120000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    const std::vector<std::uint16_t> carried = carriedTo(monitor->identity().address);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), 0xA404), 64) << "the configuration read, block by block";
+    EXPECT_TRUE(std::any_of(carried.begin(), carried.end(), [](std::uint16_t id) {
+        return id >> 8 == 0xA8 || id >> 8 == 0xA6;
+    })) << "the programming went elsewhere";
+    // Nothing of the run reached the gateway's own bootloader, nor was the configuration written.
+    for (const Bytes& request : gateway->requests())
+        EXPECT_FALSE(!request.empty() && (request[0] == 0xA6 || request[0] == 0xA8));
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+    EXPECT_EQ(bootloader->programDb(), programDb);
+}
+
+TEST_F(FirmwarePatchBusRoute, AnEngineMonitorWhoseProductInformationIsStaleIsProgrammedWithoutSavingItsConfiguration)
+{
+    // The engine monitor stops answering for its product information; the network asks again.
+    monitor->answerProductInformation(false);
+    runtimeManager->getN2kNetwork()->invalidateDevice(monitor->identity().canName);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto record = runtimeManager->findN2kDevice(monitor->identity().canName, false);
+        return record && record->productInfo().storedState() <= QuorKitLib::ITEM_STALE;
+    })) << "the product information did not turn stale";
+    putUpdate();
+    const std::optional<int> code = watcher.waitForComplete(120000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0) << "the simulated engine monitor cannot be programmed";
+    const std::vector<std::uint16_t> carried = carriedTo(monitor->identity().address);
+    EXPECT_EQ(std::count_if(carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA4; }), 0)
+        << "its configuration was read";
+    EXPECT_TRUE(std::any_of(
+        carried.begin(), carried.end(), [](std::uint16_t id) { return id >> 8 == 0xA8 || id >> 8 == 0xA6; }));
 }
 
 // An IP product's firmware goes over FTP with the web pages made for it: without them in the

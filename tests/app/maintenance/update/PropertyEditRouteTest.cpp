@@ -212,7 +212,8 @@ TEST_F(DirectRoad, ValuesOutsideTheFieldAreRefusedWithoutSendingAndLongTextsAreC
     }, 15000));
 }
 
-// A device on the bus behind a PC gateway (model 27), which forwards its NMEA 2000 network.
+// A device on the bus behind a PC gateway (model 27), which forwards its NMEA 2000 network; its
+// serial number is past the signed 32-bit range.
 class BusRoad : public PropertyEdits {
 protected:
     GatewaySimulator::Identity gatewayIdentity() const override
@@ -236,7 +237,14 @@ protected:
         }, 15000)) << "the bus device was not identified";
     }
 
-    BusDevice device;
+    static BusDevice::Identity deviceIdentity()
+    {
+        BusDevice::Identity identity;
+        identity.serialCode = "3000000000";
+        return identity;
+    }
+
+    BusDevice device { deviceIdentity() };
 };
 
 TEST_F(BusRoad, ADeviceInstanceAndADescriptionGoAsCommandGroupFunctionsAndAreShownAsReadBack)

@@ -103,11 +103,11 @@ TEST_F(ConfigTransferDialog, AReadEndsByItselfWithTheDevicesConfigurationName)
     expectReleased();
 }
 
-TEST_F(ConfigTransferDialog, ABlankDevicesReadIsNamedUploadedDB)
+TEST_F(ConfigTransferDialog, ABlankDevicesReadGivesNoNameForTheWizardToAskFor)
 {
     auto dialog = readDialog(deviceId);
     EXPECT_EQ(dialog->ShowModal(), wxID_OK);
-    EXPECT_EQ(dialog->deviceConfigName(), "UploadedDB");
+    EXPECT_EQ(dialog->deviceConfigName(), "");
 }
 
 TEST_F(ConfigTransferDialog, ASendEndsByItselfAndGivesTheNewDocumentName)
@@ -211,6 +211,9 @@ TEST_F(ConfigTransferReplies, OnlyTheReadReplyOfTheDialogsDeviceSetsTheName)
         { R"({"device_config_name":"Harbour","device_id":"17","type":"LoadFromDevice"})", "Harbour" },
         { R"({"device_config_name":"","device_id":"17","type":"LoadFromDevice"})", "UploadedDB" },
         { R"({"device_config_name":"Other","device_id":"18","type":"LoadFromDevice"})", "UploadedDB" },
+        { R"({"device_config_blank":"false","device_config_name":"","device_id":"17","type":"LoadFromDevice"})",
+            "UploadedDB" },
+        { R"({"device_config_blank":"true","device_config_name":"","device_id":"17","type":"LoadFromDevice"})", "" },
     };
     for (const Case& c : cases) {
         fromTaskThread([&] { dialog->onUpdateData(c.reply); });

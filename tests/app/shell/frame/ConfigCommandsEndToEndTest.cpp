@@ -528,4 +528,61 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, TheActiveDocumentKeepsTheSelectedDev
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
+TEST_F(EngineMonitorConfigCommandsEndToEnd, ABlankEngineMonitorIsReadIntoTheWizardsConfigurationAndAFailedReadOpensNone)
+{
+    // The engine monitor is listed and offered by its NMEA 2000 device function.
+    const auto table = frame->deviceListPane()->list().table();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] {
+        const std::size_t row = table->rowIndexOf(std::to_string(configured));
+        return row < table->rowCount() && table->cellText(row, "Device Function") == "Engine Gateway";
+    })) << "the engine monitor is not listed by its function";
+    EXPECT_EQ(runtimeManager->findDevice(configured, false)->displayName(), "Quorvelin Engine Gateway (SID 4711)");
+
+    // A read the device refuses ends in the transfer dialog, which waits for OK: no wizard, no
+    // document.
+    bootloader->refuseProgramDbReads(true);
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        << ribbon->unavailableReason(10001);
+    ModalScript failing;
+    failing.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& dialog) {
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog.okButton()->IsEnabled(); }, 30000));
+        GuiTest::saveScreenshot(dialog, "config_commands_engine_monitor_failed_read");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog.okButton());
+        dialog.okButton()->GetEventHandler()->ProcessEvent(ok);
+    });
+    ribbon->runCommand(10001);
+    EXPECT_TRUE(failing.finished());
+    EXPECT_EQ(manager->findDocumentForDevice(configured), nullptr);
+    EXPECT_EQ(manager->activeDocument(), nullptr);
+
+    // Its configuration sector is blank: the wizard says so, the type is the device's, and the
+    // configuration opens with what the user chose, attached to the device.
+    bootloader->refuseProgramDbReads(false);
+    std::string explanation;
+    ModalScript blank;
+    blank.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+        explanation = wizard.page().infoText()->GetLabel().utf8_string();
+        EXPECT_FALSE(wizard.page().typeList()->IsEnabled());
+        EXPECT_EQ(wizard.page().typeList()->GetStringSelection(), "ZAV-1");
+        GuiTest::typeText(*wizard.page().nameBox(), "Engine room");
+        GuiTest::saveScreenshot(wizard, "config_commands_engine_monitor_blank_wizard");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(wizard.FindWindow(wxID_OK));
+        wizard.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    ribbon->runCommand(10001);
+    EXPECT_TRUE(blank.finished());
+    EXPECT_EQ(explanation.rfind("The configuration read from the device is blank (as no configuration sent", 0), 0u)
+        << explanation;
+    QuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    ASSERT_NE(read, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.back().caption + ": " + g_boxes.back().text);
+    EXPECT_EQ(read->GetTitle().utf8_string(), "Engine room (SID 4711)");
+    EXPECT_NE(parameterShownBy(read), "(no engine-monitor page)");
+    EXPECT_FALSE(read->getControls()->isSynchronised()) << "the device holds none of it yet";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    GuiTest::saveScreenshot(*frame, "config_commands_engine_monitor_blank_read");
+}
+
 } // namespace config_commands_end_to_end_test_cases

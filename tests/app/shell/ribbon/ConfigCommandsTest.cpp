@@ -323,6 +323,15 @@ TEST_F(ConfigCommandsTest, LoadFromDeviceOpensTheReadConfigurationOnlyWhenTheRea
         (std::vector<std::string> {
             "transfer get api/Config/LoadFromDevice [8] [1] Reading device config", "new Harbour 10001 8" }));
 
+    // A blank device's read brings no name: the new document's wizard asks for one (and checks
+    // it), so no name in use stops it.
+    host.log.clear();
+    host.transfer.configName.clear();
+    host.nameUnique = false;
+    routing.onAppMenuCommand(10001);
+    EXPECT_EQ(host.log.back(), "new  10001 8");
+    host.transfer.configName = "Harbour";
+
     // A name in use, a read that failed or threw: no document.
     host.log.clear();
     host.nameUnique = false;
