@@ -1,5 +1,6 @@
 // The firmware file of an upgrade from a file: its folder is kept in the settings file and the
 // next run's file dialog opens there.
+#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
@@ -31,7 +32,7 @@ TEST(FirmwareFileChoice, TheChosenFilesFolderIsKeptInTheSettingsFileForTheNextRu
     };
     // One run of the program: a cancelled choice keeps nothing, a chosen file its folder.
     const auto run = [&](const std::vector<std::string>& answers) {
-        UIManager ui(std::make_shared<RouteHandler>(), std::make_shared<FileAppSettings>(settings));
+        UIManager ui(std::make_shared<ToolkitRouteHandler>(), std::make_shared<FileAppSettings>(settings));
         UIManagerRibbonFacade facade(ui);
         std::vector<std::string> chosen;
         for (const std::string& answer : answers)
