@@ -1,10 +1,9 @@
 // Reads any bytes as a configuration file (".quoc"). What reads is written again and must read
-// back to the same text, and the model it names is read or refused with the property-tree error.
+// back to the same text, and the model it names is read or refused with a code, as the program
+// opens a file: its shape is measured before the recursive JSON reader sees it.
 
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileModel.h"
-
-#include <boost/property_tree/ptree.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string third;
     if (decodeConfigFile(encodeConfigFile(again), third) != 0 || third != again)
         __builtin_trap();
-    try {
-        readConfigFileModel(text);
-    } catch (const boost::property_tree::ptree_error&) {
-    }
+    ConfigFileModel model;
+    std::string why;
+    readConfigFileModel(text, model, &why);
     return 0;
 }

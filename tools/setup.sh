@@ -103,7 +103,8 @@ test_stage() {
 }
 
 # Every libFuzzer target (fuzz/*_fuzz.cpp), built by the sanitizer stage, run briefly from its own
-# corpus folder.
+# corpus folder, with the seeds the build wrote for it (fuzz-seeds/NAME) and the flags of
+# fuzz/NAME.options when there are any.
 run_fuzzers() {
   local dir=$1
   echo "setup: fuzz targets (libFuzzer)"
@@ -117,8 +118,11 @@ run_fuzzers() {
     [ -x "$target" ] || continue
     local name; name=$(basename "$target")
     mkdir -p "$dir/fuzz-corpus/$name"
-    "$target" -max_total_time="${QUOR_FUZZ_SECONDS:-20}" -print_final_stats=0 "$dir/fuzz-corpus/$name" \
-      >"$dir/fuzz/$name.log" 2>&1 &
+    local flags=() seeds=()
+    [ -f "fuzz/$name.options" ] && read -r -a flags <"fuzz/$name.options"
+    [ -d "$dir/fuzz-seeds/$name" ] && seeds=("$dir/fuzz-seeds/$name")
+    "$target" -max_total_time="${QUOR_FUZZ_SECONDS:-20}" -print_final_stats=0 "${flags[@]}" \
+      "$dir/fuzz-corpus/$name" "${seeds[@]}" >"$dir/fuzz/$name.log" 2>&1 &
     pids+=($!); names+=("$name")
   done
   for i in "${!pids[@]}"; do

@@ -235,7 +235,12 @@ enum QVNErrorCode_e : int {
     QVN_ERR_FTP_REMOVE_FILE = -3587,          // FTP: a file could not be removed or renamed
     QVN_ERR_FTP_CREATE_DIRECTORY = -3585,     // FTP: a folder could not be made
     QVN_ERR_FTP_REMOVE_DIRECTORY = -3586,     // FTP: a folder could not be entered or removed
-    QVN_ERR_FTP_LIST = -3584,                 // FTP: a folder listing failed, or its tree is deeper than we walk
+    QVN_ERR_FTP_LIST = -3584,                 // FTP: a folder listing failed
+    QVN_ERR_FTP_FILE_TOO_BIG = -3571,         // FTP: a download grew past the largest such file; stopped there
+    QVN_ERR_FTP_TREE_TOO_DEEP = -3572,        // FTP: a folder walk reached folders deeper than it goes
+    QVN_ERR_FTP_TREE_TOO_MANY_ENTRIES = -3573, // FTP: a folder walk listed more entries than it takes
+    QVN_ERR_FTP_TREE_TOO_MANY_FOLDERS = -3574, // FTP: a folder walk entered more folders than it takes
+    QVN_ERR_FTP_TREE_TOO_SLOW = -3575,        // FTP: a folder walk took longer than it is given
     QVN_ERR_HTTP_OPEN = -3598,                // web API: no usable device address
     QVN_ERR_HTTP_SEND = -3593,                // web API: the request failed or the status was not 200
     QVN_ERR_HTTP_TIMEOUT = -1158,             // web API: no reply code in time

@@ -162,21 +162,32 @@ int writeConfigFile(const std::string& path, std::string_view text)
     return QVN_SUCCESS;
 }
 
-std::string configFileErrorText(int code, const std::string& path)
+std::string configFileErrorText(int code, const std::string& path, const std::string& why)
 {
     const std::string file = "'" + path + "'";
+    const std::string notConfiguration = file + " is not a configuration file: ";
     switch (code) {
     case QVN_ERR_FILE_CANNOT_OPEN:
         return file + " could not be opened: it is missing or may not be read.";
     case QVN_ERR_CFG_FILE_NOT_QUOC:
-        return file + " is not a configuration file: its name does not end in \".quoc\".";
+        return notConfiguration + "its name does not end in \".quoc\".";
     case QVN_ERR_CFG_FILE_NOT_REGULAR:
         return file + " is not a file.";
     case QVN_ERR_FILE_TOO_BIG:
-        return file + " is larger than a configuration file can be ("
-            + std::to_string(kConfigFileMaxBytes / (1024 * 1024)) + " MiB).";
+        return notConfiguration + "it is larger than a configuration can be ("
+            + std::to_string(kConfigFileMaxBytes / 1024) + " KiB).";
     case QVN_ERR_CFG_FILE_TRUNCATED:
-        return file + " ends before the configuration it holds: the file is damaged.";
+        return notConfiguration + "it ends before the configuration it holds, so it is damaged.";
+    case QVN_ERR_CFG_FILE_NOT_JSON:
+        return notConfiguration + "it is damaged" + (why.empty() ? std::string() : " (" + why + ")") + ".";
+    case QVN_ERR_CFG_FILE_TOO_DEEP:
+        return notConfiguration + "it nests deeper than any configuration.";
+    case QVN_ERR_CFG_FILE_TOO_MANY_VALUES:
+        return notConfiguration + "it holds more values than any device takes.";
+    case QVN_ERR_CFG_FILE_TEXT_TOO_LONG:
+        return notConfiguration + "it holds a text longer than any device takes.";
+    case QVN_ERR_CFG_FILE_BASE_MODEL:
+        return notConfiguration + "its base model \"" + why + "\" is not a whole number from 0 to 65535.";
     case QVN_ERR_CFG_FILE_NOT_WRITTEN:
         return file + " could not be written; a file that was there is unchanged.";
     default:

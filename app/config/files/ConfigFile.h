@@ -1,4 +1,7 @@
 #pragma once
+#include "standards/database/DBImageFormat.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,8 +10,18 @@
 // without degree signs, as one length-prefixed string (ArchiveString.h) in the legacy code page
 // (LegacyCodePage.h), with nothing before or after it. The program holds the text in UTF-8.
 
-// A configuration is a few hundred kilobytes at most; anything far larger is no configuration.
-constexpr std::uint64_t kConfigFileMaxBytes = 16u * 1024u * 1024u;
+// What a configuration can hold, by what a device takes. A gateway document takes a database
+// image of at most kDBStorageSize bytes (written as twice as many hexadecimal characters), and
+// its tables a row per PGN or sentence such an image describes (16- and 20-byte entries), about
+// a dozen values a row; an engine monitor's settings are a value per control. The largest
+// configuration of any family nests 5 deep, holds about 1,500 values and takes about 45 KB. A
+// file beyond these bounds is no configuration: it is refused before the JSON reader sees it,
+// which descends once per level of nesting and builds a node per value, so that reading the
+// largest file taken stays well under a second.
+constexpr std::uint64_t kConfigFileMaxBytes = 1024u * 1024u;
+constexpr int kConfigMaxNesting = 16;
+constexpr std::size_t kConfigMaxValues = 32u * 1024u;
+constexpr std::size_t kConfigMaxTextBytes = 2u * StandardsLib::kDBStorageSize;
 
 // True when the file name ends in ".quoc", in any case.
 bool isConfigFileName(std::string_view path);
@@ -30,5 +43,6 @@ int readConfigFile(const std::string& path, std::string& text);
 // leaves the file that was there as it was. QVN_ERR_CFG_FILE_NOT_WRITTEN on failure.
 int writeConfigFile(const std::string& path, std::string_view text);
 
-// What to tell the user about a code of the two calls above.
-std::string configFileErrorText(int code, const std::string& path);
+// What to tell the user about a code of the two calls above or of readConfigFileModel, with what
+// the reading found (why) where there is something to tell.
+std::string configFileErrorText(int code, const std::string& path, const std::string& why = {});

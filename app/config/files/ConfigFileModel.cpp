@@ -2,20 +2,109 @@
 
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/families/ModelFamilies.h"
+#include "app/config/files/ConfigFile.h"
+#include "app/config/files/ConfigFileErrors.h"
+#include "common/json/JsonShape.h"
 #include "common/kit/ProductDatabase.h"
 
-#include <cstdint>
+#include <boost/property_tree/json_parser/error.hpp>
 
-ConfigFileModel readConfigFileModel(const std::string& text)
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+namespace pt = boost::property_tree;
+
+// A model id as the files write it: decimal digits, blanks around them allowed, at most 65535.
+std::optional<std::uint16_t> modelIdOf(const std::string& text)
 {
-    const boost::property_tree::ptree tree = readDocumentJson(text);
-    ConfigFileModel model;
-    if (const auto base = tree.get_optional<std::uint16_t>("base_model_id"))
-        model.baseModelId = *base;
-    else if (const auto modelId = tree.get_optional<std::uint16_t>("model_id"))
-        model.baseModelId = QuorKitLib::modelFamilyOf(*modelId);
-    model.translateType = QuorKitLib::productDatabaseIndex(model.baseModelId);
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos || last - first >= 5)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    }
+    if (value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+int shapeOf(const std::string& text)
+{
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = kConfigMaxNesting;
+    limits.maxValues = kConfigMaxValues;
+    limits.maxStringBytes = kConfigMaxTextBytes;
+    switch (CommonLib::measureJson(text, limits)) {
+    case CommonLib::JsonBound_e::Depth:
+        return QVN_ERR_CFG_FILE_TOO_DEEP;
+    case CommonLib::JsonBound_e::Values:
+        return QVN_ERR_CFG_FILE_TOO_MANY_VALUES;
+    case CommonLib::JsonBound_e::StringBytes:
+        return QVN_ERR_CFG_FILE_TEXT_TOO_LONG;
+    default:
+        return QVN_SUCCESS;
+    }
+}
+
+} // namespace
+
+int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::string* why)
+{
+    const int shape = shapeOf(text);
+    if (shape != QVN_SUCCESS)
+        return shape;
+    pt::ptree tree;
+    try {
+        tree = readDocumentJson(text);
+    } catch (const pt::json_parser::json_parser_error& error) {
+        if (why != nullptr)
+            *why = "line " + std::to_string(error.line()) + ": " + error.message();
+        return QVN_ERR_CFG_FILE_NOT_JSON;
+    } catch (const pt::ptree_error& error) {
+        if (why != nullptr)
+            *why = error.what();
+        return QVN_ERR_CFG_FILE_NOT_JSON;
+    }
+    // The reader takes any JSON value; a configuration is an object of named values.
+    if (!tree.data().empty() || (!tree.empty() && tree.front().first.empty())) {
+        if (why != nullptr)
+            *why = "it holds no named values";
+        return QVN_ERR_CFG_FILE_NOT_JSON;
+    }
+    ConfigFileModel read;
+    for (const char* name : { "base_model_id", "model_id" }) {
+        const auto value = tree.get_child_optional(name);
+        if (!value)
+            continue;
+        const std::optional<std::uint16_t> id = value->empty() ? modelIdOf(value->data()) : std::nullopt;
+        if (!id) {
+            if (why != nullptr)
+                *why = value->empty() ? value->data() : std::string("{...}");
+            return QVN_ERR_CFG_FILE_BASE_MODEL;
+        }
+        read.baseModelId = name == std::string("base_model_id") ? *id : QuorKitLib::modelFamilyOf(*id);
+        break;
+    }
+    read.translateType = QuorKitLib::productDatabaseIndex(read.baseModelId);
     if (const auto translate = tree.get_optional<unsigned>("translate_type"); translate && *translate > 1)
-        model.translateType = static_cast<int>(*translate);
-    return model;
+        read.translateType = static_cast<int>(*translate);
+    model = read;
+    return QVN_SUCCESS;
+}
+
+ConfigFileRead_s readConfigFileWhole(const std::string& path)
+{
+    ConfigFileRead_s read;
+    read.code = readConfigFile(path, read.text);
+    if (read.code == QVN_SUCCESS)
+        read.code = readConfigFileModel(read.text, read.model, &read.why);
+    if (read.code != QVN_SUCCESS)
+        read.text.clear();
+    return read;
 }

@@ -8,7 +8,22 @@ struct ConfigFileModel {
     int translateType = 0;
 };
 
-// "base_model_id" when present; else the family of "model_id"; else 0. The translate type is
-// the family's default, replaced by "translate_type" when that is greater than 1. Raises the
-// property-tree error of text that is not JSON or a value that is no number of its range.
-ConfigFileModel readConfigFileModel(const std::string& text);
+// Reads the text of a configuration file. Before the JSON reader sees it, its shape is held to
+// what a device can take (ConfigFile.h): QVN_ERR_CFG_FILE_TOO_DEEP, QVN_ERR_CFG_FILE_TOO_MANY_VALUES
+// or QVN_ERR_CFG_FILE_TEXT_TOO_LONG beyond it. Then QVN_ERR_CFG_FILE_NOT_JSON for text that is no
+// JSON object, QVN_ERR_CFG_FILE_BASE_MODEL for a "base_model_id" (or "model_id") that is not a
+// whole number from 0 to 65535; why then tells what was found, for configFileErrorText.
+// The base model is "base_model_id" when present; else the family of "model_id"; else 0. The
+// translate type is the family's default, replaced by "translate_type" when that is greater
+// than 1.
+int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::string* why = nullptr);
+
+// A configuration file read for opening: its text and model, or the code of readConfigFile, else
+// of readConfigFileModel, with what the reading found.
+struct ConfigFileRead_s {
+    int code = 0;
+    std::string text;
+    ConfigFileModel model;
+    std::string why;
+};
+ConfigFileRead_s readConfigFileWhole(const std::string& path);

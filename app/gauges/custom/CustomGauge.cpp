@@ -109,7 +109,7 @@ int CustomGauge::load()
         const std::string path = filePath();
         if (path.empty())
             return QVN_ERR_FILE_CANNOT_OPEN;
-        const int read = readWholeFile(path, text);
+        const int read = readFileUpTo(path, kGaugeFileMaxBytes, text);
         if (read != QVN_SUCCESS)
             return read;
     } catch (const std::exception&) {

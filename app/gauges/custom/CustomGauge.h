@@ -43,8 +43,9 @@ public:
     // written.
     int save() const;
     // Reads the file: 0; QVN_ERR_FILE_CANNOT_OPEN when there is none or it cannot be read;
-    // QVN_ERR_GAUGE_FILE_CONTENT when it is no gauge file (see parseGaugeFile). On any failure
-    // the gauge stays as it was.
+    // QVN_ERR_FILE_TOO_BIG, without reading it, when it is larger than any gauge file
+    // (kGaugeFileMaxBytes); QVN_ERR_GAUGE_FILE_CONTENT when it is no gauge file (see
+    // parseGaugeFile). On any failure the gauge stays as it was.
     int load();
     // 0, or QVN_ERR_GAUGE_FILE_NOT_REMOVED when there is no path or the file could not be removed.
     int removeFile() const;

@@ -1,6 +1,8 @@
 #include "app/gauges/custom/GaugeFile.h"
 
+#include "app/gauges/block/GaugeBlock.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonShape.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <sstream>
+#include <streambuf>
 
 namespace QuorKitLib {
 
@@ -16,34 +19,29 @@ namespace pt = boost::property_tree;
 
 namespace {
 
-// A gauge file nests three deep (object, points, point). The JSON reader descends recursively,
-// so a file nested thousands deep would end the program: such text is refused before it is read.
+// A gauge file nests three deep (object, points, point) and holds a few values per point. The
+// JSON reader descends recursively and builds a node per value, so text nested or spread far
+// beyond that is refused before it is read.
 constexpr int kMaxNesting = 16;
+constexpr std::size_t kMaxValues = 16 + 8 * kGaugeBlockMaxCount;
 
-bool nestedTooDeep(const std::string& text)
+bool beyondAnyGauge(const std::string& text)
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxNesting)
-                return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = kMaxNesting;
+    limits.maxValues = kMaxValues;
+    return CommonLib::measureJson(text, limits) != CommonLib::JsonBound_e::Within;
 }
+
+// Reads the text where it is, without a copy of it in a stream of its own.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text)
+    {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
 
 std::string withCrLf(const std::string& text)
 {
@@ -91,17 +89,21 @@ std::string formatGaugeFile(std::int32_t dataType, const CommonLib::Interpolatio
 
 int parseGaugeFile(const std::string& text, GaugeFileContent& content)
 {
-    if (nestedTooDeep(text))
+    if (beyondAnyGauge(text))
         return QVN_ERR_GAUGE_FILE_CONTENT;
     GaugeFileContent read;
     try {
-        std::istringstream in(text);
+        TextBuffer buffer(text);
+        std::istream in(&buffer);
         pt::ptree tree;
         pt::read_json(in, tree);
         read.dataType = tree.get<std::int32_t>("rdt");
         if (read.dataType < 0 || read.dataType >= static_cast<std::int32_t>(kRepositoryTypeCount))
             return QVN_ERR_GAUGE_FILE_CONTENT;
-        for (const pt::ptree::value_type& point : tree.get_child("points"))
+        const pt::ptree& points = tree.get_child("points");
+        if (points.size() > kGaugeBlockMaxCount)
+            return QVN_ERR_GAUGE_FILE_CONTENT;
+        for (const pt::ptree::value_type& point : points)
             read.points.emplace_back(point.second.get<double>("in"), point.second.get<double>("out"));
     } catch (const std::exception&) {
         return QVN_ERR_GAUGE_FILE_CONTENT;

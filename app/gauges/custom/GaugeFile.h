@@ -15,6 +15,10 @@ namespace QuorKitLib {
 // indents, a slash escaped, CR LF line ends; read with numbers as strings or as JSON numbers.
 // The file holds no name: a gauge is named by its file.
 
+// A gauge has at most 255 points (kGaugeBlockMaxCount). Written by formatGaugeFile such a gauge
+// takes about 31 KiB; a file larger than this is no gauge and is refused before it is read.
+inline constexpr std::uint64_t kGaugeFileMaxBytes = 64 * 1024;
+
 struct GaugeFileContent {
     std::int32_t dataType = 0;
     std::vector<std::pair<double, double>> points; // (input, output) in file order
@@ -24,9 +28,10 @@ struct GaugeFileContent {
 std::string formatGaugeFile(std::int32_t dataType, const CommonLib::InterpolationTable& points);
 
 // Reads a file's text into content: 0, or QVN_ERR_GAUGE_FILE_CONTENT (no JSON object, nested
-// deeper than a gauge file is, "rdt" missing, no integer or outside 0-254, "points" missing, a
-// point without "in" or "out", a value that is no number), content then left as it was. "file
-// type" and "rdt description" are not read.
+// deeper or holding more values than a gauge file does, "rdt" missing, no integer or outside
+// 0-254, "points" missing or more than kGaugeBlockMaxCount of them, a point without "in" or
+// "out", a value that is no number), content then left as it was. "file type" and "rdt
+// description" are not read.
 int parseGaugeFile(const std::string& text, GaugeFileContent& content);
 
 // value in the C "%.17g" form: 0.5, 1000000, 373.14999999999998.

@@ -4,6 +4,7 @@
 #include "app/maintenance/ftp/FtpListing.h"
 #include "common/errors/QVNErrorCode.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,8 +14,9 @@ namespace BLLayerLib {
 
 namespace {
 
-// A listing beyond this is no device's folder: the reading stops there.
-constexpr std::size_t maxListingBytes = 16 * 1024 * 1024;
+// A listing line takes some tens of bytes: a listing beyond this holds more entries than a walk
+// takes, and the reading stops there.
+constexpr std::size_t maxListingBytes = 4 * 1024 * 1024;
 // How long the server may take to answer one command once connected.
 constexpr long serverResponseSeconds = 30;
 // A transfer that moves less than a byte a second for this long has stalled.
@@ -43,19 +45,40 @@ std::string joined(const std::string& dir, const std::string& name)
     return (base == "/" || base.empty()) ? "/" + name : base + "/" + name;
 }
 
+struct Listing {
+    std::string text;
+    bool overLimit = false;
+};
+
 size_t appendListing(char* data, size_t size, size_t count, void* target)
 {
-    auto* text = static_cast<std::string*>(target);
+    auto* listing = static_cast<Listing*>(target);
     const size_t bytes = size * count;
-    if (text->size() + bytes > maxListingBytes)
+    if (listing->text.size() + bytes > maxListingBytes) {
+        listing->overLimit = true;
         return 0; // ends the transfer with a write error
-    text->append(data, bytes);
+    }
+    listing->text.append(data, bytes);
     return bytes;
 }
 
+struct Download {
+    std::FILE* file = nullptr;
+    std::uint64_t written = 0;
+    std::uint64_t maxBytes = 0;
+    bool overLimit = false;
+};
+
 size_t writeToFile(char* data, size_t size, size_t count, void* target)
 {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+    auto* download = static_cast<Download*>(target);
+    const size_t bytes = size * count;
+    if (download->written + bytes > download->maxBytes) {
+        download->overLimit = true;
+        return 0; // ends the transfer with a write error
+    }
+    download->written += bytes;
+    return std::fwrite(data, 1, bytes, download->file);
 }
 
 size_t readFromFile(char* data, size_t size, size_t count, void* source)
@@ -64,6 +87,14 @@ size_t readFromFile(char* data, size_t size, size_t count, void* source)
 }
 
 } // namespace
+
+// What a walk has used of its bounds so far.
+struct FTPClient::Walk {
+    FtpWalkLimits_s limits;
+    std::chrono::steady_clock::time_point deadline;
+    std::size_t entries = 0;
+    std::size_t folders = 0;
+};
 
 struct FTPClient::Session {
     CURL* handle = nullptr;
@@ -146,23 +177,29 @@ struct FTPClient::Session {
     }
 
     // The entries of one folder: 0, QVN_ERR_FTP_REMOVE_DIRECTORY when it cannot be entered,
-    // QVN_ERR_FTP_LIST when the listing fails.
-    int list(const std::string& dir, std::vector<FtpListEntry_s>& entries)
+    // QVN_ERR_FTP_LIST when the listing fails, QVN_ERR_FTP_TREE_TOO_MANY_ENTRIES when it is
+    // longer than any walk takes. The listing ends after timeLimitMs (0: no limit of its own).
+    int list(const std::string& dir, std::vector<FtpListEntry_s>& entries, long timeLimitMs = 0)
     {
         if (hasControlCharacter(dir)) {
             lastError = "refused a path holding a control character";
             return QVN_ERR_FTP_REMOVE_DIRECTORY;
         }
-        std::string text;
-        const CURLcode code = run(urlOf(dir, true), [&text](CURL* h) {
+        Listing listing;
+        const CURLcode code = run(urlOf(dir, true), [&listing, timeLimitMs](CURL* h) {
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendListing);
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &text);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeLimitMs);
         });
+        if (listing.overLimit) {
+            lastError = "a listing longer than " + std::to_string(maxListingBytes) + " bytes";
+            return QVN_ERR_FTP_TREE_TOO_MANY_ENTRIES;
+        }
         if (code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND)
             return QVN_ERR_FTP_REMOVE_DIRECTORY;
         if (code != CURLE_OK)
             return QVN_ERR_FTP_LIST;
-        entries = parseFtpListing(text);
+        entries = parseFtpListing(listing.text);
         return 0;
     }
 };
@@ -209,28 +246,36 @@ bool FTPClient::isConnected() const { return _pimpl->connected; }
 
 const std::string& FTPClient::lastError() const { return _pimpl->lastError; }
 
-int FTPClient::getFile(const std::string& remotePath, const std::string& localPath, bool detailed)
+int FTPClient::getFile(
+    const std::string& remotePath, const std::string& localPath, bool detailed, std::uint64_t maxBytes)
 {
     Session& s = *_pimpl;
     if (!s.connected)
         return QVN_ERR_FTP_NOT_CONNECTED;
     const std::string partial = localPath + ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
+    Download download;
+    download.file = std::fopen(partial.c_str(), "wb");
+    download.maxBytes = maxBytes;
+    if (download.file == nullptr) {
         s.lastError = "cannot write " + partial;
         return QVN_ERR_FTP_GET;
     }
-    const CURLcode code = s.run(s.urlOf(remotePath, false), [file](CURL* h) {
+    const CURLcode code = s.run(s.urlOf(remotePath, false), [&download](CURL* h) {
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &download);
+        // A size the server announces is checked before anything comes.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.maxBytes));
     });
-    const bool written = std::fclose(file) == 0;
+    const bool written = std::fclose(download.file) == 0;
     std::error_code ignored;
     if (code != CURLE_OK || !written) {
         std::filesystem::remove(partial, ignored);
-        if (!detailed)
+        const bool tooBig = download.overLimit || code == CURLE_FILESIZE_EXCEEDED;
+        if (tooBig)
+            s.lastError = "larger than " + std::to_string(maxBytes) + " bytes, the largest such file: stopped there";
+        else if (!detailed)
             s.lastError.clear();
-        return QVN_ERR_FTP_GET;
+        return tooBig ? QVN_ERR_FTP_FILE_TOO_BIG : QVN_ERR_FTP_GET;
     }
     std::error_code renamed;
     std::filesystem::rename(partial, localPath, renamed);
@@ -292,33 +337,66 @@ int FTPClient::rename(const std::string& oldRemotePath, const std::string& newRe
     return _pimpl->command({ "RNFR " + oldRemotePath, "RNTO " + newRemotePath }) ? 0 : QVN_ERR_FTP_REMOVE_FILE;
 }
 
+void FTPClient::setWalkLimits(const FtpWalkLimits_s& limits) { m_walkLimits = limits; }
+
+int FTPClient::listOnWalk(const std::string& dir, int depth, Walk& walk, std::vector<FtpListEntry_s>& entries)
+{
+    Session& s = *_pimpl;
+    if (depth > walk.limits.depth) {
+        s.lastError = "folder tree deeper than " + std::to_string(walk.limits.depth) + " levels";
+        return QVN_ERR_FTP_TREE_TOO_DEEP;
+    }
+    if (++walk.folders > walk.limits.folders) {
+        s.lastError = "more than " + std::to_string(walk.limits.folders) + " folders";
+        return QVN_ERR_FTP_TREE_TOO_MANY_FOLDERS;
+    }
+    // Rounded up, and a millisecond more: a listing the transfer library ends for its time
+    // has run to the walk's end.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(walk.deadline - std::chrono::steady_clock::now());
+    int code = left.count() > 0 ? s.list(dir, entries, static_cast<long>(left.count()) + 1) : QVN_ERR_FTP_LIST;
+    if (code != 0 && std::chrono::steady_clock::now() >= walk.deadline) {
+        s.lastError = "the folders took longer than " + std::to_string(walk.limits.time.count()) + " ms to list";
+        return QVN_ERR_FTP_TREE_TOO_SLOW;
+    }
+    walk.entries += entries.size();
+    if (code == 0 && walk.entries > walk.limits.entries) {
+        s.lastError = "more than " + std::to_string(walk.limits.entries) + " entries";
+        code = QVN_ERR_FTP_TREE_TOO_MANY_ENTRIES;
+    }
+    return code;
+}
+
 int FTPClient::removeDirectory(const std::string& remoteDirectory)
 {
     if (!_pimpl->connected)
         return QVN_ERR_FTP_NOT_CONNECTED;
-    return removeDirectoryAt(withoutTrailingSlash(remoteDirectory), 0);
+    Walk walk { m_walkLimits, std::chrono::steady_clock::now() + m_walkLimits.time };
+    return removeDirectoryAt(withoutTrailingSlash(remoteDirectory), 0, walk);
 }
 
-int FTPClient::removeDirectoryAt(const std::string& dir, int depth)
+int FTPClient::removeDirectoryAt(const std::string& dir, int depth, Walk& walk)
 {
-    if (depth > maxTreeDepth) {
-        _pimpl->lastError = "folder tree deeper than " + std::to_string(maxTreeDepth) + " levels";
-        return QVN_ERR_FTP_REMOVE_DIRECTORY;
-    }
     std::vector<FtpListEntry_s> entries;
-    if (_pimpl->list(dir, entries) != 0)
+    const int listed = listOnWalk(dir, depth, walk, entries);
+    if (listed == QVN_ERR_FTP_LIST)
         return QVN_ERR_FTP_REMOVE_DIRECTORY;
+    if (listed != 0)
+        return listed;
     for (const auto& entry : entries) {
         // "." and ".." name this folder and its parent: removing below them would walk out of
         // the folder asked for.
         if (!isPlainListedName(entry.name))
             continue;
         const std::string path = joined(dir, entry.name);
-        // What cannot be removed below shows in the folder's own removal failing.
-        if (entry.isDirectory)
-            removeDirectoryAt(path, depth + 1);
-        else
+        // What cannot be removed below shows in the folder's own removal failing; a bound met
+        // ends the walk.
+        if (entry.isDirectory) {
+            const int code = removeDirectoryAt(path, depth + 1, walk);
+            if (code != 0 && code != QVN_ERR_FTP_REMOVE_DIRECTORY)
+                return code;
+        } else {
             removeFile(path);
+        }
     }
     return _pimpl->command({ "RMD " + dir }) ? 0 : QVN_ERR_FTP_REMOVE_DIRECTORY;
 }
@@ -327,21 +405,18 @@ int FTPClient::listTree(const std::string& remoteDirectory, std::set<std::string
 {
     if (!_pimpl->connected)
         return QVN_ERR_FTP_NOT_CONNECTED;
-    return listTreeAt(withoutTrailingSlash(remoteDirectory.empty() ? "/" : remoteDirectory), dirs, files, 0);
+    Walk walk { m_walkLimits, std::chrono::steady_clock::now() + m_walkLimits.time };
+    return listTreeAt(withoutTrailingSlash(remoteDirectory.empty() ? "/" : remoteDirectory), dirs, files, 0, walk);
 }
 
-int FTPClient::listTreeAt(const std::string& dir, std::set<std::string>& dirs, std::set<std::string>& files, int depth)
+int FTPClient::listTreeAt(
+    const std::string& dir, std::set<std::string>& dirs, std::set<std::string>& files, int depth, Walk& walk)
 {
-    if (depth > maxTreeDepth) {
-        _pimpl->lastError = "folder tree deeper than " + std::to_string(maxTreeDepth) + " levels";
-        return QVN_ERR_FTP_LIST;
-    }
     std::vector<FtpListEntry_s> entries;
-    const int listed = _pimpl->list(dir, entries);
+    const int listed = listOnWalk(dir, depth, walk, entries);
     if (listed != 0)
         return listed;
     std::vector<std::string> subDirs;
-    int result = 0;
     for (const auto& entry : entries) {
         if (!isPlainListedName(entry.name))
             continue;
@@ -355,13 +430,13 @@ int FTPClient::listTreeAt(const std::string& dir, std::set<std::string>& dirs, s
     }
     for (const auto& sub : subDirs) {
         dirs.insert(sub);
-        const int code = listTreeAt(sub, dirs, files, depth + 1);
-        // A folder that vanished between its listing and ours is no failure of the walk; a walk
-        // cut short is.
-        if (code == QVN_ERR_FTP_LIST)
-            result = code;
+        const int code = listTreeAt(sub, dirs, files, depth + 1, walk);
+        // A folder that vanished between its listing and ours is no failure of the walk;
+        // anything else ends it.
+        if (code != 0 && code != QVN_ERR_FTP_REMOVE_DIRECTORY)
+            return code;
     }
-    return result;
+    return 0;
 }
 
 } // namespace BLLayerLib

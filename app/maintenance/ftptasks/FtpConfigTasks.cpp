@@ -99,11 +99,6 @@ int FtpDownloadConfigTask::downloadConfigFilesVelmaranthMP()
     m_logger->logText("Downloading all Configuration files from Device... please wait...");
     m_stepsDone = 0;
     notifyProgress();
-    int failure = 0;
-    const auto failed = [&failure](int code) {
-        if (failure == 0)
-            failure = code;
-    };
     try {
         const std::string folder = downloadFolderPath();
         // The new copy is made beside the previous one, which stays until the new one is whole.
@@ -122,17 +117,25 @@ int FtpDownloadConfigTask::downloadConfigFilesVelmaranthMP()
         stepProgress();
 
         std::set<std::string> dirs, files;
+        // The first failure of a step ends the download: nothing is made from a listing that
+        // failed, and the previous copy stays as it was.
+        const auto fail = [&](int code) {
+            removeTree(staging);
+            setResult(code);
+            return code;
+        };
         const auto started = std::chrono::steady_clock::now();
         result = m_ftp.listTree("/", dirs, files);
         const auto elapsed = static_cast<unsigned>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
-        if (result == 0) {
-            m_logger->logf(0, "Successful FTP of Get '%s' Directory & File List (%u dir : %u files : %u ms)", "ROOT",
-                static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()), elapsed);
-        } else {
+        if (result != 0) {
             m_logger->logf(result, "Failed to FTP Get '%s' Directory & File List (%u ms)", "ROOT", elapsed);
-            failed(result);
+            if (!m_ftp.lastError().empty())
+                m_logger->logf(result, "The device's folders were not listed: %s", m_ftp.lastError().c_str());
+            return fail(result);
         }
+        m_logger->logf(0, "Successful FTP of Get '%s' Directory & File List (%u dir : %u files : %u ms)", "ROOT",
+            static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()), elapsed);
         stepProgress();
 
         for (auto it = dirs.begin(); it != dirs.end();) {
@@ -142,12 +145,11 @@ int FtpDownloadConfigTask::downloadConfigFilesVelmaranthMP()
             }
             const std::string local = localPathInside(staging, *it);
             result = local.empty() ? QVN_ERR_FTP_LIST : createDirectoryTree(local);
-            if (result == 0) {
-                m_detailLogger->logf(0, "Created download Config directory '%s'", local.c_str());
-            } else {
+            if (result != 0) {
                 m_logger->logf(result, "Failed to create download Config directory '%s'", it->c_str());
-                failed(result);
+                return fail(result);
             }
+            m_detailLogger->logf(0, "Created download Config directory '%s'", local.c_str());
             ++it;
         }
         stepProgress();
@@ -158,36 +160,32 @@ int FtpDownloadConfigTask::downloadConfigFilesVelmaranthMP()
                 continue;
             }
             const std::string local = localPathInside(staging, *it);
-            result = local.empty() ? QVN_ERR_FTP_LIST : getFileWithRetry(*it, local, 1);
-            if (result == 0) {
-                m_detailLogger->logf(0, "FTP downloaded Config file '%s'", it->c_str());
-            } else {
+            result = local.empty() ? QVN_ERR_FTP_LIST : getFileWithRetry(*it, local, 1, maxConfigFileBytes);
+            if (result != 0) {
                 m_logger->logf(result, "Failed to FTP download Config file '%s'", it->c_str());
-                failed(result);
+                if (result == QVN_ERR_FTP_FILE_TOO_BIG)
+                    m_logger->logf(result, "The device's file '%s' is %s", it->c_str(), m_ftp.lastError().c_str());
+                m_logger->logf(result, "Failed to FTP all %u Config directories & %u Config files",
+                    static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()));
+                return fail(result);
             }
+            m_detailLogger->logf(0, "FTP downloaded Config file '%s'", it->c_str());
             ++it;
         }
         stepProgress();
 
-        if (failure == 0) {
-            m_logger->logf(0, "Successful FTP of %u Config directories & %u Config files",
-                static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()));
-            result = removeTree(folder);
-            if (result == 0)
-                result = renameFile(withoutTrailingSeparator(staging), withoutTrailingSeparator(folder));
-            if (result != 0) {
-                m_logger->logf(result, "Failed to replace download Config directory '%s'", folder.c_str());
-                failed(result);
-            }
-        } else {
-            m_logger->logf(failure, "Failed to FTP all %u Config directories & %u Config files",
-                static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()));
-            // The previous copy stays; the incomplete one goes.
-            removeTree(staging);
+        m_logger->logf(0, "Successful FTP of %u Config directories & %u Config files",
+            static_cast<unsigned>(dirs.size()), static_cast<unsigned>(files.size()));
+        result = removeTree(folder);
+        if (result == 0)
+            result = renameFile(withoutTrailingSeparator(staging), withoutTrailingSeparator(folder));
+        if (result != 0) {
+            m_logger->logf(result, "Failed to replace download Config directory '%s'", folder.c_str());
+            return fail(result);
         }
         stepProgress();
-        setResult(failure);
-        return failure;
+        setResult(0);
+        return 0;
     } catch (const CommonLib::QuorErr& error) {
         setResult(error.code());
         m_logger->logf(error.code(), "downloadConfigFilesVelmaranthMP failed with error '%s'", error.getMessage().c_str());

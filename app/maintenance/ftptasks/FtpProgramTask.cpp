@@ -58,6 +58,7 @@ void FtpProgramTask::setReach(IpDeviceReach_s reach)
 {
     m_reach = std::move(reach);
     m_webApi.setServerPort(m_reach.webPort);
+    m_ftp.setWalkLimits(m_reach.walkLimits);
     m_hostNameCache.clear();
 }
 
@@ -229,11 +230,12 @@ int FtpProgramTask::restartDevice()
     return waitForDevicePingStart(address);
 }
 
-int FtpProgramTask::getFileWithRetry(const std::string& remotePath, const std::string& localPath, std::uint32_t attempt)
+int FtpProgramTask::getFileWithRetry(
+    const std::string& remotePath, const std::string& localPath, std::uint32_t attempt, std::uint64_t maxBytes)
 {
     for (;; ++attempt) {
-        const int result = m_ftp.getFile(remotePath, localPath, true);
-        if (result == 0 || attempt > getRetryLimit)
+        const int result = m_ftp.getFile(remotePath, localPath, true, maxBytes);
+        if (result == 0 || result == QVN_ERR_FTP_FILE_TOO_BIG || attempt > getRetryLimit)
             return result;
     }
 }

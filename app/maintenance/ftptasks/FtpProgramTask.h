@@ -30,6 +30,7 @@ struct IpDeviceReach_s {
     std::function<void(std::uint32_t milliseconds)> pause; // empty: sleeps
     std::string configsFolder; // empty: getConfigsFolder()
     std::string tempFolder; // empty: getTempFolder()
+    BLLayerLib::FtpWalkLimits_s walkLimits;
 };
 
 // The common machine of the tasks that maintain an IP device through its FTP server: connect
@@ -69,7 +70,10 @@ public:
     // Restarts the device through its web API and waits for it to answer pings: 0 or the code
     // of the step that failed.
     int restartDevice();
-    int getFileWithRetry(const std::string& remotePath, const std::string& localPath, std::uint32_t attempt);
+    // Tries again after a failure until getRetryLimit attempts are used, but not for a file that
+    // is larger than maxBytes: that would come as large again.
+    int getFileWithRetry(const std::string& remotePath, const std::string& localPath, std::uint32_t attempt,
+        std::uint64_t maxBytes = BLLayerLib::FTPClient::maxFileBytes);
     // The concrete task's transfer, run by its file state.
     virtual int runSubTask() = 0;
     // The code of the first step that failed (0 while none has): the task's result.

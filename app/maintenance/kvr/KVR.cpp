@@ -40,8 +40,9 @@ KVR::KVR(QCCompLib::IRuntime* serialRuntime)
 {
 }
 
-KVR::KVR(QCCompLib::IBST* link)
+KVR::KVR(QCCompLib::IBST* link, std::chrono::milliseconds flowWait)
     : m_link(link)
+    , m_flowWait(flowWait)
     , m_logger(std::make_shared<CommonLib::NullLogger>())
 {
 }
@@ -182,7 +183,7 @@ KVR::Wait KVR::waitForFlow()
             return Wait::Go;
         }
         // The limit runs from the last word of the device, so an XOFF gives it time again.
-        const auto limit = m_lastHeard + kFlowWait;
+        const auto limit = m_lastHeard + m_flowWait;
         if (std::chrono::steady_clock::now() >= limit)
             return Wait::Silent;
         m_flow.wait_until(lock, limit);

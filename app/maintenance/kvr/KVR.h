@@ -47,9 +47,10 @@ public:
     static constexpr std::chrono::milliseconds kFlowWait { 2000 };
     static constexpr std::chrono::milliseconds kEndPause { 1000 };
 
-    // The link is the serial runtime's BST traffic interface (not owned).
+    // The link is the serial runtime's BST traffic interface (not owned). flowWait is how long
+    // the device may stay silent after a block.
     explicit KVR(QCCompLib::IRuntime* serialRuntime);
-    explicit KVR(QCCompLib::IBST* link);
+    explicit KVR(QCCompLib::IBST* link, std::chrono::milliseconds flowWait = kFlowWait);
     ~KVR() override;
     KVR(const KVR&) = delete;
     KVR& operator=(const KVR&) = delete;
@@ -82,6 +83,7 @@ private:
     void logLine(const std::string& text);
 
     QCCompLib::IBST* m_link; // not owned
+    const std::chrono::milliseconds m_flowWait;
     std::thread m_sender;
     std::atomic<bool> m_busy { false };
     std::atomic<std::uint32_t> m_ignored { 0 };

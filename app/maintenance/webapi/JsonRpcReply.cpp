@@ -1,6 +1,7 @@
 #include "app/maintenance/webapi/JsonRpcReply.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonShape.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -18,25 +19,7 @@ constexpr int maxNesting = 32;
 
 bool nestsTooDeep(const std::string& text)
 {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxNesting)
-                return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
+    return !CommonLib::jsonNestingWithin(text, maxNesting);
 }
 
 } // namespace

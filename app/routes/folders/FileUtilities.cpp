@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +65,35 @@ int readWholeFile(const std::string& path, std::string& content)
         return QVN_ERR_FILE_CANNOT_OPEN;
     content = std::move(bytes);
     return QVN_SUCCESS;
+}
+
+int readFileUpTo(const std::string& path, std::uint64_t maxBytes, std::string& content)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    struct stat status {};
+    int result = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? QVN_SUCCESS : QVN_ERR_FILE_CANNOT_OPEN;
+    if (result == QVN_SUCCESS && static_cast<std::uint64_t>(status.st_size) > maxBytes)
+        result = QVN_ERR_FILE_TOO_BIG;
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (result == QVN_SUCCESS) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            result = got == 0 ? QVN_SUCCESS : QVN_ERR_FILE_CANNOT_OPEN;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > maxBytes)
+            result = QVN_ERR_FILE_TOO_BIG;
+    }
+    ::close(fd);
+    if (result == QVN_SUCCESS)
+        content = std::move(bytes);
+    return result;
 }
 
 std::uint64_t getFileSize(std::FILE* file)

@@ -25,6 +25,12 @@ int removeTree(const std::string& path);
 // be opened or read as a file; content is then left as it was.
 int readWholeFile(const std::string& path, std::string& content);
 
+// Reads the whole file when it is no larger than maxBytes: its size is looked at before anything
+// is read, and held to while reading (a file that grows meanwhile). QVN_ERR_FILE_TOO_BIG over
+// it; QVN_ERR_FILE_CANNOT_OPEN when it does not exist, is no regular file (a FIFO in its place
+// does not hold the caller up) or cannot be read. content is then left as it was.
+int readFileUpTo(const std::string& path, std::uint64_t maxBytes, std::string& content);
+
 // The size of an open file, read by seeking to its end; the file is left at its start. 0 for no
 // file or one that cannot seek.
 std::uint64_t getFileSize(std::FILE* file);

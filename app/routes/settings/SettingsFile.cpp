@@ -1,6 +1,7 @@
 #include "app/routes/settings/SettingsFile.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonShape.h"
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -96,34 +97,45 @@ bool isObject(const pt::ptree& node)
     return true;
 }
 
-} // namespace
-
-bool jsonNestingWithin(const std::string& text, int maxDepth)
+CommonLib::JsonLimits_s readLimits()
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = SettingsFile::maxNesting;
+    limits.maxValues = SettingsFile::maxValues;
+    return limits;
+}
+
+// What is left to keep of a file's values.
+struct KeptBudget {
+    std::size_t values = SettingsFile::keptValues;
+    std::size_t textBytes = SettingsFile::keptTextBytes;
+};
+
+// Copies the members of from that fit the budget into to, in their order; level is that of
+// from's members (a section's members are at level 2). A member whose members were all left
+// out is left out too, so that no list entry comes back as an empty text.
+void keepWithin(const pt::ptree& from, pt::ptree& to, int level, KeptBudget& budget)
+{
+    if (level > SettingsFile::keptDepth)
+        return;
+    for (const auto& [name, child] : from) {
+        const std::size_t bytes = name.size() + child.data().size();
+        if (budget.values == 0 || bytes > budget.textBytes)
+            continue;
+        --budget.values;
+        budget.textBytes -= bytes;
+        pt::ptree kept(child.data());
+        keepWithin(child, kept, level + 1, budget);
+        if (!child.empty() && kept.empty()) {
+            ++budget.values;
+            budget.textBytes += bytes;
             continue;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth)
-                return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
+        to.push_back({ name, std::move(kept) });
     }
-    return true;
 }
+
+} // namespace
 
 std::shared_ptr<SettingsFile> SettingsFile::forPath(const std::string& filePath)
 {
@@ -194,7 +206,11 @@ int SettingsFile::writeChanged(pt::ptree changed)
     } catch (const pt::ptree_error&) {
         return QVN_ERR_SETTINGS_WRITE;
     }
-    if (!replaceFile(m_filePath, text.str()))
+    // Never a file that the next start would set aside: the one there stays as it is.
+    const std::string written = text.str();
+    if (written.size() > maxBytes || CommonLib::measureJson(written, readLimits()) != CommonLib::JsonBound_e::Within)
+        return QVN_ERR_SETTINGS_WRITE;
+    if (!replaceFile(m_filePath, written))
         return QVN_ERR_SETTINGS_WRITE;
     m_tree = std::move(changed);
     return QVN_SUCCESS;
@@ -221,6 +237,7 @@ void SettingsFile::loadOnce()
     m_loaded = true;
     load();
     dropMisshapenSections();
+    keepOnlyWhatSettingsHold();
 }
 
 void SettingsFile::load()
@@ -259,9 +276,15 @@ void SettingsFile::load()
         keepAside("it is larger than any settings file (over 1 MiB)");
         return;
     }
-    if (!jsonNestingWithin(text, maxNesting)) {
+    switch (CommonLib::measureJson(text, readLimits())) {
+    case CommonLib::JsonBound_e::Depth:
         keepAside("it nests deeper than any settings file");
         return;
+    case CommonLib::JsonBound_e::Values:
+        keepAside("it holds more values than any settings file");
+        return;
+    default:
+        break;
     }
     std::istringstream in(text);
     try {
@@ -305,4 +328,19 @@ void SettingsFile::dropMisshapenSections()
             + " is not a set of values; it starts from its defaults.";
         m_problem = m_problem.empty() ? text : m_problem + "\n" + text;
     }
+}
+
+void SettingsFile::keepOnlyWhatSettingsHold()
+{
+    pt::ptree kept;
+    KeptBudget budget;
+    for (const char* name : sections) {
+        const auto section = m_tree.find(name);
+        if (section == m_tree.not_found())
+            continue;
+        pt::ptree values;
+        keepWithin(section->second, values, 2, budget);
+        kept.push_back({ name, std::move(values) });
+    }
+    m_tree = std::move(kept);
 }

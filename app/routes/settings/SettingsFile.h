@@ -11,16 +11,30 @@
 // every change, through a temporary file and a rename, so a crash never leaves half a file.
 //
 // What the program cannot use is never taken for empty and silently written over:
-// - a file that is not JSON, nests deeper than any settings do, or is over 1 MiB is renamed
-//   aside ("settings.json.unreadable-YYYYmmdd-HHMMSS") and the program starts from defaults;
+// - a file that is not JSON, nests deeper than any settings do, holds more values than any
+//   settings file, or is over 1 MiB is renamed aside ("settings.json.unreadable-YYYYmmdd-HHMMSS")
+//   and the program starts from defaults; the limits keep reading a file at the cap to a
+//   fraction of a second;
 // - something that is not a regular file (a folder, a pipe, a device) is not opened for reading
 //   at all; it is left as it is and nothing is written over it;
 // - a section that is not a JSON object ("workspace": "x") is dropped and starts empty.
 // Each of these leaves a text for the user, taken once with takeProblem().
+//
+// Of what a readable file holds the program keeps only what its own settings can be: the three
+// sections, no deeper than its own values nest (keptDepth), at most keptValues values of
+// keptTextBytes of names and texts in all, taken in the order of the sections and of the file;
+// the rest (another program's values, a section grown by hand) is left out of every rewrite. So
+// what it writes always reads back, and a write that would give a file it refuses to read is
+// refused itself, leaving the file as it was.
 class SettingsFile {
 public:
     static constexpr std::size_t maxBytes = 1024 * 1024;
     static constexpr int maxNesting = 64;
+    static constexpr std::size_t maxValues = 16 * 1024;
+    // The deepest value the program writes: list_views.<list>.<profile>.columns.<n>.name.
+    static constexpr int keptDepth = 6;
+    static constexpr std::size_t keptValues = 4 * 1024;
+    static constexpr std::size_t keptTextBytes = 256 * 1024;
 
     // The one document of that path in this process, while anybody holds it.
     static std::shared_ptr<SettingsFile> forPath(const std::string& filePath);
@@ -50,6 +64,7 @@ private:
     void load();
     void keepAside(const std::string& why);
     void dropMisshapenSections();
+    void keepOnlyWhatSettingsHold();
     int writeChanged(boost::property_tree::ptree changed);
 
     std::recursive_mutex m_lock;
@@ -59,6 +74,3 @@ private:
     bool m_cannotBeReplaced = false;
     std::string m_problem;
 };
-
-// Whether a JSON text nests objects and arrays no deeper than maxDepth (strings are skipped).
-bool jsonNestingWithin(const std::string& text, int maxDepth);

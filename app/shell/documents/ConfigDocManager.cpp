@@ -1,13 +1,20 @@
 #include "app/shell/documents/ConfigDocManager.h"
 
 #include "app/config/documents/DocumentControls.h"
+#include "app/config/files/ConfigFile.h"
+#include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/documents/ChildFrame.h"
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/QuorvelinToolkitDoc.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/progdlg.h>
+
+#include <filesystem>
+#include <future>
 
 namespace {
 
@@ -91,18 +98,66 @@ QuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
 
 QuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
 {
-    wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
-    const wxString file = wxString::FromUTF8(path);
-    wxDocument* document = configTemplate->CreateDocument(file, 0);
-    if (document == nullptr)
-        return nullptr;
-    if (!document->OnOpenDocument(file)) {
-        document->DeleteAllViews();
+    if (m_opening) {
+        m_waiting.push_back(path);
         return nullptr;
     }
+    m_opening = true;
+    QuorvelinToolkitDoc* opened = openRead(path);
+    while (!m_waiting.empty()) {
+        const std::string next = m_waiting.front();
+        m_waiting.pop_front();
+        openRead(next);
+    }
+    m_opening = false;
+    return opened;
+}
+
+QuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
+{
+    // The model would be named "<stem> (Offline)": when one of that name is open already,
+    // nothing is read and nothing is said.
+    if (!m_services.ui->isConfigNameUnique(std::filesystem::path(path).stem().string(), 0))
+        return nullptr;
+    ConfigFileRead_s read = readFile(path);
+    if (read.code != 0) {
+        ShowErrorBox(nullptr, "Open document", configFileErrorText(read.code, path, read.why));
+        return nullptr;
+    }
+    m_readPath = path;
+    m_read = std::move(read);
+    // The document makes its model from the reading as it is made (QuorvelinToolkitDoc::OnCreate):
+    // one whose model is refused never gets a window.
+    wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
+    wxDocument* document = configTemplate->CreateDocument(wxString::FromUTF8(path), 0);
+    m_read.reset();
+    if (document == nullptr)
+        return nullptr;
     if (wxView* view = document->GetFirstView())
         view->Activate(true);
     return static_cast<QuorvelinToolkitDoc*>(document);
+}
+
+ConfigFileRead_s ConfigDocManager::readFile(const std::string& path)
+{
+    const FileReader reader = m_reader ? m_reader : FileReader(readConfigFileWhole);
+    std::future<ConfigFileRead_s> reading = std::async(std::launch::async, reader, path);
+    if (reading.wait_for(kReadingUnseen) != std::future_status::ready) {
+        wxProgressDialog progress("Open document", wxString::FromUTF8("Reading '" + path + "'..."), 100,
+            wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxPD_APP_MODAL | wxPD_SMOOTH);
+        while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            progress.Pulse();
+    }
+    return reading.get();
+}
+
+std::optional<ConfigFileRead_s> ConfigDocManager::takeRead(const std::string& path)
+{
+    if (!m_read || m_readPath != path)
+        return std::nullopt;
+    std::optional<ConfigFileRead_s> read = std::move(m_read);
+    m_read.reset();
+    return read;
 }
 
 QuorvelinToolkitDoc* ConfigDocManager::promptAndOpen()

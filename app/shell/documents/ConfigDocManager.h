@@ -1,10 +1,14 @@
 #pragma once
+#include "app/config/files/ConfigFileModel.h"
 #include "app/shell/documents/DocumentServices.h"
 
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 class ConfigView;
@@ -19,6 +23,11 @@ public:
     // Replaces the file dialog (tests): the proposal in, the chosen path out; true for OK.
     using FilePrompt = std::function<bool(std::string& path, bool open)>;
     using ViewFactory = std::function<ConfigView*(DocumentArea&)>;
+    // Reads a file for opening (readConfigFileWhole unless a test installs another); called on a
+    // thread of its own.
+    using FileReader = std::function<ConfigFileRead_s(const std::string& path)>;
+    // How long a reading may take before the user is shown that a file is being read.
+    static constexpr std::chrono::milliseconds kReadingUnseen { 150 };
 
     ConfigDocManager(DocumentServices services, DocumentArea& area);
     ~ConfigDocManager() override;
@@ -32,8 +41,15 @@ public:
 
     // File New: a new configuration document with the given pending name.
     QuorvelinToolkitDoc* newDocument(const std::string& name);
-    // Opens a ".quoc" file as a document of its own; null when it was refused (after a box).
+    // Opens a ".quoc" file as a document of its own; null when it was refused (after a box). The
+    // file is read on a thread of its own while the window keeps drawing; a reading that takes
+    // more than a moment shows a progress dialog, which holds the user's commands meanwhile. A
+    // file asked for while another is being read (a second start's) opens after it, and gives
+    // null here.
     QuorvelinToolkitDoc* openDocument(const std::string& path);
+    void setFileReader(FileReader reader) { m_reader = std::move(reader); }
+    // The reading of the file the document at path is made from, once (QuorvelinToolkitDoc).
+    std::optional<ConfigFileRead_s> takeRead(const std::string& path);
     // File Open: asks for the file, then opens it.
     QuorvelinToolkitDoc* promptAndOpen();
     QuorvelinToolkitDoc* activeDocument() const;
@@ -52,8 +68,15 @@ public:
 
 private:
     void onWindowClose(wxCloseEvent& event);
+    ConfigFileRead_s readFile(const std::string& path);
+    QuorvelinToolkitDoc* openRead(const std::string& path);
 
     DocumentServices m_services;
+    FileReader m_reader;
+    bool m_opening = false;
+    std::deque<std::string> m_waiting;
+    std::string m_readPath;
+    std::optional<ConfigFileRead_s> m_read;
     DocumentArea& m_area;
     ViewFactory m_viewFactory;
     FilePrompt m_prompt;

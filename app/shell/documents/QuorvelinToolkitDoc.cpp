@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -154,23 +155,34 @@ bool QuorvelinToolkitDoc::OnNewDocument()
     return createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document");
 }
 
+bool QuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
+{
+    if ((flags & wxDOC_NEW) == 0 && !path.empty() && !OnOpenDocument(path))
+        return false;
+    return wxDocument::OnCreate(path, flags);
+}
+
 bool QuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
 {
     const std::string file = path.utf8_string();
     const std::string stem = std::filesystem::path(file).stem().string();
-    // The model would be named "<stem> (Offline)"; one of that name is open already.
-    if (!services().ui->isConfigNameUnique(stem, 0))
-        return false;
-    const int rc = readConfigFile(file, m_selectedDataText);
-    if (rc != 0) {
-        ShowErrorBox(nullptr, "Open document", configFileErrorText(rc, file));
+    // The manager has read the file already, off the GUI thread; a document opened otherwise
+    // reads it here.
+    std::optional<ConfigFileRead_s> read = manager().takeRead(file);
+    if (!read) {
+        if (!services().ui->isConfigNameUnique(stem, 0))
+            return false;
+        read = readConfigFileWhole(file);
+    }
+    if (read->code != 0) {
+        ShowErrorBox(nullptr, "Open document", configFileErrorText(read->code, file, read->why));
         return false;
     }
+    m_selectedDataText = std::move(read->text);
     std::string failure;
     bool told = false;
     try {
-        const ConfigFileModel model = readConfigFileModel(m_selectedDataText);
-        told = !createModel(stem, 0, model.baseModelId, model.translateType, true, "Open document");
+        told = !createModel(stem, 0, read->model.baseModelId, read->model.translateType, true, "Open document");
         if (!told)
             failure = applyFileContent();
     } catch (const std::exception& error) {

@@ -23,6 +23,10 @@ public:
     QuorvelinToolkitDoc();
     ~QuorvelinToolkitDoc() override;
 
+    // A document opened from its file reads the file, makes its model and fills it before it
+    // gets a window: a file that cannot be opened is told in a box with no empty tab behind it,
+    // and the document goes without ever being shown.
+    bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;

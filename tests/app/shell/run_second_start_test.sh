@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A second start of the whole program on a virtual X server while the first copy is stopped, while a local
-# process of the same user floods or stalls the single-instance socket, or after a lock file was
-# left naming another process or with a mode the program cannot open.
+# process of the same user floods or stalls the single-instance socket, after a lock file was
+# left naming another process or with a mode the program cannot open, or handing over files
+# that are no configuration (one nested 100,000 deep, which ended the first copy).
 #   run_second_start_test.sh PROGRAM SIMULATOR RECORDING CASE
-# CASE: stopped_first, hostile_peer, stale_lock, lock_mode
+# CASE: stopped_first, hostile_peer, stale_lock, lock_mode, no_configuration
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
@@ -51,11 +52,12 @@ for _ in $(seq 300); do [ -S "$socket" ] && break; sleep 0.1; done
 # The second copy: it must end whatever the first does, with the status given. How long it waits
 # for the first is bounded in the unit test of the hand-over; a clock here would measure the load.
 second_start() {
-  timeout 60 "$program" --screenshot "$work/second.png" \
+  local expected=$1; shift
+  timeout 60 "$program" --screenshot "$work/second.png" "$@" \
     >"$work/second.out" 2>"$work/second.err"
   local status=$?
   [ $status -ne 124 ] || fail "the second copy did not end"
-  [ $status -eq "$1" ] || fail "the second copy ended with $status, not $1"
+  [ $status -eq "$expected" ] || fail "the second copy ended with $status, not $expected"
   [ ! -e "$work/second.png" ] || fail "the second copy ran a window of its own"
 }
 
@@ -89,6 +91,19 @@ PEER
     [ "$rss" -lt 1000000 ] || fail "the first copy grew to $rss kB"
     second_start 0
     grep -q 'handed over to the running copy' "$work/second.err" || fail "the second copy could not reach the first" ;;
+  no_configuration)
+    python3 -c 'import struct, sys
+text = b"[" * 100000
+open(sys.argv[1], "wb").write(b"\xff\xff\xff" + struct.pack("<I", len(text)) + text)
+text = b"{\"base_model_id\": "
+open(sys.argv[2], "wb").write(bytes([len(text)]) + text)' "$work/deep.quoc" "$work/damaged.quoc"
+    second_start 0 "$work/deep.quoc" "$work/damaged.quoc"
+    grep -q 'handed over to the running copy with its configuration files' "$work/second.err" ||
+      fail "the second copy could not reach the first"
+    for told in "deep.quoc' is not a configuration file: it nests deeper" "damaged.quoc' is not a configuration file: it is damaged"; do
+      for _ in $(seq 300); do grep -qF "Open document: '$work/$told" "$work/first.err" && break; sleep 0.1; done
+      grep -qF "Open document: '$work/$told" "$work/first.err" || fail "the first copy did not tell: $told"
+    done ;;
   stale_lock | lock_mode)
     second_start 0
     grep -q 'handed over to the running copy' "$work/second.err" || fail "the second copy could not reach the first"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb, started with a settings file it cannot use: it must start at
 # once, tell the user once what was wrong, run with its defaults against the gateway simulator,
-# take its picture and close with status 0, keeping the user's file.
+# take its picture and close with status 0, keeping the user's file. What it wrote then reads
+# back: a second start tells nothing and sets nothing aside.
 #   run_settings_test.sh PROGRAM SIMULATOR RECORDING CASE
-# CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text
+# CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text, many_values (95,000
+# values under the size cap), rewrite_grows (a file it reads whose rewrite, written whole,
+# would have grown past what it reads)
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
@@ -34,9 +37,15 @@ case $case in
   oversized) { printf '{"app_settings": {"ebl_logging_path": "'; head -c 8000000 /dev/zero | tr '\0' 'a'; printf '"}}'; } >"$settings" ;;
   folder) mkdir "$settings" ;;
   workspace_text) printf '{"app_settings": {"unlock_advanced": "true"}, "workspace": "x"}' >"$settings" ;;
+  many_values) python3 -c 'import sys; sys.stdout.write("{\"app_settings\": {\"unlock_advanced\": \"true\"" +
+      "".join(",\"%d\":\"\"" % n for n in range(95000)) + "}}")' >"$settings" ;;
+  rewrite_grows) python3 -c 'import sys; sys.stdout.write("{\"app_settings\": {\"unlock_advanced\": \"true\", " +
+      "\"x\": " + "[" * 60 + "0," * 12000 + "0" + "]" * 60 + "}}")' >"$settings" ;;
   *) fail "unknown case" ;;
 esac
 [ -f "$settings" ] && cp "$settings" "$work/original"
+[ "$(stat -c %s "$work/original" 2>/dev/null || echo 0)" -le 1048576 ] ||
+  case $case in oversized | deep_nesting) ;; *) fail "the file is over the size cap" ;; esac
 
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
@@ -53,7 +62,9 @@ status=$?
 [ -s "$work/shot.png" ] || fail "no screenshot"
 
 told=$(grep -c '^Settings: ' "$work/err")
-[ "$told" -eq 1 ] || fail "the user was told $told times"
+expected=1
+[ "$case" = rewrite_grows ] && expected=0
+[ "$told" -eq "$expected" ] || fail "the user was told $told times"
 grep -q 'Window layout\|Style:' "$work/err" && fail "a failed save was told again"
 
 aside=$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep '^settings.json.unreadable-' || true)
@@ -64,7 +75,7 @@ case $case in
   folder)
     [ -d "$settings" ] || fail "the folder was replaced"
     grep -q 'a folder' "$work/err" || fail "the folder was not named" ;;
-  workspace_text)
+  workspace_text | rewrite_grows)
     [ -z "$aside" ] || fail "a readable file was put aside"
     grep -q '"perspective"' "$settings" || fail "the layout was not saved"
     grep -q '"unlock_advanced": "true"' "$settings" || fail "unlock_advanced was lost" ;;
@@ -74,4 +85,15 @@ case $case in
     grep -qF "$aside" "$work/err" || fail "the user was not told where the file was kept"
     grep -q '"perspective"' "$settings" || fail "the settings of this run were not saved" ;;
 esac
+
+# The file the program wrote reads back on the next start: nothing told, nothing set aside.
+if [ -f "$settings" ]; then
+  [ "$(stat -c %s "$settings")" -le 1048576 ] || fail "the program wrote $(stat -c %s "$settings") bytes"
+  timeout 150 "$program" --port "$work/program" --screenshot "$work/again.png" >"$work/out2" 2>"$work/err2"
+  status=$?
+  [ $status -eq 0 ] || { cat "$work/err2"; fail "the second start ended with $status"; }
+  ! grep -q '^Settings: ' "$work/err2" || { cat "$work/err2"; fail "the second start refused what the first wrote"; }
+  [ "$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep -c '^settings.json.unreadable-')" -eq "$([ -n "$aside" ] && echo 1 || echo 0)" ] ||
+    fail "the second start set a file aside"
+fi
 echo "settings test ($case) passed"

@@ -7,6 +7,7 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBBuilder.h"
+#include "support/RepeatedText.h"
 
 #include <filesystem>
 
@@ -43,7 +44,8 @@ protected:
     {
         std::string text;
         EXPECT_EQ(readConfigFile(path, text), QVN_SUCCESS);
-        const ConfigFileModel model = readConfigFileModel(text);
+        ConfigFileModel model;
+        EXPECT_EQ(readConfigFileModel(text, model), QVN_SUCCESS);
         const std::string name = handler->createConfigDocument(
             std::filesystem::path(path).stem().string(), 0, model.baseModelId, model.translateType, true);
         watch(name);
@@ -124,16 +126,59 @@ TEST(ConfigFileModelTest, BaseModelAndTranslateTypeComeFromTheFileOrTheFamilyDef
         { R"({"base_model_id": "3", "translate_type": "0"})", 3, 9 }, // 0 and 1 give the default
         { R"({"base_model_id": "6", "translate_type": "1"})", 6, 1 },
         { R"({"base_model_id": "1"})", 1, 0 },
+        { R"({"base_model_id": 7})", 7, 1 },
         { R"({"model_id": "0"})", 0, 1 },
         { R"({"type": "selected_data"})", 0, 1 },
     };
     for (const auto& c : cases) {
-        const ConfigFileModel model = readConfigFileModel(c.json);
+        ConfigFileModel model;
+        ASSERT_EQ(readConfigFileModel(c.json, model), QVN_SUCCESS) << c.json;
         EXPECT_EQ(model.baseModelId, c.baseModelId) << c.json;
         EXPECT_EQ(model.translateType, c.translateType) << c.json;
     }
-    EXPECT_THROW(readConfigFileModel(""), boost::property_tree::ptree_error);
-    EXPECT_THROW(readConfigFileModel("{ not json"), boost::property_tree::ptree_error);
+}
+
+// What is no configuration is refused with its own code, and the words of the refusal name
+// what was found; nothing of it reaches the model.
+TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        std::string why;
+    };
+    const Case cases[] = {
+        { "empty", "", QVN_ERR_CFG_FILE_NOT_JSON, "line 1: expected value" },
+        { "damaged", "{ not json", QVN_ERR_CFG_FILE_NOT_JSON, "line 1: expected key string" },
+        { "a list", R"(["base_model_id", "1"])", QVN_ERR_CFG_FILE_NOT_JSON, "it holds no named values" },
+        { "negative", R"({"base_model_id": "-1"})", QVN_ERR_CFG_FILE_BASE_MODEL, "-1" },
+        { "letters", R"({"base_model_id": "abc"})", QVN_ERR_CFG_FILE_BASE_MODEL, "abc" },
+        { "a fraction", R"({"base_model_id": "3.5"})", QVN_ERR_CFG_FILE_BASE_MODEL, "3.5" },
+        { "an exponent", R"({"base_model_id": 1e9})", QVN_ERR_CFG_FILE_BASE_MODEL, "1e9" },
+        { "past 16 bits", R"({"model_id": "65536"})", QVN_ERR_CFG_FILE_BASE_MODEL, "65536" },
+        { "an object", R"({"base_model_id": {"a": "1"}})", QVN_ERR_CFG_FILE_BASE_MODEL, "{...}" },
+        // 100,000 levels ended the program in the recursive reader.
+        { "deep", std::string(100000, '['), QVN_ERR_CFG_FILE_TOO_DEEP, "" },
+        { "just too deep", std::string(kConfigMaxNesting + 1, '[') + std::string(kConfigMaxNesting + 1, ']'),
+            QVN_ERR_CFG_FILE_TOO_DEEP, "" },
+        { "wide", "{" + repeatedText(R"("a":"",)", kConfigMaxValues / 2) + R"("b":""})",
+            QVN_ERR_CFG_FILE_TOO_MANY_VALUES, "" },
+        { "a long text", R"({"device_database": ")" + std::string(kConfigMaxTextBytes + 1, 'A') + "\"}",
+            QVN_ERR_CFG_FILE_TEXT_TOO_LONG, "" },
+    };
+    for (const Case& c : cases) {
+        ConfigFileModel model;
+        model.baseModelId = 42;
+        std::string why;
+        EXPECT_EQ(readConfigFileModel(c.text, model, &why), c.code) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+        EXPECT_EQ(model.baseModelId, 42) << c.what;
+    }
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_BASE_MODEL, "/a/Boat.quoc", "-1"),
+        "'/a/Boat.quoc' is not a configuration file: its base model \"-1\" is not a whole number from 0 to 65535.");
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_NOT_JSON, "/a/Boat.quoc", "line 1: expected value"),
+        "'/a/Boat.quoc' is not a configuration file: it is damaged (line 1: expected value).");
 }
 
 using ConfigSnapshotTest = ConfigFileRoundTrip;

@@ -1,3 +1,4 @@
+#include "app/gauges/block/GaugeBlock.h"
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/custom/GaugeFile.h"
 #include "app/gauges/support/GaugeFolder.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace custom_gauge_test_cases {
 
@@ -160,6 +163,52 @@ TEST_F(CustomGaugeFile, DeeplyNestedTextIsRefusedUnread)
     // Brackets inside texts do not count.
     EXPECT_EQ(parseGaugeFile("{\"rdt\": \"45\", \"x\": \"" + std::string(100, '[') + "\", \"points\": \"\"}", content), 0);
     EXPECT_EQ(content.dataType, 45);
+}
+
+// A gauge has at most 255 points: a file larger than any gauge's is refused before a byte of it
+// is read (a sparse 4 GiB file took the folder's loading 51 s and 8.4 GB), and a file of more
+// points is no gauge either. The largest gauge as the program writes it loads.
+TEST_F(CustomGaugeFile, WhatIsLargerThanAnyGaugeIsRefused)
+{
+    const auto pointsText = [](std::size_t count) {
+        std::string points;
+        for (std::size_t i = 0; i < count; ++i)
+            points += std::string(i == 0 ? "" : ", ") + "{\"in\": \"" + std::to_string(i) + "\", \"out\": \"1\"}";
+        return "{\"rdt\": \"45\", \"points\": [" + points + "]}";
+    };
+    CustomGauge largest(45);
+    largest.setName("Largest");
+    for (std::size_t i = 0; i < kGaugeBlockMaxCount; ++i)
+        largest.points().addPoint(-1.2345678901234567e-300 * static_cast<double>(i + 1), -9.8765432109876543e300);
+    ASSERT_EQ(largest.save(), 0);
+    EXPECT_LE(std::filesystem::file_size(folder.file("Largest.quoj")), kGaugeFileMaxBytes / 2);
+    CustomGauge again(0);
+    again.setName("Largest");
+    EXPECT_EQ(again.load(), 0);
+    EXPECT_EQ(again.points().size(), kGaugeBlockMaxCount);
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        int result;
+    };
+    const Case cases[] = {
+        { "a sparse 4 GiB file", [](const std::string& path) { std::filesystem::resize_file(path, 4ull << 30); },
+            QVN_ERR_FILE_TOO_BIG },
+        { "one byte past the limit",
+            [](const std::string& path) { std::filesystem::resize_file(path, kGaugeFileMaxBytes + 1); },
+            QVN_ERR_FILE_TOO_BIG },
+        { "256 points", [&](const std::string& path) { std::ofstream(path) << pointsText(256); },
+            QVN_ERR_GAUGE_FILE_CONTENT },
+        { "255 points", [&](const std::string& path) { std::ofstream(path) << pointsText(255); }, 0 },
+    };
+    for (const Case& c : cases) {
+        folder.write("Oil.quoj", "");
+        c.make(folder.file("Oil.quoj"));
+        CustomGauge gauge = oilGauge();
+        EXPECT_EQ(gauge.load(), c.result) << c.what;
+        EXPECT_EQ(gauge.points().size(), c.result == 0 ? 255u : 2u) << c.what;
+    }
 }
 
 // A save that writes nothing is a failure, and an old file stays whole.

@@ -200,10 +200,15 @@ TEST_F(EngineMonitorImage, CatalogueAndCustomGaugesReachTheImageAndAreFoundAgain
     EXPECT_EQ(imageOf(*again), image);
 }
 
-// A gauge the block cannot describe leaves the record as one without a gauge.
+// A gauge the block cannot describe (an output beyond the block's 64-bit values; a file of more
+// points than a block counts is no gauge at all) leaves the record as one without a gauge.
 TEST_F(EngineMonitorImage, AGaugeWithoutABlockWritesTheRecordOfNoGauge)
 {
-    saveGauge("Huge", kOilPressure, 256);
+    CustomGauge huge(kOilPressure);
+    huge.setName("Huge");
+    huge.points().addPoint(0.5, 0);
+    huge.points().addPoint(4.5, 1e300);
+    ASSERT_EQ(huge.save(), 0);
     const auto builder = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
     StandardsLib::DBEl_AnlgIns& inputs = inputsOf(*builder);
     inputs.input(15)->parameter()->selectCode(kOilPressure);

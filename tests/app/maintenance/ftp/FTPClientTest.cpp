@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace ftp_client_test_cases {
 
@@ -15,9 +16,9 @@ using BLLayerLib::FTPClient;
 // A device's file tree served on loopback, and a client logged in to it.
 class FTPClientTest : public ::testing::Test {
 protected:
-    void start(bool hostile = false)
+    void start(const std::vector<std::string>& options = {})
     {
-        peer = std::make_unique<LocalPeer>(ftpDevicePeer(device.path(), hostile));
+        peer = std::make_unique<LocalPeer>(ftpDevicePeer(device.path(), options));
         ASSERT_NE(peer->port(), 0);
         ASSERT_EQ(ftp.connect("127.0.0.1", "", "", "toolkit_ftp", 10000, peer->port()), 0);
     }
@@ -93,6 +94,28 @@ TEST_F(FTPClientTest, FailedDownloadIsNegativeAndKeepsTheLocalFile)
     EXPECT_FALSE(ftp.lastError().empty());
 }
 
+// A file exactly at the bound comes; one byte more, or a reply without end, stops at the bound
+// and leaves the local file as it was.
+TEST_F(FTPClientTest, ADownloadStopsAtItsBoundAndKeepsTheLocalFile)
+{
+    constexpr std::uint64_t bound = 256 * 1024;
+    device.write("cfg/exact.cfg", std::string(bound, 'x'));
+    device.write("cfg/over.cfg", std::string(bound + 1, 'x'));
+    device.write("cfg/endless.cfg", "x");
+    start({ "--endless-file", "endless.cfg" });
+    const std::string kept = local.write("device.cfg", "previous copy");
+    EXPECT_EQ(ftp.getFile("/cfg/exact.cfg", local.file("exact.cfg"), true, bound), 0);
+    EXPECT_EQ(fs::file_size(local.file("exact.cfg")), bound);
+    for (const char* remote : { "/cfg/over.cfg", "/cfg/endless.cfg" }) {
+        EXPECT_EQ(ftp.getFile(remote, kept, false, bound), QVN_ERR_FTP_FILE_TOO_BIG) << remote;
+        EXPECT_EQ(readText(kept), "previous copy") << remote;
+        EXPECT_FALSE(fs::exists(kept + ".part")) << remote;
+        EXPECT_NE(ftp.lastError().find("larger than 262144 bytes"), std::string::npos) << ftp.lastError();
+    }
+    // Without a bound of the caller's, no file of a device's is larger than maxFileBytes.
+    EXPECT_EQ(ftp.getFile("/cfg/endless.cfg", kept, true), QVN_ERR_FTP_FILE_TOO_BIG);
+}
+
 TEST_F(FTPClientTest, ListTreeGivesEveryPathOnceAndCutsOddFileNames)
 {
     device.write("Web/index.htm", "x");
@@ -117,7 +140,7 @@ TEST_F(FTPClientTest, ListTreeGivesEveryPathOnceAndCutsOddFileNames)
 TEST_F(FTPClientTest, ListedNamesThatLeaveTheFolderAreLeftOut)
 {
     device.write("cfg/b.cfg", "x");
-    start(true);
+    start({ "--hostile" });
 
     std::set<std::string> dirs, files;
     ASSERT_EQ(ftp.listTree("/", dirs, files), 0);
@@ -131,7 +154,7 @@ TEST_F(FTPClientTest, RemoveDirectoryTakesItsTreeAndNothingAbove)
     device.write("old/a.htm", "x");
     device.write("old/sub/deeper/b.htm", "x");
     // The server lists "." and ".." in every folder: following them would remove the root.
-    start(true);
+    start({ "--hostile" });
 
     EXPECT_EQ(ftp.removeDirectory("/old"), 0);
     EXPECT_FALSE(onDevice("old"));
@@ -148,10 +171,47 @@ TEST_F(FTPClientTest, WalksStopAtTheDepthLimit)
     start();
 
     std::set<std::string> dirs, files;
-    EXPECT_EQ(ftp.listTree("/", dirs, files), QVN_ERR_FTP_LIST);
+    EXPECT_EQ(ftp.listTree("/", dirs, files), QVN_ERR_FTP_TREE_TOO_DEEP);
     EXPECT_TRUE(files.empty());
-    EXPECT_EQ(ftp.removeDirectory("/deep"), QVN_ERR_FTP_REMOVE_DIRECTORY);
+    EXPECT_EQ(ftp.removeDirectory("/deep"), QVN_ERR_FTP_TREE_TOO_DEEP);
     EXPECT_TRUE(onDevice(deep + "/bottom.cfg"));
+}
+
+// A server whose folders never end: 20 folders and 20 files in each, again in each folder. Both
+// walks end at the first bound they meet, with its code, and in about the time they are given.
+TEST_F(FTPClientTest, WalksOfATreeWithoutEndStopAtTheBoundTheyMeet)
+{
+    start({ "--endless-tree", "20" });
+    const auto unbounded = [] {
+        BLLayerLib::FtpWalkLimits_s limits;
+        limits.depth = 1000;
+        limits.entries = limits.folders = std::numeric_limits<std::size_t>::max();
+        limits.time = std::chrono::hours(1);
+        return limits;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(BLLayerLib::FtpWalkLimits_s&)> bound;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        { "the usual limits", [](auto& limits) { limits = {}; }, QVN_ERR_FTP_TREE_TOO_DEEP },
+        { "folders", [](auto& limits) { limits.folders = 30; }, QVN_ERR_FTP_TREE_TOO_MANY_FOLDERS },
+        { "entries", [](auto& limits) { limits.entries = 100; }, QVN_ERR_FTP_TREE_TOO_MANY_ENTRIES },
+        { "time", [](auto& limits) { limits.time = std::chrono::milliseconds(300); }, QVN_ERR_FTP_TREE_TOO_SLOW },
+    };
+    for (const Case& c : cases) {
+        BLLayerLib::FtpWalkLimits_s limits = unbounded();
+        c.bound(limits);
+        ftp.setWalkLimits(limits);
+        std::set<std::string> dirs, files;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ftp.listTree("/", dirs, files), c.code) << c.what;
+        EXPECT_EQ(ftp.removeDirectory("/endless"), c.code) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << c.what;
+        EXPECT_FALSE(ftp.lastError().empty()) << c.what;
+    }
+    EXPECT_TRUE(onDevice("endless"));
 }
 
 TEST_F(FTPClientTest, PathsCarryingLineEndsAreNeverSent)

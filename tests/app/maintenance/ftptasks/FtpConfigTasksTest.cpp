@@ -121,6 +121,45 @@ TEST_F(FtpConfigTasksTest, FailedDownloadKeepsThePreviousCopyAndFailsTheTask)
     EXPECT_TRUE(log->has(0, "Restarting device..."));
 }
 
+// A device whose file never ends, or whose folders never end: the download stops at the bound
+// with a code that says which, makes nothing of what it read, and the previous copy stays.
+TEST_F(FtpConfigTasksTest, ADownloadWithoutEndStopsAtItsBoundAndKeepsThePreviousCopy)
+{
+    device.write("cfg/big.cfg", "x");
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        int code;
+        const char* failure;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a file without end", { "--endless-file", "big.cfg" }, QVN_ERR_FTP_FILE_TOO_BIG,
+            "Failed to FTP download Config file '/cfg/big.cfg'",
+            "The device's file '/cfg/big.cfg' is larger than 4194304 bytes, the largest such file: stopped there" },
+        { "folders without end", { "--endless-tree", "100" }, QVN_ERR_FTP_TREE_TOO_DEEP,
+            "Failed to FTP Get 'ROOT' Directory & File List",
+            "The device's folders were not listed: folder tree "
+            "deeper than 16 levels" },
+    };
+    for (const Case& c : cases) {
+        LocalPeer peer = ftpDevicePeer(device.path(), c.options);
+        auto task = makeTask<FtpDownloadConfigTask>(kEltModel, peer.port());
+        const std::string folder = task->downloadFolderPath();
+        const std::string saved = fs::path(folder).lexically_relative(local.path()).string();
+        local.write(saved + "/cfg/b.cfg", "previous settings");
+
+        EXPECT_EQ(task->execute(), c.code) << c.what;
+        EXPECT_EQ(readText(folder + "cfg/b.cfg"), "previous settings") << c.what;
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(local.path()), {}), 3) << c.what;
+        bool failureLogged = false;
+        for (const auto& row : log->taken())
+            failureLogged = failureLogged || (row.first == c.code && row.second.rfind(c.failure, 0) == 0);
+        EXPECT_TRUE(failureLogged) << c.what;
+        EXPECT_TRUE(log->has(c.code, c.reason)) << c.what;
+    }
+}
+
 TEST_F(FtpConfigTasksTest, DownloadDependsOnTheModelFamily)
 {
     device.write("cfg/b.cfg", "settings");

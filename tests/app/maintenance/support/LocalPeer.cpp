@@ -58,11 +58,10 @@ LocalPeer::~LocalPeer()
     }
 }
 
-LocalPeer ftpDevicePeer(const std::string& folder, bool hostile)
+LocalPeer ftpDevicePeer(const std::string& folder, const std::vector<std::string>& options)
 {
     std::vector<std::string> arguments { folder };
-    if (hostile)
-        arguments.push_back("--hostile");
+    arguments.insert(arguments.end(), options.begin(), options.end());
     return LocalPeer("ftp_device.py", arguments);
 }
 

@@ -28,8 +28,9 @@ private:
     std::uint16_t m_port = 0;
 };
 
-// The FTP server of a device serving folder (see ftp_device.py).
-LocalPeer ftpDevicePeer(const std::string& folder, bool hostile = false);
+// The FTP server of a device serving folder, with the options of ftp_device.py ("--hostile",
+// "--endless-file", NAME, ...).
+LocalPeer ftpDevicePeer(const std::string& folder, const std::vector<std::string>& options = {});
 
 // A fresh private folder under the temporary directory, removed with its content at the end.
 class ScratchFolder {

@@ -2,6 +2,7 @@
 #include "app/routes/settings/SettingsFile.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QVNErrorCode.h"
+#include "support/RepeatedText.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <fstream>
@@ -83,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsFileTest,
         UnusableFile { "random_bytes", randomBytes() },
         UnusableFile { "three_million_brackets", std::string(3'000'000, '[') },
         UnusableFile { "nested_past_the_limit", std::string(65, '[') + std::string(65, ']') },
+        // Under the size cap, but a node per value would cost seconds and hundreds of megabytes.
+        UnusableFile { "more_values_than_any_settings_file",
+            R"({"app_settings": {"unlock_advanced": "true")" + repeatedText(R"(,"k":"")", 60000) + "}}" },
         UnusableFile { "over_one_mebibyte",
             R"({"app_settings": {"ebl_logging_path": ")" + std::string(SettingsFile::maxBytes, 'a') + "\"}}" },
         UnusableFile { "an_array", R"([{"app_settings": {}}])" }),
@@ -98,6 +102,62 @@ TEST(SettingsFile, NestingWithinTheLimitAndBracketsInTextsAreRead)
     EXPECT_EQ(settings.getLoggingPath(), std::string(70, '[') + "\"{");
     EXPECT_EQ(settings.takeProblem(), "");
     EXPECT_TRUE(keptAside(user.root()).empty());
+}
+
+// Files the program reads but whose rewrite, as written whole, grew past what it reads (every
+// value indented to its depth, every "/" escaped, every number quoted): after the program's
+// first write the file must read back with the user's values, and nothing is set aside.
+TEST(SettingsFile, WhatTheProgramWritesAlwaysReadsBack)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string user = R"("app_settings": {"unlock_advanced": "true", "baud_rate": "38400")";
+    const Case cases[] = {
+        { "values nested sixty deep",
+            "{" + user + R"(, "x": )" + std::string(60, '[') + repeatedText("0,", 12000) + "0" + std::string(60, ']')
+                + "}}" },
+        { "slashes", "{" + user + R"(, "path": ")" + std::string(900000, '/') + "\"}}" },
+        { "unknown sections before the user's",
+            "{" + repeatedText(R"("other": {"a": ")" + std::string(200, '/') + R"("},)", 3000) + user + "}}" },
+        { "many members", "{" + user + repeatedText(R"(,"k/":")" + std::string(100, '/') + "\"", 7000) + "}}" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolders folder;
+        const fs::path file = folder.path("settings.json");
+        ASSERT_LE(c.bytes.size(), SettingsFile::maxBytes);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        {
+            FileAppSettings settings(file.string());
+            EXPECT_EQ(settings.takeProblem(), "");
+            EXPECT_TRUE(settings.getUnlockAdvanced());
+            ASSERT_EQ(settings.setComPort("/dev/ttyUSB0"), QVN_SUCCESS);
+        }
+        EXPECT_LE(fs::file_size(file), SettingsFile::maxBytes);
+        SettingsFile again(file.string());
+        EXPECT_EQ(again.takeProblem(), "");
+        EXPECT_EQ(again.get("app_settings.unlock_advanced"), "true");
+        EXPECT_EQ(again.get("app_settings.baud_rate"), "38400");
+        EXPECT_EQ(again.get("app_settings.com_port"), "/dev/ttyUSB0");
+        EXPECT_TRUE(keptAside(folder.root()).empty());
+    }
+}
+
+// What the program itself puts is held to the same limits: a write whose file would be refused
+// on the next start is refused, and the file stays as it was.
+TEST(SettingsFile, AWriteThatWouldNotReadBackIsRefused)
+{
+    UserFolders user;
+    const std::string file = user.path("settings.json");
+    auto document = SettingsFile::forPath(file);
+    ASSERT_EQ(document->put("app_settings.com_port", "/dev/ttyUSB0"), QVN_SUCCESS);
+    const std::string before = contents(file);
+    EXPECT_EQ(document->put("app_settings.ebl_logging_path", std::string(SettingsFile::maxBytes, 'a')),
+        QVN_ERR_SETTINGS_WRITE);
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(document->get("app_settings.ebl_logging_path"), "");
 }
 
 // A pipe, a folder: nothing is opened for reading that could block, nothing is written over.

@@ -1,6 +1,7 @@
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/files/ConfigFile.h"
+#include "app/config/files/ConfigFileModel.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -23,9 +24,16 @@
 
 #include <wx/weakref.h>
 
+#include <wx/progdlg.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace config_document_test_cases {
 
@@ -219,6 +227,23 @@ TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySav
     EXPECT_EQ(readBytes(chosen), "what was there");
 }
 
+// The boxes, with how many document tabs were there while each was shown.
+struct BoxSeen {
+    std::string caption;
+    std::string text;
+    std::size_t tabs;
+};
+std::vector<BoxSeen> g_boxesSeen;
+DocumentArea* g_boxArea = nullptr;
+
+int keepBoxWithTabs(const std::string& caption, const std::string& text, long)
+{
+    g_boxesSeen.push_back({ caption, text, g_boxArea != nullptr ? g_boxArea->childCount() : 0 });
+    return 0;
+}
+
+// What cannot be opened is told in a box that names the file and says why, before the document
+// has a window: no tab is behind the box, none is left, and no model stays in the controller.
 TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
 {
     const fs::path tooBig = folders.root() / "big.quoc";
@@ -229,31 +254,112 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
     }
     const fs::path notQuoc = folders.root() / "notes.txt";
     std::ofstream(notQuoc) << "x";
-    const fs::path notJson = folders.root() / "broken.quoc";
-    ASSERT_EQ(writeConfigFile(notJson.string(), "{ not json"), 0);
-    // A gateway file whose database image is no hexadecimal text: the Config controller refuses
-    // it before it could reach a device.
-    const fs::path badImage = folders.root() / "image.quoc";
-    ASSERT_EQ(writeConfigFile(badImage.string(),
-                  R"({"base_model_id": "1", "translate_type": "0", "device_database": "zz",
+    const auto file = [&](const std::string& name, const std::string& text) {
+        const fs::path path = folders.root() / name;
+        EXPECT_EQ(writeConfigFile(path.string(), text), 0);
+        return path;
+    };
+    const auto gateway = [](const std::string& baseModel) {
+        return R"({"base_model_id": ")" + baseModel + R"(", "translate_type": "2", "controls_selected_data": ""})";
+    };
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += std::string(i == 0 ? "" : ",") + R"({"pgn": "127250"})";
+    struct Case {
+        fs::path path;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        { tooBig, "is not a configuration file: it is larger than a configuration can be (1024 KiB)." },
+        { notQuoc, "is not a configuration file: its name does not end in \".quoc\"." },
+        { file("damaged.quoc", "{ not json"),
+            "is not a configuration file: it is damaged (line 1: expected key string)." },
+        { file("deep.quoc", std::string(100000, '[')),
+            "is not a configuration file: it nests deeper than any configuration." },
+        { file("wide.quoc",
+              R"({"base_model_id": "1", "translate_type": "2", "controls_selected_data": [{"rows": [)" + rows + "]}]}"),
+            "is not a configuration file: it holds more values than any device takes." },
+        { file("minus.quoc", gateway("-1")),
+            "is not a configuration file: its base model \"-1\" is not a whole number from 0 to 65535." },
+        { file("letters.quoc", gateway("abc")), "its base model \"abc\" is not a whole number from 0 to 65535." },
+        { file("fraction.quoc", gateway("3.5")), "its base model \"3.5\" is not a whole number from 0 to 65535." },
+        { file("exponent.quoc", gateway("1e9")), "its base model \"1e9\" is not a whole number from 0 to 65535." },
+        // Read, but refused by the Config controller: a family it has no model for, a database
+        // image that is no hexadecimal text.
+        { file("family.quoc", gateway("2")), "Unhandled Model ID: 2" },
+        { file("image.quoc", R"({"base_model_id": "1", "translate_type": "0", "device_database": "zz",
                       "controls_selected_data": ""})"),
-        0);
-    for (const fs::path& path : { tooBig, notQuoc, notJson, badImage }) {
-        ShellTest::shownBoxes().clear();
-        EXPECT_EQ(manager->openDocument(path.string()), nullptr) << path;
-        ASSERT_EQ(ShellTest::shownBoxes().size(), 1u) << path;
-        EXPECT_EQ(ShellTest::shownBoxes().front().caption, "Open document");
-        EXPECT_FALSE(exists(path.stem().string() + " (Offline)")) << path << ": no model is left";
+            "device_database is not hexadecimal text" },
+    };
+    g_boxArea = area.get();
+    setMessageBoxSink(&keepBoxWithTabs);
+    for (const Case& c : cases) {
+        g_boxesSeen.clear();
+        EXPECT_EQ(manager->openDocument(c.path.string()), nullptr) << c.path;
+        ASSERT_EQ(g_boxesSeen.size(), 1u) << c.path;
+        EXPECT_EQ(g_boxesSeen.front().caption, "Open document");
+        EXPECT_NE(g_boxesSeen.front().text.find(c.says), std::string::npos) << g_boxesSeen.front().text;
+        if (c.says.find("not a configuration file") != std::string::npos)
+            EXPECT_EQ(g_boxesSeen.front().text.rfind("'" + c.path.string() + "' ", 0), 0u) << g_boxesSeen.front().text;
+        EXPECT_EQ(g_boxesSeen.front().tabs, 0u) << c.path << ": a tab behind the box";
+        EXPECT_EQ(area->childCount(), 0u) << c.path;
+        EXPECT_TRUE(manager->GetDocumentsVector().empty()) << c.path;
+        EXPECT_FALSE(exists(c.path.stem().string() + " (Offline)")) << c.path << ": no model is left";
     }
-    EXPECT_EQ(area->childCount(), 0u);
+    ShellTest::keepBoxes();
+    g_boxArea = nullptr;
+    GuiTest::pumpFor(100);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "config_document_refused").empty());
 
     // A second open of a file whose name is taken does nothing and says nothing.
-    const fs::path file = writeFixture("Boat A");
-    ASSERT_NE(manager->openDocument(file.string()), nullptr);
+    const fs::path opened = writeFixture("Boat A");
+    ASSERT_NE(manager->openDocument(opened.string()), nullptr);
     ShellTest::shownBoxes().clear();
-    EXPECT_EQ(manager->openDocument(file.string()), nullptr);
+    EXPECT_EQ(manager->openDocument(opened.string()), nullptr);
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
     EXPECT_EQ(area->childCount(), 1u);
+}
+
+// A file is read on a thread of its own: the window goes on drawing, and a reading that takes
+// more than a moment shows that a file is being read; what is asked for meanwhile (a second
+// start's files) opens after it.
+TEST_F(ConfigDocumentTest, AFileIsReadOffTheWindowsThreadWithItsProgressShown)
+{
+    const fs::path first = writeFixture("Boat A");
+    const fs::path second = writeFixture("Boat B");
+    std::atomic<bool> released { false };
+    std::atomic<bool> readOnGuiThread { false };
+    manager->setFileReader([&](const std::string& path) {
+        readOnGuiThread = readOnGuiThread || wxThread::IsMain();
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return readConfigFileWhole(path);
+    });
+    int progressTicks = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxProgressDialog* progress = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxProgressDialog*>(window); dialog != nullptr && dialog->IsShown())
+                progress = dialog;
+        if (progress == nullptr || released || ++progressTicks < 10)
+            return;
+        // Shown for a while, and drawn meanwhile: its picture, then a second file asked for.
+        EXPECT_FALSE(GuiTest::saveScreenshot(*progress, "config_document_reading").empty());
+        EXPECT_NE(progress->GetMessage().utf8_string().find(first.string()), std::string::npos);
+        EXPECT_EQ(manager->openDocument(second.string()), nullptr) << "it waits for the first";
+        released = true;
+    });
+    watch.Start(20);
+    QuorvelinToolkitDoc* document = manager->openDocument(first.string());
+    watch.Stop();
+    EXPECT_GE(progressTicks, 10);
+    EXPECT_FALSE(readOnGuiThread);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->modelName(), "Boat A (Offline)");
+    ASSERT_EQ(area->childCount(), 2u);
+    EXPECT_EQ(area->notebook().GetPageText(1).utf8_string(), "Boat B (Offline)");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
 }
 
 TEST_F(ConfigDocumentTest, FileNewMakesAModelInEveryModeOrRefuses)

@@ -1,0 +1,108 @@
+// Writes the seed inputs of the fuzz targets whose inputs a short run would not grow to on its
+// own: configuration files nested and spread far beyond any device's, with texts longer than any
+// (config_file_fuzz), and transfers with flow control from the device and from others
+// (kvr_flow_fuzz). Each goes to FOLDER/<target>/<name>; the runs read them beside their corpus.
+//   make_fuzz_seeds FOLDER
+#include "app/config/files/ConfigFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& folder, const std::string& name, const std::string& bytes)
+{
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", (folder / name).c_str());
+        std::exit(1);
+    }
+}
+
+std::string repeated(const std::string& part, std::size_t count)
+{
+    std::string text;
+    text.reserve(part.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+std::string gateway(const std::string& baseModel, const std::string& rows)
+{
+    return R"({"type": "selected_data", "base_model_id": ")" + baseModel
+        + R"(", "translate_type": "2", "serial_baud_rate": " 9600", "p_code": " Permanently enabled",)"
+        + R"( "controls_selected_data": [{"table_name": "DBElementN2KPGNsGridTableAdaptor", "rows": [)" + rows
+        + "]}]}";
+}
+
+void configFiles(const fs::path& folder)
+{
+    const std::string row = R"({"pgn": "127250", "is_rx": "true", "is_tx": "false", "tx_rate": "100"})";
+    write(folder, "gateway", encodeConfigFile(gateway("1", row + "," + row)));
+    write(folder, "engine_monitor",
+        encodeConfigFile(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
+                         R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})"));
+    for (const char* baseModel : { "-1", "abc", "3.5", "1e9", "65536", "7" })
+        write(folder, std::string("base_model_") + baseModel, encodeConfigFile(gateway(baseModel, row)));
+    // Nested far deeper than any configuration: the recursive reader must never see them.
+    write(folder, "deep_arrays", encodeConfigFile(std::string(100000, '[')));
+    write(folder, "deep_objects", encodeConfigFile(repeated(R"({"a":)", 30000)));
+    // Spread far wider than any device takes: tiny members, tiny rows.
+    write(folder, "wide_members", encodeConfigFile("{" + repeated(R"("a":"",)", 60000) + R"("b":""})"));
+    write(folder, "wide_rows", encodeConfigFile(gateway("1", repeated(R"({"a":""},)", 40000) + "{}")));
+    write(folder, "long_text",
+        encodeConfigFile(R"({"base_model_id": "1", "translate_type": "0", "device_database": ")"
+            + std::string(200000, 'A') + "\"}"));
+}
+
+// The kvr_flow_fuzz input: file and bus choice, then per message sent a count of frames.
+void transfers(const fs::path& folder)
+{
+    using Bytes = std::vector<unsigned char>;
+    const auto save = [&](const std::string& name, const Bytes& bytes) {
+        write(folder, name, std::string(bytes.begin(), bytes.end()));
+    };
+    const Bytes ack { 0x80, 0x01, 0, 0, 0, 0 };
+    const Bytes xon { 0x80, 0x10, 0, 0, 0, 0 };
+    const Bytes xoffToStart { 0x80, 0x11, 0, 0, 0, 0 };
+    const Bytes otherXoff { 0x81, 0x11, 200, 0, 0, 0 };
+    for (const unsigned char choice : { 0x02, 0x06 }) {
+        const std::string where = choice == 0x06 ? "_on_the_bus" : "_attached";
+        save("acknowledged" + where, { choice });
+        Bytes xoff { choice, 0 }; // nothing for the start record
+        xoff.push_back(1);
+        xoff.insert(xoff.end(), ack.begin(), ack.end()); // block 0
+        xoff.push_back(2);
+        xoff.insert(xoff.end(), otherXoff.begin(), otherXoff.end());
+        xoff.insert(xoff.end(), xoffToStart.begin(), xoffToStart.end()); // block 200: back to 0
+        xoff.push_back(1);
+        xoff.insert(xoff.end(), xon.begin(), xon.end()); // the XOFF acknowledgement
+        save("xoff" + where, xoff);
+        save("silent" + where, { choice, 0, 0 });
+        // A raw message of the link: a reply of another kind, then the device's ACK as it comes.
+        save("raw" + where, { choice, 0, 2, 4, 0xA0, 2, 0x11, 0, 3, 0xC1, 1, 0x01 });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    configFiles(folder / "config_file_fuzz");
+    transfers(folder / "kvr_flow_fuzz");
+    return 0;
+}
