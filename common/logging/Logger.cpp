@@ -50,6 +50,18 @@ void Logger::logRow(int code, std::string text, std::string time)
     notifyRowsChanged();
 }
 
+void Logger::logFailure(int code, std::string text, std::string reason)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
+        const std::uint64_t line = m_nextLine++;
+        auto row = std::make_shared<LogRow>(line, localTimeText(), std::move(text), code);
+        row->error = std::move(reason);
+        m_rows.push_back(std::move(row));
+    }
+    notifyRowsChanged();
+}
+
 void Logger::logText(std::string text)
 {
     logRow(0, std::move(text), std::string());
