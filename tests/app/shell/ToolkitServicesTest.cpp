@@ -148,7 +148,7 @@ TEST_F(ShellServices, APortThatCannotBeOpenedGivesOneBoxAndFalse)
     ui.setComPort((folders.root() / "no-such-port").string(), "nothing");
     EXPECT_FALSE(ui.openPort());
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "api/DeviceMap");
+    EXPECT_EQ(g_boxes[0].caption, "COM port");
     EXPECT_FALSE(g_boxes[0].text.empty());
 }
 

@@ -217,8 +217,8 @@ TEST_F(MainFrameTest, NoticesFromOtherThreadsAreShownInOrderOnTheGuiThread)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return boxes.size() == 4; }));
     EXPECT_EQ(boxes[0].caption, "First");
     EXPECT_EQ(boxes[1].caption, "Second");
-    EXPECT_EQ(boxes[2].caption, "CMainFrame::onUpdateData");
-    EXPECT_EQ(boxes[3].caption, "CMainFrame::onUpdateData"); // add_device without "com_port"
+    EXPECT_EQ(boxes[2].caption, "Quorvelin Toolkit");
+    EXPECT_EQ(boxes[3].caption, "Quorvelin Toolkit"); // add_device without "com_port"
     for (const ShownBox& box : boxes)
         EXPECT_EQ(box.thread, std::this_thread::get_id());
     EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 42%)   ");
