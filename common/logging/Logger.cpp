@@ -80,8 +80,8 @@ void Logger::writeRows(std::ostream& out, bool header)
         std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
         for (const auto& row : m_rows) {
             if (header)
-                writeCsvRecord(out,
-                    { std::to_string(row->line), row->time, row->text, "(" + std::to_string(row->code) + ")" });
+                writeCsvRecord(
+                    out, { std::to_string(row->line), row->time, row->text, errorField(row->code, row->error) });
             else
                 out << row->text << '\n';
         }

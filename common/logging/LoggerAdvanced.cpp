@@ -161,7 +161,7 @@ void LoggerAdvanced::writeLevelCsv(std::uint32_t mask, std::ostream& out, bool h
             if (header)
                 writeCsvRecord(out,
                     { std::to_string(row->level), std::to_string(row->line), row->time, row->text,
-                        "(" + std::to_string(row->code) + ")" });
+                        errorField(row->code, row->error) });
             else
                 out << row->text << '\n';
         }
