@@ -152,7 +152,7 @@ TEST_F(ShellServices, APortThatCannotBeOpenedGivesOneBoxAndFalse)
     EXPECT_FALSE(g_boxes[0].text.empty());
 }
 
-TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
+TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxTitledWithTheProgramsNameNotTheRoute)
 {
     ToolkitServices services;
     services.start(std::make_shared<FileAppSettings>(settingsPath));
@@ -160,7 +160,7 @@ TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
     UIManager& ui = *services.uiManager();
     EXPECT_FALSE(ui.callRoute("api/NoSuchController", "get", "", {}));
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "api/NoSuchController");
+    EXPECT_EQ(g_boxes[0].caption, "Quorvelin Toolkit");
 }
 
 namespace {

@@ -190,7 +190,7 @@ TEST_F(FacadeDocuments, InvalidationFailuresReachTheCallerAndNewDocNamesAreRead)
     EXPECT_EQ(ui.extractNewDocName(R"j({"new_doc_name":"Boat (SID 12)"})j"), "Boat (SID 12)");
     EXPECT_EQ(ui.extractNewDocName("not json"), "");
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "extractNewDocName");
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
 }
 
 } // namespace ui_manager_documents_test_cases

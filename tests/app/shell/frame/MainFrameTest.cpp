@@ -539,7 +539,7 @@ TEST_F(ShapedFrameTest, RefusedStartUpListsEndTheWindowsStart)
     EXPECT_FALSE(made->isCreated());
     const auto& shown = ShellTest::shownBoxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "api/AppData/all_data");
+    EXPECT_EQ(shown[0].caption, "Quorvelin Toolkit");
     EXPECT_EQ(shown[0].text, CommonLib::QuorErr(-7).getMessage());
     made->Destroy();
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
@@ -552,7 +552,7 @@ TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)
 {
     openFrame();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front().caption, "IPDeviceData");
+    EXPECT_EQ(boxes.front().caption, "IP Data View");
     EXPECT_FALSE(frame->dockManager().GetPane("ipData").IsShown());
     EXPECT_TRUE(frame->dockManager().GetPane("canData").IsShown());
 }
