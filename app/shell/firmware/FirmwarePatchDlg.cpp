@@ -82,7 +82,9 @@ void FirmwarePatchDlg::build()
     sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, 7);
 
     m_log = std::make_shared<CommonLib::LoggerAdvanced>(true);
-    m_logList = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 } });
+    // The Error column is wide enough for a failure's reason in words.
+    m_logList
+        = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 }, { 4, 330 } });
     m_logList->create(wxRect(wxPoint(0, 0), ConvertDialogToPixels(wxSize(535, 101))), this, 323);
     m_logList->assignTable(m_log);
     // The level column is for the log's export only.

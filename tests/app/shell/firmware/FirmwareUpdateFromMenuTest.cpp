@@ -347,7 +347,8 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     EXPECT_TRUE(driver.failureShown);
     EXPECT_EQ(driver.progress, 0);
     EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
-    EXPECT_FALSE(driver.errors.empty()) << "no reason in the Error column: " << ::testing::PrintToString(driver.lines);
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "Programming did not complete" })
+        << ::testing::PrintToString(driver.lines);
     for (const std::string& line : driver.lines)
         for (const char* internal : { "onGroupError", "OnComplete", "completed with" })
             EXPECT_EQ(line.find(internal), std::string::npos) << line;
