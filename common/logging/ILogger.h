@@ -27,6 +27,12 @@ public:
     virtual int exportCsv(const std::string& name, bool fullPath, bool header) = 0;
     // Logs a test verdict: 0 for passed, QVN_ERR_TEST_FAILED otherwise.
     virtual int result(bool passed) = 0;
+    // A failure told to the user: text says what failed, reason why, in words. A logger with an
+    // "Error" column shows the reason there; others append it to the text.
+    virtual void logFailure(int code, std::string text, std::string reason)
+    {
+        logRow(code, text + ": " + reason, std::string());
+    }
 };
 
 // Discards everything; stands in wherever no logging is wanted.

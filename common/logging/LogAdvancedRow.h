@@ -20,6 +20,7 @@ struct LogAdvancedRow {
     std::uint64_t line; // counted from 0 per logger
     std::string time; // time of day
     std::string text;
+    std::string error; // why the line's failure happened, in words; empty for other lines
     int code;
 };
 

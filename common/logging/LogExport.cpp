@@ -30,6 +30,14 @@ std::string csvField(const std::string& text)
     return quoted;
 }
 
+std::string errorField(int code, const std::string& reason)
+{
+    std::string field = "(" + std::to_string(code) + ")";
+    if (!reason.empty())
+        field += " " + reason;
+    return field;
+}
+
 void writeCsvRecord(std::ostream& out, const std::vector<std::string>& texts)
 {
     for (std::size_t i = 0; i < texts.size(); ++i)

@@ -17,6 +17,10 @@ std::string csvField(const std::string& text);
 // csvField, separated by a comma alone, then CR LF whatever the platform's line end.
 void writeCsvRecord(std::ostream& out, const std::vector<std::string>& texts);
 
+// The Error field of an exported log row: its code in brackets, then the reason of its failure
+// when the row carries one.
+std::string errorField(int code, const std::string& reason);
+
 // The line end of exported CSV files, also that of the empty line that closes them.
 inline constexpr const char* kCsvLineEnd = "\r\n";
 

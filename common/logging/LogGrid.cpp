@@ -23,7 +23,7 @@ template <class Row> std::string sharedCell(const Row& row, const std::string& c
     if (column == "Result")
         return row.text;
     if (column == "Error")
-        return std::string();
+        return row.error;
     return "Column Out Of Range";
 }
 

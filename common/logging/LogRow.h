@@ -18,6 +18,7 @@ struct LogRow {
     std::uint64_t line; // counted from 0 per logger
     std::string time; // time of day
     std::string text;
+    std::string error; // why the line's failure happened, in words; empty for other lines
     int code; // 0 for plain texts
 };
 

@@ -50,6 +50,18 @@ void Logger::logRow(int code, std::string text, std::string time)
     notifyRowsChanged();
 }
 
+void Logger::logFailure(int code, std::string text, std::string reason)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
+        const std::uint64_t line = m_nextLine++;
+        auto row = std::make_shared<LogRow>(line, localTimeText(), std::move(text), code);
+        row->error = std::move(reason);
+        m_rows.push_back(std::move(row));
+    }
+    notifyRowsChanged();
+}
+
 void Logger::logText(std::string text)
 {
     logRow(0, std::move(text), std::string());
@@ -68,8 +80,8 @@ void Logger::writeRows(std::ostream& out, bool header)
         std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
         for (const auto& row : m_rows) {
             if (header)
-                writeCsvRecord(out,
-                    { std::to_string(row->line), row->time, row->text, "(" + std::to_string(row->code) + ")" });
+                writeCsvRecord(
+                    out, { std::to_string(row->line), row->time, row->text, errorField(row->code, row->error) });
             else
                 out << row->text << '\n';
         }

@@ -19,6 +19,7 @@ public:
     void logf(int code, const char* format, ...) override __attribute__((format(printf, 3, 4)));
     void logf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void logRow(int code, std::string text, std::string time) override;
+    void logFailure(int code, std::string text, std::string reason) override;
     void logText(std::string text) override;
     void logBlank(int unused) override;
     // With header: CSV (see writeCsvRecord), "Line,Time,Result,Error" then "line,time,text,(code)"

@@ -98,11 +98,23 @@ void LoggerAdvanced::logLevelRow(std::uint8_t level, int code, std::string text,
 {
     if (time.empty())
         time = localTimeText();
+    addRow(level, code, std::move(text), std::move(time), std::string());
+}
+
+void LoggerAdvanced::logFailure(int code, std::string text, std::string reason)
+{
+    addRow(logLevelOfCode(code), code, std::move(text), localTimeText(), std::move(reason));
+}
+
+void LoggerAdvanced::addRow(std::uint8_t level, int code, std::string text, std::string time, std::string error)
+{
     bool notify = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_rowsLock);
         const std::uint64_t line = m_nextLine++;
-        m_rows.push_back(std::make_shared<LogAdvancedRow>(level, line, std::move(time), std::move(text), code));
+        auto row = std::make_shared<LogAdvancedRow>(level, line, std::move(time), std::move(text), code);
+        row->error = std::move(error);
+        m_rows.push_back(std::move(row));
 
         // Read under the lock so that concurrent loggers see the clock move forward only.
         const std::uint64_t now = m_clock();
@@ -149,7 +161,7 @@ void LoggerAdvanced::writeLevelCsv(std::uint32_t mask, std::ostream& out, bool h
             if (header)
                 writeCsvRecord(out,
                     { std::to_string(row->level), std::to_string(row->line), row->time, row->text,
-                        "(" + std::to_string(row->code) + ")" });
+                        errorField(row->code, row->error) });
             else
                 out << row->text << '\n';
         }

@@ -25,6 +25,7 @@ public:
     void logf(int code, const char* format, ...) override __attribute__((format(printf, 3, 4)));
     void logf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void logRow(int code, std::string text, std::string time) override;
+    void logFailure(int code, std::string text, std::string reason) override;
     void logText(std::string text) override;
     void logBlank(int unused) override;
     void writeRows(std::ostream& out, bool header) override;
@@ -43,6 +44,9 @@ public:
     void collectTexts(std::uint32_t mask, std::vector<std::string>& out) override;
 
 private:
+    // Every row ends here: kept, then the observers are told (throttled while rows pour in).
+    void addRow(std::uint8_t level, int code, std::string text, std::string time, std::string error);
+
     static constexpr std::uint64_t kWindowMs = 200;
     static constexpr std::uint64_t kBusyRowsPerWindow = 50;
 

@@ -8,7 +8,7 @@ namespace BLLayerLib {
 namespace {
 
 constexpr std::uint32_t kEditableColour = 0x008CFF;
-constexpr const char* kCaption = "NMEAConfig_R::cellCommand";
+constexpr const char* kCaption = "Properties"; // the title of the edit's boxes
 
 // A text that is nothing but 0xFF filler was never written.
 std::string shownText(const std::string& text)

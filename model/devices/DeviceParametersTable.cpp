@@ -7,7 +7,7 @@
 namespace BLLayerLib {
 
 namespace {
-constexpr const char* kParametersCaption = "DeviceParameters_R::cellCommand";
+constexpr const char* kParametersCaption = "Properties"; // the title of the edit's boxes
 }
 
 DeviceParameters_R::DeviceParameters_R(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,

@@ -9,7 +9,7 @@ namespace BLLayerLib {
 namespace {
 
 constexpr std::uint32_t kNameEditableColour = 0x008CFF;
-constexpr const char* kNameCaption = "NMEAname_R::cellCommand";
+constexpr const char* kNameCaption = "Properties"; // the title of the edit's boxes
 constexpr int kMaxSystemInstance = 12;
 constexpr int kMaxDeviceInstance = 255;
 

@@ -23,6 +23,8 @@ using boost::property_tree::ptree;
 
 namespace {
 
+constexpr const char* kConfigurationTitle = "Device Configuration";
+
 // The document class a family's data belongs to: a gateway's or the engine monitor's.
 bool fitsDocument(int family, const DocumentControls& document)
 {
@@ -201,7 +203,7 @@ void ConfigController::get(std::string& result)
     try {
         getResult(operation, result);
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyNamedError(documentName, "ConfigController::get", error.what());
+        notifyNamedError(documentName, kConfigurationTitle, error.what());
     }
 }
 
@@ -269,7 +271,7 @@ void ConfigController::get()
     try {
         getBody(operation, documentName);
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyNamedError(documentName, "ConfigController::get", error.what());
+        notifyNamedError(documentName, kConfigurationTitle, error.what());
     }
 }
 
@@ -429,7 +431,7 @@ void ConfigController::put(std::string& body)
     try {
         putOperation(operation, body, key);
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyNamedError(key, "ConfigController::put", error.what());
+        notifyNamedError(key, kConfigurationTitle, error.what());
     }
 }
 
@@ -467,11 +469,15 @@ void ConfigController::reportPortSettings(
     // The engine monitor keeps no port settings: nothing to read or write is no failure there.
     if (code == 0 || dynamic_cast<KTRDocumentControls*>(&document) == nullptr)
         return;
-    const char* caption = writing ? "ConfigController::apply_settings" : "ConfigController::LoadDeviceSettings";
+    const char* caption = writing ? "Send To Device" : "Load from Device";
     std::string text = writing ? "The port settings could not be written to the device"
                                : "The port settings could not be read from the device";
-    text += code == QVN_ERR_CFG_NOT_SUPPORTED ? ": the device keeps no port settings"
-                                              : " (code " + std::to_string(code) + ")";
+    if (code == QVN_ERR_CFG_NOT_SUPPORTED)
+        text += ": the device keeps no port settings.";
+    else if (code == QVN_ERR_CMD_TIMEOUT)
+        text += ": the device did not answer.";
+    else
+        text += " (error " + std::to_string(code) + ").";
     notifyNamedError(documentName, caption, text);
 }
 

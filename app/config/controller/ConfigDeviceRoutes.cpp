@@ -72,7 +72,7 @@ void ConfigController::setSource()
     std::uint8_t address = 0;
     if (!readSourceAddress(addressText, address)) {
         notifyError(
-            "ConfigController::setSrc", "The source address '" + addressText + "' is not a number from 0 to 251");
+            "Preferred Source Address", "The source address '" + addressText + "' is not a number from 0 to 251");
         return;
     }
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
@@ -82,7 +82,7 @@ void ConfigController::setSource()
         // A device id that is no number names no device.
     }
     if (!device) {
-        notifyError("ConfigController::setSrc", "The device '" + idText + "' is not known");
+        notifyError("Preferred Source Address", "The device '" + idText + "' is not known");
         return;
     }
     CanConfigResult reply {};
@@ -112,18 +112,18 @@ void ConfigController::openBrowser()
     } catch (const std::logic_error&) {
     }
     if (!device) {
-        notifyError("ConfigController::openBrowser", "The device '" + idText + "' is not known");
+        notifyError("Open configuration in web browser", "The device '" + idText + "' is not known");
         return;
     }
     const std::string serial = device->productInfo().modelSerialCode();
     if (!isHostText(serial)) {
-        notifyError(
-            "ConfigController::openBrowser", "The device's serial code '" + serial + "' does not make a web address");
+        notifyError("Open configuration in web browser",
+            "The device's serial code '" + serial + "' does not make a web address");
         return;
     }
     const std::string url = std::string("http://") + webPrefix(device->hardwareInfo().modelId()) + "-" + serial;
     log(0, "Opening web browser");
     // One argument of its own: no shell reads the address.
     if (!PlatformLib::startProgram({ "xdg-open", url }))
-        notifyError("ConfigController::openBrowser", "The web browser could not be started for " + url);
+        notifyError("Open configuration in web browser", "The web browser could not be started for " + url);
 }

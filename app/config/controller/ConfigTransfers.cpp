@@ -157,7 +157,7 @@ bool ConfigController::post(std::shared_ptr<ConfigTransfer> transfer, std::uniqu
         return true;
     }
     m_transfer.reset();
-    const char* caption = transfer->loading ? "ConfigController::LoadFromDevice" : "ConfigController::SendToDevice";
+    const char* caption = transfer->loading ? "Load from Device" : "Send To Device";
     const std::string text = "The device task thread did not take the configuration transfer";
     log(QVN_ERR_CFG_TASK_REFUSED, text);
     notifyError(caption, text);

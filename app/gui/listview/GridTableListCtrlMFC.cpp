@@ -457,6 +457,10 @@ void GridTableListCtrlMFC::refresh()
     }
     if (m_paused)
         return;
+    // The request for the last row may have come before the reload that brought the new rows
+    // (reloads wait for their turn): a live list that follows its rows shows the new last one.
+    if (countChanged && m_live && !m_scrollCheckDue)
+        MakeCellVisible(rows - 1, 0);
     const wxSize area = GetGridWindow()->GetClientSize();
     const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
     const int top = std::max(0, YToRow(origin.y, true));

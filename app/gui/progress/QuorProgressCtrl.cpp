@@ -40,8 +40,21 @@ void QuorProgressCtrl::step()
     setProgress(m_done, m_total);
 }
 
+void QuorProgressCtrl::showFailure()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_noticeLock);
+        m_takesNotices = false;
+    }
+    m_failed = true;
+    SetValue(0);
+}
+
 void QuorProgressCtrl::onProgressNotice(wxThreadEvent& event)
 {
+    // A notice queued before the failure would fill the bar again.
+    if (m_failed)
+        return;
     SetValue(static_cast<int>(event.GetPayload<double>()));
     Update();
 }

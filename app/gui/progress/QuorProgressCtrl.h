@@ -19,6 +19,10 @@ public:
     // Notices still queued are dropped with the window: none is delivered to a destroyed bar.
     ~QuorProgressCtrl() override;
 
+    // The run it showed failed: the bar empties and takes no more progress (GUI thread).
+    void showFailure();
+    bool showsFailure() const { return m_failed; }
+
     void setPercent(double percent) override;
     void setProgress(std::uint64_t done, std::uint64_t total) override;
     void step() override;
@@ -33,4 +37,5 @@ private:
     // One reporting thread at a time is expected.
     std::uint64_t m_done = 0;
     std::uint64_t m_total = 0;
+    bool m_failed = false; // GUI thread
 };

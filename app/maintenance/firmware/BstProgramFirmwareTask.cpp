@@ -65,7 +65,10 @@ int BstProgramFirmwareTask::execute()
     }
     // The worker ends with the run; it is joined before the programmer goes.
     programmer.join();
-    m_logger->logf(result, "Programming of Main Application complete");
+    if (result == 0)
+        m_logger->logf(0, "Programming of Main Application complete");
+    else
+        m_logger->logf(result, "Programming of Main Application failed");
     return result;
 }
 

@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr const char* kPatchPutCaption = "FirmwarePatchController::put";
 constexpr const char* kProgrammingError = "Programming error";
+constexpr const char* kProgrammingErrorTitle = "Programming Error";
 constexpr int kSavedConfigurationPauseSeconds = 3;
 constexpr int kEngineMonitorModel = 24;
 constexpr unsigned kLargestVersion = 0xFFFF;
@@ -122,7 +122,7 @@ void FirmwarePatchController::put(std::string&)
     try {
         request.advanced = flagOf(m_parameters[2]);
     } catch (const std::invalid_argument& error) {
-        notifyError(kPatchPutCaption, error.what());
+        notifyError(kProgrammingErrorTitle, error.what());
         return;
     }
     request.packVersion = m_parameters[3];
@@ -134,7 +134,8 @@ void FirmwarePatchController::put(std::string&)
     }
     request.wantedVersion = static_cast<std::uint16_t>(wanted);
     if (isBusy()) {
-        notifyError(kPatchPutCaption, "A firmware update is already under way: wait for it to end before starting another");
+        notifyError(kProgrammingErrorTitle,
+            "A firmware update is already under way: wait for it to end before starting another");
         return;
     }
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
@@ -142,7 +143,7 @@ void FirmwarePatchController::put(std::string&)
         throw std::runtime_error("The runtime manager is gone");
     const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = runtimeManager->findDevice(request.deviceId, true);
     if (!device) {
-        notifyError("Programming Error", "Cannot find selected device in the list. Please retry.");
+        notifyError(kProgrammingErrorTitle, "Cannot find selected device in the list. Please retry.");
         return;
     }
     startProgramming(request, device);
@@ -379,25 +380,32 @@ void FirmwarePatchController::onGroupComplete()
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(0, "--> Programming of device completed successfully");
-    endRun(0, 0, "Programming operation completed with no errors");
+    endRun(0, nullptr);
 }
 
-void FirmwarePatchController::onTaskFailed(const char*, int code)
+void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    m_runLogger->logf(code, "onGroupError %d", code);
-    endRun(code, 1, "Programming operation completed with at least one error");
+    const RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
+    endRun(code, &failure);
 }
 
-void FirmwarePatchController::endRun(int code, int lineCode, const char* lastLine)
+void FirmwarePatchController::endRun(int code, const RunFailure_s* failure)
 {
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     QCCompLib::IRuntime* serialRuntime = runtimeManager ? runtimeManager->getSerialRuntime() : nullptr;
     BLLayer::EnableDeviceDiscoveryTask resume(m_runLogger, m_runDevice, m_discoveryEnabled, ipDeviceMap(), serialRuntime);
     BLLayer::runGuarded(resume.name(), m_runLogger, [&] { return resume.execute(); });
+    const std::string deviceName = m_runDevice ? m_runDevice->displayName() : std::string();
     m_runDevice.reset();
-    m_runLogger->logf(lineCode, "%s", lastLine);
+    if (failure != nullptr) {
+        m_runLogger->logFailure(code, "Programming operation failed", failure->reason);
+        // The user is told before the run counts as ended, so the box comes with the run's end.
+        notifyError(kProgrammingErrorTitle, runFailureText(*failure, deviceName));
+    } else {
+        m_runLogger->logf(0, "Programming operation completed with no errors");
+    }
     m_runLogger.reset();
     // The completion goes last: whoever it tells finds discovery running again, the run's log
     // whole and the controller free for the next run.

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/maintenance/discovery/DeviceDiscoveryTask.h"
+#include "app/maintenance/patch/RunFailure.h"
 #include "app/routes/controllers/IController.h"
 #include "common/fsm/IFSMEventObserver.h"
 #include "common/tasks/ITaskGroupObserver.h"
@@ -81,9 +82,10 @@ private:
     unsigned adapterIndex();
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
-    // The run is over: resumes discovery, logs the last line, frees the controller for the next
-    // run and only then sends the one OnComplete with code.
-    void endRun(int code, int lineCode, const char* lastLine);
+    // The run is over: resumes discovery, logs the last line (the failure and its reason, with
+    // the box that tells the user, when there is one), frees the controller for the next run
+    // and only then sends the one OnComplete with code.
+    void endRun(int code, const RunFailure_s* failure);
     void sendComplete(int code);
     std::shared_ptr<CommonLib::ILogger> runLogger();
     std::shared_ptr<IController> ipDeviceMap();

@@ -30,7 +30,7 @@ constexpr const char* kSystemInstance = "System Instance";
 constexpr const char* kDeviceInstance = "Device Instance";
 constexpr std::uint64_t kSystemInstanceMax = 15; // a 4-bit field of the NAME
 constexpr std::uint64_t kDeviceInstanceMax = 255; // lower 3 and upper 5 bits
-constexpr const char* kPutCaption = "DevicePropertiesController::put()";
+constexpr const char* kPutCaption = "Properties";
 
 std::string listNameOf(const std::string& key)
 {
@@ -151,7 +151,7 @@ void DevicePropertiesController::showAgain()
         if (const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = findDevice(m_shown.name, m_shown.list))
             pane->onGridChanged(propertyGrid(device));
     } catch (const std::exception& error) {
-        notifyError("DevicePropertiesController::showAgain()", error.what());
+        notifyError(kPutCaption, error.what());
     }
 }
 
@@ -192,7 +192,7 @@ void DevicePropertiesController::watchNetworks()
             m_watchingN2k = network->addObserver(this) == 0 || m_watchingN2k;
         }
     } catch (const std::exception& error) {
-        notifyError("DevicePropertiesController::watchNetworks()", error.what());
+        notifyError(kPutCaption, error.what());
     }
     m_readBackWorker.request(); // the reading may have come already
 }
@@ -249,7 +249,7 @@ void DevicePropertiesController::get()
         else
             pane->onGridChanged(propertyGrid(device));
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyError("DevicePropertiesController::get()", error.what());
+        notifyError(kPutCaption, error.what());
     }
 }
 

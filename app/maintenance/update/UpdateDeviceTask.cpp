@@ -104,8 +104,9 @@ void UpdateDeviceTask::replyFailure(int code, const std::string& reason)
     const std::string text = "Change '" + m_label + "' for device:'" + device + "' failed: " + reason;
     if (const std::shared_ptr<RuntimeManager> manager = m_runtimeManager.lock())
         manager->log(code, text);
+    // The box carries the title of the pane the edit was made in.
     if (m_errorReply)
-        m_errorReply(name(), text);
+        m_errorReply("Properties", text);
 }
 
 std::shared_ptr<RuntimeManager> UpdateDeviceTask::runtimeManager() const

@@ -30,6 +30,9 @@ namespace pt = boost::property_tree;
 
 namespace {
 
+// The title of the boxes of failures that belong to no command of the user.
+constexpr const char* kProgramTitle = "Quorvelin Toolkit";
+
 const int baudRates[] = { 4800, 9600, 19200, 38400, 57600, 115200, 230400 };
 
 // The message id that the multicast DNS browser writes into the header of its queries.
@@ -171,10 +174,10 @@ void AppDataController::get()
         if (text)
             notify(*text);
         else
-            notifyError("AppDataController::get()", "The reply could not be written");
+            notifyError(kProgramTitle, "The reply could not be written");
     } catch (const pt::ptree_error& error) {
         m_models.clear();
-        notifyError("AppDataController::get()", error.what());
+        notifyError(kProgramTitle, error.what());
     }
 }
 
@@ -214,7 +217,7 @@ void AppDataController::get(std::string& result)
     if (text)
         result = *text;
     else
-        notifyError("AppController::get()", "The reply could not be written");
+        notifyError(kProgramTitle, "The reply could not be written");
 }
 
 void AppDataController::put(std::string& body)
@@ -248,7 +251,7 @@ void AppDataController::putSettings(const std::string& body)
             restartNetworkService = settings.get<bool>("restart_network_service");
         budgetMiB = settings.get<std::uint64_t>("log_session_budget_mib", budgetMiB);
     } catch (const pt::ptree_error& error) {
-        notifyError("AppDataController::put", error.what());
+        notifyError("Logging", error.what());
         return;
     }
     m_enableLogging = enableLogging;
@@ -268,7 +271,7 @@ void AppDataController::putSettings(const std::string& body)
     std::error_code madeError;
     std::filesystem::create_directories(std::filesystem::path(loggingPath), madeError);
     if (madeError) {
-        notifyError("AppDataController::put",
+        notifyError("Logging",
             "Traffic logging could not be started: the folder \"" + loggingPath + "\" could not be created ("
                 + madeError.message() + ")");
         return;
@@ -283,7 +286,7 @@ void AppDataController::putSettings(const std::string& body)
             // Both or neither: a log left running alone would look like logging that works.
             serial->stopDataLog();
             ip->stopDataLog();
-            notifyError("AppDataController::put",
+            notifyError("Logging",
                 "Traffic logging could not be started in \"" + loggingPath + "\" (" + std::to_string(code) + ")");
             return;
         }
@@ -317,9 +320,9 @@ void AppDataController::notifyDeviceChange(const std::string& portName, bool add
         if (text)
             notify(*text);
         else
-            notifyError("AppDataController::notifyDeviceChange", "The notification could not be written");
+            notifyError(kProgramTitle, "The notification could not be written");
     } catch (const pt::ptree_error& error) {
-        notifyError("AppDataController::notifyDeviceChange", error.what());
+        notifyError(kProgramTitle, error.what());
     }
 }
 
@@ -367,9 +370,9 @@ void AppDataController::onSystemStatus(const SystemStatusReport* report)
         if (text)
             notify(*text);
         else
-            notifyError("AppDataController::onSystemStatus", "The notification could not be written");
+            notifyError(kProgramTitle, "The notification could not be written");
     } catch (const pt::ptree_error& error) {
-        notifyError("AppDataController::onSystemStatus", error.what());
+        notifyError(kProgramTitle, error.what());
     }
 }
 

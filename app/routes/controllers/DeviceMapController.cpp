@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr const char* kDeviceListTitle = "Serial/CAN Device List";
+
 // Decimal digits with an optional sign, and nothing else, that fit an int.
 std::optional<int> strictInt(const std::string& text)
 {
@@ -140,7 +142,7 @@ void DeviceMapController::put(std::string& /*body*/)
     const std::string& command = m_parameters[0];
     const bool needsValue = command == "invalidate_device" || command == "operating_mode";
     if (needsValue && m_parameters.size() < 2) {
-        notifyError("DeviceMapController::put", command + " is not called with 2 parameters");
+        notifyError(kDeviceListTitle, command + " is not called with 2 parameters");
         return;
     }
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
@@ -167,7 +169,7 @@ void DeviceMapController::putOperatingMode()
 {
     const std::optional<int> mode = strictInt(m_parameters[1]);
     if (!mode || *mode < 0) {
-        notifyError("DeviceMapController::put", "operating_mode is not a number: " + m_parameters[1]);
+        notifyError(kDeviceListTitle, "operating_mode is not a number: " + m_parameters[1]);
         return;
     }
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
@@ -200,5 +202,6 @@ void DeviceMapController::notifyPortState(GatewayWatch::State_e state)
 
 void DeviceMapController::onError(int code)
 {
-    notifyError("DeviceMapController::onError", "DeviceMapController::onError with error code:" + std::to_string(code));
+    notifyError(kDeviceListTitle,
+        "A message of the NMEA 2000 network could not be read or written (error " + std::to_string(code) + ")");
 }

@@ -42,7 +42,7 @@ void DeviceMenuController::get()
     try {
         reply = deviceMenuReply(id, *device, m_catalogue, true);
     } catch (const pt::ptree_error& error) {
-        notifyError("DeviceMenuController::get", error.what());
+        notifyError("Quorvelin Toolkit", error.what());
         return;
     }
     notify(reply);

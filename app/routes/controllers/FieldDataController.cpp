@@ -23,9 +23,10 @@ namespace {
 constexpr const char* kEngineHours = "Engine Hours";
 constexpr std::uint64_t kInstanceMax = 0xFF; // field 1 is 8 bits
 constexpr std::uint64_t kHoursMax = 0xFFFFFFFF; // field 7 is 32 bits
-constexpr const char* kReadCaption = "FieldDataController::read()";
-constexpr const char* kWriteCaption = "FieldDataController::write()";
-constexpr const char* kFieldDataPutCaption = "FieldDataController::put()";
+// The boxes of both directions carry the value's name.
+constexpr const char* kReadCaption = "Engine Hours";
+constexpr const char* kWriteCaption = "Engine Hours";
+constexpr const char* kFieldDataPutCaption = "Engine Hours";
 
 // One device command on the "Toolkit Task" queue.
 class FunctionTask : public CommonLib::ITaskCommand {

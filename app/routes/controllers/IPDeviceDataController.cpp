@@ -50,6 +50,8 @@ struct IPDeviceDataClient_pimpl {
 
 namespace {
 
+constexpr const char* kIpDataTitle = "IP Data View";
+
 std::uint32_t littleEndian32(const std::uint8_t* p)
 {
     return std::uint32_t { p[0] } | std::uint32_t { p[1] } << 8 | std::uint32_t { p[2] } << 16
@@ -151,7 +153,7 @@ void IPDeviceDataController::activate()
     Stream stream;
     std::string reason;
     if (!streamSettings(stream, reason)) {
-        notifyError("IPDeviceDataController::activate", reason);
+        notifyError(kIpDataTitle, reason);
         return;
     }
     auto client = std::make_unique<IPDeviceDataClient_pimpl>();
@@ -177,7 +179,7 @@ void IPDeviceDataController::activate()
         }
     } catch (const std::exception& error) {
         client->closeSockets();
-        notifyError("IPDeviceDataController::activate", error.what());
+        notifyError(kIpDataTitle, error.what());
         return;
     }
 
@@ -206,7 +208,7 @@ void IPDeviceDataController::readTcp()
             if (error) {
                 if (error != boost::asio::error::operation_aborted) {
                     m_linkUp = false;
-                    notifyError("IPDeviceDataController::receive", error.message());
+                    notifyError(kIpDataTitle, error.message());
                 }
                 return;
             }

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr const char* kIpDeviceListTitle = "IP Device List";
+
 constexpr int kIpv4 = 0;
 constexpr int kIpv6 = 1;
 
@@ -90,7 +92,7 @@ void IPDeviceMapController::put(std::string& /*body*/)
             m_deviceList->clearSelectedKey();
         }
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyError("IPDeviceMapController::put()", error.what());
+        notifyError(kIpDeviceListTitle, error.what());
     }
 }
 
@@ -136,7 +138,7 @@ void IPDeviceMapController::deactivate()
     gridObserver->onTableReplaced(m_deviceList);
     step([&] { handAdapterToData(true); });
     if (!failure.empty())
-        notifyError("IPDeviceMapController::deactivate", failure);
+        notifyError(kIpDeviceListTitle, failure);
 }
 
 void IPDeviceMapController::handAdapterToData(bool deactivateData)

@@ -108,7 +108,7 @@ void MenuController::get()
     try {
         json = menuJson();
     } catch (const boost::property_tree::ptree_error& error) {
-        notifyError("MenuController::get", error.what());
+        notifyError("Quorvelin Toolkit", error.what());
         return;
     }
     notify(json);

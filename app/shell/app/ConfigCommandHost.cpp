@@ -157,6 +157,21 @@ void ConfigCommandHost::documentSentToDevice(
     }
 }
 
+void ConfigCommandHost::documentNotSynchronised(const std::string& title)
+{
+    if (QuorvelinToolkitDoc* document = documentTitled(title))
+        document->onDeviceContentUnknown();
+}
+
+std::string ConfigCommandHost::applyPortSettings(const std::string& title, std::uint64_t deviceId)
+{
+    QuorvelinToolkitDoc* document = documentTitled(title);
+    if (document == nullptr)
+        return "The configuration '" + title + "' is no longer open";
+    std::string body;
+    return document->callTellingFailure("api/Config/apply_settings", "put", body, { std::to_string(deviceId), title });
+}
+
 void ConfigCommandHost::showDocumentForDevice(std::uint64_t deviceId)
 {
     if (m_documents == nullptr || m_area == nullptr)
@@ -257,9 +272,11 @@ int ConfigCommandHost::chooseSendTarget(const std::vector<Shell::ConfigTargetDev
 }
 
 Shell::ConfigTransferResult_s ConfigCommandHost::runTransfer(std::uint64_t deviceId, const std::string& route,
-    const std::string& method, const std::vector<std::string>& parameters, const std::string& caption)
+    const std::string& method, const std::vector<std::string>& parameters, const std::string& caption,
+    const std::string& title)
 {
     Shell::DeviceConfigTransferRequest request;
+    request.title = title;
     request.deviceId = deviceId;
     request.route = route;
     request.method = method;

@@ -33,6 +33,8 @@ public:
     void openDocumentFromFile() override;
     void saveActiveDocument() override;
     void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) override;
+    void documentNotSynchronised(const std::string& title) override;
+    std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override;
     void showDocumentForDevice(std::uint64_t deviceId) override;
     void selectDevice(std::uint64_t deviceId) override;
     // A document's child window became the active tab: a document attached to a device makes
@@ -48,7 +50,8 @@ public:
     int chooseSendTarget(const std::vector<Shell::ConfigTargetDevice_s>& devices, const std::string& preselected,
         std::uint64_t& deviceId, std::string& description) override;
     Shell::ConfigTransferResult_s runTransfer(std::uint64_t deviceId, const std::string& route,
-        const std::string& method, const std::vector<std::string>& parameters, const std::string& caption) override;
+        const std::string& method, const std::vector<std::string>& parameters, const std::string& caption,
+        const std::string& title) override;
     int choosePreferredAddress() override;
     bool callRoute(
         const std::string& route, const std::string& method, const std::vector<std::string>& parameters) override;

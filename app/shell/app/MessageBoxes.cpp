@@ -1,5 +1,7 @@
 #include "app/shell/app/MessageBoxes.h"
 
+#include "app/shell/app/BoxTitles.h"
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
@@ -18,8 +20,9 @@ int toStandardError(const std::string& caption, const std::string& text, long st
     return (style & wxYES_NO) != 0 ? wxNO : wxOK;
 }
 
-int show(wxWindow* owner, const std::string& caption, const std::string& text, long style)
+int show(wxWindow* owner, const std::string& given, const std::string& text, long style)
 {
+    const std::string caption = boxTitle(given);
     if (const MessageBoxSink sink = g_sink.load())
         return sink(caption, text, style);
     if (wxTheApp == nullptr)

@@ -7,6 +7,7 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/ConfigCommandHost.h"
 #include "app/shell/app/ErrorLog.h"
+#include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-const char* const kStartCaption = "CQuorvelinToolkitApp::InitInstance";
+const char* const kStartCaption = kProgramBoxTitle;
 
 wxWindow* mainWindow()
 {
@@ -316,7 +317,7 @@ bool QuorvelinToolkitApp::OnExceptionInMainLoop()
         text += std::string(": ") + error.what();
     } catch (...) {
     }
-    ShowErrorBox(nullptr, "CQuorvelinToolkitApp::ProcessWndProcException", text);
+    ShowErrorBox(nullptr, kProgramBoxTitle, text);
     // The failed event is dropped and the program goes on, as it would after the box of a
     // failed command; ending the process here would lose the user's open work.
     return true;

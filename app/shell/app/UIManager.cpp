@@ -5,6 +5,7 @@
 #include "app/routes/folders/FileUtilities.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/settings/IAppSettings.h"
+#include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "common/errors/ErrorText.h"
 
@@ -169,7 +170,7 @@ bool UIManager::openPort()
         m_routeHandler->dispatch("api/DeviceMap", "get", std::string(), parameters);
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, "api/DeviceMap", CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle("api/DeviceMap"), CommonLib::errorText(error));
         return false;
     }
 }
@@ -181,7 +182,7 @@ bool UIManager::callRoute(const std::string& route, const std::string& method, c
         m_routeHandler->dispatch(route, method, body, parameters);
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return false;
     }
 }
@@ -199,7 +200,7 @@ int UIManager::getPcReceiveLoad()
     try {
         return parseReply(getResult(route, {})).get<int>("PC_RECEIVE_LOAD_VALUE");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return 0;
     }
 }
@@ -218,7 +219,7 @@ bool UIManager::getCommandTimeouts(int& local, int& remote)
         remote = remoteValue;
         return true;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return false;
     }
 }
@@ -302,7 +303,7 @@ void UIManager::pushSettings()
         Guard g(m_lock);
         m_enableLogging = m_enableLogging && active;
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, "api/AppData/logging_state", error.what());
+        ShowErrorBox(nullptr, routeBoxTitle("api/AppData/logging_state"), error.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/shell/app/UIManager.h"
 
 #include "app/routes/handler/RouteHandler.h"
+#include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "common/errors/ErrorText.h"
 
@@ -37,7 +38,7 @@ std::optional<bool> UIManager::checkConfigNameUnique(const std::string& name, st
     try {
         return parseDocumentReply(getResult(route, { name, std::to_string(device) })).get<bool>("is_config_unique");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return std::nullopt;
     }
 }
@@ -55,7 +56,7 @@ void UIManager::getDocDescription(const std::string& document, std::string& docI
         docInfo = std::move(doc);
         deviceInfo = std::move(device);
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
     }
 }
 
@@ -71,7 +72,7 @@ int UIManager::getDeviceModelId(std::uint64_t device)
         return static_cast<int>(
             parseDocumentReply(getResult(route, { std::to_string(device) })).get<unsigned>("device_model_id"));
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return 65535;
     }
 }
@@ -82,7 +83,7 @@ bool UIManager::isDocSync(const std::string& document)
     try {
         return parseDocumentReply(getResult(route, { document })).get<bool>("is_doc_sync");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, route, CommonLib::errorText(error));
+        ShowErrorBox(nullptr, routeBoxTitle(route), CommonLib::errorText(error));
         return false;
     }
 }
@@ -124,7 +125,7 @@ std::string UIManager::extractNewDocName(const std::string& reply)
     try {
         return parseDocumentReply(reply).get<std::string>("new_doc_name");
     } catch (const std::exception& error) {
-        ShowErrorBox(nullptr, "extractNewDocName", CommonLib::errorText(error));
+        ShowErrorBox(nullptr, "Send To Device", CommonLib::errorText(error));
         return std::string();
     }
 }

@@ -206,7 +206,7 @@ void DeviceConfigProgressDlg::showFailure()
     m_failed = true;
     // Enabled first: the box may be modal, and the transfer's end may come while it is shown.
     m_ok->Enable();
-    ShowErrorBox(this, m_request.route, text);
+    ShowErrorBox(this, m_request.title, text);
 }
 
 void DeviceConfigProgressDlg::onTransferEnded()

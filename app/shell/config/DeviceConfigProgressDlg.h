@@ -35,6 +35,7 @@ struct DeviceConfigTransferRequest {
     std::string method;
     std::vector<std::string> params;
     std::string messageText;
+    std::string title; // of the dialog's boxes: the command's name
 };
 
 // Carries one configuration transfer: the dialog makes the one route call, lends the Config

@@ -204,18 +204,22 @@ std::string QuorvelinToolkitDoc::applyFileContent()
 {
     // The Config controller checks the file's values (family, base configuration, database image)
     // before they become the model's; its refusal comes as an exception or an error reply.
-    m_applyingFile = true;
-    m_applyError.clear();
     std::string body = m_selectedDataText;
-    std::string failure = failureOf([&] {
-        services().routes->dispatch("api/Config/SetConfigData", "put", body, std::vector<std::string> { m_modelName });
-    });
-    m_applyingFile = false;
-    if (failure.empty() && !m_applyError.empty()) {
+    return callTellingFailure("api/Config/SetConfigData", "put", body, { m_modelName });
+}
+
+std::string QuorvelinToolkitDoc::callTellingFailure(
+    const std::string& route, const std::string& method, std::string& body, const std::vector<std::string>& parameters)
+{
+    m_keepingErrors = true;
+    m_keptError.clear();
+    std::string failure = failureOf([&] { services().routes->dispatch(route, method, body, parameters); });
+    m_keepingErrors = false;
+    if (failure.empty() && !m_keptError.empty()) {
         try {
-            failure = readDocumentJson(m_applyError).get<std::string>("error_description");
+            failure = readDocumentJson(m_keptError).get<std::string>("error_description");
         } catch (const std::exception&) {
-            failure = m_applyError;
+            failure = m_keptError;
         }
     }
     return failure;
@@ -307,9 +311,18 @@ void QuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newNa
         setModelName(newName);
     m_snapshot.clear();
     takeSnapshot();
+    m_deviceContentUnknown = false;
     if (m_controls)
         m_controls->setSynchronised(true);
     Modify(false);
+}
+
+void QuorvelinToolkitDoc::onDeviceContentUnknown()
+{
+    m_deviceContentUnknown = true;
+    if (m_controls)
+        m_controls->setSynchronised(false);
+    Modify(true);
 }
 
 void QuorvelinToolkitDoc::takeSnapshot()
@@ -322,7 +335,7 @@ void QuorvelinToolkitDoc::compareWithSnapshot()
 {
     if (!m_controls)
         return;
-    const bool changed = m_snapshot.differsFrom(*m_controls);
+    const bool changed = m_deviceContentUnknown || m_snapshot.differsFrom(*m_controls);
     m_controls->setSynchronised(!changed);
     Modify(changed);
 }
@@ -362,13 +375,13 @@ void QuorvelinToolkitDoc::onUpdateData(const std::string& text)
         }
     });
     if (!failure.empty())
-        ShowErrorBox(nullptr, "CQuorvelinToolkitDoc::onUpdateData", "invalid JSON with Error:'" + failure + "'");
+        ShowErrorBox(nullptr, "Device Configuration", "invalid JSON with Error:'" + failure + "'");
 }
 
 void QuorvelinToolkitDoc::onError(const std::string& reply)
 {
-    if (m_applyingFile) {
-        m_applyError = reply;
+    if (m_keepingErrors) {
+        m_keptError = reply;
         return;
     }
     if (services().errorSink != nullptr)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ConfigDocManager;
 class DocumentControls;
@@ -48,6 +49,14 @@ public:
     bool runConfigWizard(ConfigWizardRequest& request);
     // After the configuration was sent to a device, under its new name when one is given.
     void onSentToDevice(std::uint64_t deviceId, const std::string& newName, const std::string& description);
+    // The device may not hold what the document shows (a send did not complete, or has not run
+    // yet): the document counts as changed and not synchronised, whatever its values, until a
+    // send succeeds.
+    void onDeviceContentUnknown();
+    // A route call about this document whose failure is the caller's to tell: the exception's
+    // text or the error reply's description, empty on success. Nothing is shown.
+    std::string callTellingFailure(const std::string& route, const std::string& method, std::string& body,
+        const std::vector<std::string>& parameters);
     void setHasWarnings(bool warnings) { m_hasWarnings = warnings; }
     bool hasWarnings() const { return m_hasWarnings; }
     std::shared_ptr<DocumentControls> getControls() const { return m_controls; }
@@ -77,7 +86,8 @@ private:
     std::shared_ptr<DocumentControls> m_controls;
     ConfigSnapshot m_snapshot;
     std::string m_modelName;
-    // While the file's values are applied, an error reply for the document is the open's failure.
-    bool m_applyingFile = false;
-    std::string m_applyError;
+    // During callTellingFailure an error reply for the document is the call's failure.
+    bool m_keepingErrors = false;
+    std::string m_keptError;
+    bool m_deviceContentUnknown = false;
 };

@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::uint32_t kConfigurationResetVersion = 1315;
 const char* const kController = "FirmwarePatch";
+const char* const kBoxTitle = "Firmware Update";
 
 // The caption and text of a reply; false for a text that is not such a reply (the controller
 // sends an empty text when it could not write one).
@@ -81,7 +82,9 @@ void FirmwarePatchDlg::build()
     sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, 7);
 
     m_log = std::make_shared<CommonLib::LoggerAdvanced>(true);
-    m_logList = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 } });
+    // The Error column is wide enough for a failure's reason in words.
+    m_logList
+        = new GuiLib::GridTableListCtrlMFC("Grid Patch Device", { { 1, 58 }, { 2, 300 }, { 3, 233 }, { 4, 330 } });
     m_logList->create(wxRect(wxPoint(0, 0), ConvertDialogToPixels(wxSize(535, 101))), this, 323);
     m_logList->assignTable(m_log);
     // The level column is for the log's export only.
@@ -90,8 +93,15 @@ void FirmwarePatchDlg::build()
     m_log->addObserver(m_logList);
     sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
 
+    auto* bar = new wxBoxSizer(wxHORIZONTAL);
     m_progress = new QuorProgressCtrl(this, 324, wxDefaultPosition, ConvertDialogToPixels(wxSize(535, 14)));
-    sizer->Add(m_progress, 0, wxEXPAND | wxALL, 7);
+    bar->Add(m_progress, 1, wxALIGN_CENTER_VERTICAL);
+    m_resultLabel = new wxStaticText(this, wxID_ANY, "Failed");
+    m_resultLabel->SetForegroundColour(wxColour(255, 0, 0));
+    m_resultLabel->SetFont(m_resultLabel->GetFont().Bold());
+    m_resultLabel->Hide();
+    bar->Add(m_resultLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 7);
+    sizer->Add(bar, 0, wxEXPAND | wxALL, 7);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -155,7 +165,7 @@ void FirmwarePatchDlg::onProgramClicked()
         std::string body;
         m_services.routes->dispatch("api/FirmwarePatch", "put", body, parameters);
     } catch (const std::exception& error) { // a QuorErr or the parameter check's error alike
-        showBox("api/FirmwarePatch", CommonLib::errorText(error), true);
+        showBox(kBoxTitle, CommonLib::errorText(error), true);
         enterCloseMode();
     }
 }
@@ -192,9 +202,13 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
     if (!event)
         return;
     const std::string name = event->name();
-    if (name == "OnComplete")
+    if (name == "OnComplete") {
+        // A failure's line, with its reason, is the controller's; the dialog shows the failure.
+        m_runCode = event->code();
         post(Posted::RunEnded);
-    else if (name == "OnProgress")
+        return;
+    }
+    if (name == "OnProgress")
         m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
             static_cast<std::uint64_t>(std::max(0, event->progressMax())));
     if (event->code() != 0)
@@ -226,7 +240,7 @@ void FirmwarePatchDlg::onPosted(Posted what)
         if (readReply(reply, "error_caption", "error_description", caption, text))
             showBox(caption, text, true);
         else
-            showBox("api/FirmwarePatch", "The firmware update failed and sent no readable reason.", true);
+            showBox(kBoxTitle, "The firmware update failed and sent no readable reason.", true);
         break;
     }
     case Posted::SuccessReply: {
@@ -237,10 +251,13 @@ void FirmwarePatchDlg::onPosted(Posted what)
         if (readReply(reply, "success_caption", "success_description", caption, text))
             showBox(caption, text, false);
         else
-            showBox("api/FirmwarePatch", "The firmware update sent a reply that could not be read.", true);
+            showBox(kBoxTitle, "The firmware update sent a reply that could not be read.", true);
         break;
     }
     case Posted::RunEnded:
+        m_runEnded = true;
+        if (m_runCode.load() != 0)
+            showFailure();
         break;
     }
     if (m_services.refreshDevice)
@@ -252,6 +269,18 @@ void FirmwarePatchDlg::enterCloseMode()
     m_program->SetLabel("Close");
     m_program->Enable();
     m_closeMode = true;
+}
+
+void FirmwarePatchDlg::showFailure()
+{
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    m_progress->showFailure();
+    m_resultLabel->Show();
+    m_messageLabel->SetLabel(wxString::FromUTF8(m_request.message + "\nFAILED - the update did not complete."));
+    m_messageLabel->SetForegroundColour(wxColour(255, 0, 0));
+    Layout();
 }
 
 void FirmwarePatchDlg::showBox(const std::string& caption, const std::string& text, bool error)

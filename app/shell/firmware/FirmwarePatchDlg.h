@@ -4,6 +4,7 @@
 #include "common/errors/IAppDataObserver.h"
 #include "common/fsm/IFSMEventObserver.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,10 +58,15 @@ public:
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
     bool closeMode() const { return m_closeMode; }
+    // The run's end has been taken in (GUI thread), and whether it failed, which the dialog shows.
+    bool runEnded() const { return m_runEnded; }
+    bool showsFailure() const { return m_failureShown; }
+    wxStaticText* messageLabel() const { return m_messageLabel; }
     const std::string& messageText() const { return m_request.message; }
     bool showsWarning() const { return m_warning; }
     std::shared_ptr<CommonLib::LoggerAdvanced> log() const { return m_log; }
     QuorProgressCtrl* progressBar() const { return m_progress; }
+    GuiLib::GridTableListCtrlMFC* logList() const { return m_logList; }
     wxButton* programButton() const { return m_program; }
     wxButton* cancelButton() const { return m_cancel; }
 
@@ -73,6 +79,8 @@ private:
     void post(Posted what);
     void onPosted(Posted what);
     void enterCloseMode();
+    // The bar empties with "Failed" beside it, and the message says that the run failed.
+    void showFailure();
     void end(int code);
     void showBox(const std::string& caption, const std::string& text, bool error);
 
@@ -80,11 +88,15 @@ private:
     FirmwarePatchServices m_services;
     bool m_warning = false;
     bool m_closeMode = false;
+    bool m_runEnded = false;
+    bool m_failureShown = false;
+    std::atomic<int> m_runCode { 0 }; // the run's completion code, from the run's thread
     bool m_attached = false;
     std::shared_ptr<CommonLib::LoggerAdvanced> m_log;
     GuiLib::GridTableListCtrlMFC* m_logList = nullptr;
     QuorProgressCtrl* m_progress = nullptr;
     wxStaticText* m_messageLabel = nullptr;
+    wxStaticText* m_resultLabel = nullptr; // beside the bar: "Failed" once the run failed
     wxButton* m_program = nullptr;
     wxButton* m_cancel = nullptr;
     std::mutex m_replyMutex;

@@ -36,6 +36,9 @@ namespace Shell {
 
 namespace {
 
+// The title of the boxes of failures that belong to no command of the user.
+constexpr const char* kProgramTitle = "Quorvelin Toolkit";
+
 namespace pt = boost::property_tree;
 
 pt::ptree parseJson(const std::string& text)
@@ -190,7 +193,7 @@ void MainFrame::bindGrid(const char* controller, wxWindow* pane, CommonLib::IGri
         m_boundControllers.emplace_back(controller);
     } catch (const std::exception& error) {
         // The pane stays, empty and unbound; the user learns which one.
-        m_report(controller, CommonLib::errorText(error));
+        m_report(m_dock.GetPane(pane).caption.utf8_string(), CommonLib::errorText(error));
         m_dock.GetPane(pane).Hide();
         m_unboundPanes.insert(m_dock.GetPane(pane).name.utf8_string());
     }
@@ -515,7 +518,7 @@ void MainFrame::showQueuedNotices()
                 m_ribbon->showGatewayAnswering(notice.text == "Open");
             break;
         case Notice::MALFORMED:
-            m_report("CMainFrame::onUpdateData", notice.text);
+            m_report(kProgramTitle, notice.text);
             break;
         case Notice::ERROR_REPLY:
             try {
@@ -524,7 +527,7 @@ void MainFrame::showQueuedNotices()
                 parseErrorReply(notice.text, caption, description);
                 m_report(caption, description);
             } catch (const std::exception& error) {
-                m_report("CMainFrame::onError", std::string("invalid JSON with Error:'") + error.what() + "'");
+                m_report(kProgramTitle, std::string("invalid JSON with Error:'") + error.what() + "'");
             }
             break;
         }
@@ -541,7 +544,7 @@ void MainFrame::showSystemStatus(const std::string& reply)
         SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
         m_busLoadBar->SetValue(std::clamp(load, 0, 100));
     } catch (const std::exception& error) {
-        m_report("CMainFrame::onSystemStatus", std::string("invalid JSON with Error: '") + error.what() + "'");
+        m_report(kProgramTitle, std::string("invalid JSON with Error: '") + error.what() + "'");
     }
 }
 

@@ -184,7 +184,7 @@ void MainFrame::showRibbonNotice(const Notice& notice)
             break;
         }
     } catch (const std::exception& error) {
-        m_report("CMainFrame::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+        m_report("Quorvelin Toolkit", std::string("invalid JSON with Error:'") + error.what() + "'");
     }
 }
 

@@ -15,6 +15,26 @@ constexpr int kModeNew = 10000;
 constexpr int kModeFromDevice = 10001;
 constexpr int kSendCommand = 10002;
 const char* const kLoadRoute = "api/Config/LoadFromDevice";
+const char* const kSendRoute = "api/Config/SendToDevice";
+const char* const kLoadTitle = "Load from Device";
+const char* const kSendTitle = "Send To Device";
+
+std::string sendFailedText(const std::string& device)
+{
+    return "The configuration was not sent to '" + device
+        + "': the transfer did not complete.\n\n"
+          "The device may now hold an incomplete configuration, or none. Its port settings were not "
+          "changed. Check the connection to the device and send the configuration again.";
+}
+
+std::string portSettingsFailedText(const std::string& device, const std::string& failure)
+{
+    return "The configuration was written to '" + device
+        + "', but its port settings (such as the baud rate) were not.\n" + failure
+        + "\n\n"
+          "The device holds the new configuration with its former port settings. Check the connection to the "
+          "device and send the configuration again.";
+}
 
 } // namespace
 
@@ -42,13 +62,13 @@ bool AppLoadConfigFromDeviceMenu::readConfigFromDevice(std::uint64_t deviceId, s
         return false;
     try {
         const ConfigTransferResult_s result = m_host->runTransfer(deviceId, kLoadRoute, "get",
-            { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0" }, "Reading device config");
+            { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0" }, "Reading device config", kLoadTitle);
         if (result.code != wxID_OK)
             return false;
         configName = result.configName;
         return true;
     } catch (const std::exception& error) {
-        m_host->showBox(kLoadRoute, CommonLib::errorText(error), wxOK | wxICON_ERROR);
+        m_host->showBox(kLoadTitle, CommonLib::errorText(error), wxOK | wxICON_ERROR);
         return false;
     }
 }
@@ -123,19 +143,32 @@ void AppSaveConfigToDeviceMenu::sendConfigToDevice()
     ConfigDocumentInfo_s target;
     if (!prepareTargetDocument(deviceId, description, target))
         return;
-    const ConfigTransferResult_s sent = m_host->runTransfer(deviceId, "api/Config/SendToDevice", "put",
+    // Named now: a device that stops answering during the transfer may leave the device list.
+    const std::string device = m_host->deviceDisplayName(deviceId);
+    // Until the device has taken the whole configuration, the document and the device may differ.
+    m_host->documentNotSynchronised(target.title);
+    const ConfigTransferResult_s sent = m_host->runTransfer(deviceId, kSendRoute, "put",
         { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0", target.title, description },
-        "Sending device config");
-    // A transfer that did not succeed leaves the document as it was: not renamed, not counted
-    // as synchronised, and the device's port settings untouched.
-    if (sent.code != wxID_OK)
+        "Sending device config", kSendTitle);
+    if (sent.code == wxID_CANCEL)
+        return; // refused before anything was sent: the dialog has said why
+    if (sent.code != wxID_OK) {
+        // The document keeps its name and its device; it is not counted as synchronised.
+        m_host->showBox(kSendTitle, sendFailedText(device), wxOK | wxICON_ERROR);
         return;
+    }
     const std::string newName = m_host->newDocName(sent.body);
+    const std::string title = newName.empty() ? target.title : newName;
     m_host->documentSentToDevice(target.title, deviceId, newName);
     m_host->showDocumentForDevice(deviceId);
     m_host->selectDevice(deviceId);
-    m_host->callRoute(
-        "api/Config/apply_settings", "put", { std::to_string(deviceId), newName.empty() ? target.title : newName });
+    // The port settings are the last part of the configuration: without them the device does
+    // not run what the document shows.
+    const std::string failure = m_host->applyPortSettings(title, deviceId);
+    if (!failure.empty()) {
+        m_host->documentNotSynchronised(title);
+        m_host->showBox(kSendTitle, portSettingsFailedText(device, failure), wxOK | wxICON_ERROR);
+    }
 }
 
 int AppSaveConfigToDeviceMenu::chooseTargetDevice(
@@ -143,8 +176,8 @@ int AppSaveConfigToDeviceMenu::chooseTargetDevice(
 {
     const std::vector<ConfigTargetDevice_s> devices = m_host->devicesForCommand(active.modelFamily, kSendCommand);
     if (devices.empty()) {
-        m_host->showBox("Send To Device", "No valid device found on network to perform this operation on.",
-            wxOK | wxICON_WARNING);
+        m_host->showBox(
+            kSendTitle, "No valid device found on network to perform this operation on.", wxOK | wxICON_WARNING);
         return kNoDevice;
     }
     std::string preselected;

@@ -12,6 +12,13 @@
 
 namespace Shell {
 
+namespace {
+
+// The title of the boxes of failures that belong to no command of the user.
+constexpr const char* kDeviceMenusBoxTitle = "Quorvelin Toolkit";
+
+} // namespace
+
 DeviceMenusObserver::DeviceMenusObserver(
     DeviceMenuRouting& routing, ErrorReporter report, std::function<void()> changed)
     : m_routing(routing)
@@ -66,7 +73,7 @@ void DeviceMenusObserver::apply(const std::string& json)
             m_showDocument(device);
         m_routing.refreshSelectedDeviceMenus();
     } catch (const std::exception& error) {
-        m_report("DeviceMenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+        m_report(kDeviceMenusBoxTitle, std::string("invalid JSON with Error:'") + error.what() + "'");
     }
     if (m_changed)
         m_changed();
@@ -80,11 +87,11 @@ void DeviceMenusObserver::onError(const std::string& json)
         std::weak_ptr<bool> alive = m_alive;
         wxTheApp->CallAfter([this, alive, json] {
             if (const auto living = alive.lock(); living && *living)
-                m_report("DeviceMenusObserver::onError", "JSON Error: " + json);
+                m_report(kDeviceMenusBoxTitle, "JSON Error: " + json);
         });
         return;
     }
-    m_report("DeviceMenusObserver::onError", "JSON Error: " + json);
+    m_report(kDeviceMenusBoxTitle, "JSON Error: " + json);
 }
 
 } // namespace Shell

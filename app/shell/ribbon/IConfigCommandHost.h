@@ -57,6 +57,12 @@ public:
     // The configuration was written to the device: the document takes the new name (when not
     // empty) and counts as synchronised with its device.
     virtual void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) = 0;
+    // The device may not hold what the document shows: the document does not count as
+    // synchronised with its device, whatever its values, until a send succeeds.
+    virtual void documentNotSynchronised(const std::string& title) = 0;
+    // Writes the document's port settings (such as the baud rate) into its device: empty when
+    // they were written, else why not. The failure is the caller's to tell.
+    virtual std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) = 0;
     // Brings the device's document forward, and makes the device the selected one.
     virtual void showDocumentForDevice(std::uint64_t deviceId) = 0;
     virtual void selectDevice(std::uint64_t deviceId) = 0;
@@ -73,9 +79,11 @@ public:
     virtual int chooseSendTarget(const std::vector<ConfigTargetDevice_s>& devices, const std::string& preselected,
         std::uint64_t& deviceId, std::string& description)
         = 0;
-    // The modal transfer dialog for one route call.
+    // The modal transfer dialog for one route call: caption is the dialog's message, title the
+    // title of a box it shows.
     virtual ConfigTransferResult_s runTransfer(std::uint64_t deviceId, const std::string& route,
-        const std::string& method, const std::vector<std::string>& parameters, const std::string& caption)
+        const std::string& method, const std::vector<std::string>& parameters, const std::string& caption,
+        const std::string& title)
         = 0;
     // The source-address dialog; -1 when cancelled.
     virtual int choosePreferredAddress() = 0;

@@ -12,6 +12,13 @@
 
 namespace Shell {
 
+namespace {
+
+// The title of the boxes of failures that belong to no command of the user.
+constexpr const char* kMenusBoxTitle = "Quorvelin Toolkit";
+
+} // namespace
+
 MenusObserver::MenusObserver(ErrorReporter report)
     : m_report(std::move(report))
 {
@@ -25,7 +32,7 @@ void MenusObserver::onUpdateData(const std::string& json)
     try {
         panels = readAppMenuReply(json);
     } catch (const std::exception& error) {
-        m_report("MenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+        m_report(kMenusBoxTitle, std::string("invalid JSON with Error:'") + error.what() + "'");
         return;
     }
     CommonLib::MenuItems items;
@@ -38,7 +45,7 @@ void MenusObserver::onUpdateData(const std::string& json)
             try {
                 command->update(entry.element);
             } catch (const std::exception& error) {
-                m_report("MenusObserver::onUpdateData", std::string("invalid JSON with Error:'") + error.what() + "'");
+                m_report(kMenusBoxTitle, std::string("invalid JSON with Error:'") + error.what() + "'");
                 return;
             }
             commands[entry.resourceId] = std::move(command);
@@ -92,7 +99,7 @@ void MenusObserver::replacePanels(const std::vector<AppMenuPanel>& panels, Comma
 
 void MenusObserver::onError(const std::string& json)
 {
-    m_report("MenusObserver::onError", "JSON Error: " + json);
+    m_report(kMenusBoxTitle, "JSON Error: " + json);
 }
 
 void MenusObserver::onCommand(int id)

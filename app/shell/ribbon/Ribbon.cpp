@@ -6,7 +6,9 @@
 #include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/gui/ribbon/RibbonImages.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/DeviceMapController.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
 #include "app/shell/ribbon/IRibbonFacade.h"
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
@@ -14,6 +16,8 @@
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/ribbon/RibbonLooks.h"
 #include "common/net/NetworkAdapters.h"
+#include "model/devices/DeviceListTable.h"
+#include "model/devices/NMEADeviceInfo.h"
 
 #include <wx/choice.h>
 #include <wx/filedlg.h>
@@ -100,7 +104,21 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     , m_menus(m_report)
     , m_routing(m_menus)
     , m_deviceMenus(m_routing, m_report, [this] { updateCommandStates(); })
+    , m_versionFollower(
+          [routes = m_routes](std::uint64_t device) -> std::optional<std::uint32_t> {
+              const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
+              const auto record = runtime ? runtime->findDevice(device, false) : nullptr;
+              if (!record)
+                  return std::nullopt;
+              return record->productInfo().firmwareVersionCode();
+          },
+          [this](std::uint64_t device) { askDeviceAgain(device); })
 {
+    if (m_routes && m_routes->hasController("DeviceMap"))
+        if (const auto map = std::dynamic_pointer_cast<DeviceMapController>(m_routes->getController("DeviceMap"))) {
+            m_followedList = map->deviceList();
+            m_followedList->addObserver(&m_versionFollower);
+        }
     for (const ComPortList::Entry& entry : m_options.keptPorts)
         m_ports.keep(entry);
     if (IConfigCommandHost* host = m_options.configHost)
@@ -137,6 +155,10 @@ void Ribbon::detach()
     if (m_deviceMenusObserving) {
         m_routes->removeObserver("DeviceMenu", &m_deviceMenus);
         m_deviceMenusObserving = false;
+    }
+    if (m_followedList) {
+        m_followedList->removeObserver(&m_versionFollower);
+        m_followedList.reset();
     }
     // The sets point at the application commands; they go first.
     m_routing.dropDeviceMenus(false);
@@ -185,8 +207,16 @@ void Ribbon::runPatchDialog(const FirmwarePatchRequest& request)
 
 void Ribbon::refreshDevice(std::uint64_t device)
 {
+    // Asked for at once (the device may not have been read again yet), and again once the
+    // device shows another version than it is known with now.
+    m_versionFollower.follow(device);
+    m_facade.callRoute("api/DeviceMap/invalidate_device", "put", std::string(), { std::to_string(device) });
+    askDeviceAgain(device);
+}
+
+void Ribbon::askDeviceAgain(std::uint64_t device)
+{
     const std::string id = std::to_string(device);
-    m_facade.callRoute("api/DeviceMap/invalidate_device", "put", std::string(), { id });
     m_facade.callRoute("api/DeviceMenu", "get", std::string(), { id });
     m_facade.callRoute("api/DeviceProperties", "get", std::string(), { id });
 }

@@ -2,6 +2,7 @@
 #include "app/shell/ribbon/ComPortList.h"
 #include "app/shell/ribbon/DeviceMenuRouting.h"
 #include "app/shell/ribbon/DeviceMenusObserver.h"
+#include "app/shell/ribbon/DeviceVersionFollower.h"
 #include "app/shell/ribbon/MenusObserver.h"
 #include "app/shell/ribbon/RibbonOptions.h"
 
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include <wx/menu.h>
+
+namespace CommonLib {
+class IGridTable;
+}
 
 class RouteHandler;
 class wxChoice;
@@ -140,6 +145,7 @@ private:
     void runPatchDialog(const FirmwarePatchRequest& request);
     std::string chooseFirmwareFile();
     void refreshDevice(std::uint64_t device);
+    void askDeviceAgain(std::uint64_t device);
 
     wxFrame* m_frame;
     // Commands deferred to the frame's queue run only while this ribbon lives.
@@ -154,6 +160,9 @@ private:
     DeviceMenuRouting m_routing;
     DeviceMenusObserver m_deviceMenus;
     bool m_deviceMenusObserving = false;
+    // After a firmware run: asks for the device's menus again once it shows its new version.
+    DeviceVersionFollower m_versionFollower;
+    std::shared_ptr<CommonLib::IGridTable> m_followedList; // the device list it watches
     ComPortList m_ports;
 
     wxRibbonBar* m_bar = nullptr;

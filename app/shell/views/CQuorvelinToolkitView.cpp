@@ -289,8 +289,7 @@ void CQuorvelinToolkitView::drawDynamicControls(const boost::property_tree::ptre
         }
         Thaw();
     } catch (const boost::property_tree::ptree_error& error) {
-        ShowErrorBox(this, "CQuorvelinToolkitView::drawDynamicControls",
-            std::string("invalid JSON with Error: '") + error.what() + "'");
+        ShowErrorBox(this, "Device Configuration", std::string("invalid JSON with Error: '") + error.what() + "'");
     }
 }
 

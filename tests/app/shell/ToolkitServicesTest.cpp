@@ -148,11 +148,11 @@ TEST_F(ShellServices, APortThatCannotBeOpenedGivesOneBoxAndFalse)
     ui.setComPort((folders.root() / "no-such-port").string(), "nothing");
     EXPECT_FALSE(ui.openPort());
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "api/DeviceMap");
+    EXPECT_EQ(g_boxes[0].caption, "COM port");
     EXPECT_FALSE(g_boxes[0].text.empty());
 }
 
-TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
+TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxTitledWithTheProgramsNameNotTheRoute)
 {
     ToolkitServices services;
     services.start(std::make_shared<FileAppSettings>(settingsPath));
@@ -160,7 +160,7 @@ TEST_F(ShellServices, ARouteThatIsRefusedIsOneBoxCaptionedWithTheRoute)
     UIManager& ui = *services.uiManager();
     EXPECT_FALSE(ui.callRoute("api/NoSuchController", "get", "", {}));
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "api/NoSuchController");
+    EXPECT_EQ(g_boxes[0].caption, "Quorvelin Toolkit");
 }
 
 namespace {

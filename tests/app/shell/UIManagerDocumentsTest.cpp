@@ -111,9 +111,9 @@ TEST_F(FacadeDocuments, AFailedCallShowsOneBoxAndGivesItsFailureValue)
         EXPECT_EQ(ui.getDeviceModelId(1), 65535) << c.what;
         EXPECT_FALSE(ui.isDocSync("Boat")) << c.what;
         ASSERT_EQ(g_boxes.size(), 3u) << c.what;
-        EXPECT_EQ(g_boxes[0].caption, "api/Config/is_config_name_unique");
-        EXPECT_EQ(g_boxes[1].caption, "api/Config/device_model_id");
-        EXPECT_EQ(g_boxes[2].caption, "api/Config/doc_sync");
+        EXPECT_EQ(g_boxes[0].caption, "Device Configuration");
+        EXPECT_EQ(g_boxes[1].caption, "Device Configuration");
+        EXPECT_EQ(g_boxes[2].caption, "Device Configuration");
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(FacadeDocuments, ADocumentDescriptionIsWholeOrEmpty)
     EXPECT_EQ(doc, "");
     EXPECT_EQ(device, "");
     ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[1].caption, "api/Config/doc_desc");
+    EXPECT_EQ(g_boxes[1].caption, "Device Configuration");
     EXPECT_EQ(g_boxes[1].text, "Document name:Boat does not exist");
 }
 
@@ -175,9 +175,9 @@ TEST_F(FacadeDocuments, BodyRoutesSendTheirParametersAndOnlyLostFocusFailsQuietl
     EXPECT_FALSE(ui.changeData("Boat", "baud", "38400"));
     ui.changeGridData("Boat");
     ASSERT_EQ(g_boxes.size(), 3u);
-    EXPECT_EQ(g_boxes[0].caption, "api/Config/close_doc");
-    EXPECT_EQ(g_boxes[1].caption, "api/Config/change_data");
-    EXPECT_EQ(g_boxes[2].caption, "api/Config/change_grid_data");
+    EXPECT_EQ(g_boxes[0].caption, "Device Configuration");
+    EXPECT_EQ(g_boxes[1].caption, "Device Configuration");
+    EXPECT_EQ(g_boxes[2].caption, "Device Configuration");
 }
 
 TEST_F(FacadeDocuments, InvalidationFailuresReachTheCallerAndNewDocNamesAreRead)
@@ -190,7 +190,7 @@ TEST_F(FacadeDocuments, InvalidationFailuresReachTheCallerAndNewDocNamesAreRead)
     EXPECT_EQ(ui.extractNewDocName(R"j({"new_doc_name":"Boat (SID 12)"})j"), "Boat (SID 12)");
     EXPECT_EQ(ui.extractNewDocName("not json"), "");
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "extractNewDocName");
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
 }
 
 } // namespace ui_manager_documents_test_cases

@@ -17,6 +17,12 @@ namespace {
 using namespace CommonLib;
 using namespace LoggingTest;
 
+// A logger of texts alone, as a task's own logger may be.
+struct TaskTextLogger : NullLogger {
+    void logRow(int, std::string text, std::string) override { rows.push_back(std::move(text)); }
+    std::vector<std::string> rows;
+};
+
 std::string written(Logger& logger, bool header)
 {
     std::ostringstream out;
@@ -93,6 +99,32 @@ TEST(LoggerTest, ExportCsvMatchesTheGoldenFileAndQuotesFieldsThatNeedIt)
     const auto fullPath = folder.root / "chosen.txt";
     EXPECT_EQ(logger->exportCsv(fullPath.string(), true, true), 0);
     EXPECT_EQ(readFile(fullPath), golden) << "a full path is used unchanged";
+}
+
+TEST(LoggerTest, AFailureRowShowsItsReasonInTheErrorColumnAndItsExport)
+{
+    // Both keeping loggers; a logger without an Error column puts the reason into the text.
+    const std::shared_ptr<ILogger> loggers[]
+        = { std::make_shared<Logger>(false), std::make_shared<LoggerAdvanced>(true) };
+    for (const std::shared_ptr<ILogger>& logger : loggers) {
+        logger->logRow(0, "Connecting...", "");
+        logger->logFailure(
+            QVN_ERR_FW_PROGRAMMING_FAILED, "Programming operation failed", "Programming did not complete");
+        auto& table = dynamic_cast<IGridTable&>(*logger);
+        EXPECT_EQ(table.cellText(0, "Error"), "");
+        EXPECT_EQ(table.cellText(1, "Result"), "Programming operation failed");
+        EXPECT_EQ(table.cellText(1, "Error"), "Programming did not complete");
+        std::ostringstream out;
+        logger->writeRows(out, true);
+        std::string error;
+        const auto records = CsvTest::readCsv(out.str(), &error);
+        ASSERT_TRUE(records && records->size() == 4u) << error << out.str();
+        EXPECT_EQ((*records)[1].back(), "(0)");
+        EXPECT_EQ((*records)[2].back(), "(-3296) Programming did not complete");
+    }
+    TaskTextLogger plain;
+    plain.logFailure(-1, "Programming operation failed", "The device did not answer");
+    EXPECT_EQ(plain.rows, (std::vector<std::string> { "Programming operation failed: The device did not answer" }));
 }
 
 TEST(LoggerTest, ExportCsvReportsAFileThatCannotBeWritten)

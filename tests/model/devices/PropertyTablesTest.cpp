@@ -115,13 +115,13 @@ TEST_F(PropertyTablesTest, InstanceEditsAreCheckedBeforeATaskIsPosted)
         { 2, "7", "system", nullptr },
         { 2, "12", "system", nullptr },
         { 2, " 0 ", "system", nullptr },
-        { 2, "13", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 12" },
-        { 2, "-1", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 12" },
-        { 2, "", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 12" },
-        { 2, "7a", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 12" },
+        { 2, "13", nullptr, "Properties: Must be between 0 and 12" },
+        { 2, "-1", nullptr, "Properties: Must be between 0 and 12" },
+        { 2, "", nullptr, "Properties: Must be between 0 and 12" },
+        { 2, "7a", nullptr, "Properties: Must be between 0 and 12" },
         { 5, "255", "device", nullptr },
-        { 5, "256", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 255" },
-        { 5, "99999999999999999999", nullptr, "NMEAname_R::cellCommand: Must be between 0 and 255" },
+        { 5, "256", nullptr, "Properties: Must be between 0 and 255" },
+        { 5, "99999999999999999999", nullptr, "Properties: Must be between 0 and 255" },
         { 3, "5", nullptr, nullptr }, // "Device Class" is not editable
         { 9, "5", nullptr, nullptr },
     };
@@ -178,7 +178,7 @@ TEST_F(PropertyTablesTest, EditsWithoutARuntimeOrAQueueAreDropped)
     NMEAname_R refused(device, runtime, device->name(), hooks);
     refused.cellCommand(5, 1, "4");
     EXPECT_EQ(tasks->alive, 0) << "a refused task is deleted, not leaked";
-    EXPECT_EQ(lastErrorDescription(), "NMEAname_R::cellCommand: The change could not be queued");
+    EXPECT_EQ(lastErrorDescription(), "Properties: The change could not be queued");
 
     NMEAname_R noHooks(device, runtime, device->name());
     runtime->queue->refuse = false;
@@ -283,7 +283,7 @@ TEST_F(PropertyTablesTest, ConfigurationTableShowsValidTextsAndChecksEdits)
 
     table.cellCommand(0, 1, std::string(71, 'a'));
     EXPECT_EQ(runtime->queue->posted.size(), 2u);
-    EXPECT_EQ(lastErrorDescription(), "NMEAConfig_R::cellCommand: Max 70 characters");
+    EXPECT_EQ(lastErrorDescription(), "Properties: Max 70 characters");
 }
 
 TEST_F(PropertyTablesTest, TotalShowsTheLoadOnlyBesideCompleteProductInformation)
@@ -347,11 +347,11 @@ TEST_F(PropertyTablesTest, DeviceParametersAreLiveAndEditsBecomeFieldRequests)
     // A refused text is answered, never thrown and never sent.
     EXPECT_NO_THROW(table.cellCommand(1, 1, "12:60:00"));
     EXPECT_EQ(routes->requests.size(), 1u);
-    EXPECT_EQ(lastErrorDescription(), "DeviceParameters_R::cellCommand: Minutes must be less than 60");
+    EXPECT_EQ(lastErrorDescription(), "Properties: Minutes must be less than 60");
 
     routes->failWith = "invalid controller name: FieldData";
     EXPECT_NO_THROW(table.cellCommand(1, 1, "1:00:00"));
-    EXPECT_EQ(lastErrorDescription(), "DeviceParameters_R::cellCommand: invalid controller name: FieldData");
+    EXPECT_EQ(lastErrorDescription(), "Properties: invalid controller name: FieldData");
 
     table.cellCommand(5, 1, "1:00:00");
     EXPECT_EQ(table.cellText(5, "Value"), "Row out of Range");

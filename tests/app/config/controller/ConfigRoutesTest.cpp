@@ -194,7 +194,7 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
     put({ "SetConfigData", name }, "{ not json");
     const auto errors = documentReplies.taken(documentReplies.errors);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::put");
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Device Configuration");
 }
 
 TEST_F(ConfigDocuments, UpdateGaugeSelectorsReachesEveryEngineMonitorDocument)
@@ -222,12 +222,12 @@ TEST_F(ConfigDocuments, ASourceAddressOutsideZeroTo251OrAnUnknownDeviceIsRefused
         put({ "setSrc", "77", address });
         const auto errors = replies.taken(replies.errors);
         ASSERT_EQ(errors.size(), before + 1) << address;
-        EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::setSrc");
+        EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Preferred Source Address");
     }
     put({ "setSrc", "77", "35" });
     EXPECT_NE(replies.taken(replies.errors).back().find("is not known"), std::string::npos);
     put({ "openBrowser", "77" });
-    EXPECT_NE(replies.taken(replies.errors).back().find("ConfigController::openBrowser"), std::string::npos);
+    EXPECT_NE(replies.taken(replies.errors).back().find("Open configuration in web browser"), std::string::npos);
 }
 
 } // namespace

@@ -57,10 +57,10 @@ TEST_F(DeviceRoutes, APortSettingsReadOrWriteThatFailsIsAnErrorReplyToTheDocumen
     const std::string name = deviceDocument();
     gateway->setReplies(kBaudRequest, { { 0xA017, { 2, 1, 1, 0, 0xC2, 1, 0, 0, 0xC2, 1, 0 }, -21 } });
     EXPECT_EQ(getOne({ "LoadDeviceSettings", name }).get<std::string>("type"), "LoadDeviceSettings");
-    EXPECT_EQ(lastErrorCaption(), "ConfigController::LoadDeviceSettings");
+    EXPECT_EQ(lastErrorCaption(), "Load from Device");
     gateway->setReplies(kPCodeRequest, { { 0xA013, { 2, 1, 2 }, -22 } });
     put({ "apply_settings", deviceId, name });
-    EXPECT_EQ(lastErrorCaption(), "ConfigController::apply_settings");
+    EXPECT_EQ(lastErrorCaption(), "Send To Device");
     const auto errors = documentReplies.taken(documentReplies.errors);
     EXPECT_NE(parseJson(errors.back()).get<std::string>("error_description").find("-22"), std::string::npos);
 
@@ -118,7 +118,7 @@ TEST_F(OddSerialDevice, HasItsWebPageRefusedWithAnErrorReply)
     put({ "openBrowser", deviceId });
     const auto errors = replies.taken(replies.errors);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::openBrowser");
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Open configuration in web browser");
     EXPECT_FALSE(std::filesystem::exists(record));
     EXPECT_FALSE(wasLogged(0, "Opening web browser"));
 }

@@ -216,7 +216,7 @@ TEST_F(GatewayConfiguration, ATransferTheTaskThreadDoesNotTakeIsAnErrorReplyAndA
     EXPECT_EQ(code, QVN_ERR_CFG_TASK_REFUSED);
     const auto errors = replies.taken(replies.errors);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "ConfigController::LoadFromDevice");
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Load from Device");
     EXPECT_FALSE(config()->isTransferRunning());
     latch.release();
 }

@@ -179,6 +179,24 @@ TEST_F(GridTableListCtrlTest, ANewRowQueuedBeforeTheUsersScrollBackDoesNotUndoIt
     EXPECT_LT(topShown(), following) << "the list was pulled back to its newest rows";
 }
 
+TEST_F(GridTableListCtrlTest, ALiveListShowsRowsThatArriveAfterItsRequestForTheLastRow)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 200));
+    list->onShowLastRow();
+    ASSERT_TRUE(pumpUntil([&] { return list->IsVisible(199, 0); })) << "a live list follows its newest rows";
+    // A live table asks for its last row with every change, before the list's reload (which
+    // waits for its turn) has brought the new rows.
+    std::thread([&] {
+        for (int i = 0; i < 5; ++i) {
+            table->appendRow();
+            list->onShowLastRow();
+        }
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 205; }));
+    pumpFor(50);
+    EXPECT_TRUE(list->IsVisible(204, 0)) << "the newest row is left below the list's bottom";
+}
+
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
 {
     bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 3));

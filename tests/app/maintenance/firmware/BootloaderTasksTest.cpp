@@ -125,7 +125,7 @@ TEST_F(BootloaderTasks, AProgrammingFileThatDoesNotOpenFailsTheTaskBeforeTheBoot
         endPoint, log, gatewayRecord(1800), nullptr, folder.path() + "/missing.quop", true);
     const int result = task.execute();
     EXPECT_LT(result, 0);
-    EXPECT_TRUE(logged(*log, result, "Programming of Main Application complete"));
+    EXPECT_TRUE(logged(*log, result, "Programming of Main Application failed"));
     for (const auto& request : gateway->requests())
         EXPECT_NE(request[0], 0xA6) << "the bootloader was asked to connect";
 }

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -408,8 +409,10 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
         // The old pages are untouched: no failure reached the web upload.
         EXPECT_EQ(tree(root.file("Web")), pageBefore);
         if (thrown.empty()) {
-            EXPECT_TRUE(log->has(1, "Programming operation completed with at least one error"));
-            EXPECT_TRUE(log->has(c.code, "onGroupError " + std::to_string(c.code)));
+            const auto rows = log->taken();
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+                return row.first == c.code && row.second.rfind("Programming operation failed: ", 0) == 0;
+            }));
         }
         EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
     }

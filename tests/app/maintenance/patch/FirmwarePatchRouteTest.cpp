@@ -212,8 +212,16 @@ TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDisco
     // Nothing after the failed task ran: the saved configuration was not written back.
     EXPECT_EQ(bootloader->requestCount(0xA401), 0);
     EXPECT_EQ(bootloader->requestCount(0xA402), 0);
-    // The run's end is logged once discovery runs again.
-    EXPECT_TRUE(waitUntil([&] { return log->has(1, "Programming operation completed with at least one error"); }));
+    // The run's end is logged once discovery runs again, with its reason; one error reply tells
+    // the user what the device may be left in.
+    EXPECT_TRUE(waitUntil([&] {
+        return log->has(QVN_ERR_FW_PROGRAMMING_FAILED, "Programming operation failed: Programming did not complete");
+    }));
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "Programming Error");
+    EXPECT_NE(parseJson(errors[0]).get<std::string>("error_description").find("may be left in its bootloader"),
+        std::string::npos);
     // Discovery runs again: after the bootloader's last request (discovery was paused from
     // before its first) the gateway is asked for its operating mode anew.
     EXPECT_TRUE(waitUntil([&] {
@@ -270,7 +278,7 @@ TEST_F(FirmwarePatchRoute, APutWhileARunIsUnderWayIsRefusedAtOnceAndTheRunGoesOn
     EXPECT_TRUE(watcher.named("OnComplete").empty());
     const auto errors = replies.taken(replies.errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "FirmwarePatchController::put");
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "Programming Error");
     gateway->restartMainApplication("1.000,2.010", kNewer);
     ASSERT_EQ(watcher.waitForComplete(), 0);
     EXPECT_EQ(watcher.named("OnComplete").size(), 1u);
@@ -298,9 +306,10 @@ TEST_F(FirmwarePatchRoute, RequestsThatCannotStartARunAreRefusedAndStartNothing)
         const char* description;
     };
     const Refusal refusals[] = {
-        { { id, "2010", "2", "pack", "" }, "FirmwarePatchController::put", nullptr },
-        { { id, "2010", "yes", "pack", "" }, "FirmwarePatchController::put", nullptr },
-        { { "99", "2010", "0", "pack", "" }, "Programming Error", "Cannot find selected device in the list. Please retry." },
+        { { id, "2010", "2", "pack", "" }, "Programming Error", nullptr },
+        { { id, "2010", "yes", "pack", "" }, "Programming Error", nullptr },
+        { { "99", "2010", "0", "pack", "" }, "Programming Error",
+            "Cannot find selected device in the list. Please retry." },
         { { id, "1999", "0", "pack", "" }, "Programming error", "Failed to find new Firmware for selected Device." },
         { { id, "2500", "0", "pack", "" }, "Programming error", "Failed to find new Firmware for selected Device." },
         // 67546 would be 2010 in 16 bits.

@@ -170,7 +170,7 @@ TEST_F(DirectRoad, ARefusalOrSilenceIsAnErrorReplyAndTheOldValueStays)
     gateway->setReplies(0xA142, { { 0xA042, {}, -1 } });
     edit(identity.canName, kNameTable, kDeviceInstanceRow, "100");
     ASSERT_TRUE(waitUntil([&] { return replies.taken(replies.errors).size() == 1; }));
-    EXPECT_EQ(parseJson(replies.taken(replies.errors)[0]).get<std::string>("error_caption"), "UpdateDeviceInstanceTask");
+    EXPECT_EQ(parseJson(replies.taken(replies.errors)[0]).get<std::string>("error_caption"), "Properties");
     gateway->setReplies(0xA142, {});
 
     // A gateway that takes the description but never answers.
@@ -199,7 +199,7 @@ TEST_F(DirectRoad, ValuesOutsideTheFieldAreRefusedWithoutSendingAndLongTextsAreC
     // The table refuses what its field cannot hold before a task is made.
     edit(identity.canName, kNameTable, kDeviceInstanceRow, "300");
     ASSERT_EQ(replies.taken(replies.errors).size(), 1u);
-    EXPECT_EQ(parseJson(replies.taken(replies.errors)[0]).get<std::string>("error_caption"), "NMEAname_R::cellCommand");
+    EXPECT_EQ(parseJson(replies.taken(replies.errors)[0]).get<std::string>("error_caption"), "Properties");
 
     // A description is sent as the 70 characters the device keeps.
     EXPECT_EQ(runTask("Installation Detail 2", kSeventy + "12345", identity.canName), 0);

@@ -231,7 +231,7 @@ TEST_F(AppDataRoutes, SettingsWithAFaultChangeNothing)
         putSettings(body);
         const auto taken = observer.taken(observer.errors);
         ASSERT_EQ(taken.size(), errors + 1) << body;
-        EXPECT_EQ(parseJson(taken.back()).get<std::string>("error_caption"), "AppDataController::put");
+        EXPECT_EQ(parseJson(taken.back()).get<std::string>("error_caption"), "Logging");
     }
     const pt::ptree reply = get("api/AppData/all_data");
     EXPECT_EQ(reply.get<std::string>("logging_path"), folder);
@@ -262,7 +262,7 @@ TEST_F(AppDataRoutes, AMissingLoggingFolderIsMadeAndOneThatCannotBeIsAnErrorRepl
     putSettings(settingsBody("true", user.path("file/logs"), "true"));
     const auto errors = observer.taken(observer.errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "AppDataController::put");
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Logging");
     const pt::ptree state = getResult("api/AppData/logging_state");
     EXPECT_FALSE(state.get<bool>("LOGGING_ACTIVE"));
     EXPECT_EQ(state.get<std::string>("LOGGING_PATH"), user.path("file/logs"));

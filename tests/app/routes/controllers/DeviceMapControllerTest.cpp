@@ -142,7 +142,7 @@ TEST_F(DeviceMapRoutes, RefusedRequestsAreErrors)
         EXPECT_NO_THROW(put("api/DeviceMap", parameters));
     ASSERT_EQ(observer.errors.size(), refused.size());
     for (const auto& json : observer.errors)
-        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "DeviceMapController::put");
+        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "Serial/CAN Device List");
 }
 
 TEST_F(DeviceMapRoutes, InvalidateDevicesClearsTheSelectionWithNoPortOpen)

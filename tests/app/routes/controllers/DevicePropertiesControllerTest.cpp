@@ -151,7 +151,7 @@ TEST_F(DevicePropertiesRoute, ValuesOutsideTheFieldAreRefusedWithoutSending)
         put(name, value);
     ASSERT_EQ(observer.errors.size(), std::size(refused));
     for (const auto& json : observer.errors)
-        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "DevicePropertiesController::put()");
+        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "Properties");
     EXPECT_TRUE(sentGroupFunctions().empty());
     EXPECT_TRUE(observer.successes.empty());
 }

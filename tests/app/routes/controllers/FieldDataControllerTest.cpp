@@ -93,7 +93,7 @@ TEST_F(FieldDataRoute, AWriteSendsTheNewHoursAndTheDevicesEchoIsTheReply)
         ASSERT_TRUE(waitForReplies(++count)) << row.value;
         const auto successes = observer.taken(observer.successes);
         ASSERT_EQ(successes.size(), count) << row.value;
-        EXPECT_EQ(parseJson(successes.back()).get<std::string>("success_caption"), "FieldDataController::write()");
+        EXPECT_EQ(parseJson(successes.back()).get<std::string>("success_caption"), "Engine Hours");
         EXPECT_EQ(parseJson(successes.back()).get<std::string>("success_description"), row.reply);
         Bytes expected { 5 };
         expected.insert(expected.end(), kEnginePgn.begin(), kEnginePgn.end());
@@ -130,18 +130,18 @@ TEST_F(FieldDataRoute, ARefusalAnAnswerWithoutValueOrSilenceIsAnErrorReply)
             [](const Bytes& s) {
                 return Bytes { 2, s[1], s[2], s[3], 0x00, 0xFF };
             },
-            false, "FieldDataController::put()", "The device refused the command" },
+            false, "Engine Hours", "The device refused the command" },
         { "refused read",
             [](const Bytes& s) {
                 return Bytes { 2, s[1], s[2], s[3], 0x01, 0x01 };
             },
-            true, "FieldDataController::read()", "The device refused the command" },
+            true, "Engine Hours", "The device refused the command" },
         { "read acknowledged without a value",
             [](const Bytes& s) {
                 return Bytes { 2, s[1], s[2], s[3], 0, 1 };
             },
-            true, "FieldDataController::read()", "The device reported no Engine Hours" },
-        { "no answer", nullptr, false, "FieldDataController::put()", "The device did not answer the command" },
+            true, "Engine Hours", "The device reported no Engine Hours" },
+        { "no answer", nullptr, false, "Engine Hours", "The device did not answer the command" },
     };
     std::size_t count = 0;
     for (const Row& row : rows) {
@@ -192,7 +192,7 @@ TEST_F(FieldDataRoute, OutOfRangeAndUnknownRequestsAreRefusedWithoutSending)
     auto errors = observer.taken(observer.errors);
     ASSERT_EQ(errors.size(), std::size(refusedWrites) + 2);
     for (const auto& json : errors)
-        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "FieldDataController::put()");
+        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "Engine Hours");
     EXPECT_EQ(
         parseJson(errors[std::size(refusedWrites)]).get<std::string>("error_description"), "failed to get device info");
     EXPECT_EQ(
@@ -202,7 +202,7 @@ TEST_F(FieldDataRoute, OutOfRangeAndUnknownRequestsAreRefusedWithoutSending)
     read("256");
     errors = observer.taken(observer.errors);
     ASSERT_EQ(errors.size(), std::size(refusedWrites) + 3);
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "FieldDataController::read()");
+    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Engine Hours");
     EXPECT_THROW(read("1", { "7654321" }), std::runtime_error);
     EXPECT_THROW(read("1", { "1234567", "2" }), std::invalid_argument);
     EXPECT_THROW(read("1", { "serial" }), std::invalid_argument);

@@ -201,8 +201,7 @@ TEST_F(IPDeviceDataRoutes, ATcpReceiveErrorIsReportedAndTheNextActivationReconne
     ASSERT_TRUE(sender.accept());
     sender.drop(); // the server ends the link
     ASSERT_TRUE(waitUntil([&] { return errorCount() == 1; }));
-    EXPECT_EQ(parseJson(observer.taken(observer.errors)[0]).get<std::string>("error_caption"),
-        "IPDeviceDataController::receive");
+    EXPECT_EQ(parseJson(observer.taken(observer.errors)[0]).get<std::string>("error_caption"), "IP Data View");
 
     controller->activate();
     ASSERT_TRUE(sender.accept());
@@ -258,7 +257,7 @@ TEST_F(IPDeviceDataRoutes, AFailedActivationLeavesNoDeadClient)
     }
     ASSERT_EQ(errorCount(), refused.size() + 1);
     for (const auto& json : observer.taken(observer.errors))
-        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "IPDeviceDataController::activate");
+        EXPECT_EQ(parseJson(json).get<std::string>("error_caption"), "IP Data View");
 
     // The next activation with a server starts the client.
     TcpSender sender;

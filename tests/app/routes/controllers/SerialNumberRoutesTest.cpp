@@ -143,7 +143,7 @@ TEST_F(SerialNumberRoutes, EveryUnsigned32BitSerialNumberReachesItsDeviceAndOneP
     handler->dispatch("api/FieldData/4294967296", "put", body, {});
     const auto errors = fieldData.taken(fieldData.errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "FieldDataController::put()");
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_caption"), "Engine Hours");
     std::string result = engineHours();
     EXPECT_THROW(handler->dispatchWithResult("api/FieldData", "get", result, { "4294967296" }), std::out_of_range);
     body = systemInstance();

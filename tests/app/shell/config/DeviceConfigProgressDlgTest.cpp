@@ -58,14 +58,14 @@ protected:
     std::unique_ptr<DeviceConfigProgressDlg> readDialog(const std::string& device)
     {
         return std::make_unique<DeviceConfigProgressDlg>(window, handler,
-            DeviceConfigTransferRequest {
-                std::stoull(device), "api/Config/LoadFromDevice", "get", { device, "0" }, "Reading device config" });
+            DeviceConfigTransferRequest { std::stoull(device), "api/Config/LoadFromDevice", "get", { device, "0" },
+                "Reading device config", "Load from Device" });
     }
     std::unique_ptr<DeviceConfigProgressDlg> sendDialog(const std::string& device, const std::string& document)
     {
         return std::make_unique<DeviceConfigProgressDlg>(window, handler,
             DeviceConfigTransferRequest { std::stoull(device), "api/Config/SendToDevice", "put",
-                { device, "0", document, "Bridge" }, "Sending device config" });
+                { device, "0", document, "Bridge" }, "Sending device config", "Send To Device" });
     }
     // Whether the controller let go of everything the dialog lent it.
     void expectReleased()
@@ -161,11 +161,12 @@ TEST_F(ConfigTransferDialog, ARefusedCallShowsOneBoxAndCancelsWithoutShowingTheD
     };
     for (const Case& c : cases) {
         ShellTest::shownBoxes().clear();
-        DeviceConfigProgressDlg dialog(window, handler, { 99, c.route, c.method, c.params, "Reading device config" });
+        DeviceConfigProgressDlg dialog(
+            window, handler, { 99, c.route, c.method, c.params, "Reading device config", "Device config" });
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << c.route;
         EXPECT_FALSE(dialog.IsShown());
         ASSERT_EQ(ShellTest::shownBoxes().size(), 1u) << c.route;
-        EXPECT_EQ(ShellTest::shownBoxes()[0].caption, c.route);
+        EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "Device config") << "the route is no title";
         EXPECT_NE(ShellTest::shownBoxes()[0].text.find(c.text), std::string::npos) << ShellTest::shownBoxes()[0].text;
     }
     EXPECT_EQ(bootloader->requestCount(0xA400), 0) << "nothing sent";
@@ -179,8 +180,8 @@ protected:
         handler->init(runtimeManager, false);
         ShellTest::keepBoxes();
         window = GuiTest::makeFrame(900, 400);
-        dialog = new DeviceConfigProgressDlg(
-            window, handler, { 17, "api/Config/LoadFromDevice", "get", { "17", "0" }, "Reading device config" });
+        dialog = new DeviceConfigProgressDlg(window, handler,
+            { 17, "api/Config/LoadFromDevice", "get", { "17", "0" }, "Reading device config", "Load from Device" });
     }
     void TearDown() override
     {
@@ -230,7 +231,7 @@ TEST_F(ConfigTransferReplies, AnUnreadableReplyShowsItsBoxAndTheLaterEndIsNoSucc
         ShellTest::shownBoxes().clear();
         fromTaskThread([&] { dialog->onUpdateData(reply); });
         ASSERT_TRUE(GuiTest::pumpUntil([] { return !ShellTest::shownBoxes().empty(); })) << reply;
-        EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "api/Config/LoadFromDevice");
+        EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "Load from Device");
         EXPECT_EQ(ShellTest::shownBoxes()[0].text.rfind("invalid JSON with Error: '", 0), 0u)
             << ShellTest::shownBoxes()[0].text;
         EXPECT_TRUE(dialog->okButton()->IsEnabled());

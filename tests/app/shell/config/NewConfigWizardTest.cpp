@@ -233,7 +233,7 @@ TEST_F(ConfigWizard, AFailedNameCheckIsShownAsItsErrorNotAsANameInUse)
     GuiTest::typeText(*wizard.page().nameBox(), "Bridge");
     clickOk(wizard);
     ASSERT_EQ(ShellTest::shownBoxes().size(), 1u);
-    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "api/Config/is_config_name_unique");
+    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "Device Configuration");
     EXPECT_NE(ShellTest::shownBoxes()[0].text.find("not found"), std::string::npos) << ShellTest::shownBoxes()[0].text;
     EXPECT_EQ(wizard.GetReturnCode(), 0) << "the wizard stays open";
 }

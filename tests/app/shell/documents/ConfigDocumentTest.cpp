@@ -223,7 +223,7 @@ TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySav
     routes->dispatch("api/Config/close_doc", "put", body, { "Boat A (Offline)" });
     ShellTest::shownBoxes().clear();
     EXPECT_FALSE(document->onSaveCommand());
-    EXPECT_EQ(boxCaptions(), (std::vector<std::string> { "api/Config/selected_data" }));
+    EXPECT_EQ(boxCaptions(), (std::vector<std::string> { "Device Configuration" }));
     EXPECT_EQ(readBytes(chosen), "what was there");
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 #include <functional>
 #include <stdexcept>
@@ -153,8 +154,8 @@ TEST_F(FirmwarePatchDlgTest, UnreadableRepliesShowAnErrorBoxInsteadOfThrowingInT
         dialog->onSuccess("{\"success_caption\":\"only a caption\"}");
     }).join();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return boxes.size() == 2; }));
-    EXPECT_EQ(boxes[0], "error api/FirmwarePatch: The firmware update failed and sent no readable reason.");
-    EXPECT_EQ(boxes[1], "error api/FirmwarePatch: The firmware update sent a reply that could not be read.");
+    EXPECT_EQ(boxes[0], "error Firmware Update: The firmware update failed and sent no readable reason.");
+    EXPECT_EQ(boxes[1], "error Firmware Update: The firmware update sent a reply that could not be read.");
     EXPECT_EQ(refreshed.size(), 2u); // each reply refreshes the device
     EXPECT_TRUE(dialog->closeMode());
 }
@@ -168,26 +169,37 @@ TEST_F(FirmwarePatchDlgTest, AThrownPutShowsItsTextAndEndsWithoutRefresh)
     dialog->onProgramClicked();
     EXPECT_EQ(boxes,
         (std::vector<std::string> {
-            "error api/FirmwarePatch: FirmwarePatchController::put is not called with 5 parameters" }));
+            "error Firmware Update: FirmwarePatchController::put is not called with 5 parameters" }));
     EXPECT_TRUE(dialog->closeMode());
     GuiTest::pumpFor(20);
     EXPECT_TRUE(refreshed.empty());
 }
 
-TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarLogFailingCodesAndEndTheRun)
+TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailure)
 {
     open({ 17, 1300, 1400, "Upgrading", "" });
     dialog->onProgramClicked();
+    std::thread([&] { dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(5, 11)); }).join();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->progressBar()->GetValue() == 50; }));
+    EXPECT_FALSE(dialog->showsFailure());
+    // The failure ends the run: the bar empties and takes no more progress, the message says
+    // so. The line with the reason and the box are the controller's.
     std::thread([&] {
-        dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(5, 11));
-        dialog->onEvent(std::make_shared<CommonLib::OnFSMEvent>("OnComplete", -1685));
+        dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(-1685));
+        dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(11, 11));
     }).join();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->closeMode() && dialog->progressBar()->GetValue() == 50; }));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->closeMode(); }));
+    GuiTest::pumpFor(50);
+    EXPECT_TRUE(dialog->showsFailure());
+    EXPECT_EQ(dialog->progressBar()->GetValue(), 0);
+    const std::string shown = dialog->messageLabel()->GetLabel().utf8_string();
+    EXPECT_EQ(shown.rfind("Upgrading\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\nFAILED - the update did not complete."), std::string::npos) << shown;
     std::vector<std::string> lines;
     dialog->log()->collectTexts(0xFFFFFFFFu, lines);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("OnComplete"), std::string::npos);
-    EXPECT_TRUE(boxes.empty()); // the log tells a failed run; no box of its own
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("OnComplete"), std::string::npos) << line;
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(refreshed, (std::vector<std::uint64_t> { 17 }));
 }
 

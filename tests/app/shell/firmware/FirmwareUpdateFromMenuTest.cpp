@@ -20,6 +20,7 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/Logger.h"
@@ -34,10 +35,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <ctime>
+#include <functional>
 #include <filesystem>
 
 namespace firmware_update_from_menu_test_cases {
@@ -69,6 +72,8 @@ public:
     }
     void Notify() override
     {
+        if (onTick)
+            onTick();
         if (++m_ticks > 3600) { // three minutes: end a stuck dialog rather than hang the test
             if (auto* dialog = findDialog(); dialog && dialog->IsModal())
                 dialog->EndModal(wxID_ABORT);
@@ -81,9 +86,15 @@ public:
             message = dialog->messageText();
             programmed = true;
             dialog->onProgramClicked();
-        } else if (dialog->closeMode() && dialog->programButton()->IsEnabled()) {
+        } else if (dialog->closeMode() && dialog->programButton()->IsEnabled() && dialog->runEnded()
+            && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
             dialog->log()->collectTexts(0xFFFFFFFFu, lines);
+            for (std::size_t row = 0; row < dialog->log()->rowCount(); ++row)
+                if (std::string error = dialog->log()->cellText(row, "Error"); !error.empty())
+                    errors.push_back(error);
             progress = dialog->progressBar()->GetValue();
+            failureShown = dialog->showsFailure();
+            shownMessage = dialog->messageLabel()->GetLabel().utf8_string();
             GuiTest::saveScreenshot(*dialog, m_screenshot);
             closed = true;
             dialog->onProgramClicked();
@@ -97,11 +108,15 @@ public:
         return nullptr;
     }
 
+    std::function<void()> onTick;
     bool programmed = false;
     bool closed = false;
     int progress = 0;
+    bool failureShown = false;
     std::string message;
+    std::string shownMessage; // the dialog's message when it ended
     std::vector<std::string> lines;
+    std::vector<std::string> errors; // the Error column's texts
 
 private:
     std::string m_screenshot;
@@ -134,18 +149,7 @@ protected:
         identity.modelId = 7;
         identity.subModelId = 1;
         identity.softwareVersion = "1.000,1.800";
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
-        BootloaderSimulator::Config config;
-        config.hardwareId = 0x00050001;
-        config.architectureId = 9;
-        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
-        // Back in its main application the gateway runs what was written into flash.
-        bootloader->setFinaliseAction([this] {
-            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
-            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
-            gateway->restartMainApplication("1.000," + versionText(code), code);
-        });
-        gateway->start();
+        startGateway();
 
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
         ui = std::make_unique<UIManager>(routes, settings);
@@ -179,6 +183,30 @@ protected:
         gateway.reset();
         runtimeManager->setLogger(nullptr);
         ShellTest::showBoxesAgain();
+    }
+
+    // The gateway with its bootloader on the far end of the pty, running the identity's version.
+    void startGateway()
+    {
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        BootloaderSimulator::Config config;
+        config.hardwareId = 0x00050001;
+        config.architectureId = 9;
+        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        // Back in its main application the gateway runs what was written into flash.
+        bootloader->setFinaliseAction([this] {
+            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
+            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
+            gateway->restartMainApplication("1.000," + versionText(code), code);
+        });
+        gateway->start();
+    }
+    // The gateway goes away as a pulled cable takes it: nothing answers on the port.
+    void gatewayGoesAway()
+    {
+        gateway->stop();
+        bootloader.reset();
+        gateway.reset();
     }
 
     GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
@@ -277,13 +305,74 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
 
-    // The gateway runs the newest file now: no Upgrade, and Downgrade offers 1.500 (the row is
-    // chosen again, which asks for its menu again).
-    facade->callRoute("api/DeviceMenu", "get", std::string(), { std::to_string(identity.canName) });
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 5000));
+    // The gateway runs the newest file now: no Upgrade, Downgrade offers 1.500, and its question
+    // names the version the gateway runs now. Nobody chooses the row again: the menus follow
+    // the version the device list shows.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 15000))
+        << "the menus still offer the upgrade";
     ASSERT_EQ(
         ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
+    std::string question;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        question = dialog.messageText();
+        GuiTest::saveScreenshot(dialog, "firmware_patch_downgrade_question_after_upgrade");
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    });
+    choose(10007); // the question whether to downgrade at all is answered Yes
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(question.find("from version '2.010' to version '1.500'"), std::string::npos) << question;
     GuiTest::saveScreenshot(*frame, "firmware_updated_device_list");
+}
+
+TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAndRunsAgainOnceItIsBack)
+{
+    selectGateway();
+    DialogDriver driver("firmware_patch_cut_off");
+    // The gateway goes away once the first block of the new firmware is in its flash: silent
+    // from that answer on, the simulator itself ending soon after.
+    bootloader->dropRepliesAfter(0xA802, 0, 1 << 30);
+    driver.onTick = [&] {
+        if (gateway && bootloader->requestCount(0xA802) > 0)
+            gatewayGoesAway();
+    };
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    ASSERT_FALSE(gateway) << "the run ended before the gateway went away";
+
+    // The dialog says the run failed: its bar and message, the reason in the Error column.
+    EXPECT_TRUE(driver.failureShown);
+    EXPECT_EQ(driver.progress, 0);
+    EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "Programming did not complete" })
+        << ::testing::PrintToString(driver.lines);
+    for (const std::string& line : driver.lines)
+        for (const char* internal : { "onGroupError", "OnComplete", "completed with" })
+            EXPECT_EQ(line.find(internal), std::string::npos) << line;
+    // One box tells what the device may be left in and what the user can do.
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Programming Error");
+    EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
+
+    // The gateway is back: the same upgrade runs to its end.
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
+        << listed("Software Id");
+    selectGateway();
+    DialogDriver retry("firmware_patch_retry_done");
+    retry.Start(50);
+    choose(10005);
+    retry.Stop();
+    ASSERT_TRUE(retry.closed) << "the second run did not reach its end";
+    EXPECT_FALSE(retry.failureShown);
+    EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
+    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+        << listed("Software Id");
 }
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)

@@ -48,6 +48,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -400,6 +401,100 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     GuiTest::saveScreenshot(*frame, "config_commands_reopened");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
+
+// The gateway goes away in the middle of a send (its simulator ends, as a pulled cable or a
+// powered-down gateway leaves the port). Where the send was cut off decides what the device may
+// now hold, which the one box tells; the device's document never counts as synchronised.
+struct CutOff_s {
+    const char* name;
+    std::uint16_t request; // the gateway answers nothing after its first answer to this request
+    bool sentBefore; // the device's document was synchronised by an earlier send
+    const char* boxBegins;
+    const char* deviceHolds;
+};
+
+void PrintTo(const CutOff_s& cut, std::ostream* out)
+{
+    *out << cut.name;
+}
+
+class ConfigSendCutOff : public ConfigCommandsEndToEnd, public ::testing::WithParamInterface<CutOff_s> {
+protected:
+    void cutOffAfter(std::uint16_t request)
+    {
+        // Silent from that answer on, whatever the test's timer makes of the load; the simulator
+        // itself ends soon after.
+        const int before = bootloader->requestCount(request);
+        bootloader->dropRepliesAfter(request, 0, 1 << 30);
+        m_watch.Bind(wxEVT_TIMER, [this, request, before](wxTimerEvent&) {
+            if (gateway && bootloader->requestCount(request) > before) {
+                gateway->stop();
+                bootloader.reset();
+                gateway.reset();
+            }
+            // A transfer that failed waits for OK; the dialog is pictured as it ends.
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window);
+                    dialog && dialog->IsShown() && dialog->okButton()->IsEnabled()) {
+                    GuiTest::saveScreenshot(*dialog, std::string("config_send_cut_off_") + GetParam().name);
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                    click.SetEventObject(dialog->okButton());
+                    dialog->okButton()->GetEventHandler()->ProcessEvent(click);
+                }
+        });
+        m_watch.Start(20);
+    }
+
+    wxTimer m_watch;
+};
+
+TEST_P(ConfigSendCutOff, NothingCountsAsSynchronisedAndOneBoxSaysWhatFailedAndWhatTheDeviceMayHold)
+{
+    const CutOff_s& cut = GetParam();
+    runNewConfig(*ribbon, "KTR-1", "Harbour");
+    ASSERT_NE(shownBy(manager->activeDocument()).pgnTx, -1) << "the gateway view has no PGN table";
+    selectDevice();
+    if (cut.sentBefore) {
+        sendToDevice("before_cut_off");
+        ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+        ASSERT_TRUE(own != nullptr && own->getControls()->isSynchronised());
+    }
+
+    cutOffAfter(cut.request);
+    ModalScript script;
+    script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
+    ribbon->runCommand(10002);
+    m_watch.Stop();
+    EXPECT_TRUE(script.finished());
+    ASSERT_FALSE(gateway) << "the send ended before the gateway went away";
+
+    ASSERT_EQ(g_boxes.size(), 1u) << ::testing::PrintToString(g_boxes.size()) << " boxes";
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text.rfind(cut.boxBegins, 0), 0u) << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("(SID 1234567)'"), std::string::npos) << "the device is named: " << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find(cut.deviceHolds), std::string::npos) << g_boxes[0].text;
+    QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    ASSERT_NE(own, nullptr);
+    // A later reply of the document's data (the values have not changed) does not make it
+    // synchronised again: what the device holds is not known.
+    ui->callRoute("api/Config/all_data", "get", std::string(), { own->modelName() });
+    EXPECT_FALSE(own->getControls()->isSynchronised());
+    EXPECT_EQ(own->getControls()->getStatusText(), "Configuration and Device not synchronized");
+    EXPECT_TRUE(own->IsModified());
+    GuiTest::saveScreenshot(*frame, std::string("config_send_cut_off_document_") + cut.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(GatewayGoesAway, ConfigSendCutOff,
+    ::testing::Values(
+        // Mid-way through the database (erased, its first page written): the device may hold
+        // part of it.
+        CutOff_s {
+            "writing", 0xA402, true, "The configuration was not sent to ", "may now hold an incomplete configuration" },
+        // The database is written and finalised; the port settings that follow it are not.
+        CutOff_s {
+            "port_settings", 0xA403, false, "The configuration was written to ", "with its former port settings" }),
+    [](const ::testing::TestParamInfo<CutOff_s>& info) { return std::string(info.param.name); });
 
 class EngineMonitorConfigCommandsEndToEnd : public ConfigCommandsEndToEnd {
 protected:

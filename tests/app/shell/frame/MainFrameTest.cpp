@@ -217,8 +217,8 @@ TEST_F(MainFrameTest, NoticesFromOtherThreadsAreShownInOrderOnTheGuiThread)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return boxes.size() == 4; }));
     EXPECT_EQ(boxes[0].caption, "First");
     EXPECT_EQ(boxes[1].caption, "Second");
-    EXPECT_EQ(boxes[2].caption, "CMainFrame::onUpdateData");
-    EXPECT_EQ(boxes[3].caption, "CMainFrame::onUpdateData"); // add_device without "com_port"
+    EXPECT_EQ(boxes[2].caption, "Quorvelin Toolkit");
+    EXPECT_EQ(boxes[3].caption, "Quorvelin Toolkit"); // add_device without "com_port"
     for (const ShownBox& box : boxes)
         EXPECT_EQ(box.thread, std::this_thread::get_id());
     EXPECT_EQ(frame->statusText(Shell::STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 42%)   ");
@@ -539,7 +539,7 @@ TEST_F(ShapedFrameTest, RefusedStartUpListsEndTheWindowsStart)
     EXPECT_FALSE(made->isCreated());
     const auto& shown = ShellTest::shownBoxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "api/AppData/all_data");
+    EXPECT_EQ(shown[0].caption, "Quorvelin Toolkit");
     EXPECT_EQ(shown[0].text, CommonLib::QuorErr(-7).getMessage());
     made->Destroy();
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
@@ -552,7 +552,7 @@ TEST_F(ShapedFrameTest, APaneWithoutItsControllerIsReportedAndLeftUnbound)
 {
     openFrame();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front().caption, "IPDeviceData");
+    EXPECT_EQ(boxes.front().caption, "IP Data View");
     EXPECT_FALSE(frame->dockManager().GetPane("ipData").IsShown());
     EXPECT_TRUE(frame->dockManager().GetPane("canData").IsShown());
 }

@@ -286,27 +286,33 @@ TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane");
 }
 
-TEST_F(PaneEditDirect, ARefusedValueIsABoxAndTheCellShowsTheOldValue)
+TEST_F(PaneEditDirect, ARefusedValueIsABoxTitledByThePaneAndTheCellShowsTheOldValue)
 {
     select(identity.canName);
     struct Entry {
-        const char* typed;
+        std::size_t table;
+        std::size_t row;
+        std::string typed;
         const char* caption;
         const char* text;
+        const char* kept; // what the cell shows again
     };
     const Entry entries[] = {
-        { "300", "Invalid Entry", "Value must be between 0 and 255." },
-        { "abc", "Invalid Entry", "Value must be numeric." },
+        { kNameTable, kDeviceInstanceRow, "300", "Invalid Entry", "Value must be between 0 and 255.", "0 (0x00)" },
+        { kNameTable, kDeviceInstanceRow, "abc", "Invalid Entry", "Value must be numeric.", "0 (0x00)" },
+        { kConfigTable, 0, kSeventy + "!", "Properties", "Max 70 characters", "Installed at the helm" },
     };
     for (const Entry& entry : entries) {
         g_boxes.clear();
-        type(kNameTable, kDeviceInstanceRow, entry.typed);
+        type(entry.table, entry.row, entry.typed);
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); })) << entry.typed;
         EXPECT_EQ(g_boxes.front().caption, entry.caption) << entry.typed << "\n" << boxesText();
         EXPECT_EQ(g_boxes.front().text, entry.text) << entry.typed << "\n" << boxesText();
-        EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "0 (0x00)") << entry.typed;
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return cell(entry.table, entry.row) == entry.kept; }))
+            << entry.typed << ": " << cell(entry.table, entry.row);
     }
     EXPECT_TRUE(setsOf(0x42).empty()) << "a refused value is never sent";
+    EXPECT_TRUE(setsOf(0x43).empty()) << "a refused text is never sent";
 }
 
 TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
@@ -317,7 +323,7 @@ TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
         [](const Bytes& request) { return request.size() > 3 && request[0] == 0xA1 && request[2] == 0x43; });
     type(kConfigTable, 0, "Wheelhouse");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
-    EXPECT_EQ(g_boxes.front().caption, "UpdateDeviceConfigInfoTask") << boxesText();
+    EXPECT_EQ(g_boxes.front().caption, "Properties") << boxesText();
     EXPECT_NE(g_boxes.front().text.find("The device did not answer the command"), std::string::npos) << boxesText();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kConfigTable, 0) == "Installed at the helm"; })) << cell(
         kConfigTable, 0) << "\n" << boxesText();

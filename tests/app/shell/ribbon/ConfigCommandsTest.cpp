@@ -122,6 +122,13 @@ public:
     {
         log.push_back("sent " + title + " to " + std::to_string(deviceId) + " as " + newName);
     }
+    void documentNotSynchronised(const std::string& title) override { log.push_back("not synchronised " + title); }
+    std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override
+    {
+        const std::string route = "api/Config/apply_settings";
+        log.push_back(route + " [" + std::to_string(deviceId) + "] [" + title + "]");
+        return route == failingRoute ? "The device did not answer." : std::string();
+    }
     void showDocumentForDevice(std::uint64_t deviceId) override { log.push_back("show " + std::to_string(deviceId)); }
     void selectDevice(std::uint64_t deviceId) override { log.push_back("select " + std::to_string(deviceId)); }
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override
@@ -148,12 +155,12 @@ public:
         return chosenCode;
     }
     ConfigTransferResult_s runTransfer(std::uint64_t, const std::string& route, const std::string& method,
-        const std::vector<std::string>& parameters, const std::string& caption) override
+        const std::vector<std::string>& parameters, const std::string& caption, const std::string& title) override
     {
         std::string text = "transfer " + method + " " + route;
         for (const std::string& parameter : parameters)
             text += " [" + parameter + "]";
-        log.push_back(text + " " + caption);
+        log.push_back(text + " " + caption + " (" + title + ")");
         if (transferThrows)
             throw std::runtime_error("the port is closed");
         return transfer;
@@ -237,11 +244,27 @@ TEST_F(ConfigCommandsTest, SendingToTheAttachedDeviceWritesTheActiveDocumentAndA
     EXPECT_EQ(host.preselected, "Gateway (SID 7)");
     EXPECT_EQ(host.offeredDescription, "Harbour gateway");
     EXPECT_EQ(host.log,
-        (std::vector<std::string> { "warnings? Harbour", "devices for 1 10002",
-            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config",
+        (std::vector<std::string> { "warnings? Harbour", "devices for 1 10002", "not synchronised Harbour",
+            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
             "sent Harbour to 7 as Harbour (SID 12345)", "show 7", "select 7",
             "api/Config/apply_settings [7] [Harbour (SID 12345)]" }));
     EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(ConfigCommandsTest, PortSettingsThatWereNotWrittenLeaveTheDocumentUnsynchronisedAndAreTold)
+{
+    host.chosenDevice = 7;
+    host.failingRoute = "api/Config/apply_settings";
+    send().sendConfigToDevice();
+    ASSERT_GE(host.log.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(host.log.end() - 2, host.log.end()),
+        (std::vector<std::string> {
+            "api/Config/apply_settings [7] [Harbour (SID 12345)]", "not synchronised Harbour (SID 12345)" }));
+    EXPECT_EQ(host.boxes,
+        (std::vector<std::string> { "Send To Device: The configuration was written to 'Gateway 7', but its port "
+                                    "settings (such as the baud rate) were not.\nThe device did not answer.\n\n"
+                                    "The device holds the new configuration with its former port settings. Check "
+                                    "the connection to the device and send the configuration again." }));
 }
 
 TEST_F(ConfigCommandsTest, SendingToAnotherDeviceOpensItsDocumentNamedByTheDescriptionAndCopiesIntoIt)
@@ -250,13 +273,15 @@ TEST_F(ConfigCommandsTest, SendingToAnotherDeviceOpensItsDocumentNamedByTheDescr
     send().sendConfigToDevice();
     const std::vector<std::string> expected { "warnings? Harbour", "devices for 1 10002", "new Renamed 10001 8",
         "api/Config/copy_doc_config [Harbour] [Renamed (device)]", "api/Config/all_data [Renamed (device)]",
-        "transfer put api/Config/SendToDevice [8] [1] [Renamed (device)] [Renamed] Sending device config",
+        "not synchronised Renamed (device)",
+        "transfer put api/Config/SendToDevice [8] [1] [Renamed (device)] [Renamed] Sending device config (Send To "
+        "Device)",
         "sent Renamed (device) to 8 as Harbour (SID 12345)", "show 8", "select 8",
         "api/Config/apply_settings [8] [Harbour (SID 12345)]" };
     EXPECT_EQ(host.log, expected);
 }
 
-TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendBeforeTheDeviceIsTouched)
+TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSent)
 {
     struct Case {
         const char* what;
@@ -274,13 +299,26 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendBeforeTheDeviceIsTouc
             "Quorvelin Toolkit: An KTR-1 requires firmware version v2.640" },
         { "unknown device", [](ScriptedHost& h) { h.chosenDevice = 99; }, "devices for 1 10002",
             "Quorvelin Toolkit: Device info not loaded from device - check connections" },
-        { "no document opens", [](ScriptedHost& h) { h.chosenDevice = 8; h.newDocumentsOpen = false; },
+        { "no document opens",
+            [](ScriptedHost& h) {
+                h.chosenDevice = 8;
+                h.newDocumentsOpen = false;
+            },
             "new Renamed 10001 8", "" },
-        { "copy refused", [](ScriptedHost& h) { h.chosenDevice = 8; h.failingRoute = "api/Config/copy_doc_config"; },
+        { "copy refused",
+            [](ScriptedHost& h) {
+                h.chosenDevice = 8;
+                h.failingRoute = "api/Config/copy_doc_config";
+            },
             "api/Config/copy_doc_config [Harbour] [Renamed (device)]", "" },
-        { "failed transfer",
-            [](ScriptedHost& h) { h.transfer.code = wxID_CANCEL; },
-            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config", "" },
+        { "refused transfer", [](ScriptedHost& h) { h.transfer.code = wxID_CANCEL; },
+            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
+            "" },
+        // The transfer broke off: the device may hold part of it, and the box says so.
+        { "failed transfer", [](ScriptedHost& h) { h.transfer.code = wxID_HIGHEST + 346; },
+            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
+            "Send To Device: The configuration was not sent to 'Gateway 7': the transfer did not complete.\n\n"
+            "The device may now hold an incomplete configuration, or none." },
     };
     for (const Case& test : cases) {
         ScriptedHost& h = host;
@@ -321,7 +359,8 @@ TEST_F(ConfigCommandsTest, LoadFromDeviceOpensTheReadConfigurationOnlyWhenTheRea
     routing.onAppMenuCommand(10001);
     EXPECT_EQ(host.log,
         (std::vector<std::string> {
-            "transfer get api/Config/LoadFromDevice [8] [1] Reading device config", "new Harbour 10001 8" }));
+            "transfer get api/Config/LoadFromDevice [8] [1] Reading device config (Load from Device)",
+            "new Harbour 10001 8" }));
 
     // A blank device's read brings no name: the new document's wizard asks for one (and checks
     // it), so no name in use stops it.
@@ -345,8 +384,9 @@ TEST_F(ConfigCommandsTest, LoadFromDeviceOpensTheReadConfigurationOnlyWhenTheRea
     routing.onAppMenuCommand(10001);
     for (const std::string& step : host.log)
         EXPECT_EQ(step.rfind("new ", 0), std::string::npos) << step;
-    EXPECT_EQ(host.boxes, (std::vector<std::string> { "Device config: The config: 'Harbour' is already opened",
-                              "api/Config/LoadFromDevice: the port is closed" }));
+    EXPECT_EQ(host.boxes,
+        (std::vector<std::string> {
+            "Device config: The config: 'Harbour' is already opened", "Load from Device: the port is closed" }));
 
     // A device the gate refuses is not read; an open document of the device disables the load.
     host.log.clear();

@@ -153,14 +153,13 @@ TEST_F(DeviceMenuSetTest, FaultyRepliesShowTheJsonErrorBoxAndKeepTheSelection)
         boxes.clear();
         receive(c.json);
         ASSERT_EQ(boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes[0].rfind("DeviceMenusObserver::onUpdateData: invalid JSON with Error:'", 0), 0u) << c.what;
+        EXPECT_EQ(boxes[0].rfind("Quorvelin Toolkit: invalid JSON with Error:'", 0), 0u) << c.what;
         EXPECT_EQ(routing.selectedDevice(), 42u) << c.what;
     }
     // An error reply of the controller is shown whole.
     boxes.clear();
     observer.onError(R"({"error_caption":"x"})");
-    EXPECT_EQ(
-        boxes, (std::vector<std::string> { R"(DeviceMenusObserver::onError: JSON Error: {"error_caption":"x"})" }));
+    EXPECT_EQ(boxes, (std::vector<std::string> { R"(Quorvelin Toolkit: JSON Error: {"error_caption":"x"})" }));
 }
 
 TEST_F(DeviceMenuSetTest, SelectionFollowsRepliesAndAnEmptyReplySelectsNoDevice)

@@ -104,7 +104,7 @@ TEST_F(MenusObserverTest, AReplyWithAFaultIsReportedAndKeepsThePreviousMenu)
          "tooltip":"New"},
         {"resource_id":10003,"name":"Load from File","context_show":false,"ribbon_show":true,"image_index":1}]}]})");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "MenusObserver::onUpdateData");
+    EXPECT_EQ(boxes[0].first, "Quorvelin Toolkit");
     EXPECT_EQ(boxes[0].second.rfind("invalid JSON with Error:'", 0), 0u);
     EXPECT_EQ(menus.panels(), before);
     EXPECT_EQ(ribbonButtons(), 9u);
@@ -112,7 +112,7 @@ TEST_F(MenusObserverTest, AReplyWithAFaultIsReportedAndKeepsThePreviousMenu)
 
     menus.onError(R"({"error_caption":"Menu","error_description":"gone"})");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].first, "MenusObserver::onError");
+    EXPECT_EQ(boxes[1].first, "Quorvelin Toolkit");
     EXPECT_EQ(boxes[1].second, R"(JSON Error: {"error_caption":"Menu","error_description":"gone"})");
 }
 

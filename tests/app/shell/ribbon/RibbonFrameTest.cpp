@@ -218,7 +218,7 @@ TEST_F(RibbonFrameTest, TheStatusLampBeatsForEveryReplyReadableOrNot)
 
     frame->onUpdateData(R"({"type":"system_status"})");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return g_boxes.size() == 1; }));
-    EXPECT_EQ(g_boxes[0].caption, "CMainFrame::onSystemStatus");
+    EXPECT_EQ(g_boxes[0].caption, "Quorvelin Toolkit");
     EXPECT_EQ(g_boxes[0].text.rfind("invalid JSON with Error: '", 0), 0u) << g_boxes[0].text;
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS), kImageLampDark);
     EXPECT_EQ(frame->busLoadBar()->GetValue(), 77);
@@ -467,7 +467,7 @@ TEST_F(RibbonFrameTest, TheLoggingFolderIsMadeAndAFailedStartShowsLoggingOff)
     pickedFolder = folder.path() + "/blocked/logs";
     ribbon->runCommand(CMD_LOGGING_LOCATION);
     ASSERT_TRUE(GuiTest::pumpUntil([] { return !g_boxes.empty(); }));
-    EXPECT_EQ(g_boxes.front().caption, "AppDataController::put");
+    EXPECT_EQ(g_boxes.front().caption, "Logging");
     EXPECT_NE(g_boxes.front().text.find("blocked/logs"), std::string::npos) << g_boxes.front().text;
     EXPECT_FALSE(ui->isLoggingEnabled());
     EXPECT_EQ(ribbon->imageOf(CMD_ENABLE_LOGGING), kImageSwitchOff);

@@ -394,7 +394,7 @@ TEST_F(ConfigView, AFailedDescriptionIsShownAndCanBeAskedAgain)
 {
     CQuorvelinToolkitView* view = openView("Not yet (Offline)", DocumentOrigin_e::NewConfig);
     ASSERT_EQ(ShellTest::shownBoxes().size(), 1u);
-    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "api/Config/controls");
+    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "Device Configuration");
     EXPECT_TRUE(view->isInitialising());
     EXPECT_EQ(routes->sent, (Strings { "controls" })) << "nothing else is asked";
     ASSERT_NE(view->retryButton(), nullptr);
@@ -434,7 +434,7 @@ TEST_F(ConfigView, ALaterDescriptionReplacesThePageAndABadOneIsReported)
         {"control_name": "Serial Baud Rate", "control_type": "combobox"}]})"),
         1);
     ASSERT_EQ(ShellTest::shownBoxes().size(), 1u);
-    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "CQuorvelinToolkitView::drawDynamicControls");
+    EXPECT_EQ(ShellTest::shownBoxes()[0].caption, "Device Configuration");
     EXPECT_EQ(ShellTest::shownBoxes()[0].text.rfind("invalid JSON with Error: '", 0), 0u);
     EXPECT_NE(view->controls().findControl("Choose a new base configuration"), nullptr);
 

@@ -1,0 +1,64 @@
+#include "app/maintenance/patch/RunFailure.h"
+
+#include "common/errors/QVNErrorCode.h"
+
+namespace {
+
+std::string reasonOf(const std::string& taskName, int code)
+{
+    switch (code) {
+    case QVN_ERR_CMD_TIMEOUT:
+        return taskName == "BstWaitMainAppStartupTask" ? "The device did not announce its restart in time"
+                                                       : "The device did not answer";
+    case QVN_ERR_FW_PROGRAMMING_FAILED:
+        return "Programming did not complete";
+    case QVN_ERR_PRG_TIMEOUT: // the web API's time-out has the same code, and the same meaning here
+        return "The device stopped answering";
+    case QVN_ERR_PRG_CANNOT_CONNECT:
+        return "The device's bootloader did not answer";
+    case QVN_ERR_FW_VERSION_UNCHANGED:
+        return "The device still runs its former firmware";
+    case QVN_ERR_FW_VERSION_UNEXPECTED:
+        return "The device runs another firmware version than the one written";
+    default:
+        return "The update stopped with error " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+RunFailure_s describeRunFailure(const std::string& taskName, int code)
+{
+    RunFailure_s failure;
+    failure.reason = reasonOf(taskName, code);
+    if (taskName == "DisableDeviceDiscoveryTask" || taskName == "ReadProgramDBConfigTask"
+        || taskName == "FtpDownloadConfigTask") {
+        failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";
+    } else if (taskName == "BstProgramFirmwareTask") {
+        failure.deviceState = "The device may be left in its bootloader, without a firmware that runs.";
+    } else if (taskName == "BstWaitMainAppStartupTask") {
+        failure.deviceState = "The new firmware was written, but the device may be left in its bootloader.";
+    } else if (taskName == "WriteProgramDBConfigTask" || taskName == "FtpUploadConfigTask") {
+        failure.deviceState = "The new firmware was written, but the device's configuration could not be written back: "
+                              "its settings may be lost.";
+        failure.retryHelps = false;
+    } else if (taskName == "FtpUploadWebTask") {
+        failure.deviceState = "The new firmware was written, but its web pages could not be: the device's web "
+                              "page may not work.";
+    } else {
+        failure.deviceState = "The device may not run the new firmware.";
+    }
+    return failure;
+}
+
+std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName)
+{
+    std::string text
+        = "The firmware update of '" + deviceName + "' failed: " + failure.reason + ".\n\n" + failure.deviceState;
+    if (failure.retryHelps)
+        text += " Check the connection to the device; once it answers again, choose the update from its menu "
+                "and press Program to run it again.";
+    else
+        text += " Check the device's configuration and set it again where it was lost.";
+    return text;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+// A firmware run that failed, as the user is told of it: why it failed and what the device may
+// be left in, in words, from the task that failed and its code.
+struct RunFailure_s {
+    std::string reason; // "Programming did not complete"
+    std::string deviceState; // "The device may be left in its bootloader ..."
+    bool retryHelps = true; // running the update again once the device answers may mend it
+};
+
+RunFailure_s describeRunFailure(const std::string& taskName, int code);
+
+// The box text: what failed on which device, what it may be left in, what the user can do.
+std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName);
