@@ -196,6 +196,9 @@ private:
     std::vector<std::size_t> m_rowOrder; // shown row -> table row; empty while unsorted
     bool m_live = false; // the table asked for its last row to be shown
     bool m_paused = false;
+    // Set while the grid takes a smaller row count: rows that went can move its cursor onto
+    // another row, which nobody chose.
+    bool m_rowsGoing = false;
     // Scroll input came and its check has not run yet: until then the list stays where the user
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;
