@@ -162,10 +162,16 @@ TEST_F(DeviceMenuSetTest, FaultyRepliesShowTheJsonErrorBoxAndKeepTheSelection)
     EXPECT_EQ(boxes, (std::vector<std::string> { R"(Quorvelin Toolkit: JSON Error: {"error_caption":"x"})" }));
 }
 
-TEST_F(DeviceMenuSetTest, SelectionFollowsRepliesAndAnEmptyReplySelectsNoDevice)
+TEST_F(DeviceMenuSetTest, SelectionFollowsTheChosenDeviceAndAnEmptyReplySelectsNoDevice)
 {
-    receive(reply(42, "Gateway (SID 0042)", twoEarlier, true, false));
-    EXPECT_EQ(routing.selectedDevice(), 42u); // even without its tab
+    receive(reply(42, "Gateway (SID 0042)", twoEarlier));
+    EXPECT_EQ(routing.selectedDevice(), 42u);
+    // The replies that list every device (select_tab false) fill their sets and leave the
+    // user's choice alone.
+    receive(reply(77, "Sensor (SID 0077)", noneEarlier, false, false));
+    EXPECT_TRUE(routing.hasDeviceMenus(77));
+    EXPECT_EQ(routing.selectedDevice(), 42u);
+    EXPECT_TRUE(routing.isCommandEnabled(10005));
     receive("");
     EXPECT_EQ(routing.selectedDevice(), 0u);
     const int before = changes;
