@@ -746,10 +746,15 @@ void GridTableListCtrlMFC::showContextMenu(const wxPoint& point)
     if (menu.GetMenuItemCount() != 0 && m_ownMenu.GetMenuItemCount() != 0)
         menu.AppendSeparator();
     for (const wxMenuItem* item : m_ownMenu.GetMenuItems()) {
-        if (item->IsSeparator())
+        if (item->IsSeparator()) {
             menu.AppendSeparator();
-        else
+        } else if (m_ownItemState) {
+            std::string label = item->GetItemLabel().utf8_string();
+            const bool enabled = m_ownItemState(item->GetId(), label);
+            menu.Append(item->GetId(), wxString::FromUTF8(label), item->GetHelp())->Enable(enabled);
+        } else {
             menu.Append(item->GetId(), item->GetItemLabel(), item->GetHelp());
+        }
         exportListed = exportListed || item->GetId() == CommandExportCsv;
     }
     if (!exportListed) {
