@@ -210,6 +210,12 @@ void N2KDeviceMap_R::refresh()
         source->copyDeviceInfo(present);
     {
         Lock lock(m_rowsLock);
+        // A device the network no longer has goes from the list: one that left the bus or was
+        // removed, and the old NAME of a device whose NAME changed (its instances are part of
+        // it), which would otherwise stay listed beside the device under its new NAME.
+        std::erase_if(m_rows, [&](const std::shared_ptr<NMEADeviceInfo>& row) {
+            return present.findByName(row->nameValue()) == nullptr;
+        });
         for (std::size_t i = 0; i < present.count(); ++i) {
             std::shared_ptr<NMEADeviceInfo> device = present.deviceAt(i);
             if (std::find(m_rows.begin(), m_rows.end(), device) != m_rows.end())

@@ -23,8 +23,9 @@ public:
     // none has it. A text that does not start with a number throws std::invalid_argument.
     std::size_t rowIndexOf(std::string key) override;
     void sort() override;
-    // Takes the network's present devices into the rows, sorts, notifies and re-selects; then
-    // asks for the selected device's properties again when its parameters changed.
+    // Makes the rows the network's present devices (a device it no longer has goes), sorts,
+    // notifies and re-selects; then asks for the selected device's properties again when its
+    // parameters changed.
     void refresh() override;
     void clearRows() override { DeviceMap::clearRows(); }
 

@@ -436,7 +436,12 @@ void GridTableListCtrlMFC::refresh()
         return;
     m_lastRefresh = std::chrono::steady_clock::now();
     std::shared_ptr<IGridTable> bound = table();
-    const bool countChanged = m_adapter->publishRowCount(bound->rowCount());
+    const std::size_t count = bound->rowCount();
+    // Rows that go can take the grid's cursor onto another row. (The first rows of an empty
+    // list put it on the first, which is chosen as before.)
+    m_rowsGoing = count < static_cast<std::size_t>(std::max(0, GetNumberRows()));
+    const bool countChanged = m_adapter->publishRowCount(count);
+    m_rowsGoing = false;
     if (countChanged)
         m_shownRows.clear(); // the grid repaints after a count change itself
     const int rows = GetNumberRows();
@@ -483,7 +488,9 @@ void GridTableListCtrlMFC::resetRows()
     if (!m_adapter)
         return;
     ClearSelection();
+    m_rowsGoing = true;
     m_adapter->publishRowCount(0);
+    m_rowsGoing = false;
     m_shownRows.clear();
     m_rowOrder.clear();
     refresh();
@@ -671,6 +678,10 @@ void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
 {
     const int row = event.GetRow();
     const int column = event.GetCol();
+    // The cursor that the grid moved off rows that went selects nothing: the table's own
+    // selection (re-selected or cleared after its change) stands.
+    if (m_rowsGoing)
+        return;
     if (row >= 0 && column >= 0) {
         std::shared_ptr<IGridTable> bound = table();
         const std::size_t at = tableRow(row);
@@ -735,10 +746,15 @@ void GridTableListCtrlMFC::showContextMenu(const wxPoint& point)
     if (menu.GetMenuItemCount() != 0 && m_ownMenu.GetMenuItemCount() != 0)
         menu.AppendSeparator();
     for (const wxMenuItem* item : m_ownMenu.GetMenuItems()) {
-        if (item->IsSeparator())
+        if (item->IsSeparator()) {
             menu.AppendSeparator();
-        else
+        } else if (m_ownItemState) {
+            std::string label = item->GetItemLabel().utf8_string();
+            const bool enabled = m_ownItemState(item->GetId(), label);
+            menu.Append(item->GetId(), wxString::FromUTF8(label), item->GetHelp())->Enable(enabled);
+        } else {
             menu.Append(item->GetId(), item->GetItemLabel(), item->GetHelp());
+        }
         exportListed = exportListed || item->GetId() == CommandExportCsv;
     }
     if (!exportListed) {

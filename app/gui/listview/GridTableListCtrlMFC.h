@@ -76,6 +76,11 @@ public:
     void showContextMenu(const wxPoint& point);
     // Items the pane adds to every menu of the list; their commands go up to the frame.
     wxMenu& ownMenu() { return m_ownMenu; }
+    // Asked for each own item as the menu opens: whether it is enabled, with its label (the
+    // item's own on the way in) to show; the command's owner knows. Unset, every item is
+    // enabled as it stands.
+    using OwnItemState = std::function<bool(int id, std::string& label)>;
+    void setOwnItemState(OwnItemState state) { m_ownItemState = std::move(state); }
     // Where the last menu was opened, in screen coordinates; wxDefaultPosition before the first.
     wxPoint lastMenuPosition() const { return m_lastMenuPosition; }
     // How the menu is run at a point of the list's parent (the window it pops up from): the
@@ -196,6 +201,9 @@ private:
     std::vector<std::size_t> m_rowOrder; // shown row -> table row; empty while unsorted
     bool m_live = false; // the table asked for its last row to be shown
     bool m_paused = false;
+    // Set while the grid takes a smaller row count: rows that went can move its cursor onto
+    // another row, which nobody chose.
+    bool m_rowsGoing = false;
     // Scroll input came and its check has not run yet: until then the list stays where the user
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;
@@ -204,6 +212,7 @@ private:
     wxPoint m_lastMenuPosition = wxDefaultPosition;
     MenuRunner m_menuRunner;
     ExportPathChooser m_exportPathChooser;
+    OwnItemState m_ownItemState;
     bool m_closing = false; // set by the destructor: edits ended then are dropped
 };
 

@@ -43,6 +43,8 @@ constexpr MinimumFirmware kPreferredAddressFirmware[] = { { 7, 2.42 }, { 14, 2.2
 
 constexpr int kWebConfiguredModels[] = { 11, 43, 44, 48, 50, 52, 57, 58, 61 };
 
+const char* const kOtherMaker = "The program cannot serve another maker's device.";
+
 std::string versionText(const char* format, const std::string& device, double from, double to)
 {
     char text[512];
@@ -50,23 +52,38 @@ std::string versionText(const char* format, const std::string& device, double fr
     return text;
 }
 
-bool takesPreferredAddress(const QuorKitLib::NMEADeviceInfo& device, int modelId, std::uint16_t current)
+std::string versionReason(const char* format, double version)
 {
-    if (device.name().manufacturerCode() != QuorKitLib::kMakerManufacturerCode || device.sourceAddress() == kNoAddress)
-        return false;
-    for (const MinimumFirmware& minimum : kPreferredAddressFirmware)
-        if (minimum.modelId == modelId)
-            return VersionNumber::fromCode(current).isAtLeast(VersionNumber::fromDecimal(minimum.version));
-    return true;
+    char text[160];
+    std::snprintf(text, sizeof text, format, version);
+    return text;
 }
 
-pt::ptree entry(int resourceId, const char* name, bool show)
+// Empty when the device takes a preferred source address, else why it does not.
+std::string preferredAddressRefusal(const QuorKitLib::NMEADeviceInfo& device, int modelId, std::uint16_t current)
+{
+    if (device.name().manufacturerCode() != QuorKitLib::kMakerManufacturerCode)
+        return kOtherMaker;
+    if (device.sourceAddress() == kNoAddress)
+        return "The device has no source address on the bus.";
+    for (const MinimumFirmware& minimum : kPreferredAddressFirmware)
+        if (minimum.modelId == modelId
+            && !VersionNumber::fromCode(current).isAtLeast(VersionNumber::fromDecimal(minimum.version)))
+            return versionReason("A preferred source address needs firmware %.3f or later.", minimum.version);
+    return {};
+}
+
+// An entry that is not shown says why ("reason"), so the commands can say it where they show
+// disabled.
+pt::ptree entry(int resourceId, const char* name, bool show, const std::string& reason = {})
 {
     pt::ptree item;
     item.put("resource_id", resourceId);
     if (name != nullptr)
         item.put("name", name);
     item.put("menu_show", show);
+    if (!show && !reason.empty())
+        item.put("reason", reason);
     return item;
 }
 
@@ -86,21 +103,28 @@ std::string deviceMenuReply(
 
     pt::ptree options;
     const auto add = [&](pt::ptree item) { options.push_back({ "", std::move(item) }); };
-    add(entry(kMenuLoadConfig, nullptr, maker));
-    add(entry(kMenuSaveConfig, nullptr, maker));
+    add(entry(kMenuLoadConfig, nullptr, maker, kOtherMaker));
+    add(entry(kMenuSaveConfig, nullptr, maker, kOtherMaker));
     add(entry(kMenuConfigure, nullptr, true));
     add(entry(kMenuProperties, nullptr, true));
     add(entry(kMenuInvalidate, nullptr, true));
-    add(entry(kMenuDataView, "Show Data view", maker && onIp && modelId == kWifiGatewayModel));
-    add(entry(kMenuPreferredAddress, "Preferred Source Address", takesPreferredAddress(device, modelId, current)));
-    add(entry(kMenuWebPage, nullptr, webConfigured));
-    add(entry(kMenuWebSettings, nullptr, webConfigured));
+    add(entry(kMenuDataView, "Show Data view", maker && onIp && modelId == kWifiGatewayModel,
+        maker ? "Only the maker's Wi-Fi gateway on the IP network has a data view." : kOtherMaker));
+    const std::string addressRefusal = preferredAddressRefusal(device, modelId, current);
+    add(entry(kMenuPreferredAddress, "Preferred Source Address", addressRefusal.empty(), addressRefusal));
+    const char* const noWebPage = "The device has no web page.";
+    add(entry(kMenuWebPage, nullptr, webConfigured, noWebPage));
+    add(entry(kMenuWebSettings, nullptr, webConfigured, noWebPage));
 
-    // A KVR-1 is upgraded from a file the user chooses.
+    // A KVR-1 is upgraded from a file the user chooses. The version the device runs is offered
+    // too: installing it again repairs a device. Without a file for the device (latest 0) there
+    // is nothing to install, whatever version the device reports.
     const bool kvr = modelId == kDeviceMenuKvrModel;
     const std::uint16_t latest = maker && catalogue != nullptr ? catalogue->latestVersionForDevice(device) : 0;
-    const bool upgrade = maker && (latest > current || kvr);
-    pt::ptree upgradeEntry = entry(kMenuUpgrade, "Firmware Upgrade", upgrade);
+    const bool upgrade = maker && ((latest != 0 && latest >= current) || kvr);
+    pt::ptree upgradeEntry = entry(kMenuUpgrade, "Firmware Upgrade", upgrade,
+        maker ? versionReason("No programming file holds firmware %.3f or later for the device.", current / 1000.0)
+              : kOtherMaker);
     if (upgrade) {
         upgradeEntry.put("latest_version", latest);
         upgradeEntry.put("current_version", current);
@@ -121,7 +145,9 @@ std::string deviceMenuReply(
     const std::size_t room = kDeviceMenuLastDowngradeId - kDeviceMenuFirstDowngradeId + 1;
     if (older.size() > room)
         older.resize(room);
-    pt::ptree downgradeEntry = entry(kMenuDowngrade, "Firmware Downgrade", !older.empty());
+    pt::ptree downgradeEntry = entry(kMenuDowngrade, "Firmware Downgrade", !older.empty(),
+        maker ? versionReason("No programming file holds firmware older than %.3f for the device.", current / 1000.0)
+              : kOtherMaker);
     if (!older.empty()) {
         pt::ptree previous;
         int resourceId = kDeviceMenuFirstDowngradeId;

@@ -20,8 +20,9 @@ constexpr int kDeviceMenuKvrModel = 59;
 // 10022, 10023, 10005, 10006.
 //
 // Firmware Upgrade (10005), for the maker's devices: shown when the catalogue (which may be
-// null) holds a newer version than the device runs, or for a KVR-1 (by its model id) whatever
-// it holds; then "latest_version", "current_version", "patch_message", "select_file" (true for
+// null) holds a file for the device whose version is at least the version the device runs, so
+// the running version can be installed again, or for a KVR-1 (by its model id) whatever it
+// holds; then "latest_version", "current_version", "patch_message", "select_file" (true for
 // a KVR-1). Firmware Downgrade (10006): shown when older versions fit the device; then
 // "previous_versions", the newest 13 of them from the newest down, each {"resource_id" from
 // 10007, "name" "%.3f", "previous_version", "patch_message"}, and "current_version". Raises

@@ -115,9 +115,25 @@ void MainFrame::createRibbon(RibbonOptions options)
 
 bool MainFrame::startRibbon()
 {
-    for (GuiLib::GridPaneMFC* pane : { m_deviceListPane, m_ipDeviceListPane })
-        if (pane != nullptr)
-            pane->setContextMenu(m_ribbon->menus().getContextMenuItems());
+    for (GuiLib::GridPaneMFC* pane : { m_deviceListPane, m_ipDeviceListPane }) {
+        if (pane == nullptr)
+            continue;
+        pane->setContextMenu(m_ribbon->menus().getContextMenuItems());
+        // The items follow the ribbon's rule for the device the menu is about (the row under the
+        // pointer is selected first), and a disabled one says why, as the ribbon's button does.
+        pane->list().setOwnItemState([this](int id, std::string& label) {
+            if (id < kFirstAppMenuCommand || id > kLastAppMenuCommand)
+                return true;
+            if (m_ribbon == nullptr)
+                return false;
+            if (m_ribbon->isCommandEnabled(id))
+                return true;
+            const std::string reason = m_ribbon->disabledReason(id);
+            if (!reason.empty())
+                label += " (" + reason + ")";
+            return false;
+        });
+    }
     // The reply fills the combos before the call returns.
     if (!m_ribbon->requestAllData())
         return false;

@@ -252,6 +252,18 @@ void AppPreferredSourceAddressMenu::setPreferredAddress(std::uint64_t deviceId)
     m_host->callRoute("api/Config/setSrc", "put", { std::to_string(deviceId), std::to_string(address) });
 }
 
+AppOpenWebPageMenu::AppOpenWebPageMenu(int resourceId, std::string name, IConfigCommandHost* host)
+    : IAppMenu(resourceId, std::move(name))
+    , m_host(host)
+{
+}
+
+void AppOpenWebPageMenu::openWebPage(std::uint64_t deviceId)
+{
+    if (m_host != nullptr)
+        m_host->callRoute("api/Config/openBrowser", "put", { std::to_string(deviceId) });
+}
+
 bool isConfigurationOpenForDevice(IConfigCommandHost& host, std::uint64_t deviceId)
 {
     ConfigDocumentInfo_s document;

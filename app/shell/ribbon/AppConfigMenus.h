@@ -8,6 +8,9 @@
 
 namespace Shell {
 
+// Why the commands that work on the active configuration document are disabled.
+inline constexpr const char* kNoActiveConfiguration = "No configuration document is active.";
+
 // The application commands of the configuration documents. Each reaches the program through
 // its command host; without one (a window built without documents) they stay disabled and do
 // nothing.
@@ -82,6 +85,7 @@ public:
     AppSaveConfigureToFileMenu(int resourceId, std::string name, IConfigCommandHost* host);
     void execute() override;
     bool isEnabled() override;
+    std::string disabledReason() const override { return kNoActiveConfiguration; }
 
 private:
     IConfigCommandHost* m_host;
@@ -92,6 +96,19 @@ class AppPreferredSourceAddressMenu : public IAppMenu {
 public:
     AppPreferredSourceAddressMenu(int resourceId, std::string name, IConfigCommandHost* host);
     void setPreferredAddress(std::uint64_t deviceId);
+    bool hasHost() const { return m_host != nullptr; }
+
+private:
+    IConfigCommandHost* m_host;
+};
+
+// "Open config" and "Open configuration in web browser": the selected device's menu opens its
+// web page; on its own (no device) the command is disabled.
+class AppOpenWebPageMenu : public IAppMenu {
+public:
+    AppOpenWebPageMenu(int resourceId, std::string name, IConfigCommandHost* host);
+    // The Config controller opens the device's web page in the browser.
+    void openWebPage(std::uint64_t deviceId);
     bool hasHost() const { return m_host != nullptr; }
 
 private:

@@ -16,6 +16,16 @@ bool LoadDeviceConfigureMenu::isEnabled()
     return load != nullptr && load->hasHost() && m_show && !load->hasOpenDocument(m_deviceId);
 }
 
+std::string LoadDeviceConfigureMenu::disabledReason() const
+{
+    return "A configuration of this device is open.";
+}
+
+std::string SaveDeviceConfigureMenu::disabledReason() const
+{
+    return kNoActiveConfiguration;
+}
+
 bool SaveDeviceConfigureMenu::isEnabled()
 {
     auto* send = dynamic_cast<AppSaveConfigToDeviceMenu*>(m_appMenu);

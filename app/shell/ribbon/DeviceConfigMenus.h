@@ -10,6 +10,7 @@ public:
     using IDeviceMenu::IDeviceMenu;
     void execute() override;
     bool isEnabled() override;
+    std::string disabledReason() const override;
 };
 
 // "Send to Device": the application command sends; the device allows it while a document is active.
@@ -17,6 +18,7 @@ class SaveDeviceConfigureMenu : public IDeviceMenu {
 public:
     using IDeviceMenu::IDeviceMenu;
     bool isEnabled() override;
+    std::string disabledReason() const override;
 };
 
 // "Save to File": enabled as the application command is.

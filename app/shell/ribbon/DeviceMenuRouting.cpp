@@ -41,6 +41,14 @@ bool DeviceMenuRouting::isCommandEnabledForDevice(int id, std::uint64_t device)
     return m_menus.isCommandEnabled(id);
 }
 
+std::string DeviceMenuRouting::disabledReason(int id)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (const std::shared_ptr<DeviceMenuSet> set = selectedSet())
+        return set->disabledReason(id);
+    return m_menus.isCommandEnabled(id) ? std::string() : m_menus.disabledReason(id);
+}
+
 void DeviceMenuRouting::setDeviceMenus(std::uint64_t device, const boost::property_tree::ptree& reply)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);

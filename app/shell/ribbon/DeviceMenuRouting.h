@@ -30,6 +30,9 @@ public:
     // The selected device's set answers when there is one, else the application command.
     bool isCommandEnabled(int id);
     bool isCommandEnabledForDevice(int id, std::uint64_t device);
+    // Why the command is disabled for the selected device (empty while it is enabled), asked as
+    // isCommandEnabled asks.
+    std::string disabledReason(int id);
 
     // Fills the device's set from its reply (a new set replaces every set of the same
     // physical device known under an earlier id). Throws the reply's property-tree error.

@@ -15,10 +15,13 @@ void DeviceMenuSet::update(const boost::property_tree::ptree& reply, const Comma
 {
     m_subCommands.clear();
     m_menus.clear();
+    m_hiddenReasons.clear();
     for (const auto& [unused, entry] : reply.get_child("menus_options")) {
         const int id = entry.get<int>("resource_id");
         const bool show = entry.get<bool>("menu_show");
         const auto command = commands.find(id);
+        if (!show)
+            m_hiddenReasons[id] = entry.get<std::string>("reason", std::string());
         if (!show || command == commands.end())
             continue;
         IAppMenu* appMenu = command->second.get();
@@ -36,6 +39,18 @@ bool DeviceMenuSet::isCommandEnabled(int id)
     if (const auto menu = m_menus.find(id); menu != m_menus.end())
         return menu->second->isEnabled();
     return m_subCommands.count(id) != 0;
+}
+
+std::string DeviceMenuSet::disabledReason(int id)
+{
+    if (const auto menu = m_menus.find(id); menu != m_menus.end())
+        return menu->second->isEnabled() ? std::string() : menu->second->disabledReason();
+    if (m_subCommands.count(id) != 0)
+        return {};
+    const auto hidden = m_hiddenReasons.find(id);
+    if (hidden != m_hiddenReasons.end() && !hidden->second.empty())
+        return hidden->second;
+    return "The selected device does not offer this command.";
 }
 
 void DeviceMenuSet::runCommand(int id)

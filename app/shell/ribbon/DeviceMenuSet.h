@@ -25,6 +25,9 @@ public:
     void update(const boost::property_tree::ptree& reply, const CommandObjects& commands);
 
     bool isCommandEnabled(int id);
+    // Why the command is disabled for the device (empty while it is enabled): the menu's own
+    // reason, or the reason the reply gave for a command it does not show.
+    std::string disabledReason(int id);
     // Nothing for an id the set does not hold.
     void runCommand(int id);
     void notifyMenus();
@@ -38,6 +41,7 @@ public:
 private:
     std::map<int, std::shared_ptr<IDeviceMenu>> m_menus;
     DeviceSubCommands m_subCommands;
+    std::map<int, std::string> m_hiddenReasons; // the commands the reply does not show
     std::uint64_t m_deviceId;
     std::string m_description;
 };

@@ -1,5 +1,6 @@
 #include "app/shell/ribbon/DeviceMenus.h"
 
+#include "app/shell/ribbon/AppConfigMenus.h"
 #include "app/shell/ribbon/AppFirmwareMenus.h"
 #include "app/shell/ribbon/DeviceConfigMenus.h"
 
@@ -25,6 +26,11 @@ void IDeviceMenu::execute() { }
 bool IDeviceMenu::isEnabled()
 {
     return m_show;
+}
+
+std::string IDeviceMenu::disabledReason() const
+{
+    return m_appMenu != nullptr ? m_appMenu->disabledReason() : std::string();
 }
 
 void IDeviceMenu::hook() { }
@@ -84,6 +90,18 @@ void DeviceDowngradeSubMenu::execute()
         downgrade->downgradeFirmware(m_deviceId, m_subCurrentVersion, m_targetVersion, m_patchMessage);
 }
 
+void OpenWebBrowserMenu::execute()
+{
+    if (auto* web = dynamic_cast<AppOpenWebPageMenu*>(m_appMenu))
+        web->openWebPage(m_deviceId);
+}
+
+bool OpenWebBrowserMenu::isEnabled()
+{
+    auto* web = dynamic_cast<AppOpenWebPageMenu*>(m_appMenu);
+    return web != nullptr && web->hasHost() && m_show;
+}
+
 std::shared_ptr<IDeviceMenu> makeDeviceMenu(
     std::uint64_t deviceId, int resourceId, const std::string& name, IAppMenu* appMenu, bool show)
 {
@@ -104,11 +122,12 @@ std::shared_ptr<IDeviceMenu> makeDeviceMenu(
         return std::make_shared<SaveDeviceConfigureToFileMenu>(deviceId, resourceId, name, appMenu, show);
     case 10021:
         return std::make_shared<PreferredSourceAddressMenu>(deviceId, resourceId, name, appMenu, show);
-    // The data-server connection and the web configuration need controllers that are not in
-    // this build: their device side is there and stays disabled.
-    case 10020:
     case 10022:
     case 10023:
+        return std::make_shared<OpenWebBrowserMenu>(deviceId, resourceId, name, appMenu, show);
+    // The data-server connection needs a controller that is not in this build: its device side
+    // is there and stays disabled.
+    case 10020:
         return std::make_shared<DisabledDeviceMenu>(deviceId, resourceId, name, appMenu, show);
     default:
         return nullptr;

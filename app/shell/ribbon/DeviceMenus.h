@@ -27,6 +27,8 @@ public:
     virtual void update(IAppMenu* appMenu, const boost::property_tree::ptree& entry, DeviceSubCommands& subCommands);
     virtual void execute();
     virtual bool isEnabled();
+    // Why the menu is disabled while it is: by default what its application command says.
+    virtual std::string disabledReason() const;
     // Called on every refresh of the selected device; no menu needs it yet.
     virtual void hook();
 
@@ -98,6 +100,15 @@ class DisabledDeviceMenu : public IDeviceMenu {
 public:
     using IDeviceMenu::IDeviceMenu;
     bool isEnabled() override { return false; }
+};
+
+// "Open config" and "Open configuration in web browser" of a device with a web page: the
+// application command has the Config controller open it.
+class OpenWebBrowserMenu : public IDeviceMenu {
+public:
+    using IDeviceMenu::IDeviceMenu;
+    void execute() override;
+    bool isEnabled() override;
 };
 
 // The device menu of a command id; null for an id that has none.

@@ -67,10 +67,14 @@ void DeviceMenusObserver::apply(const std::string& json)
         const auto device = reply.get<std::uint64_t>("device_id");
         const bool selectTab = reply.get<bool>("select_tab");
         m_routing.setDeviceMenus(device, reply);
-        m_routing.setSelectedDevice(device);
-        // The user chose the device: its document, when one is open, comes forward.
-        if (selectTab && m_showDocument)
-            m_showDocument(device);
+        // Only a reply about the device the user chose selects it: the replies that list every
+        // device for a command (Send to Device's choice) leave the user's selection as it is.
+        if (selectTab) {
+            m_routing.setSelectedDevice(device);
+            // Its document, when one is open, comes forward.
+            if (m_showDocument)
+                m_showDocument(device);
+        }
         m_routing.refreshSelectedDeviceMenus();
     } catch (const std::exception& error) {
         m_report(kDeviceMenusBoxTitle, std::string("invalid JSON with Error:'") + error.what() + "'");

@@ -10,9 +10,10 @@ namespace Shell {
 
 class DeviceMenuRouting;
 
-// Observer of the "DeviceMenu" controller: each reply fills its device's menu set and makes
-// that device the selected one; an empty reply selects no device. Replies that arrive on
-// another thread are carried out on the GUI thread.
+// Observer of the "DeviceMenu" controller: each reply fills its device's menu set; a reply
+// about the device the user chose ("select_tab") makes it the selected one, the replies about
+// every device leave the selection alone; an empty reply selects no device. Replies that
+// arrive on another thread are carried out on the GUI thread.
 class DeviceMenusObserver : public CommonLib::IAppDataObserver {
 public:
     using ErrorReporter = std::function<void(const std::string& caption, const std::string& text)>;

@@ -5,7 +5,6 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include <set>
 #include <typeinfo>
 
 namespace Shell {
@@ -25,6 +24,11 @@ void IAppMenu::execute() { }
 bool IAppMenu::isEnabled()
 {
     return false;
+}
+
+std::string IAppMenu::disabledReason() const
+{
+    return "Select a device in a device list first.";
 }
 
 bool IAppMenu::hasAction() const
@@ -52,15 +56,16 @@ std::shared_ptr<IAppMenu> makeAppMenu(int resourceId, const std::string& name, c
         return std::make_shared<AppSaveConfigureToFileMenu>(resourceId, name, host);
     case 10021:
         return std::make_shared<AppPreferredSourceAddressMenu>(resourceId, name, host);
+    case 10022:
+    case 10023:
+        return std::make_shared<AppOpenWebPageMenu>(resourceId, name, host);
+    case 10020:
+        // The data server keeps the base, which stays disabled: its controller is not in this
+        // build.
+        return std::make_shared<IAppMenu>(resourceId, name);
     default:
-        break;
-    }
-    // The data server and the web configuration (two entries) keep the base, which stays
-    // disabled: their controllers are not in this build.
-    static const std::set<int> commands { 10020, 10022, 10023 };
-    if (commands.count(resourceId) == 0)
         return nullptr;
-    return std::make_shared<IAppMenu>(resourceId, name);
+    }
 }
 
 } // namespace Shell

@@ -19,6 +19,9 @@ public:
     virtual void update(const boost::property_tree::ptree& element);
     virtual void execute();
     virtual bool isEnabled();
+    // Why the command is disabled when no device's menu allows it: the device commands want a
+    // device chosen first.
+    virtual std::string disabledReason() const;
     // False for the base itself, which carries out nothing; every command class derived from it
     // has an action of its own. A command without one is shown disabled, saying why.
     virtual bool hasAction() const;

@@ -127,6 +127,12 @@ bool MenusObserver::hasAction(int id) const
     return found != m_commands.end() && found->second->hasAction();
 }
 
+std::string MenusObserver::disabledReason(int id) const
+{
+    const auto found = m_commands.find(id);
+    return found != m_commands.end() ? found->second->disabledReason() : std::string();
+}
+
 bool MenusObserver::isCommandEnabled(int id)
 {
     const auto found = m_commands.find(id);

@@ -43,6 +43,8 @@ public:
     void onCommand(int id);
     // False for an id without a command object.
     bool isCommandEnabled(int id);
+    // The command object's reason for being disabled; empty for an id without one.
+    std::string disabledReason(int id) const;
 
     const CommonLib::MenuItems& getContextMenuItems() const { return m_contextItems; }
     // Shared: a holder of a command object keeps it alive when a later reply replaces the map.

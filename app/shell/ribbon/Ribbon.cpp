@@ -496,11 +496,19 @@ std::string Ribbon::unavailableReason(int id) const
     return {};
 }
 
+std::string Ribbon::disabledReason(int id) const
+{
+    std::string reason = unavailableReason(id);
+    if (reason.empty() && id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand)
+        reason = const_cast<DeviceMenuRouting&>(m_routing).disabledReason(id);
+    return reason;
+}
+
 std::string Ribbon::disabledTooltip(int id) const
 {
     const auto own = m_tooltips.find(id);
     std::string text = own != m_tooltips.end() ? own->second : m_menus.buttonTooltip(id);
-    const std::string reason = unavailableReason(id);
+    const std::string reason = disabledReason(id);
     if (!reason.empty())
         text += (text.empty() ? "" : "\n") + reason;
     return text;
@@ -564,7 +572,7 @@ void Ribbon::showDisabledTooltip(wxRibbonButtonBar* bar)
         const int id = bar->GetItemId(bar->GetItem(index));
         if (!bar->GetItemRect(id).Contains(at))
             continue;
-        if (!isCommandEnabled(id) && !unavailableReason(id).empty()) {
+        if (!isCommandEnabled(id) && !disabledReason(id).empty()) {
             const wxString text = wxString::FromUTF8(disabledTooltip(id));
             if (bar->GetToolTipText() != text)
                 bar->SetToolTip(text);

@@ -94,6 +94,10 @@ public:
     // Why a command the program has no action for is disabled ("Not available yet: ..."); empty
     // for a command that has one.
     std::string unavailableReason(int id) const;
+    // Why a command is disabled now: unavailableReason, or for an application command what the
+    // selected device's menus (or, without a device, the command itself) say; empty while it is
+    // enabled.
+    std::string disabledReason(int id) const;
     // The tooltip a disabled ribbon button shows: its own text, then why it is disabled.
     std::string disabledTooltip(int id) const;
 

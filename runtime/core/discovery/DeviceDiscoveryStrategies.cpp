@@ -16,6 +16,7 @@ namespace QCCompLib {
 namespace {
 
 constexpr int kNotSupportedLine = 1102;
+constexpr int kConverterCategory = 1;
 constexpr int kGatewayCategory = 2;
 constexpr std::uint32_t kRxAllMode = 2;
 
@@ -100,8 +101,10 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
         logDiscoveryLine(runtime, kNotSupportedLine, "--> [L] Quorvelin Supported PGN List not supported");
     }
 
+    // Every NMEA 2000 gateway family forwards the bus behind it, the converters of family 1
+    // included: the program follows each one's network. Only family 2 is switched to 'Rx All'.
     const int category = CommonLib::modelCategory(modelId());
-    if (category != kGatewayCategory && category != 6 && category != 7)
+    if (category != kConverterCategory && category != kGatewayCategory && category != 6 && category != 7)
         return 0;
     setNmea2000Network();
     if (!running())

@@ -4,11 +4,15 @@
 # view, take its picture and close through its window with status 0, with nothing from GTK on its
 # standard error; a second start meanwhile hands its configuration files to the first, says so,
 # and ends.
-#   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES
+#   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES [SIMULATOR OPTION...]
 # DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
+# The simulator options choose the gateway model (--firmware 2.700: a model 7); the picture is
+# then kept under a name that carries them.
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 devices=$4
+shift 4
+simulator_options=("$@")
 work=$(mktemp -d)
 socat_pid="" simulator_pid="" first_pid=""
 finish() {
@@ -62,7 +66,7 @@ grep -q -- '--port /dev/null was not handed over' "$work/second.err" || fail "th
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
 # Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
 # stays up, its lists empty, for as long as the second start takes.
-"$simulator" "$work/gateway" "$recording" &
+"$simulator" "${simulator_options[@]}" "$work/gateway" "$recording" &
 simulator_pid=$!
 
 wait "$first_pid"
@@ -83,7 +87,9 @@ read -r listed_devices listed_messages <<<"${listed:-0 0}"
 [ "$listed_devices" -ge "$devices" ] || fail "the device list showed $listed_devices rows, not $devices"
 [ "$listed_messages" -gt 0 ] || fail "the NMEA 2000 data view stayed empty"
 # The screenshot is kept next to the program for a look after the run.
-cp "$work/shot.png" "$(dirname "$program")/quorvelin-toolkit-test.png"
+picture_name=quorvelin-toolkit-test
+[ ${#simulator_options[@]} -eq 0 ] || picture_name+=$(printf '%s' "${simulator_options[*]}" | tr -c 'A-Za-z0-9' '-')
+cp "$work/shot.png" "$(dirname "$program")/$picture_name.png"
 [ ! -e "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the single-instance socket was left behind"
 grep -q '"com_port": *""' "$XDG_CONFIG_HOME/Quorvelin/settings.json" 2>/dev/null ||
   grep -q 'com_port' "$XDG_CONFIG_HOME/Quorvelin/settings.json" || fail "the settings were not saved"

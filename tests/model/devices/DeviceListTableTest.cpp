@@ -83,7 +83,7 @@ TEST_F(DeviceListTest, ColumnsDependOnTheKind)
     EXPECT_EQ(n2k->columnIdentifier(7), "Column Id Error");
 }
 
-TEST_F(DeviceListTest, RefreshTakesEachDeviceOnceAndReplacedRecordsInPlace)
+TEST_F(DeviceListTest, RefreshListsEachDeviceOfTheNetworkOnceAndNothingElse)
 {
     const auto list = makeList("N2K");
     list->refresh();
@@ -106,10 +106,26 @@ TEST_F(DeviceListTest, RefreshTakesEachDeviceOnceAndReplacedRecordsInPlace)
     EXPECT_EQ(column(*list, "N2K Src"), (std::vector<std::string> { "10", "31" }));
     EXPECT_EQ(list->rowIndexOf("300,N2K"), 1u);
 
-    // Devices that leave the network stay listed until the rows are cleared.
+    // Device 100 changed its NAME at its address (a new device instance): the network has it
+    // under the new NAME only, and so has the list, selected or not.
+    list->cellCommand(0, 0, b->key());
+    auto renamed = makeDevice(100 | 7ull << 32, 10, "7");
+    runtime->n2k->devices = { renewed, renamed };
+    list->refresh();
+    EXPECT_EQ(column(*list, "N2K Src"), (std::vector<std::string> { "10", "31" }));
+    EXPECT_EQ(list->rowIndexOf("100,N2K"), list->rowCount());
+    EXPECT_EQ(list->selectedKey(), "") << "the selected row went";
+    EXPECT_EQ(observer.events.back(), "clear");
+
+    // Devices that leave the network leave the list.
+    runtime->n2k->devices = { renewed };
+    list->refresh();
+    EXPECT_EQ(column(*list, "N2K Src"), (std::vector<std::string> { "31" }));
     runtime->n2k->devices.clear();
     list->refresh();
-    EXPECT_EQ(list->rowCount(), 2u);
+    EXPECT_EQ(list->rowCount(), 0u);
+    runtime->n2k->devices = { a };
+    list->refresh();
     list->clearRows();
     EXPECT_EQ(list->rowCount(), 0u);
     EXPECT_EQ(runtime->ethernet->copies, 0) << "the NMEA 2000 list never asks the IP network";

@@ -240,6 +240,24 @@ TEST_F(GridTableListCtrlTest, SelectionAndClearSelectionFromAWorkerReachTheTable
     ASSERT_TRUE(pumpUntil([&] { return list->IsInSelection(4, 0); }));
 }
 
+TEST_F(GridTableListCtrlTest, ARowThatGoesMovesNoChoiceOntoAnotherRow)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 4));
+    list->selectRow(3);
+    pumpFor(20);
+    ASSERT_FALSE(table->commands.empty());
+    ASSERT_EQ(table->commands.back().row, 3u);
+    const std::size_t chosen = table->commands.size();
+    // The chosen row goes: the grid moves its cursor, which is nobody's choice.
+    table->removeLastRow();
+    ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 3; }));
+    pumpFor(20);
+    EXPECT_EQ(table->commands.size(), chosen) << "row " << table->commands.back().row << " was chosen";
+    list->SetGridCursor(1, 0);
+    ASSERT_EQ(table->commands.size(), chosen + 1);
+    EXPECT_EQ(table->commands.back().row, 1u);
+}
+
 TEST_F(GridTableListCtrlTest, EditsReachTheTableAndTheListeners)
 {
     auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "Name", "Value", "On" }, 4);

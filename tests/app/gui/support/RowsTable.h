@@ -109,6 +109,14 @@ public:
         }
         notifyChanged();
     }
+    void removeLastRow()
+    {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            m_rows.pop_back();
+        }
+        notifyChanged();
+    }
     void notifyChanged()
     {
         forEachObserver([](CommonLib::IGridObserver* observer) { observer->onGridChanged(nullptr); });

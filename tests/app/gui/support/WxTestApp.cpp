@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -29,6 +30,14 @@ extern "C" const char* __lsan_default_suppressions()
 namespace GuiTest {
 
 namespace {
+
+// Next to the test program, in the build folder, whatever folder the tests run from.
+std::string screenshotPath(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
 
 // One wx application for the whole test program, with an event loop that tests pump by hand.
 class WxEnvironment : public ::testing::Environment {
@@ -153,13 +162,23 @@ std::string saveScreenshot(wxWindow& window, const std::string& name)
 {
     window.Refresh();
     pumpFor(100);
-    // Next to the test program, in the build folder, whatever folder the tests run from.
-    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
+    const std::string path = screenshotPath(name);
     if (!drawWidgetToPng(window, path))
         return {};
     return path;
+}
+
+std::string saveScreenArea(const wxRect& rect, const std::string& name)
+{
+    // What the X server shows, read by ImageMagick as the program's own picture is taken: the
+    // toolkit's screen device context can hand back an earlier picture of the screen.
+    const std::string path = screenshotPath(name);
+    const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+"
+        + std::to_string(rect.x) + "+" + std::to_string(rect.y);
+    const std::string target = "png:" + path;
+    const char* const argv[] = { "import", "-window", "root", "-crop", crop.c_str(), target.c_str(), nullptr };
+    std::filesystem::remove(path);
+    return wxExecute(argv, wxEXEC_BLOCK) == 0 && std::filesystem::exists(path) ? path : std::string();
 }
 
 } // namespace GuiTest

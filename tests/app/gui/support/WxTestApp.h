@@ -26,5 +26,8 @@ wxWindow* makeFrame(int width = 640, int height = 360);
 // Writes what the screen shows of window to <working folder>/screenshots/<name>.png for a
 // reader to look at; answers the path, empty when it could not be written.
 std::string saveScreenshot(wxWindow& window, const std::string& name);
+// The same for what the screen shows of rect (screen coordinates), pop-up menus and tooltips
+// included.
+std::string saveScreenArea(const wxRect& rect, const std::string& name);
 
 } // namespace GuiTest

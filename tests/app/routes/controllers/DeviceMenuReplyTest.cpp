@@ -96,42 +96,59 @@ TEST(DeviceMenuReply, NamesTheDeviceAndListsTheElevenEntriesInTheirOrder)
     EXPECT_EQ(reply(device, nullptr, false).get<std::string>("select_tab"), "false");
 }
 
-TEST(DeviceMenuReply, UpgradeIsOfferedOnlyForANewerVersionOrForAKvr1WhoseFileIsChosen)
+TEST(DeviceMenuReply, UpgradeIsOfferedUpToTheRunningVersionOrForAKvr1WhoseFileIsChosen)
 {
     Catalogue catalogue;
     catalogue.add(7, 2500);
     catalogue.add(59, 1000);
+    Catalogue empty;
     struct Case {
         int modelId;
         std::uint16_t version;
+        QuorKitLib::QuopManager* files;
         bool shown;
         bool selectFile;
     } cases[] = {
-        { 7, 2420, true, false }, // 2.500 is newer
-        { 7, 2500, false, false }, // the device runs the newest already
-        { 7, 2600, false, false },
-        { 59, 1200, true, true }, // a KVR-1 whatever the catalogue holds
+        { 7, 2420, &catalogue.manager(), true, false }, // 2.500 is newer
+        { 7, 2500, &catalogue.manager(), true, false }, // the running version, installed again
+        { 7, 2501, &catalogue.manager(), false, false }, // newer than every file
+        { 7, 2600, &catalogue.manager(), false, false },
+        { 7, 1, &empty.manager(), false, false }, // no file for the device: latest 0
+        { 7, 0, &empty.manager(), false, false }, // nothing to install, even over an unknown version
+        { 7, 2420, nullptr, false, false },
+        { 59, 1200, &catalogue.manager(), true, true }, // a KVR-1 whatever the catalogue holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.modelId) + " " + std::to_string(c.version));
         Device device;
         device.modelId = c.modelId;
         device.version = c.version;
-        const pt::ptree upgrade = option(reply(device, &catalogue.manager()), 10005);
+        const pt::ptree upgrade = option(reply(device, c.files), 10005);
         ASSERT_EQ(upgrade.get<bool>("menu_show"), c.shown);
         if (!c.shown) {
-            EXPECT_EQ(upgrade.size(), 3u);
+            EXPECT_EQ(upgrade.size(), 4u);
+            char reason[96];
+            std::snprintf(reason, sizeof reason, "No programming file holds firmware %u.%03u or later for the device.",
+                c.version / 1000u, c.version % 1000u);
+            EXPECT_EQ(upgrade.get<std::string>("reason"), reason);
             continue;
         }
+        EXPECT_EQ(upgrade.count("reason"), 0u);
         EXPECT_EQ(upgrade.get<bool>("select_file"), c.selectFile);
         EXPECT_EQ(upgrade.get<int>("current_version"), c.version);
     }
     Device device;
-    const pt::ptree upgrade = option(reply(device, &catalogue.manager()), 10005);
+    pt::ptree upgrade = option(reply(device, &catalogue.manager()), 10005);
     EXPECT_EQ(upgrade.get<int>("latest_version"), 2500);
     EXPECT_EQ(upgrade.get<std::string>("patch_message"),
         "Upgrading '" + record(device)->displayName() + "' firmware from version '2.420' to version '2.500' ...");
-    // A device whose model text names a KVR-1 is no KVR-1.
+    // Both versions equal: the message says so.
+    device.version = 2500;
+    upgrade = option(reply(device, &catalogue.manager()), 10005);
+    EXPECT_EQ(upgrade.get<int>("latest_version"), 2500);
+    EXPECT_EQ(upgrade.get<std::string>("patch_message"),
+        "Upgrading '" + record(device)->displayName() + "' firmware from version '2.500' to version '2.500' ...");
+    // A KVR-1 is known by its model id: a device whose model text names one is no KVR-1.
     device.modelText = "Bridge KVR-1";
     device.version = 2600;
     EXPECT_FALSE(shown(reply(device, &catalogue.manager()), 10005));
@@ -200,6 +217,14 @@ TEST(DeviceMenuReply, PreferredAddressNeedsTheMakersCodeAnAddressAndTheModelsFir
         EXPECT_EQ(shown(reply(device, nullptr), 10021), c.shown)
             << c.modelId << " " << c.version << " " << int { c.address };
     }
+    // What a hidden entry says.
+    const std::pair<Device, const char*> refused[] = {
+        { Device { kMakerName, 35, 7, 2419 }, "A preferred source address needs firmware 2.420 or later." },
+        { Device { kMakerName, 255, 58, 1 }, "The device has no source address on the bus." },
+        { Device { kOtherName, 35, 58, 9000 }, "The program cannot serve another maker's device." },
+    };
+    for (const auto& [device, reason] : refused)
+        EXPECT_EQ(option(reply(device, nullptr), 10021).get<std::string>("reason"), reason) << device.modelId;
 }
 
 TEST(DeviceMenuReply, TheWebAndDataViewEntriesNeedAnIpDeviceAndTheMakerEntriesAMakerDevice)
@@ -230,8 +255,18 @@ TEST(DeviceMenuReply, TheWebAndDataViewEntriesNeedAnIpDeviceAndTheMakerEntriesAM
         EXPECT_FALSE(shown(menu, id)) << id;
     for (int id : { 10000, 10003, 10004, 10022, 10023 })
         EXPECT_TRUE(shown(menu, id)) << id;
-    EXPECT_EQ(option(menu, 10005).size(), 3u);
-    EXPECT_EQ(option(menu, 10006).size(), 3u);
+    // The entries not shown carry their reason only.
+    for (int id : { 10001, 10002, 10020, 10021, 10005, 10006 })
+        EXPECT_EQ(option(menu, id).get<std::string>("reason"), "The program cannot serve another maker's device.")
+            << id;
+    EXPECT_EQ(option(menu, 10005).size(), 4u);
+    EXPECT_EQ(option(menu, 10006).size(), 4u);
+    for (int id : { 10022, 10023 })
+        EXPECT_EQ(option(reply(busGateway, nullptr), id).get<std::string>("reason"), "The device has no web page.")
+            << id;
+    EXPECT_EQ(option(reply(wifi, nullptr), 10020).get<std::string>("reason"),
+        "Only the maker's Wi-Fi gateway on the IP network has a data view.");
+    EXPECT_EQ(option(menu, 10022).count("reason"), 0u);
 }
 
 } // namespace device_menu_reply_test_cases

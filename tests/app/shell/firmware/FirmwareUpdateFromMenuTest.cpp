@@ -41,6 +41,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <filesystem>
 
 namespace firmware_update_from_menu_test_cases {
@@ -289,6 +290,14 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     EXPECT_EQ(
         ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
 
+    // The device menu replies from here on: after the run they follow the new version.
+    RecordingAppDataObserver menus;
+    routes->addObserver("DeviceMenu", &menus);
+    struct Observing {
+        RouteHandler& routes;
+        CommonLib::IAppDataObserver& observer;
+        ~Observing() { routes.removeObserver("DeviceMenu", &observer); }
+    } const observing { *routes, menus };
     DialogDriver driver("firmware_patch_upgrade_done");
     driver.Start(50);
     choose(10005); // returns when the modal dialog has closed
@@ -305,11 +314,27 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
 
-    // The gateway runs the newest file now: no Upgrade, Downgrade offers 1.500, and its question
-    // names the version the gateway runs now. Nobody chooses the row again: the menus follow
-    // the version the device list shows.
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 15000))
-        << "the menus still offer the upgrade";
+    // The gateway runs the newest file now: Upgrade offers to install it again, Downgrade offers
+    // 1.500, and its question names the version the gateway runs now. Nobody chooses the row
+    // again: the menus follow the version the device list shows.
+    const auto upgradeOfNow = [&]() -> std::optional<boost::property_tree::ptree> {
+        const auto replies = menus.taken(menus.data);
+        for (auto reply = replies.rbegin(); reply != replies.rend(); ++reply) {
+            if (reply->empty())
+                continue;
+            const auto tree = parseJson(*reply);
+            for (const auto& [key, entry] : tree.get_child("menus_options"))
+                if (entry.get<int>("resource_id") == 10005 && entry.get<int>("current_version", 0) == 2010)
+                    return entry;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return upgradeOfNow().has_value(); }, 15000))
+        << "the menus do not follow the version the gateway runs";
+    const boost::property_tree::ptree upgrade = *upgradeOfNow();
+    EXPECT_TRUE(upgrade.get<bool>("menu_show"));
+    EXPECT_EQ(upgrade.get<int>("latest_version"), 2010);
+    EXPECT_TRUE(ribbon->isCommandEnabled(10005));
     ASSERT_EQ(
         ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
     std::string question;

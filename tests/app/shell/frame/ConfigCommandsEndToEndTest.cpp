@@ -2,7 +2,10 @@
 // gateway simulator on a socat pty with its bootloader simulator keeping the configuration
 // database: New Config through the wizard, an edit in the gateway view, Send to Device with
 // its progress dialog, Load from Device into a second document, then Save, close and open the
-// file again. Each step's dialogs are clicked through as the user would.
+// file again. Each step's dialogs are clicked through as the user would. With another maker's
+// device on the bus, and an IP gateway beside the serial one: the devices are listed, and the
+// device commands of the ribbon and of the lists' menus are enabled as each device allows,
+// saying why where they are not.
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
@@ -38,9 +41,14 @@
 #include "app/shell/views/ZAVDeviceView.h"
 #include "common/logging/Logger.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "runtime/core/ipnet/IEthernetNetwork.h"
+#include "runtime/core/network/INetworkObserver_s.h"
 #include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/BusDevice.h"
 #include "runtime/support/BusDeviceSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/IpGatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "standards/database/DBBuilder.h"
 
@@ -49,9 +57,12 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace config_commands_end_to_end_test_cases {
 
@@ -117,6 +128,8 @@ protected:
     // With an engine monitor the gateway is a PC interface and the device configured is the
     // engine monitor behind it, whose flash the bootloader simulator keeps.
     virtual bool engineMonitorOnTheBus() const { return false; }
+    // Puts further devices on the bus behind the gateway, before it starts.
+    virtual void prepareBus() { }
 
     void SetUp() override
     {
@@ -138,6 +151,7 @@ protected:
             config.programDbSectorId = 0x100002;
         }
         gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        prepareBus();
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
         if (engineMonitorOnTheBus())
             engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);
@@ -678,6 +692,249 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, ABlankEngineMonitorIsReadIntoTheWiza
     EXPECT_FALSE(read->getControls()->isSynchronised()) << "the device holds none of it yet";
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     GuiTest::saveScreenshot(*frame, "config_commands_engine_monitor_blank_read");
+}
+
+// The model 7 gateway (its configuration needs firmware 2.700) with another maker's device on
+// the bus behind it: the bus device simulator, manufacturer 381.
+class DevicesBehindTheGateway : public ConfigCommandsEndToEnd {
+protected:
+    void prepareBus() override
+    {
+        gateway->setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return busDevice.answer(sent); });
+    }
+    void SetUp() override
+    {
+        ConfigCommandsEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return rowOf(busDevice.name()) >= 0; }, 20000))
+            << "the device behind the model 7 gateway is not listed";
+    }
+
+    // The row of the window's device list that shows the device; -1 when none does.
+    int rowOf(std::uint64_t name)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        if (!list.table())
+            return -1;
+        const std::size_t row = list.table()->rowIndexOf(std::to_string(name));
+        if (row >= list.table()->rowCount())
+            return -1;
+        const int shown = list.viewRow(row);
+        return shown < list.GetNumberRows() ? shown : -1;
+    }
+
+    // A right click on the device's row with the pointer over it, the menu opened for real: each
+    // item's state and label are read while it is open, the screen is pictured, Escape closes it.
+    std::map<int, std::pair<bool, std::string>> rightClick(
+        GuiLib::GridPaneMFC& pane, std::uint64_t name, const std::string& picture, int choose = wxID_NONE)
+    {
+        GuiLib::GridTableListCtrlMFC& list = pane.list();
+        const int row = list.viewRow(list.table()->rowIndexOf(std::to_string(name)));
+        const wxRect cell = list.CellToRect(row, 1);
+        const wxPoint over = list.GetGridWindow()->ClientToScreen(list.CalcScrolledPosition(cell.GetPosition()))
+            + wxPoint(cell.width / 2, cell.height / 2);
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(over);
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return wxGetMousePosition() == over; }, 1000))
+            << "the pointer is at " << wxGetMousePosition().x << "," << wxGetMousePosition().y << ", not " << over.x
+            << "," << over.y;
+        std::map<int, std::pair<bool, std::string>> shown;
+        list.setMenuRunner([&](wxMenu& menu, const wxPoint& at) {
+            wxTimer close;
+            close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                for (const wxMenuItem* item : menu.GetMenuItems())
+                    if (!item->IsSeparator())
+                        shown[item->GetId()] = { item->IsEnabled(), item->GetItemLabelText().utf8_string() };
+                GuiTest::saveScreenArea(frame->GetScreenRect().Intersect(wxRect(wxGetDisplaySize())), picture);
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            });
+            close.StartOnce(600);
+            const int chosen = list.GetParent()->GetPopupMenuSelectionFromUser(menu, at);
+            return choose != wxID_NONE ? choose : chosen;
+        });
+        wxGridEvent right(list.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &list, row, 1);
+        list.GetEventHandler()->ProcessEvent(right);
+        list.setMenuRunner({});
+        return shown;
+    }
+
+    BusDevice busDevice;
+};
+
+TEST_F(DevicesBehindTheGateway, AreListedAndCommandsForAnotherMakersDeviceSayWhyTheyAreDisabled)
+{
+    const std::uint64_t other = busDevice.name();
+    EXPECT_GE(rowOf(configured), 0);
+    EXPECT_EQ(frame->deviceListPane()->list().GetNumberRows(), 2) << "the gateway and the device behind it";
+
+    frame->deviceListPane()->selectRowById(std::to_string(other));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == other; }));
+    const std::string otherMaker = "The program cannot serve another maker's device.";
+    const std::string noWebPage = "The device has no web page.";
+    const std::map<int, std::string> disabled { { 10001, otherMaker }, { 10002, otherMaker }, { 10005, otherMaker },
+        { 10006, otherMaker }, { 10021, otherMaker }, { 10022, noWebPage }, { 10023, noWebPage } };
+    for (const auto& [id, reason] : disabled) {
+        EXPECT_FALSE(ribbon->isCommandEnabled(id)) << id;
+        EXPECT_EQ(ribbon->disabledReason(id), reason) << id;
+    }
+    EXPECT_TRUE(ribbon->isCommandEnabled(10000));
+    EXPECT_TRUE(ribbon->isCommandEnabled(10003));
+    EXPECT_EQ(ribbon->disabledTooltip(10001), ribbon->menus().buttonTooltip(10001) + "\n" + otherMaker);
+
+    // The right-click menu on its row follows the ribbon's rule and says the same.
+    const auto shown = rightClick(*frame->deviceListPane(), other, "device_list_menu_another_maker");
+    std::size_t explained = 0;
+    for (const auto& [id, text] : ribbon->menus().getContextMenuItems()) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(shown.count(id), 1u);
+        const auto& [enabled, label] = shown.at(id);
+        EXPECT_EQ(enabled, ribbon->isCommandEnabled(id));
+        if (const auto reason = disabled.find(id); reason != disabled.end()) {
+            ++explained;
+            EXPECT_FALSE(enabled);
+            EXPECT_EQ(label, text + " (" + reason->second + ")");
+        } else if (enabled) {
+            EXPECT_EQ(label, text);
+        }
+    }
+    EXPECT_GE(explained, 4u);
+
+    // A right click on the gateway's row is about the gateway: it is selected first, and its
+    // commands show as the gateway allows them.
+    const auto own = rightClick(*frame->deviceListPane(), configured, "device_list_menu_gateway");
+    EXPECT_EQ(ribbon->deviceMenus().selectedDevice(), configured);
+    ASSERT_EQ(own.count(10001), 1u);
+    EXPECT_TRUE(own.at(10001).first);
+    EXPECT_EQ(own.at(10001).second, "Load from Device");
+    EXPECT_FALSE(own.at(10002).first) << "no configuration is active";
+    EXPECT_EQ(own.at(10002).second, "Send to Device (No configuration document is active.)");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+TEST_F(DevicesBehindTheGateway, SendToDeviceCancelledLeavesTheUsersDeviceSelected)
+{
+    runNewConfig(*ribbon, "KTR-1", "Harbour");
+    ASSERT_NE(manager->activeDocument(), nullptr);
+    selectDevice();
+    ASSERT_TRUE(ribbon->isCommandEnabled(10001));
+    ASSERT_TRUE(ribbon->isCommandEnabled(10002));
+
+    // The choice lists every device that takes the configuration (each device's menu was asked
+    // for); the user cancels it.
+    std::vector<std::string> offered;
+    ModalScript script;
+    script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+        for (unsigned i = 0; i < dialog.deviceList()->GetCount(); ++i)
+            offered.push_back(dialog.deviceList()->GetString(i).utf8_string());
+        dialog.EndModal(wxID_CANCEL);
+    });
+    ribbon->runCommand(10002);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(offered.size(), 1u) << "only the gateway takes a KTR-1 configuration";
+    GuiTest::pumpFor(200);
+
+    // The device the user chose is still the selected one, in the menus and in the list.
+    EXPECT_EQ(ribbon->deviceMenus().selectedDevice(), configured);
+    EXPECT_TRUE(ribbon->isCommandEnabled(10001)) << ribbon->disabledReason(10001);
+    EXPECT_TRUE(ribbon->isCommandEnabled(10002)) << ribbon->disabledReason(10002);
+    const wxArrayInt rows = frame->deviceListPane()->list().GetSelectedRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], rowOf(configured));
+    GuiTest::saveScreenshot(*frame, "send_to_device_cancelled");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// An IP gateway with a web page (model 43) beside the serial one: found on the loopback address,
+// its service answer handed to the IP network as the multicast DNS browse hands it on. The web
+// browser is a stand-in on PATH that writes down what it was asked to open.
+class WebPageOfAnIpDevice : public DevicesBehindTheGateway {
+protected:
+    void SetUp() override
+    {
+        DevicesBehindTheGateway::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::string bin = folder.path() + "/bin";
+        std::filesystem::create_directories(bin);
+        opened = folder.path() + "/opened";
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" << opened
+               << ".part\"\nmv \"" << opened << ".part\" \"" << opened << "\"\n";
+        script.close();
+        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        home.set("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+
+        GatewaySimulator::Identity web;
+        web.modelId = 43;
+        web.canName = 0xC032870022254321ull;
+        web.serialId = 7654001;
+        web.serialCode = "7654001";
+        ipDevice = std::make_unique<IpGatewaySimulator>(IpGatewaySimulator::Framing::Ip, web);
+        ASSERT_TRUE(ipDevice->ready());
+        // Discovery on the loopback address, as the window starts it on a chosen adapter.
+        std::string body;
+        routes->dispatch("api/IPDeviceMap/configure", "put", body, { ipDevice->host(), "IPv4" });
+        routes->dispatch("api/IPDeviceMap/start", "put", body, {});
+        auto* network = dynamic_cast<QCCompLib::INetworkObserver_s*>(runtimeManager->getEthernetNetwork());
+        ASSERT_NE(network, nullptr);
+        // The browse hears the device's answer again and again: the first one has its link
+        // checked, a later one finds it checked and makes it present.
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                network->onServiceFound(ipDevice->host(), ipDevice->port(), "Web gateway");
+                GuiLib::GridTableListCtrlMFC& list = frame->ipDeviceListPane()->list();
+                return list.table() && list.GetNumberRows() == 1
+                    && list.table()->rowIndexOf(std::to_string(web.canName)) == 0;
+            },
+            20000))
+            << "the IP gateway is not listed";
+        ipName = web.canName;
+        // Its panes have just come: the window system places them before a menu opens there.
+        GuiTest::pumpFor(1000);
+    }
+    void TearDown() override
+    {
+        ipDevice.reset();
+        DevicesBehindTheGateway::TearDown();
+    }
+
+    std::unique_ptr<IpGatewaySimulator> ipDevice;
+    std::uint64_t ipName = 0;
+    std::string opened;
+};
+
+TEST_F(WebPageOfAnIpDevice, OpensInTheBrowserFromTheRibbonAndTheListsMenu)
+{
+    // A device on the bus has no web page.
+    selectDevice();
+    EXPECT_FALSE(ribbon->isCommandEnabled(10022));
+    EXPECT_EQ(ribbon->disabledReason(10022), "The device has no web page.");
+
+    // The IP gateway has one: the ribbon's button opens it, as does the list's menu.
+    frame->ipDeviceListPane()->selectRowById(std::to_string(ipName));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == ipName; }));
+    EXPECT_TRUE(ribbon->isCommandEnabled(10022)) << ribbon->disabledReason(10022);
+    EXPECT_TRUE(ribbon->isCommandEnabled(10023)) << ribbon->disabledReason(10023);
+    ribbon->runCommand(10022);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return std::filesystem::exists(opened); }, 10000)) << "no browser was started";
+    std::ifstream in(opened);
+    std::string count, address;
+    std::getline(in, count);
+    std::getline(in, address);
+    in.close();
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(address, "http://eltjiv-7654001");
+    std::filesystem::remove(opened);
+
+    const auto shown = rightClick(*frame->ipDeviceListPane(), ipName, "ip_device_list_menu_web_page", 10023);
+    ASSERT_EQ(shown.count(10023), 1u);
+    EXPECT_TRUE(shown.at(10023).first);
+    EXPECT_EQ(shown.at(10023).second, "Open configuration in web browser");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return std::filesystem::exists(opened); }, 10000))
+        << "the menu's command started no browser";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
 } // namespace config_commands_end_to_end_test_cases

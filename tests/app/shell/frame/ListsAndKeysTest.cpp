@@ -27,8 +27,6 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
@@ -48,21 +46,6 @@ using namespace Shell;
 using GuiLib::GridTableListCtrlMFC;
 
 auto& g_boxes = ShellTest::shownBoxes();
-
-// What the screen shows of rect, pop-up menus and tooltips included.
-std::string saveScreen(const wxRect& rect, const std::string& name)
-{
-    wxBitmap bitmap(rect.GetSize());
-    {
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
-}
 
 // Where the window of a shown pop-up menu is on the screen; the toolkit's functions are looked
 // up in the process, which has loaded them.
@@ -419,7 +402,8 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
         wxTimer close;
         close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             menuOrigin = shownMenuOrigin(menu);
-            picture = saveScreen(frame->GetScreenRect().Intersect(wxRect(wxGetDisplaySize())), "data_view_menu");
+            picture = GuiTest::saveScreenArea(
+                frame->GetScreenRect().Intersect(wxRect(wxGetDisplaySize())), "data_view_menu");
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         close.StartOnce(600);
@@ -519,7 +503,7 @@ TEST_F(ListsAndKeysTest, KeysReachThePanesTheCommandsAndTheCommandMenu)
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
-TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
+TEST_F(ListsAndKeysTest, ADisabledCommandSaysWhy)
 {
     // The application commands are the Menu controller's; those the program has no action for
     // are disabled whatever the selected device allows, and their buttons say why.
@@ -544,21 +528,23 @@ TEST_F(ListsAndKeysTest, ACommandWithoutAnActionIsDisabledAndSaysWhy)
     ASSERT_EQ(ribbon->menus().commandObjects().count(kLastAppMenuCommand), 0u);
     EXPECT_TRUE(ribbon->unavailableReason(kLastAppMenuCommand).empty());
 
-    // A bar shows no tooltip of its own over a disabled button: the pointer over one shows why.
-    // The window is made wide enough for the ribbon to show every panel unfolded.
+    // A bar shows no tooltip of its own over a disabled button: the pointer over one shows why
+    // (here a device command, with no device chosen). The window is made wide enough for the
+    // ribbon to show every panel unfolded.
     frame->SetSize(2400, 800);
     GuiTest::pumpFor(300);
     wxRibbonButtonBar* bar = nullptr;
     int shownId = 0;
-    for (int id : without) {
-        if (wxRibbonButtonBar* holder = ribbon->menus().commandObjects().at(id)->ribbonButton();
-            holder != nullptr && holder->IsShownOnScreen() && !holder->GetItemRect(id).IsEmpty()) {
+    for (const auto& [id, command] : ribbon->menus().commandObjects()) {
+        if (wxRibbonButtonBar* holder = command->ribbonButton(); holder != nullptr && !ribbon->isCommandEnabled(id)
+            && !ribbon->disabledReason(id).empty() && holder->IsShownOnScreen() && !holder->GetItemRect(id).IsEmpty()) {
             bar = holder;
             shownId = id;
             break;
         }
     }
-    ASSERT_NE(bar, nullptr) << "no command without an action is on the ribbon";
+    ASSERT_NE(bar, nullptr) << "no disabled command is on the ribbon";
+    EXPECT_EQ(ribbon->disabledReason(shownId), "Select a device in a device list first.");
     // The button is brought onto the screen, the wide window moved left as far as needed.
     const int buttonX = bar->ClientToScreen(bar->GetItemRect(shownId).GetPosition()).x;
     frame->Move(frame->GetPosition().x - std::max(0, buttonX - 600), 0);

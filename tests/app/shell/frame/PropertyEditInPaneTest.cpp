@@ -48,6 +48,7 @@ auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr std::size_t kNameTable = 0;
 constexpr std::size_t kConfigTable = 3;
+constexpr std::size_t kTotalTable = 4;
 constexpr std::size_t kDeviceInstanceRow = 5;
 
 const std::string kSeventy = "Port engine room, aft bulkhead, behind the fuel filters, 2nd shelf-up.";
@@ -124,6 +125,18 @@ protected:
         list->refresh();
         const std::size_t row = list->rowIndexOf(std::to_string(name));
         return row < list->rowCount() ? list->cellText(row, column) : std::string();
+    }
+
+    // How many rows of the device list show the address.
+    std::size_t rowsAt(std::uint8_t address)
+    {
+        const auto map = std::dynamic_pointer_cast<DeviceMapController>(routes->getController("DeviceMap"));
+        const auto list = map->deviceList();
+        list->refresh();
+        std::size_t rows = 0;
+        for (std::size_t row = 0; row < list->rowCount(); ++row)
+            rows += list->cellText(row, "N2K Src") == std::to_string(address) ? 1 : 0;
+        return rows;
     }
 
     // Chooses the device's row as a click does; returns once the pane shows its properties.
@@ -266,6 +279,16 @@ TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice() << "\n"
                                                                            << boxesText();
     EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
+    // One device, one row: the gateway's old NAME is listed no more. The window's list shows
+    // the gateway under its new NAME, chosen (its row came back as the only one).
+    EXPECT_EQ(listed(identity.canName, "N2K Src"), "");
+    EXPECT_EQ(rowsAt(identity.sourceAddress), 1u);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] {
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        return list.GetNumberRows() == 1 && list.table()->rowIndexOf(std::to_string(renamed)) == 0
+            && list.IsInSelection(0, 0) && ribbon->deviceMenus().selectedDevice() == renamed && shows(renamed);
+    })) << std::hex
+        << ribbon->deviceMenus().selectedDevice();
 
     const auto typedInto = frame->propertiesPane()->grid();
     type(kConfigTable, 0, kSeventy);
@@ -373,6 +396,15 @@ TEST_F(PaneEditOnTheBus, TypedValuesGoAsGroupFunctionsAndThePaneShowsWhatTheDevi
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(renamed); }, 15000)) << std::hex << paneDevice() << "\n"
                                                                            << boxesText();
     EXPECT_EQ(cell(kNameTable, kDeviceInstanceRow), "200 (0xC8)");
+    // The device claimed its address under the new NAME: one row for it, and the network's
+    // total counts the gateway and it.
+    EXPECT_EQ(listed(original, "N2K Src"), "");
+    EXPECT_EQ(rowsAt(BusDevice::Identity().address), 1u);
+    const auto total = [&] {
+        return frame->propertiesPane()->grid()->tableAt(static_cast<unsigned>(kTotalTable))->cellText(0, "Value");
+    };
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return total().find("(from 2 devices)") != std::string::npos; }, 15000))
+        << total();
 
     const auto typedInto = frame->propertiesPane()->grid();
     type(kConfigTable, 0, kSeventy);

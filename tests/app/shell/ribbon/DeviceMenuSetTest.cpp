@@ -162,16 +162,47 @@ TEST_F(DeviceMenuSetTest, FaultyRepliesShowTheJsonErrorBoxAndKeepTheSelection)
     EXPECT_EQ(boxes, (std::vector<std::string> { R"(Quorvelin Toolkit: JSON Error: {"error_caption":"x"})" }));
 }
 
-TEST_F(DeviceMenuSetTest, SelectionFollowsRepliesAndAnEmptyReplySelectsNoDevice)
+TEST_F(DeviceMenuSetTest, SelectionFollowsTheChosenDeviceAndAnEmptyReplySelectsNoDevice)
 {
-    receive(reply(42, "Gateway (SID 0042)", twoEarlier, true, false));
-    EXPECT_EQ(routing.selectedDevice(), 42u); // even without its tab
+    receive(reply(42, "Gateway (SID 0042)", twoEarlier));
+    EXPECT_EQ(routing.selectedDevice(), 42u);
+    // The replies that list every device (select_tab false) fill their sets and leave the
+    // user's choice alone.
+    receive(reply(77, "Sensor (SID 0077)", noneEarlier, false, false));
+    EXPECT_TRUE(routing.hasDeviceMenus(77));
+    EXPECT_EQ(routing.selectedDevice(), 42u);
+    EXPECT_TRUE(routing.isCommandEnabled(10005));
     receive("");
     EXPECT_EQ(routing.selectedDevice(), 0u);
     const int before = changes;
     receive(""); // nothing selected: nothing changes
     EXPECT_EQ(changes, before);
     EXPECT_FALSE(routing.isCommandEnabled(10005));
+}
+
+TEST_F(DeviceMenuSetTest, ADisabledCommandSaysWhy)
+{
+    // Without a device the device commands want one.
+    EXPECT_EQ(routing.disabledReason(10005), "Select a device in a device list first.");
+    // A command the reply does not show says what the reply says, or that the device does not
+    // offer it; one it shows is enabled and says nothing.
+    receive(
+        R"j({"select_tab":"true","device_id":"42","device_desc":"Gateway (SID 0042)","menus_options":[)j"
+        R"({"resource_id":"10001","menu_show":"false","reason":"The program cannot serve another maker's device."},)"
+        R"({"resource_id":"10021","menu_show":"false"},)"
+        R"({"resource_id":"10005","menu_show":"true","latest_version":"2010","current_version":"1800",)"
+        R"("patch_message":"Up","select_file":"false"}]})");
+    ASSERT_EQ(routing.selectedDevice(), 42u);
+    const std::pair<int, const char*> cases[] = {
+        { 10001, "The program cannot serve another maker's device." },
+        { 10021, "The selected device does not offer this command." },
+        { 10006, "The selected device does not offer this command." },
+        { 10005, "" },
+    };
+    for (const auto& [id, reason] : cases) {
+        EXPECT_EQ(routing.isCommandEnabled(id), *reason == '\0') << id;
+        EXPECT_EQ(routing.disabledReason(id), reason) << id;
+    }
 }
 
 TEST_F(DeviceMenuSetTest, ADeviceBackUnderANewIdReplacesItsOldSet)

@@ -197,6 +197,41 @@ TEST_F(LocalDeviceDiscoveryTest, IdentifiesTheGatewayPreparesItAndReportsItOnce)
     EXPECT_EQ(reports.reports().size(), 1u);
 }
 
+// Each NMEA 2000 gateway family the program serves: whether its bus is followed, and the
+// operating mode it is left in (only family 2 is put into 'Rx All').
+struct GatewayFamily {
+    std::uint16_t modelId;
+    std::uint16_t modeAfter;
+};
+
+class LocalDeviceDiscoveryFamilies : public LocalDeviceDiscoveryTest,
+                                     public ::testing::WithParamInterface<GatewayFamily> {
+protected:
+    GatewaySimulator::Identity gatewayIdentity() const override
+    {
+        GatewaySimulator::Identity identity;
+        identity.modelId = GetParam().modelId;
+        return identity;
+    }
+};
+
+TEST_P(LocalDeviceDiscoveryFamilies, EveryGatewayFamilyHasTheBusBehindItFollowed)
+{
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    const auto info = reports.reports().front();
+    EXPECT_EQ(info->hardwareInfo().head.header.modelId, GetParam().modelId);
+    EXPECT_TRUE(info->hasNmea2000Network());
+    EXPECT_EQ(gateway->operatingMode(), GetParam().modeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LocalDeviceDiscoveryFamilies,
+    ::testing::Values(GatewayFamily { 7, 1 }, // family 1: the model 7 converters
+        GatewayFamily { 27, 2 }, GatewayFamily { 59, 1 }, GatewayFamily { 61, 1 }),
+    [](const ::testing::TestParamInfo<GatewayFamily>& info) { return "Model" + std::to_string(info.param.modelId); });
+
 // The watch reads the end point's activity age off the runtime's millisecond clock, which the
 // test moves on instead of waiting 19.9 s.
 TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
