@@ -2,6 +2,8 @@
 
 #include "common/format/SafeFormat.h"
 
+#include <arpa/inet.h>
+
 namespace DeviceLib {
 
 namespace {
@@ -42,6 +44,12 @@ std::vector<NetworkAdapter> adapterList(const std::vector<PlatformLib::NetworkIn
     loopback.ipv4.push_back({ 0, "127.0.0.1" });
     adapters.push_back(std::move(loopback));
     return adapters;
+}
+
+std::uint32_t ipv4SourceNumber(const std::string& address)
+{
+    in_addr parsed {};
+    return ::inet_pton(AF_INET, address.c_str(), &parsed) == 1 ? parsed.s_addr : 0;
 }
 
 std::vector<NetworkAdapter> localAddresses()

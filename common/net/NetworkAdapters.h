@@ -23,6 +23,11 @@ struct NetworkAdapter {
 // the eight 16-bit groups in hexadecimal, without zero compression.
 std::vector<NetworkAdapter> localAddresses();
 
+// An adapter's IPv4 address as the adapter number the ping functions take for their source:
+// the four bytes in network order read as one number. 0 (the system chooses the route) for a
+// text that is no dotted IPv4 address.
+std::uint32_t ipv4SourceNumber(const std::string& address);
+
 // The same list built from given interface records.
 std::vector<NetworkAdapter> adapterList(const std::vector<PlatformLib::NetworkInterfaceRecord>& interfaces);
 

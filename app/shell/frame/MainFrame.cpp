@@ -318,7 +318,8 @@ bool MainFrame::startIpDiscovery(const std::string& adapterName)
             return false;
         const std::string& address = adapter.ipv4.front().text;
         putRoute("api/IPDeviceMap/configure", { address, "IPv4" });
-        putRoute("api/AppData/configure", { address });
+        // The application data keeps the adapter as the number its pings are sent from.
+        putRoute("api/AppData/configure", { std::to_string(DeviceLib::ipv4SourceNumber(address)) });
         return putRoute("api/IPDeviceMap/start", {});
     }
     return false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace addresses_test_cases {
 
 using namespace DeviceLib;
@@ -35,6 +37,28 @@ TEST(AdapterList, KeepsEthernetAndWirelessAdaptersAndEndsWithLoopback)
     ASSERT_EQ(adapters[2].ipv4.size(), 1u);
     EXPECT_EQ(adapters[2].ipv4[0].text, "127.0.0.1");
     EXPECT_TRUE(adapters[2].ipv6.empty());
+}
+
+TEST(AdapterList, AnIPv4AddressIsTheSourceNumberOfItsBytesInNetworkOrder)
+{
+    const auto number = [](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+        const std::uint8_t bytes[4] = { a, b, c, d };
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    };
+    const std::pair<std::string, std::uint32_t> cases[] = {
+        { "127.0.0.1", number(127, 0, 0, 1) },
+        { "192.168.1.20", number(192, 168, 1, 20) },
+        { "0.0.0.0", 0 },
+        { "", 0 },
+        { "eth0", 0 },
+        { "1.2.3", 0 },
+        { "256.1.1.1", 0 },
+        { "fe80::1", 0 },
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(ipv4SourceNumber(address), expected) << address;
 }
 
 TEST(AdapterList, TheSystemsLoopbackIsOnlyTheFinalEntry)

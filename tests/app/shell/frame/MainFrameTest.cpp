@@ -3,6 +3,7 @@
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
+#include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/IController.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -21,6 +22,7 @@
 #include "app/shell/support/ShownBoxes.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "common/net/NetworkAdapters.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/GatewaySimulator.h"
@@ -419,6 +421,20 @@ TEST_F(MainFrameTest, AnAdapterNobodyHasStartsNoDiscovery)
     openFrame();
     EXPECT_FALSE(frame->startIpDiscovery("None"));
     EXPECT_FALSE(frame->startIpDiscovery("no such adapter"));
+}
+
+// The adapter the user picks reaches the application data as the number the firmware road's
+// pings are sent from, not as a text the route refuses with an error box.
+TEST_F(MainFrameTest, AnAdaptersAddressIsKeptAsTheNumberItsPingsAreSentFrom)
+{
+    openFrame();
+    EXPECT_TRUE(frame->startIpDiscovery("Loopback"));
+    std::string body;
+    routes->dispatch("api/IPDeviceMap/stop", "put", body, {});
+    const auto appData = std::dynamic_pointer_cast<AppDataController>(routes->getController("AppData"));
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(appData->getAdapterIndex(), DeviceLib::ipv4SourceNumber("127.0.0.1"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
 TEST_F(MainFrameTest, ListsKeepTheirColumnsInTheSettingsFileTheProgramWasStartedWith)
