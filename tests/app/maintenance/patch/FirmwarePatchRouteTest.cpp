@@ -183,9 +183,12 @@ TEST_F(FirmwarePatchRoute, UpgradeAndDowngradeProgramTheCataloguedFilesAndTheLis
     ASSERT_TRUE(waitUntil([&] { return softwareListed() == " \"1.000,2.010\""; }, 15000)) << softwareListed();
     EXPECT_EQ(gatewayRecord()->productInfo().firmwareVersionCode(), kNewer);
 
-    // The newest file is what the gateway runs now: no upgrade, one way back.
+    // The newest file is what the gateway runs now: it is offered again (to reinstall it), and
+    // there is one way back.
     reply = menu();
-    EXPECT_EQ(option(reply, 10005).get<std::string>("menu_show"), "false");
+    EXPECT_EQ(option(reply, 10005).get<std::string>("menu_show"), "true");
+    EXPECT_EQ(option(reply, 10005).get<int>("latest_version"), kNewer);
+    EXPECT_EQ(option(reply, 10005).get<int>("current_version"), kNewer);
     const auto& back = option(reply, 10006);
     ASSERT_EQ(back.get<std::string>("menu_show"), "true");
     const auto& previous = back.get_child("previous_versions");
