@@ -122,9 +122,11 @@ std::string deviceMenuReply(
     const bool kvr = modelId == kDeviceMenuKvrModel;
     const std::uint16_t latest = maker && catalogue != nullptr ? catalogue->latestVersionForDevice(device) : 0;
     const bool upgrade = maker && ((latest != 0 && latest >= current) || kvr);
-    pt::ptree upgradeEntry = entry(kMenuUpgrade, "Firmware Upgrade", upgrade,
-        maker ? versionReason("No programming file holds firmware %.3f or later for the device.", current / 1000.0)
-              : kOtherMaker);
+    const std::string upgradeRefusal = !maker ? std::string(kOtherMaker)
+        : latest == 0
+        ? std::string("No programming file holds firmware for the device.")
+        : versionReason("No programming file holds firmware %.3f or later for the device.", current / 1000.0);
+    pt::ptree upgradeEntry = entry(kMenuUpgrade, "Firmware Upgrade", upgrade, upgradeRefusal);
     if (upgrade) {
         upgradeEntry.put("latest_version", latest);
         upgradeEntry.put("current_version", current);

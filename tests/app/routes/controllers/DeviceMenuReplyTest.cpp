@@ -130,7 +130,10 @@ TEST(DeviceMenuReply, UpgradeIsOfferedUpToTheRunningVersionOrForAKvr1WhoseFileIs
             char reason[96];
             std::snprintf(reason, sizeof reason, "No programming file holds firmware %u.%03u or later for the device.",
                 c.version / 1000u, c.version % 1000u);
-            EXPECT_EQ(upgrade.get<std::string>("reason"), reason);
+            // Without any file for the device there is no version to speak of.
+            const bool noFile = c.files == nullptr || c.files == &empty.manager();
+            EXPECT_EQ(upgrade.get<std::string>("reason"),
+                noFile ? std::string("No programming file holds firmware for the device.") : std::string(reason));
             continue;
         }
         EXPECT_EQ(upgrade.count("reason"), 0u);
