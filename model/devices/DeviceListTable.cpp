@@ -17,6 +17,14 @@ namespace {
 using Lock = std::lock_guard<std::mutex>;
 using QuorKitLib::NMEADeviceInfo;
 
+// Two NAMEs of one device: they differ at most in the instances a user can change (the
+// device instance, bits 32-39, and the system instance, bits 56-59).
+bool sameDeviceAnyInstances(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t kInstances = (0xFFull << 32) | (0xFull << 56);
+    return (a & ~kInstances) == (b & ~kInstances);
+}
+
 const std::vector<std::string>& sortableColumns()
 {
     static const std::vector<std::string> columns { "N2K Src", "IP Address", "Manufacturer", "Device Function",
@@ -208,13 +216,18 @@ void N2KDeviceMap_R::refresh()
     QuorKitLib::NmeaDeviceInfoMap present;
     if (source)
         source->copyDeviceInfo(present);
+    std::string followedKey; // the chosen device's key under its new NAME
     {
         Lock lock(m_rowsLock);
         // A device the network no longer has goes from the list: one that left the bus or was
         // removed, and the old NAME of a device whose NAME changed (its instances are part of
         // it), which would otherwise stay listed beside the device under its new NAME.
         std::erase_if(m_rows, [&](const std::shared_ptr<NMEADeviceInfo>& row) {
-            return present.findByName(row->nameValue()) == nullptr;
+            if (present.findByName(row->nameValue()) != nullptr)
+                return false;
+            if (!m_selectedKey.empty() && row->key() == m_selectedKey)
+                m_followedName = row->nameValue();
+            return true;
         });
         for (std::size_t i = 0; i < present.count(); ++i) {
             std::shared_ptr<NMEADeviceInfo> device = present.deviceAt(i);
@@ -229,10 +242,25 @@ void N2KDeviceMap_R::refresh()
             else
                 m_rows.push_back(std::move(device));
         }
+        // The chosen device listed under its new NAME (the user changed its instances) stays
+        // the chosen one: its row is selected again, and its menus follow.
+        if (m_followedName != 0 && !isIpList()) {
+            const auto same = std::find_if(m_rows.begin(), m_rows.end(),
+                [&](const auto& row) { return sameDeviceAnyInstances(row->nameValue(), m_followedName); });
+            if (same != m_rows.end()) {
+                m_selectedKey = (*same)->key();
+                m_followedName = 0;
+                followedKey = m_selectedKey;
+            }
+        }
     }
     sort();
     notifyGridChanged(std::dynamic_pointer_cast<CommonLib::IGrid>(weak_from_this().lock()));
     afterSort();
+    // Its properties follow it by themselves: the pane is handed the device's reading under the
+    // new NAME once the network has it.
+    if (!followedKey.empty())
+        dispatch("api/DeviceMenu", "get", { followedKey });
 
     // The selected device's property view is rebuilt when its parameters changed.
     QuorKitLib::NmeaDeviceInfoMap changed;

@@ -78,8 +78,8 @@ void DeviceMap::clearRows()
 void DeviceMap::clearSelectedKey()
 {
     Lock lock(m_rowsLock);
-    if (!m_selectedKey.empty())
-        m_selectedKey.clear();
+    m_selectedKey.clear();
+    m_followedName = 0;
 }
 
 std::string DeviceMap::selectedKey()
@@ -92,6 +92,7 @@ void DeviceMap::setSelectedKey(const std::string& key)
 {
     Lock lock(m_rowsLock);
     m_selectedKey = key;
+    m_followedName = 0;
 }
 
 } // namespace BLLayerLib

@@ -48,6 +48,10 @@ protected:
     std::weak_ptr<IRuntimeManager> m_runtimeManager;
     std::weak_ptr<IRouteHandler> m_routeHandler;
     std::string m_selectedKey;
+    // The NAME of the chosen device when it went from the network (0: none), until the same
+    // device is listed again under a NAME that differs only in its instances, or the user
+    // chooses another device.
+    std::uint64_t m_followedName = 0;
 };
 
 } // namespace BLLayerLib

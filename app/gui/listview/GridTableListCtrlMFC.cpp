@@ -378,7 +378,11 @@ void GridTableListCtrlMFC::onGridMessage(wxThreadEvent& event)
         showLastRow();
         break;
     case WM_GRID_SELECT_ROW:
+        // The table selects again the row it has chosen (after a sort or a change of rows):
+        // no command of the user, so its cursor move commands nothing.
+        m_tableSelecting = true;
         selectRow(event.GetInt());
+        m_tableSelecting = false;
         break;
     default:
         event.Skip();
@@ -679,8 +683,9 @@ void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
     const int row = event.GetRow();
     const int column = event.GetCol();
     // The cursor that the grid moved off rows that went selects nothing: the table's own
-    // selection (re-selected or cleared after its change) stands.
-    if (m_rowsGoing)
+    // selection (re-selected or cleared after its change) stands. Nor does the cursor the
+    // table put on its own choice.
+    if (m_rowsGoing || m_tableSelecting)
         return;
     if (row >= 0 && column >= 0) {
         std::shared_ptr<IGridTable> bound = table();

@@ -204,6 +204,8 @@ private:
     // Set while the grid takes a smaller row count: rows that went can move its cursor onto
     // another row, which nobody chose.
     bool m_rowsGoing = false;
+    // Set while the table's own choice is selected again.
+    bool m_tableSelecting = false;
     // Scroll input came and its check has not run yet: until then the list stays where the user
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;

@@ -107,15 +107,12 @@ TEST_F(DeviceListTest, RefreshListsEachDeviceOfTheNetworkOnceAndNothingElse)
     EXPECT_EQ(list->rowIndexOf("300,N2K"), 1u);
 
     // Device 100 changed its NAME at its address (a new device instance): the network has it
-    // under the new NAME only, and so has the list, selected or not.
-    list->cellCommand(0, 0, b->key());
+    // under the new NAME only, and so has the list.
     auto renamed = makeDevice(100 | 7ull << 32, 10, "7");
     runtime->n2k->devices = { renewed, renamed };
     list->refresh();
     EXPECT_EQ(column(*list, "N2K Src"), (std::vector<std::string> { "10", "31" }));
     EXPECT_EQ(list->rowIndexOf("100,N2K"), list->rowCount());
-    EXPECT_EQ(list->selectedKey(), "") << "the selected row went";
-    EXPECT_EQ(observer.events.back(), "clear");
 
     // Devices that leave the network leave the list.
     runtime->n2k->devices = { renewed };
@@ -241,6 +238,60 @@ TEST_F(DeviceListTest, SelectionFollowsItsDeviceThroughSortsAndClears)
     observer.events.clear();
     list->afterSort();
     EXPECT_TRUE(observer.events.empty()) << "nothing selected: nothing to tell";
+}
+
+// The user changed the chosen device's instances: the device is listed under its new NAME and
+// stays the chosen one, whether the network read it anew at once or one refresh later.
+TEST_F(DeviceListTest, TheChosenDeviceStaysChosenUnderItsNewName)
+{
+    constexpr std::uint64_t kName = 0xC032870022212345ull;
+    const std::uint64_t newInstance = (kName & ~(0xFFull << 32)) | 200ull << 32;
+    const std::uint64_t newSystem = kName | 0x5ull << 56;
+    const std::uint64_t otherDevice = kName + 1; // another unique number: another device
+    struct Case {
+        const char* what;
+        std::uint64_t next;
+        bool seenBetween; // a refresh sees neither NAME first
+        bool chosenElsewhere; // the user chooses another list's device in between
+        bool followed;
+    } cases[] = {
+        { "device instance", newInstance, false, false, true },
+        { "system instance", newSystem, false, false, true },
+        { "read anew a refresh later", newInstance, true, false, true },
+        { "another device at the address", otherDevice, false, false, false },
+        { "the user chose another device", newInstance, true, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gateway = makeDevice(kName, 36, "1");
+        auto other = makeDevice(9, 20, "2");
+        runtime->n2k->devices = { gateway, other };
+        const auto list = makeList("N2K");
+        list->refresh();
+        list->cellCommand(0, 0, gateway->key());
+        if (c.seenBetween) {
+            runtime->n2k->devices = { other };
+            list->refresh();
+            EXPECT_EQ(list->selectedKey(), "");
+        }
+        if (c.chosenElsewhere)
+            list->clearSelectedKey(); // a device of the IP list was chosen
+        routes->requests.clear();
+        observer.events.clear();
+        auto next = makeDevice(c.next, 36, "1");
+        runtime->n2k->devices = { next, other };
+        list->refresh();
+        if (c.followed) {
+            EXPECT_EQ(list->selectedKey(), next->key());
+            EXPECT_EQ(observer.events.back(), "select 1") << "the row of address 36";
+            EXPECT_EQ(routes->requests,
+                (std::vector<devtest::Request> { { "api/DeviceMenu", "get", "", { next->key() } } }));
+        } else {
+            EXPECT_EQ(list->selectedKey(), "");
+            EXPECT_TRUE(routes->requests.empty());
+        }
+        list->removeObserver(&observer);
+    }
 }
 
 TEST_F(DeviceListTest, RowIndexOfReadsTheNameAtTheStartOfTheKey)

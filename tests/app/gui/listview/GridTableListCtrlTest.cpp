@@ -236,8 +236,13 @@ TEST_F(GridTableListCtrlTest, SelectionAndClearSelectionFromAWorkerReachTheTable
     EXPECT_TRUE(list->IsInSelection(3, 0)) << "the worker thread touched the window";
     ASSERT_TRUE(pumpUntil([&] { return !list->IsInSelection(3, 0); }));
 
+    // The table selecting its own choice again is no command of the user's: nothing is asked
+    // of the table (a device's properties would be asked for anew).
+    const std::size_t commanded = table->commands.size();
     postGridMessage(list, WM_GRID_SELECT_ROW, 4);
     ASSERT_TRUE(pumpUntil([&] { return list->IsInSelection(4, 0); }));
+    EXPECT_EQ(list->GetGridCursorRow(), 4);
+    EXPECT_EQ(table->commands.size(), commanded);
 }
 
 TEST_F(GridTableListCtrlTest, ARowThatGoesMovesNoChoiceOntoAnotherRow)
