@@ -35,6 +35,7 @@
 #include "common/logging/Logger.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/BusDevice.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 
@@ -160,13 +161,16 @@ protected:
         BootloaderSimulator::Config config;
         config.modelId = identity.modelId;
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        // Another maker's device on the bus: the device list has a row besides the gateway's.
+        gateway->setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return busDevice.answer(sent); });
         gateway->start();
 
+        // As the program started with --port and the gateway's port.
         ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
+        ui->setComPort(pair->nearPath(), pair->nearPath());
         facade = std::make_unique<UIManagerRibbonFacade>(*ui);
         host = std::make_unique<ConfigCommandHost>(*ui, routes);
-        RibbonOptions options = makeRibbonOptions(*facade, "");
-        options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
+        RibbonOptions options = makeRibbonOptions(*facade, pair->nearPath());
         options.configHost = host.get();
         frame = new MainFrame(
             nullptr, routes, logger, folder.path() + "/layout.json",
@@ -188,10 +192,12 @@ protected:
         area->onActivated([this](ChildFrame& child) { host->onChildActivated(child); });
         frame->SetPosition(wxPoint(0, 0));
         frame->SetSize(1280, 800);
+        frame->refreshPortStatus();
         frame->Show();
-        ui->setComPort(pair->nearPath(), "Simulated gateway");
-        ASSERT_TRUE(ui->openPort());
+        ASSERT_TRUE(runtimeManager->isComPortOpen());
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not identified";
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->deviceListPane()->list().GetNumberRows() == 2; }, 30000))
+            << "the bus device was not listed";
         const wxRect window = frame->GetScreenRect();
         keys.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
         GuiTest::pumpFor(100);
@@ -273,7 +279,7 @@ protected:
 
     std::uint64_t selectedDevice() const { return frame->ribbon()->deviceMenus().selectedDevice(); }
     // Ctrl+1 into the device list, then the arrows down and up until the device's row is the
-    // selected device (a list's only row is selected as it comes).
+    // selected device.
     bool selectInList(std::uint64_t device)
     {
         press('1', wxMOD_CONTROL);
@@ -338,6 +344,7 @@ protected:
     std::unique_ptr<PtyPair> pair;
     std::unique_ptr<GatewaySimulator> gateway;
     std::unique_ptr<BootloaderSimulator> bootloader;
+    BusDevice busDevice;
     std::uint64_t gatewayId = 0;
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<UIManagerRibbonFacade> facade;
@@ -350,7 +357,7 @@ protected:
 };
 
 // Ctrl+N and the wizard, F6 into the document, Tab to the baud rate and the PGN table, the
-// arrows and Space to change them; the gateway's row in the device list (Ctrl+1), Send to Device
+// arrows and Space to change them; the gateway's row chosen in the device list, Send to Device
 // from F10 with its dialog's OK reached by Tab; the device's document closed from F10 and the
 // gateway read back with Load from Device; Ctrl+S and the file chooser; every document closed
 // from F10 (the question to save answered by keys), and Ctrl+O with the file chooser opens the
@@ -412,9 +419,12 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     EXPECT_NE(edited.pgnTx, before);
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_edited").empty());
 
-    // Send to Device: the gateway chosen in the device list, the command from F10; the dialog
-    // ignores Enter, so Tab goes to OK and Space presses it. The transfer's dialog ends by itself.
-    ASSERT_TRUE(selectInList(gatewayId)) << "the gateway is not the selected device";
+    // Send to Device: the gateway chosen in the device list by the arrows (the other maker's
+    // device takes no configuration), the command from F10; the dialog ignores Enter, so Tab goes
+    // to OK and Space presses it. The transfer's dialog ends by itself.
+    ASSERT_TRUE(selectInList(busDevice.name())) << "the arrows did not choose the bus device";
+    EXPECT_FALSE(frame->ribbon()->isCommandEnabled(10002));
+    ASSERT_TRUE(selectInList(gatewayId)) << "the arrows did not choose the gateway";
     bool transferShown = false;
     ModalScript sendScript;
     sendScript.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
