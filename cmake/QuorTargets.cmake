@@ -59,7 +59,8 @@ endfunction()
 
 # quor_add_test_suites(TARGET): one ctest test per GoogleTest suite of TARGET, listed when ctest
 # runs (cmake/QuorTestSuites.cmake), so that the list follows the program without a new configure.
-# The target's QUOR_SUITES_LAUNCHER property, when set, is the program each suite runs under.
+# The target's QUOR_SUITES_LAUNCHER property, when set, is the program each suite runs under; the
+# suites named in its QUOR_SUITES_WINDOW_MANAGER property give that program --window-manager.
 function(quor_add_test_suites target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -69,6 +70,7 @@ function(quor_add_test_suites target)
      OR NOT \"${ctest_file}\" IS_NEWER_THAN \"${include_file}\")
     set(QUOR_SUITES_EXECUTABLE \"$<TARGET_FILE:${target}>\")
     set(QUOR_SUITES_LAUNCHER \"$<TARGET_PROPERTY:${target},QUOR_SUITES_LAUNCHER>\")
+    set(QUOR_SUITES_WINDOW_MANAGER \"$<TARGET_PROPERTY:${target},QUOR_SUITES_WINDOW_MANAGER>\")
     set(QUOR_SUITES_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
     set(QUOR_SUITES_CTEST_FILE \"${ctest_file}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/QuorTestSuites.cmake\")

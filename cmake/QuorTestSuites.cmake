@@ -6,10 +6,11 @@
 # Included by ctest through the include file that quor_add_test_suites() writes; reads
 #   QUOR_SUITES_EXECUTABLE   the test program
 #   QUOR_SUITES_LAUNCHER     the program it runs under, or empty
+#   QUOR_SUITES_WINDOW_MANAGER  the suites whose launcher is given --window-manager
 #   QUOR_SUITES_WORKING_DIR  the folder the tests run in
 #   QUOR_SUITES_CTEST_FILE   the ctest file to write
-# and writes add_test(<suite> [<launcher>] <program> --gtest_filter=<suite>.*) for every suite it
-# lists.
+# and writes add_test(<suite> [<launcher> [--window-manager]] <program> --gtest_filter=<suite>.*)
+# for every suite it lists.
 
 function(quor_write_test_suites)
   execute_process(
@@ -34,8 +35,13 @@ function(quor_write_test_suites)
     # lines of its test cases are indented.
     if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
       set(suite "${CMAKE_MATCH_1}")
+      set(suite_launcher "${launcher}")
+      list(FIND QUOR_SUITES_WINDOW_MANAGER "${suite}" managed)
+      if(launcher AND managed GREATER -1)
+        string(APPEND suite_launcher "--window-manager ")
+      endif()
       string(APPEND script
-        "add_test([==[${suite}]==] ${launcher}[==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${suite}]==] ${suite_launcher}[==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QUOR_SUITES_WORKING_DIR}]==])\n")
     endif()
   endforeach()

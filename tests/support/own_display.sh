@@ -1,18 +1,51 @@
 #!/bin/bash
-# own_display.sh PROGRAM [ARGS...]: runs a window test program on a virtual X server of its own.
+# own_display.sh [--window-manager] PROGRAM [ARGS...]: runs a window test program on a virtual X
+# server of its own.
 #
 # Test programs that run side by side on one X server take the keyboard focus from each other:
 # a window of another program that maps takes it, and a cell editor or a text control that loses
 # it ends its edit in the middle of a test. Xvfb picks a free display itself (-displayfd), so
 # servers started at the same moment never race for a number.
+#
+# With --window-manager a small window manager (openbox, with the settings beside this script)
+# runs on the server before the program starts. Without one, no window is given the keyboard when
+# it maps and none gets it back when a dialog of the toolkit's own (file chooser, message box)
+# closes; tests of what the keyboard alone does need one, as a desktop has.
 set -u
+
+manager=""
+if [ "${1:-}" = "--window-manager" ]; then
+  manager=openbox
+  shift
+fi
 
 coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null; }
 server=$XVFB_PID
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
+managerPid=""
+trap '[ -n "$managerPid" ] && kill "$managerPid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
 
 if ! read -r -t 60 -u "${XVFB[0]}" number; then
   echo "own_display: the virtual X server did not start" >&2
   exit 1
 fi
-DISPLAY=":$number" "$@"
+export DISPLAY=":$number"
+
+if [ -n "$manager" ]; then
+  if ! command -v "$manager" >/dev/null || ! command -v xprop >/dev/null; then
+    echo "own_display: $manager and xprop are needed (tools/packages.txt)" >&2
+    exit 1
+  fi
+  here=$(cd "$(dirname "$0")" && pwd)
+  "$manager" --sm-disable --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
+  managerPid=$!
+  # It is ready once it names itself on the root window.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "own_display: the window manager did not start" >&2
+    exit 1
+  fi
+fi
+"$@"

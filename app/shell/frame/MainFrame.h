@@ -136,6 +136,9 @@ public:
     void focusNextPane(bool forward);
     // Tab in the configuration documents: on to the next (or previous) control of the active one.
     void walkDocument(bool forward);
+    // As the last document closes: the keyboard held in the documents, or nowhere, goes to the
+    // first shown pane.
+    void keepKeyboardAsDocumentsGo();
     // The shown pane holding the keyboard; empty when none does.
     std::string focusedPane() const;
     // F10: the key commands as a menu, opened below the ribbon.

@@ -201,6 +201,22 @@ void MainFrame::walkDocument(bool forward)
     }
 }
 
+void MainFrame::keepKeyboardAsDocumentsGo()
+{
+    // GTK hands the keyboard of a window to nothing when the control holding it goes, and a
+    // window whose keyboard is nowhere takes no key at all, not even its shortcuts (Ctrl+O
+    // would open nothing): the first pane takes it, as the first F6 would give it.
+    if (wxWindow::FindFocus() != nullptr && focusedPane() != kDocumentsPane)
+        return;
+    for (const PaneCommand_s& command : paneCommands()) {
+        const wxAuiPaneInfo& pane = m_dock.GetPane(command.pane);
+        if (pane.IsOk() && pane.IsShown() && pane.window != nullptr) {
+            keyboardTarget(pane.window)->SetFocus();
+            return;
+        }
+    }
+}
+
 std::string MainFrame::focusedPane() const
 {
     for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && window != this; window = window->GetParent()) {

@@ -267,6 +267,7 @@ void MainFrame::giveRoomToDocuments(bool open)
         m_documentRoom = DocumentRoom_s { true };
         makeRoomForDocuments();
     } else {
+        keepKeyboardAsDocumentsGo();
         giveRoomBack();
         m_documentRoom = DocumentRoom_s {};
     }

@@ -1,10 +1,8 @@
 // Configuration documents in the main window at the window sizes installers use (1280x800,
 // 1920x1080, 1024x700): the room a document takes from the live panes and gives back, its
-// tables' columns, the commands still within reach on a small screen, the wheel over a page, and
-// the configuration job done with the keyboard alone. Keys go through the window system
-// (XTest): the test's own X server gives the window under the pointer the keyboard.
+// tables' columns, the commands still within reach on a small screen, and the wheel over a page.
+// (The configuration job by keys alone: ConfigurationByKeysTest.cpp.)
 #include "app/gauges/selection/GaugeCatalogueSource.h"
-#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
@@ -26,7 +24,6 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
-#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
@@ -42,8 +39,6 @@
 #include <wx/ribbon/panel.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -98,20 +93,6 @@ void wheelDown()
     flush(display);
 }
 
-wxString selectedIn(QuorComboBoxMFC& combo)
-{
-    const int selection = combo.GetSelection();
-    return selection == wxNOT_FOUND ? wxString() : combo.GetString(static_cast<unsigned>(selection));
-}
-
-bool within(wxWindow* window, wxWindow* ancestor)
-{
-    for (; window != nullptr; window = window->GetParent())
-        if (window == ancestor)
-            return true;
-    return false;
-}
-
 class DocumentLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,10 +130,6 @@ protected:
         services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
         manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
         manager->setViewFactory(&makeToolkitConfigView);
-        manager->setFilePrompt([this](std::string& path, bool) {
-            path = filePath;
-            return true;
-        });
         host->attach(frame, manager.get(), area.get());
         frame->SetPosition(wxPoint(0, 0));
         frame->SetSize(size);
@@ -242,7 +219,6 @@ protected:
 
     UserFolders home;
     TempFolder folder;
-    std::string filePath = folder.path() + "/Harbour.quoc";
     std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
     std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
@@ -377,131 +353,6 @@ TEST_F(DocumentLayoutTest, TheWheelScrollsADocumentQuietly)
         for (const auto& [child, place] : places)
             EXPECT_EQ(child->GetPosition() - page->groupRect().GetPosition(), place) << child->GetLabel();
     }
-}
-
-// The configuration job with the keyboard alone: Ctrl+N and the wizard, F6 into the document,
-// Tab to the baud rate and the PGN table, the arrows and Space to change them, Ctrl+S, and the
-// document closed from F10's command menu; the saved file holds the changes.
-TEST_F(DocumentLayoutTest, TheConfigurationJobIsDoneWithTheKeyboardAlone)
-{
-    openFrame({ 1280, 800 });
-    wxUIActionSimulator keys;
-    const wxRect window = frame->GetScreenRect();
-    keys.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
-    GuiTest::pumpFor(100);
-    const auto press = [&](int key, int modifiers = wxMOD_NONE) {
-        keys.Char(key, modifiers);
-        GuiTest::pumpFor(120);
-    };
-
-    // Ctrl+N: the wizard takes the type by the arrows and the name by typing; Enter is OK.
-    ModalScript script;
-    script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
-        wxChoice& types = *wizard.page().typeList();
-        for (int tries = 0; tries < 8 && wxWindow::FindFocus() != &types; ++tries)
-            press(WXK_TAB);
-        for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
-            press(WXK_DOWN);
-        for (int tries = 0; tries < 8 && !within(wxWindow::FindFocus(), wizard.page().nameBox()); ++tries)
-            press(WXK_TAB);
-        keys.Text("Harbour");
-        GuiTest::pumpFor(100);
-        GuiTest::saveScreenshot(wizard, "document_keys_wizard");
-        press(WXK_RETURN);
-    });
-    press('N', wxMOD_CONTROL);
-    ASSERT_TRUE(script.finished());
-    CQuorvelinToolkitView* page = readyPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(manager->activeDocument()->GetTitle().StartsWith("Harbour")) << manager->activeDocument()->GetTitle();
-
-    // F6 reaches the document; Tab walks its controls to the baud rate.
-    for (int tries = 0; tries < 10 && frame->focusedPane() != "documents"; ++tries)
-        press(WXK_F6);
-    ASSERT_EQ(frame->focusedPane(), "documents");
-    auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate"));
-    ASSERT_NE(baud, nullptr);
-    for (int tries = 0; tries < 10 && !within(wxWindow::FindFocus(), baud); ++tries)
-        press(WXK_TAB);
-    ASSERT_TRUE(within(wxWindow::FindFocus(), baud)) << "Tab never reached the baud rate";
-    const wxString firstBaud = selectedIn(*baud);
-    press(baud->GetSelection() + 1 < static_cast<int>(baud->GetCount()) ? WXK_DOWN : WXK_UP);
-    const wxString chosenBaud = selectedIn(*baud);
-    EXPECT_NE(chosenBaud, firstBaud);
-
-    // On to the PGN table: its tab comes forward; Space ticks the first PGN's Tx.
-    auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
-    ASSERT_NE(tables, nullptr);
-    GuiLib::GridTableListCtrlMFC& pgns = *tables->pgnGrid();
-    for (int tries = 0; tries < 10 && !within(wxWindow::FindFocus(), &pgns); ++tries)
-        press(WXK_TAB);
-    ASSERT_TRUE(within(wxWindow::FindFocus(), &pgns)) << "Tab never reached the PGN table";
-    EXPECT_EQ(tables->tabs()->GetCurrentPage(), &pgns);
-    const auto& names = pgns.columnNames();
-    const int tx = static_cast<int>(std::find(names.begin(), names.end(), "Tx") - names.begin());
-    ASSERT_LT(tx, static_cast<int>(names.size()));
-    for (int column = pgns.GetGridCursorCol(); column < tx; ++column)
-        press(WXK_RIGHT);
-    ASSERT_EQ(pgns.GetGridCursorCol(), tx);
-    const auto pgnTable = pgns.table();
-    const std::string pgn = pgnTable->cellText(pgns.tableRow(pgns.GetGridCursorRow()), names[0]);
-    int before = -1;
-    pgnTable->cellCheck(pgnTable->rowIndexOf(pgn), "Tx", before);
-    press(WXK_SPACE);
-    int after = -1;
-    pgnTable->cellCheck(pgnTable->rowIndexOf(pgn), "Tx", after);
-    EXPECT_NE(after, before);
-    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "document_keys_edited").empty());
-
-    // Ctrl+S saves; F10's menu holds the document commands and closes the document.
-    press('S', wxMOD_CONTROL);
-    ASSERT_TRUE(std::filesystem::exists(filePath));
-    std::vector<std::string> offered;
-    frame->setMenuRunner([&](wxWindow& owner, wxMenu& menu, const wxPoint& at) {
-        // The arrows pass over separators and disabled commands.
-        int close = 0;
-        int enabled = 0;
-        for (const wxMenuItem* item : menu.GetMenuItems()) {
-            if (item->IsSeparator())
-                continue;
-            offered.push_back(item->GetItemLabelText().utf8_string());
-            enabled += item->IsEnabled() ? 1 : 0;
-            if (offered.back() == "Close")
-                close = enabled;
-        }
-        // The menu as the window system shows it, walked with the arrows and chosen with Enter.
-        wxTimer walk;
-        walk.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (int step = 0; step < close; ++step)
-                keys.Char(WXK_DOWN);
-            keys.Char(WXK_RETURN);
-        });
-        walk.StartOnce(400);
-        return owner.GetPopupMenuSelectionFromUser(menu, at);
-    });
-    press(WXK_F10);
-    GuiTest::pumpFor(600);
-    for (const char* command : { "New Config", "Load from Device", "Send to Device", "Load from File", "Save to File" })
-        EXPECT_NE(std::find(offered.begin(), offered.end(), command), offered.end()) << command;
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->activeDocument() == nullptr; }, 3000))
-        << "Close from the command menu left the document open";
-
-    // The file holds what was changed.
-    ui->setCurrentMenuId(10003);
-    ASSERT_NE(manager->openDocument(filePath), nullptr);
-    CQuorvelinToolkitView* reopened = readyPage();
-    ASSERT_NE(reopened, nullptr);
-    auto* reopenedBaud = dynamic_cast<QuorComboBoxMFC*>(reopened->controls().findControl("Serial Baud Rate"));
-    ASSERT_NE(reopenedBaud, nullptr);
-    EXPECT_EQ(selectedIn(*reopenedBaud), chosenBaud);
-    auto* reopenedTables = dynamic_cast<KTRDeviceView*>(reopened->deviceView());
-    ASSERT_NE(reopenedTables, nullptr);
-    const auto reopenedPgns = reopenedTables->pgnGrid()->table();
-    int kept = -1;
-    reopenedPgns->cellCheck(reopenedPgns->rowIndexOf(pgn), "Tx", kept);
-    EXPECT_EQ(kept, after);
-    EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().caption << ": "
-                                                 << ShellTest::shownBoxes().front().text;
 }
 
 } // namespace

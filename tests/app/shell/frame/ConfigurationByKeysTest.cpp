@@ -1,0 +1,541 @@
+// The configuration job done with the keyboard alone, against the gateway simulator on a socat
+// pty: New Config through the wizard, the edit, Send to Device and its dialog, Load from Device
+// for the row chosen in the device list, Save to File and Load from File through the file
+// chooser, and the documents closed from F10's command menu. Keys go through the window system
+// (XTest) as a user's do; ctest runs this suite under a window manager, which gives the keyboard
+// to the windows as a desktop does.
+#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
+#include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/WxTestApp.h"
+#include "app/registry/ToolkitRouteHandler.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/UserFolders.h"
+#include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/config/DeviceConfigProgressDlg.h"
+#include "app/shell/config/NewConfigWizard.h"
+#include "app/shell/config/RunConfigWizard.h"
+#include "app/shell/config/SendToDeviceDlg.h"
+#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/ConfigDocManager.h"
+#include "app/shell/documents/DocumentArea.h"
+#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/gauges/ModalScript.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "app/shell/views/CQuorvelinToolkitView.h"
+#include "app/shell/views/KTRDeviceView.h"
+#include "app/shell/views/ToolkitConfigView.h"
+#include "common/logging/Logger.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/support/BootloaderSimulator.h"
+#include "runtime/support/BusDevice.h"
+#include "runtime/support/GatewaySimulator.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace configuration_by_keys_test_cases {
+
+namespace {
+
+using namespace Shell;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+bool within(wxWindow* window, wxWindow* ancestor)
+{
+    for (; window != nullptr; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+wxString selectedIn(QuorComboBoxMFC& combo)
+{
+    const int selection = combo.GetSelection();
+    return selection == wxNOT_FOUND ? wxString() : combo.GetString(static_cast<unsigned>(selection));
+}
+
+// What a document shows of the values the job changes: the baud rate and one PGN's Tx.
+struct Shown_s {
+    wxString baudRate;
+    int pgnTx = -1;
+    bool operator==(const Shown_s& other) const { return baudRate == other.baudRate && pgnTx == other.pgnTx; }
+};
+
+void PrintTo(const Shown_s& shown, std::ostream* out)
+{
+    *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx;
+}
+
+// Whether the dialog's window has the keyboard; the toolkit's function is looked up in the
+// process, which has loaded it.
+bool hasKeyboard(wxDialog& dialog)
+{
+    using IsActive = int (*)(void*);
+    static auto isActive = reinterpret_cast<IsActive>(dlsym(RTLD_DEFAULT, "gtk_window_is_active"));
+    return isActive != nullptr && dialog.GetHandle() != nullptr && isActive(dialog.GetHandle()) != 0;
+}
+
+// A user looks at a dialog before typing into it: keys sent before it has the keyboard would go
+// to the window below.
+void waitForKeyboard(wxDialog& dialog)
+{
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return hasKeyboard(dialog); }, 5000))
+        << "\"" << dialog.GetTitle().utf8_string() << "\" never had the keyboard";
+    GuiTest::pumpFor(100);
+}
+
+// Plays the user in the next modal dialog of the type. The toolkit's own (the file chooser, the
+// message box) are not among the program's top-level windows, where ModalScript looks: they are
+// met on their way to being shown instead, and acted on from within their own loop.
+template <class Dialog> class ToolkitDialogScript : public wxModalDialogHook {
+public:
+    explicit ToolkitDialogScript(std::function<void(Dialog&)> act)
+        : m_act(std::move(act))
+    {
+        Register();
+    }
+    bool finished() const { return m_done; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* shown = dynamic_cast<Dialog*>(dialog);
+        if (shown == nullptr || m_begun)
+            return wxID_NONE;
+        m_begun = true;
+        m_timer.Bind(wxEVT_TIMER, [this, shown](wxTimerEvent&) {
+            waitForKeyboard(*shown);
+            m_act(*shown);
+            m_done = true;
+        });
+        m_timer.StartOnce(1);
+        return wxID_NONE;
+    }
+
+private:
+    std::function<void(Dialog&)> m_act;
+    wxTimer m_timer;
+    bool m_begun = false;
+    bool m_done = false;
+};
+
+class ConfigurationByKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        ShellTest::keepBoxes(wxOK);
+        routes->init(runtimeManager, false);
+        runtimeManager->setLogger(logger);
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        GatewaySimulator::Identity identity;
+        identity.modelId = 7;
+        identity.modelIdText = "KTR-1";
+        identity.softwareVersion = "1.000,2.700"; // a firmware that can be configured
+        gatewayId = identity.canName;
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        BootloaderSimulator::Config config;
+        config.modelId = identity.modelId;
+        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        // Another maker's device on the bus: the device list has a row besides the gateway's.
+        gateway->setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return busDevice.answer(sent); });
+        gateway->start();
+
+        // As the program started with --port and the gateway's port.
+        ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
+        ui->setComPort(pair->nearPath(), pair->nearPath());
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        host = std::make_unique<ConfigCommandHost>(*ui, routes);
+        RibbonOptions options = makeRibbonOptions(*facade, pair->nearPath());
+        options.configHost = host.get();
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                g_boxes.push_back({ caption, text });
+            },
+            options);
+        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
+        DocumentServices services;
+        services.routes = routes;
+        services.ui = ui.get();
+        services.errorSink = frame;
+        services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
+        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
+        manager->setViewFactory(&makeToolkitConfigView);
+        // The file chooser is the toolkit's own, started in the test's folder.
+        manager->setDocumentsFolder(folder.path() + "/");
+        host->attach(frame, manager.get(), area.get());
+        area->onActivated([this](ChildFrame& child) { host->onChildActivated(child); });
+        frame->SetPosition(wxPoint(0, 0));
+        frame->SetSize(1280, 800);
+        frame->refreshPortStatus();
+        frame->Show();
+        ASSERT_TRUE(runtimeManager->isComPortOpen());
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not identified";
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->deviceListPane()->list().GetNumberRows() == 2; }, 30000))
+            << "the bus device was not listed";
+        const wxRect window = frame->GetScreenRect();
+        keys.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
+        GuiTest::pumpFor(100);
+    }
+    void TearDown() override
+    {
+        if (manager)
+            manager->CloseDocuments(true);
+        manager.reset();
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
+        area.reset();
+        if (runtimeManager->isComPortOpen())
+            runtimeManager->closeComPort();
+        bootloader.reset();
+        gateway.reset();
+        runtimeManager->setLogger(nullptr);
+        ShellTest::showBoxesAgain();
+    }
+
+    bool identified() const
+    {
+        const auto device = runtimeManager->findDevice(gatewayId, false);
+        return device && device->productInfo().firmwareVersionCode() == 2700 && device->hardwareInfo().modelId() == 7;
+    }
+
+    void press(int key, int modifiers = wxMOD_NONE)
+    {
+        keys.Char(key, modifiers);
+        GuiTest::pumpFor(120);
+    }
+    // Tab (or the key given) until the keyboard is in the window; false when it never gets there.
+    bool tabTo(wxWindow* target, int key = WXK_TAB, int tries = 12)
+    {
+        for (int i = 0; i < tries && !within(wxWindow::FindFocus(), target); ++i)
+            press(key);
+        return within(wxWindow::FindFocus(), target);
+    }
+
+    // F10, then the command walked to with the arrows and chosen with Enter in the menu as the
+    // window system shows it. False when the menu has no such command, or has it disabled.
+    bool runFromCommandMenu(const std::string& command)
+    {
+        bool found = false;
+        std::string taken;
+        frame->setMenuRunner([&](wxWindow& owner, wxMenu& menu, const wxPoint& at) {
+            // The arrows pass over separators and disabled commands.
+            int steps = 0;
+            for (const wxMenuItem* item : menu.GetMenuItems()) {
+                if (item->IsSeparator() || !item->IsEnabled())
+                    continue;
+                ++steps;
+                if (item->GetItemLabelText().utf8_string() == command) {
+                    found = true;
+                    break;
+                }
+            }
+            wxTimer walk;
+            walk.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                for (int step = 0; step < (found ? steps : 0); ++step)
+                    keys.Char(WXK_DOWN);
+                keys.Char(found ? WXK_RETURN : WXK_ESCAPE);
+            });
+            walk.StartOnce(400);
+            const int chosen = owner.GetPopupMenuSelectionFromUser(menu, at);
+            const wxMenuItem* item = chosen == wxID_NONE ? nullptr : menu.FindItem(chosen);
+            taken = item != nullptr ? item->GetItemLabelText().utf8_string() : std::string();
+            return chosen;
+        });
+        press(WXK_F10);
+        frame->setMenuRunner({});
+        EXPECT_TRUE(found) << "F10's menu offers no enabled \"" << command << "\"";
+        EXPECT_EQ(taken, found ? command : std::string()) << "the arrows went elsewhere";
+        return found && taken == command;
+    }
+
+    std::uint64_t selectedDevice() const { return frame->ribbon()->deviceMenus().selectedDevice(); }
+    // Ctrl+1 into the device list, then the arrows down and up until the device's row is the
+    // selected device.
+    bool selectInList(std::uint64_t device)
+    {
+        press('1', wxMOD_CONTROL);
+        if (!within(wxWindow::FindFocus(), &frame->deviceListPane()->list()))
+            return false;
+        for (int key : { WXK_DOWN, WXK_UP })
+            for (int row = 0; row < 3 && selectedDevice() != device; ++row)
+                press(key);
+        return selectedDevice() == device;
+    }
+
+    // The file chooser: Ctrl+L for its location box, the path typed there, Enter to take it.
+    ToolkitDialogScript<wxFileDialog> typePathIntoChooser(const std::string& path, const std::string& picture)
+    {
+        return ToolkitDialogScript<wxFileDialog>([this, path, picture](wxFileDialog&) {
+            press('L', wxMOD_CONTROL);
+            press('A', wxMOD_CONTROL);
+            keys.Text(path.c_str());
+            GuiTest::pumpFor(300);
+            GuiTest::saveScreenArea(wxRect(wxGetDisplaySize()), picture);
+            press(WXK_RETURN);
+        });
+    }
+
+    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    {
+        auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
+        return view ? view->page() : nullptr;
+    }
+    // The document's page once it has its controls and values.
+    static CQuorvelinToolkitView* readyPage(QuorvelinToolkitDoc* document)
+    {
+        CQuorvelinToolkitView* page = nullptr;
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                page = pageOf(document);
+                auto* tables = page ? dynamic_cast<KTRDeviceView*>(page->deviceView()) : nullptr;
+                return tables && !page->isInitialising() && tables->pgnGrid() && tables->pgnGrid()->table();
+            },
+            30000));
+        GuiTest::pumpFor(200);
+        return page;
+    }
+    Shown_s shownBy(QuorvelinToolkitDoc* document) const
+    {
+        Shown_s shown;
+        CQuorvelinToolkitView* page = readyPage(document);
+        if (page == nullptr)
+            return shown;
+        if (auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate")))
+            shown.baudRate = selectedIn(*baud);
+        const auto pgns = dynamic_cast<KTRDeviceView*>(page->deviceView())->pgnGrid()->table();
+        pgns->cellCheck(pgns->rowIndexOf(pgn), "Tx", shown.pgnTx);
+        return shown;
+    }
+
+    UserFolders home;
+    TempFolder folder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
+    std::unique_ptr<PtyPair> pair;
+    std::unique_ptr<GatewaySimulator> gateway;
+    std::unique_ptr<BootloaderSimulator> bootloader;
+    BusDevice busDevice;
+    std::uint64_t gatewayId = 0;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    std::unique_ptr<ConfigCommandHost> host;
+    MainFrame* frame = nullptr;
+    std::unique_ptr<DocumentArea> area;
+    std::unique_ptr<ConfigDocManager> manager;
+    wxUIActionSimulator keys;
+    std::string pgn; // the PGN whose Tx the job changes
+};
+
+// Ctrl+N and the wizard, F6 into the document, Tab to the baud rate and the PGN table, the
+// arrows and Space to change them; the gateway's row chosen in the device list, Send to Device
+// from F10 with its dialog's OK reached by Tab; the device's document closed from F10 and the
+// gateway read back with Load from Device; Ctrl+S and the file chooser; every document closed
+// from F10 (the question to save answered by keys), and Ctrl+O with the file chooser opens the
+// file again with the changes.
+TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
+{
+    // Ctrl+N: the wizard takes the type by the arrows and the name by typing; Enter is OK.
+    ModalScript wizardScript;
+    wizardScript.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+        waitForKeyboard(wizard);
+        wxChoice& types = *wizard.page().typeList();
+        tabTo(&types);
+        for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
+            press(WXK_DOWN);
+        tabTo(wizard.page().nameBox());
+        keys.Text("Harbour");
+        GuiTest::pumpFor(100);
+        GuiTest::saveScreenshot(wizard, "configuration_keys_wizard");
+        press(WXK_RETURN);
+    });
+    press('N', wxMOD_CONTROL);
+    ASSERT_TRUE(wizardScript.finished());
+    QuorvelinToolkitDoc* made = manager->activeDocument();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->GetTitle().StartsWith("Harbour")) << made->GetTitle();
+    CQuorvelinToolkitView* page = readyPage(made);
+    ASSERT_NE(page, nullptr);
+
+    // F6 reaches the document; Tab walks its controls to the baud rate, an arrow changes it.
+    for (int tries = 0; tries < 10 && frame->focusedPane() != "documents"; ++tries)
+        press(WXK_F6);
+    ASSERT_EQ(frame->focusedPane(), "documents");
+    auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate"));
+    ASSERT_NE(baud, nullptr);
+    ASSERT_TRUE(tabTo(baud)) << "Tab never reached the baud rate";
+    const wxString firstBaud = selectedIn(*baud);
+    press(baud->GetSelection() + 1 < static_cast<int>(baud->GetCount()) ? WXK_DOWN : WXK_UP);
+    Shown_s edited;
+    edited.baudRate = selectedIn(*baud);
+    EXPECT_NE(edited.baudRate, firstBaud);
+
+    // On to the PGN table: its tab comes forward; Space ticks the first PGN's Tx.
+    auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
+    ASSERT_NE(tables, nullptr);
+    GuiLib::GridTableListCtrlMFC& pgns = *tables->pgnGrid();
+    ASSERT_TRUE(tabTo(&pgns)) << "Tab never reached the PGN table";
+    EXPECT_EQ(tables->tabs()->GetCurrentPage(), &pgns);
+    const auto& names = pgns.columnNames();
+    const int tx = static_cast<int>(std::find(names.begin(), names.end(), "Tx") - names.begin());
+    ASSERT_LT(tx, static_cast<int>(names.size()));
+    for (int column = pgns.GetGridCursorCol(); column < tx; ++column)
+        press(WXK_RIGHT);
+    ASSERT_EQ(pgns.GetGridCursorCol(), tx);
+    const auto pgnTable = pgns.table();
+    pgn = pgnTable->cellText(pgns.tableRow(pgns.GetGridCursorRow()), names[0]);
+    const int before = shownBy(made).pgnTx;
+    press(WXK_SPACE);
+    edited.pgnTx = shownBy(made).pgnTx;
+    EXPECT_NE(edited.pgnTx, before);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_edited").empty());
+
+    // Send to Device: the gateway chosen in the device list by the arrows (the other maker's
+    // device takes no configuration), the command from F10; the dialog ignores Enter, so Tab goes
+    // to OK and Space presses it. The transfer's dialog ends by itself.
+    ASSERT_TRUE(selectInList(busDevice.name())) << "the arrows did not choose the bus device";
+    EXPECT_FALSE(frame->ribbon()->isCommandEnabled(10002));
+    ASSERT_TRUE(selectInList(gatewayId)) << "the arrows did not choose the gateway";
+    bool transferShown = false;
+    ModalScript sendScript;
+    sendScript.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+        waitForKeyboard(dialog);
+        GuiTest::saveScreenshot(dialog, "configuration_keys_send_to_device");
+        if (!tabTo(dialog.FindWindow(wxID_OK)))
+            ADD_FAILURE() << "Tab never reached OK";
+        bootloader->holdRequests(true);
+        press(WXK_SPACE);
+    });
+    sendScript.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& dialog) {
+        transferShown = true;
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "configuration_keys_transfer");
+        bootloader->holdRequests(false);
+    });
+    const bool sent = runFromCommandMenu("Send to Device");
+    bootloader->holdRequests(false);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return sendScript.finished(); }, 30000));
+    EXPECT_TRUE(transferShown);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    EXPECT_FALSE(bootloader->programDb().empty());
+    // The user waits for the program to follow the gateway to the baud rate sent.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == edited.baudRate.Strip(wxString::both); }, 30000))
+        << "the program did not follow the gateway to its new rate";
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    QuorvelinToolkitDoc* sentDocument = manager->findDocumentForDevice(gatewayId);
+    ASSERT_NE(sentDocument, nullptr);
+    EXPECT_EQ(manager->activeDocument(), sentDocument);
+
+    // Load from Device: the device's document closed from F10 (another document takes the
+    // keyboard), the gateway chosen again, the command from F10.
+    ASSERT_TRUE(runFromCommandMenu("Close"));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->findDocumentForDevice(gatewayId) == nullptr; }, 3000));
+    EXPECT_EQ(frame->focusedPane(), "documents") << "the document left in front has no keyboard";
+    ASSERT_TRUE(selectInList(gatewayId));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->ribbon()->isCommandEnabled(10001); }, 5000))
+        << frame->ribbon()->unavailableReason(10001);
+    ASSERT_TRUE(runFromCommandMenu("Load from Device"));
+    QuorvelinToolkitDoc* read = nullptr;
+    ASSERT_TRUE(
+        GuiTest::pumpUntil([&] { return (read = manager->findDocumentForDevice(gatewayId)) != nullptr; }, 30000))
+        << (g_boxes.empty() ? std::string() : g_boxes.back().caption + ": " + g_boxes.back().text);
+    EXPECT_EQ(shownBy(read), edited);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_read_back").empty());
+
+    // Ctrl+S: the file chooser takes the path typed.
+    const std::string saved = folder.path() + "/Harbour read back.quoc";
+    const auto saveScript = typePathIntoChooser(saved, "configuration_keys_save_chooser");
+    ASSERT_EQ(manager->activeDocument(), read);
+    press('S', wxMOD_CONTROL);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return saveScript.finished(); }, 10000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return std::filesystem::exists(saved); }, 5000)) << saved;
+
+    // Both documents closed from F10: the one saved at once; the first, changed and never
+    // saved, asks first (its box answered No by Alt+N). The last leaves the keyboard in the
+    // window, not nowhere.
+    ASSERT_TRUE(runFromCommandMenu("Close"));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->activeDocument() == made; }, 3000));
+    ShellTest::showBoxesAgain();
+    const ToolkitDialogScript<wxMessageDialog> question([&](wxMessageDialog& box) {
+        GuiTest::saveScreenArea(wxRect(wxGetDisplaySize()), "configuration_keys_save_question");
+        EXPECT_TRUE(box.GetMessage().StartsWith("Do you want to save changes")) << box.GetMessage();
+        press('N', wxMOD_ALT);
+    });
+    ASSERT_TRUE(runFromCommandMenu("Close"));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->activeDocument() == nullptr; }, 3000));
+    EXPECT_TRUE(question.finished());
+    ShellTest::keepBoxes(wxOK);
+    EXPECT_EQ(frame->focusedPane(), "deviceList") << "the keyboard is not in the first pane";
+
+    // Ctrl+O: the file chooser opens the file saved.
+    const auto openScript = typePathIntoChooser(saved, "configuration_keys_open_chooser");
+    press('O', wxMOD_CONTROL);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return openScript.finished(); }, 10000)) << "Ctrl+O showed no file chooser";
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->activeDocument() != nullptr; }, 10000));
+    EXPECT_EQ(shownBy(manager->activeDocument()), edited);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_reopened").empty());
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// A read the gateway refuses keeps the transfer's dialog open until OK, which Enter and Escape
+// do not press: Tab reaches OK once it is enabled and Space presses it. No document opens, and
+// the keyboard is back in the main window.
+TEST_F(ConfigurationByKeys, AFailedReadIsClosedWithItsOkByKeys)
+{
+    bootloader->refuseProgramDbReads(true);
+    ASSERT_TRUE(selectInList(gatewayId));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->ribbon()->isCommandEnabled(10001); }, 5000))
+        << frame->ribbon()->unavailableReason(10001);
+    bool okPressed = false;
+    ModalScript script;
+    script.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& dialog) {
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog.okButton()->IsEnabled(); }, 30000));
+        waitForKeyboard(dialog);
+        for (int key : { WXK_RETURN, WXK_ESCAPE })
+            press(key);
+        ASSERT_TRUE(dialog.IsShown()) << "Enter or Escape ended the dialog";
+        ASSERT_TRUE(tabTo(dialog.okButton())) << "Tab never reached OK";
+        GuiTest::saveScreenshot(dialog, "configuration_keys_failed_read");
+        press(WXK_SPACE);
+        okPressed = !dialog.IsModal();
+    });
+    ASSERT_TRUE(runFromCommandMenu("Load from Device"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(okPressed);
+    EXPECT_EQ(manager->activeDocument(), nullptr);
+    EXPECT_EQ(frame->focusedPane(), "deviceList");
+}
+
+} // namespace
+
+} // namespace configuration_by_keys_test_cases
