@@ -9,17 +9,17 @@
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 #include "app/shell/config/SendToDeviceDlg.h"
 #include "app/shell/config/SourceAddressDlg.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "model/devices/NMEADeviceInfo.h"
 
 namespace {
 
-bool describe(const QuorvelinToolkitDoc* document, Shell::ConfigDocumentInfo_s& out)
+bool describe(const CQuorvelinToolkitDoc* document, Shell::ConfigDocumentInfo_s& out)
 {
     if (document == nullptr || !document->getControls())
         return false;
@@ -66,36 +66,36 @@ wxWindow* ConfigCommandHost::activeWindow() const
 
 std::string ConfigCommandHost::titleOf(wxWindow* window) const
 {
-    auto* child = dynamic_cast<ChildFrame*>(window);
+    auto* child = dynamic_cast<CChildFrame*>(window);
     return child != nullptr && child->document() != nullptr ? child->document()->GetTitle().utf8_string()
                                                             : std::string();
 }
 
 void ConfigCommandHost::activate(wxWindow* window)
 {
-    if (auto* child = dynamic_cast<ChildFrame*>(window); child != nullptr && m_area != nullptr)
+    if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr && m_area != nullptr)
         m_area->activate(*child);
 }
 
 bool ConfigCommandHost::close(wxWindow* window)
 {
-    auto* child = dynamic_cast<ChildFrame*>(window);
-    QuorvelinToolkitDoc* document = child != nullptr ? child->document() : nullptr;
+    auto* child = dynamic_cast<CChildFrame*>(window);
+    CQuorvelinToolkitDoc* document = child != nullptr ? child->document() : nullptr;
     // A changed document asks to be saved first, and may stay open.
     return document != nullptr && m_documents != nullptr && m_documents->CloseDocument(document);
 }
 
-QuorvelinToolkitDoc* ConfigCommandHost::documentTitled(const std::string& title) const
+CQuorvelinToolkitDoc* ConfigCommandHost::documentTitled(const std::string& title) const
 {
     if (m_area == nullptr)
         return nullptr;
     for (std::size_t i = 0; i < m_area->childCount(); ++i)
-        if (QuorvelinToolkitDoc* document = m_area->childAt(i)->document(); document && document->modelName() == title)
+        if (CQuorvelinToolkitDoc* document = m_area->childAt(i)->document(); document && document->modelName() == title)
             return document;
     return nullptr;
 }
 
-ChildFrame* ConfigCommandHost::childOf(const QuorvelinToolkitDoc* document) const
+CChildFrame* ConfigCommandHost::childOf(const CQuorvelinToolkitDoc* document) const
 {
     if (m_area == nullptr)
         return nullptr;
@@ -118,7 +118,7 @@ bool ConfigCommandHost::documentForDevice(std::uint64_t deviceId, Shell::ConfigD
 
 bool ConfigCommandHost::confirmNoWarnings(const std::string& title)
 {
-    QuorvelinToolkitDoc* document = documentTitled(title);
+    CQuorvelinToolkitDoc* document = documentTitled(title);
     return document != nullptr && document->confirmNoWarnings();
 }
 
@@ -143,29 +143,29 @@ void ConfigCommandHost::openDocumentFromFile()
 
 void ConfigCommandHost::saveActiveDocument()
 {
-    if (QuorvelinToolkitDoc* document = m_documents != nullptr ? m_documents->activeDocument() : nullptr)
+    if (CQuorvelinToolkitDoc* document = m_documents != nullptr ? m_documents->activeDocument() : nullptr)
         document->onSaveCommand();
 }
 
 void ConfigCommandHost::documentSentToDevice(
     const std::string& title, std::uint64_t deviceId, const std::string& newName)
 {
-    if (QuorvelinToolkitDoc* document = documentTitled(title)) {
+    if (CQuorvelinToolkitDoc* document = documentTitled(title)) {
         document->onSentToDevice(deviceId, newName, std::string());
-        if (ChildFrame* child = childOf(document))
+        if (CChildFrame* child = childOf(document))
             child->refreshCaption();
     }
 }
 
 void ConfigCommandHost::documentNotSynchronised(const std::string& title)
 {
-    if (QuorvelinToolkitDoc* document = documentTitled(title))
+    if (CQuorvelinToolkitDoc* document = documentTitled(title))
         document->onDeviceContentUnknown();
 }
 
 std::string ConfigCommandHost::applyPortSettings(const std::string& title, std::uint64_t deviceId)
 {
-    QuorvelinToolkitDoc* document = documentTitled(title);
+    CQuorvelinToolkitDoc* document = documentTitled(title);
     if (document == nullptr)
         return "The configuration '" + title + "' is no longer open";
     std::string body;
@@ -176,7 +176,7 @@ void ConfigCommandHost::showDocumentForDevice(std::uint64_t deviceId)
 {
     if (m_documents == nullptr || m_area == nullptr)
         return;
-    ChildFrame* child = childOf(m_documents->findDocumentForDevice(deviceId));
+    CChildFrame* child = childOf(m_documents->findDocumentForDevice(deviceId));
     // Activating the tab selects its device, which may bring the device's menu reply back
     // here: a tab already in front is left alone.
     if (child != nullptr && child != m_area->activeChild())
@@ -197,9 +197,9 @@ void ConfigCommandHost::selectDevice(std::uint64_t deviceId)
     }
 }
 
-void ConfigCommandHost::onChildActivated(ChildFrame& child)
+void ConfigCommandHost::onChildActivated(CChildFrame& child)
 {
-    QuorvelinToolkitDoc* document = child.document();
+    CQuorvelinToolkitDoc* document = child.document();
     if (document == nullptr || !document->getControls())
         return;
     const std::uint64_t device = document->getControls()->getAttachedDevice();
@@ -256,9 +256,9 @@ int ConfigCommandHost::chooseSendTarget(const std::vector<Shell::ConfigTargetDev
     for (const auto& device : devices)
         entries.push_back({ device.deviceId, device.label });
     Shell::SendToDeviceLookups lookups;
-    QuorvelinToolkitDoc* active = m_documents != nullptr ? m_documents->activeDocument() : nullptr;
+    CQuorvelinToolkitDoc* active = m_documents != nullptr ? m_documents->activeDocument() : nullptr;
     lookups.attachedElsewhere = [this, active](std::uint64_t device) {
-        QuorvelinToolkitDoc* other = m_documents->findDocumentForDevice(device);
+        CQuorvelinToolkitDoc* other = m_documents->findDocumentForDevice(device);
         return other != nullptr && other != active ? other->modelName() : std::string();
     };
     lookups.deviceDescription = [this](std::uint64_t device) { return deviceDisplayName(device); };

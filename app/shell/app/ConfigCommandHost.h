@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class ChildFrame;
+class CChildFrame;
 class ConfigDocManager;
 class DocumentArea;
-class QuorvelinToolkitDoc;
+class CQuorvelinToolkitDoc;
 class RouteHandler;
 class UIManager;
 namespace Shell {
@@ -40,7 +40,7 @@ public:
     // A document's child window became the active tab: a document attached to a device makes
     // that device the selected one (0 when the device has no menus now: it has gone), in the
     // facade, the ribbon and the device list. Offline documents leave the selection alone.
-    void onChildActivated(ChildFrame& child);
+    void onChildActivated(CChildFrame& child);
 
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;
     std::vector<Shell::ConfigTargetDevice_s> devicesForCommand(int family, int commandId) override;
@@ -67,8 +67,8 @@ public:
     bool close(wxWindow* window) override;
 
 private:
-    QuorvelinToolkitDoc* documentTitled(const std::string& title) const;
-    ChildFrame* childOf(const QuorvelinToolkitDoc* document) const;
+    CQuorvelinToolkitDoc* documentTitled(const std::string& title) const;
+    CChildFrame* childOf(const CQuorvelinToolkitDoc* document) const;
 
     UIManager& m_ui;
     std::shared_ptr<RouteHandler> m_routes;

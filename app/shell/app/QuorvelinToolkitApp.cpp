@@ -14,10 +14,10 @@
 #include "app/shell/app/SingleInstance.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/config/RunConfigWizard.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/views/ToolkitConfigView.h"
@@ -335,7 +335,7 @@ void QuorvelinToolkitApp::startDocuments()
     };
     m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
     m_documents->setViewFactory(&makeToolkitConfigView);
-    m_documentArea->onActivated([this](ChildFrame& child) { onChildActivated(&child); });
+    m_documentArea->onActivated([this](CChildFrame& child) { onChildActivated(&child); });
     m_configHost->attach(m_frame, m_documents.get(), m_documentArea.get());
     // Save to File and Send to Device follow the active document, which opening, closing and
     // switching tabs all change: the buttons are brought up to date when the window is idle.
@@ -360,12 +360,12 @@ void QuorvelinToolkitApp::openFiles(const std::vector<std::string>& paths)
     }
 }
 
-QuorvelinToolkitDoc* QuorvelinToolkitApp::getActiveConfigDocument() const
+CQuorvelinToolkitDoc* QuorvelinToolkitApp::getActiveConfigDocument() const
 {
     return m_documents ? m_documents->activeDocument() : nullptr;
 }
 
-QuorvelinToolkitDoc* QuorvelinToolkitApp::findDocumentForDevice(std::uint64_t deviceId) const
+CQuorvelinToolkitDoc* QuorvelinToolkitApp::findDocumentForDevice(std::uint64_t deviceId) const
 {
     return m_documents ? m_documents->findDocumentForDevice(deviceId) : nullptr;
 }
@@ -390,6 +390,6 @@ void QuorvelinToolkitApp::selectDevice(std::uint64_t deviceId)
 
 void QuorvelinToolkitApp::onChildActivated(wxWindow* window)
 {
-    if (auto* child = dynamic_cast<ChildFrame*>(window); child != nullptr && m_configHost)
+    if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr && m_configHost)
         m_configHost->onChildActivated(*child);
 }

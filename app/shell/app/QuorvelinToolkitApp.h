@@ -13,7 +13,7 @@
 class ConfigCommandHost;
 class ConfigDocManager;
 class DocumentArea;
-class QuorvelinToolkitDoc;
+class CQuorvelinToolkitDoc;
 class SingleInstance;
 class wxWindow;
 namespace Shell {
@@ -40,9 +40,9 @@ public:
 
     // The configuration documents (null before the main window exists).
     ConfigDocManager* documentManager() const { return m_documents.get(); }
-    QuorvelinToolkitDoc* getActiveConfigDocument() const;
+    CQuorvelinToolkitDoc* getActiveConfigDocument() const;
     // The first open configuration document attached to the device (0: the first offline one).
-    QuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
+    CQuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
     // A new configuration document that takes the given name.
     void newDocument(const std::string& name);
     // A document's child window became the active one: a document attached to a device makes

@@ -4,10 +4,10 @@
 #include "app/config/files/ConfigFile.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -27,7 +27,7 @@ public:
         , m_manager(manager)
     {
     }
-    wxDocument* DoCreateDocument() override { return new QuorvelinToolkitDoc; }
+    wxDocument* DoCreateDocument() override { return new CQuorvelinToolkitDoc; }
     wxView* DoCreateView() override { return m_manager.makeView(); }
 
 private:
@@ -80,7 +80,7 @@ ConfigView* ConfigDocManager::makeView()
     return m_viewFactory ? m_viewFactory(m_area) : new ConfigView(m_area);
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
+CQuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
 {
     m_services.ui->setNewDocName(name);
     wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
@@ -93,17 +93,17 @@ QuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
     }
     if (wxView* view = document->GetFirstView())
         view->Activate(true);
-    return static_cast<QuorvelinToolkitDoc*>(document);
+    return static_cast<CQuorvelinToolkitDoc*>(document);
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
+CQuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
 {
     if (m_opening) {
         m_waiting.push_back(path);
         return nullptr;
     }
     m_opening = true;
-    QuorvelinToolkitDoc* opened = openRead(path);
+    CQuorvelinToolkitDoc* opened = openRead(path);
     while (!m_waiting.empty()) {
         const std::string next = m_waiting.front();
         m_waiting.pop_front();
@@ -113,7 +113,7 @@ QuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
     return opened;
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
+CQuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
 {
     // The model would be named "<stem> (Offline)": when one of that name is open already,
     // nothing is read and nothing is said.
@@ -126,7 +126,7 @@ QuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
     }
     m_readPath = path;
     m_read = std::move(read);
-    // The document makes its model from the reading as it is made (QuorvelinToolkitDoc::OnCreate):
+    // The document makes its model from the reading as it is made (CQuorvelinToolkitDoc::OnCreate):
     // one whose model is refused never gets a window.
     wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
     wxDocument* document = configTemplate->CreateDocument(wxString::FromUTF8(path), 0);
@@ -135,7 +135,7 @@ QuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
         return nullptr;
     if (wxView* view = document->GetFirstView())
         view->Activate(true);
-    return static_cast<QuorvelinToolkitDoc*>(document);
+    return static_cast<CQuorvelinToolkitDoc*>(document);
 }
 
 ConfigFileRead_s ConfigDocManager::readFile(const std::string& path)
@@ -160,7 +160,7 @@ std::optional<ConfigFileRead_s> ConfigDocManager::takeRead(const std::string& pa
     return read;
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::promptAndOpen()
+CQuorvelinToolkitDoc* ConfigDocManager::promptAndOpen()
 {
     std::string path;
     if (!promptFileName(path, true))
@@ -168,15 +168,15 @@ QuorvelinToolkitDoc* ConfigDocManager::promptAndOpen()
     return openDocument(path);
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::activeDocument() const
+CQuorvelinToolkitDoc* ConfigDocManager::activeDocument() const
 {
     return m_area.activeDocument();
 }
 
-QuorvelinToolkitDoc* ConfigDocManager::findDocumentForDevice(std::uint64_t deviceId) const
+CQuorvelinToolkitDoc* ConfigDocManager::findDocumentForDevice(std::uint64_t deviceId) const
 {
     for (std::size_t i = 0; i < m_area.childCount(); ++i) {
-        QuorvelinToolkitDoc* document = m_area.childAt(i)->document();
+        CQuorvelinToolkitDoc* document = m_area.childAt(i)->document();
         if (document != nullptr && document->getControls()
             && document->getControls()->getAttachedDevice() == deviceId)
             return document;
@@ -190,9 +190,9 @@ bool ConfigDocManager::promptFileName(std::string& path, bool open)
         path = m_documentsFolder;
     } else if (path.empty()) {
         // A new document proposes its description as the name, in the folder of the last file.
-        if (QuorvelinToolkitDoc* active = activeDocument(); active && active->getControls())
+        if (CQuorvelinToolkitDoc* active = activeDocument(); active && active->getControls())
             path = m_documentsFolder + active->getControls()->getDescription() + "."
-                + QuorvelinToolkitDoc::getFileExtension();
+                + CQuorvelinToolkitDoc::getFileExtension();
     }
     bool chosen = false;
     if (m_prompt) {

@@ -13,7 +13,7 @@
 
 class ConfigView;
 class DocumentArea;
-class QuorvelinToolkitDoc;
+class CQuorvelinToolkitDoc;
 
 // The program's document manager: the configuration documents, their child windows in the
 // document area, and the file dialogs of opening and saving, which start in the documents
@@ -40,21 +40,21 @@ public:
     void setFilePrompt(FilePrompt prompt) { m_prompt = std::move(prompt); }
 
     // File New: a new configuration document with the given pending name.
-    QuorvelinToolkitDoc* newDocument(const std::string& name);
+    CQuorvelinToolkitDoc* newDocument(const std::string& name);
     // Opens a ".quoc" file as a document of its own; null when it was refused (after a box). The
     // file is read on a thread of its own while the window keeps drawing; a reading that takes
     // more than a moment shows a progress dialog, which holds the user's commands meanwhile. A
     // file asked for while another is being read (a second start's) opens after it, and gives
     // null here.
-    QuorvelinToolkitDoc* openDocument(const std::string& path);
+    CQuorvelinToolkitDoc* openDocument(const std::string& path);
     void setFileReader(FileReader reader) { m_reader = std::move(reader); }
-    // The reading of the file the document at path is made from, once (QuorvelinToolkitDoc).
+    // The reading of the file the document at path is made from, once (CQuorvelinToolkitDoc).
     std::optional<ConfigFileRead_s> takeRead(const std::string& path);
     // File Open: asks for the file, then opens it.
-    QuorvelinToolkitDoc* promptAndOpen();
-    QuorvelinToolkitDoc* activeDocument() const;
+    CQuorvelinToolkitDoc* promptAndOpen();
+    CQuorvelinToolkitDoc* activeDocument() const;
     // The first open document attached to the device (0: the first offline one), or null.
-    QuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
+    CQuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
 
     // The file dialog; path holds the proposal and gets the chosen path. True for OK.
     bool promptFileName(std::string& path, bool open);
@@ -69,7 +69,7 @@ public:
 private:
     void onWindowClose(wxCloseEvent& event);
     ConfigFileRead_s readFile(const std::string& path);
-    QuorvelinToolkitDoc* openRead(const std::string& path);
+    CQuorvelinToolkitDoc* openRead(const std::string& path);
 
     DocumentServices m_services;
     FileReader m_reader;

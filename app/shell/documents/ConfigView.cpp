@@ -1,8 +1,8 @@
 #include "app/shell/documents/ConfigView.h"
 
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -20,10 +20,10 @@ ConfigView::~ConfigView()
 
 bool ConfigView::OnCreate(wxDocument* doc, long)
 {
-    auto* document = dynamic_cast<QuorvelinToolkitDoc*>(doc);
+    auto* document = dynamic_cast<CQuorvelinToolkitDoc*>(doc);
     if (document == nullptr)
         return false;
-    m_child = new ChildFrame(m_area, *document, *this);
+    m_child = new CChildFrame(m_area, *document, *this);
     wxWindow* contents = createContents(*m_child);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(contents, 1, wxEXPAND | wxALL, 8);
@@ -32,7 +32,7 @@ bool ConfigView::OnCreate(wxDocument* doc, long)
     return true;
 }
 
-wxWindow* ConfigView::createContents(ChildFrame& child)
+wxWindow* ConfigView::createContents(CChildFrame& child)
 {
     m_status = new wxStaticText(&child, wxID_ANY, wxString());
     return m_status;
@@ -43,7 +43,7 @@ void ConfigView::OnUpdate(wxView*, wxObject*)
     if (m_child == nullptr)
         return;
     m_child->refreshCaption();
-    auto* document = static_cast<QuorvelinToolkitDoc*>(GetDocument());
+    auto* document = static_cast<CQuorvelinToolkitDoc*>(GetDocument());
     if (m_status != nullptr && document != nullptr)
         m_status->SetLabel(wxString::FromUTF8(document->modelName()) + (document->IsModified() ? " (changed)" : ""));
 }
@@ -62,7 +62,7 @@ bool ConfigView::OnClose(bool deleteWindow)
         return false;
     Activate(false);
     if (deleteWindow && m_child != nullptr) {
-        ChildFrame* child = m_child;
+        CChildFrame* child = m_child;
         m_child = nullptr;
         m_area.remove(*child);
         child->Destroy();

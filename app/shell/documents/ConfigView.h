@@ -2,7 +2,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <wx/docview.h>
 
-class ChildFrame;
+class CChildFrame;
 class DocumentArea;
 
 // A view of a configuration document, shown in a child window of the main window's document
@@ -28,16 +28,16 @@ public:
     // Puts the keyboard in the view's first control; false when the view has none to offer.
     virtual bool focusContents() { return false; }
 
-    ChildFrame* childFrame() const { return m_child; }
+    CChildFrame* childFrame() const { return m_child; }
     // The child window was destroyed without the view (the main window went).
     void childGone();
 
 protected:
     // The window of the view's contents, inside the child window; made by OnCreate.
-    virtual wxWindow* createContents(ChildFrame& child);
+    virtual wxWindow* createContents(CChildFrame& child);
 
 private:
     DocumentArea& m_area;
-    ChildFrame* m_child = nullptr;
+    CChildFrame* m_child = nullptr;
     wxWindow* m_status = nullptr;
 };

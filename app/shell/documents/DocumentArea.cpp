@@ -1,6 +1,6 @@
 #include "app/shell/documents/DocumentArea.h"
 
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigView.h"
 
 #include <wx/aui/framemanager.h>
@@ -26,7 +26,7 @@ DocumentArea::DocumentArea(wxFrame& frame, wxAuiManager& dock)
     });
 }
 
-void DocumentArea::add(ChildFrame& child)
+void DocumentArea::add(CChildFrame& child)
 {
     if (m_notebook == nullptr)
         return;
@@ -35,7 +35,7 @@ void DocumentArea::add(ChildFrame& child)
     showWhenInUse();
 }
 
-void DocumentArea::remove(ChildFrame& child)
+void DocumentArea::remove(CChildFrame& child)
 {
     if (m_notebook == nullptr)
         return;
@@ -57,7 +57,7 @@ void DocumentArea::showWhenInUse()
     m_dock.Update();
 }
 
-void DocumentArea::setCaption(ChildFrame& child, const wxString& caption)
+void DocumentArea::setCaption(CChildFrame& child, const wxString& caption)
 {
     if (m_notebook == nullptr)
         return;
@@ -66,7 +66,7 @@ void DocumentArea::setCaption(ChildFrame& child, const wxString& caption)
         m_notebook->SetPageText(static_cast<std::size_t>(index), caption);
 }
 
-void DocumentArea::activate(ChildFrame& child)
+void DocumentArea::activate(CChildFrame& child)
 {
     if (m_notebook == nullptr)
         return;
@@ -75,15 +75,15 @@ void DocumentArea::activate(ChildFrame& child)
         m_notebook->SetSelection(static_cast<std::size_t>(index));
 }
 
-ChildFrame* DocumentArea::activeChild() const
+CChildFrame* DocumentArea::activeChild() const
 {
     const int index = m_notebook != nullptr ? m_notebook->GetSelection() : wxNOT_FOUND;
     return index == wxNOT_FOUND ? nullptr : childAt(static_cast<std::size_t>(index));
 }
 
-QuorvelinToolkitDoc* DocumentArea::activeDocument() const
+CQuorvelinToolkitDoc* DocumentArea::activeDocument() const
 {
-    ChildFrame* child = activeChild();
+    CChildFrame* child = activeChild();
     return child != nullptr ? child->document() : nullptr;
 }
 
@@ -92,22 +92,22 @@ std::size_t DocumentArea::childCount() const
     return m_notebook != nullptr ? m_notebook->GetPageCount() : 0;
 }
 
-ChildFrame* DocumentArea::childAt(std::size_t index) const
+CChildFrame* DocumentArea::childAt(std::size_t index) const
 {
     if (m_notebook == nullptr || index >= m_notebook->GetPageCount())
         return nullptr;
-    return dynamic_cast<ChildFrame*>(m_notebook->GetPage(index));
+    return dynamic_cast<CChildFrame*>(m_notebook->GetPage(index));
 }
 
 void DocumentArea::onPageClose(wxAuiNotebookEvent& event)
 {
     // The document decides: a changed one asks to be saved first, and may stay open.
     event.Veto();
-    ChildFrame* child = childAt(static_cast<std::size_t>(event.GetSelection()));
+    CChildFrame* child = childAt(static_cast<std::size_t>(event.GetSelection()));
     if (child == nullptr)
         return;
     // After the notebook has finished with the event: closing destroys the page.
-    wxWeakRef<ChildFrame> page(child);
+    wxWeakRef<CChildFrame> page(child);
     m_notebook->CallAfter([page] {
         if (page && page->view() != nullptr)
             if (wxDocument* document = page->view()->GetDocument())
@@ -118,7 +118,7 @@ void DocumentArea::onPageClose(wxAuiNotebookEvent& event)
 void DocumentArea::onPageChanged(wxAuiNotebookEvent& event)
 {
     event.Skip();
-    ChildFrame* child = activeChild();
+    CChildFrame* child = activeChild();
     if (child == nullptr)
         return;
     if (child->view() != nullptr)

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-class ChildFrame;
-class QuorvelinToolkitDoc;
+class CChildFrame;
+class CQuorvelinToolkitDoc;
 class wxAuiManager;
 class wxFrame;
 
@@ -20,17 +20,17 @@ public:
 
     // Only while the main window exists.
     wxAuiNotebook& notebook() { return *m_notebook; }
-    void add(ChildFrame& child);
-    void remove(ChildFrame& child);
-    void setCaption(ChildFrame& child, const wxString& caption);
-    void activate(ChildFrame& child);
+    void add(CChildFrame& child);
+    void remove(CChildFrame& child);
+    void setCaption(CChildFrame& child, const wxString& caption);
+    void activate(CChildFrame& child);
     // The child window of the selected tab, or null.
-    ChildFrame* activeChild() const;
-    QuorvelinToolkitDoc* activeDocument() const;
+    CChildFrame* activeChild() const;
+    CQuorvelinToolkitDoc* activeDocument() const;
     std::size_t childCount() const;
-    ChildFrame* childAt(std::size_t index) const;
+    CChildFrame* childAt(std::size_t index) const;
     // Called with the child window that became the active tab.
-    void onActivated(std::function<void(ChildFrame&)> handler) { m_activated = std::move(handler); }
+    void onActivated(std::function<void(CChildFrame&)> handler) { m_activated = std::move(handler); }
     // Called with true when the first document opens and with false when the last one closes,
     // before the docking manager is updated: the window may make room for the documents.
     void onInUse(std::function<void(bool)> handler) { m_inUse = std::move(handler); }
@@ -43,6 +43,6 @@ private:
 
     wxAuiNotebook* m_notebook;
     wxAuiManager& m_dock;
-    std::function<void(ChildFrame&)> m_activated;
+    std::function<void(CChildFrame&)> m_activated;
     std::function<void(bool)> m_inUse;
 };

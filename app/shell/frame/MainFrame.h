@@ -242,7 +242,7 @@ private:
     // What the open documents took, to be given back when the last one closes.
     struct DocumentRoom_s {
         bool open = false;
-        std::vector<std::string> hiddenPanes; // the live panes that gave way
+        std::vector<std::string> hiddenPanes {}; // the live panes that gave way
         int leftWidthBefore = -1; // the left column's width before it narrowed, or -1
         int leftWidthGiven = -1;
         int outputProportionBefore = -1; // a middle Output's share before, or -1

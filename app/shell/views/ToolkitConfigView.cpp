@@ -1,9 +1,9 @@
 #include "app/shell/views/ToolkitConfigView.h"
 
 #include "app/shell/app/UIManager.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 
 ToolkitConfigView::ToolkitConfigView(DocumentArea& area)
@@ -11,9 +11,9 @@ ToolkitConfigView::ToolkitConfigView(DocumentArea& area)
 {
 }
 
-QuorvelinToolkitDoc* ToolkitConfigView::document() const
+CQuorvelinToolkitDoc* ToolkitConfigView::document() const
 {
-    return dynamic_cast<QuorvelinToolkitDoc*>(GetDocument());
+    return dynamic_cast<CQuorvelinToolkitDoc*>(GetDocument());
 }
 
 CQuorvelinToolkitView* ToolkitConfigView::page() const
@@ -21,10 +21,10 @@ CQuorvelinToolkitView* ToolkitConfigView::page() const
     return m_page.get();
 }
 
-wxWindow* ToolkitConfigView::createContents(ChildFrame& child)
+wxWindow* ToolkitConfigView::createContents(CChildFrame& child)
 {
     auto* manager = dynamic_cast<ConfigDocManager*>(GetDocumentManager());
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     if (manager == nullptr || doc == nullptr || manager->services().ui == nullptr)
         return ConfigView::createContents(child);
     const DocumentServices& services = manager->services();
@@ -58,7 +58,7 @@ void ToolkitConfigView::startPage()
 void ToolkitConfigView::OnUpdate(wxView* sender, wxObject* hint)
 {
     ConfigView::OnUpdate(sender, hint);
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     if (!m_pageStarted && doc != nullptr && !doc->modelName().empty())
         startPage();
     else if (CQuorvelinToolkitView* view = page(); view && !view->isInitialising())
@@ -94,38 +94,38 @@ bool ToolkitConfigView::focusContents()
 
 std::string ToolkitConfigView::getTitle() const
 {
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     return doc ? doc->modelName() : std::string();
 }
 
 std::string ToolkitConfigView::getSelectedDataText() const
 {
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     return doc ? doc->getSelectedDataText() : std::string();
 }
 
 std::shared_ptr<DocumentControls> ToolkitConfigView::getControls() const
 {
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     return doc ? doc->getControls() : nullptr;
 }
 
 void ToolkitConfigView::setHasWarnings(bool warnings)
 {
-    if (QuorvelinToolkitDoc* doc = document())
+    if (CQuorvelinToolkitDoc* doc = document())
         doc->setHasWarnings(warnings);
 }
 
 void ToolkitConfigView::setModifiedFlag(bool modified)
 {
-    if (QuorvelinToolkitDoc* doc = document())
+    if (CQuorvelinToolkitDoc* doc = document())
         doc->Modify(modified);
 }
 
 bool ToolkitConfigView::runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit,
     bool hideCurrentConfig, int& baseModelId, int& translateType)
 {
-    QuorvelinToolkitDoc* doc = document();
+    CQuorvelinToolkitDoc* doc = document();
     if (doc == nullptr)
         return false;
     ConfigWizardRequest request;

@@ -5,7 +5,7 @@
 #include <wx/weakref.h>
 
 class CQuorvelinToolkitView;
-class QuorvelinToolkitDoc;
+class CQuorvelinToolkitDoc;
 
 // The document view that draws the configuration: its child window holds the page of controls
 // (CQuorvelinToolkitView), which reaches the document through this object. The page asks for its
@@ -33,10 +33,10 @@ public:
         bool hideCurrentConfig, int& baseModelId, int& translateType) override;
 
 protected:
-    wxWindow* createContents(ChildFrame& child) override;
+    wxWindow* createContents(CChildFrame& child) override;
 
 private:
-    QuorvelinToolkitDoc* document() const;
+    CQuorvelinToolkitDoc* document() const;
     // Has the page ask for its controls, once.
     void startPage();
 

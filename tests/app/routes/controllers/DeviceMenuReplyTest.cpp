@@ -24,7 +24,7 @@ struct Device {
     std::uint8_t address = 35;
     int modelId = 7;
     std::uint16_t version = 2420;
-    std::string ip;
+    std::string ip {};
     std::string modelText = "Simulated gateway";
 };
 

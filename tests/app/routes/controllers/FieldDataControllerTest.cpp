@@ -152,8 +152,9 @@ TEST_F(FieldDataRoute, ARefusalAnAnswerWithoutValueOrSilenceIsAnErrorReply)
         const std::string text = row.isRead ? read("1") : write("1", "60");
         // The caller is not held for the command's time-out: a command nobody answers is reported
         // only after the call has returned (a clock here would measure the machine's load).
-        if (!row.answer)
+        if (!row.answer) {
             EXPECT_EQ(observer.taken(observer.errors).size(), count) << row.what;
+        }
         EXPECT_EQ(text, "") << row.what;
         ASSERT_TRUE(waitForReplies(++count)) << row.what;
         const auto errors = observer.taken(observer.errors);

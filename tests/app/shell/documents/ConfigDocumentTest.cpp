@@ -10,10 +10,10 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/shell/app/UIManager.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "common/logging/Logger.h"
 #include "app/shell/support/ShownBoxes.h"
@@ -164,7 +164,7 @@ protected:
 TEST_F(ConfigDocumentTest, AFileOpensWithItsValuesInATabOfItsNameAndSavesThemAgain)
 {
     const fs::path file = writeFixture("Boat A");
-    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->modelName(), "Boat A (Offline)");
     ASSERT_EQ(area->childCount(), 1u);
@@ -205,7 +205,7 @@ TEST_F(ConfigDocumentTest, AFileOpensWithItsValuesInATabOfItsNameAndSavesThemAga
 TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySave)
 {
     const fs::path file = writeFixture("Boat A");
-    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
     ASSERT_NE(document, nullptr);
     const fs::path chosen = folders.root() / "keep.quoc";
     std::ofstream(chosen) << "what was there";
@@ -299,8 +299,9 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
         ASSERT_EQ(g_boxesSeen.size(), 1u) << c.path;
         EXPECT_EQ(g_boxesSeen.front().caption, "Open document");
         EXPECT_NE(g_boxesSeen.front().text.find(c.says), std::string::npos) << g_boxesSeen.front().text;
-        if (c.says.find("not a configuration file") != std::string::npos)
+        if (c.says.find("not a configuration file") != std::string::npos) {
             EXPECT_EQ(g_boxesSeen.front().text.rfind("'" + c.path.string() + "' ", 0), 0u) << g_boxesSeen.front().text;
+        }
         EXPECT_EQ(g_boxesSeen.front().tabs, 0u) << c.path << ": a tab behind the box";
         EXPECT_EQ(area->childCount(), 0u) << c.path;
         EXPECT_TRUE(manager->GetDocumentsVector().empty()) << c.path;
@@ -351,7 +352,7 @@ TEST_F(ConfigDocumentTest, AFileIsReadOffTheWindowsThreadWithItsProgressShown)
         released = true;
     });
     watch.Start(20);
-    QuorvelinToolkitDoc* document = manager->openDocument(first.string());
+    CQuorvelinToolkitDoc* document = manager->openDocument(first.string());
     watch.Stop();
     EXPECT_GE(progressTicks, 10);
     EXPECT_FALSE(readOnGuiThread);
@@ -366,14 +367,14 @@ TEST_F(ConfigDocumentTest, FileNewMakesAModelInEveryModeOrRefuses)
 {
     for (const int mode : { int(CONFIG_MODE_NEW), int(CONFIG_MODE_FROM_FILE), 0 }) {
         ui->setCurrentMenuId(mode);
-        QuorvelinToolkitDoc* document = manager->newDocument("");
+        CQuorvelinToolkitDoc* document = manager->newDocument("");
         ASSERT_NE(document, nullptr) << mode;
         ASSERT_NE(document->getControls(), nullptr) << mode;
         EXPECT_EQ(document->getControls()->getBaseModelId(), 1);
         document->DeleteAllViews();
     }
     ui->setCurrentMenuId(CONFIG_MODE_NEW);
-    QuorvelinToolkitDoc* document = manager->newDocument("");
+    CQuorvelinToolkitDoc* document = manager->newDocument("");
     ASSERT_NE(document, nullptr);
     // The first save proposes the description in the documents folder; a name chosen without
     // the extension gets it; the next dialogs start in the folder chosen.
@@ -403,7 +404,7 @@ TEST_F(ConfigDocumentTest, FileNewMakesAModelInEveryModeOrRefuses)
 TEST_F(ConfigDocumentTest, AValueEditedBackLeavesTheDocumentUnchanged)
 {
     const fs::path file = writeFixture("Boat A");
-    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
     ASSERT_NE(document, nullptr);
     const std::string name = document->modelName();
     std::string body;
@@ -419,7 +420,7 @@ TEST_F(ConfigDocumentTest, AValueEditedBackLeavesTheDocumentUnchanged)
 TEST_F(ConfigDocumentTest, TheRegistrationFollowsTheNameASendGives)
 {
     const fs::path file = writeFixture("Boat A");
-    QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
     ASSERT_NE(document, nullptr);
     // The model the send keyed under its new name: here a second one of another family.
     const std::string renamed = routes->createConfigDocument("Renamed", 0, 3, 9, false);
@@ -459,7 +460,7 @@ TEST_F(ConfigDocumentTest, AChangedDocumentAsksToSaveWhenItsTabOrTheProgramsWind
         SCOPED_TRACE(c.what);
         const fs::path file = writeFixture("Boat A");
         const std::string written = readBytes(file);
-        QuorvelinToolkitDoc* document = manager->openDocument(file.string());
+        CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
         ASSERT_NE(document, nullptr);
         const std::string name = document->modelName();
         std::string body;

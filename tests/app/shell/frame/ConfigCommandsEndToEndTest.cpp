@@ -27,10 +27,10 @@
 #include "app/shell/config/NewConfigWizard.h"
 #include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/config/SendToDeviceDlg.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -184,7 +184,7 @@ protected:
         });
         host->attach(frame, manager.get(), area.get());
         // As the program does: the tab made active keeps the selected device in step.
-        area->onActivated([this](ChildFrame& child) { host->onChildActivated(child); });
+        area->onActivated([this](CChildFrame& child) { host->onChildActivated(child); });
         frame->SetSize(1280, 800);
         frame->Show();
         ribbon = frame->ribbon();
@@ -260,9 +260,9 @@ protected:
         EXPECT_TRUE(progressSeen);
     }
     // Closes the device's document and reads the device into a new one.
-    QuorvelinToolkitDoc* loadFromDevice()
+    CQuorvelinToolkitDoc* loadFromDevice()
     {
-        QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+        CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
         EXPECT_FALSE(ribbon->isCommandEnabled(10001)) << "the device's document is open";
         if (own == nullptr || !manager->CloseDocument(own, true)) {
             ADD_FAILURE() << "the device's document could not be closed";
@@ -275,7 +275,7 @@ protected:
             return nullptr;
         }
         ribbon->runCommand(10001);
-        QuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+        CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
         if (read == nullptr) {
             std::string output;
             auto table = frame->outputPane()->list().table();
@@ -291,10 +291,10 @@ protected:
         return read;
     }
     // Saves the active document under the name, closes it and opens the file again.
-    QuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
+    CQuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
     {
         savedPath = folder.path() + "/" + name + ".quoc";
-        QuorvelinToolkitDoc* active = manager->activeDocument();
+        CQuorvelinToolkitDoc* active = manager->activeDocument();
         ribbon->runCommand(10004);
         if (!std::filesystem::exists(savedPath) || !manager->CloseDocument(active, true))
             return nullptr;
@@ -302,18 +302,18 @@ protected:
         return manager->openDocument(savedPath);
     }
 
-    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
     {
         auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
         return view ? view->page() : nullptr;
     }
-    static KTRDeviceView* gatewayViewOf(QuorvelinToolkitDoc* document)
+    static KTRDeviceView* gatewayViewOf(CQuorvelinToolkitDoc* document)
     {
         CQuorvelinToolkitView* page = pageOf(document);
         return page ? dynamic_cast<KTRDeviceView*>(page->deviceView()) : nullptr;
     }
     // Waits for the document's gateway page to have its controls and tables, then reads them.
-    static Shown_s shownBy(QuorvelinToolkitDoc* document)
+    static Shown_s shownBy(CQuorvelinToolkitDoc* document)
     {
         Shown_s shown;
         KTRDeviceView* view = nullptr;
@@ -365,7 +365,7 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     EXPECT_FALSE(ribbon->isCommandEnabled(10004)) << "nothing to save yet";
     EXPECT_FALSE(frame->dockManager().GetPane("documents").IsShown());
     runNewConfig(*ribbon, "KTR-1", "Harbour");
-    QuorvelinToolkitDoc* made = manager->activeDocument();
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(frame->dockManager().GetPane("documents").IsShown());
     const Shown_s fresh = shownBy(made);
@@ -394,13 +394,13 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == "38400"; }, 30000))
         << "the program did not follow the gateway to its new rate";
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
-    QuorvelinToolkitDoc* sent = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* sent = manager->findDocumentForDevice(configured);
     ASSERT_NE(sent, nullptr);
     EXPECT_TRUE(sent->getControls()->isSynchronised());
     EXPECT_EQ(manager->activeDocument(), sent) << "the device's document comes forward";
 
     // Load from Device: a second document shows what was sent.
-    QuorvelinToolkitDoc* read = loadFromDevice();
+    CQuorvelinToolkitDoc* read = loadFromDevice();
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_EQ(shownBy(read), edited);
@@ -409,7 +409,7 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     // Save to File, close, open the file again: the same values. (The first document, still
     // open offline, holds the name "Harbour".)
     ASSERT_EQ(manager->activeDocument(), read);
-    QuorvelinToolkitDoc* reopened = saveCloseAndReopen("Harbour read back");
+    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("Harbour read back");
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(shownBy(reopened), edited);
     GuiTest::saveScreenshot(*frame, "config_commands_reopened");
@@ -471,7 +471,7 @@ TEST_P(ConfigSendCutOff, NothingCountsAsSynchronisedAndOneBoxSaysWhatFailedAndWh
     if (cut.sentBefore) {
         sendToDevice("before_cut_off");
         ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-        QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+        CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
         ASSERT_TRUE(own != nullptr && own->getControls()->isSynchronised());
     }
 
@@ -488,7 +488,7 @@ TEST_P(ConfigSendCutOff, NothingCountsAsSynchronisedAndOneBoxSaysWhatFailedAndWh
     EXPECT_EQ(g_boxes[0].text.rfind(cut.boxBegins, 0), 0u) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("(SID 1234567)'"), std::string::npos) << "the device is named: " << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find(cut.deviceHolds), std::string::npos) << g_boxes[0].text;
-    QuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
     ASSERT_NE(own, nullptr);
     // A later reply of the document's data (the values have not changed) does not make it
     // synchronised again: what the device holds is not known.
@@ -515,7 +515,7 @@ protected:
     bool engineMonitorOnTheBus() const override { return true; }
 
     // Waits for the document's engine-monitor page, then reads a channel's parameter.
-    static std::string parameterShownBy(QuorvelinToolkitDoc* document)
+    static std::string parameterShownBy(CQuorvelinToolkitDoc* document)
     {
         CQuorvelinToolkitView* page = nullptr;
         if (!GuiTest::pumpUntil(
@@ -532,7 +532,7 @@ protected:
 TEST_F(EngineMonitorConfigCommandsEndToEnd, AnEngineMonitorConfigurationIsMadeSentReadBackSavedAndOpenedAgain)
 {
     runNewConfig(*ribbon, "ZAV-1", "Engine room");
-    QuorvelinToolkitDoc* made = manager->activeDocument();
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
     ASSERT_NE(parameterShownBy(made), "(no engine-monitor page)");
     ASSERT_TRUE(choose(*pageOf(made), "Parameter_16", "Fluid Level"));
@@ -545,12 +545,12 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, AnEngineMonitorConfigurationIsMadeSe
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_FALSE(bootloader->programDb().empty());
 
-    QuorvelinToolkitDoc* read = loadFromDevice();
+    CQuorvelinToolkitDoc* read = loadFromDevice();
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(parameterShownBy(read), "Fluid Level");
     GuiTest::saveScreenshot(*frame, "config_commands_engine_monitor_read_back");
 
-    QuorvelinToolkitDoc* reopened = saveCloseAndReopen("Engine room read back");
+    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("Engine room read back");
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(parameterShownBy(reopened), "Fluid Level");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
@@ -569,16 +569,16 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, TheActiveDocumentKeepsTheSelectedDev
     ASSERT_EQ(held->serialiseImage(0, image), 0);
     bootloader->preloadProgramDb(image);
     runNewConfig(*ribbon, "KTR-1", "Dinghy");
-    QuorvelinToolkitDoc* offline = manager->activeDocument();
+    CQuorvelinToolkitDoc* offline = manager->activeDocument();
     ASSERT_NE(offline, nullptr);
     selectDevice();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
         << ribbon->unavailableReason(10001);
     ribbon->runCommand(10001);
-    QuorvelinToolkitDoc* attached = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* attached = manager->findDocumentForDevice(configured);
     ASSERT_NE(attached, nullptr);
     ASSERT_NE(attached, offline);
-    const auto childOf = [&](QuorvelinToolkitDoc* document) -> ChildFrame* {
+    const auto childOf = [&](CQuorvelinToolkitDoc* document) -> CChildFrame* {
         for (std::size_t i = 0; i < area->childCount(); ++i)
             if (area->childAt(i)->document() == document)
                 return area->childAt(i);
@@ -609,7 +609,7 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, TheActiveDocumentKeepsTheSelectedDev
         return GuiTest::pumpUntil(
             [&] { return ribbon->deviceMenus().selectedDevice() == gatewayId && selectedRow() == gatewayId; }, 5000);
     };
-    const auto activate = [&](QuorvelinToolkitDoc* document) {
+    const auto activate = [&](CQuorvelinToolkitDoc* document) {
         area->activate(*childOf(document));
         GuiTest::pumpFor(100);
         return manager->activeDocument() == document;
@@ -685,7 +685,7 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, ABlankEngineMonitorIsReadIntoTheWiza
     EXPECT_TRUE(blank.finished());
     EXPECT_EQ(explanation.rfind("The configuration read from the device is blank (as no configuration sent", 0), 0u)
         << explanation;
-    QuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
     ASSERT_NE(read, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.back().caption + ": " + g_boxes.back().text);
     EXPECT_EQ(read->GetTitle().utf8_string(), "Engine room (SID 4711)");
     EXPECT_NE(parameterShownBy(read), "(no engine-monitor page)");

@@ -21,10 +21,10 @@
 #include "app/shell/config/NewConfigWizard.h"
 #include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/config/SendToDeviceDlg.h"
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -189,7 +189,7 @@ protected:
         // The file chooser is the toolkit's own, started in the test's folder.
         manager->setDocumentsFolder(folder.path() + "/");
         host->attach(frame, manager.get(), area.get());
-        area->onActivated([this](ChildFrame& child) { host->onChildActivated(child); });
+        area->onActivated([this](CChildFrame& child) { host->onChildActivated(child); });
         frame->SetPosition(wxPoint(0, 0));
         frame->SetSize(1280, 800);
         frame->refreshPortStatus();
@@ -304,13 +304,13 @@ protected:
         });
     }
 
-    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
     {
         auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
         return view ? view->page() : nullptr;
     }
     // The document's page once it has its controls and values.
-    static CQuorvelinToolkitView* readyPage(QuorvelinToolkitDoc* document)
+    static CQuorvelinToolkitView* readyPage(CQuorvelinToolkitDoc* document)
     {
         CQuorvelinToolkitView* page = nullptr;
         EXPECT_TRUE(GuiTest::pumpUntil(
@@ -323,7 +323,7 @@ protected:
         GuiTest::pumpFor(200);
         return page;
     }
-    Shown_s shownBy(QuorvelinToolkitDoc* document) const
+    Shown_s shownBy(CQuorvelinToolkitDoc* document) const
     {
         Shown_s shown;
         CQuorvelinToolkitView* page = readyPage(document);
@@ -380,7 +380,7 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     });
     press('N', wxMOD_CONTROL);
     ASSERT_TRUE(wizardScript.finished());
-    QuorvelinToolkitDoc* made = manager->activeDocument();
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->GetTitle().StartsWith("Harbour")) << made->GetTitle();
     CQuorvelinToolkitView* page = readyPage(made);
@@ -452,7 +452,7 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == edited.baudRate.Strip(wxString::both); }, 30000))
         << "the program did not follow the gateway to its new rate";
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
-    QuorvelinToolkitDoc* sentDocument = manager->findDocumentForDevice(gatewayId);
+    CQuorvelinToolkitDoc* sentDocument = manager->findDocumentForDevice(gatewayId);
     ASSERT_NE(sentDocument, nullptr);
     EXPECT_EQ(manager->activeDocument(), sentDocument);
 
@@ -465,7 +465,7 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->ribbon()->isCommandEnabled(10001); }, 5000))
         << frame->ribbon()->unavailableReason(10001);
     ASSERT_TRUE(runFromCommandMenu("Load from Device"));
-    QuorvelinToolkitDoc* read = nullptr;
+    CQuorvelinToolkitDoc* read = nullptr;
     ASSERT_TRUE(
         GuiTest::pumpUntil([&] { return (read = manager->findDocumentForDevice(gatewayId)) != nullptr; }, 30000))
         << (g_boxes.empty() ? std::string() : g_boxes.back().caption + ": " + g_boxes.back().text);

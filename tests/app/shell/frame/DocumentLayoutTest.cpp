@@ -20,7 +20,7 @@
 #include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -153,7 +153,7 @@ protected:
         host.reset();
     }
 
-    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
     {
         auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
         return view ? view->page() : nullptr;
@@ -313,8 +313,9 @@ TEST_F(DocumentLayoutTest, EveryCommandStaysWithinReachAt1024x700)
         ASSERT_TRUE(status.GetFieldRect(field, rect));
         EXPECT_LE(rect.GetRight(), status.GetClientSize().x) << field;
         const wxString text = status.GetStatusText(field);
-        if (field != STATUS_LOGGING && !text.empty())
+        if (field != STATUS_LOGGING && !text.empty()) {
             EXPECT_GE(rect.width, status.GetTextExtent(text.Strip()).x) << text;
+        }
     }
 
     GuiLib::GridTableListCtrlMFC& output = frame->outputPane()->list();

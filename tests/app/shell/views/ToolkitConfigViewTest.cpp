@@ -14,7 +14,7 @@
 #include "app/shell/app/UIManager.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
@@ -73,7 +73,7 @@ protected:
         runtimeManager->setLogger(nullptr);
         ShellTest::showBoxesAgain();
     }
-    static CQuorvelinToolkitView* pageOf(QuorvelinToolkitDoc* document)
+    static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
     {
         auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
         return view ? view->page() : nullptr;
@@ -99,7 +99,7 @@ protected:
 TEST_F(DocumentPages, ANewDocumentAndAFileOpenedLaterEachGetTheirPage)
 {
     ui->setCurrentMenuId(CONFIG_MODE_NEW);
-    QuorvelinToolkitDoc* made = manager->newDocument("");
+    CQuorvelinToolkitDoc* made = manager->newDocument("");
     ASSERT_NE(made, nullptr);
     CQuorvelinToolkitView* page = pageOf(made);
     ASSERT_NE(page, nullptr);
@@ -122,7 +122,7 @@ TEST_F(DocumentPages, ANewDocumentAndAFileOpenedLaterEachGetTheirPage)
     ASSERT_EQ(writeConfigFile(path, replies.last), 0);
 
     ui->setCurrentMenuId(CONFIG_MODE_FROM_DEVICE);
-    QuorvelinToolkitDoc* opened = manager->openDocument(path);
+    CQuorvelinToolkitDoc* opened = manager->openDocument(path);
     ASSERT_NE(opened, nullptr);
     CQuorvelinToolkitView* filePage = pageOf(opened);
     ASSERT_NE(filePage, nullptr);

@@ -1,4 +1,4 @@
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 
 #include "app/config/controller/ConfigController.h"
 #include "app/config/documents/DocumentControls.h"
@@ -37,25 +37,25 @@ template <typename Call> std::string failureOf(Call call)
 
 } // namespace
 
-QuorvelinToolkitDoc::QuorvelinToolkitDoc() = default;
+CQuorvelinToolkitDoc::CQuorvelinToolkitDoc() = default;
 
-QuorvelinToolkitDoc::~QuorvelinToolkitDoc()
+CQuorvelinToolkitDoc::~CQuorvelinToolkitDoc()
 {
     if (!m_modelName.empty() && services().routes)
         services().routes->removeNamedObserver(kConfigController, m_modelName, this);
 }
 
-ConfigDocManager& QuorvelinToolkitDoc::manager() const
+ConfigDocManager& CQuorvelinToolkitDoc::manager() const
 {
     return *static_cast<ConfigDocManager*>(GetDocumentManager());
 }
 
-const DocumentServices& QuorvelinToolkitDoc::services() const
+const DocumentServices& CQuorvelinToolkitDoc::services() const
 {
     return manager().services();
 }
 
-void QuorvelinToolkitDoc::setModelName(const std::string& name)
+void CQuorvelinToolkitDoc::setModelName(const std::string& name)
 {
     RouteHandler& routes = *services().routes;
     if (!m_modelName.empty())
@@ -68,7 +68,7 @@ void QuorvelinToolkitDoc::setModelName(const std::string& name)
             config->OnUpdate(nullptr, nullptr);
 }
 
-bool QuorvelinToolkitDoc::createModel(const std::string& name, std::uint64_t device, int baseModelId,
+bool CQuorvelinToolkitDoc::createModel(const std::string& name, std::uint64_t device, int baseModelId,
     int translateType, bool synchronised, const std::string& caption)
 {
     const std::string failure = failureOf([&] {
@@ -84,7 +84,7 @@ bool QuorvelinToolkitDoc::createModel(const std::string& name, std::uint64_t dev
     return false;
 }
 
-void QuorvelinToolkitDoc::dropModel()
+void CQuorvelinToolkitDoc::dropModel()
 {
     closeModel();
     if (!m_modelName.empty())
@@ -93,7 +93,7 @@ void QuorvelinToolkitDoc::dropModel()
     m_controls.reset();
 }
 
-void QuorvelinToolkitDoc::closeModel()
+void CQuorvelinToolkitDoc::closeModel()
 {
     if (m_modelName.empty() || services().ui == nullptr)
         return;
@@ -101,7 +101,7 @@ void QuorvelinToolkitDoc::closeModel()
     m_controls.reset();
 }
 
-bool QuorvelinToolkitDoc::runConfigWizard(ConfigWizardRequest& request)
+bool CQuorvelinToolkitDoc::runConfigWizard(ConfigWizardRequest& request)
 {
     if (!services().runWizard) {
         ShowErrorBox(nullptr, request.caption, "The configuration wizard is not available.");
@@ -114,7 +114,7 @@ bool QuorvelinToolkitDoc::runConfigWizard(ConfigWizardRequest& request)
     return services().runWizard(request);
 }
 
-bool QuorvelinToolkitDoc::OnNewDocument()
+bool CQuorvelinToolkitDoc::OnNewDocument()
 {
     UIManager& ui = *services().ui;
     const int mode = ui.getCurrentMenuId();
@@ -155,14 +155,14 @@ bool QuorvelinToolkitDoc::OnNewDocument()
     return createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document");
 }
 
-bool QuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
+bool CQuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
 {
     if ((flags & wxDOC_NEW) == 0 && !path.empty() && !OnOpenDocument(path))
         return false;
     return wxDocument::OnCreate(path, flags);
 }
 
-bool QuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
+bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
 {
     const std::string file = path.utf8_string();
     const std::string stem = std::filesystem::path(file).stem().string();
@@ -200,7 +200,7 @@ bool QuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
-std::string QuorvelinToolkitDoc::applyFileContent()
+std::string CQuorvelinToolkitDoc::applyFileContent()
 {
     // The Config controller checks the file's values (family, base configuration, database image)
     // before they become the model's; its refusal comes as an exception or an error reply.
@@ -208,7 +208,7 @@ std::string QuorvelinToolkitDoc::applyFileContent()
     return callTellingFailure("api/Config/SetConfigData", "put", body, { m_modelName });
 }
 
-std::string QuorvelinToolkitDoc::callTellingFailure(
+std::string CQuorvelinToolkitDoc::callTellingFailure(
     const std::string& route, const std::string& method, std::string& body, const std::vector<std::string>& parameters)
 {
     m_keepingErrors = true;
@@ -225,12 +225,12 @@ std::string QuorvelinToolkitDoc::callTellingFailure(
     return failure;
 }
 
-bool QuorvelinToolkitDoc::onSaveCommand()
+bool CQuorvelinToolkitDoc::onSaveCommand()
 {
     return confirmNoWarnings() && SaveAs();
 }
 
-bool QuorvelinToolkitDoc::Save()
+bool CQuorvelinToolkitDoc::Save()
 {
     if (!confirmNoWarnings())
         return false;
@@ -239,7 +239,7 @@ bool QuorvelinToolkitDoc::Save()
     return OnSaveDocument(GetFilename());
 }
 
-bool QuorvelinToolkitDoc::SaveAs()
+bool CQuorvelinToolkitDoc::SaveAs()
 {
     std::string path = GetFilename().utf8_string();
     if (!manager().promptFileName(path, false))
@@ -250,7 +250,7 @@ bool QuorvelinToolkitDoc::SaveAs()
     return OnSaveDocument(wxString::FromUTF8(path));
 }
 
-bool QuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
+bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
 {
     // The data first: a refused request leaves whatever file the user chose as it was.
     if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
@@ -272,7 +272,7 @@ bool QuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
     return true;
 }
 
-bool QuorvelinToolkitDoc::OnSaveModified()
+bool CQuorvelinToolkitDoc::OnSaveModified()
 {
     if (!IsModified())
         return true;
@@ -287,7 +287,7 @@ bool QuorvelinToolkitDoc::OnSaveModified()
     return false;
 }
 
-void QuorvelinToolkitDoc::Modify(bool modified)
+void CQuorvelinToolkitDoc::Modify(bool modified)
 {
     if (modified == IsModified())
         return;
@@ -295,7 +295,7 @@ void QuorvelinToolkitDoc::Modify(bool modified)
     UpdateAllViews();
 }
 
-bool QuorvelinToolkitDoc::confirmNoWarnings()
+bool CQuorvelinToolkitDoc::confirmNoWarnings()
 {
     if (!m_hasWarnings)
         return true;
@@ -304,7 +304,7 @@ bool QuorvelinToolkitDoc::confirmNoWarnings()
     return false;
 }
 
-void QuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newName, const std::string&)
+void CQuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newName, const std::string&)
 {
     // The registration follows the new name, so that replies about the renamed model still come.
     if (!newName.empty() && newName != m_modelName)
@@ -317,7 +317,7 @@ void QuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newNa
     Modify(false);
 }
 
-void QuorvelinToolkitDoc::onDeviceContentUnknown()
+void CQuorvelinToolkitDoc::onDeviceContentUnknown()
 {
     m_deviceContentUnknown = true;
     if (m_controls)
@@ -325,13 +325,13 @@ void QuorvelinToolkitDoc::onDeviceContentUnknown()
     Modify(true);
 }
 
-void QuorvelinToolkitDoc::takeSnapshot()
+void CQuorvelinToolkitDoc::takeSnapshot()
 {
     if (m_controls)
         m_snapshot.take(*m_controls);
 }
 
-void QuorvelinToolkitDoc::compareWithSnapshot()
+void CQuorvelinToolkitDoc::compareWithSnapshot()
 {
     if (!m_controls)
         return;
@@ -340,7 +340,7 @@ void QuorvelinToolkitDoc::compareWithSnapshot()
     Modify(changed);
 }
 
-void QuorvelinToolkitDoc::onUpdateData(const std::string& text)
+void CQuorvelinToolkitDoc::onUpdateData(const std::string& text)
 {
     if (text.empty())
         return;
@@ -378,7 +378,7 @@ void QuorvelinToolkitDoc::onUpdateData(const std::string& text)
         ShowErrorBox(nullptr, "Device Configuration", "invalid JSON with Error:'" + failure + "'");
 }
 
-void QuorvelinToolkitDoc::onError(const std::string& reply)
+void CQuorvelinToolkitDoc::onError(const std::string& reply)
 {
     if (m_keepingErrors) {
         m_keptError = reply;

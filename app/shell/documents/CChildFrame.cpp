@@ -1,10 +1,10 @@
-#include "app/shell/documents/ChildFrame.h"
+#include "app/shell/documents/CChildFrame.h"
 
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/QuorvelinToolkitDoc.h"
+#include "app/shell/documents/CQuorvelinToolkitDoc.h"
 
-ChildFrame::ChildFrame(DocumentArea& area, QuorvelinToolkitDoc& document, ConfigView& view)
+CChildFrame::CChildFrame(DocumentArea& area, CQuorvelinToolkitDoc& document, ConfigView& view)
     : wxPanel(&area.notebook(), wxID_ANY)
     , m_area(area)
     , m_document(&document)
@@ -12,7 +12,7 @@ ChildFrame::ChildFrame(DocumentArea& area, QuorvelinToolkitDoc& document, Config
 {
 }
 
-ChildFrame::~ChildFrame()
+CChildFrame::~CChildFrame()
 {
     // The configuration model lives in the Config controller until its window goes.
     if (m_document != nullptr)
@@ -21,13 +21,13 @@ ChildFrame::~ChildFrame()
         m_view->childGone();
 }
 
-void ChildFrame::refreshCaption()
+void CChildFrame::refreshCaption()
 {
     if (m_document != nullptr)
         m_area.setCaption(*this, m_document->GetTitle());
 }
 
-void ChildFrame::SetFocus()
+void CChildFrame::SetFocus()
 {
     if (m_view == nullptr || !m_view->focusContents())
         wxPanel::SetFocus();

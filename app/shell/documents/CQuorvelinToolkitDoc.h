@@ -19,10 +19,10 @@ class DocumentControls;
 // ".quoc" file, how a new configuration comes to be (new from a preset, read from a device,
 // opened from a file), whether it has been changed since it was loaded, and the rule that a
 // configuration with warnings is not saved.
-class QuorvelinToolkitDoc : public wxDocument, public CommonLib::IAppDataObserver {
+class CQuorvelinToolkitDoc : public wxDocument, public CommonLib::IAppDataObserver {
 public:
-    QuorvelinToolkitDoc();
-    ~QuorvelinToolkitDoc() override;
+    CQuorvelinToolkitDoc();
+    ~CQuorvelinToolkitDoc() override;
 
     // A document opened from its file reads the file, makes its model and fills it before it
     // gets a window: a file that cannot be opened is told in a box with no empty tab behind it,

@@ -3,17 +3,17 @@
 
 class ConfigView;
 class DocumentArea;
-class QuorvelinToolkitDoc;
+class CQuorvelinToolkitDoc;
 
 // The child window of one configuration document: a page of the main window's document area
 // holding the document's view. Its tab text is exactly the document's title. When it goes, the
 // Config controller drops the document's configuration model.
-class ChildFrame : public wxPanel {
+class CChildFrame : public wxPanel {
 public:
-    ChildFrame(DocumentArea& area, QuorvelinToolkitDoc& document, ConfigView& view);
-    ~ChildFrame() override;
+    CChildFrame(DocumentArea& area, CQuorvelinToolkitDoc& document, ConfigView& view);
+    ~CChildFrame() override;
 
-    QuorvelinToolkitDoc* document() const { return m_document; }
+    CQuorvelinToolkitDoc* document() const { return m_document; }
     ConfigView* view() const { return m_view; }
     // The tab shows the document's title again.
     void refreshCaption();
@@ -24,6 +24,6 @@ public:
 
 private:
     DocumentArea& m_area;
-    QuorvelinToolkitDoc* m_document;
+    CQuorvelinToolkitDoc* m_document;
     ConfigView* m_view;
 };
