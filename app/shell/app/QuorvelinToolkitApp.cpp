@@ -6,6 +6,7 @@
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/ConfigDocuments.h"
 #include "app/shell/app/ErrorLog.h"
 #include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
@@ -13,14 +14,12 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/app/SingleInstance.h"
 #include "app/shell/app/UIManager.h"
-#include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
-#include "app/shell/views/ToolkitConfigView.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/numeric/NumericCharacters.h"
@@ -325,18 +324,10 @@ bool QuorvelinToolkitApp::OnExceptionInMainLoop()
 
 void QuorvelinToolkitApp::startDocuments()
 {
-    m_documentArea = std::make_unique<DocumentArea>(*m_frame, m_frame->dockManager());
-    DocumentServices services;
-    services.routes = m_services.routeHandler();
-    services.ui = m_services.uiManager();
-    services.errorSink = m_frame;
-    services.runWizard = [ui = m_services.uiManager()](ConfigWizardRequest& request) {
-        return Shell::runConfigWizard(*ui, request);
-    };
-    m_documents = std::make_unique<ConfigDocManager>(std::move(services), *m_documentArea);
-    m_documents->setViewFactory(&makeToolkitConfigView);
-    m_documentArea->onActivated([this](CChildFrame& child) { onChildActivated(&child); });
-    m_configHost->attach(m_frame, m_documents.get(), m_documentArea.get());
+    ConfigDocuments_s documents
+        = makeConfigDocuments(*m_frame, m_services.routeHandler(), *m_services.uiManager(), *m_configHost);
+    m_documentArea = std::move(documents.area);
+    m_documents = std::move(documents.manager);
     // Save to File and Send to Device follow the active document, which opening, closing and
     // switching tabs all change: the buttons are brought up to date when the window is idle.
     m_frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {

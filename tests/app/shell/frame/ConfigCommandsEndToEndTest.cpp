@@ -19,13 +19,13 @@
 #include "app/routes/support/UserFolders.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/ConfigDocuments.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/config/DeviceConfigPage.h"
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 #include "app/shell/config/NewConfigWizard.h"
-#include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/config/SendToDeviceDlg.h"
 #include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
@@ -170,21 +170,13 @@ protected:
             nullptr, routes, logger, folder.path() + "/layout.json",
             [](const std::string& caption, const std::string& text) { g_boxes.push_back({ caption, text }); },
             options);
-        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
-        DocumentServices services;
-        services.routes = routes;
-        services.ui = ui.get();
-        services.errorSink = frame;
-        services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
-        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
-        manager->setViewFactory(&makeToolkitConfigView);
+        ConfigDocuments_s documents = makeConfigDocuments(*frame, routes, *ui, *host);
+        area = std::move(documents.area);
+        manager = std::move(documents.manager);
         manager->setFilePrompt([this](std::string& path, bool) {
             path = savedPath;
             return true;
         });
-        host->attach(frame, manager.get(), area.get());
-        // As the program does: the tab made active keeps the selected device in step.
-        area->onActivated([this](CChildFrame& child) { host->onChildActivated(child); });
         frame->SetSize(1280, 800);
         frame->Show();
         ribbon = frame->ribbon();

@@ -14,14 +14,13 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/ConfigDocuments.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 #include "app/shell/config/NewConfigWizard.h"
-#include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/config/SendToDeviceDlg.h"
-#include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
@@ -178,18 +177,11 @@ protected:
                 g_boxes.push_back({ caption, text });
             },
             options);
-        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
-        DocumentServices services;
-        services.routes = routes;
-        services.ui = ui.get();
-        services.errorSink = frame;
-        services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
-        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
-        manager->setViewFactory(&makeToolkitConfigView);
+        ConfigDocuments_s documents = makeConfigDocuments(*frame, routes, *ui, *host);
+        area = std::move(documents.area);
+        manager = std::move(documents.manager);
         // The file chooser is the toolkit's own, started in the test's folder.
         manager->setDocumentsFolder(folder.path() + "/");
-        host->attach(frame, manager.get(), area.get());
-        area->onActivated([this](CChildFrame& child) { host->onChildActivated(child); });
         frame->SetPosition(wxPoint(0, 0));
         frame->SetSize(1280, 800);
         frame->refreshPortStatus();

@@ -13,11 +13,11 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/shell/app/ConfigCommandHost.h"
+#include "app/shell/app/ConfigDocuments.h"
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/config/NewConfigWizard.h"
-#include "app/shell/config/RunConfigWizard.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
@@ -122,15 +122,9 @@ protected:
         RibbonOptions options = makeRibbonOptions(*facade, "");
         options.configHost = host.get();
         frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json", {}, options);
-        area = std::make_unique<DocumentArea>(*frame, frame->dockManager());
-        DocumentServices services;
-        services.routes = routes;
-        services.ui = ui.get();
-        services.errorSink = frame;
-        services.runWizard = [this](ConfigWizardRequest& request) { return runConfigWizard(*ui, request); };
-        manager = std::make_unique<ConfigDocManager>(std::move(services), *area);
-        manager->setViewFactory(&makeToolkitConfigView);
-        host->attach(frame, manager.get(), area.get());
+        ConfigDocuments_s documents = makeConfigDocuments(*frame, routes, *ui, *host);
+        area = std::move(documents.area);
+        manager = std::move(documents.manager);
         frame->SetPosition(wxPoint(0, 0));
         frame->SetSize(size);
         frame->Show();
