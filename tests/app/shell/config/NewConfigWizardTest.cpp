@@ -2,6 +2,7 @@
 // real name check.
 #include "app/shell/config/NewConfigWizard.h"
 
+#include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -45,15 +46,6 @@ std::vector<std::string> itemsOf(const wxChoice& list)
     for (unsigned i = 0; i < list.GetCount(); ++i)
         items.push_back(list.GetString(i).utf8_string());
     return items;
-}
-
-void select(wxChoice& list, const std::string& item)
-{
-    list.SetStringSelection(item);
-    wxCommandEvent event(wxEVT_CHOICE, list.GetId());
-    event.SetEventObject(&list);
-    event.SetInt(list.GetSelection());
-    list.GetEventHandler()->ProcessEvent(event);
 }
 
 void clickOk(NewConfigWizard& wizard)
@@ -115,7 +107,7 @@ TEST_F(ConfigWizard, ANewConfigurationFromAPresetIsChosenNamedAndReturned)
         // Nothing preset: the first entries, even where a later one has id 0.
         EXPECT_EQ(page.startWithList()->GetStringSelection(), "KTR-1 Standard");
         EXPECT_EQ(page.infoText()->GetLabel().utf8_string().rfind("New device configuration, please select", 0), 0u);
-        select(*page.startWithList(), "KTR-1 NMEA 0183 Out");
+        GuiTest::pickChoice(*page.startWithList(), "KTR-1 NMEA 0183 Out");
         GuiTest::typeText(*page.nameBox(), "Harbour bridge");
         GuiTest::saveScreenshot(shown, "new_config_wizard");
         clickOk(shown);
@@ -142,11 +134,11 @@ TEST_F(ConfigWizard, ChangingTheTypeRefillsStartWithInListOrderWithoutTheHiddenC
             zav.pop_back();
         }
         EXPECT_EQ(itemsOf(*page.startWithList()), ktr);
-        select(*page.startWithList(), "KTR-1 NMEA 0183 Out");
-        select(*page.typeList(), "ZAV-1");
+        GuiTest::pickChoice(*page.startWithList(), "KTR-1 NMEA 0183 Out");
+        GuiTest::pickChoice(*page.typeList(), "ZAV-1");
         EXPECT_EQ(itemsOf(*page.startWithList()), zav) << hide;
         EXPECT_EQ(page.startWithList()->GetSelection(), 0);
-        select(*page.typeList(), "KVR-1");
+        GuiTest::pickChoice(*page.typeList(), "KVR-1");
         EXPECT_TRUE(itemsOf(*page.startWithList()).empty());
         // An empty Start-with list gives translate type 0.
         page.nameBox()->SetValue("Engine");
@@ -259,7 +251,7 @@ TEST_F(ConfigWizard, EditModeShowsTheDescriptionFixedAndSkipsTheNameCheck)
     EXPECT_EQ(
         page.infoText()->GetLabel(), "Edit device configuration, please change the 'Starting with' option below.");
     GuiTest::saveScreenshot(wizard, "edit_config_wizard");
-    select(*page.startWithList(), "KTR-1 Standard");
+    GuiTest::pickChoice(*page.startWithList(), "KTR-1 Standard");
     clickOk(wizard);
     EXPECT_EQ(wizard.GetReturnCode(), wxID_OK);
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
@@ -275,7 +267,7 @@ TEST_F(ConfigWizard, CancelLeavesThePresetsAsTheyWere)
     wizard.setName("Before");
     ModalScript script;
     script.then<NewConfigWizard>([](NewConfigWizard& shown) {
-        select(*shown.page().typeList(), "KTR-1");
+        GuiTest::pickChoice(*shown.page().typeList(), "KTR-1");
         wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
         shown.FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(event);
     });

@@ -9,6 +9,7 @@
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/RouteTestSupport.h"
@@ -86,12 +87,7 @@ void runNewConfig(Ribbon& ribbon, const std::string& type, const std::string& na
 {
     ModalScript script;
     script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
-        wxChoice& types = *wizard.page().typeList();
-        types.SetStringSelection(wxString::FromUTF8(type));
-        wxCommandEvent chosen(wxEVT_CHOICE, types.GetId());
-        chosen.SetEventObject(&types);
-        chosen.SetInt(types.GetSelection());
-        types.GetEventHandler()->ProcessEvent(chosen);
+        GuiTest::pickChoice(*wizard.page().typeList(), type);
         GuiTest::typeText(*wizard.page().nameBox(), name);
         GuiTest::saveScreenshot(wizard, "config_commands_wizard_" + name);
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

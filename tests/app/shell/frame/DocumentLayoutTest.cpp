@@ -5,6 +5,7 @@
 #include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -170,12 +171,7 @@ protected:
     {
         ModalScript script;
         script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
-            wxChoice& types = *wizard.page().typeList();
-            types.SetStringSelection(wxString::FromUTF8(type));
-            wxCommandEvent chosen(wxEVT_CHOICE, types.GetId());
-            chosen.SetEventObject(&types);
-            chosen.SetInt(types.GetSelection());
-            types.GetEventHandler()->ProcessEvent(chosen);
+            GuiTest::pickChoice(*wizard.page().typeList(), type);
             wizard.page().nameBox()->SetValue(wxString::FromUTF8(name));
             wizard.onOk();
         });
