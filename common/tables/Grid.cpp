@@ -85,9 +85,12 @@ void Grid::readSelectedData(const ptree& in)
 {
     const ptree& selected = in.get_child("controls_selected_data");
     for (const ptree::value_type& entry : selected) {
-        const std::string tableName = entry.second.get<std::string>("table_name");
-        tableByName(tableName)->fromJson(entry.second.get_child("rows"));
-        tableByName(tableName)->notifyGridChanged(lockedSelf());
+        const std::shared_ptr<IGridTable> table = tableByName(entry.second.get<std::string>("table_name"));
+        table->fromJson(entry.second.get_child("rows"));
+        // A table that is a grid of its own is told as itself, as when it was bound: its observer
+        // shows the first table of the grid it is told of, which here would be another table.
+        const std::shared_ptr<IGrid> own = std::dynamic_pointer_cast<IGrid>(table);
+        table->notifyGridChanged(own ? own : lockedSelf());
     }
 }
 

@@ -72,15 +72,25 @@ using namespace Shell;
 auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr const char* kPgn = "127251";
+constexpr const char* kSentenceTable = "DBN183SentencesGridTableAdaptor";
 
 // What a document's page shows of the values the scenario changes.
+// The sentence list names the table it shows: each list keeps its own table however the document
+// came to be (made, read from the device or opened from a file).
 struct Shown_s {
     std::string baudRate;
     int pgnTx = -1;
-    bool operator==(const Shown_s& other) const { return baudRate == other.baudRate && pgnTx == other.pgnTx; }
+    std::string sentenceTable = kSentenceTable;
+    bool operator==(const Shown_s& other) const
+    {
+        return baudRate == other.baudRate && pgnTx == other.pgnTx && sentenceTable == other.sentenceTable;
+    }
 };
 
-void PrintTo(const Shown_s& shown, std::ostream* out) { *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx; }
+void PrintTo(const Shown_s& shown, std::ostream* out)
+{
+    *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx << ", sentence list shows " << shown.sentenceTable;
+}
 
 // The ribbon's New Config with the wizard clicked through: the type chosen, the name typed.
 void runNewConfig(Ribbon& ribbon, const std::string& type, const std::string& name)
@@ -321,6 +331,8 @@ protected:
         shown.baudRate = selectedIn(*pageOf(document), "Serial Baud Rate");
         const auto table = view->pgnGrid()->table();
         table->cellCheck(table->rowIndexOf(kPgn), "Tx", shown.pgnTx);
+        const auto sentences = view->sentenceGrid() ? view->sentenceGrid()->table() : nullptr;
+        shown.sentenceTable = sentences ? sentences->name() : std::string("no table");
         return shown;
     }
 
