@@ -92,7 +92,7 @@ private:
     void sendToDevice(std::string& body, std::string& key);
     // False (the transfer dropped, an error reply and a failed completion told) when the task
     // thread does not take it.
-    bool post(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task);
+    bool postTransfer(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task);
     void completeTransfer(int code);
     void completeRead(ConfigTransfer& transfer, int code);
     void completeWrite(ConfigTransfer& transfer, int code);

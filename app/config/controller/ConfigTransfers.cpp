@@ -72,7 +72,7 @@ void ConfigController::startLoadFromDevice()
     transfer->family = family;
     auto task = std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
         m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, m_verbose);
-    post(transfer, std::move(task));
+    postTransfer(transfer, std::move(task));
 }
 
 void ConfigController::sendToDevice(std::string& body, std::string& key)
@@ -143,10 +143,11 @@ void ConfigController::sendToDevice(std::string& body, std::string& key)
     auto task = std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
         m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, sleepSeconds,
         false, m_verbose);
-    post(transfer, std::move(task));
+    postTransfer(transfer, std::move(task));
 }
 
-bool ConfigController::post(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task)
+bool ConfigController::postTransfer(
+    std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task)
 {
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     const std::shared_ptr<CommonLib::Task> worker = runtimeManager ? runtimeManager->getTask() : nullptr;

@@ -284,8 +284,8 @@ TEST_F(DeviceListTest, TheChosenDeviceStaysChosenUnderItsNewName)
         if (c.followed) {
             EXPECT_EQ(list->selectedKey(), next->key());
             EXPECT_EQ(observer.events.back(), "select 1") << "the row of address 36";
-            EXPECT_EQ(routes->requests,
-                (std::vector<devtest::Request> { { "api/DeviceMenu", "get", "", { next->key() } } }));
+            EXPECT_EQ(
+                routes->requests, (std::vector<devtest::Request> { { "api/DeviceMenu", "get", "", { next->key() } } }));
         } else {
             EXPECT_EQ(list->selectedKey(), "");
             EXPECT_TRUE(routes->requests.empty());
