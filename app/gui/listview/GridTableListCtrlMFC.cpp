@@ -441,11 +441,11 @@ void GridTableListCtrlMFC::refresh()
     m_lastRefresh = std::chrono::steady_clock::now();
     std::shared_ptr<IGridTable> bound = table();
     const std::size_t count = bound->rowCount();
-    // Rows that go can take the grid's cursor onto another row. (The first rows of an empty
-    // list put it on the first, which is chosen as before.)
-    m_rowsGoing = count < static_cast<std::size_t>(std::max(0, GetNumberRows()));
+    // Rows that come or go can take the grid's cursor onto a row (the first rows of an empty
+    // list put it on the first), which nobody chose.
+    m_rowsChanging = true;
     const bool countChanged = m_adapter->publishRowCount(count);
-    m_rowsGoing = false;
+    m_rowsChanging = false;
     if (countChanged)
         m_shownRows.clear(); // the grid repaints after a count change itself
     const int rows = GetNumberRows();
@@ -492,9 +492,9 @@ void GridTableListCtrlMFC::resetRows()
     if (!m_adapter)
         return;
     ClearSelection();
-    m_rowsGoing = true;
+    m_rowsChanging = true;
     m_adapter->publishRowCount(0);
-    m_rowsGoing = false;
+    m_rowsChanging = false;
     m_shownRows.clear();
     m_rowOrder.clear();
     refresh();
@@ -609,6 +609,37 @@ void GridTableListCtrlMFC::selectRow(int tableRowIndex)
     SetGridCursor(row, std::max(0, GetGridCursorCol()));
 }
 
+void GridTableListCtrlMFC::chooseRow(int tableRowIndex)
+{
+    const int row = viewRow(static_cast<std::size_t>(std::max(0, tableRowIndex)));
+    if (tableRowIndex < 0 || row >= GetNumberRows())
+        return;
+    // The row may show selected already without having been chosen (the cursor that rows
+    // coming put on it chose nothing): the table is told of the choice here, once.
+    if (!IsInSelection(row, 0))
+        SelectRow(row);
+    const int column = std::max(0, GetGridCursorCol());
+    m_tableSelecting = true;
+    SetGridCursor(row, column);
+    m_tableSelecting = false;
+    commandRow(row, column);
+}
+
+void GridTableListCtrlMFC::commandRow(int row, int column)
+{
+    std::shared_ptr<IGridTable> bound = table();
+    const std::size_t at = tableRow(row);
+    bound->setCurrentRow(at);
+    try {
+        bound->cellCommand(at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
+    } catch (...) {
+        // The selection also moves while rows arrive, inside the toolkit's idle processing,
+        // where an exception would end the program: the application object decides instead.
+        if (wxTheApp == nullptr || !wxTheApp->OnExceptionInMainLoop())
+            throw;
+    }
+}
+
 void GridTableListCtrlMFC::clearSelection()
 {
     if (!wxThread::IsMain()) {
@@ -682,25 +713,13 @@ void GridTableListCtrlMFC::onSelectCell(wxGridEvent& event)
 {
     const int row = event.GetRow();
     const int column = event.GetCol();
-    // The cursor that the grid moved off rows that went selects nothing: the table's own
+    // The cursor that the grid moved as rows came or went selects nothing: the table's own
     // selection (re-selected or cleared after its change) stands. Nor does the cursor the
     // table put on its own choice.
-    if (m_rowsGoing || m_tableSelecting)
+    if (m_rowsChanging || m_tableSelecting)
         return;
-    if (row >= 0 && column >= 0) {
-        std::shared_ptr<IGridTable> bound = table();
-        const std::size_t at = tableRow(row);
-        bound->setCurrentRow(at);
-        try {
-            bound->cellCommand(
-                at, static_cast<std::size_t>(column), bound->cellMetaData(at, static_cast<std::size_t>(column)));
-        } catch (...) {
-            // The selection also moves while rows arrive, inside the toolkit's idle processing,
-            // where an exception would end the program: the application object decides instead.
-            if (wxTheApp == nullptr || !wxTheApp->OnExceptionInMainLoop())
-                throw;
-        }
-    }
+    if (row >= 0 && column >= 0)
+        commandRow(row, column);
     event.Skip(); // the parent hears of it too
 }
 

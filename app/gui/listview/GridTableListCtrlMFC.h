@@ -129,6 +129,9 @@ public:
     wxStaticText* emptyText() const { return m_emptyText; }
     // Selects and focuses row unless it is selected already; on the GUI thread.
     void selectRow(int row);
+    // The row chosen as a click chooses it: selected, focused and its command run, even when it
+    // shows selected already; on the GUI thread.
+    void chooseRow(int row);
 
     // IGridObserver: called on the thread that changed the table.
     void onGridChanged(std::shared_ptr<CommonLib::IGrid> grid) override;
@@ -153,6 +156,8 @@ private:
     void reloadWhenDue();
     void onCellLeftClick(wxGridEvent& event);
     void onSelectCell(wxGridEvent& event);
+    // Runs the command of the table row shown at row, column: the device chosen, and so on.
+    void commandRow(int row, int column);
     void onLabelLeftClick(wxGridEvent& event);
     void onRightClick(wxGridEvent& event);
     void onEditorShown(wxGridEvent& event);
@@ -201,10 +206,11 @@ private:
     std::vector<std::size_t> m_rowOrder; // shown row -> table row; empty while unsorted
     bool m_live = false; // the table asked for its last row to be shown
     bool m_paused = false;
-    // Set while the grid takes a smaller row count: rows that went can move its cursor onto
-    // another row, which nobody chose.
-    bool m_rowsGoing = false;
-    // Set while the table's own choice is selected again.
+    // Set while the grid takes a new row count: rows that come or go can move its cursor onto
+    // a row, which nobody chose.
+    bool m_rowsChanging = false;
+    // Set while the table's own choice is selected again, or a chosen row is focused (its
+    // command runs once, by the choice).
     bool m_tableSelecting = false;
     // Scroll input came and its check has not run yet: until then the list stays where the user
     // put it, and a request for the last row waits for the check.

@@ -146,7 +146,7 @@ void GridPaneMFC::setContextMenu(const CommonLib::MenuItems& items)
 
 void GridPaneMFC::selectRowById(const std::string& rowId)
 {
-    m_list->selectRow(static_cast<int>(m_list->table()->rowIndexOf(rowId)));
+    m_list->chooseRow(static_cast<int>(m_list->table()->rowIndexOf(rowId)));
 }
 
 void GridPaneMFC::focusRowById(const std::string& rowId)

@@ -263,6 +263,25 @@ TEST_F(GridTableListCtrlTest, ARowThatGoesMovesNoChoiceOntoAnotherRow)
     EXPECT_EQ(table->commands.back().row, 1u);
 }
 
+// The first rows of an empty list put the grid's cursor on the first: that chooses nothing (a
+// device chosen in another list stays chosen). A row chosen afterwards, by a click or by the
+// program, is chosen once, even where it shows selected already.
+TEST_F(GridTableListCtrlTest, FirstRowsChooseNothingAndAChosenRowIsChosenOnce)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 0));
+    std::thread([&] { table->appendRow(); }).join();
+    ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 1; }));
+    pumpFor(20);
+    EXPECT_TRUE(table->commands.empty()) << "row " << table->commands.front().row << " was chosen";
+
+    list->SelectRow(0); // shown selected, not chosen
+    list->chooseRow(0);
+    ASSERT_EQ(table->commands.size(), 1u);
+    EXPECT_EQ(table->commands.back().row, 0u);
+    EXPECT_TRUE(list->IsInSelection(0, 0));
+    EXPECT_EQ(list->GetGridCursorRow(), 0);
+}
+
 TEST_F(GridTableListCtrlTest, EditsReachTheTableAndTheListeners)
 {
     auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "Name", "Value", "On" }, 4);
