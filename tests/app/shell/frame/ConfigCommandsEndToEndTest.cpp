@@ -35,6 +35,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ClosingTheWindow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
@@ -203,15 +204,7 @@ protected:
 
     void TearDown() override
     {
-        if (manager)
-            manager->CloseDocuments(true);
-        manager.reset();
-        if (frame) {
-            wxWeakRef<wxWindow> window(frame);
-            frame->Close();
-            GuiTest::pumpUntil([&] { return !window; });
-        }
-        area.reset();
+        ShellTest::closeWindowAndDocuments(frame, manager, area);
         if (runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
         engineMonitor.reset();

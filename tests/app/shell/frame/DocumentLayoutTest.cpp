@@ -25,6 +25,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ClosingTheWindow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
@@ -135,16 +136,7 @@ protected:
     }
     void closeFrame()
     {
-        if (manager)
-            manager->CloseDocuments(true);
-        manager.reset();
-        if (frame) {
-            wxWeakRef<wxWindow> window(frame);
-            frame->Close();
-            GuiTest::pumpUntil([&] { return !window; });
-            frame = nullptr;
-        }
-        area.reset();
+        ShellTest::closeWindowAndDocuments(frame, manager, area);
         host.reset();
     }
 
