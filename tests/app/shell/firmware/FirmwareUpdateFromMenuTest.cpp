@@ -22,6 +22,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/Logger.h"
 #include "common/logging/LoggerAdvanced.h"
@@ -225,7 +226,7 @@ protected:
     // Selects the gateway's row as a click does: the list asks for its device menu.
     void selectGateway()
     {
-        frame->deviceListPane()->selectRowById(std::to_string(identity.canName));
+        ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), identity.canName)) << "the gateway is not shown";
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == identity.canName; }));
     }
 

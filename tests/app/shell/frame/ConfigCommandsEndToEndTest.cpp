@@ -35,6 +35,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ClosingTheWindow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
@@ -216,7 +217,7 @@ protected:
 
     void selectDevice()
     {
-        frame->deviceListPane()->selectRowById(std::to_string(configured));
+        ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
     }
     // Send to Device with the device chosen in the dialog, the transfer pictured under way.
@@ -598,7 +599,7 @@ TEST_F(EngineMonitorConfigCommandsEndToEnd, TheActiveDocumentKeepsTheSelectedDev
             ui->getSelectedDevice() };
     };
     const auto userSelectsTheGateway = [&] {
-        frame->deviceListPane()->selectRowById(std::to_string(gatewayId));
+        EXPECT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), gatewayId)) << "the gateway is not shown";
         return GuiTest::pumpUntil(
             [&] { return ribbon->deviceMenus().selectedDevice() == gatewayId && selectedRow() == gatewayId; }, 5000);
     };
