@@ -15,6 +15,7 @@
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/views/ToolkitConfigView.h"
 #include "model/devices/NMEADeviceInfo.h"
 
 namespace {
@@ -130,7 +131,12 @@ void ConfigCommandHost::newDocument(const std::string& name, int mode, std::uint
     // A document read from a device takes the facade's selected device as its own.
     if (deviceId != 0)
         m_ui.setSelectedDevice(deviceId);
-    m_documents->newDocument(name);
+    CQuorvelinToolkitDoc* document = m_documents->newDocument(name);
+    // The new document reads its device (the port settings among it) before the command goes
+    // on: Send to Device copies the configuration it sends into the document next, and a read
+    // that came after the copy would put the device's own settings back in its place.
+    if (auto* view = document != nullptr ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr)
+        view->finishStarting();
 }
 
 void ConfigCommandHost::openDocumentFromFile()

@@ -145,15 +145,17 @@ void AppSaveConfigToDeviceMenu::sendConfigToDevice()
         return;
     // Named now: a device that stops answering during the transfer may leave the device list.
     const std::string device = m_host->deviceDisplayName(deviceId);
-    // Until the device has taken the whole configuration, the document and the device may differ.
-    m_host->documentNotSynchronised(target.title);
     const ConfigTransferResult_s sent = m_host->runTransfer(deviceId, kSendRoute, "put",
         { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0", target.title, description },
         "Sending device config", kSendTitle);
+    // Refused before anything was sent: the dialog has said why, and the document stays as it
+    // was, since the device holds what it held before.
     if (sent.code == wxID_CANCEL)
-        return; // refused before anything was sent: the dialog has said why
+        return;
     if (sent.code != wxID_OK) {
-        // The document keeps its name and its device; it is not counted as synchronised.
+        // The device may hold part of the configuration: the document keeps its name and its
+        // device but no longer counts as synchronised.
+        m_host->documentNotSynchronised(target.title);
         m_host->showBox(kSendTitle, sendFailedText(device), wxOK | wxICON_ERROR);
         return;
     }

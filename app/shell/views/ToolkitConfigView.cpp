@@ -51,8 +51,30 @@ void ToolkitConfigView::startPage()
     if (view == nullptr || m_pageStarted)
         return;
     m_pageStarted = true;
-    // After the command that made the model has ended, with the document whole.
-    view->CallAfter([view] { view->onInitialUpdate(); });
+    // After the command that made the model has ended, with the document whole, unless the
+    // command asks for the requests sooner (finishStarting).
+    wxWeakRef<ToolkitConfigView> self(this);
+    view->CallAfter([self] {
+        if (self)
+            self->runFirstRequests();
+    });
+}
+
+void ToolkitConfigView::runFirstRequests()
+{
+    CQuorvelinToolkitView* view = page();
+    if (view == nullptr || m_firstRequestsRun)
+        return;
+    m_firstRequestsRun = true;
+    view->onInitialUpdate();
+}
+
+bool ToolkitConfigView::finishStarting()
+{
+    if (!m_pageStarted)
+        return false;
+    runFirstRequests();
+    return true;
 }
 
 void ToolkitConfigView::OnUpdate(wxView* sender, wxObject* hint)

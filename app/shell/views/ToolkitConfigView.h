@@ -21,6 +21,12 @@ public:
     bool focusContents() override;
 
     CQuorvelinToolkitView* page() const;
+    // Makes the page's first requests now rather than once the running command has ended: a
+    // command that goes on to change the new document (Send to Device copies a configuration
+    // into it) needs the document's own first reads (its device's port settings among them)
+    // behind it, or they would replace what the command put in. False when the document has
+    // no model yet (a wizard still open), whose page starts later as before.
+    bool finishStarting();
 
     // IConfigViewDocument, over the document of this view.
     std::string getTitle() const override;
@@ -39,9 +45,11 @@ private:
     CQuorvelinToolkitDoc* document() const;
     // Has the page ask for its controls, once.
     void startPage();
+    void runFirstRequests();
 
     wxWeakRef<CQuorvelinToolkitView> m_page;
     bool m_pageStarted = false;
+    bool m_firstRequestsRun = false;
     DocumentOrigin_e m_origin = DocumentOrigin_e::NewConfig;
 };
 

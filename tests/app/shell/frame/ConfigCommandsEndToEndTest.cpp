@@ -6,66 +6,7 @@
 // device on the bus, and an IP gateway beside the serial one: the devices are listed, and the
 // device commands of the ribbon and of the lists' menus are enabled as each device allows,
 // saying why where they are not.
-#include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
-#include "app/gui/listview/GridTableListCtrlMFC.h"
-#include "app/gui/panes/GridPaneMFC.h"
-#include "app/gui/support/ChoicePicking.h"
-#include "app/gui/support/KeyTyping.h"
-#include "app/gui/support/WxTestApp.h"
-#include "app/routes/RouteTestSupport.h"
-#include "app/registry/ToolkitRouteHandler.h"
-#include "app/routes/handler/RouteHandler.h"
-#include "app/routes/runtime/RuntimeManager.h"
-#include "app/routes/settings/FileAppSettings.h"
-#include "app/routes/support/UserFolders.h"
-#include "app/config/documents/DocumentControls.h"
-#include "app/shell/app/ConfigCommandHost.h"
-#include "app/shell/app/ConfigDocuments.h"
-#include "app/shell/app/RibbonSetup.h"
-#include "app/shell/app/UIManager.h"
-#include "app/shell/app/UIManagerRibbonFacade.h"
-#include "app/shell/config/DeviceConfigPage.h"
-#include "app/shell/config/DeviceConfigProgressDlg.h"
-#include "app/shell/config/NewConfigWizard.h"
-#include "app/shell/config/SendToDeviceDlg.h"
-#include "app/shell/documents/CChildFrame.h"
-#include "app/shell/documents/ConfigDocManager.h"
-#include "app/shell/documents/DocumentArea.h"
-#include "app/shell/documents/CQuorvelinToolkitDoc.h"
-#include "app/shell/frame/MainFrame.h"
-#include "app/shell/gauges/ModalScript.h"
-#include "app/shell/ribbon/Ribbon.h"
-#include "app/shell/support/ChoosingARow.h"
-#include "app/shell/support/ClosingTheWindow.h"
-#include "app/shell/support/ShownBoxes.h"
-#include "app/shell/views/CQuorvelinToolkitView.h"
-#include "app/shell/views/KTRDeviceView.h"
-#include "app/shell/views/ToolkitConfigView.h"
-#include "app/shell/views/ZAVDeviceView.h"
-#include "common/logging/Logger.h"
-#include "model/devices/NMEADeviceInfo.h"
-#include "model/devices/NmeaDeviceInfoMap.h"
-#include "runtime/core/ipnet/IEthernetNetwork.h"
-#include "runtime/core/network/INetworkObserver_s.h"
-#include "runtime/support/BootloaderSimulator.h"
-#include "runtime/support/BusDevice.h"
-#include "runtime/support/BusDeviceSimulator.h"
-#include "runtime/support/GatewaySimulator.h"
-#include "runtime/support/IpGatewaySimulator.h"
-#include "runtime/support/PtyPair.h"
-#include "standards/database/DBBuilder.h"
-
-#include <gtest/gtest.h>
-
-#include <wx/button.h>
-#include <wx/choice.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
-#include <wx/weakref.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include "app/shell/support/GatewayWindowFixture.h"
 
 namespace config_commands_end_to_end_test_cases {
 
@@ -73,283 +14,13 @@ using namespace Shell;
 
 auto& g_boxes = ShellTest::shownBoxes();
 
-constexpr const char* kPgn = "127251";
-constexpr const char* kSentenceTable = "DBN183SentencesGridTableAdaptor";
+using ShellTest::choose;
+using ShellTest::kPgn;
+using ShellTest::runNewConfig;
+using ShellTest::selectedIn;
+using ShellTest::Shown_s;
 
-// What a document's page shows of the values the scenario changes.
-// The sentence list names the table it shows: each list keeps its own table however the document
-// came to be (made, read from the device or opened from a file).
-struct Shown_s {
-    std::string baudRate;
-    int pgnTx = -1;
-    std::string sentenceTable = kSentenceTable;
-    bool operator==(const Shown_s& other) const
-    {
-        return baudRate == other.baudRate && pgnTx == other.pgnTx && sentenceTable == other.sentenceTable;
-    }
-};
-
-void PrintTo(const Shown_s& shown, std::ostream* out)
-{
-    *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx << ", sentence list shows " << shown.sentenceTable;
-}
-
-// The ribbon's New Config with the wizard clicked through: the type chosen, the name typed.
-void runNewConfig(Ribbon& ribbon, const std::string& type, const std::string& name)
-{
-    ModalScript script;
-    script.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
-        GuiTest::pickChoice(*wizard.page().typeList(), type);
-        GuiTest::typeText(*wizard.page().nameBox(), name);
-        GuiTest::saveScreenshot(wizard, "config_commands_wizard_" + name);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(wizard.FindWindow(wxID_OK));
-        wizard.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
-    });
-    ribbon.runCommand(10000);
-    EXPECT_TRUE(script.finished());
-}
-
-// Chooses an entry of a page's combo as the user does.
-bool choose(CQuorvelinToolkitView& page, const std::string& control, const std::string& entry)
-{
-    auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
-    if (combo == nullptr || !combo->SetStringSelection(wxString::FromUTF8(entry)))
-        return false;
-    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-    chosen.SetEventObject(combo);
-    chosen.SetInt(combo->GetSelection());
-    combo->GetEventHandler()->ProcessEvent(chosen);
-    return true;
-}
-
-std::string selectedIn(CQuorvelinToolkitView& page, const std::string& control)
-{
-    auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
-    if (combo == nullptr || combo->GetSelection() == wxNOT_FOUND)
-        return {};
-    return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
-}
-
-class ConfigCommandsEndToEnd : public ::testing::Test {
-protected:
-    // With an engine monitor the gateway is a PC interface and the device configured is the
-    // engine monitor behind it, whose flash the bootloader simulator keeps.
-    virtual bool engineMonitorOnTheBus() const { return false; }
-    // Puts further devices on the bus behind the gateway, before it starts.
-    virtual void prepareBus() { }
-
-    void SetUp() override
-    {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        ShellTest::keepBoxes(wxOK);
-        routes->init(runtimeManager, false);
-        runtimeManager->setLogger(logger);
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        BootloaderSimulator::Config config;
-        if (!engineMonitorOnTheBus()) {
-            identity.modelId = 7;
-            identity.modelIdText = "KTR-1";
-            identity.softwareVersion = "1.000,2.700"; // a firmware that can be configured
-            config.modelId = identity.modelId;
-        } else {
-            config.modelId = 24;
-            config.programDbSectorId = 0x100002;
-        }
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
-        prepareBus();
-        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
-        if (engineMonitorOnTheBus())
-            engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);
-        gateway->start();
-        if (engineMonitor)
-            engineMonitor->announce();
-        configured = engineMonitor ? engineMonitor->identity().canName : identity.canName;
-
-        ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
-        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
-        host = std::make_unique<ConfigCommandHost>(*ui, routes);
-        RibbonOptions options = makeRibbonOptions(*facade, "");
-        options.keptPorts.push_back({ pair->nearPath(), "Simulated gateway" });
-        options.configHost = host.get();
-        frame = new MainFrame(
-            nullptr, routes, logger, folder.path() + "/layout.json",
-            [](const std::string& caption, const std::string& text) { g_boxes.push_back({ caption, text }); },
-            options);
-        ConfigDocuments_s documents = makeConfigDocuments(*frame, routes, *ui, *host);
-        area = std::move(documents.area);
-        manager = std::move(documents.manager);
-        manager->setFilePrompt([this](std::string& path, bool) {
-            path = savedPath;
-            return true;
-        });
-        frame->SetSize(1280, 800);
-        frame->Show();
-        ribbon = frame->ribbon();
-        ui->setComPort(pair->nearPath(), "Simulated gateway");
-        ASSERT_TRUE(ui->openPort());
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000))
-            << "the identity of the device to configure did not arrive";
-    }
-    // The runtime knows the device to configure with its identity.
-    bool identified() const
-    {
-        const int model = engineMonitor ? 24 : identity.modelId;
-        const int firmware = engineMonitor ? 1100 : 2700;
-        const auto device = runtimeManager->findDevice(configured, false);
-        return device && device->productInfo().firmwareVersionCode() == firmware
-            && device->hardwareInfo().modelId() == model;
-    }
-
-    void TearDown() override
-    {
-        ShellTest::closeWindowAndDocuments(frame, manager, area);
-        if (runtimeManager->isComPortOpen())
-            runtimeManager->closeComPort();
-        engineMonitor.reset();
-        bootloader.reset();
-        gateway.reset();
-        runtimeManager->setLogger(nullptr);
-        ShellTest::showBoxesAgain();
-    }
-
-    void selectDevice()
-    {
-        ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
-    }
-    // Send to Device with the device chosen in the dialog, the transfer pictured under way.
-    void sendToDevice(const std::string& picture)
-    {
-        bool progressSeen = false;
-        ModalScript script;
-        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
-            GuiTest::saveScreenshot(dialog, "config_commands_send_to_device_" + picture);
-            dialog.onOk();
-        });
-        // The dialog is pictured once it has drawn itself with the transfer under way: the
-        // bootloader holds the transfer's requests until then, or a quick transfer could end
-        // before the dialog's first ticks.
-        int ticksShown = 0;
-        wxTimer watch;
-        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window);
-                    dialog && dialog->IsShown() && !progressSeen && ++ticksShown >= 3) {
-                    progressSeen = true;
-                    GuiTest::saveScreenshot(*dialog, "config_commands_transfer_" + picture);
-                    bootloader->holdRequests(false);
-                }
-        });
-        watch.Start(50);
-        bootloader->holdRequests(true);
-        ribbon->runCommand(10002);
-        bootloader->holdRequests(false);
-        watch.Stop();
-        EXPECT_TRUE(script.finished());
-        EXPECT_TRUE(progressSeen);
-    }
-    // Closes the device's document and reads the device into a new one.
-    CQuorvelinToolkitDoc* loadFromDevice()
-    {
-        CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
-        EXPECT_FALSE(ribbon->isCommandEnabled(10001)) << "the device's document is open";
-        if (own == nullptr || !manager->CloseDocument(own, true)) {
-            ADD_FAILURE() << "the device's document could not be closed";
-            return nullptr;
-        }
-        GuiTest::pumpFor(200);
-        selectDevice();
-        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000)) {
-            ADD_FAILURE() << "Load from Device stays disabled: " << ribbon->unavailableReason(10001);
-            return nullptr;
-        }
-        ribbon->runCommand(10001);
-        CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
-        if (read == nullptr) {
-            std::string output;
-            auto table = frame->outputPane()->list().table();
-            for (std::size_t row = 0; row < table->rowCount(); ++row) {
-                for (std::size_t column = 0; column < table->columnCount(); ++column)
-                    output += table->cellText(row, table->columnName(column)) + " | ";
-                output += "\n";
-            }
-            ADD_FAILURE() << "Load from Device opened no document"
-                          << (g_boxes.empty() ? std::string() : ": " + g_boxes.back().caption + ": " + g_boxes.back().text)
-                          << "\nOutput:\n" << output;
-        }
-        return read;
-    }
-    // Saves the active document under the name, closes it and opens the file again.
-    CQuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
-    {
-        savedPath = folder.path() + "/" + name + ".quoc";
-        CQuorvelinToolkitDoc* active = manager->activeDocument();
-        ribbon->runCommand(10004);
-        if (!std::filesystem::exists(savedPath) || !manager->CloseDocument(active, true))
-            return nullptr;
-        GuiTest::pumpFor(200);
-        return manager->openDocument(savedPath);
-    }
-
-    static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
-    {
-        auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
-        return view ? view->page() : nullptr;
-    }
-    static KTRDeviceView* gatewayViewOf(CQuorvelinToolkitDoc* document)
-    {
-        CQuorvelinToolkitView* page = pageOf(document);
-        return page ? dynamic_cast<KTRDeviceView*>(page->deviceView()) : nullptr;
-    }
-    // Waits for the document's gateway page to have its controls and tables, then reads them.
-    static Shown_s shownBy(CQuorvelinToolkitDoc* document)
-    {
-        Shown_s shown;
-        KTRDeviceView* view = nullptr;
-        if (!GuiTest::pumpUntil(
-                [&] {
-                    view = gatewayViewOf(document);
-                    return view && !pageOf(document)->isInitialising() && view->pgnGrid()
-                        && view->pgnGrid()->table();
-                },
-                30000)) {
-            CQuorvelinToolkitView* page = pageOf(document);
-            ADD_FAILURE() << "the gateway page is not ready: page " << (page != nullptr) << ", initialising "
-                          << (page && page->isInitialising()) << ", gateway view " << (view != nullptr)
-                          << ", PGN table " << (view && view->pgnGrid() && view->pgnGrid()->table());
-            return shown;
-        }
-        shown.baudRate = selectedIn(*pageOf(document), "Serial Baud Rate");
-        const auto table = view->pgnGrid()->table();
-        table->cellCheck(table->rowIndexOf(kPgn), "Tx", shown.pgnTx);
-        const auto sentences = view->sentenceGrid() ? view->sentenceGrid()->table() : nullptr;
-        shown.sentenceTable = sentences ? sentences->name() : std::string("no table");
-        return shown;
-    }
-
-    UserFolders home;
-    TempFolder folder;
-    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
-    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
-    std::unique_ptr<PtyPair> pair;
-    GatewaySimulator::Identity identity;
-    std::unique_ptr<GatewaySimulator> gateway;
-    std::unique_ptr<BootloaderSimulator> bootloader;
-    std::unique_ptr<BusDeviceSimulator> engineMonitor;
-    std::uint64_t configured = 0; // the device the commands configure
-    std::unique_ptr<UIManager> ui;
-    std::unique_ptr<UIManagerRibbonFacade> facade;
-    std::unique_ptr<ConfigCommandHost> host;
-    MainFrame* frame = nullptr;
-    Ribbon* ribbon = nullptr;
-    std::unique_ptr<DocumentArea> area;
-    std::unique_ptr<ConfigDocManager> manager;
-    std::string savedPath;
-};
+class ConfigCommandsEndToEnd : public ShellTest::GatewayWindowTest { };
 
 TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOpenedAgain)
 {
@@ -408,6 +79,40 @@ TEST_F(ConfigCommandsEndToEnd, AGatewayConfigurationIsMadeSentReadBackSavedAndOp
     EXPECT_EQ(shownBy(reopened), edited);
     GuiTest::saveScreenshot(*frame, "config_commands_reopened");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// A send the program refuses at its start (here another transfer with the device is under way)
+// sends nothing: the refusal is told, and the device's document stays synchronised and
+// unchanged, as the device still holds what it showed.
+TEST_F(ConfigCommandsEndToEnd, ASendRefusedAtItsStartLeavesTheDocumentAsItWas)
+{
+    runNewConfig(*ribbon, "KTR-1", "Harbour");
+    ASSERT_NE(shownBy(manager->activeDocument()).pgnTx, -1) << "the gateway view has no PGN table";
+    selectDevice();
+    sendToDevice("before_the_refusal");
+    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == "38400"; }, 30000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    ASSERT_TRUE(own != nullptr && own->getControls()->isSynchronised());
+    ASSERT_EQ(manager->activeDocument(), own);
+    ASSERT_FALSE(own->IsModified());
+
+    // A read of the device's configuration holds the controller's one transfer meanwhile.
+    bootloader->holdRequests(true);
+    ASSERT_TRUE(ui->callRoute("api/Config/LoadFromDevice", "get", std::string(), { std::to_string(configured), "0" }));
+    ModalScript script;
+    script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
+    ribbon->runCommand(10002);
+    EXPECT_TRUE(script.finished());
+    ASSERT_FALSE(g_boxes.empty()) << "the refusal is told";
+    EXPECT_NE(g_boxes.back().text.find("A configuration transfer is already running"), std::string::npos)
+        << g_boxes.back().text;
+    EXPECT_TRUE(own->getControls()->isSynchronised());
+    EXPECT_EQ(own->getControls()->getStatusText(), "Configuration and Device synchronized");
+    EXPECT_FALSE(own->IsModified());
+    GuiTest::saveScreenshot(*frame, "config_commands_send_refused");
+    bootloader->holdRequests(false);
 }
 
 // The gateway goes away in the middle of a send (its simulator ends, as a pulled cable or a

@@ -18,6 +18,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <map>
@@ -244,7 +245,7 @@ TEST_F(ConfigCommandsTest, SendingToTheAttachedDeviceWritesTheActiveDocumentAndA
     EXPECT_EQ(host.preselected, "Gateway (SID 7)");
     EXPECT_EQ(host.offeredDescription, "Harbour gateway");
     EXPECT_EQ(host.log,
-        (std::vector<std::string> { "warnings? Harbour", "devices for 1 10002", "not synchronised Harbour",
+        (std::vector<std::string> { "warnings? Harbour", "devices for 1 10002",
             "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
             "sent Harbour to 7 as Harbour (SID 12345)", "show 7", "select 7",
             "api/Config/apply_settings [7] [Harbour (SID 12345)]" }));
@@ -273,7 +274,6 @@ TEST_F(ConfigCommandsTest, SendingToAnotherDeviceOpensItsDocumentNamedByTheDescr
     send().sendConfigToDevice();
     const std::vector<std::string> expected { "warnings? Harbour", "devices for 1 10002", "new Renamed 10001 8",
         "api/Config/copy_doc_config [Harbour] [Renamed (device)]", "api/Config/all_data [Renamed (device)]",
-        "not synchronised Renamed (device)",
         "transfer put api/Config/SendToDevice [8] [1] [Renamed (device)] [Renamed] Sending device config (Send To "
         "Device)",
         "sent Renamed (device) to 8 as Harbour (SID 12345)", "show 8", "select 8",
@@ -288,6 +288,9 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSe
         std::function<void(ScriptedHost&)> arrange;
         const char* lastStep; // the last thing the command did
         const char* box; // the box it showed, or empty
+        // Only a transfer that broke off may have changed the device: every other stop leaves
+        // the document as it was.
+        bool unsynchronised = false;
     };
     const Case cases[] = {
         { "no active document", [](ScriptedHost& h) { h.active.clear(); }, "", "" },
@@ -316,9 +319,10 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSe
             "" },
         // The transfer broke off: the device may hold part of it, and the box says so.
         { "failed transfer", [](ScriptedHost& h) { h.transfer.code = wxID_HIGHEST + 346; },
-            "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
+            "not synchronised Harbour",
             "Send To Device: The configuration was not sent to 'Gateway 7': the transfer did not complete.\n\n"
-            "The device may now hold an incomplete configuration, or none." },
+            "The device may now hold an incomplete configuration, or none.",
+            true },
     };
     for (const Case& test : cases) {
         ScriptedHost& h = host;
@@ -335,6 +339,8 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSe
         EXPECT_EQ(h.log.empty() ? std::string() : h.log.back(), test.lastStep) << test.what;
         for (const std::string& step : h.log)
             EXPECT_EQ(step.find("sent "), std::string::npos) << test.what << ": " << step;
+        EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "not synchronised Harbour"), test.unsynchronised ? 1 : 0)
+            << test.what;
         if (*test.box == '\0')
             EXPECT_TRUE(h.boxes.empty()) << test.what;
         else
