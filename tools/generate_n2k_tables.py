@@ -27,7 +27,8 @@ What is derived, and how, is told beside each step below; the short version:
   rows of the PGN table: every row but the later PGNs of DEVICE_TABLE_LEFT_OUT.
 - Beside every field: its kind (number, lookup, bit lookup, binary, MMSI, PGN, duration ...),
   whether its top codes mean "not available" and "out of range" (never for the fields of an
-  ISO NAME), and the names of the bits of a bit-lookup field (the public bit enumerations).
+  ISO NAME, nor for a code that the field's lookup names as a value or its range holds), and
+  the names of the bits of a bit-lookup field (the public bit enumerations).
 - Field layouts (bit offsets and lengths, repeating groups) are the public data's.
 - Data dictionary rows: a field takes the appendix's DD number when the appendix describes
   the same bits of the same PGN and the number's format agrees with the field; otherwise it
@@ -87,6 +88,13 @@ UNSIGNED_TYPES = {8: 14, 16: 15, 24: 16, 32: 17, 48: 18, 64: 19}
 INDUSTRY_GROUPS = ["Global, applies to all", "On-Highway", "Agricultural & Forestry",
                    "Construction", "Marine", "Industrial-Process Control-Stationary",
                    "Reserved for SAE", "Reserved for SAE"]
+
+# Top codes of a bit field (LibN2KTopCodes_e): none, all ones "not available" with all ones - 1
+# "out of range", or all ones alone (all ones - 1 is a value of the field).
+TOP_NONE, TOP_BOTH, TOP_ALL_ONES = 0, 1, 2
+# Lookup names that give a top code no meaning as a value: it is reserved, an error, or no
+# data ("Take no action (no change)" of a switch command).
+NO_MEANING = re.compile(r"^(Reserved|Error$|Unavailable$|Take no action)")
 
 # ----------------------------------------------------------------------------------------------
 # Helpers
@@ -920,9 +928,11 @@ def reference_kind_ranges():
 # PGN field repository map: PGN -> list of (field number, type, options). Options: r = the
 # reference field, f = fixed reference, i = instance field, c = critical, v = counts towards
 # the valid-field count (default 1), n = the null check: all ones reads "not available" and
-# all ones - 1 "out of range" (default: 1 for bit fields of 2 bits or more). A field with n=0
-# keeps its own top codes, which spare all ones - 1 below 3 bits: the special manoeuvre
-# indicator's 2 ("Engaged in special maneuver") is a value, its 3 "not available".
+# all ones - 1 "out of range" (default: 1 for bit fields of 2 bits or more whose lookup or
+# range gives neither code a meaning, Generator.meaningful_top_codes). A field without it
+# hands every code on to the repository and the AIS sentences; the message texts then read
+# its own top codes: the gear's 2 ("Reverse") is a value and its 3 "not available", every code
+# of the AIS repeat indicator and of the 2-bit sequence numbers is a value.
 M = collections.OrderedDict()
 M[126992] = [(1, "RD_TimeSource", dict(n=1)), (3, "RD_Date", dict(c=1)), (4, "RD_UTC", dict(c=1))]
 M[127233] = [(9, "RD_LatitudeWGS84", {}), (10, "RD_LongitudeWGS84", {}),
@@ -1544,6 +1554,24 @@ class Generator:
         return self._row(pgn, name, "Manufacturer proprietary range", 8 if single else 255,
                          not single, fields)
 
+    def meaningful_top_codes(self, f, e, bits):
+        """Which of a bit field's top codes (all ones, all ones - 1) the field gives a meaning:
+        those its lookup names (a name that only reserves the code, or calls it an error or
+        unavailable, gives none); for a plain number, both where its range reaches all ones (a
+        sequence number of 0-3 in two bits). A lookup's range is only its highest name."""
+        if bits in (0, 0xFFFF) or bits < 2 or bits > 56 or e.data_type not in (7, 8):
+            return set()
+        all_ones = (1 << bits) - 1
+        top_codes = {all_ones, all_ones - 1}
+        if e.lookup or f.get("LookupEnumeration") or f.get("LookupBitEnumeration"):
+            return {value for value, name in self.enum_values(e)
+                    if value in top_codes and not NO_MEANING.match(name)}
+        highest = f.get("RangeMax")
+        if highest is not None and not f.get("Offset") and not f.get("Signed"):
+            if round(highest / (f.get("Resolution") or 1)) >= all_ones:
+                return top_codes
+        return set()
+
     def _defined(self, p, appendix_pgn, overrides=True):
         pgn = p["PGN"]
         aligned = align_appendix(appendix_pgn, p["Fields"]) if appendix_pgn else {}
@@ -1584,15 +1612,21 @@ class Generator:
             ftype = f["FieldType"]
             kind = FIELD_KINDS.get(ftype, FIELD_KIND_OTHER)
             # Top codes: all ones is "not available" from 2 bits on, all ones - 1 "out of
-            # range" from 3 bits on. Signed fields that are read as bit fields have theirs
-            # elsewhere, so they are left as read.
-            top = 1 if self.top_of_range.get(ftype) and not f.get("Signed") else 0
+            # range" from 3 bits on, unless the field gives the code a meaning of its own.
+            # Signed fields that are read as bit fields have theirs elsewhere, so they are left
+            # as read.
+            meant = self.meaningful_top_codes(f, e, bits)
+            top = TOP_NONE
+            if self.top_of_range.get(ftype) and not f.get("Signed") and bits not in (0, 0xFFFF):
+                all_ones = (1 << bits) - 1
+                if all_ones not in meant:
+                    top = TOP_ALL_ONES if all_ones - 1 in meant else TOP_BOTH
             if offset is not None and offset < name_bits:
-                top = 0
+                top = TOP_NONE
             other = f.get("LookupIndirectEnumerationFieldOrder")
             fields.append(dict(number=number, bits=bits, offset=0xFFFF if offset is None else offset,
                                dd=e, count=count, group=group, typed=typed, pgn=pgn, name=name,
-                               kind=kind, top=top, bitnames=f.get("LookupBitEnumeration"),
+                               kind=kind, top=top, meant=meant, bitnames=f.get("LookupBitEnumeration"),
                                other=other - 1 if other else 0xFF))
         if sets:
             variable = True
@@ -1610,22 +1644,22 @@ class Generator:
 
     # -- Enumerations ---------------------------------------------------------------------------
 
+    def enum_values(self, e):
+        """The (value, name) pairs of a dictionary row's lookup, as the enumeration table holds them."""
+        if e.lookup == "GENERIC_STATUS_PAIR":
+            return [(0, "No,Off,Disabled,Reset,'0'"), (1, "Yes,On,Enabled,Set,'1'"),
+                    (2, "Error"), (3, "Unavailable")]
+        if e.lookup == "INDUSTRY_CODE":
+            return list(enumerate(INDUSTRY_GROUPS))
+        lk = self.lookups.get(e.lookup) if e.lookup else None
+        if not lk:
+            return []
+        return [(v["Value"], v["Name"]) for v in lk["EnumValues"] if v["Value"] <= 255]
+
     def build_enums(self):
         rows = [(0, 255, "DD000_NoModifier", "No modifier")]
         for e in self.dd.entries:
-            if not e.lookup:
-                continue
-            if e.lookup == "GENERIC_STATUS_PAIR":
-                values = [(0, "No,Off,Disabled,Reset,'0'"), (1, "Yes,On,Enabled,Set,'1'"),
-                          (2, "Error"), (3, "Unavailable")]
-            elif e.lookup == "INDUSTRY_CODE":
-                values = list(enumerate(INDUSTRY_GROUPS))
-            else:
-                lk = self.lookups.get(e.lookup)
-                if not lk:
-                    continue
-                values = [(v["Value"], v["Name"]) for v in lk["EnumValues"] if v["Value"] <= 255]
-            for value, text in sorted(values):
+            for value, text in sorted(self.enum_values(e)):
                 symbol = "DD%03d_%s_0x%02X" % (e.number, camel(e.name), value)
                 rows.append((e.number, value, symbol, text))
         rows.sort(key=lambda r: (r[0], r[1]))
@@ -1712,7 +1746,7 @@ class Generator:
             for number, rd, opt in entries:
                 f = self.field_row(pgn, number)
                 bitfield = f["dd"].data_type in (7, 8)
-                null = opt.get("n", 1 if bitfield and f["bits"] not in (1, 0xFFFF) else 0)
+                null = opt.get("n", 1 if bitfield and f["bits"] not in (1, 0xFFFF) and not f.get("meant") else 0)
                 rows.append((pgn, number, opt.get("r", 0xFF), opt.get("f", 0xFF),
                              opt.get("i", 0xFF), RD[rd], opt.get("c", 0), opt.get("v", 1), null,
                              opt.get("note", "")))

@@ -179,8 +179,8 @@ std::string N2KFieldInfo::rawText() const
         const bool check = map == nullptr || map->nullCheck != 0;
         fieldBitsToValue(&value, bits, m_message->data(), static_cast<int>(m_bitOffset), check);
         const LibN2KFieldKind_s* kind = LibN2K_fieldKind(m_fieldRow);
-        if (!check && kind != nullptr && kind->topCodes != 0)
-            fieldTopCodesToStatus(&value, bits);
+        if (!check && kind != nullptr)
+            fieldTopCodesToStatus(&value, bits, kind->topCodes);
     } else
         Repos_decodeIntegerField(&value, m_dd, m_message->data(), static_cast<int>(m_dd->bitLength), m_bitOffset);
     if (!FieldValue_isUsable(&value))
@@ -309,8 +309,8 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
             const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
             if (map != nullptr && map->nullCheck != 0)
                 fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), true);
-            if (kind != nullptr && kind->topCodes != 0)
-                fieldTopCodesToStatus(&value, bits);
+            if (kind != nullptr)
+                fieldTopCodesToStatus(&value, bits, kind->topCodes);
         }
     } else if (isInteger(dataType)) {
         Repos_decodeIntegerField(&value, m_dd, payload, bits, m_bitOffset);

@@ -45,14 +45,14 @@ void fieldBitsToValue(FieldValue* v, int bits, const std::uint8_t* bytes, int bi
     }
 }
 
-void fieldTopCodesToStatus(FieldValue* v, int bits)
+void fieldTopCodesToStatus(FieldValue* v, int bits, std::uint8_t topCodes)
 {
-    if (v->status != FIELD_VALID || bits < 2 || bits > 56)
+    if (topCodes == N2KTOP_NONE || v->status != FIELD_VALID || bits < 2 || bits > 56)
         return;
     const std::int64_t allOnes = static_cast<std::int64_t>(lowMask(bits));
     if (v->value == allOnes)
         v->status = FIELD_NOT_AVAILABLE;
-    else if (bits >= 3 && v->value == allOnes - 1)
+    else if (topCodes == N2KTOP_BOTH && bits >= 3 && v->value == allOnes - 1)
         v->status = FIELD_OUT_OF_RANGE;
 }
 

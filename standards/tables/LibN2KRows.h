@@ -58,9 +58,16 @@ enum LibN2KFieldKind_e : std::uint8_t {
     N2KFK_NAME = 12, // a 64-bit ISO NAME: every bit pattern is a NAME
 };
 
+// What a field's top codes mean, where its lookup or range does not make them values.
+enum LibN2KTopCodes_e : std::uint8_t {
+    N2KTOP_NONE = 0, // every code is a value
+    N2KTOP_BOTH = 1, // all ones is "not available", all ones - 1 "out of range"
+    N2KTOP_ALL_ONES = 2, // all ones is "not available"; all ones - 1 is a value
+};
+
 struct LibN2KFieldKind_s {
     std::uint8_t kind; // LibN2KFieldKind_e
-    std::uint8_t topCodes; // 1: all ones is "not available", all ones - 1 "out of range"
+    std::uint8_t topCodes; // LibN2KTopCodes_e
     std::uint16_t firstBitName; // row of kN2KBitNames; 0xFFFF none
     std::uint8_t selectingField; // number of the field an indirect lookup also reads; 0xFF none
 };

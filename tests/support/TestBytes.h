@@ -34,6 +34,17 @@ inline Bytes le32(std::uint32_t v)
         static_cast<std::uint8_t>(v >> 24) };
 }
 
+// Writes code into bits [bitOffset, bitOffset + bits) of the bytes, least significant bit first
+// as NMEA 2000 fields lie; the other bits keep their values.
+inline void putBits(Bytes& bytes, std::uint32_t bitOffset, std::uint32_t bits, std::uint64_t code)
+{
+    for (std::uint32_t bit = 0; bit < bits; ++bit) {
+        const auto mask = static_cast<std::uint8_t>(1u << ((bitOffset + bit) % 8));
+        std::uint8_t& byte = bytes[(bitOffset + bit) / 8];
+        byte = (code >> bit) & 1 ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    }
+}
+
 // A read view over the bytes; they must outlive it.
 inline ByteZoz viewOf(const Bytes& bytes)
 {

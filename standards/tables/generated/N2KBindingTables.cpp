@@ -350,7 +350,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {127489, 11, 255, 255, 0, 28, 0, 1, 0, ""}, // RD_EngineDiscreteStatus2
     {127489, 12, 255, 255, 0, 33, 0, 1, 0, ""}, // RD_EnginePercentLoad
     {127489, 13, 255, 255, 0, 34, 0, 1, 0, ""}, // RD_EnginePercentTorque
-    {127493, 1, 255, 255, 0, 97, 1, 1, 1, ""}, // RD_TransmissionGear
+    {127493, 1, 255, 255, 0, 97, 1, 1, 0, ""}, // RD_TransmissionGear
     {127493, 3, 255, 255, 0, 98, 0, 1, 0, ""}, // RD_TransmissionOilPressure
     {127493, 4, 255, 255, 0, 99, 0, 1, 0, ""}, // RD_TransmissionOilTemp
     {127493, 5, 255, 255, 0, 96, 0, 1, 0, ""}, // RD_TransmissionDiscreteStatus
@@ -384,7 +384,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129029, 5, 255, 255, 255, 1, 0, 1, 0, ""}, // RD_AltitudeWGS84
     {129029, 6, 255, 255, 255, 57, 0, 1, 1, ""}, // RD_GNSSSystemType
     {129029, 7, 255, 255, 255, 54, 1, 1, 1, ""}, // RD_GNSSQualityMethod
-    {129029, 8, 255, 255, 255, 48, 0, 1, 1, ""}, // RD_GNSSIntegrity
+    {129029, 8, 255, 255, 255, 48, 0, 1, 0, ""}, // RD_GNSSIntegrity
     {129029, 10, 255, 255, 255, 50, 0, 1, 0, ""}, // RD_GNSSNumSVsInUse
     {129029, 11, 255, 255, 255, 47, 0, 1, 0, ""}, // RD_GNSSHDOP
     {129029, 12, 255, 255, 255, 53, 0, 1, 0, ""}, // RD_GNSSPDOP
@@ -397,30 +397,30 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129033, 1, 255, 255, 255, 100, 1, 1, 0, ""}, // RD_UTC
     {129033, 2, 255, 255, 255, 74, 0, 1, 0, ""}, // RD_LocalTimeOffset
     {129038, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129038, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129038, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129038, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129038, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129038, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
     {129038, 5, 255, 255, 255, 227, 0, 1, 0, ""}, // RD_AIS_PositionAccuracy
     {129038, 6, 255, 255, 255, 232, 0, 1, 0, ""}, // RD_AIS_RAIMFlag
-    {129038, 7, 255, 255, 255, 244, 0, 1, 1, ""}, // RD_AIS_TimeStamp
+    {129038, 7, 255, 255, 255, 244, 0, 1, 0, ""}, // RD_AIS_TimeStamp
     {129038, 8, 255, 255, 255, 204, 0, 1, 0, ""}, // RD_AIS_COG
     {129038, 9, 255, 255, 255, 239, 0, 1, 0, ""}, // RD_AIS_SOG
     {129038, 10, 255, 255, 255, 206, 0, 1, 0, ""}, // RD_AIS_CommunicationState
     {129038, 11, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129038, 12, 255, 255, 255, 215, 0, 1, 0, ""}, // RD_AIS_HeadingTrue
     {129038, 13, 255, 255, 255, 233, 0, 1, 0, ""}, // RD_AIS_RateOfTurn
-    {129038, 14, 255, 255, 255, 225, 0, 1, 1, ""}, // RD_AIS_NavStatus
+    {129038, 14, 255, 255, 255, 225, 0, 1, 0, ""}, // RD_AIS_NavStatus
     {129038, 15, 255, 255, 255, 243, 0, 1, 0, ""}, // RD_AIS_SpecialManoeuvre
     {129038, 17, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
     {129039, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129039, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129039, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129039, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129039, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129039, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
     {129039, 5, 255, 255, 255, 227, 0, 1, 0, ""}, // RD_AIS_PositionAccuracy
     {129039, 6, 255, 255, 255, 232, 0, 1, 0, ""}, // RD_AIS_RAIMFlag
-    {129039, 7, 255, 255, 255, 244, 0, 1, 1, ""}, // RD_AIS_TimeStamp
+    {129039, 7, 255, 255, 255, 244, 0, 1, 0, ""}, // RD_AIS_TimeStamp
     {129039, 8, 255, 255, 255, 204, 0, 1, 0, ""}, // RD_AIS_COG
     {129039, 9, 255, 255, 255, 239, 0, 1, 0, ""}, // RD_AIS_SOG
     {129039, 10, 255, 255, 255, 206, 0, 1, 0, ""}, // RD_AIS_CommunicationState
@@ -436,13 +436,13 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129039, 20, 255, 255, 255, 222, 0, 1, 0, ""}, // RD_AIS_ModeFlag
     {129039, 21, 255, 255, 255, 205, 0, 1, 0, ""}, // RD_AIS_CommStateSelFlag
     {129040, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129040, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129040, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129040, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129040, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129040, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
     {129040, 5, 255, 255, 255, 227, 0, 1, 0, ""}, // RD_AIS_PositionAccuracy
     {129040, 6, 255, 255, 255, 232, 0, 1, 0, ""}, // RD_AIS_RAIMFlag
-    {129040, 7, 255, 255, 255, 244, 0, 1, 1, ""}, // RD_AIS_TimeStamp
+    {129040, 7, 255, 255, 255, 244, 0, 1, 0, ""}, // RD_AIS_TimeStamp
     {129040, 8, 255, 255, 255, 204, 0, 1, 0, ""}, // RD_AIS_COG
     {129040, 9, 255, 255, 255, 239, 0, 1, 0, ""}, // RD_AIS_SOG
     {129040, 10, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
@@ -460,18 +460,18 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129040, 24, 255, 255, 255, 242, 0, 1, 1, ""}, // RD_AIS_SpareBits3
     {129040, 25, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129041, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129041, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129041, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129041, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129041, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129041, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
     {129041, 5, 255, 255, 255, 227, 0, 1, 0, ""}, // RD_AIS_PositionAccuracy
     {129041, 6, 255, 255, 255, 232, 0, 1, 0, ""}, // RD_AIS_RAIMFlag
-    {129041, 7, 255, 255, 255, 244, 0, 1, 1, ""}, // RD_AIS_TimeStamp
+    {129041, 7, 255, 255, 255, 244, 0, 1, 0, ""}, // RD_AIS_TimeStamp
     {129041, 8, 255, 255, 255, 218, 0, 1, 0, ""}, // RD_AIS_Length
     {129041, 9, 255, 255, 255, 191, 0, 1, 0, ""}, // RD_AIS_Beam
     {129041, 10, 255, 255, 255, 230, 0, 1, 0, ""}, // RD_AIS_PositionRefStarboard
     {129041, 11, 255, 255, 255, 229, 0, 1, 0, ""}, // RD_AIS_PositionRefAft
-    {129041, 12, 255, 255, 255, 190, 0, 1, 1, ""}, // RD_AIS_AToNType
+    {129041, 12, 255, 255, 255, 190, 0, 1, 0, ""}, // RD_AIS_AToNType
     {129041, 13, 255, 255, 255, 226, 0, 1, 0, ""}, // RD_AIS_OffPositionIndicator
     {129041, 14, 255, 255, 255, 254, 0, 1, 0, ""}, // RD_AIS_VirtualAtoNFlag
     {129041, 15, 255, 255, 255, 187, 0, 1, 0, ""}, // RD_AIS_AssignedModeFlag
@@ -523,7 +523,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129547, 6, 255, 255, 255, 150, 0, 1, 0, ""}, // RD_GNSSPRES_StdDevLongitudeError
     {129547, 7, 255, 255, 255, 151, 0, 1, 0, ""}, // RD_GNSSPRES_StdDevAltitudeError
     {129793, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129793, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129793, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129793, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129793, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129793, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
@@ -536,7 +536,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129793, 13, 255, 255, 255, 212, 0, 1, 1, ""}, // RD_AIS_EPFDeviceType
     {129793, 14, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
     {129794, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129794, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129794, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129794, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129794, 3, 255, 255, 255, 216, 0, 1, 0, ""}, // RD_AIS_IMO_ID
     {129794, 4, 255, 255, 255, 198, 0, 1, 0, ""}, // RD_AIS_CallSign
@@ -550,41 +550,41 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129794, 12, 255, 255, 255, 214, 0, 1, 0, ""}, // RD_AIS_EstimatedArrivalTime
     {129794, 13, 255, 255, 255, 210, 0, 1, 0, ""}, // RD_AIS_Draft
     {129794, 14, 255, 255, 255, 209, 0, 1, 0, ""}, // RD_AIS_Destination
-    {129794, 15, 255, 255, 255, 253, 0, 1, 1, ""}, // RD_AIS_Version
+    {129794, 15, 255, 255, 255, 253, 0, 1, 0, ""}, // RD_AIS_Version
     {129794, 16, 255, 255, 255, 212, 0, 1, 1, ""}, // RD_AIS_EPFDeviceType
     {129794, 17, 255, 255, 255, 211, 0, 1, 0, ""}, // RD_AIS_DTE
     {129794, 19, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129795, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129795, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129795, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129795, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129795, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
-    {129795, 5, 255, 255, 255, 237, 0, 1, 1, ""}, // RD_AIS_SequenceNumber
+    {129795, 5, 255, 255, 255, 237, 0, 1, 0, ""}, // RD_AIS_SequenceNumber
     {129795, 6, 255, 255, 255, 207, 0, 1, 0, ""}, // RD_AIS_DestID1
     {129795, 8, 255, 255, 255, 235, 0, 1, 0, ""}, // RD_AIS_RetransmitFlag
     {129795, 10, 255, 255, 255, 193, 0, 1, 0, ""}, // RD_AIS_BinaryDataFieldSize1
     {129795, 11, 255, 255, 255, 192, 0, 1, 0, ""}, // RD_AIS_BinaryDataField1
     {129796, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129796, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129796, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129796, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129796, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129796, 5, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
     {129796, 6, 255, 255, 255, 207, 0, 1, 0, ""}, // RD_AIS_DestID1
-    {129796, 7, 255, 255, 255, 208, 0, 1, 1, ""}, // RD_AIS_DestID1_SeqNum
+    {129796, 7, 255, 255, 255, 208, 0, 1, 0, ""}, // RD_AIS_DestID1_SeqNum
     {129797, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129797, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129797, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129797, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129797, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129797, 5, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
     {129797, 6, 255, 255, 255, 193, 0, 1, 0, ""}, // RD_AIS_BinaryDataFieldSize1
     {129797, 7, 255, 255, 255, 192, 0, 1, 0, ""}, // RD_AIS_BinaryDataField1
     {129798, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129798, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129798, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129798, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129798, 3, 255, 255, 255, 219, 0, 1, 0, ""}, // RD_AIS_LongitudeWGS84
     {129798, 4, 255, 255, 255, 217, 0, 1, 0, ""}, // RD_AIS_LatitudeWGS84
     {129798, 5, 255, 255, 255, 227, 0, 1, 0, ""}, // RD_AIS_PositionAccuracy
     {129798, 6, 255, 255, 255, 232, 0, 1, 0, ""}, // RD_AIS_RAIMFlag
-    {129798, 7, 255, 255, 255, 244, 0, 1, 1, ""}, // RD_AIS_TimeStamp
+    {129798, 7, 255, 255, 255, 244, 0, 1, 0, ""}, // RD_AIS_TimeStamp
     {129798, 8, 255, 255, 255, 204, 0, 1, 0, ""}, // RD_AIS_COG
     {129798, 9, 255, 255, 255, 239, 0, 1, 0, ""}, // RD_AIS_SOG
     {129798, 10, 255, 255, 255, 206, 0, 1, 0, ""}, // RD_AIS_CommunicationState
@@ -594,16 +594,16 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129798, 14, 255, 255, 255, 211, 0, 1, 0, ""}, // RD_AIS_DTE
     {129798, 15, 255, 255, 255, 241, 0, 1, 1, ""}, // RD_AIS_SpareBits2
     {129801, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129801, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129801, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129801, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129801, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
-    {129801, 5, 255, 255, 255, 237, 0, 1, 1, ""}, // RD_AIS_SequenceNumber
+    {129801, 5, 255, 255, 255, 237, 0, 1, 0, ""}, // RD_AIS_SequenceNumber
     {129801, 6, 255, 255, 255, 207, 0, 1, 0, ""}, // RD_AIS_DestID1
     {129801, 8, 255, 255, 255, 235, 0, 1, 0, ""}, // RD_AIS_RetransmitFlag
     {129801, 9, 255, 255, 255, 240, 0, 1, 0, ""}, // RD_AIS_SpareBits1
     {129801, 10, 255, 255, 255, 236, 0, 1, 0, ""}, // RD_AIS_SafetyRelatedText
     {129802, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129802, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129802, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129802, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129802, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129802, 5, 255, 255, 255, 240, 0, 1, 1, ""}, // RD_AIS_SpareBits1
@@ -630,12 +630,12 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129808, 20, 255, 255, 255, 157, 0, 1, 1, ""}, // RD_DSC_ExpansionFieldSymbol
     {129808, 21, 255, 255, 255, 156, 0, 1, 0, ""}, // RD_DSC_ExpansionFieldData
     {129809, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129809, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129809, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129809, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129809, 3, 255, 255, 255, 224, 0, 1, 0, ""}, // RD_AIS_Name
     {129809, 4, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129810, 0, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129810, 1, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129810, 1, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129810, 2, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129810, 3, 255, 255, 255, 238, 0, 1, 1, ""}, // RD_AIS_ShipOrCargoType
     {129810, 4, 255, 255, 255, 252, 0, 1, 0, ""}, // RD_AIS_VendorID
@@ -649,7 +649,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129810, 13, 255, 255, 255, 212, 0, 1, 1, ""}, // RD_AIS_EPFDeviceType
     {129810, 14, 255, 255, 255, 245, 0, 1, 1, ""}, // RD_AIS_TransceiverInfo
     {129811, 1, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129811, 2, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129811, 2, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129811, 3, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129811, 4, 255, 255, 255, 179, 0, 1, 0, ""}, // RD_AIS_DestinationIndicator
     {129811, 5, 255, 255, 255, 178, 0, 1, 0, ""}, // RD_AIS_BinaryDataFlag
@@ -659,7 +659,7 @@ const LibN2KFieldRepoMap_s kN2KFieldRepositoryMap[382] = {
     {129811, 9, 255, 255, 255, 193, 0, 1, 0, ""}, // RD_AIS_BinaryDataFieldSize1
     {129811, 10, 255, 255, 255, 192, 0, 1, 0, ""}, // RD_AIS_BinaryDataField1
     {129812, 1, 255, 255, 255, 220, 0, 1, 1, ""}, // RD_AIS_MessageID
-    {129812, 2, 255, 255, 255, 234, 0, 1, 1, ""}, // RD_AIS_RepeatIndicator
+    {129812, 2, 255, 255, 255, 234, 0, 1, 0, ""}, // RD_AIS_RepeatIndicator
     {129812, 3, 255, 255, 255, 249, 1, 1, 0, ""}, // RD_AIS_UserID
     {129812, 4, 255, 255, 255, 179, 0, 1, 0, ""}, // RD_AIS_DestinationIndicator
     {129812, 5, 255, 255, 255, 178, 0, 1, 0, ""}, // RD_AIS_BinaryDataFlag

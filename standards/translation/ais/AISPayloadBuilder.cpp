@@ -19,9 +19,9 @@ constexpr std::uint32_t kNameExtensionCharacters = 14;
 constexpr std::uint32_t kVariableBits = 255;
 constexpr std::uint32_t kVariableTextBits = 966;
 constexpr double kRateOfTurnFactor = 4.733;
-// A measured rate gives at most 126 (708 degrees a minute or more); 127 tells a fast turn from
-// a vessel without a turn indicator, which a rate never is.
-constexpr double kRateOfTurnLargestIndicator = 126;
+// The indicator's range is -127..127; 127 (720 degrees a minute) is also what a received fast
+// turn without a turn indicator reads as, so passing one on keeps its indicator.
+constexpr double kRateOfTurnLargestIndicator = 127;
 
 struct Placement {
     std::uint32_t aisField;

@@ -14,6 +14,7 @@
 #include "model/messages/N2KMsg.h"
 #include "standards/tables/LibN2K.h"
 #include "support/N2KLogReader.h"
+#include "support/TestBytes.h"
 #include "N2KTestMessages.h"
 
 namespace n2_k_decoded_texts_test_cases {
@@ -336,6 +337,67 @@ TEST(N2KDecodedTexts, TheSpecialManoeuvreIndicatorsTwoIsAValue)
     }
 }
 
+TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
+{
+    // A field's all ones and all ones - 1 (3 and 2 of a 2-bit field) read as "not available"
+    // and "out of range" only where its lookup or range gives them no meaning. The raw text is
+    // the code, or "Invalid value" when the code is no value.
+    struct Case {
+        std::uint32_t pgn;
+        std::uint32_t length;
+        const char* field;
+        std::uint32_t code;
+        const char* rawText;
+        const char* value;
+    };
+    const Case cases[] = {
+        { 127493, 8, "Transmission Gear", 1, "1", "1 (Neutral)" },
+        { 127493, 8, "Transmission Gear", 2, "2", "2 (Reverse)" },
+        { 127493, 8, "Transmission Gear", 3, "Invalid value", "Data not available" },
+        { 129038, 28, "Repeat Indicator", 2, "2", "2 (Second retransmission)" },
+        { 129038, 28, "Repeat Indicator", 3, "3", "3 (Final retransmission)" },
+        { 129812, 17, "Repeat Indicator", 3, "3", "3 (Final retransmission)" },
+        { 129794, 76, "AIS version indicator", 2, "2", "2 (ITU-R M.1371-5)" },
+        { 129794, 76, "AIS version indicator", 3, "3", "3 (ITU-R M.1371 future edition)" },
+        { 129795, 13, "Sequence Number", 2, "2", "2" },
+        { 129796, 12, "Sequence Number", 3, "3", "3" },
+        { 129801, 12, "Sequence Number", 3, "3", "3" },
+        { 129029, 43, "Integrity", 2, "2", "2 (Caution)" },
+        { 129029, 43, "Integrity", 3, "3", "3 (Unsafe)" },
+        { 129038, 28, "Time Stamp", 62, "62", "62 (Dead reckoning mode)" },
+        { 129038, 28, "Time Stamp", 63, "63", "63 (Positioning system is inoperative)" },
+        { 129038, 28, "Nav Status", 14, "14", "14 (AIS-SART)" },
+        { 129038, 28, "Nav Status", 15, "Invalid value", "Data not available" },
+        // Codes without a meaning of their own.
+        { 129540, 3, "Range Residual Mode", 2, "Invalid value", "Out of range" },
+        { 129284, 34, "Perpendicular Crossed", 2, "Invalid value", "2 (Error)" },
+        { 127237, 21, "Steering Mode", 6, "Invalid value", "Out of range" },
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.pgn) + " " + c.field + " " + std::to_string(c.code);
+        const LibN2KPGN_s* pgn = LibN2K_findPGN(c.pgn);
+        ASSERT_NE(pgn, nullptr) << what;
+        const LibN2KPGNField_s* row = nullptr;
+        for (unsigned k = 0; k < pgn->fieldCount && row == nullptr; ++k) {
+            if (std::string(pgn->firstField[k].name) == c.field)
+                row = &pgn->firstField[k];
+        }
+        ASSERT_NE(row, nullptr) << what;
+        std::vector<std::uint8_t> payload(c.length, 0x00);
+        ASSERT_LE(row->bitOffset + row->bitLength, c.length * 8) << what;
+        putBits(payload, row->bitOffset, row->bitLength, c.code);
+        N2KMsg m = message(c.pgn, payload);
+        const N2KFieldInfo* f = nullptr;
+        for (unsigned i = 0; i < m.fieldCount() && f == nullptr; ++i) {
+            if (m.fieldAt(i)->fieldRow() == row)
+                f = m.fieldAt(i);
+        }
+        ASSERT_NE(f, nullptr) << what;
+        EXPECT_EQ(f->rawText(), c.rawText) << what;
+        EXPECT_EQ(f->valueText(false), c.value) << what;
+    }
+}
+
 TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
 {
     // Each lookup field of 2-8 bits at a fixed place, set alone to all ones and to all ones - 1
@@ -356,11 +418,7 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
                 if (named == nullptr)
                     continue;
                 std::vector<std::uint8_t> payload((row.bitOffset + row.bitLength + 7) / 8, 0x00);
-                for (unsigned bit = 0; bit < row.bitLength; ++bit) {
-                    if ((code >> bit) & 1)
-                        payload[(row.bitOffset + bit) / 8]
-                            |= static_cast<std::uint8_t>(1u << ((row.bitOffset + bit) % 8));
-                }
+                putBits(payload, row.bitOffset, row.bitLength, code);
                 N2KMsg m = message(pgn.pgn, payload);
                 for (unsigned f = 0; f < m.fieldCount(); ++f) {
                     if (m.fieldAt(f)->fieldRow() != &row)

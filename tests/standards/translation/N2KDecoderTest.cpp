@@ -16,6 +16,7 @@
 #include "standards/translation/decoder/RepositorySlotPlan.h"
 #include "support/N2KFieldWalk.h"
 #include "support/N2KLogReader.h"
+#include "support/TestBytes.h"
 
 namespace n2_k_decoder_test_cases {
 
@@ -288,6 +289,78 @@ TEST(N2KDecoder, EverySpecialManoeuvreCodeIsHandedOnAsItWasSent)
         ASSERT_NE(indicator, nullptr) << int(raw);
         EXPECT_EQ(indicator->value, raw);
         EXPECT_EQ(indicator->status, FIELD_VALID) << int(raw);
+    }
+}
+
+TEST(N2KDecoder, TopCodesThatTheFieldDefinesAreValues)
+{
+    // A field's all ones and all ones - 1 (3 and 2 of a 2-bit field) are "not available" and
+    // "out of range" only where its definition leaves them without a meaning: an integrity of 2
+    // is "Caution", an AIS repeat indicator of 3 the final retransmission.
+    struct Case {
+        std::uint32_t product;
+        std::uint32_t pgn;
+        std::uint32_t messageId; // AIS PGNs; 0 for others
+        std::int32_t type;
+        std::uint32_t code;
+        std::int32_t status; // FIELD_VALID: the code is the value
+    };
+    const std::uint32_t kStandard = StandardsLib::DBTT_KTR_STANDARD;
+    const std::uint32_t kAis = StandardsLib::DBTT_KTR_AIS;
+    const Case cases[] = {
+        { kStandard, 129029, 0, RD_GNSSIntegrity, 2, FIELD_VALID }, // Caution
+        { kStandard, 129029, 0, RD_GNSSIntegrity, 3, FIELD_VALID }, // Unsafe
+        { kAis, 129038, 1, RD_AIS_RepeatIndicator, 2, FIELD_VALID },
+        { kAis, 129038, 1, RD_AIS_RepeatIndicator, 3, FIELD_VALID },
+        { kAis, 129038, 1, RD_AIS_NavStatus, 14, FIELD_VALID }, // AIS-SART
+        { kAis, 129038, 1, RD_AIS_TimeStamp, 62, FIELD_VALID }, // dead reckoning
+        { kAis, 129041, 21, RD_AIS_AToNType, 31, FIELD_VALID },
+        { kAis, 129794, 5, RD_AIS_Version, 2, FIELD_VALID },
+        { kAis, 129795, 6, RD_AIS_SequenceNumber, 3, FIELD_VALID },
+        { kAis, 129801, 12, RD_AIS_SequenceNumber, 2, FIELD_VALID },
+        // Codes the definition gives no meaning keep the check.
+        { kStandard, 129540, 0, RD_GNSSRangeResidualMode, 2, FIELD_OUT_OF_RANGE },
+        { kStandard, 129540, 0, RD_GNSSRangeResidualMode, 3, FIELD_NOT_AVAILABLE },
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.pgn) + " type " + std::to_string(c.type) + " code "
+            + std::to_string(c.code);
+        DecoderBench bench({}, c.product);
+        const std::uint8_t* record = N2KSection_findPGN(bench.db->n2kSection(), c.pgn);
+        ASSERT_NE(record, nullptr) << what;
+        std::vector<std::uint8_t> data(80, 0x00);
+        bool placed = false;
+        for (std::uint32_t i = 0; i < record[N2KRecordByte::kFieldCount]; ++i) {
+            const N2KFieldRecord f = N2KFieldRecord_read(N2KSection_fieldOf(bench.db->n2kSection(), record, i));
+            if (f.type == RD_AIS_MessageID)
+                putBits(data, f.bitOffset, f.bitLength, c.messageId);
+            if (f.type == static_cast<std::uint32_t>(c.type)) {
+                ASSERT_LE(f.bitOffset + f.bitLength, data.size() * 8) << what;
+                putBits(data, f.bitOffset, f.bitLength, c.code);
+                placed = true;
+            }
+        }
+        ASSERT_TRUE(placed) << what;
+        bench.decode(c.pgn, data);
+        FieldValue decoded {};
+        if (LibN2K_repositoryFlags(*LibN2K_repositoryType(c.type)) & N2KREPO_NOT_KEPT) {
+            const trtest::SinkEvent* emitted = nullptr;
+            for (const trtest::SinkEvent& e : bench.events) {
+                if (e.event == SINK_EVENT_VALUE && e.type == static_cast<std::uint32_t>(c.type))
+                    emitted = &e;
+            }
+            ASSERT_NE(emitted, nullptr) << what;
+            decoded.value = emitted->value;
+            decoded.status = emitted->status;
+        } else {
+            // The slot's own status: a fetch gives an unusable GNSS integrity as a valid 0.
+            decoded = bench.fetch(c.type);
+            decoded.status = Repos_status(&bench.repos, c.type, 0, 0);
+        }
+        EXPECT_EQ(decoded.status, c.status) << what;
+        if (c.status == FIELD_VALID) {
+            EXPECT_EQ(decoded.value, static_cast<std::int64_t>(c.code)) << what;
+        }
     }
 }
 

@@ -350,8 +350,11 @@ int rateOfTurnIndicator(const std::string& sentence)
     return raw >= 128 ? raw - 256 : raw;
 }
 
-TEST(AISOutput, AMeasuredRateOfTurnIsNeverWrittenAsTheFastTurnWithoutIndicator)
+TEST(AISOutput, ARateOfTurnIsWrittenAsItsIndicatorOfAtMost127)
 {
+    // The indicator is 4.733 x the square root of the rate in degrees a minute, signed; 127
+    // (720 degrees a minute) is the largest, -128 tells no rate.
+    const double fastTurn = std::pow(127 / 4.733, 2); // what a received 127 reads as
     struct Case {
         double degreesPerMinute;
         bool available;
@@ -360,9 +363,12 @@ TEST(AISOutput, AMeasuredRateOfTurnIsNeverWrittenAsTheFastTurnWithoutIndicator)
     const Case cases[] = {
         { 10, true, 15 }, // 4.733 x the square root of 10
         { -10, true, -15 },
-        { 720, true, 126 }, // 127 would tell a turn without a turn indicator
-        { 2000, true, 126 }, // 126 stands for 708 degrees a minute or more
-        { -2000, true, -126 },
+        { 708, true, 126 },
+        { 720, true, 127 },
+        { fastTurn, true, 127 }, // a fast turn passed on keeps its indicator
+        { -fastTurn, true, -127 },
+        { 2000, true, 127 },
+        { -2000, true, -127 },
         { 0, false, -128 },
     };
     for (const Case& c : cases) {
