@@ -1,6 +1,7 @@
 #include "common/mail/MapiMail.h"
 
 #include "platform/process/RunProgram.h"
+#include "platform/process/StartProgram.h"
 
 namespace CommonLib {
 
@@ -21,11 +22,11 @@ void MapiMail::setBody(const std::string& body)
     m_body = body;
 }
 
-bool MapiMail::send(void* /*parentWindow*/, const std::string& recipient, const char* subject)
+std::vector<std::string> MapiMail::commandLine(const std::string& recipient, const char* subject) const
 {
     // An address that looks like an option would be read as one by the mail program.
     if (recipient.empty() || recipient[0] == '-')
-        return false;
+        return {};
     std::string subjectText;
     if (subject != nullptr) {
         subjectText = subject;
@@ -46,9 +47,22 @@ bool MapiMail::send(void* /*parentWindow*/, const std::string& recipient, const 
         argv.push_back(attachment.path);
     }
     argv.push_back(recipient);
-    // Every result but success is a failure: the mail program reports a missing client, a
-    // failed log-on and an unreadable file alike, and none of them sent anything.
-    return PlatformLib::runProgram(argv) == 0;
+    return argv;
+}
+
+// Every result but success is a failure: the mail program reports a missing client, a failed
+// log-on and an unreadable file alike, and none of them sent anything.
+bool MapiMail::send(void* /*parentWindow*/, const std::string& recipient, const char* subject)
+{
+    const std::vector<std::string> argv = commandLine(recipient, subject);
+    return !argv.empty() && PlatformLib::runProgram(argv) == 0;
+}
+
+bool MapiMail::startSend(const std::string& recipient, const char* subject, std::function<void(bool taken)> whenEnded)
+{
+    const std::vector<std::string> argv = commandLine(recipient, subject);
+    return !argv.empty()
+        && PlatformLib::startProgram(argv, [whenEnded = std::move(whenEnded)](int result) { whenEnded(result == 0); });
 }
 
 } // namespace CommonLib

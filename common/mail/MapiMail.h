@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,19 @@ public:
     // recipient is empty or starts with '-'. parentWindow is not used: the mail program opens
     // its own window. Without a subject, the attachments' display names joined with ", ".
     bool send(void* parentWindow, const std::string& recipient, const char* subject);
+    // The same message, without waiting for the mail program: a desktop mail client it starts
+    // may stay until the user closes it. False at once when the mail program cannot be started
+    // or the recipient is refused; otherwise whenEnded is called once the mail program has
+    // ended, on a thread of its own, with what send would have answered.
+    bool startSend(const std::string& recipient, const char* subject, std::function<void(bool taken)> whenEnded);
 
     // The program send runs; a test puts a stand-in of that name first on PATH.
     static constexpr const char* kMailProgram = "xdg-email";
 
 private:
+    // The mail program's command line; empty for a recipient it must not be given.
+    std::vector<std::string> commandLine(const std::string& recipient, const char* subject) const;
+
     struct Attachment {
         std::string path;
         std::string displayName;

@@ -29,6 +29,11 @@ int runProgram(const std::vector<std::string>& argv)
     const pid_t pid = spawnProgram(argv);
     if (pid < 0)
         return RUN_PROGRAM_NOT_STARTED;
+    return waitForProgram(pid);
+}
+
+int waitForProgram(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)

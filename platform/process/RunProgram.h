@@ -19,4 +19,7 @@ int runProgram(const std::vector<std::string>& argv);
 // wait for, or -1 when it could not be started.
 pid_t spawnProgram(const std::vector<std::string>& argv);
 
+// Waits for the program of pid to end: its exit status 0-255, or a RunProgramResult_e.
+int waitForProgram(pid_t pid);
+
 } // namespace PlatformLib

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,5 +9,10 @@ namespace PlatformLib {
 // reads them), and returns without waiting for it (it is reaped when it ends). False when it
 // could not be started.
 bool startProgram(const std::vector<std::string>& argv);
+
+// The same, and once the program has ended, whenEnded gets what runProgram would have answered
+// (its exit status 0-255, or a RunProgramResult_e), on a thread of its own. Not called when the
+// program could not be started.
+bool startProgram(const std::vector<std::string>& argv, std::function<void(int result)> whenEnded);
 
 } // namespace PlatformLib

@@ -4,6 +4,7 @@
 
 #include "app/config/controller/ConfigParameters.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "common/format/PrintableText.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "platform/process/StartProgram.h"
 #include "runtime/protocol/codec/IdentityPayloads.h"
@@ -118,7 +119,7 @@ void ConfigController::openBrowser()
     const std::string serial = device->productInfo().modelSerialCode();
     if (!isHostText(serial)) {
         notifyError("Open configuration in web browser",
-            "The device's serial code '" + serial + "' does not make a web address");
+            "The device's serial code '" + CommonLib::printableText(serial) + "' does not make a web address");
         return;
     }
     const std::string url = std::string("http://") + webPrefix(device->hardwareInfo().modelId()) + "-" + serial;

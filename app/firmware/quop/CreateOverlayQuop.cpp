@@ -9,8 +9,7 @@
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/firmware/files/MemFile.h"
-
-#include <stdlib.h>
+#include "platform/folders/PrivateFolder.h"
 
 #include <ctime>
 #include <filesystem>
@@ -138,15 +137,11 @@ void CreateOverlayQuop::serialise(const std::string& output, const std::vector<s
 }
 
 PrivateOutputFolder::PrivateOutputFolder(const std::string& temporaryFolder)
+    : m_path(PlatformLib::makePrivateFolder(temporaryFolder, "quorvelin-overlay-"))
 {
-    std::string pattern = temporaryFolder;
-    if (pattern.empty() || pattern.back() != '/')
-        pattern += '/';
-    pattern += "quorvelin-overlay-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (m_path.empty())
         throw CommonLib::QuorErr(QVN_ERR_FOLDER_NOT_CREATED, "Cannot make a private folder in " + temporaryFolder,
             "PrivateOutputFolder::PrivateOutputFolder");
-    m_path = pattern + "/";
 }
 
 PrivateOutputFolder::~PrivateOutputFolder()

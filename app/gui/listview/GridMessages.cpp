@@ -11,4 +11,17 @@ void postGridMessage(wxEvtHandler* handler, GridMessage_e message, int row)
     wxQueueEvent(handler, event);
 }
 
+void GridMessageTarget::post(GridMessage_e message, int row)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_handler != nullptr)
+        postGridMessage(m_handler, message, row);
+}
+
+void GridMessageTarget::release()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_handler = nullptr;
+}
+
 } // namespace GuiLib

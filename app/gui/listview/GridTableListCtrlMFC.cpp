@@ -10,6 +10,7 @@
 #include "common/mail/MapiMail.h"
 #include "common/tables/IGridTable.h"
 #include "common/tables/MockGridTable.h"
+#include "platform/folders/PrivateFolder.h"
 
 #include <wx/filedlg.h>
 #include <wx/dcmemory.h>
@@ -70,6 +71,7 @@ GridTableListCtrlMFC::~GridTableListCtrlMFC()
     // destructor would ask them for the cell's attributes after they are gone. The edit is
     // dropped, as the window it belongs to is closing.
     m_closing = true;
+    m_mailAnswers->release();
     if (m_adapter && IsCellEditControlEnabled())
         DisableCellEditControl();
 }
@@ -383,6 +385,9 @@ void GridTableListCtrlMFC::onGridMessage(wxThreadEvent& event)
         m_tableSelecting = true;
         selectRow(event.GetInt());
         m_tableSelecting = false;
+        break;
+    case WM_GRID_MAIL_FAILED:
+        reportMailFailure(); // the exported file stays for the user to send
         break;
     default:
         event.Skip();
@@ -820,12 +825,23 @@ void GridTableListCtrlMFC::handleMenuCommand(int id)
         return;
     }
     if (id == CommandSupportMail) {
-        wxFileName file(wxFileName::GetTempDir(), "export_logs.csv");
-        const std::string path = file.GetFullPath().ToStdString(wxConvUTF8);
-        if (exportCsv(path) != 0)
+        // A folder of its own for every mail, which only this user can enter: a name in the
+        // shared temporary folder could be taken first by another user, with a link to a file
+        // of ours. It stays, as the mail program may read the file after it has ended (and on
+        // failure, for the user to send).
+        const std::string temporary = wxFileName::GetTempDir().ToStdString(wxConvUTF8);
+        const std::string folder = PlatformLib::makePrivateFolder(temporary, "quorvelin-mail-");
+        const std::string path = folder + "export_logs.csv";
+        const auto answers = m_mailAnswers;
+        if (folder.empty())
+            reportExportFailure(temporary);
+        else if (exportCsv(path) != 0)
             reportExportFailure(path);
-        else if (!sendSupportMail(path))
-            reportMailFailure(); // the exported file stays for the user to send
+        else if (!sendSupportMail(path, [answers](bool taken) {
+                     if (!taken)
+                         answers->post(WM_GRID_MAIL_FAILED);
+                 }))
+            reportMailFailure();
         return;
     }
     if (table()->onMenuCommand(id)) {
@@ -859,7 +875,7 @@ void GridTableListCtrlMFC::reportExportFailure(const std::string& path)
         "The table could not be written to " + wxString::FromUTF8(path), wxEmptyString, wxOK | wxICON_ERROR, this);
 }
 
-bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
+bool GridTableListCtrlMFC::sendSupportMail(const std::string& path, std::function<void(bool taken)> whenEnded)
 {
     // The support team's address is the settings file's "support_mail_address" of
     // "app_settings"; without one the mail is refused and the user told.
@@ -868,7 +884,7 @@ bool GridTableListCtrlMFC::sendSupportMail(const std::string& path)
               ->get(boost::property_tree::ptree::path_type("app_settings/support_mail_address", '/'));
     CommonLib::MapiMail mail;
     mail.addAttachment(path);
-    return mail.send(this, recipient, "Support data logs");
+    return mail.startSend(recipient, "Support data logs", std::move(whenEnded));
 }
 
 void GridTableListCtrlMFC::reportMailFailure()

@@ -144,9 +144,10 @@ protected:
     // Tells the user that path could not be written.
     virtual void reportExportFailure(const std::string& path);
     // Hands the user's mail program (MapiMail) a "Support data logs" mail to the support address
-    // of the settings file with the file attached; false when it was not taken (no address set,
-    // no mail program, or a failure the mail program reports).
-    virtual bool sendSupportMail(const std::string& path);
+    // of the settings file with the file attached, without waiting for it. False when it was not
+    // started (no address set, no mail program); otherwise whenEnded is told, from a thread of
+    // its own, whether the mail program took the mail once it has ended.
+    virtual bool sendSupportMail(const std::string& path, std::function<void(bool taken)> whenEnded);
     // Shows "Failed to send data log email".
     virtual void reportMailFailure();
 
@@ -222,6 +223,8 @@ private:
     ExportPathChooser m_exportPathChooser;
     OwnItemState m_ownItemState;
     bool m_closing = false; // set by the destructor: edits ended then are dropped
+    // The support mail's answer comes when the mail program ends, which may be after the list.
+    std::shared_ptr<GridMessageTarget> m_mailAnswers = std::make_shared<GridMessageTarget>(this);
 };
 
 } // namespace GuiLib

@@ -87,16 +87,17 @@ int FtpUploadWebTask::prepareWebFiles()
         m_logger->logf(QVN_ERR_FILE_CANNOT_OPEN, "Failed to find Unzip file '%s'", m_archivePath.c_str());
         return QVN_ERR_FILE_CANNOT_OPEN;
     }
-    m_unpackFolder = tempFolder() + fs::path(m_archivePath).stem().string() + "_unzip/";
-    if (fs::exists(m_unpackFolder, error)) {
-        const int removed = removeTree(m_unpackFolder);
-        if (removed != 0) {
-            m_logger->logf(removed, "Failed to delete existing Unzip directory '%s'", m_unpackFolder.c_str());
-            setResult(removed);
-            return removed;
-        }
-        m_logger->logf(0, "Successfully deleted exisiting Unzip directory '%s'", m_unpackFolder.c_str());
+    // Unpacked in a new folder that only this user can enter: a name of the shared temporary
+    // folder could be made first by another user, and what it held would go to the device.
+    m_privateFolder = std::make_unique<PlatformLib::PrivateFolder>(tempFolder(), "quorvelin-web-");
+    if (!m_privateFolder->made()) {
+        m_unpackFolder.clear();
+        m_logger->logf(
+            QVN_ERR_FOLDER_NOT_CREATED, "Failed to create a private Unzip directory in '%s'", tempFolder().c_str());
+        setResult(QVN_ERR_FOLDER_NOT_CREATED);
+        return QVN_ERR_FOLDER_NOT_CREATED;
     }
+    m_unpackFolder = m_privateFolder->path() + fs::path(m_archivePath).stem().string() + "_unzip/";
     stepProgress();
     const int created = createDirectory(m_unpackFolder);
     if (created != 0) {
@@ -286,6 +287,7 @@ int FtpUploadWebTask::uploadWebFiles()
         m_logger->logf(result, "Failed to delete Unzip directory '%s'", m_unpackFolder.c_str());
         failure = failure != 0 ? failure : result;
     }
+    m_privateFolder.reset();
     stepProgress();
     setResult(failure);
     return failure;

@@ -1,12 +1,16 @@
 #pragma once
 #include "app/maintenance/ftptasks/FtpProgramTask.h"
+#include "platform/folders/PrivateFolder.h"
+
+#include <memory>
 
 namespace QuorKitLib {
 
-// Replaces the web pages of an IP device: unpacks the web archive into a temporary folder,
-// drops the folders of other models, uploads the tree beside the device's web folder under its
-// name followed by "-new", and swaps the two once the new one is complete; then repairs an
-// index page the device generated itself. Nothing is removed on the device unless the archive
+// Replaces the web pages of an IP device: unpacks the web archive into a new folder of the
+// temporary folder that only this user can enter (removed when the task ends), drops the
+// folders of other models, uploads the tree beside the device's web folder under its name
+// followed by "-new", and swaps the two once the new one is complete; then repairs an index
+// page the device generated itself. Nothing is removed on the device unless the archive
 // unpacked and was prepared whole, and the live web folder only once the new one is complete.
 class FtpUploadWebTask : public FtpProgramTask {
 public:
@@ -28,6 +32,7 @@ public:
     const std::string& remoteNewFolder() const { return m_remoteNewFolder; }
 
 private:
+    std::unique_ptr<PlatformLib::PrivateFolder> m_privateFolder; // what prepareWebFiles unpacks into
     std::string m_unpackFolder;
     std::string m_archivePath;
     std::string m_topFolderName;

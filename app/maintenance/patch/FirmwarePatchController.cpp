@@ -16,7 +16,6 @@
 #include "app/maintenance/patch/ChosenFileCheck.h"
 #include "app/maintenance/tasks/GuardedTask.h"
 #include "app/routes/controllers/AppDataController.h"
-#include "app/routes/folders/AppFolders.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
@@ -248,7 +247,6 @@ void FirmwarePatchController::startIpRun(
         throw std::runtime_error(text);
     }
     const int expectedVersion = meta->firmwareVersionThousandths();
-    const std::string webFolder = makeUnzipFolderPath(meta->firmwareVersionText(), static_cast<std::uint16_t>(modelId));
     const unsigned adapter = adapterIndex();
     const std::string hostName = QuorKitLib::ipDeviceHostName(serialNumber, modelId);
     const bool mainApplication = device->isConfigurable();
@@ -304,8 +302,9 @@ void FirmwarePatchController::startIpRun(
         std::move(checkLink), logger, device, expectedVersion, ipRuntime));
     // The device restarted since it was last checked; its name may now lead elsewhere.
     tasks.push_back(identityCheck());
+    // No folder is named for it: the task unpacks into a private folder it makes itself.
     tasks.push_back(std::make_unique<QuorKitLib::FtpUploadWebTask>(
-        this, logger, serialNumber, webFolder, archive, device, adapter, request.advanced));
+        this, logger, serialNumber, std::string(), archive, device, adapter, request.advanced));
     if (keepConfiguration(*device))
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
             this, logger, serialNumber, device, adapter, request.advanced));

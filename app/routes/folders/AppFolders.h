@@ -31,8 +31,9 @@ std::string getCustomGaugesFolder(); // shared folder, "custom/gauges/": custom 
 // Appends '/' unless the text already ends with one (an empty text gets one).
 void ensureTrailingSeparator(std::string& path);
 
-// Where a downloaded archive for a model is unpacked: the temporary folder, "unzip_", the
+// The unpack folder's name for an archive of a model: the temporary folder, "unzip_", the
 // model's name, '_', the name and '/'. The name must be a plain folder name (not empty, no
-// separator, not "." or ".."), else std::invalid_argument: the folder is later emptied and
-// filled, so it must never be one above the temporary folder.
+// separator, not "." or ".."), else std::invalid_argument: it must never name a folder above
+// the temporary folder. Only a name: in a shared temporary folder anybody can make it first,
+// so the program unpacks into folders of its own (PlatformLib::makePrivateFolder) instead.
 std::string makeUnzipFolderPath(const std::string& name, std::uint16_t modelId);

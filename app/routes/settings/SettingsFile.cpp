@@ -135,6 +135,39 @@ void keepWithin(const pt::ptree& from, pt::ptree& to, int level, KeptBudget& bud
     }
 }
 
+// How many members the tree holds, at every level.
+std::size_t countMembers(const pt::ptree& tree)
+{
+    std::size_t count = 0;
+    for (const auto& member : tree)
+        count += 1 + countMembers(member.second);
+    return count;
+}
+
+// Writes bytes to a new file at a free name starting with base (base, base-2, base-3 ...),
+// made for the user only and never through a link: the name taken, or empty with errno set.
+std::string writeNewFile(const std::string& base, const std::string& bytes)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return {};
+        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        if (::close(fd) != 0 || !written) {
+            ::unlink(name.c_str());
+            errno = written ? EIO : writeError;
+            return {};
+        }
+        return name;
+    }
+    errno = EEXIST;
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<SettingsFile> SettingsFile::forPath(const std::string& filePath)
@@ -235,22 +268,26 @@ void SettingsFile::loadOnce()
     if (m_loaded)
         return;
     m_loaded = true;
-    load();
+    const std::string original = load();
+    const std::size_t read = countMembers(m_tree);
     dropMisshapenSections();
     keepOnlyWhatSettingsHold();
+    const std::size_t kept = countMembers(m_tree);
+    if (kept < read)
+        keepOriginal(original, read - kept);
 }
 
-void SettingsFile::load()
+std::string SettingsFile::load()
 {
     // Not blocking: a pipe in the file's place must not hold the start until somebody writes.
     const int fd = ::open(m_filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return; // never saved: the defaults
+            return {}; // never saved: the defaults
         m_cannotBeReplaced = true;
         m_problem = "The settings file " + m_filePath + " cannot be read (" + std::strerror(errno)
             + "). The program starts with its default settings and cannot save them.";
-        return;
+        return {};
     }
     struct stat status {};
     std::string text;
@@ -264,25 +301,25 @@ void SettingsFile::load()
         m_problem = "In place of the settings file " + m_filePath + " there is "
             + (S_ISDIR(status.st_mode) ? "a folder" : "something that is not a file")
             + ". The program starts with its default settings and cannot save them.";
-        return;
+        return {};
     }
     if (!readable) {
         m_cannotBeReplaced = true;
         m_problem = "The settings file " + m_filePath + " cannot be read (" + std::strerror(errno)
             + "). The program starts with its default settings and cannot save them.";
-        return;
+        return {};
     }
     if (text.size() > maxBytes) {
         keepAside("it is larger than any settings file (over 1 MiB)");
-        return;
+        return {};
     }
     switch (CommonLib::measureJson(text, readLimits())) {
     case CommonLib::JsonBound_e::Depth:
         keepAside("it nests deeper than any settings file");
-        return;
+        return {};
     case CommonLib::JsonBound_e::Values:
         keepAside("it holds more values than any settings file");
-        return;
+        return {};
     default:
         break;
     }
@@ -292,12 +329,14 @@ void SettingsFile::load()
     } catch (const pt::ptree_error&) {
         m_tree.clear();
         keepAside("it is damaged");
-        return;
+        return {};
     }
     if (!isObject(m_tree)) {
         m_tree.clear();
         keepAside("it holds no set of values");
+        return {};
     }
+    return text;
 }
 
 void SettingsFile::keepAside(const std::string& why)
@@ -315,6 +354,24 @@ void SettingsFile::keepAside(const std::string& why)
     }
     m_problem = "The settings file " + m_filePath + " cannot be used: " + why + ". It was kept as " + aside
         + " and the program starts with its default settings.";
+}
+
+void SettingsFile::keepOriginal(const std::string& original, std::size_t leftOut)
+{
+    std::string text = "The settings file " + m_filePath + " holds " + std::to_string(leftOut)
+        + (leftOut == 1 ? " value" : " values")
+        + " that the program does not keep (another program's, or nested deeper or longer than its own settings)";
+    const std::string copy = writeNewFile(m_filePath + ".original-" + timeStamp(), original);
+    const int copyError = errno;
+    if (copy.empty()) {
+        // Without a copy the next save would lose them: the file stays as it is instead.
+        m_cannotBeReplaced = true;
+        text += ". It cannot be copied aside (" + std::string(std::strerror(copyError))
+            + "), so the program leaves it as it is and does not save its settings.";
+    } else {
+        text += ". The file as it was is kept as " + copy + "; the program's next save leaves them out.";
+    }
+    m_problem = m_problem.empty() ? text : m_problem + "\n" + text;
 }
 
 void SettingsFile::dropMisshapenSections()

@@ -21,11 +21,16 @@
 // Each of these leaves a text for the user, taken once with takeProblem().
 //
 // Of what a readable file holds the program keeps only what its own settings can be: the three
-// sections, no deeper than its own values nest (keptDepth), at most keptValues values of
-// keptTextBytes of names and texts in all, taken in the order of the sections and of the file;
-// the rest (another program's values, a section grown by hand) is left out of every rewrite. So
-// what it writes always reads back, and a write that would give a file it refuses to read is
-// refused itself, leaving the file as it was.
+// sections, no deeper than its own values nest (keptDepth), with at most keptTextBytes of names
+// and texts in all, taken in the order of the sections and of the file; the rest (another
+// program's values, a section grown by hand) is left out of every rewrite. So what it writes
+// always reads back, and a write that would give a file it refuses to read is refused itself,
+// leaving the file as it was. Every value of a file that is read is kept (keptValues is as many
+// as a file read can hold): a count of its own would leave out values of a file read whole, and
+// those the program adds to a file near it.
+// Nothing is left out unseen: when the file holds more than is kept, it is first copied as it
+// was ("settings.json.original-YYYYmmdd-HHMMSS") and the user told; when no copy can be made,
+// the file is not replaced at all, as if it could not be read.
 class SettingsFile {
 public:
     static constexpr std::size_t maxBytes = 1024 * 1024;
@@ -33,7 +38,7 @@ public:
     static constexpr std::size_t maxValues = 16 * 1024;
     // The deepest value the program writes: list_views.<list>.<profile>.columns.<n>.name.
     static constexpr int keptDepth = 6;
-    static constexpr std::size_t keptValues = 4 * 1024;
+    static constexpr std::size_t keptValues = maxValues;
     static constexpr std::size_t keptTextBytes = 256 * 1024;
 
     // The one document of that path in this process, while anybody holds it.
@@ -61,8 +66,11 @@ public:
 
 private:
     void loadOnce();
-    void load();
+    // The text of a file that was read as JSON; empty otherwise.
+    std::string load();
     void keepAside(const std::string& why);
+    // Copies the file as it was read before a rewrite leaves out what it holds beyond the kept.
+    void keepOriginal(const std::string& original, std::size_t leftOut);
     void dropMisshapenSections();
     void keepOnlyWhatSettingsHold();
     int writeChanged(boost::property_tree::ptree changed);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb, started with a settings file it cannot use: it must start at
 # once, tell the user once what was wrong, run with its defaults against the gateway simulator,
-# take its picture and close with status 0, keeping the user's file. What it wrote then reads
-# back: a second start tells nothing and sets nothing aside.
+# take its picture and close with status 0, keeping the user's file (a file it reads in part is
+# copied before it is written over). What it wrote then reads back: a second start tells
+# nothing and sets nothing aside.
 #   run_settings_test.sh PROGRAM SIMULATOR RECORDING CASE
 # CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text, many_values (95,000
 # values under the size cap), rewrite_grows (a file it reads whose rewrite, written whole,
@@ -62,9 +63,7 @@ status=$?
 [ -s "$work/shot.png" ] || fail "no screenshot"
 
 told=$(grep -c '^Settings: ' "$work/err")
-expected=1
-[ "$case" = rewrite_grows ] && expected=0
-[ "$told" -eq "$expected" ] || fail "the user was told $told times"
+[ "$told" -eq 1 ] || fail "the user was told $told times"
 grep -q 'Window layout\|Style:' "$work/err" && fail "a failed save was told again"
 
 aside=$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep '^settings.json.unreadable-' || true)
@@ -77,6 +76,10 @@ case $case in
     grep -q 'a folder' "$work/err" || fail "the folder was not named" ;;
   workspace_text | rewrite_grows)
     [ -z "$aside" ] || fail "a readable file was put aside"
+    original=$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep '^settings.json.original-' || true)
+    [ -n "$original" ] || fail "the file read in part was not copied before it was written over"
+    cmp -s "$work/original" "$XDG_CONFIG_HOME/Quorvelin/$original" || fail "the copy differs from the user's file"
+    grep -qF "$original" "$work/err" || fail "the user was not told where the copy was kept"
     grep -q '"perspective"' "$settings" || fail "the layout was not saved"
     grep -q '"unlock_advanced": "true"' "$settings" || fail "unlock_advanced was lost" ;;
   *)
@@ -95,5 +98,7 @@ if [ -f "$settings" ]; then
   ! grep -q '^Settings: ' "$work/err2" || { cat "$work/err2"; fail "the second start refused what the first wrote"; }
   [ "$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep -c '^settings.json.unreadable-')" -eq "$([ -n "$aside" ] && echo 1 || echo 0)" ] ||
     fail "the second start set a file aside"
+  [ "$(ls "$XDG_CONFIG_HOME/Quorvelin/" | grep -c '^settings.json.original-')" -le 1 ] ||
+    fail "the second start copied what the first wrote"
 fi
 echo "settings test ($case) passed"

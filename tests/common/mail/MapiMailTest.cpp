@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -30,8 +34,11 @@ protected:
         m_record = m_folder / "arguments";
         // One argument per NUL-ended record, so texts holding newlines come through as they are.
         const std::filesystem::path standIn = m_folder / "bin" / MapiMail::kMailProgram;
+        // With QUOR_MAIL_GATE, it then waits for a line from that pipe, as a mail client stays
+        // until the user closes it.
         std::ofstream(standIn) << "#!/bin/sh\n"
                                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QUOR_MAIL_RECORD\"\n"
+                                  "[ -z \"$QUOR_MAIL_GATE\" ] || read line < \"$QUOR_MAIL_GATE\"\n"
                                   "exit \"${QUOR_MAIL_STATUS:-0}\"\n";
         ::chmod(standIn.c_str(), 0755);
         const char* path = std::getenv("PATH");
@@ -43,6 +50,15 @@ protected:
 
     void TearDown() override
     {
+        // A stand-in still waiting at its gate is let go.
+        if (const char* gate = std::getenv("QUOR_MAIL_GATE")) {
+            const int fd = ::open(gate, O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t wrote = ::write(fd, "\n", 1);
+                ::close(fd);
+            }
+            ::unsetenv("QUOR_MAIL_GATE");
+        }
         ::setenv("PATH", m_savedPath.c_str(), 1);
         ::unsetenv("QUOR_MAIL_RECORD");
         ::unsetenv("QUOR_MAIL_STATUS");
@@ -113,6 +129,41 @@ TEST_F(MapiMailTest, AnyFailureOfTheMailProgramIsReported)
     // No mail program at all.
     ::setenv("PATH", (m_folder / "empty").c_str(), 1);
     EXPECT_FALSE(mail.send(nullptr, "support@example.com", "Support data logs"));
+}
+
+// The mail program is not waited for: a mail client may stay open until the user closes it.
+// Its answer comes once it has ended; a program that cannot be started is told at once.
+TEST_F(MapiMailTest, StartSendAnswersWhenTheMailProgramEnds)
+{
+    const std::filesystem::path gate = m_folder / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    ::setenv("QUOR_MAIL_GATE", gate.c_str(), 1);
+    for (const auto& [status, taken] : { std::pair { "0", true }, std::pair { "3", false } }) {
+        SCOPED_TRACE(status);
+        ::setenv("QUOR_MAIL_STATUS", status, 1);
+        auto answer = std::make_shared<std::promise<bool>>();
+        std::future<bool> answered = answer->get_future();
+        MapiMail mail;
+        mail.addAttachment("/tmp/logs/export_logs.csv");
+        ASSERT_TRUE(mail.startSend(
+            "support@example.com", "Support data logs", [answer](bool mailTaken) { answer->set_value(mailTaken); }));
+        EXPECT_EQ(answered.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+            << "answered while the mail program still runs";
+        // Opening the pipe waits until the stand-in reads from it.
+        std::ofstream(gate) << "close\n";
+        ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(answered.get(), taken);
+        EXPECT_EQ(recorded(),
+            (Arguments {
+                "--subject", "Support data logs", "--attach", "/tmp/logs/export_logs.csv", "support@example.com" }));
+    }
+
+    bool called = false;
+    MapiMail mail;
+    EXPECT_FALSE(mail.startSend("-x", "x", [&called](bool) { called = true; }));
+    ::setenv("PATH", (m_folder / "empty").c_str(), 1);
+    EXPECT_FALSE(mail.startSend("support@example.com", "x", [&called](bool) { called = true; }));
+    EXPECT_FALSE(called);
 }
 
 } // namespace mapi_mail_test_cases

@@ -101,27 +101,48 @@ TEST_F(DeviceRoutes, TheWebPageIsOpenedWithTheAddressAsOneArgument)
     EXPECT_TRUE(wasLogged(0, "Opening web browser"));
 }
 
-// A device whose serial code is no host name.
-class OddSerialDevice : public DeviceRoutes {
+// A device whose serial code is no host name. Its refusal shows the code escaped: on one line,
+// with what it really holds, never control codes of its own.
+struct OddSerial {
+    const char* what;
+    std::string serial;
+    std::string shown;
+};
+
+void PrintTo(const OddSerial& serial, std::ostream* out)
+{
+    *out << serial.what;
+}
+
+class OddSerialDevice : public DeviceRoutes, public ::testing::WithParamInterface<OddSerial> {
 protected:
     GatewaySimulator::Identity identity() const override
     {
         GatewaySimulator::Identity id = DeviceRoutes::identity();
-        id.serialCode = "12;x y";
+        id.serialCode = GetParam().serial;
         return id;
     }
 };
 
-TEST_F(OddSerialDevice, HasItsWebPageRefusedWithAnErrorReply)
+TEST_P(OddSerialDevice, HasItsWebPageRefusedWithAnErrorReply)
 {
     const std::string record = fakeOpener();
     put({ "openBrowser", deviceId });
     const auto errors = replies.taken(replies.errors);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Open configuration in web browser");
+    const ptree error = parseJson(errors.back());
+    EXPECT_EQ(error.get<std::string>("error_caption"), "Open configuration in web browser");
+    EXPECT_EQ(error.get<std::string>("error_description"),
+        "The device's serial code '" + GetParam().shown + "' does not make a web address");
     EXPECT_FALSE(std::filesystem::exists(record));
     EXPECT_FALSE(wasLogged(0, "Opening web browser"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Serials, OddSerialDevice,
+    ::testing::Values(OddSerial { "punctuation", "12;x y", "12;x y" },
+        OddSerial { "line_breaks_and_terminal_codes", "12\r\nOK\x1b[2J\x07\t", "12\\r\\nOK\\x1B[2J\\x07\\t" },
+        OddSerial { "backslash_and_bytes_past_ascii", "a\\n\x80\xc3\xa9", "a\\\\n\\x80\\xC3\\xA9" }),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 

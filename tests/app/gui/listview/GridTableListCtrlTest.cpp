@@ -18,9 +18,12 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace grid_table_list_ctrl_test_cases {
 
@@ -45,9 +48,11 @@ public:
 protected:
     std::string chooseExportPath() override { return exportPath; }
     void reportExportFailure(const std::string& path) override { failures.push_back(path); }
-    bool sendSupportMail(const std::string& path) override
+    bool sendSupportMail(const std::string& path, std::function<void(bool)> whenEnded) override
     {
         mailed.push_back(path);
+        if (mailStarts)
+            std::thread([whenEnded] { whenEnded(true); }).detach();
         return mailStarts;
     }
     void reportMailFailure() override { ++mailFailures; }
@@ -413,12 +418,51 @@ TEST_F(GridTableListCtrlTest, MenuCommandsExportOrGoToTheTable)
     ASSERT_EQ(list->mailed.size(), 1u);
     EXPECT_EQ(std::filesystem::path(list->mailed[0]).filename(), "export_logs.csv");
     EXPECT_TRUE(std::filesystem::exists(list->mailed[0]));
+    pumpFor(30);
     EXPECT_EQ(list->mailFailures, 0);
     list->mailStarts = false;
     list->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
     EXPECT_EQ(list->mailFailures, 1);
     EXPECT_TRUE(std::filesystem::exists(list->mailed[0])) << "the export stays for the user";
-    std::filesystem::remove(list->mailed[0]);
+    for (const std::string& path : list->mailed)
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+// The export for the support mail is made where only the user can reach it: a link that
+// another user planted at a name of the shared temporary folder is never written through.
+TEST_F(GridTableListCtrlTest, TheSupportMailsExportIsMadeInAFolderOfItsOwn)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "Time", "Text" }, 2));
+    namespace fs = std::filesystem;
+    const fs::path shared = configHome / "shared-tmp";
+    fs::create_directories(shared);
+    std::ofstream(configHome / "users-file") << "the user's own";
+    fs::create_symlink(configHome / "users-file", shared / "export_logs.csv");
+    const std::string savedTmp = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", shared.c_str(), 1);
+
+    list->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    list->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    savedTmp.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", savedTmp.c_str(), 1);
+
+    std::ifstream users(configHome / "users-file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(users), {}), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(shared / "export_logs.csv"));
+    EXPECT_TRUE(list->failures.empty());
+    ASSERT_EQ(list->mailed.size(), 2u);
+    EXPECT_NE(fs::path(list->mailed[0]).parent_path(), fs::path(list->mailed[1]).parent_path())
+        << "each mail has a folder of its own";
+    for (const fs::path attachment : list->mailed) {
+        EXPECT_EQ(attachment.filename(), "export_logs.csv");
+        EXPECT_EQ(attachment.parent_path().parent_path(), shared);
+        EXPECT_FALSE(fs::is_symlink(attachment));
+        EXPECT_EQ(fs::status(attachment.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+        std::ifstream exported(attachment);
+        std::string header;
+        std::getline(exported, header);
+        EXPECT_EQ(header, "Time,Text\r");
+    }
+    pumpFor(30);
 }
 
 // The list's own support mail: the real mail road, its failures counted.
@@ -433,22 +477,38 @@ protected:
 
 TEST_F(GridTableListCtrlTest, TheSupportMailGoesThroughTheMailProgramToTheAddressOfTheSettings)
 {
-    // A stand-in of the mail program, first on PATH, writes its arguments one to a line.
+    // A stand-in of the mail program, first on PATH, writes its arguments one to a line, then
+    // waits until the test opens its gate (as a mail client stays open until the user closes
+    // it, here for 20 seconds at most) and ends with the status the test chose.
     const std::filesystem::path bin = configHome / "bin";
     const std::filesystem::path record = configHome / "mailed";
+    const std::filesystem::path gate = configHome / "gate";
+    const std::filesystem::path ended = configHome / "ended";
     std::filesystem::create_directories(bin);
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     std::ofstream(bin / CommonLib::MapiMail::kMailProgram)
-        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << "'\nexit \"${QUOR_MAIL_STATUS:-0}\"\n";
+        << "#!/bin/bash\nexec 3<> '" << gate.string() << "'\nprintf '%s\\n' \"$@\" > '" << record.string()
+        << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n"
+        << "[ -z \"$QUOR_MAIL_WAIT\" ] || read -t 20 line <&3\ntouch '" << ended.string()
+        << "'\nexit \"${QUOR_MAIL_STATUS:-0}\"\n";
     std::filesystem::permissions(bin / CommonLib::MapiMail::kMailProgram, std::filesystem::perms::owner_all);
     const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
     const auto mailed = [&] {
         std::vector<std::string> lines;
+        if (!pumpUntil([&] { return std::filesystem::exists(record); }))
+            return lines;
         std::ifstream in(record);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         std::filesystem::remove(record);
         return lines;
+    };
+    const auto openGate = [&] {
+        const int fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0) << "the mail program is not waiting";
+        EXPECT_EQ(::write(fd, "\n", 1), 1);
+        ::close(fd);
     };
     const auto setAddress = [](const std::string& address) {
         SettingsFile::forPath(ColumnStateStore::programFilePath())
@@ -458,30 +518,83 @@ TEST_F(GridTableListCtrlTest, TheSupportMailGoesThroughTheMailProgramToTheAddres
     auto* mailing = new MailingList("Grid Mail List", ColumnWidths {});
     ASSERT_TRUE(mailing->create(wxRect(0, 0, 500, 200), frame, wxID_ANY));
     mailing->assignTable(std::make_shared<RowsTable>(std::vector<std::string> { "Time", "Text" }, 2));
-    const std::string exported
-        = (std::filesystem::path(wxFileName::GetTempDir().utf8_string()) / "export_logs.csv").string();
+    const std::string temporary = wxFileName::GetTempDir().utf8_string();
 
     setAddress("help@example.com");
     mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
-    EXPECT_EQ(mailed(),
+    const std::vector<std::string> arguments = mailed();
+    ASSERT_EQ(arguments.size(), 5u);
+    const std::filesystem::path exported = arguments[3];
+    EXPECT_EQ(arguments,
         (std::vector<std::string> { "--subject", "Support data logs", "--attach", exported, "help@example.com" }));
+    EXPECT_EQ(exported.filename(), "export_logs.csv");
+    EXPECT_TRUE(std::filesystem::equivalent(exported.parent_path().parent_path(), temporary));
+    EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(ended); }));
+    std::filesystem::remove(ended);
+    pumpFor(30);
     EXPECT_EQ(mailing->mailFailures, 0);
 
-    // No address set, or a mail program that reports a failure: the user is told, and the
-    // exported file stays for the user to send.
+    // No address set: told at once, and the mail program is not run.
     setAddress("");
     mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
-    EXPECT_TRUE(mailed().empty()) << "the mail program was run without a recipient";
+    EXPECT_EQ(mailing->mailFailures, 1);
+    EXPECT_FALSE(std::filesystem::exists(record)) << "the mail program was run without a recipient";
+
+    // The window does not wait for the mail program: the command returns while it still runs,
+    // the list draws meanwhile, and the failure it reports is told when it ends. The exported
+    // file stays for the user to send.
     setAddress("help@example.com");
     ::setenv("QUOR_MAIL_STATUS", "3", 1);
+    ::setenv("QUOR_MAIL_WAIT", "1", 1);
     mailing->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    ::unsetenv("QUOR_MAIL_WAIT");
     ::unsetenv("QUOR_MAIL_STATUS");
-    EXPECT_EQ(mailing->mailFailures, 2);
-    EXPECT_TRUE(std::filesystem::exists(exported));
+    EXPECT_FALSE(std::filesystem::exists(ended)) << "the window waited for the mail program";
+    const std::vector<std::string> waiting = mailed();
+    ASSERT_EQ(waiting.size(), 5u);
+    pumpFor(100);
+    EXPECT_EQ(mailing->mailFailures, 1) << "a failure was told before the mail program ended";
+    EXPECT_FALSE(GuiTest::saveScreenshot(*mailing, "list_while_the_mail_program_runs").empty());
+    openGate();
+    EXPECT_TRUE(pumpUntil([&] { return mailing->mailFailures == 2; }, 30000));
+    EXPECT_TRUE(std::filesystem::exists(waiting[3]));
 
     ::setenv("PATH", savedPath.c_str(), 1);
     mailing->Destroy();
-    std::filesystem::remove(exported);
+    for (const std::string& path : { exported.string(), waiting[3] })
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+// The mail program may end after the list is gone (the window closed meanwhile): its answer
+// then goes nowhere.
+TEST_F(GridTableListCtrlTest, AMailAnswerAfterTheListIsGoneIsDropped)
+{
+    // Keeps the answer of the mail program rather than running one.
+    struct KeptAnswerList : GridTableListCtrlMFC {
+        KeptAnswerList()
+            : GridTableListCtrlMFC("Grid Mail List", ColumnWidths {})
+        {
+        }
+        bool sendSupportMail(const std::string& path, std::function<void(bool)> whenEnded) override
+        {
+            *exported = path;
+            *answer = std::move(whenEnded);
+            return true;
+        }
+        std::shared_ptr<std::string> exported = std::make_shared<std::string>();
+        std::shared_ptr<std::function<void(bool)>> answer = std::make_shared<std::function<void(bool)>>();
+    };
+    auto* kept = new KeptAnswerList;
+    ASSERT_TRUE(kept->create(wxRect(0, 0, 500, 200), frame, wxID_ANY));
+    const auto exported = kept->exported;
+    const auto answer = kept->answer;
+    kept->handleMenuCommand(GridTableListCtrlMFC::CommandSupportMail);
+    ASSERT_TRUE(*answer);
+    kept->Destroy();
+    pumpFor(30);
+    std::thread([answer] { (*answer)(false); }).join();
+    pumpFor(30);
+    std::filesystem::remove_all(std::filesystem::path(*exported).parent_path());
 }
 
 TEST_F(GridTableListCtrlTest, UsersColumnLayoutIsKeptUnderDefaultAndRestoredForTheSameColumns)

@@ -11,7 +11,10 @@
 #include <zip.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 namespace ftp_upload_web_task_test_cases {
@@ -41,7 +44,8 @@ protected:
         device.write("Web/index.htm", "old page");
         device.write("Web/old.htm", "old");
     }
-    std::unique_ptr<FtpUploadWebTask> makeTask(const std::string& archive)
+    // The task unpacks in tempFolder (the scratch folder temp when empty).
+    std::unique_ptr<FtpUploadWebTask> makeTask(const std::string& archive, const std::string& tempFolder = "")
     {
         auto task = std::make_unique<FtpUploadWebTask>(&watcher, log, 12345, "", archive, webDevice(), 0, true);
         IpDeviceReach_s reach;
@@ -51,7 +55,7 @@ protected:
         reach.pingHooks.ping = [](const char*, std::uint32_t) { return 0; };
         reach.pingHooks.sleep = [](std::uint32_t) {};
         reach.pause = [](std::uint32_t) {};
-        reach.tempFolder = temp.path();
+        reach.tempFolder = tempFolder.empty() ? temp.path() : tempFolder;
         task->setReach(reach);
         return task;
     }
@@ -91,9 +95,57 @@ TEST_F(FtpUploadWebTaskTest, ReplacesTheWebFolderWithTheDevicesOwnModelPages)
     EXPECT_FALSE(onDevice("Web/old.htm"));
     EXPECT_FALSE(onDevice("Web-new"));
     EXPECT_TRUE(log->has(0, "Device '/Web/index.htm' (size 8) is valid"));
-    EXPECT_FALSE(fs::exists(temp.file("web-2010_unzip")));
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the unpacked files were left behind";
     EXPECT_EQ(task->progress(), 12);
     EXPECT_EQ(restartRequests(), 0u);
+}
+
+// The archive is unpacked where only this user can reach: a folder, or a link to one, that
+// somebody made first at the name the archive would be unpacked under in the shared temporary
+// folder is neither used, emptied nor written into, and none of its files reaches the device.
+TEST_F(FtpUploadWebTaskTest, NothingPlantedInTheTemporaryFolderIsUsed)
+{
+    const std::string archive = files.file("web-2010.zip");
+    writeZip(archive, { { "Web/index.htm", "new page" } });
+    const ScratchFolder elsewhere;
+    elsewhere.write("Web/planted.htm", "planted");
+    struct Plant {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Plant plants[] = {
+        { "a folder",
+            [](const fs::path& at) {
+                fs::create_directories(at / "Web");
+                std::ofstream(at / "Web" / "planted.htm") << "planted";
+            } },
+        { "a link to a folder", [&](const fs::path& at) { fs::create_directory_symlink(elsewhere.path(), at); } },
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        const fs::path planted = temp.file("web-2010_unzip");
+        plant.make(planted);
+        EXPECT_EQ(makeTask(archive)->execute(), 0);
+        EXPECT_EQ(readText(device.file("Web/index.htm")), "new page");
+        EXPECT_FALSE(onDevice("Web/planted.htm"));
+        EXPECT_EQ(readText((planted / "Web" / "planted.htm").string()), "planted");
+        EXPECT_EQ(std::distance(fs::directory_iterator(planted / "Web"), fs::directory_iterator()), 1);
+        fs::remove_all(planted);
+        EXPECT_TRUE(fs::is_empty(temp.path()));
+    }
+    EXPECT_EQ(readText(elsewhere.file("Web/planted.htm")), "planted");
+}
+
+TEST_F(FtpUploadWebTaskTest, NoPrivateFolderLeavesTheDeviceAlone)
+{
+    const std::string archive = files.file("web.zip");
+    writeZip(archive, { { "Web/index.htm", "new page" } });
+    auto task = makeTask(archive, temp.file("missing"));
+
+    EXPECT_EQ(task->execute(), QVN_ERR_FOLDER_NOT_CREATED);
+    EXPECT_EQ(readText(device.file("Web/index.htm")), "old page");
+    EXPECT_TRUE(onDevice("Web/old.htm"));
+    EXPECT_FALSE(fs::exists(temp.file("missing")));
 }
 
 TEST_F(FtpUploadWebTaskTest, ArchiveThatDoesNotPrepareLeavesTheDeviceAlone)
@@ -114,8 +166,8 @@ TEST_F(FtpUploadWebTaskTest, ArchiveThatDoesNotPrepareLeavesTheDeviceAlone)
         const std::string archive = files.file(std::string("web-") + std::to_string(restarts) + ".zip");
         if (!c.entries.empty())
             writeZip(archive, c.entries);
-        auto task = makeTask(archive);
-        EXPECT_EQ(task->execute(), c.code) << c.what;
+        EXPECT_EQ(makeTask(archive)->execute(), c.code) << c.what;
+        EXPECT_TRUE(fs::is_empty(temp.path())) << c.what << ": the unpacked files were left behind";
         EXPECT_EQ(readText(device.file("Web/index.htm")), "old page") << c.what;
         EXPECT_TRUE(onDevice("Web/old.htm")) << c.what;
         EXPECT_FALSE(onDevice("Web-new")) << c.what;
@@ -150,7 +202,15 @@ TEST_F(FtpUploadWebTaskTest, RepairUsesTheArchivesOwnTopFolder)
     EXPECT_EQ(task->execute(), 0);
     EXPECT_EQ(task->remoteWebFolder(), "/Pages");
     EXPECT_TRUE(log->has(0, "Device '/Pages/index.htm' was auto-generated! Must repair..."));
-    EXPECT_TRUE(log->hasText("Device '/Pages/index.htm' repaired using '" + temp.path() + "/pages_unzip/Pages-new/index.htm'"));
+    // Repaired from the archive's page as unpacked, in the run's own folder of the temporary folder.
+    const std::string repaired = "Device '/Pages/index.htm' repaired using '" + temp.path() + "/quorvelin-web-";
+    const std::string source = "/pages_unzip/Pages-new/index.htm'";
+    const auto rows = log->taken();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+        const std::string& text = row.second;
+        return text.rfind(repaired, 0) == 0 && text.size() == repaired.size() + 6 + source.size()
+            && text.compare(text.size() - source.size(), source.size(), source) == 0;
+    }));
 }
 
 } // namespace ftp_upload_web_task_test_cases

@@ -2,6 +2,7 @@
 #include "app/routes/settings/SettingsFile.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonShape.h"
 #include "support/RepeatedText.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -22,14 +23,26 @@ std::string contents(const fs::path& path)
     return text.str();
 }
 
-// The files kept aside next to the settings file.
-std::vector<fs::path> keptAside(const fs::path& folder)
+// The files next to the settings file whose names start with prefix.
+std::vector<fs::path> besideSettings(const fs::path& folder, const std::string& prefix)
 {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind("settings.json.unreadable-", 0) == 0)
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
             found.push_back(entry.path());
     return found;
+}
+
+// The files kept aside in place of the settings file.
+std::vector<fs::path> keptAside(const fs::path& folder)
+{
+    return besideSettings(folder, "settings.json.unreadable-");
+}
+
+// The copies of a file read in part, kept before the first rewrite.
+std::vector<fs::path> originalCopies(const fs::path& folder)
+{
+    return besideSettings(folder, "settings.json.original-");
 }
 
 std::string randomBytes()
@@ -101,12 +114,17 @@ TEST(SettingsFile, NestingWithinTheLimitAndBracketsInTextsAreRead)
     FileAppSettings settings(file);
     EXPECT_EQ(settings.getLoggingPath(), std::string(70, '[') + "\"{");
     EXPECT_EQ(settings.takeProblem(), "");
+    ASSERT_EQ(settings.setComPort("/dev/ttyUSB0"), QVN_SUCCESS);
     EXPECT_TRUE(keptAside(user.root()).empty());
+    EXPECT_TRUE(originalCopies(user.root()).empty()) << "nothing was left out";
 }
 
-// Files the program reads but whose rewrite, as written whole, grew past what it reads (every
-// value indented to its depth, every "/" escaped, every number quoted): after the program's
-// first write the file must read back with the user's values, and nothing is set aside.
+// Files the program reads but keeps only in part: what its settings cannot be (values nested
+// too deep, texts or members past its budget, another program's sections), and files whose
+// rewrite, as written whole, grew past what it reads (every value indented to its depth, every
+// "/" escaped, every number quoted). Before the first write leaves anything out, the file as it
+// was is copied aside and the user told where; the file written then reads back with the
+// user's values, and the next start leaves nothing out.
 TEST(SettingsFile, WhatTheProgramWritesAlwaysReadsBack)
 {
     struct Case {
@@ -122,6 +140,7 @@ TEST(SettingsFile, WhatTheProgramWritesAlwaysReadsBack)
         { "unknown sections before the user's",
             "{" + repeatedText(R"("other": {"a": ")" + std::string(200, '/') + R"("},)", 3000) + user + "}}" },
         { "many members", "{" + user + repeatedText(R"(,"k/":")" + std::string(100, '/') + "\"", 7000) + "}}" },
+        { "a section that is not a set of values", "{" + user + R"(}, "workspace": "x"})" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +150,13 @@ TEST(SettingsFile, WhatTheProgramWritesAlwaysReadsBack)
         std::ofstream(file, std::ios::binary) << c.bytes;
         {
             FileAppSettings settings(file.string());
+            const std::string problem = settings.takeProblem();
+            const auto copies = originalCopies(folder.root());
+            ASSERT_EQ(copies.size(), 1u) << problem;
+            EXPECT_EQ(contents(copies.front()), c.bytes);
+            EXPECT_EQ(fs::status(copies.front()).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_NE(problem.find("kept as " + copies.front().string()), std::string::npos) << problem;
             EXPECT_EQ(settings.takeProblem(), "");
             EXPECT_TRUE(settings.getUnlockAdvanced());
             ASSERT_EQ(settings.setComPort("/dev/ttyUSB0"), QVN_SUCCESS);
@@ -142,7 +168,86 @@ TEST(SettingsFile, WhatTheProgramWritesAlwaysReadsBack)
         EXPECT_EQ(again.get("app_settings.baud_rate"), "38400");
         EXPECT_EQ(again.get("app_settings.com_port"), "/dev/ttyUSB0");
         EXPECT_TRUE(keptAside(folder.root()).empty());
+        EXPECT_EQ(originalCopies(folder.root()).size(), 1u);
     }
+}
+
+// The values the program reads, it keeps, however many they are: a later save leaves none of
+// them out, the file written reads back whole, and at the bound a value the program adds is
+// refused rather than another left out.
+TEST(SettingsFile, EveryValueOfAFileReadIsKept)
+{
+    const std::string user = R"("app_settings": {"unlock_advanced": "true", "baud_rate": "38400")";
+    const auto valuesOf = [](const std::string& text) {
+        CommonLib::JsonLimits_s limits;
+        limits.maxDepth = SettingsFile::maxNesting;
+        CommonLib::JsonShape_s shape;
+        CommonLib::measureJson(text, limits, &shape);
+        return shape.values;
+    };
+    // A list of empty texts between head and tail, as long as the bound of values allows.
+    const auto filled = [&](const std::string& head, const std::string& tail) {
+        const std::size_t room = SettingsFile::maxValues - valuesOf(head + tail);
+        return head + repeatedText(R"("",)", room - 1) + R"("")" + tail;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool atTheBound;
+    };
+    const Case cases[] = {
+        { "list views of 5000 values",
+            "{" + user + R"(}, "list_views": {"k":"")" + repeatedText(R"(,"k":"")", 4999) + "}}", false },
+        { "values at the bound", filled("{" + user + R"(}, "list_views": {"k": [)", "]}}"), true },
+        // Each value indented as deep as the program keeps them, with as much text as it keeps,
+        // every byte of it escaped when written: the largest rewrite of a file read whole.
+        { "values at the bound as deep as kept with the text kept",
+            filled("{" + user + R"(}, "list_views": {"a": {"b": {"c": {"d": [)"
+                    + repeatedText("\"" + std::string(998, '/') + "\",", 256),
+                "]}}}}}"),
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolders folder;
+        const fs::path file = folder.path("settings.json");
+        ASSERT_EQ(valuesOf(c.bytes) == SettingsFile::maxValues, c.atTheBound);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        {
+            FileAppSettings settings(file.string());
+            EXPECT_EQ(settings.takeProblem(), "");
+            ASSERT_EQ(settings.setBaudRate("4800"), QVN_SUCCESS);
+            const std::string written = contents(file);
+            EXPECT_EQ(settings.setComPort("/dev/ttyUSB0"), c.atTheBound ? QVN_ERR_SETTINGS_WRITE : QVN_SUCCESS);
+            if (c.atTheBound) {
+                EXPECT_TRUE(contents(file) == written) << "the refused write changed the file";
+            }
+        }
+        EXPECT_LE(fs::file_size(file), SettingsFile::maxBytes);
+        EXPECT_EQ(valuesOf(contents(file)), valuesOf(c.bytes) + (c.atTheBound ? 0 : 2));
+        SettingsFile again(file.string());
+        EXPECT_EQ(again.takeProblem(), "");
+        EXPECT_EQ(again.get("app_settings.baud_rate"), "4800");
+        EXPECT_TRUE(keptAside(folder.root()).empty());
+        EXPECT_TRUE(originalCopies(folder.root()).empty());
+    }
+}
+
+// Without a copy of what would be left out (here its name is too long for the file system),
+// the file is not written over: the program runs on what it read and says so.
+TEST(SettingsFile, AFileReadInPartThatCannotBeCopiedIsLeftAsItIs)
+{
+    UserFolders user;
+    const std::string file = user.path(std::string(240, 's') + ".json");
+    const std::string bytes = R"({"app_settings": {"baud_rate": "38400"}, "other_program": {"x": "1"}})";
+    std::ofstream(file, std::ios::binary) << bytes;
+    FileAppSettings settings(file);
+    EXPECT_EQ(settings.getBaudRate(), "38400");
+    const std::string problem = settings.takeProblem();
+    EXPECT_NE(problem.find("cannot be copied aside"), std::string::npos) << problem;
+    EXPECT_EQ(settings.setComPort("/dev/ttyUSB0"), QVN_ERR_SETTINGS_WRITE);
+    EXPECT_EQ(contents(file), bytes);
+    EXPECT_EQ(settings.takeProblem(), "");
 }
 
 // What the program itself puts is held to the same limits: a write whose file would be refused
