@@ -388,6 +388,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
     switch (requestId) {
     case kConnect: {
         m_connected = true;
+        m_gateway.leaveMainApplication();
         const bool full = !in.empty() && in[0] == 1;
         if (full) {
             out = connectPayload();

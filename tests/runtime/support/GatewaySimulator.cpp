@@ -21,6 +21,8 @@ constexpr std::uint8_t kRequestBstId = 0xA1;
 constexpr std::uint8_t kProgramDbBstId = 0xA4;
 constexpr std::uint8_t kResponseBstId = 0xA0;
 constexpr std::uint16_t kStartupStatus = 0xA0F0;
+constexpr std::uint16_t kSystemStatus = 0xA0F2;
+constexpr std::uint8_t kN2kReceived = 0x93;
 
 void putLE(Bytes& out, std::uint64_t value, int bytes)
 {
@@ -125,6 +127,10 @@ void GatewaySimulator::start()
 {
     if (m_fd < 0 || m_thread.joinable())
         return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastStatus = std::chrono::steady_clock::now();
+    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -149,6 +155,7 @@ void GatewaySimulator::restartMainApplication(const std::string& softwareVersion
 {
     std::lock_guard lock(m_mutex);
     m_pCodes = m_storedPCodes;
+    m_mainApplicationRuns = true;
     m_restartVersion = softwareVersion;
     m_announcing = true;
     m_announcedVersion = firmwareVersion;
@@ -187,12 +194,54 @@ void GatewaySimulator::announceIfDue()
     sendMessage(response(m_identity, { kStartupStatus, status }));
 }
 
+void GatewaySimulator::setStatusPeriod(std::chrono::milliseconds period)
+{
+    std::lock_guard lock(m_mutex);
+    m_statusPeriod = period;
+}
+
+void GatewaySimulator::leaveMainApplication()
+{
+    std::lock_guard lock(m_mutex);
+    m_mainApplicationRuns = false;
+}
+
+unsigned GatewaySimulator::canFrames(std::size_t dataBytes)
+{
+    return dataBytes <= 8 ? 1 : 1 + static_cast<unsigned>(dataBytes / 7);
+}
+
+void GatewaySimulator::reportStatusIfDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::milliseconds elapsed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_mainApplicationRuns || m_statusPeriod.count() <= 0 || now - m_lastStatus < m_statusPeriod)
+            return;
+        elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastStatus);
+        m_lastStatus = now;
+    }
+    const std::uint64_t frames = m_busFrames.exchange(0);
+    const auto load = static_cast<std::uint8_t>(
+        std::min<std::uint64_t>(100, frames * 100 * 1000 / (kFullBusFramesPerSecond * std::max<std::int64_t>(elapsed.count(), 1))));
+    Bytes status;
+    status.push_back(1); // one individual buffer, the CAN port's: receive and transmit loads
+    status.insert(status.end(), { load, load, 0, 0, 0, 0 });
+    status.push_back(1); // one unified buffer: bandwidth, deleted, loading, pointer loading
+    status.insert(status.end(), { load, 0, load, 0 });
+    status.insert(status.end(), { 0, 0, 0 }); // CAN receive and transmit errors, CAN status
+    putLE(status, m_identity.operatingMode, 2);
+    sendMessage(response(m_identity, { kSystemStatus, status }));
+}
+
 void GatewaySimulator::run()
 {
     pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
     std::uint8_t buffer[512];
     for (;;) {
         announceIfDue();
+        reportStatusIfDue();
         // Short waits, so that a restarted main application announces itself on time.
         if (::poll(fds, 2, 50) < 0) {
             if (errno == EINTR)
@@ -530,6 +579,9 @@ void GatewaySimulator::sendRaw(const Bytes& bytes)
 
 void GatewaySimulator::sendMessage(const Bytes& message)
 {
+    // The bus load the next status report gives: the frames of the messages the bus carried.
+    if (message.size() > 12 && message[0] == kN2kReceived)
+        m_busFrames += canFrames(message[12]);
     sendRaw(m_mode.load() == Mode::Bst ? frame(message) : sentence(message));
 }
 

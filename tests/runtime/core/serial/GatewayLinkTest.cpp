@@ -3,15 +3,19 @@
 #include "runtime/protocol/codec/IdentityPayloads.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/codec/PgnListPayloads.h"
+#include "runtime/protocol/codec/ReportPayloads.h"
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
+#include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/MessageCollector.h"
 #include "runtime/support/SimulatedGatewayTest.h"
 #include "standards/support/N2KLogReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace gateway_link_test_cases {
 
@@ -44,11 +48,41 @@ template <typename Result> Result filled()
     return code == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "decoder gave " << code;
 }
 
+// The message decoded by the codec's own decoder into a record filled with zeros first; the
+// decoder's code in code.
+template <typename Result, int (*Decode)(const ByteZoz*, Result*)> Result decodedAs(const Bytes& message, int& code)
+{
+    ByteZoz view;
+    byteZozInitView(&view, message.data(), message.size());
+    Result result = filled<Result>();
+    code = Decode(&view, &result);
+    return result;
+}
+
+bool isSystemStatus(const Bytes& message)
+{
+    return message.size() > 2 && message[0] == 0xA0 && message[2] == 0xF2;
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 } // namespace
 
 // The gateway simulator on the far end of a pty pair, a serial port on the near end.
 class GatewayLinkTest : public SimulatedGatewayTest {
 protected:
+    // The tests read every message the gateway sends: no status reports in between.
+    std::chrono::milliseconds gatewayStatusPeriod() const override { return std::chrono::milliseconds(0); }
+
     void SetUp() override
     {
         SimulatedGatewayTest::SetUp();
@@ -178,6 +212,60 @@ TEST_F(GatewayLinkTest, RecordedBusTrafficArrivesAsNmea2000Messages)
         EXPECT_EQ(m[7], traffic[i].source);
         EXPECT_EQ(Bytes(m.begin() + 13, m.end()), traffic[i].data);
     }
+}
+
+// While its main application runs the gateway reports its system status at its pace: the load of
+// the bus it carried since the last report and its operating mode. Its bootloader sends none.
+TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNot)
+{
+    const auto reportsFrom = [&](std::size_t from) {
+        std::vector<SystemStatusReport> reports;
+        const std::vector<Bytes> messages = collector.taken();
+        for (std::size_t i = from; i < messages.size(); ++i) {
+            if (!isSystemStatus(messages[i]))
+                continue;
+            int code = 0;
+            reports.push_back(decodedAs<SystemStatusReport, bem_decodeSystemStatus>(messages[i], code));
+            EXPECT_EQ(code, 0);
+        }
+        return reports;
+    };
+    const auto waitForReports = [&](std::size_t from, std::size_t count) {
+        return waitUntil([&] { return reportsFrom(from).size() >= count; });
+    };
+    gateway->setStatusPeriod(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForReports(0, 1));
+    const SystemStatusReport quiet = reportsFrom(0).front();
+    EXPECT_EQ(quiet.head.header.modelId, GatewaySimulator::Identity().modelId);
+    EXPECT_EQ(quiet.operatingMode, gateway->operatingMode());
+    ASSERT_EQ(quiet.individualCount, 1u);
+    EXPECT_EQ(quiet.individual[0].rxBandwidth, 0u);
+    EXPECT_EQ(quiet.unifiedCount, 1u);
+
+    // The bus carries traffic: a report gives its load; a report once it is quiet again, 0.
+    const std::size_t streamed = collector.taken().size();
+    const std::vector<GatewaySimulator::N2kMessage> traffic(150, { 127250, 2, 35, 255, Bytes(8, 0) });
+    gateway->streamN2k(traffic);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<SystemStatusReport> reports = reportsFrom(streamed);
+        const auto load = [](const SystemStatusReport& r) { return r.individual[0].rxBandwidth; };
+        const auto loaded = std::find_if(reports.begin(), reports.end(), [&](const auto& r) { return load(r) > 0; });
+        return loaded != reports.end() && std::any_of(loaded, reports.end(), [&](const auto& r) { return load(r) == 0; });
+    }));
+
+    // The host connects to the bootloader: no reports until the main application runs again.
+    BootloaderSimulator bootloader(*gateway, {});
+    const Bytes connect = framedRequest(0xA600, {});
+    ASSERT_EQ(port.write(connect.data(), connect.size()), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<Bytes> messages = collector.taken();
+        return std::any_of(messages.begin(), messages.end(), [](const Bytes& m) { return m.size() > 2 && m[0] == 0xA5 && m[2] == 0x00; });
+    }));
+    const std::size_t reportsBefore = reportsFrom(0).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(reportsFrom(0).size(), reportsBefore);
+    gateway->restartMainApplication("1.000,2.000", 2000);
+    EXPECT_TRUE(waitForReports(0, reportsBefore + 1));
 }
 
 } // namespace gateway_link_test_cases
