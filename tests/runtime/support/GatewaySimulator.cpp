@@ -54,6 +54,8 @@ enum : std::uint16_t {
     kInstallation1 = 0xA143,
     kInstallation2 = 0xA144,
     kManufacturerInfo = 0xA145,
+    kRxPgnEnable = 0xA146,
+    kTxPgnEnable = 0xA147,
     kRxPgnList = 0xA14E,
     kTxPgnList = 0xA14F,
 };
@@ -61,26 +63,8 @@ enum : std::uint16_t {
 // The P-code enable that makes a port's P-codes active for the session only.
 constexpr std::uint8_t kSessionOnlyPCode = 2;
 
-// The PGN lists the gateway reports: index, PGN, and its receive mask or transmit settings.
-struct PgnEntry {
-    std::uint32_t pgn;
-    std::uint8_t rxMask;
-    std::uint8_t txPriority;
-    std::uint16_t txRate;
-};
-constexpr PgnEntry kPgnTable[] = {
-    { 59392, 1, 6, 0 },
-    { 59904, 1, 6, 0 },
-    { 60928, 1, 6, 0 },
-    { 126996, 1, 6, 0 },
-    { 126998, 1, 6, 0 },
-    { 127250, 1, 2, 100 },
-    { 128267, 1, 3, 1000 },
-    { 129025, 1, 2, 100 },
-    { 130306, 1, 2, 100 },
-};
-constexpr std::uint8_t kPgnCount = sizeof kPgnTable / sizeof kPgnTable[0];
-constexpr std::uint8_t kTransferId = 7;
+// A request the gateway refuses (a PGN it does not support) answers with its own error code.
+constexpr std::int32_t kRefused = -1;
 
 void textReply(std::uint16_t requestId, const std::string& text, std::vector<GatewaySimulator::Reply>& out)
 {
@@ -223,8 +207,8 @@ void GatewaySimulator::reportStatusIfDue()
         m_lastStatus = now;
     }
     const std::uint64_t frames = m_busFrames.exchange(0);
-    const auto load = static_cast<std::uint8_t>(
-        std::min<std::uint64_t>(100, frames * 100 * 1000 / (kFullBusFramesPerSecond * std::max<std::int64_t>(elapsed.count(), 1))));
+    const auto load = static_cast<std::uint8_t>(std::min<std::uint64_t>(
+        100, frames * 100 * 1000 / (kFullBusFramesPerSecond * std::max<std::int64_t>(elapsed.count(), 1))));
     Bytes status;
     status.push_back(1); // one individual buffer, the CAN port's: receive and transmit loads
     status.insert(status.end(), { load, load, 0, 0, 0, 0 });
@@ -466,39 +450,22 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         out.push_back({ responseOf(requestId), payload });
         break;
     case kSupportedPgns:
-        p.push_back(kTransferId);
-        putLE(p, 0x1100, 4);
-        putLE(p, 2100, 2);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
-            p.push_back(i);
-            putLE(p, kPgnTable[i].pgn, 3);
-        }
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), m_pgnLists.supportedList() });
         break;
     case kRxPgnList:
-        p.push_back(kTransferId);
-        putLE(p, 0x1101, 4);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i)
-            p.insert(p.end(), { i, kPgnTable[i].rxMask });
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), m_pgnLists.receiveList() });
         break;
     case kTxPgnList: {
-        p.push_back(kTransferId);
-        putLE(p, 0x1102, 4);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
-            p.insert(p.end(), { i, kPgnTable[i].txPriority });
-            putLE(p, kPgnTable[i].txRate, 2);
-        }
-        out.push_back({ responseOf(requestId), p, 0, 1 });
-        Bytes bits { kTransferId };
-        putLE(bits, 0x1103, 4);
-        bits.push_back(4);
-        bits.insert(bits.end(), { 0xFF, 0x01, 0x00, 0x00 }); // PGNs 0-8 enabled on data page 0
-        bits.push_back(0);
-        out.push_back({ responseOf(requestId), bits, 0, 2 });
+        std::uint8_t sequence = 0;
+        for (Bytes& part : m_pgnLists.transmitList())
+            out.push_back({ responseOf(requestId), std::move(part), 0, ++sequence });
+        break;
+    }
+    case kRxPgnEnable:
+    case kTxPgnEnable: {
+        const bool known
+            = requestId == kRxPgnEnable ? m_pgnLists.receiveEnable(payload, p) : m_pgnLists.transmitEnable(payload, p);
+        out.push_back({ responseOf(requestId), known ? p : Bytes {}, known ? 0 : kRefused });
         break;
     }
     default:

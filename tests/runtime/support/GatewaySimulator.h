@@ -2,6 +2,7 @@
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/protocol/framing/n183/N183Deserialiser.h"
 #include "runtime/protocol/framing/IDeserialiserObserver.h"
+#include "runtime/support/GatewayPgnLists.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,10 +18,10 @@
 
 // A gateway on the far end of a serial link (a pty): it answers the BST requests of the main
 // application from a table of replies, keeps the few settings that requests change (operating
-// mode, port baud rate, P-code flags), streams NMEA 2000 traffic as 0x93 messages and reports
-// its system status once a second. What it received is kept for tests to look at. A gateway
-// whose serial port speaks NMEA 0183 takes BST requests only inside the proprietary BST
-// sentence and answers (and reports) the same way.
+// mode, port baud rate, P-code flags, PGN enable lists), streams NMEA 2000 traffic as 0x93
+// messages and reports its system status once a second. What it received is kept for tests to
+// look at. A gateway whose serial port speaks NMEA 0183 takes BST requests only inside the
+// proprietary BST sentence and answers (and reports) the same way.
 class GatewaySimulator : private CommonLib::IDeserialiserObserver {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -137,6 +138,9 @@ public:
     // bytes, else a fast packet of 6 bytes in its first frame and 7 in each further one.
     static unsigned canFrames(std::size_t dataBytes);
 
+    // The PGNs the gateway supports and the ones it receives and transmits now.
+    GatewayPgnLists& pgnLists() { return m_pgnLists; }
+
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
     static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
@@ -205,4 +209,5 @@ private:
     std::chrono::steady_clock::time_point m_lastStatus;
 
     std::atomic<std::uint64_t> m_busFrames { 0 }; // streamed since the last status report
+    GatewayPgnLists m_pgnLists;
 };

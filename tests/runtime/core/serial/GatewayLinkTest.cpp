@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace gateway_link_test_cases {
 
@@ -59,6 +60,18 @@ template <typename Result, int (*Decode)(const ByteZoz*, Result*)> Result decode
     return result;
 }
 
+Bytes le32(std::uint32_t value)
+{
+    return { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 bool isSystemStatus(const Bytes& message)
 {
     return message.size() > 2 && message[0] == 0xA0 && message[2] == 0xF2;
@@ -91,6 +104,18 @@ protected:
         reader.addObserver(&collector);
         port.addDeserialiser(&reader);
         ASSERT_EQ(port.open(nearPath().c_str(), 115200, 0), 0);
+    }
+
+    // Sends the request; the count messages that answer it (fewer when they did not come).
+    std::vector<Bytes> ask(std::uint16_t request, const Bytes& payload, std::size_t count)
+    {
+        const std::size_t before = collector.taken().size();
+        const Bytes bytes = framedRequest(request, payload);
+        if (port.write(bytes.data(), bytes.size()) != 0 || !collector.waitForMessages(before + count))
+            return {};
+        std::vector<Bytes> answers = collector.taken();
+        answers.erase(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(before));
+        return answers;
     }
 
     MessageCollector collector;
@@ -178,12 +203,8 @@ TEST_F(GatewayLinkTest, TheGatewayAnswersWhatDiscoveryAsks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = collector.taken().size();
-        const Bytes bytes = framedRequest(c.request, c.payload);
-        ASSERT_EQ(port.write(bytes.data(), bytes.size()), 0);
-        ASSERT_TRUE(collector.waitForMessages(before + c.answers));
-        std::vector<Bytes> answers = collector.taken();
-        answers.erase(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(before));
+        const std::vector<Bytes> answers = ask(c.request, c.payload, c.answers);
+        ASSERT_EQ(answers.size(), c.answers);
         std::vector<ByteZoz> views(answers.size());
         for (std::size_t i = 0; i < answers.size(); ++i)
             byteZozInitView(&views[i], answers[i].data(), answers[i].size());
@@ -212,6 +233,81 @@ TEST_F(GatewayLinkTest, RecordedBusTrafficArrivesAsNmea2000Messages)
         EXPECT_EQ(m[7], traffic[i].source);
         EXPECT_EQ(Bytes(m.begin() + 13, m.end()), traffic[i].data);
     }
+}
+
+// The gateway's PGN lists follow the set requests of one PGN: what a set changes, a get and the
+// lists give back; a PGN the gateway does not support is refused and changes nothing.
+TEST_F(GatewayLinkTest, ThePgnListsFollowTheSetRequests)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t request;
+        Bytes payload;
+        std::int32_t error;
+        std::uint32_t enabled;
+        std::uint32_t maskOrRate;
+    };
+    const Case cases[] = {
+        { "receive 127250 off, its mask kept", 0xA146, le32(127250) + Bytes { 0 }, 0, 0, 1 },
+        { "receive 127250 asked", 0xA146, le32(127250), 0, 0, 1 },
+        { "receive 129025 with mask 3", 0xA146, le32(129025) + Bytes { 1 } + le32(3), 0, 1, 3 },
+        { "transmit 128267 off", 0xA147, le32(128267) + Bytes { 0 } + le32(1000), 0, 0, 1000 },
+        { "transmit 130306 every 250 ms", 0xA147, le32(130306) + Bytes { 1 } + le32(250), 0, 1, 250 },
+        { "transmit 130306 asked", 0xA147, le32(130306), 0, 1, 250 },
+        { "a PGN the gateway does not support", 0xA146, le32(65280) + Bytes { 1 }, -1, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Bytes> answer = ask(c.request, c.payload, 1);
+        ASSERT_EQ(answer.size(), 1u);
+        int code = 0;
+        std::int32_t error = 0;
+        std::pair<std::uint32_t, std::uint32_t> enable;
+        if (c.request == 0xA146) {
+            const auto r = decodedAs<RxPgnEnableResult, bem_decodeRxPgnEnable>(answer[0], code);
+            error = r.head.header.errorCode;
+            enable = { r.enabled, r.receiveMask };
+        } else {
+            const auto r = decodedAs<TxPgnEnableResult, bem_decodeTxPgnEnable>(answer[0], code);
+            error = r.head.header.errorCode;
+            enable = { r.enabled, r.transmitRate };
+        }
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(enable, std::make_pair(c.enabled, c.maskOrRate));
+        }
+    }
+
+    // The lists: index 5 is 127250, 6 128267, 7 129025, 8 130306.
+    int code = 0;
+    const std::vector<Bytes> rx = ask(0xA14E, {}, 1);
+    ASSERT_EQ(rx.size(), 1u);
+    const auto received = decodedAs<RxPgnListResult, bem_decodeRxPgnList>(rx[0], code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(received.totalCount, 8u);
+    ASSERT_EQ(received.receivedCount, 8u);
+    std::vector<std::pair<int, int>> receive;
+    for (int i = 0; i < received.totalCount; ++i)
+        receive.emplace_back(received.pgnIndex[i], received.receiveMask[i]);
+    EXPECT_EQ(receive,
+        (std::vector<std::pair<int, int>> {
+            { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 6, 1 }, { 7, 3 }, { 8, 1 } }));
+
+    const std::vector<Bytes> tx = ask(0xA14F, {}, 2);
+    ASSERT_EQ(tx.size(), 2u);
+    auto transmitted = decodedAs<TxPgnListResult, bem_decodeTxPgnList>(tx[0], code);
+    ASSERT_EQ(code, 0);
+    ByteZoz bits;
+    byteZozInitView(&bits, tx[1].data(), tx[1].size());
+    ASSERT_EQ(bem_decodeTxPgnList(&bits, &transmitted), 0);
+    EXPECT_EQ(transmitted.totalCount, 8u);
+    EXPECT_EQ(transmitted.enabledPgnCount, 8u);
+    EXPECT_EQ(transmitted.dataPage0Enables[0], 0xBF) << "every index but 6";
+    EXPECT_EQ(transmitted.pgnIndex[6], 7u);
+    EXPECT_EQ(transmitted.pgnIndex[7], 8u);
+    EXPECT_EQ(transmitted.transmitRate[7], 250u);
+    EXPECT_EQ(transmitted.priority[7], 2u);
 }
 
 // While its main application runs the gateway reports its system status at its pace: the load of
@@ -250,7 +346,8 @@ TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNo
         const std::vector<SystemStatusReport> reports = reportsFrom(streamed);
         const auto load = [](const SystemStatusReport& r) { return r.individual[0].rxBandwidth; };
         const auto loaded = std::find_if(reports.begin(), reports.end(), [&](const auto& r) { return load(r) > 0; });
-        return loaded != reports.end() && std::any_of(loaded, reports.end(), [&](const auto& r) { return load(r) == 0; });
+        return loaded != reports.end()
+            && std::any_of(loaded, reports.end(), [&](const auto& r) { return load(r) == 0; });
     }));
 
     // The host connects to the bootloader: no reports until the main application runs again.
@@ -259,7 +356,8 @@ TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNo
     ASSERT_EQ(port.write(connect.data(), connect.size()), 0);
     ASSERT_TRUE(waitUntil([&] {
         const std::vector<Bytes> messages = collector.taken();
-        return std::any_of(messages.begin(), messages.end(), [](const Bytes& m) { return m.size() > 2 && m[0] == 0xA5 && m[2] == 0x00; });
+        return std::any_of(messages.begin(), messages.end(),
+            [](const Bytes& m) { return m.size() > 2 && m[0] == 0xA5 && m[2] == 0x00; });
     }));
     const std::size_t reportsBefore = reportsFrom(0).size();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
