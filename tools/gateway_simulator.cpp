@@ -10,7 +10,7 @@
 // takes firmware updates: after a run it comes back running the version written into its flash
 // (make_firmware_files writes programming files it accepts). --firmware makes it start with that
 // version instead (2.700: one whose configuration the program reads and writes); its bootloader
-// keeps the configuration database the program sends.
+// keeps the configuration database the program sends, and the gateway's PGN enable lists follow it.
 // With --engine-monitor the gateway is a PC interface and a ZAV-1 engine monitor (version 1.100,
 // configurable) sits behind it on the bus, its flash keeping its own configuration.
 // --serial gives the simulated device (the engine monitor with --engine-monitor, else the

@@ -2,6 +2,7 @@
 
 #include "common/format/SafeFormat.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 
 namespace DeviceLib {
@@ -33,17 +34,26 @@ std::vector<NetworkAdapter> adapterList(const std::vector<PlatformLib::NetworkIn
             continue;
         NetworkAdapter adapter;
         adapter.name = record.name;
+        adapter.up = record.up;
         for (const auto& address : record.ipv4)
             adapter.ipv4.push_back({ 0, ipv4Text(address) });
         for (const auto& address : record.ipv6)
             adapter.ipv6.push_back({ 1, ipv6Text(address) });
         adapters.push_back(std::move(adapter));
     }
+    // A list whose first adapter is down or has no address would have it chosen for discovery.
+    std::stable_partition(adapters.begin(), adapters.end(), reachesIpDevices);
     NetworkAdapter loopback;
     loopback.name = "Loopback";
+    loopback.up = true;
     loopback.ipv4.push_back({ 0, "127.0.0.1" });
     adapters.push_back(std::move(loopback));
     return adapters;
+}
+
+bool reachesIpDevices(const NetworkAdapter& adapter)
+{
+    return adapter.up && !adapter.ipv4.empty();
 }
 
 std::uint32_t ipv4SourceNumber(const std::string& address)

@@ -16,12 +16,17 @@ struct NetworkAdapter {
     std::string name;
     std::vector<NetworkAddress> ipv4;
     std::vector<NetworkAddress> ipv6;
+    bool up = false; // switched on with its link running
 };
 
-// The local Ethernet and wireless adapters with their addresses, in the system's order, then
-// an entry "Loopback" holding only 127.0.0.1. IPv4 texts are dotted decimal; IPv6 texts are
-// the eight 16-bit groups in hexadecimal, without zero compression.
+// The local Ethernet and wireless adapters with their addresses, then an entry "Loopback"
+// holding only 127.0.0.1. The adapters that can reach IP devices (up, with an IPv4 address)
+// come first, the others after them, each group in the system's order. IPv4 texts are dotted
+// decimal; IPv6 texts are the eight 16-bit groups in hexadecimal, without zero compression.
 std::vector<NetworkAdapter> localAddresses();
+
+// Whether IP devices can be found through the adapter: it is up and has an IPv4 address.
+bool reachesIpDevices(const NetworkAdapter& adapter);
 
 // An adapter's IPv4 address as the adapter number the ping functions take for their source:
 // the four bytes in network order read as one number. 0 (the system chooses the route) for a

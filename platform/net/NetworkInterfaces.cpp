@@ -47,6 +47,7 @@ std::vector<NetworkInterfaceRecord> listNetworkInterfaces()
         if (entry->ifa_name == nullptr)
             continue;
         NetworkInterfaceRecord& record = recordFor(records, entry->ifa_name);
+        record.up = (entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_RUNNING) != 0;
         if (entry->ifa_addr == nullptr)
             continue;
         switch (entry->ifa_addr->sa_family) {

@@ -14,6 +14,7 @@ struct NetworkInterfaceRecord {
     InterfaceKind_e kind = InterfaceKind_e::Other;
     std::vector<std::array<std::uint8_t, 4>> ipv4;
     std::vector<std::array<std::uint8_t, 16>> ipv6;
+    bool up = false; // switched on and its link running, so that it carries traffic
 };
 
 // Every interface the system lists (getifaddrs), in its order, whether up or down.

@@ -116,12 +116,13 @@ std::string deviceMenuReply(
     add(entry(kMenuWebPage, nullptr, webConfigured, noWebPage));
     add(entry(kMenuWebSettings, nullptr, webConfigured, noWebPage));
 
-    // A KVR-1 is upgraded from a file the user chooses. The version the device runs is offered
-    // too: installing it again repairs a device. Without a file for the device (latest 0) there
-    // is nothing to install, whatever version the device reports.
-    const bool kvr = modelId == kDeviceMenuKvrModel;
+    // A KVR-1, known by the model version text of its product information, is upgraded from a
+    // file the user chooses. The version the device runs is offered too: installing it again
+    // repairs a device. Without a file for the device the latest version is 0, which a device
+    // that reports version 0 still gets (the run then says no file was found).
+    const bool kvr = device.productInfo().modelVersion().find(kDeviceMenuKvrModelText) != std::string::npos;
     const std::uint16_t latest = maker && catalogue != nullptr ? catalogue->latestVersionForDevice(device) : 0;
-    const bool upgrade = maker && ((latest != 0 && latest >= current) || kvr);
+    const bool upgrade = maker && (latest >= current || kvr);
     const std::string upgradeRefusal = !maker ? std::string(kOtherMaker)
         : latest == 0
         ? std::string("No programming file holds firmware for the device.")

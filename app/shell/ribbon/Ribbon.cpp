@@ -328,10 +328,16 @@ void Ribbon::buildDeviceConfigurationPage()
     // A panel whose window is not a ribbon control is narrowed by a fifth at a time down to its
     // least size; its least size is the whole of its controls.
     commsPanel->SetMinSize(commsPanel->GetBestSize());
-    for (const DeviceLib::NetworkAdapter& adapter : DeviceLib::localAddresses())
+    // Chosen at first: the first adapter through which IP devices can be found (the loopback when
+    // no other can); a saved choice takes its place once the settings are applied.
+    int reaching = -1;
+    for (const DeviceLib::NetworkAdapter& adapter : DeviceLib::localAddresses()) {
+        if (reaching < 0 && DeviceLib::reachesIpDevices(adapter))
+            reaching = static_cast<int>(m_adapterCombo->GetCount());
         m_adapterCombo->Append(wxString::FromUTF8(adapter.name));
+    }
     m_adapterCombo->Append("None");
-    m_adapterCombo->SetSelection(0);
+    m_adapterCombo->SetSelection(std::max(reaching, 0));
 
     auto* logging = new wxRibbonButtonBar(addPanel(page, "Logging", 10));
     // The switch is set from the logs' true state once the saved selections are applied.

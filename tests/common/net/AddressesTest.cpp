@@ -39,6 +39,34 @@ TEST(AdapterList, KeepsEthernetAndWirelessAdaptersAndEndsWithLoopback)
     EXPECT_TRUE(adapters[2].ipv6.empty());
 }
 
+// The adapters through which IP devices can be found come first, so that the first one listed
+// is one the program can use; the others stay listed after them.
+TEST(AdapterList, ListsTheAdaptersThatAreUpWithAnIPv4AddressFirst)
+{
+    const auto record = [](const char* name, bool up, bool withIPv4) {
+        NetworkInterfaceRecord r { name, InterfaceKind_e::Ethernet, {}, {}, up };
+        if (withIPv4)
+            r.ipv4.push_back({ 192, 0, 2, 2 });
+        r.ipv6.push_back({ 0xfd, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 });
+        return r;
+    };
+    const std::vector<NetworkInterfaceRecord> interfaces {
+        record("ifb0", false, false), // down, no address
+        record("eth1", false, true), // down with an address
+        record("eth0", true, true),
+        record("wlan0", true, false), // up, IPv6 only
+        record("eth2", true, true),
+    };
+    std::vector<std::string> names;
+    std::vector<bool> reaching;
+    for (const NetworkAdapter& adapter : adapterList(interfaces)) {
+        names.push_back(adapter.name);
+        reaching.push_back(reachesIpDevices(adapter));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "eth0", "eth2", "ifb0", "eth1", "wlan0", "Loopback" }));
+    EXPECT_EQ(reaching, (std::vector<bool> { true, true, false, false, false, true }));
+}
+
 TEST(AdapterList, AnIPv4AddressIsTheSourceNumberOfItsBytesInNetworkOrder)
 {
     const auto number = [](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {

@@ -24,6 +24,7 @@ enum : std::uint16_t {
     kWriteEeprom = 0xA806,
     kReadEeprom = 0xA807,
     kEraseStatus = 0xA7F0,
+    kProgramDbFinalise = 0xA403,
 };
 constexpr std::int32_t kRefused = -1; // the bootloader's own refusal: bad address or length
 
@@ -376,7 +377,11 @@ bool BootloaderSimulator::handle(const Bytes& received)
         }
         // The device's program answers these without a bootloader connection.
         const bool accepted = handleProgramDb(requestId, in, out);
+        const Bytes finalised = accepted && requestId == kProgramDbFinalise ? m_programDb : Bytes {};
         lock.unlock();
+        // The gateway takes the configuration it was sent as its own: its PGN lists follow it.
+        if (!finalised.empty())
+            m_gateway.pgnLists().takeDatabase(finalised);
         reply(requestId, replyId, out, accepted ? 0 : kRefused);
         return true;
     }
@@ -388,6 +393,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
     switch (requestId) {
     case kConnect: {
         m_connected = true;
+        m_gateway.leaveMainApplication();
         const bool full = !in.empty() && in[0] == 1;
         if (full) {
             out = connectPayload();

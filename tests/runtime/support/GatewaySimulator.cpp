@@ -21,6 +21,8 @@ constexpr std::uint8_t kRequestBstId = 0xA1;
 constexpr std::uint8_t kProgramDbBstId = 0xA4;
 constexpr std::uint8_t kResponseBstId = 0xA0;
 constexpr std::uint16_t kStartupStatus = 0xA0F0;
+constexpr std::uint16_t kSystemStatus = 0xA0F2;
+constexpr std::uint8_t kN2kReceived = 0x93;
 
 void putLE(Bytes& out, std::uint64_t value, int bytes)
 {
@@ -52,6 +54,8 @@ enum : std::uint16_t {
     kInstallation1 = 0xA143,
     kInstallation2 = 0xA144,
     kManufacturerInfo = 0xA145,
+    kRxPgnEnable = 0xA146,
+    kTxPgnEnable = 0xA147,
     kRxPgnList = 0xA14E,
     kTxPgnList = 0xA14F,
 };
@@ -59,26 +63,8 @@ enum : std::uint16_t {
 // The P-code enable that makes a port's P-codes active for the session only.
 constexpr std::uint8_t kSessionOnlyPCode = 2;
 
-// The PGN lists the gateway reports: index, PGN, and its receive mask or transmit settings.
-struct PgnEntry {
-    std::uint32_t pgn;
-    std::uint8_t rxMask;
-    std::uint8_t txPriority;
-    std::uint16_t txRate;
-};
-constexpr PgnEntry kPgnTable[] = {
-    { 59392, 1, 6, 0 },
-    { 59904, 1, 6, 0 },
-    { 60928, 1, 6, 0 },
-    { 126996, 1, 6, 0 },
-    { 126998, 1, 6, 0 },
-    { 127250, 1, 2, 100 },
-    { 128267, 1, 3, 1000 },
-    { 129025, 1, 2, 100 },
-    { 130306, 1, 2, 100 },
-};
-constexpr std::uint8_t kPgnCount = sizeof kPgnTable / sizeof kPgnTable[0];
-constexpr std::uint8_t kTransferId = 7;
+// A request the gateway refuses (a PGN it does not support) answers with its own error code.
+constexpr std::int32_t kRefused = -1;
 
 void textReply(std::uint16_t requestId, const std::string& text, std::vector<GatewaySimulator::Reply>& out)
 {
@@ -125,6 +111,10 @@ void GatewaySimulator::start()
 {
     if (m_fd < 0 || m_thread.joinable())
         return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastStatus = std::chrono::steady_clock::now();
+    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -149,6 +139,7 @@ void GatewaySimulator::restartMainApplication(const std::string& softwareVersion
 {
     std::lock_guard lock(m_mutex);
     m_pCodes = m_storedPCodes;
+    m_mainApplicationRuns = true;
     m_restartVersion = softwareVersion;
     m_announcing = true;
     m_announcedVersion = firmwareVersion;
@@ -187,12 +178,54 @@ void GatewaySimulator::announceIfDue()
     sendMessage(response(m_identity, { kStartupStatus, status }));
 }
 
+void GatewaySimulator::setStatusPeriod(std::chrono::milliseconds period)
+{
+    std::lock_guard lock(m_mutex);
+    m_statusPeriod = period;
+}
+
+void GatewaySimulator::leaveMainApplication()
+{
+    std::lock_guard lock(m_mutex);
+    m_mainApplicationRuns = false;
+}
+
+unsigned GatewaySimulator::canFrames(std::size_t dataBytes)
+{
+    return dataBytes <= 8 ? 1 : 1 + static_cast<unsigned>(dataBytes / 7);
+}
+
+void GatewaySimulator::reportStatusIfDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::milliseconds elapsed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_mainApplicationRuns || m_statusPeriod.count() <= 0 || now - m_lastStatus < m_statusPeriod)
+            return;
+        elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastStatus);
+        m_lastStatus = now;
+    }
+    const std::uint64_t frames = m_busFrames.exchange(0);
+    const auto load = static_cast<std::uint8_t>(std::min<std::uint64_t>(
+        100, frames * 100 * 1000 / (kFullBusFramesPerSecond * std::max<std::int64_t>(elapsed.count(), 1))));
+    Bytes status;
+    status.push_back(1); // one individual buffer, the CAN port's: receive and transmit loads
+    status.insert(status.end(), { load, load, 0, 0, 0, 0 });
+    status.push_back(1); // one unified buffer: bandwidth, deleted, loading, pointer loading
+    status.insert(status.end(), { load, 0, load, 0 });
+    status.insert(status.end(), { 0, 0, 0 }); // CAN receive and transmit errors, CAN status
+    putLE(status, m_identity.operatingMode, 2);
+    sendMessage(response(m_identity, { kSystemStatus, status }));
+}
+
 void GatewaySimulator::run()
 {
     pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
     std::uint8_t buffer[512];
     for (;;) {
         announceIfDue();
+        reportStatusIfDue();
         // Short waits, so that a restarted main application announces itself on time.
         if (::poll(fds, 2, 50) < 0) {
             if (errno == EINTR)
@@ -417,39 +450,22 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
         out.push_back({ responseOf(requestId), payload });
         break;
     case kSupportedPgns:
-        p.push_back(kTransferId);
-        putLE(p, 0x1100, 4);
-        putLE(p, 2100, 2);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
-            p.push_back(i);
-            putLE(p, kPgnTable[i].pgn, 3);
-        }
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), m_pgnLists.supportedList() });
         break;
     case kRxPgnList:
-        p.push_back(kTransferId);
-        putLE(p, 0x1101, 4);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i)
-            p.insert(p.end(), { i, kPgnTable[i].rxMask });
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), m_pgnLists.receiveList() });
         break;
     case kTxPgnList: {
-        p.push_back(kTransferId);
-        putLE(p, 0x1102, 4);
-        p.insert(p.end(), { kPgnCount, 0, kPgnCount });
-        for (std::uint8_t i = 0; i < kPgnCount; ++i) {
-            p.insert(p.end(), { i, kPgnTable[i].txPriority });
-            putLE(p, kPgnTable[i].txRate, 2);
-        }
-        out.push_back({ responseOf(requestId), p, 0, 1 });
-        Bytes bits { kTransferId };
-        putLE(bits, 0x1103, 4);
-        bits.push_back(4);
-        bits.insert(bits.end(), { 0xFF, 0x01, 0x00, 0x00 }); // PGNs 0-8 enabled on data page 0
-        bits.push_back(0);
-        out.push_back({ responseOf(requestId), bits, 0, 2 });
+        std::uint8_t sequence = 0;
+        for (Bytes& part : m_pgnLists.transmitList())
+            out.push_back({ responseOf(requestId), std::move(part), 0, ++sequence });
+        break;
+    }
+    case kRxPgnEnable:
+    case kTxPgnEnable: {
+        const bool known
+            = requestId == kRxPgnEnable ? m_pgnLists.receiveEnable(payload, p) : m_pgnLists.transmitEnable(payload, p);
+        out.push_back({ responseOf(requestId), known ? p : Bytes {}, known ? 0 : kRefused });
         break;
     }
     default:
@@ -530,6 +546,9 @@ void GatewaySimulator::sendRaw(const Bytes& bytes)
 
 void GatewaySimulator::sendMessage(const Bytes& message)
 {
+    // The bus load the next status report gives: the frames of the messages the bus carried.
+    if (message.size() > 12 && message[0] == kN2kReceived)
+        m_busFrames += canFrames(message[12]);
     sendRaw(m_mode.load() == Mode::Bst ? frame(message) : sentence(message));
 }
 

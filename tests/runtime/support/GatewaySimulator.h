@@ -2,6 +2,7 @@
 #include "runtime/protocol/framing/bdtp/BDTPDeserialiser.h"
 #include "runtime/protocol/framing/n183/N183Deserialiser.h"
 #include "runtime/protocol/framing/IDeserialiserObserver.h"
+#include "runtime/support/GatewayPgnLists.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +18,10 @@
 
 // A gateway on the far end of a serial link (a pty): it answers the BST requests of the main
 // application from a table of replies, keeps the few settings that requests change (operating
-// mode, port baud rate, P-code flags) and streams NMEA 2000 traffic as 0x93 messages. What it
-// received is kept for tests to look at. A gateway whose serial port speaks NMEA 0183 takes
-// BST requests only inside the proprietary BST sentence and answers the same way.
+// mode, port baud rate, P-code flags, PGN enable lists), streams NMEA 2000 traffic as 0x93
+// messages and reports its system status once a second. What it received is kept for tests to
+// look at. A gateway whose serial port speaks NMEA 0183 takes BST requests only inside the
+// proprietary BST sentence and answers (and reports) the same way.
 class GatewaySimulator : private CommonLib::IDeserialiserObserver {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -120,6 +122,25 @@ public:
     bool isAnnouncingStartup() const;
     int startupAnnouncements() const;
 
+    // While its main application runs, the gateway reports its system status (0xA0F2) at this
+    // pace, as a gateway does: the host's link watch takes the reports for the gateway's signs
+    // of life. A report gives the load of the bus (the CAN frames of the NMEA 2000 messages
+    // streamed since the last report, of what a full bus carries), no CAN errors, and the
+    // operating mode. A period of 0 stops them, for a test that reads every byte the gateway
+    // sends; a new period counts from the last report.
+    static constexpr std::chrono::milliseconds kStatusPeriod { 1000 };
+    static constexpr unsigned kFullBusFramesPerSecond = 1900;
+    void setStatusPeriod(std::chrono::milliseconds period);
+    // Its bootloader has taken over (the host connected to it): the main application, and its
+    // reports, stop until restartMainApplication.
+    void leaveMainApplication();
+    // The CAN frames an NMEA 2000 message of that many data bytes takes on the bus: one up to 8
+    // bytes, else a fast packet of 6 bytes in its first frame and 7 in each further one.
+    static unsigned canFrames(std::size_t dataBytes);
+
+    // The PGNs the gateway supports and the ones it receives and transmits now.
+    GatewayPgnLists& pgnLists() { return m_pgnLists; }
+
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
     static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
@@ -144,8 +165,10 @@ private:
     };
 
     void run();
-    // On the simulator's thread between reads: takes a restart and sends a start-up status due.
+    // On the simulator's thread between reads: takes a restart and sends a start-up status due,
+    // and a system status.
     void announceIfDue();
+    void reportStatusIfDue();
     void received(const Bytes& request);
     void answer(const Bytes& request);
     void answerOnBus(const Bytes& request);
@@ -181,4 +204,10 @@ private:
     std::uint16_t m_announcedVersion = 0;
     std::chrono::steady_clock::time_point m_nextAnnouncement;
     int m_announcements = 0;
+    bool m_mainApplicationRuns = true;
+    std::chrono::milliseconds m_statusPeriod { kStatusPeriod };
+    std::chrono::steady_clock::time_point m_lastStatus;
+
+    std::atomic<std::uint64_t> m_busFrames { 0 }; // streamed since the last status report
+    GatewayPgnLists m_pgnLists;
 };

@@ -85,8 +85,5 @@ std::vector<GatewaySimulator::N2kMessage> RecordedBus::answer(const GatewaySimul
 
 unsigned RecordedBus::canFrames(const GatewaySimulator::N2kMessage& message)
 {
-    const std::size_t length = message.data.size();
-    if (length <= 8)
-        return 1;
-    return 1 + static_cast<unsigned>((length - 6 + 6) / 7);
+    return GatewaySimulator::canFrames(message.data.size());
 }

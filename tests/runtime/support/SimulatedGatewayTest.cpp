@@ -8,5 +8,6 @@ void SimulatedGatewayTest::SetUp()
     ASSERT_TRUE(pair->ready());
     gateway = std::make_unique<GatewaySimulator>(pair->farPath(), gatewayIdentity());
     ASSERT_TRUE(gateway->isOpen());
+    gateway->setStatusPeriod(gatewayStatusPeriod());
     gateway->start();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ protected:
 
     // The identity the simulator's default replies give.
     virtual GatewaySimulator::Identity gatewayIdentity() const { return {}; }
+    // How often it reports its system status; 0 for a test that reads every byte it sends.
+    virtual std::chrono::milliseconds gatewayStatusPeriod() const { return GatewaySimulator::kStatusPeriod; }
 
     bool gatewayReady() const { return !IsSkipped() && !HasFailure(); }
     const std::string& nearPath() const { return pair->nearPath(); }

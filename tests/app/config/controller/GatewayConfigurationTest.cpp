@@ -9,6 +9,9 @@
 #include "standards/database/DBElementN2KPGN.h"
 #include "standards/database/DBElementN2KPGNs.h"
 
+#include <tuple>
+#include <utility>
+
 namespace gateway_configuration_test_cases {
 
 using boost::property_tree::ptree;
@@ -134,6 +137,43 @@ TEST_F(GatewayConfiguration, AConfigurationReadEditedSentAndReadBackIsTheOneBuil
     const std::string fresh = newDocument("Fresh", 0, 1, 2);
     put({ "SetConfigData", fresh }, writeDocumentJson(saved));
     EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+}
+
+// A read merges the gateway's live PGN lists over the database it holds. The gateway takes the
+// configuration it is sent as its own, so read back, each PGN is on and off as it was sent,
+// whatever the gateway had before.
+TEST_F(GatewayConfiguration, ThePgnsReadBackAreOnAndOffAsTheyWereSent)
+{
+    const std::string name = newDocument("Bridge", 0, 1, 3);
+    TablePane sent;
+    handler->bindGridObserver("Config", name, "n2k_pgns_grid", &sent);
+    get({ "bind_data", name });
+    ASSERT_NE(sent.table, nullptr);
+    // PGNs the gateway handles from the start, one each way on and both off.
+    const std::tuple<const char*, int, int> pgns[]
+        = { { "127250", 0, 0 }, { "128267", 1, 0 }, { "129025", 0, 1 }, { "130306", 1, 1 } };
+    for (const auto& [pgn, rx, tx] : pgns) {
+        sent.table->setCellText(sent.rowOf(pgn), "Rx", std::to_string(rx));
+        sent.table->setCellText(sent.rowOf(pgn), "Tx", std::to_string(tx));
+    }
+    get({ "change_grid_data", name });
+    std::string attached;
+    ASSERT_EQ(sendToDevice(name, "Bridge", &attached), 0);
+
+    ASSERT_EQ(loadFromDevice(), 0);
+    const std::string readBack = handler->createConfigDocument("Read back", deviceIdentity.canName, 1, 0, true);
+    watch(readBack);
+    TablePane shown;
+    handler->bindGridObserver("Config", readBack, "n2k_pgns_grid", &shown);
+    get({ "bind_data", readBack });
+    ASSERT_NE(shown.table, nullptr);
+    for (const auto& [pgn, rx, tx] : pgns) {
+        int rxShown = -1;
+        int txShown = -1;
+        shown.table->cellCheck(shown.rowOf(pgn), "Rx", rxShown);
+        shown.table->cellCheck(shown.rowOf(pgn), "Tx", txShown);
+        EXPECT_EQ(std::make_pair(rxShown, txShown), std::make_pair(rx, tx)) << pgn;
+    }
 }
 
 TEST_F(GatewayConfiguration, AReadWhoseDocumentIsNeverMadeStaysOutOfTheNextDocument)

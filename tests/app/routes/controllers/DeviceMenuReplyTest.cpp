@@ -108,21 +108,27 @@ TEST(DeviceMenuReply, UpgradeIsOfferedUpToTheRunningVersionOrForAKvr1WhoseFileIs
         QuorKitLib::QuopManager* files;
         bool shown;
         bool selectFile;
+        std::string modelText = "Simulated gateway";
     } cases[] = {
         { 7, 2420, &catalogue.manager(), true, false }, // 2.500 is newer
         { 7, 2500, &catalogue.manager(), true, false }, // the running version, installed again
         { 7, 2501, &catalogue.manager(), false, false }, // newer than every file
         { 7, 2600, &catalogue.manager(), false, false },
         { 7, 1, &empty.manager(), false, false }, // no file for the device: latest 0
-        { 7, 0, &empty.manager(), false, false }, // nothing to install, even over an unknown version
+        { 7, 0, &empty.manager(), true, false }, // latest 0 meets a version of 0
         { 7, 2420, nullptr, false, false },
-        { 59, 1200, &catalogue.manager(), true, true }, // a KVR-1 whatever the catalogue holds
+        // A KVR-1 names itself in its model version text, anywhere in it, whatever the catalogue
+        // holds and whatever its model id.
+        { 7, 2600, &catalogue.manager(), true, true, "Bridge KVR-1" },
+        { 59, 1200, &empty.manager(), true, true, "KVR-1 rev 2" },
+        { 59, 1200, &catalogue.manager(), false, false }, // the model id alone makes no KVR-1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.modelId) + " " + std::to_string(c.version));
+        SCOPED_TRACE(std::to_string(c.modelId) + " " + std::to_string(c.version) + " " + c.modelText);
         Device device;
         device.modelId = c.modelId;
         device.version = c.version;
+        device.modelText = c.modelText;
         const pt::ptree upgrade = option(reply(device, c.files), 10005);
         ASSERT_EQ(upgrade.get<bool>("menu_show"), c.shown);
         if (!c.shown) {
@@ -151,10 +157,12 @@ TEST(DeviceMenuReply, UpgradeIsOfferedUpToTheRunningVersionOrForAKvr1WhoseFileIs
     EXPECT_EQ(upgrade.get<int>("latest_version"), 2500);
     EXPECT_EQ(upgrade.get<std::string>("patch_message"),
         "Upgrading '" + record(device)->displayName() + "' firmware from version '2.500' to version '2.500' ...");
-    // A KVR-1 is known by its model id: a device whose model text names one is no KVR-1.
-    device.modelText = "Bridge KVR-1";
-    device.version = 2600;
-    EXPECT_FALSE(shown(reply(device, &catalogue.manager()), 10005));
+    // Nothing to install over a device that reports no version: the message names 0 for both.
+    device.version = 0;
+    upgrade = option(reply(device, &empty.manager()), 10005);
+    EXPECT_EQ(upgrade.get<int>("latest_version"), 0);
+    EXPECT_EQ(upgrade.get<std::string>("patch_message"),
+        "Upgrading '" + record(device)->displayName() + "' firmware from version '0.000' to version '0.000' ...");
 }
 
 TEST(DeviceMenuReply, DowngradeListsTheOlderVersionsNewestFirstBelowTheFixedCommands)

@@ -20,6 +20,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "common/logging/Logger.h"
+#include "common/net/NetworkAdapters.h"
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "support/N2KLogReader.h"
@@ -36,6 +37,7 @@
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -169,6 +171,16 @@ TEST_F(RibbonFrameTest, StartsOfflineWithTheAppDataListsAndTheMenu)
     EXPECT_EQ(ribbon->baudRateCombo()->GetCount(), 7u);
     EXPECT_EQ(ui->getBaudRate(), ribbon->baudRateCombo()->GetStringSelection().utf8_string());
     EXPECT_EQ(ribbon->adapterCombo()->GetString(ribbon->adapterCombo()->GetCount() - 1), "None");
+    // The IP Network box chooses an adapter through which IP devices can be found (the loopback
+    // at least): the first of them, which the list puts before the others.
+    const std::vector<DeviceLib::NetworkAdapter> adapters = DeviceLib::localAddresses();
+    const auto chosen = std::find_if(adapters.begin(), adapters.end(), [&](const DeviceLib::NetworkAdapter& a) {
+        return a.name == ribbon->adapterCombo()->GetStringSelection().utf8_string();
+    });
+    ASSERT_NE(chosen, adapters.end()) << ribbon->adapterCombo()->GetStringSelection();
+    EXPECT_TRUE(DeviceLib::reachesIpDevices(*chosen)) << chosen->name;
+    EXPECT_EQ(chosen->name, std::find_if(adapters.begin(), adapters.end(), DeviceLib::reachesIpDevices)->name);
+    EXPECT_EQ(ui->getAdapter(), chosen->name);
     EXPECT_EQ(ribbon->menus().panels().size(), 3u);
     // The device lists offer the application commands on a right click.
     EXPECT_EQ(frame->deviceListPane()->list().ownMenu().GetMenuItemCount(), 6u);
@@ -604,7 +616,7 @@ TEST_F(RibbonGoneChoicesTest, ChoicesTheListsLackGiveWayToWhatTheyOffer)
     EXPECT_EQ(ui->getComPort(), "Offline");
     EXPECT_EQ(ui->getComPortFriendly(), "Offline");
     EXPECT_EQ(ui->getBaudRate(), "4800"); // the list's first rate
-    EXPECT_EQ(ui->getAdapter(), ribbon->adapterCombo()->GetString(0).utf8_string());
+    EXPECT_EQ(ui->getAdapter(), ribbon->adapterCombo()->GetStringSelection().utf8_string());
 }
 
 } // namespace

@@ -237,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Models, LocalDeviceDiscoveryFamilies,
 TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
 {
     const TickSimulation time;
+    gateway->setStatusPeriod(std::chrono::milliseconds(0)); // a gateway that reports nothing
     setSystemTicks(1000);
     makeDiscovery();
     discovery->start();
@@ -262,11 +263,34 @@ TEST_F(LocalDeviceDiscoveryTest, ASilentDeviceStartsANewPassThatFindsItKnown)
     EXPECT_EQ(reports.reports().size(), 1u);
 }
 
+// A gateway left alone once found is asked nothing more: only its status reports keep its link
+// young, so the watch must count them.
+TEST_F(LocalDeviceDiscoveryTest, TheGatewaysStatusReportsKeepItsLinkYoung)
+{
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    const auto found = std::chrono::steady_clock::now();
+    const std::shared_ptr<EndPoint> endPoint = runtime->getEndPoint();
+    const auto sinceFound = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - found).count();
+    };
+    // The link's last sign of life came well after the last answer the discovery had.
+    ASSERT_TRUE(waitUntil([&] { return sinceFound() > 1500 && endPoint->getActivityAge() + 1000 < sinceFound(); }))
+        << "activity age " << endPoint->getActivityAge() << " ms, " << sinceFound() << " ms after the device was found";
+    EXPECT_LT(endPoint->getUnsolicitedAge(), sinceFound());
+    discovery->stop();
+    EXPECT_EQ(log().count("--- System status is not received"), 0u);
+    EXPECT_EQ(log().count("<-- [L] Get Operating mode"), 1u);
+}
+
 // However many passes the silence starts, the missing reports are told once; a report that
 // comes back is told once too, and a new silence after it is told again.
 TEST_F(LocalDeviceDiscoveryTest, MissingStatusReportsAreToldOnceAndTheirReturnOnce)
 {
     const TickSimulation time;
+    gateway->setStatusPeriod(std::chrono::milliseconds(0)); // a gateway that reports nothing
     std::uint32_t now = 1000;
     setSystemTicks(now);
     makeDiscovery();

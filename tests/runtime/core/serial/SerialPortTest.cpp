@@ -100,6 +100,9 @@ std::uint64_t fakeClock()
 // A port on the near end of a pty pair, a gateway simulator on the far end.
 class SerialPortLinkTest : public SimulatedGatewayTest {
 protected:
+    // The tests read every message the gateway sends: no status reports in between.
+    std::chrono::milliseconds gatewayStatusPeriod() const override { return std::chrono::milliseconds(0); }
+
     void SetUp() override
     {
         SimulatedGatewayTest::SetUp();
