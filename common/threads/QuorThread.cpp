@@ -23,7 +23,7 @@ QuorThread::QuorThread(const char* name, bool runOnce)
 QuorThread::~QuorThread()
 {
     m_running.store(false);
-    resume();
+    wakeForStop();
     std::lock_guard<QuorMutex> guard(m_lifecycleLock);
     if (m_worker.joinable())
         m_worker.join();
@@ -51,7 +51,7 @@ int QuorThread::start()
 int QuorThread::stop()
 {
     m_running.store(false);
-    resume();
+    wakeForStop();
     if (onWorkerThread())
         return 0; // the loop ends when the current step returns; whoever starts it next joins
     std::lock_guard<QuorMutex> guard(m_lifecycleLock);
@@ -81,6 +81,16 @@ int QuorThread::resume()
     }
     m_controlChanged.notify_all();
     return 0;
+}
+
+void QuorThread::wakeForStop()
+{
+    // A paused worker wakes to end, which is no resume: its observer is not told of one.
+    {
+        std::lock_guard<QuorMutex> guard(m_controlLock);
+        m_paused = false;
+    }
+    m_controlChanged.notify_all();
 }
 
 int QuorThread::yield()

@@ -46,6 +46,7 @@ private:
     bool takeResumeRequest();
     bool isPaused();
     void waitWhilePaused();
+    void wakeForStop();
     bool onWorkerThread() const;
     void wakeAndJoin();
 

@@ -109,6 +109,21 @@ TEST(QuorThread, PauseAndResumeOfALoopingThread)
     EXPECT_EQ(entries.back(), "end");
 }
 
+// Stopping wakes the worker to end; the observer hears of a resume only when one was asked for,
+// however the stop falls between the worker's steps.
+TEST(QuorThread, AStopIsNoResume)
+{
+    for (int round = 0; round < 200; ++round) {
+        RecordingObserver observer;
+        auto thread = makeThread("stopping", false);
+        thread->setObserver(&observer);
+        thread->start();
+        ASSERT_TRUE(observer.record.waitForCount("step", 2));
+        thread->stop();
+        ASSERT_EQ(observer.record.count("resumed"), 0u) << "round " << round;
+    }
+}
+
 // The worker decides to pause and is resumed before it gets to wait (a command posted right
 // as the queue ran dry): it must go on, not sleep until some later resume.
 TEST(QuorThread, AResumeBeforeTheWorkerWaitsIsNotLost)
