@@ -175,10 +175,17 @@ std::string saveScreenArea(const wxRect& rect, const std::string& name)
     const std::string path = screenshotPath(name);
     const std::string crop = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+"
         + std::to_string(rect.x) + "+" + std::to_string(rect.y);
-    const std::string target = "png:" + path;
+    // Written aside and put in place whole: copies of one test running side by side take the
+    // same picture name, and one must not remove or read another's half-written file.
+    const std::string aside = path + "." + std::to_string(wxGetProcessId()) + ".part";
+    const std::string target = "png:" + aside;
     const char* const argv[] = { "import", "-window", "root", "-crop", crop.c_str(), target.c_str(), nullptr };
-    std::filesystem::remove(path);
-    return wxExecute(argv, wxEXEC_BLOCK) == 0 && std::filesystem::exists(path) ? path : std::string();
+    std::error_code ignored;
+    std::filesystem::remove(aside, ignored);
+    if (wxExecute(argv, wxEXEC_BLOCK) != 0 || !std::filesystem::exists(aside))
+        return std::string();
+    std::filesystem::rename(aside, path, ignored);
+    return ignored ? std::string() : path;
 }
 
 } // namespace GuiTest
