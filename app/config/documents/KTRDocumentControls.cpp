@@ -1,6 +1,7 @@
 #include "app/config/documents/KTRDocumentControls.h"
 
 #include "app/config/documents/IDocumentServices.h"
+#include "app/config/documents/SelectorValues.h"
 #include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
 #include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
 #include "app/config/ports/ReadControlsConfigTask.h"
@@ -96,30 +97,36 @@ void KTRDocumentControls::bindGridObservers(
     makeTables(pgnObserver, sentenceObserver);
 }
 
+QuorKitLib::IUiClient* KTRDocumentControls::portSetting(const char* name) const
+{
+    for (QuorKitLib::IUiClient* client : describedControls())
+        if (client != nullptr && client->name() == name)
+            return client;
+    return nullptr;
+}
+
 void KTRDocumentControls::getPortSettings(ptree& tree)
 {
-    for (QuorKitLib::IUiClient* client : describedControls()) {
-        if (client == nullptr)
-            continue;
-        if (client->name() == kBaudRateName)
-            tree.put("serial_baud_rate", client->getText());
-        else if (client->name() == kPCodesName)
-            tree.put("p_code", client->getText());
-    }
+    if (QuorKitLib::IUiClient* baud = portSetting(kBaudRateName))
+        tree.put("serial_baud_rate", baud->getText());
+    if (QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName))
+        tree.put("p_code", pCodes->getText());
 }
 
 void KTRDocumentControls::setPortSettings(const ptree& tree)
 {
-    const std::string baud = tree.get<std::string>("serial_baud_rate", "");
-    const std::string pCode = tree.get<std::string>("p_code", "");
-    for (QuorKitLib::IUiClient* client : describedControls()) {
-        if (client == nullptr)
-            continue;
-        if (client->name() == kBaudRateName && !baud.empty())
-            client->setText(baud, true);
-        else if (client->name() == kPCodesName && !pCode.empty())
-            client->setText(pCode, true);
-    }
+    const std::string baudText = tree.get<std::string>("serial_baud_rate", "");
+    const std::string pCodeText = tree.get<std::string>("p_code", "");
+    QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
+    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    // Both values are checked before either is taken.
+    const std::string baudItem = baud != nullptr && !baudText.empty() ? itemNamedOrRefused(*baud, baudText) : "";
+    const std::string pCodeItem
+        = pCodes != nullptr && !pCodeText.empty() ? itemNamedOrRefused(*pCodes, pCodeText) : "";
+    if (!baudItem.empty())
+        baud->setText(baudItem, true);
+    if (!pCodeItem.empty())
+        pCodes->setText(pCodeItem, true);
 }
 
 void KTRDocumentControls::getGridData(ptree& list)

@@ -28,6 +28,8 @@ public:
     void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver) override;
 
     void getPortSettings(boost::property_tree::ptree& tree);
+    // A value is the choice its text names; one that names none throws std::runtime_error naming
+    // it, before anything changed.
     void setPortSettings(const boost::property_tree::ptree& tree);
     // The tables' JSON; a document whose grids were never bound gets unobserved tables first, so
     // that its lists are never left out.
@@ -38,6 +40,8 @@ public:
 private:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> attachedDevice();
     void makeTables(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver);
+
+    QuorKitLib::IUiClient* portSetting(const char* name) const;
 
     std::shared_ptr<CommonLib::Grid> m_grid;
     IDocumentServices& m_services;
