@@ -78,19 +78,6 @@ protected:
         GatewayWindowTest::TearDown();
         StandardsLib::installGaugeCatalogueSource(nullptr);
     }
-
-    // Waits for the document's page to have its controls and first data.
-    static CQuorvelinToolkitView* readyPage(CQuorvelinToolkitDoc* document)
-    {
-        CQuorvelinToolkitView* page = nullptr;
-        GuiTest::pumpUntil(
-            [&] {
-                page = pageOf(document);
-                return page && !page->isInitialising() && page->deviceView() != nullptr;
-            },
-            30000);
-        return page;
-    }
     std::string writeFile(const std::string& name, const std::string& text)
     {
         const std::string path = folder.path() + "/" + name + ".quoc";
