@@ -10,7 +10,9 @@
 #include "common/tables/IGridObserver.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/ui/IUiClient.h"
+#include "standards/database/ui/UiChoice.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -109,7 +111,9 @@ void KTRDocumentControls::getPortSettings(ptree& tree)
 {
     if (QuorKitLib::IUiClient* baud = portSetting(kBaudRateName))
         tree.put("serial_baud_rate", baud->getText());
-    if (QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName))
+    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    if (pCodes != nullptr && QuorKitLib::showsAnItem(*pCodes)
+        && pCodes->getValue() != QuorKitLib::SelectPCodes::kSessionOnly)
         tree.put("p_code", pCodes->getText());
 }
 
@@ -121,12 +125,20 @@ void KTRDocumentControls::setPortSettings(const ptree& tree)
     QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
     // Both values are checked before either is taken.
     const std::string baudItem = baud != nullptr && !baudText.empty() ? itemNamedOrRefused(*baud, baudText) : "";
-    const std::string pCodeItem
-        = pCodes != nullptr && !pCodeText.empty() ? itemNamedOrRefused(*pCodes, pCodeText) : "";
+    const std::string pCodeItem = pCodes != nullptr && !pCodeText.empty() ? itemNamedOrRefused(*pCodes, pCodeText) : "";
+    m_leftOutSessionPCode.clear();
     if (!baudItem.empty())
         baud->setText(baudItem, true);
+    if (pCodes == nullptr)
+        return;
     if (!pCodeItem.empty())
         pCodes->setText(pCodeItem, true);
+    const bool sessionState = !pCodeItem.empty() && pCodes->getValue() == QuorKitLib::SelectPCodes::kSessionOnly;
+    if (sessionState)
+        m_leftOutSessionPCode = pCodeText;
+    if (pCodeItem.empty() || sessionState)
+        if (auto* list = dynamic_cast<QuorKitLib::SelectListGeneric*>(pCodes))
+            list->clearChoice();
 }
 
 void KTRDocumentControls::getGridData(ptree& list)
