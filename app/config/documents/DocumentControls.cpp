@@ -1,16 +1,20 @@
 #include "app/config/documents/DocumentControls.h"
 
 #include "app/config/documents/DocumentJson.h"
+#include "app/config/documents/SelectorValues.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "common/errors/QVNErrorCode.h"
 #include "standards/database/DBBuilder.h"
 #include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/SelectProgress.h"
+#include "standards/database/ui/UiChoice.h"
 #include "standards/database/ui/UiClientBase.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 using boost::property_tree::ptree;
 using QuorKitLib::IUiClient;
@@ -354,17 +358,41 @@ void DocumentControls::getSelectedControls(ptree& list)
 
 void DocumentControls::setSelectedControls(const ptree& tree)
 {
+    // A list's items may follow a selector the data give after it (a channel's instance range
+    // follows its parameter, which comes later): a value that names no item at first is given
+    // again once every value is in. One that then names none, or that a later value put aside,
+    // refuses the data rather than leave another item in its place. A list the page does not
+    // show offers no choice (a reference for a type without references, a gauge for a type
+    // without gauges): it keeps the text the data give.
+    std::vector<std::pair<IUiClient*, std::string>> choices;
+    const auto choose = [](IUiClient& client, const std::string& text) {
+        if (std::optional<std::string> item = QuorKitLib::itemNamedBy(client, text))
+            client.setText(*item, true);
+        else if (!client.isVisible())
+            client.setText(text, true);
+    };
+    const auto stands = [](const IUiClient& client, const std::string& text) {
+        return client.getText() == QuorKitLib::itemNamedBy(client, text).value_or(text);
+    };
     for (const ptree::value_type& element : tree.get_child("controls_selected_data")) {
         IUiClient* client = findDescribed(element.second.get<std::string>("control_name"));
         if (client == nullptr)
             continue;
         // Every kind that getSelectedControls saves comes back.
         const int kind = client->kind();
-        if (kind == kCombo)
-            client->setText(element.second.get<std::string>("cur_selection"), true);
-        else if (kind == kEdit || kind == kProgress || kind == kButton)
+        if (kind == kCombo) {
+            choices.emplace_back(client, element.second.get<std::string>("cur_selection"));
+            choose(*client, choices.back().second);
+        } else if (kind == kEdit || kind == kProgress || kind == kButton) {
             client->setText(element.second.get<std::string>("value"), true);
+        }
     }
+    for (const auto& [client, text] : choices)
+        if (!stands(*client, text))
+            choose(*client, text);
+    for (const auto& [client, text] : choices)
+        if (!stands(*client, text) && client->isVisible())
+            throw std::runtime_error(notAChoiceText(*client, text));
 }
 
 std::string& DocumentControls::refreshGaugeSelectors(std::string& out)

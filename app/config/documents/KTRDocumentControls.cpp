@@ -1,6 +1,7 @@
 #include "app/config/documents/KTRDocumentControls.h"
 
 #include "app/config/documents/IDocumentServices.h"
+#include "app/config/documents/SelectorValues.h"
 #include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
 #include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
 #include "app/config/ports/ReadControlsConfigTask.h"
@@ -9,7 +10,9 @@
 #include "common/tables/IGridObserver.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/ui/IUiClient.h"
+#include "standards/database/ui/UiChoice.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -96,30 +99,46 @@ void KTRDocumentControls::bindGridObservers(
     makeTables(pgnObserver, sentenceObserver);
 }
 
+QuorKitLib::IUiClient* KTRDocumentControls::portSetting(const char* name) const
+{
+    for (QuorKitLib::IUiClient* client : describedControls())
+        if (client != nullptr && client->name() == name)
+            return client;
+    return nullptr;
+}
+
 void KTRDocumentControls::getPortSettings(ptree& tree)
 {
-    for (QuorKitLib::IUiClient* client : describedControls()) {
-        if (client == nullptr)
-            continue;
-        if (client->name() == kBaudRateName)
-            tree.put("serial_baud_rate", client->getText());
-        else if (client->name() == kPCodesName)
-            tree.put("p_code", client->getText());
-    }
+    if (QuorKitLib::IUiClient* baud = portSetting(kBaudRateName))
+        tree.put("serial_baud_rate", baud->getText());
+    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    if (pCodes != nullptr && QuorKitLib::showsAnItem(*pCodes)
+        && pCodes->getValue() != QuorKitLib::SelectPCodes::kSessionOnly)
+        tree.put("p_code", pCodes->getText());
 }
 
 void KTRDocumentControls::setPortSettings(const ptree& tree)
 {
-    const std::string baud = tree.get<std::string>("serial_baud_rate", "");
-    const std::string pCode = tree.get<std::string>("p_code", "");
-    for (QuorKitLib::IUiClient* client : describedControls()) {
-        if (client == nullptr)
-            continue;
-        if (client->name() == kBaudRateName && !baud.empty())
-            client->setText(baud, true);
-        else if (client->name() == kPCodesName && !pCode.empty())
-            client->setText(pCode, true);
-    }
+    const std::string baudText = tree.get<std::string>("serial_baud_rate", "");
+    const std::string pCodeText = tree.get<std::string>("p_code", "");
+    QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
+    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    // Both values are checked before either is taken.
+    const std::string baudItem = baud != nullptr && !baudText.empty() ? itemNamedOrRefused(*baud, baudText) : "";
+    const std::string pCodeItem = pCodes != nullptr && !pCodeText.empty() ? itemNamedOrRefused(*pCodes, pCodeText) : "";
+    m_leftOutSessionPCode.clear();
+    if (!baudItem.empty())
+        baud->setText(baudItem, true);
+    if (pCodes == nullptr)
+        return;
+    if (!pCodeItem.empty())
+        pCodes->setText(pCodeItem, true);
+    const bool sessionState = !pCodeItem.empty() && pCodes->getValue() == QuorKitLib::SelectPCodes::kSessionOnly;
+    if (sessionState)
+        m_leftOutSessionPCode = pCodeText;
+    if (pCodeItem.empty() || sessionState)
+        if (auto* list = dynamic_cast<QuorKitLib::SelectListGeneric*>(pCodes))
+            list->clearChoice();
 }
 
 void KTRDocumentControls::getGridData(ptree& list)

@@ -27,8 +27,17 @@ public:
     // New tables for the two grids, each handed to its observer (the grid keeps only those given).
     void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver) override;
 
+    // The settings the gateway keeps: no "p_code" where no P-code is chosen, nor for the
+    // session-only enable (the state a gateway reports while the program's link keeps its
+    // disabled P-codes active, which a gateway never keeps).
     void getPortSettings(boost::property_tree::ptree& tree);
+    // A value is the choice its text names; one that names none throws std::runtime_error naming
+    // it, before anything changed. A P-code that is absent, empty or the session-only enable
+    // leaves no P-code chosen, so that a send leaves the gateway's own.
     void setPortSettings(const boost::property_tree::ptree& tree);
+    // The session-only enable the last setPortSettings left out, as its data gave it; empty
+    // when it left none out.
+    const std::string& leftOutSessionPCode() const { return m_leftOutSessionPCode; }
     // The tables' JSON; a document whose grids were never bound gets unobserved tables first, so
     // that its lists are never left out.
     void getGridData(boost::property_tree::ptree& list);
@@ -39,6 +48,9 @@ private:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> attachedDevice();
     void makeTables(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver);
 
+    QuorKitLib::IUiClient* portSetting(const char* name) const;
+
     std::shared_ptr<CommonLib::Grid> m_grid;
     IDocumentServices& m_services;
+    std::string m_leftOutSessionPCode;
 };

@@ -8,6 +8,7 @@
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
 #include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/ui/UiChoice.h"
 
 #include <cstring>
 #include <thread>
@@ -54,7 +55,8 @@ int WriteControlsConfigTask::execute()
             enable = client->getValue();
         }
     }
-    const int rc = writePCode(enable, pCodeClient);
+    // A configuration without a P-code setting (none chosen) leaves the device's own.
+    const int rc = pCodeClient != nullptr && !showsAnItem(*pCodeClient) ? 0 : writePCode(enable, pCodeClient);
     if (rc != 0)
         return rc;
     return baudRate == 0 ? 0 : writeBaudRate(baudRate, baudClient);

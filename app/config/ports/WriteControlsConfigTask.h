@@ -7,7 +7,8 @@ namespace QuorKitLib {
 
 class IEventScheduler;
 
-// Writes the selected P-code enable and then the selected baud rate into a gateway's port 1.
+// Writes the selected P-code enable and then the selected baud rate into a gateway's port 1;
+// a P-code selector with no enable chosen writes none (the gateway keeps its own).
 // After a baud-rate change of the gateway on the serial port, the observer hears of it once the
 // gateway had 3 s to switch: through the scheduler, so that the caller does not wait, or after
 // a wait on the caller's thread when there is none.

@@ -3,6 +3,7 @@
 #include "app/config/controller/ConfigController.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
+#include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileModel.h"
@@ -197,7 +198,20 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     SetFilename(path, false);
     SetDocumentSaved(true);
     Modify(false);
+    tellLeftOutSessionPCode();
     return true;
+}
+
+void CQuorvelinToolkitDoc::tellLeftOutSessionPCode() const
+{
+    const auto* gateway = dynamic_cast<const KTRDocumentControls*>(m_controls.get());
+    if (gateway == nullptr || gateway->leftOutSessionPCode().empty())
+        return;
+    ShowMessageBox(nullptr, "Open document",
+        "The file gives the P-code '" + gateway->leftOutSessionPCode()
+            + "', the state a gateway reports while the Toolkit is connected, which the gateway never keeps. "
+              "The configuration holds no P-code setting: a send leaves the gateway's own.",
+        wxICON_INFORMATION | wxOK);
 }
 
 std::string CQuorvelinToolkitDoc::applyFileContent()

@@ -77,6 +77,8 @@ private:
         bool synchronised, const std::string& caption);
     // The file's values into the model, checked by the Config controller; the reason when refused.
     std::string applyFileContent();
+    // A file that gives the gateway's session-only P-code enable opens without it, and says so.
+    void tellLeftOutSessionPCode() const;
     void dropModel();
     void setModelName(const std::string& name);
     void compareWithSnapshot();

@@ -5,6 +5,8 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
+#include "standards/database/ui/IUiClient.h"
+#include "standards/database/ui/UiChoice.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -74,7 +76,8 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
             m_pCodeNote
                 = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
             m_pCodeNote->SetFont(view().GetFont());
-            m_pCodeNote->Wrap(std::max(150, x - left - 4));
+            m_pCodeNoteWidth = std::max(150, x - left - 4);
+            m_pCodeNote->Wrap(m_pCodeNoteWidth);
             m_pCodeNote->Hide();
         }
         for (const RowBreak& row : kRowBreaks)
@@ -191,9 +194,24 @@ void KTRDeviceView::dataApplied()
         return;
     auto* selector = dynamic_cast<QuorComboBoxMFC*>(view().controls().findControl(kPCodesName));
     const std::shared_ptr<DocumentControls> controls = view().document().getControls();
-    const int shown = selector != nullptr ? selector->GetSelection() : wxNOT_FOUND;
+    if (selector == nullptr || !controls)
+        return;
+    // The list shows its first entry for a value it does not hold: where the configuration has
+    // no P-code chosen, it shows none.
+    const bool noSetting = std::any_of(controls->describedControls().begin(), controls->describedControls().end(),
+        [](const QuorKitLib::IUiClient* client) {
+            return client != nullptr && client->name() == kPCodesName && !QuorKitLib::showsAnItem(*client);
+        });
+    if (noSetting && selector->GetSelection() != wxNOT_FOUND)
+        selector->SetSelection(wxNOT_FOUND);
+    const int shown = selector->GetSelection();
     const bool reported = shown != wxNOT_FOUND && selector->GetString(static_cast<unsigned>(shown)) == kSessionOnlyPCode
-        && controls && controls->getAttachedDevice() != 0;
-    if (reported != m_pCodeNote->IsShown())
-        m_pCodeNote->Show(reported);
+        && controls->getAttachedDevice() != 0;
+    const char* note = reported ? kPCodeNoteText : noSetting ? kNoPCodeNoteText : nullptr;
+    if (note != nullptr && m_pCodeNote->GetLabel() != note) {
+        m_pCodeNote->SetLabel(note);
+        m_pCodeNote->Wrap(m_pCodeNoteWidth);
+    }
+    if ((note != nullptr) != m_pCodeNote->IsShown())
+        m_pCodeNote->Show(note != nullptr);
 }

@@ -30,7 +30,8 @@ public:
     void setRedraw(bool redraw) override;
     void refreshData() override;
     // Shows the P-code note while the selector shows the session-only enable of the device the
-    // document is attached to.
+    // document is attached to, or while the configuration has no P-code chosen (the selector
+    // then shows none).
     void dataApplied() override;
 
     wxAuiNotebook* tabs() const { return m_tabs; }
@@ -39,11 +40,15 @@ public:
     // Right above the P-code selector: says that the gateway reports the session-only enable
     // because the program's own link asks for it (a gateway whose port has P-codes disabled
     // gets them for the session when the program connects), so that a "Permanently disabled"
-    // just sent reads back this way. Null until the controls are laid out.
+    // just sent reads back this way; or that the configuration has no P-code setting (read from a
+    // gateway that reported its session state, or a file that gave none), which a send leaves
+    // alone. Null until the controls are laid out.
     wxStaticText* pCodeNote() const { return m_pCodeNote; }
     static constexpr const char* kSessionOnlyPCode = " Temporarily active for Toolkit";
     static constexpr const char* kPCodeNoteText
         = "As the gateway reports it: the Toolkit turns disabled P-codes on for its own session.";
+    static constexpr const char* kNoPCodeNoteText
+        = "No P-code setting in this configuration: a send leaves the gateway's own.";
 
 private:
     bool get(const std::string& operation);
@@ -58,4 +63,5 @@ private:
     GuiLib::GridTableListCtrlMFC* m_sentenceGrid = nullptr;
     bool m_tabsCreated = false;
     wxStaticText* m_pCodeNote = nullptr; // a child of the view, destroyed with the family
+    int m_pCodeNoteWidth = 150;
 };

@@ -38,6 +38,11 @@ private:
 // enabled, 2 temporarily active.
 class SelectPCodes : public SelectBaudRate {
 public:
+    // The enable a gateway reports while the program's link keeps a port's disabled P-codes
+    // active for its session: a state that lasts until the gateway's next start, never a
+    // setting it keeps.
+    static constexpr int kSessionOnly = 2;
+
     using SelectBaudRate::SelectBaudRate;
 
 protected:

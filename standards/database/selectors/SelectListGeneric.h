@@ -18,6 +18,9 @@ public:
 
     // Appends the item and selects the first item again, refreshing the reflectors.
     void addItem(const std::string& text, int value);
+    // Shows no item, where what to choose is not known: getValue then gives 0, and a task that
+    // sends the value to a device is to leave the device's own alone (showsAnItem, UiChoice.h).
+    void clearChoice() { clearText(); }
 
     std::uint64_t itemCount() const override { return items_.size(); }
     std::string itemText(std::uint64_t index) const override;

@@ -170,13 +170,19 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
     data.put("base_model_id", 1);
     data.put("translate_type", 2);
     data.put("serial_baud_rate", " 192°00");
-    // "а" (Cyrillic) is the bytes 0xD0 0xB0: its second byte is no degree sign.
+    // "а" (Cyrillic) is the bytes 0xD0 0xB0: its second byte is no degree sign. No P-code, it is
+    // refused as it was given.
     data.put("p_code", "\xD0\xB0");
     data.add_child("controls_selected_data", ptree());
+    EXPECT_EQ(errorText([&] {
+        put({ "SetConfigData", name }, writeDocumentJson(data));
+    }),
+        "The value '\xD0\xB0' given for QVN P-Codes is none of its choices.");
+    data.put("p_code", " Permanently enabled");
     put({ "SetConfigData", name }, writeDocumentJson(data));
     const ptree saved = getOne({ "selected_data", name });
     EXPECT_EQ(saved.get<std::string>("serial_baud_rate"), " 19200");
-    EXPECT_EQ(saved.get<std::string>("p_code"), "\xD0\xB0");
+    EXPECT_EQ(saved.get<std::string>("p_code"), " Permanently enabled");
 
     data.put("base_model_id", 3);
     EXPECT_EQ(errorText([&] {

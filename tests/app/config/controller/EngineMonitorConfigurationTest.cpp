@@ -108,8 +108,19 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(dataOf(data, "Gauge_16").get<std::string>("cur_selection"), "My tank");
     EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
 
-    const ptree saved = getOne({ "selected_data", readBack });
+    // The read's data name G1's curve by its key only: a document that cannot hold that curve
+    // refuses them, rather than write the channel without it.
+    ptree saved = getOne({ "selected_data", readBack });
     const std::string fresh = newDocument("Fresh", 0, 3, kEngineMonitor);
+    try {
+        put({ "SetConfigData", fresh }, writeDocumentJson(saved));
+        ADD_FAILURE() << "a curve this program does not have was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The value 'THEIR_CURVE' given for Gauge_14 is none of its choices.");
+    }
+    // With a curve this program has, every value comes back.
+    getOne({ "change_data", readBack, "Gauge_14", "VDO, Temperature 150C" });
+    saved = getOne({ "selected_data", readBack });
     put({ "SetConfigData", fresh }, writeDocumentJson(saved));
     EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
 }

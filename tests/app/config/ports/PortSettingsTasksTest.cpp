@@ -130,6 +130,16 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     const std::size_t before = portRequests().size();
     EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
     EXPECT_EQ(portRequests().size(), before + 1);
+
+    // Without a P-code choice only the baud rate is written: the gateway keeps its enable.
+    pCodes.clearChoice();
+    baud.setValue(9600, false);
+    EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    const std::vector<std::uint16_t> sent = portRequests();
+    EXPECT_EQ(std::vector<std::uint16_t>(sent.begin() + static_cast<std::ptrdiff_t>(before) + 1, sent.end()),
+        (std::vector<std::uint16_t> { kBaudRequest }));
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedBaudRate(), 9600u);
 }
 
 TEST_F(PortSettingsTasks, AnEnableTheDeviceDoesNotKnowIsNotSentAndAFailedEnableSkipsTheBaudRate)

@@ -34,28 +34,6 @@ void PrintTo(const FromFile_s& road, std::ostream* out)
 
 class ConfigSendFromFile : public ShellTest::GatewayWindowTest, public ::testing::WithParamInterface<FromFile_s> {
 protected:
-    // Waits for the document's page to have its controls and first data.
-    static CQuorvelinToolkitView* readyPage(CQuorvelinToolkitDoc* document)
-    {
-        CQuorvelinToolkitView* page = nullptr;
-        GuiTest::pumpUntil(
-            [&] {
-                page = pageOf(document);
-                return page && !page->isInitialising() && gatewayViewOf(document) != nullptr;
-            },
-            30000);
-        return page;
-    }
-
-    static boost::property_tree::ptree readFile(const std::string& path)
-    {
-        std::string text;
-        EXPECT_EQ(readConfigFile(path, text), 0) << path;
-        std::istringstream in(text);
-        boost::property_tree::ptree file;
-        boost::property_tree::read_json(in, file);
-        return file;
-    }
     // Puts the port settings into the saved file, in the texts the program writes.
     static void putPortSettings(const std::string& path, const std::string& baudRate, const std::string& pCode)
     {

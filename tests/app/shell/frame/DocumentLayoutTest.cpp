@@ -31,6 +31,7 @@
 #include "app/shell/views/KTRDeviceView.h"
 #include "app/shell/views/ToolkitConfigView.h"
 #include "common/logging/Logger.h"
+#include "runtime/support/PtyPair.h"
 #include "standards/database/IGaugeCatalogue.h"
 
 #include <gtest/gtest.h>

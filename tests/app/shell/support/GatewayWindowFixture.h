@@ -17,6 +17,7 @@
 #include "app/routes/settings/FileAppSettings.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/config/documents/DocumentControls.h"
+#include "app/config/files/ConfigFile.h"
 #include "app/shell/app/ConfigCommandHost.h"
 #include "app/shell/app/ConfigDocuments.h"
 #include "app/shell/app/RibbonSetup.h"
@@ -53,6 +54,8 @@
 #include "runtime/support/PtyPair.h"
 #include "standards/database/DBBuilder.h"
 
+#include <boost/property_tree/json_parser.hpp>
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -64,6 +67,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 namespace ShellTest {
 
@@ -299,6 +303,29 @@ protected:
     {
         CQuorvelinToolkitView* page = pageOf(document);
         return page ? dynamic_cast<KTRDeviceView*>(page->deviceView()) : nullptr;
+    }
+    // Waits for the document's page (of any family) to have its controls and first data; null
+    // when it never does.
+    static CQuorvelinToolkitView* readyPage(CQuorvelinToolkitDoc* document)
+    {
+        CQuorvelinToolkitView* page = nullptr;
+        GuiTest::pumpUntil(
+            [&] {
+                page = pageOf(document);
+                return page && !page->isInitialising() && page->deviceView() != nullptr;
+            },
+            30000);
+        return page;
+    }
+    // The JSON a configuration file holds.
+    static boost::property_tree::ptree readFile(const std::string& path)
+    {
+        std::string text;
+        EXPECT_EQ(readConfigFile(path, text), 0) << path;
+        std::istringstream in(text);
+        boost::property_tree::ptree file;
+        boost::property_tree::read_json(in, file);
+        return file;
     }
     // Waits for the document's gateway page to have its controls and tables, then reads them.
     static Shown_s shownBy(CQuorvelinToolkitDoc* document)

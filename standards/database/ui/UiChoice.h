@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace QuorKitLib {
+
+class IUiClient;
+
+// The item text of a list client that a text names: the item of that very text, else the first
+// item whose text differs from it only by blanks before or after (" 38400" for "38400", as a hand
+// edit or another program writes a value). None when the text names no item.
+std::optional<std::string> itemNamedBy(const IUiClient& client, const std::string& text);
+
+// True when the client's text is the text of one of its items: something is chosen.
+bool showsAnItem(const IUiClient& client);
+
+} // namespace QuorKitLib
