@@ -10,10 +10,13 @@
 
 bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
-    // Shown by its data; a drop-down list the user picks from but cannot type into.
-    Hide();
+    // A drop-down list the user picks from but cannot type into.
     if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY | wxVSCROLL))
         return false;
+    // Shown by its data, and hidden only once made: the toolkit makes a list created hidden
+    // unable to take the keyboard, and showing it later does not undo that. Tab then gave such
+    // a list the focus in name only, while the keys still went to the control before it.
+    Hide();
     Bind(wxEVT_COMBOBOX, &QuorComboBoxMFC::onSelected, this);
     return true;
 }

@@ -48,6 +48,7 @@ CQuorvelinToolkitView::CQuorvelinToolkitView(
     , m_document(document)
     , m_ui(ui)
     , m_routes(std::move(routes))
+    , m_focusMark(*this, [this] { return keyboardHolder(); })
 {
     m_docInfo = new wxStaticText(this, kDocInfoId, wxString(), ConvertDialogToPixels(kDocInfoAt),
         ConvertDialogToPixels(kDocInfoSize), wxST_NO_AUTORESIZE);
@@ -66,6 +67,12 @@ CQuorvelinToolkitView::CQuorvelinToolkitView(
     Bind(GUILib::EVT_CONTROL_NOTIFY, &CQuorvelinToolkitView::onControlNotify, this);
     Bind(wxEVT_SIZE, &CQuorvelinToolkitView::onSize, this);
     Bind(wxEVT_NAVIGATION_KEY, &CQuorvelinToolkitView::onNavigationKey, this);
+    // The keyboard moves by Tab, by F6 from the panes, by a click, by a dialog closing: the mark
+    // catches up with it once the events of the move have been handled.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        m_focusMark.follow();
+    });
 }
 
 CQuorvelinToolkitView::~CQuorvelinToolkitView()
@@ -203,13 +210,16 @@ bool CQuorvelinToolkitView::focusNextControl(bool forward)
     const std::vector<wxWindow*> stops = keyboardStops();
     if (stops.empty())
         return false;
-    // The stop that holds the keyboard now, if any.
+    // The stop that holds the keyboard now, if any; a tab strip stands for the list its tab shows.
     std::size_t current = stops.size();
     for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && window != this && current == stops.size();
-         window = window->GetParent())
+         window = window->GetParent()) {
+        auto* book = dynamic_cast<wxBookCtrlBase*>(window);
+        wxWindow* shown = book != nullptr ? book->GetCurrentPage() : nullptr;
         for (std::size_t i = 0; i < stops.size(); ++i)
-            if (stops[i] == window)
+            if (stops[i] == window || (shown != nullptr && stops[i] == shown))
                 current = i;
+    }
     std::size_t next = forward ? 0 : stops.size() - 1;
     if (current < stops.size())
         next = forward ? (current + 1) % stops.size() : (current + stops.size() - 1) % stops.size();
@@ -231,6 +241,25 @@ void CQuorvelinToolkitView::onNavigationKey(wxNavigationKeyEvent& event)
     // Ctrl+Tab is the main window's, which takes it before any control does.
     if (event.IsWindowChange() || !focusNextControl(event.GetDirection()))
         event.Skip();
+}
+
+wxWindow* CQuorvelinToolkitView::keyboardHolder() const
+{
+    // The child of the page on the way from the window with the keyboard up to the page.
+    wxWindow* child = nullptr;
+    for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && !window->IsTopLevel();
+         window = window->GetParent()) {
+        if (window == this)
+            return child != nullptr && child->IsShown() ? child : nullptr;
+        child = window;
+    }
+    return nullptr;
+}
+
+void CQuorvelinToolkitView::OnDraw(wxDC& dc)
+{
+    // The page draws nothing else: its controls draw themselves.
+    m_focusMark.draw(dc, CalcUnscrolledPosition(wxPoint(0, 0)));
 }
 
 void CQuorvelinToolkitView::onRetry(wxCommandEvent&)

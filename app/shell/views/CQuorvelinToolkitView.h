@@ -1,6 +1,7 @@
 #pragma once
 #include "app/gui/jsoncontrols/DynamicCtrlsJSON.h"
 #include "app/gui/listview/IGridReflect.h"
+#include "app/shell/views/FocusMark.h"
 #include "app/shell/views/GridTableBinding.h"
 #include "app/shell/views/IConfigViewDocument.h"
 #include "app/shell/views/QuorDeviceView.h"
@@ -91,12 +92,16 @@ public:
     void focusFirstControl();
     // A Tab from a control of the page or of one of its tab controls.
     void onNavigationKey(wxNavigationKeyEvent& event);
+    // The page's control that holds the keyboard (a tab control for its tab strip and its lists),
+    // or nullptr; the page frames it.
+    wxWindow* keyboardHolder() const;
 
     // Scrolls by moving the page's controls, the hidden ones included, one by one.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
 protected:
     bool ShouldScrollToChildOnFocus(wxWindow* child) override;
+    void OnDraw(wxDC& dc) override;
 
 private:
     void onControlNotify(wxCommandEvent& event);
@@ -126,4 +131,5 @@ private:
     wxButton* m_retry = nullptr;
     std::function<void(std::uint64_t)> m_notifyDeviceMenus;
     std::map<std::string, std::unique_ptr<GridTableBinding>> m_gridBindings;
+    FocusMark m_focusMark;
 };

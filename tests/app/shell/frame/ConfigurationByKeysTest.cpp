@@ -1,12 +1,14 @@
 // The configuration job done with the keyboard alone, against the gateway simulator on a socat
 // pty: New Config through the wizard, the edit, Send to Device and its dialog, Load from Device
 // for the row chosen in the device list, Save to File and Load from File through the file
-// chooser, and the documents closed from F10's command menu. Keys go through the window system
-// (XTest) as a user's do; ctest runs this suite under a window manager, which gives the keyboard
-// to the windows as a desktop does.
+// chooser, and the documents closed from F10's command menu; the way into a document from the
+// panes (Ctrl+1, F6) and round its controls, each framed while it holds the keyboard. Keys go
+// through the window system (XTest) as a user's do; ctest runs this suite under a window manager,
+// which gives the keyboard to the windows as a desktop does.
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
@@ -30,6 +32,7 @@
 #include "app/shell/support/ClosingTheWindow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
+#include "app/shell/views/FocusMark.h"
 #include "app/shell/views/KTRDeviceView.h"
 #include "app/shell/views/ToolkitConfigView.h"
 #include "common/logging/Logger.h"
@@ -44,10 +47,12 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
@@ -76,16 +81,20 @@ wxString selectedIn(QuorComboBoxMFC& combo)
     return selection == wxNOT_FOUND ? wxString() : combo.GetString(static_cast<unsigned>(selection));
 }
 
-// What a document shows of the values the job changes: the baud rate and one PGN's Tx.
+// What a document shows of the values the job changes: the baud rate, the P-codes and one PGN's Tx.
 struct Shown_s {
     wxString baudRate;
+    wxString pCodes;
     int pgnTx = -1;
-    bool operator==(const Shown_s& other) const { return baudRate == other.baudRate && pgnTx == other.pgnTx; }
+    bool operator==(const Shown_s& other) const
+    {
+        return baudRate == other.baudRate && pCodes == other.pCodes && pgnTx == other.pgnTx;
+    }
 };
 
 void PrintTo(const Shown_s& shown, std::ostream* out)
 {
-    *out << "baud '" << shown.baudRate << "' Tx " << shown.pgnTx;
+    *out << "baud '" << shown.baudRate << "' P-codes '" << shown.pCodes << "' Tx " << shown.pgnTx;
 }
 
 // Whether the dialog's window has the keyboard; the toolkit's function is looked up in the
@@ -95,6 +104,55 @@ bool hasKeyboard(wxDialog& dialog)
     using IsActive = int (*)(void*);
     static auto isActive = reinterpret_cast<IsActive>(dlsym(RTLD_DEFAULT, "gtk_window_is_active"));
     return isActive != nullptr && dialog.GetHandle() != nullptr && isActive(dialog.GetHandle()) != 0;
+}
+
+// Whether the keys typed now reach the window: the program reports it as holding the keyboard,
+// and the toolkit's own focus of its top-level window lies within it. The program's report alone
+// also names a window that was only asked to take the keyboard and could not.
+bool holdsKeyboard(wxWindow* window)
+{
+    using FocusOf = void* (*)(void*);
+    using IsAncestor = int (*)(void*, void*);
+    static auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static auto isAncestor = reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
+    if (top == nullptr || !within(wxWindow::FindFocus(), window) || focusOf == nullptr || isAncestor == nullptr)
+        return false;
+    void* focused = focusOf(top->GetHandle());
+    return focused != nullptr && (focused == window->GetHandle() || isAncestor(focused, window->GetHandle()) != 0);
+}
+
+// How many sides of the frame around a control of the page the picture of area (screen
+// coordinates) shows, and how many of them in the mark's colour; each side is looked at in the
+// middle of the part shown, half way through the frame's width.
+struct FrameSides_s {
+    int shown = 0;
+    int coloured = 0;
+};
+
+FrameSides_s frameSides(const wxImage& picture, const wxRect& area, const wxWindow& page, const wxWindow& control)
+{
+    const int out = FocusMark::kGap + 1;
+    // Where the page placed the control (a bordered window reports its screen place a pixel in).
+    const wxRect at(page.ClientToScreen(control.GetPosition()), control.GetSize());
+    const wxRect seen = at.Intersect(area);
+    const wxColour mark = FocusMark::colour();
+    FrameSides_s sides;
+    if (seen.IsEmpty())
+        return sides;
+    const wxPoint middle(seen.x + seen.width / 2, seen.y + seen.height / 2);
+    for (const wxPoint& point : { wxPoint(middle.x, at.y - out), wxPoint(middle.x, at.GetBottom() + out),
+             wxPoint(at.x - out, middle.y), wxPoint(at.GetRight() + out, middle.y) }) {
+        if (!area.Contains(point))
+            continue;
+        ++sides.shown;
+        const wxPoint pixel = point - area.GetPosition();
+        const auto near = [](unsigned char shown, unsigned char wanted) { return std::abs(shown - wanted) <= 8; };
+        if (near(picture.GetRed(pixel.x, pixel.y), mark.Red()) && near(picture.GetGreen(pixel.x, pixel.y), mark.Green())
+            && near(picture.GetBlue(pixel.x, pixel.y), mark.Blue()))
+            ++sides.coloured;
+    }
+    return sides;
 }
 
 // A user looks at a dialog before typing into it: keys sent before it has the keyboard would go
@@ -217,12 +275,22 @@ protected:
         keys.Char(key, modifiers);
         GuiTest::pumpFor(120);
     }
-    // Tab (or the key given) until the keyboard is in the window; false when it never gets there.
+    // Tab (or the key given) until the keys reach the window; false when they never get there.
     bool tabTo(wxWindow* target, int key = WXK_TAB, int tries = 12)
     {
-        for (int i = 0; i < tries && !within(wxWindow::FindFocus(), target); ++i)
+        for (int i = 0; i < tries && !holdsKeyboard(target); ++i)
             press(key);
-        return within(wxWindow::FindFocus(), target);
+        return holdsKeyboard(target);
+    }
+    // Ctrl+1 into the device list, then F6 from pane to pane until the document has the keyboard.
+    bool enterDocumentFromThePanes()
+    {
+        press('1', wxMOD_CONTROL);
+        if (!holdsKeyboard(&frame->deviceListPane()->list()))
+            return false;
+        for (int tries = 0; tries < 6 && frame->focusedPane() != "documents"; ++tries)
+            press(WXK_F6);
+        return frame->focusedPane() == "documents";
     }
 
     // F10, then the command walked to with the arrows and chosen with Enter in the menu as the
@@ -289,6 +357,129 @@ protected:
         });
     }
 
+    // Ctrl+N: the wizard takes the type by the arrows, the configuration to start with (the first
+    // one unless start is given) and the name by typing; Enter is OK.
+    CQuorvelinToolkitView* newDocumentByKeys(const std::string& start = {})
+    {
+        ModalScript wizardScript;
+        wizardScript.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
+            waitForKeyboard(wizard);
+            wxChoice& types = *wizard.page().typeList();
+            tabTo(&types);
+            for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
+                press(WXK_DOWN);
+            // Tab does not reach the list of configurations to start with: it is picked as a
+            // click does.
+            wxChoice& starts = *wizard.page().startWithList();
+            for (unsigned item = 0; !start.empty() && item < starts.GetCount(); ++item)
+                if (starts.GetString(item).Strip(wxString::both).StartsWith(start))
+                    GuiTest::pickChoice(starts, starts.GetString(item).utf8_string());
+            tabTo(wizard.page().nameBox());
+            keys.Text("Harbour");
+            GuiTest::pumpFor(100);
+            GuiTest::saveScreenshot(wizard, "configuration_keys_wizard" + (start.empty() ? "" : "_" + start));
+            press(WXK_RETURN);
+        });
+        press('N', wxMOD_CONTROL);
+        EXPECT_TRUE(wizardScript.finished());
+        CQuorvelinToolkitDoc* made = manager->activeDocument();
+        if (made == nullptr || !made->GetTitle().StartsWith("Harbour")) {
+            ADD_FAILURE() << "the wizard made no document named as typed";
+            return nullptr;
+        }
+        return readyPage(made);
+    }
+
+    // Send to Device from F10 for the gateway chosen in the device list by the arrows; the dialog
+    // ignores Enter, so Tab goes to OK and Space presses it. The transfer's dialog ends by itself,
+    // and the user waits for the program to follow the gateway to the baud rate sent.
+    bool sendByKeys(const wxString& baudRate, const std::string& picture)
+    {
+        if (!selectInList(gatewayId)) {
+            ADD_FAILURE() << "the arrows did not choose the gateway";
+            return false;
+        }
+        bool transferShown = false;
+        ModalScript sendScript;
+        sendScript.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+            waitForKeyboard(dialog);
+            GuiTest::saveScreenshot(dialog, "configuration_keys_send_to_device" + picture);
+            if (!tabTo(dialog.FindWindow(wxID_OK)))
+                ADD_FAILURE() << "Tab never reached OK";
+            bootloader->holdRequests(true);
+            press(WXK_SPACE);
+        });
+        sendScript.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& dialog) {
+            transferShown = true;
+            GuiTest::pumpFor(300);
+            GuiTest::saveScreenshot(dialog, "configuration_keys_transfer" + picture);
+            bootloader->holdRequests(false);
+        });
+        const bool sent = runFromCommandMenu("Send to Device");
+        bootloader->holdRequests(false);
+        if (!sent || !GuiTest::pumpUntil([&] { return sendScript.finished(); }, 30000))
+            return false;
+        EXPECT_TRUE(transferShown);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        EXPECT_FALSE(bootloader->programDb().empty());
+        if (!GuiTest::pumpUntil([&] { return ui->getBaudRate() == baudRate.Strip(wxString::both); }, 30000)) {
+            ADD_FAILURE() << "the program did not follow the gateway to its new rate";
+            return false;
+        }
+        if (!GuiTest::pumpUntil([&] { return identified(); }, 30000)) {
+            ADD_FAILURE() << "the gateway was not found again";
+            return false;
+        }
+        return manager->findDocumentForDevice(gatewayId) != nullptr;
+    }
+
+    // The device's document closed from F10 (another document takes the keyboard), the gateway
+    // chosen again in the device list, Load from Device from F10: the document read.
+    CQuorvelinToolkitDoc* loadFromDeviceByKeys()
+    {
+        if (!runFromCommandMenu("Close")
+            || !GuiTest::pumpUntil([&] { return manager->findDocumentForDevice(gatewayId) == nullptr; }, 3000)) {
+            ADD_FAILURE() << "the device's document did not close";
+            return nullptr;
+        }
+        EXPECT_EQ(frame->focusedPane(), "documents") << "the document left in front has no keyboard";
+        if (!selectInList(gatewayId)
+            || !GuiTest::pumpUntil([&] { return frame->ribbon()->isCommandEnabled(10001); }, 5000)) {
+            ADD_FAILURE() << "Load from Device is not offered: " << frame->ribbon()->unavailableReason(10001);
+            return nullptr;
+        }
+        if (!runFromCommandMenu("Load from Device"))
+            return nullptr;
+        CQuorvelinToolkitDoc* read = nullptr;
+        if (!GuiTest::pumpUntil([&] { return (read = manager->findDocumentForDevice(gatewayId)) != nullptr; }, 30000))
+            ADD_FAILURE() << "Load from Device opened no document"
+                          << (g_boxes.empty() ? std::string()
+                                              : ": " + g_boxes.back().caption + ": " + g_boxes.back().text);
+        return read;
+    }
+
+    // What the screen shows of area (screen coordinates), read through a picture of the test's
+    // own: copies of the suite run side by side write the same screenshots. A copy is kept as a
+    // screenshot to look at.
+    wxImage screenArea(const wxRect& area, const std::string& name) const
+    {
+        const std::string path = folder.path() + "/screen.png";
+        const std::string crop = std::to_string(area.width) + "x" + std::to_string(area.height) + "+"
+            + std::to_string(area.x) + "+" + std::to_string(area.y);
+        const std::string target = "png:" + path;
+        const char* const argv[] = { "import", "-window", "root", "-crop", crop.c_str(), target.c_str(), nullptr };
+        std::filesystem::remove(path);
+        wxImage picture;
+        // A picture that cannot be read fails the test rather than opening a box nobody closes.
+        wxLogNull quiet;
+        if (wxExecute(argv, wxEXEC_BLOCK) == 0 && picture.LoadFile(path, wxBITMAP_TYPE_PNG)) {
+            const auto shots = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+            std::filesystem::create_directories(shots);
+            picture.SaveFile((shots / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+        }
+        return picture;
+    }
+
     static CQuorvelinToolkitView* pageOf(CQuorvelinToolkitDoc* document)
     {
         auto* view = document ? dynamic_cast<ToolkitConfigView*>(document->GetFirstView()) : nullptr;
@@ -316,6 +507,8 @@ protected:
             return shown;
         if (auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate")))
             shown.baudRate = selectedIn(*baud);
+        if (auto* pCodes = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("QVN P-Codes")))
+            shown.pCodes = selectedIn(*pCodes);
         const auto pgns = dynamic_cast<KTRDeviceView*>(page->deviceView())->pgnGrid()->table();
         pgns->cellCheck(pgns->rowIndexOf(pgn), "Tx", shown.pgnTx);
         return shown;
@@ -349,27 +542,9 @@ protected:
 // file again with the changes.
 TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
 {
-    // Ctrl+N: the wizard takes the type by the arrows and the name by typing; Enter is OK.
-    ModalScript wizardScript;
-    wizardScript.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
-        waitForKeyboard(wizard);
-        wxChoice& types = *wizard.page().typeList();
-        tabTo(&types);
-        for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
-            press(WXK_DOWN);
-        tabTo(wizard.page().nameBox());
-        keys.Text("Harbour");
-        GuiTest::pumpFor(100);
-        GuiTest::saveScreenshot(wizard, "configuration_keys_wizard");
-        press(WXK_RETURN);
-    });
-    press('N', wxMOD_CONTROL);
-    ASSERT_TRUE(wizardScript.finished());
-    CQuorvelinToolkitDoc* made = manager->activeDocument();
-    ASSERT_NE(made, nullptr);
-    ASSERT_TRUE(made->GetTitle().StartsWith("Harbour")) << made->GetTitle();
-    CQuorvelinToolkitView* page = readyPage(made);
+    CQuorvelinToolkitView* page = newDocumentByKeys();
     ASSERT_NE(page, nullptr);
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
 
     // F6 reaches the document; Tab walks its controls to the baud rate, an arrow changes it.
     for (int tries = 0; tries < 10 && frame->focusedPane() != "documents"; ++tries)
@@ -383,6 +558,7 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     Shown_s edited;
     edited.baudRate = selectedIn(*baud);
     EXPECT_NE(edited.baudRate, firstBaud);
+    edited.pCodes = shownBy(made).pCodes;
 
     // On to the PGN table: its tab comes forward; Space ticks the first PGN's Tx.
     auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
@@ -404,56 +580,16 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     EXPECT_NE(edited.pgnTx, before);
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_edited").empty());
 
-    // Send to Device: the gateway chosen in the device list by the arrows (the other maker's
-    // device takes no configuration), the command from F10; the dialog ignores Enter, so Tab goes
-    // to OK and Space presses it. The transfer's dialog ends by itself.
+    // Send to Device: the other maker's device, chosen first, takes no configuration.
     ASSERT_TRUE(selectInList(busDevice.name())) << "the arrows did not choose the bus device";
     EXPECT_FALSE(frame->ribbon()->isCommandEnabled(10002));
-    ASSERT_TRUE(selectInList(gatewayId)) << "the arrows did not choose the gateway";
-    bool transferShown = false;
-    ModalScript sendScript;
-    sendScript.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
-        waitForKeyboard(dialog);
-        GuiTest::saveScreenshot(dialog, "configuration_keys_send_to_device");
-        if (!tabTo(dialog.FindWindow(wxID_OK)))
-            ADD_FAILURE() << "Tab never reached OK";
-        bootloader->holdRequests(true);
-        press(WXK_SPACE);
-    });
-    sendScript.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& dialog) {
-        transferShown = true;
-        GuiTest::pumpFor(300);
-        GuiTest::saveScreenshot(dialog, "configuration_keys_transfer");
-        bootloader->holdRequests(false);
-    });
-    const bool sent = runFromCommandMenu("Send to Device");
-    bootloader->holdRequests(false);
-    ASSERT_TRUE(sent);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return sendScript.finished(); }, 30000));
-    EXPECT_TRUE(transferShown);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-    EXPECT_FALSE(bootloader->programDb().empty());
-    // The user waits for the program to follow the gateway to the baud rate sent.
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == edited.baudRate.Strip(wxString::both); }, 30000))
-        << "the program did not follow the gateway to its new rate";
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    ASSERT_TRUE(sendByKeys(edited.baudRate, ""));
     CQuorvelinToolkitDoc* sentDocument = manager->findDocumentForDevice(gatewayId);
-    ASSERT_NE(sentDocument, nullptr);
     EXPECT_EQ(manager->activeDocument(), sentDocument);
 
-    // Load from Device: the device's document closed from F10 (another document takes the
-    // keyboard), the gateway chosen again, the command from F10.
-    ASSERT_TRUE(runFromCommandMenu("Close"));
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return manager->findDocumentForDevice(gatewayId) == nullptr; }, 3000));
-    EXPECT_EQ(frame->focusedPane(), "documents") << "the document left in front has no keyboard";
-    ASSERT_TRUE(selectInList(gatewayId));
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->ribbon()->isCommandEnabled(10001); }, 5000))
-        << frame->ribbon()->unavailableReason(10001);
-    ASSERT_TRUE(runFromCommandMenu("Load from Device"));
-    CQuorvelinToolkitDoc* read = nullptr;
-    ASSERT_TRUE(
-        GuiTest::pumpUntil([&] { return (read = manager->findDocumentForDevice(gatewayId)) != nullptr; }, 30000))
-        << (g_boxes.empty() ? std::string() : g_boxes.back().caption + ": " + g_boxes.back().text);
+    // Load from Device.
+    CQuorvelinToolkitDoc* read = loadFromDeviceByKeys();
+    ASSERT_NE(read, nullptr);
     EXPECT_EQ(shownBy(read), edited);
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_read_back").empty());
 
@@ -490,6 +626,97 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     EXPECT_EQ(shownBy(manager->activeDocument()), edited);
     EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_reopened").empty());
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// From the panes into a document and round its controls, with Tab and back with Shift+Tab: each
+// control takes the keys (those typed next reach it, not the control before it) and the page
+// frames it, and nothing else; a tab control is framed while one of its lists has the keys.
+TEST_F(ConfigurationByKeys, EveryControlOfADocumentShowsThatItHasTheKeys)
+{
+    CQuorvelinToolkitView* page = newDocumentByKeys("Standard");
+    ASSERT_NE(page, nullptr);
+    auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
+    ASSERT_NE(tables, nullptr);
+    struct Stop_s {
+        const char* name;
+        wxWindow* keys; // the window the keys reach
+        wxWindow* framed;
+    };
+    wxWindow* button = page->controls().findControl(CQuorvelinToolkitView::kBaseConfigButton);
+    wxWindow* baud = page->controls().findControl("Serial Baud Rate");
+    wxWindow* pCodes = page->controls().findControl("QVN P-Codes");
+    const std::vector<Stop_s> stops { { "button", button, button }, { "baud_rate", baud, baud },
+        { "p_codes", pCodes, pCodes }, { "sentences", tables->sentenceGrid(), tables->tabs() },
+        { "pgns", tables->pgnGrid(), tables->tabs() } };
+    for (const Stop_s& stop : stops)
+        ASSERT_NE(stop.keys, nullptr) << stop.name;
+
+    const auto expectMarked = [&](std::size_t at, const std::string& way) {
+        const Stop_s& stop = stops[at % stops.size()];
+        SCOPED_TRACE(way + " " + stop.name);
+        EXPECT_TRUE(holdsKeyboard(stop.keys)) << "the keys do not reach it";
+        GuiTest::pumpFor(100);
+        const wxRect area(page->ClientToScreen(wxPoint(0, 0)), page->GetClientSize());
+        const wxImage picture = screenArea(area, "configuration_keys_mark_" + way + "_" + stop.name);
+        ASSERT_TRUE(picture.IsOk()) << "the screen could not be read";
+        for (const Stop_s& other : stops) {
+            const FrameSides_s sides = frameSides(picture, area, *page, *other.framed);
+            if (other.framed == stop.framed) {
+                EXPECT_GT(sides.shown, 0) << "the page does not show " << other.name;
+                EXPECT_EQ(sides.coloured, sides.shown) << other.name << " is not framed";
+            } else {
+                EXPECT_EQ(sides.coloured, 0) << other.name << " is framed too";
+            }
+        }
+    };
+    ASSERT_TRUE(enterDocumentFromThePanes()) << "F6 never reached the document";
+    expectMarked(0, "from_the_panes");
+    for (std::size_t step = 1; step <= stops.size(); ++step) {
+        press(WXK_TAB);
+        expectMarked(step, "tab");
+    }
+    for (std::size_t step = stops.size(); step-- > 0;) {
+        press(WXK_TAB, wxMOD_SHIFT);
+        expectMarked(step, "shift_tab");
+    }
+}
+
+// The installer's way: from the panes (Ctrl+1, F6) into a new document, Tab to the baud rate and
+// on to the P-code box, an arrow to change each; Send to Device and Load from Device from F10's
+// menu. The document read back shows both values sent.
+TEST_F(ConfigurationByKeys, FromThePanesTheBaudRateAndPCodesGoToTheGatewayAndComeBack)
+{
+    CQuorvelinToolkitView* page = newDocumentByKeys("Standard");
+    ASSERT_NE(page, nullptr);
+    auto* baud = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Serial Baud Rate"));
+    auto* pCodes = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("QVN P-Codes"));
+    ASSERT_NE(baud, nullptr);
+    ASSERT_NE(pCodes, nullptr);
+    ASSERT_EQ(selectedIn(*pCodes), " Permanently disabled");
+    ASSERT_TRUE(enterDocumentFromThePanes()) << "F6 never reached the document";
+
+    ASSERT_TRUE(tabTo(baud)) << "Tab never reached the baud rate";
+    const wxString firstBaud = selectedIn(*baud);
+    press(WXK_DOWN);
+    Shown_s edited;
+    edited.baudRate = selectedIn(*baud);
+    EXPECT_NE(edited.baudRate, firstBaud);
+    ASSERT_TRUE(tabTo(pCodes)) << "Tab never reached the P-code box";
+    // Discovery turns a disabled port's P-codes on for the program's session, so the value sent
+    // is one that reads back as it is.
+    press(WXK_DOWN);
+    edited.pCodes = selectedIn(*pCodes);
+    EXPECT_EQ(edited.pCodes, " Permanently enabled");
+    EXPECT_EQ(selectedIn(*baud), edited.baudRate) << "the arrow for the P-codes changed the baud rate";
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_p_codes_edited").empty());
+
+    ASSERT_TRUE(sendByKeys(edited.baudRate, "_p_codes"));
+    CQuorvelinToolkitDoc* read = loadFromDeviceByKeys();
+    ASSERT_NE(read, nullptr);
+    const Shown_s shown = shownBy(read);
+    EXPECT_EQ(shown.baudRate, edited.baudRate);
+    EXPECT_EQ(shown.pCodes, edited.pCodes);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "configuration_keys_p_codes_read_back").empty());
 }
 
 // A read the gateway refuses keeps the transfer's dialog open until OK, which Enter and Escape
