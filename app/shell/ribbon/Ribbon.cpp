@@ -490,13 +490,13 @@ void Ribbon::onMenu(wxCommandEvent& event)
 std::string Ribbon::unavailableReason(int id) const
 {
     if (id == CMD_NETWORKS || id == CMD_ADD_NETWORK)
-        return "Not available yet: this version of the program makes no network connections.";
+        return "Not available: this program has no data server, so it makes no network connections.";
     // Only an id with a command object of its own: a downgrade's versions have none, and run
     // through their device's menus.
     if (id >= kFirstAppMenuCommand && id <= kLastAppMenuCommand && m_menus.commandObjects().count(id) != 0
         && !m_menus.hasAction(id)) {
         const std::string name = m_menus.buttonName(id);
-        return "Not available yet: this version of the program cannot carry out "
+        return "Not available: this program has no data server to carry out "
             + (name.empty() ? std::string("this command") : "\"" + name + "\"") + ".";
     }
     return {};

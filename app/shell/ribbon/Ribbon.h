@@ -91,7 +91,7 @@ public:
     bool isCommandEnabled(int id) const;
     // Enables each application-command button as its command allows.
     void updateCommandStates();
-    // Why a command the program has no action for is disabled ("Not available yet: ..."); empty
+    // Why a command the program has no action for is disabled ("Not available: ..."); empty
     // for a command that has one.
     std::string unavailableReason(int id) const;
     // Why a command is disabled now: unavailableReason, or for an application command what the

@@ -514,7 +514,7 @@ TEST_F(ListsAndKeysTest, ADisabledCommandSaysWhy)
         without.push_back(id);
         EXPECT_FALSE(ribbon->isCommandEnabled(id)) << id;
         const std::string tooltip = ribbon->disabledTooltip(id);
-        EXPECT_NE(tooltip.find("Not available yet: "), std::string::npos) << id;
+        EXPECT_NE(tooltip.find("Not available: this program has no data server"), std::string::npos) << id;
         const std::string own = ribbon->menus().buttonTooltip(id);
         if (!own.empty()) {
             EXPECT_EQ(tooltip.rfind(own, 0), 0u) << "the button's own text comes first: " << tooltip;
@@ -562,7 +562,7 @@ TEST_F(ListsAndKeysTest, ADisabledCommandSaysWhy)
     GuiTest::pumpFor(1200);
     EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon->bar(), "ribbon_disabled_commands").empty());
     EXPECT_FALSE(ribbon->networksCombo()->IsEnabled());
-    EXPECT_NE(ribbon->networksCombo()->GetToolTipText().Find("Not available yet: "), wxNOT_FOUND);
+    EXPECT_NE(ribbon->networksCombo()->GetToolTipText().Find("Not available: this program has no data server"), wxNOT_FOUND);
 }
 
 // A gateway whose software version holds a comma, as a pair of versions does.
