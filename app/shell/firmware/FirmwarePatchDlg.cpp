@@ -57,13 +57,17 @@ bool addConfigurationWarning(FirmwarePatchRequest& request)
     return true;
 }
 
+// A title bar, so that the dialog can be moved off what it covers, over the middle of its window.
+// The style asks for no close box, as a run under way is not broken off; a window manager that
+// draws one all the same reaches the close handling below.
 FirmwarePatchDlg::FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest request, FirmwarePatchServices services)
-    : QuorDialogMFC(parent, wxID_ANY, "Firmware Update", wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
+    : QuorDialogMFC(parent, wxID_ANY, kBoxTitle, wxDefaultPosition, wxDefaultSize, wxCAPTION)
     , m_request(std::move(request))
     , m_services(std::move(services))
 {
     m_warning = addConfigurationWarning(m_request);
     build();
+    centreOverParent();
     attach();
 }
 
@@ -118,6 +122,16 @@ void FirmwarePatchDlg::build()
     m_program->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onProgramClicked(); });
     // Cancel ends the dialog only before a run; once Program was pressed it stays disabled.
     m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { end(wxID_CANCEL); });
+    // The window manager's close (Alt+F4) is Cancel before a run and Close after it; while the
+    // run goes on it is refused.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (m_cancel->IsEnabled())
+            end(wxID_CANCEL);
+        else if (m_closeMode && m_program->IsEnabled())
+            end(wxID_OK);
+        else
+            event.Veto();
+    });
 }
 
 void FirmwarePatchDlg::attach()

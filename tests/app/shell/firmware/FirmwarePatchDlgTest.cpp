@@ -135,6 +135,9 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     ASSERT_EQ(routes->patch->puts.size(), 1u);
     EXPECT_EQ(routes->patch->puts[0], (std::vector<std::string> { "17", "1400", "1", "1.2.3pack 7", "" }));
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
+    // The window manager's close does not break a run off.
+    dialog->Close();
+    EXPECT_TRUE(dialog->IsShown());
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->closeMode(); }));
     EXPECT_EQ(boxes,
         (std::vector<std::string> { "error Programming error: Failed to find new Firmware for selected Device." }));
@@ -142,6 +145,10 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     EXPECT_EQ(dialog->programButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->programButton()->IsEnabled());
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
+    // Once the run has ended, it is Close.
+    dialog->Close();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
 }
 
 TEST_F(FirmwarePatchDlgTest, UnreadableRepliesShowAnErrorBoxInsteadOfThrowingInTheEventLoop)
