@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace Shell {
@@ -43,6 +44,14 @@ bool readReply(
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// A version in thousandths as the user reads it: 2010 is "2.010".
+std::string versionText(std::uint32_t thousandths)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", thousandths / 1000u, thousandths % 1000u);
+    return text;
 }
 
 } // namespace
@@ -272,6 +281,8 @@ void FirmwarePatchDlg::onPosted(Posted what)
         m_runEnded = true;
         if (m_runCode.load() != 0)
             showFailure();
+        else
+            showSuccess();
         break;
     }
     if (m_services.refreshDevice)
@@ -294,6 +305,19 @@ void FirmwarePatchDlg::showFailure()
     m_resultLabel->Show();
     m_messageLabel->SetLabel(wxString::FromUTF8(m_request.message + "\nFAILED - the update did not complete."));
     m_messageLabel->SetForegroundColour(wxColour(255, 0, 0));
+    Layout();
+}
+
+void FirmwarePatchDlg::showSuccess()
+{
+    if (m_failureShown)
+        return;
+    m_messageLabel->SetLabel(
+        wxString::FromUTF8(m_request.message + "\nCOMPLETED - the update completed; the device now runs version "
+            + versionText(m_request.wantedVersion) + "."));
+    // A configuration warning stays red: the configuration is still to be loaded again.
+    if (!m_warning)
+        m_messageLabel->SetForegroundColour(wxColour(0, 128, 0));
     Layout();
 }
 

@@ -210,6 +210,36 @@ TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailu
     EXPECT_EQ(refreshed, (std::vector<std::uint64_t> { 17 }));
 }
 
+// A run that completes says so in its message, with the version the device runs now; the
+// configuration warning stays red, as the configuration is still to be loaded again.
+TEST_F(FirmwarePatchDlgTest, ACompletedRunSaysSoAndNamesTheVersionTheDeviceRunsNow)
+{
+    struct Case {
+        std::uint32_t current, wanted;
+        const char* said;
+        const char* colour;
+    };
+    const Case cases[] = { { 1800, 2010, "version 2.010.", "#008000" }, { 1314, 1400, "version 1.400.", "#FF0000" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (dialog)
+            dialog->Destroy();
+        open({ 17, c.current, c.wanted, "Upgrading", "" });
+        dialog->onProgramClicked();
+        std::thread([&] { dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(0)); }).join();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->runEnded(); }));
+        const std::string shown = dialog->messageLabel()->GetLabel().utf8_string();
+        EXPECT_EQ(shown.rfind("Upgrading", 0), 0u) << shown;
+        EXPECT_NE(shown.find(std::string("\nCOMPLETED - the update completed; the device now runs ") + c.said),
+            std::string::npos)
+            << shown;
+        EXPECT_EQ(dialog->messageLabel()->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX), c.colour);
+        EXPECT_FALSE(dialog->showsFailure());
+        EXPECT_TRUE(boxes.empty());
+    }
+    GuiTest::saveScreenshot(*dialog, "firmware_patch_dialog_completed");
+}
+
 TEST_F(FirmwarePatchDlgTest, CancelSendsNothingAndTheGoneDialogLeavesTheControllerAndItsLog)
 {
     open({ 17, 1300, 1400, "Upgrading", "" });
