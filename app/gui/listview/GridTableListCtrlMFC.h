@@ -161,6 +161,9 @@ private:
     void onLabelLeftClick(wxGridEvent& event);
     void onRightClick(wxGridEvent& event);
     void onEditorShown(wxGridEvent& event);
+    // The pointer over the grid at `at` (grid window coordinates): the row's texts that the list
+    // does not show whole are its tooltip, so that a cut or hidden text can still be read.
+    void showUnseenTexts(const wxPoint& at);
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
     void addCheckImages();
     // Applies the layout kept under "Default" when it is one of exactly the columns just built.

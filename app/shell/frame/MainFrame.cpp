@@ -5,6 +5,7 @@
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/GatewayWatch.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/AboutDlg.h"
 #include "app/shell/frame/DockPaintFilter.h"
@@ -155,9 +156,14 @@ void MainFrame::createStatusBar()
     // may be long, takes what is left, so that every field stays on a 1024 pixel wide window.
     const auto fits = [bar](const std::string& text) { return bar->GetTextExtent(wxString::FromUTF8(text)).x + 16; };
     constexpr int kLoadBarWidth = 70;
-    const int widths[STATUS_FIELD_COUNT] = { 120, fits("1000000"), fits("Closed") + 24, kLoadBarWidth,
-        fits(pcReceiveLoadText(100)), fits(commandTimeoutsText(99999, 99999)), -1, kLoadBarWidth,
-        fits(busLoadText(100)) };
+    // The port's state is read whole in every state the port watch tells of.
+    int portStateWidth = 0;
+    for (const auto state :
+        { GatewayWatch::STATE_OPEN, GatewayWatch::STATE_NOT_ANSWERING, GatewayWatch::STATE_PORT_LOST })
+        portStateWidth = std::max(portStateWidth, fits(GatewayWatch::stateText(state)));
+    const int widths[STATUS_FIELD_COUNT]
+        = { 120, fits("1000000"), portStateWidth, kLoadBarWidth, fits(pcReceiveLoadText(100)),
+              fits(commandTimeoutsText(99999, 99999)), -1, kLoadBarWidth, fits(busLoadText(100)) };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);

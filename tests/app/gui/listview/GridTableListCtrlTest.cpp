@@ -263,6 +263,35 @@ TEST_F(GridTableListCtrlTest, ARowThatGoesMovesNoChoiceOntoAnotherRow)
     EXPECT_EQ(table->commands.back().row, 1u);
 }
 
+// A row whose texts the list cuts, or shows only in part at the edge of its window, tells them
+// whole in the tooltip of the pointer resting on it; a row seen whole has none.
+TEST_F(GridTableListCtrlTest, APointerOnARowShowsTheTextsTheListDoesNotShowWhole)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B", "C" }, 4));
+    const std::string longer = "The gateway on 'Simulated gateway' is not answering";
+    const std::string beyond = "Seen only up to the right edge of the window, never as a whole";
+    table->change(1, 0, longer); // wider than its column
+    // C's column is wide enough for it, but runs past the right edge of the window.
+    list->SetColSize(2, 600);
+    table->change(2, 2, beyond);
+    ASSERT_TRUE(pumpUntil([&] { return cell(2, 2) == beyond && cell(1, 0) == longer; }));
+    struct Case {
+        int row;
+        std::string tip;
+    };
+    const Case cases[] = { { 0, "" }, { 1, "A: " + longer }, { 2, "C: " + beyond }, { 3, "" }, { 1, "A: " + longer } };
+    wxWindow* window = list->GetGridWindow();
+    for (const Case& c : cases) {
+        const wxRect first = list->CellToRect(c.row, 0);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(
+            list->CalcScrolledPosition(first.GetPosition()) + wxPoint(first.width / 2, first.height / 2));
+        motion.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_EQ(window->GetToolTipText().utf8_string(), c.tip) << "row " << c.row;
+    }
+}
+
 // The first rows of an empty list put the grid's cursor on the first: that chooses nothing (a
 // device chosen in another list stays chosen). A row chosen afterwards, by a click or by the
 // program, is chosen once, even where it shows selected already.

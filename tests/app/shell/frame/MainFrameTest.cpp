@@ -36,6 +36,8 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -705,6 +707,32 @@ protected:
         GuiTest::pumpFor(100);
         EXPECT_FALSE(GuiTest::saveScreenshot(*frame->GetStatusBar(), name).empty());
     }
+    // The status bar's port state field is wide enough for the text it shows.
+    void expectPortStateWhole()
+    {
+        wxStatusBar* bar = frame->GetStatusBar();
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(Shell::STATUS_PORT_STATE, field));
+        const wxString text = bar->GetStatusText(Shell::STATUS_PORT_STATE);
+        EXPECT_GE(field.width, bar->GetTextExtent(text).x + 8) << text;
+    }
+    // The Output pane's row holding part of its Result text.
+    int outputRow(const std::string& part)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+        for (int row = 0; row < list.GetNumberRows(); ++row)
+            if (list.GetCellValue(row, resultColumn()).utf8_string().find(part) != std::string::npos)
+                return row;
+        return -1;
+    }
+    int resultColumn()
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+        for (int column = 0; column < list.GetNumberCols(); ++column)
+            if (list.GetColLabelValue(column) == "Result")
+                return column;
+        return -1;
+    }
 
     GatewaySimulator::Identity identity;
     std::unique_ptr<PtyPair> pair;
@@ -729,9 +757,33 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
     gateway.reset();
     ASSERT_TRUE(statusBecomes("not answering"));
     EXPECT_TRUE(runtimeManager->isComPortOpen());
+    expectPortStateWhole();
     picture("status_gateway_not_answering");
     GuiTest::pumpFor(1500); // a few more looks at the port change nothing
     EXPECT_EQ(outputLines("is not answering"), 1);
+    // Output's row is read whole from the pointer resting on it, however narrow its column.
+    const std::string silent = "The gateway on 'Simulated gateway' is not answering";
+    GuiLib::GridTableListCtrlMFC& output = frame->outputPane()->list();
+    ASSERT_GE(resultColumn(), 0);
+    output.SetColSize(resultColumn(), 120);
+    int row = -1;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return (row = outputRow("is not ans")) >= 0; }));
+    output.MakeCellVisible(row, resultColumn());
+    GuiTest::pumpFor(100);
+    const wxRect cell = output.CellToRect(row, resultColumn());
+    const wxPoint over = output.GetGridWindow()->ClientToScreen(
+        output.CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(over - wxPoint(3, 0));
+    GuiTest::pumpFor(50);
+    pointer.MouseMove(over);
+    EXPECT_TRUE(
+        GuiTest::pumpUntil([&] { return output.GetGridWindow()->GetToolTipText() == "Result: " + silent; }, 2000))
+        << output.GetGridWindow()->GetToolTipText();
+    GuiTest::pumpFor(1200);
+    EXPECT_FALSE(
+        GuiTest::saveScreenArea(wxRect(over - wxPoint(200, 60), wxSize(640, 140)), "output_row_not_answering_tooltip")
+            .empty());
 
     // It comes back: the runtime still asks it, finds it and decodes its data again.
     const auto returned = std::chrono::steady_clock::now();
