@@ -666,6 +666,8 @@ void GridTableListCtrlMFC::clearSelection()
     const wxArrayInt selected = GetSelectedRows();
     if (!selected.empty())
         DeselectRow(selected[0]);
+    if (m_selectionCleared)
+        m_selectionCleared();
 }
 
 void GridTableListCtrlMFC::addListener(IGridReflect* listener)

@@ -21,6 +21,7 @@
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/Logger.h"
 #include "common/net/NetworkAdapters.h"
+#include "common/tables/Grid.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -237,6 +238,11 @@ void MainFrame::createDockingPanes()
     }
 
     m_propertiesPane = new GuiLib::PropertyPaneMFC(this, 378);
+    // Properties follows the device lists: a list whose chosen device went (or another list's
+    // row was chosen, whose properties come next) leaves Properties showing no device.
+    for (GuiLib::GridPaneMFC* list : { m_deviceListPane, m_ipDeviceListPane })
+        if (list != nullptr)
+            list->list().setSelectionClearedListener([this] { showNoDeviceProperties(); });
     // A refused edit is a box of this window like every other one.
     m_propertiesPane->setFailureReporter(
         [this](const std::string& text, const std::string& caption) { m_report(caption, text); });
@@ -252,6 +258,15 @@ void MainFrame::createDockingPanes()
         bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
     if ((m_detailsPane = makeGridPane("Grid N2K Message Details", 386, detailsWidths, "details", "Message Details")))
         bindGrid("DeviceDataDetails", m_detailsPane, m_detailsPane);
+}
+
+void MainFrame::showNoDeviceProperties()
+{
+    // The pane alone is emptied: the controller keeps what it waits for, so that a device whose
+    // NAME an edit changed (and whose row went with the old NAME) still shows its reading under
+    // the new one.
+    if (m_propertiesPane != nullptr && !m_closed)
+        m_propertiesPane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
 }
 
 bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parameters)

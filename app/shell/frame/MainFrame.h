@@ -192,6 +192,8 @@ private:
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
     void detachFromControllers();
+    // Properties shows no device (the device lists have no chosen row).
+    void showNoDeviceProperties();
     // Shows the error box of a failed call and answers false.
     bool putRoute(const std::string& url, std::vector<std::string> parameters);
     bool pollRoute(const std::string& url, boost::property_tree::ptree& reply);

@@ -232,9 +232,13 @@ TEST_F(GridTableListCtrlTest, SelectionAndClearSelectionFromAWorkerReachTheTable
     EXPECT_EQ(table->commands.back().text, "meta 3/1");
     EXPECT_TRUE(list->IsInSelection(3, 0));
 
+    // The list's owner hears that no row is chosen now, on the GUI thread.
+    std::vector<std::thread::id> clearedOn;
+    list->setSelectionClearedListener([&] { clearedOn.push_back(std::this_thread::get_id()); });
     std::thread([&] { list->clearSelection(); }).join();
     EXPECT_TRUE(list->IsInSelection(3, 0)) << "the worker thread touched the window";
     ASSERT_TRUE(pumpUntil([&] { return !list->IsInSelection(3, 0); }));
+    EXPECT_EQ(clearedOn, std::vector<std::thread::id> { std::this_thread::get_id() });
 
     // The table selecting its own choice again is no command of the user's: nothing is asked
     // of the table (a device's properties would be asked for anew).

@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DataViewFlag.h"
@@ -19,9 +20,12 @@
 #include "app/shell/frame/StatusTexts.h"
 #include "app/shell/frame/WindowsDlg.h"
 #include "app/shell/gauges/ModalScript.h"
+#include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
 #include "common/net/NetworkAdapters.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
@@ -733,6 +737,21 @@ protected:
                 return column;
         return -1;
     }
+    // The name of the device whose properties the Properties pane shows; 0 for none.
+    std::uint64_t propertiesDevice()
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        if (!grid || grid->tableCount() == 0)
+            return 0;
+        const std::string name = grid->tableAt(0u)->cellText(0, "Value");
+        return name.empty() ? 0 : std::stoull(name, nullptr, 16);
+    }
+    bool listed(std::uint64_t device)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        return list.table()
+            && list.table()->rowIndexOf(std::to_string(device)) < static_cast<std::size_t>(list.GetNumberRows());
+    }
 
     GatewaySimulator::Identity identity;
     std::unique_ptr<PtyPair> pair;
@@ -809,6 +828,31 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
     EXPECT_TRUE(decodesAgain(std::chrono::seconds(15)));
     EXPECT_EQ(outputLines("is open again"), 1);
     EXPECT_EQ(outputLines("is not answering"), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+}
+
+// The gateway on the port is replaced by another: the device list shows the new one only, and
+// Properties no longer shows the one that left.
+TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIsReplaced)
+{
+    openFrame();
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
+    ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), identity.canName));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == identity.canName; }, 20000))
+        << std::hex << propertiesDevice();
+
+    gateway.reset();
+    const std::uint64_t left = identity.canName;
+    identity.canName = 0xC032870022254321ull;
+    identity.serialId = 7654321;
+    identity.serialCode = "7654321";
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(identity.canName) && !listed(left); }, std::chrono::seconds(60)))
+        << "the new gateway listed: " << listed(identity.canName) << ", the old one: " << listed(left);
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() != left; }, 3000))
+        << "Properties still shows the gateway that left";
+    EXPECT_EQ(propertiesDevice(), 0u);
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
