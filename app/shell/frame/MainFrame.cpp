@@ -112,6 +112,13 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
     m_dock.Update();
+    // The layout is made for the size the frame is made with; the window it is then shown in
+    // (maximised on a smaller screen, for one) may be another.
+    m_leftColumn.frameWidth = GetClientSize().x;
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        keepLeftColumnShare();
+    });
 
     m_routes->addObserver("AppData", this);
     m_routes->addObserver("DeviceMap", this);
