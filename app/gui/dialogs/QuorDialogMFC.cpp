@@ -8,6 +8,41 @@ QuorDialogMFC::QuorDialogMFC(
     Bind(wxEVT_CHAR_HOOK, &QuorDialogMFC::onCharHook, this);
 }
 
+bool QuorDialogMFC::Show(bool show)
+{
+    const bool changed = wxDialog::Show(show);
+    if (show && changed && m_centred)
+        m_placing = true;
+    return changed;
+}
+
+void QuorDialogMFC::centreOverParent()
+{
+    if (!m_centred) {
+        m_centred = true;
+        Bind(wxEVT_MOVE, &QuorDialogMFC::onMove, this);
+        // Placed by the window manager before it gives the dialog the keyboard: later moves are
+        // the user's.
+        Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+            if (event.GetActive())
+                m_placing = false;
+            event.Skip();
+        });
+    }
+    CentreOnParent();
+    m_askedAt = GetPosition();
+}
+
+void QuorDialogMFC::onMove(wxMoveEvent& event)
+{
+    event.Skip();
+    // The toolkit moves a window only once it knows the window stands elsewhere, which it
+    // learns from this move: the dialog is put back afterwards. To the place worked out for it
+    // beforehand: while the window manager's frame is added, the dialog's size is not its own.
+    if (m_placing && GetPosition() != m_askedAt)
+        CallAfter([this] { Move(m_askedAt); });
+}
+
 void QuorDialogMFC::onCharHook(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {

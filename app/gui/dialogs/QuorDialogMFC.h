@@ -8,6 +8,19 @@ public:
     QuorDialogMFC(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
         const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
+    bool Show(bool show = true) override;
+
+protected:
+    // Places the dialog over the middle of its parent, and keeps it there as it is shown: a
+    // window manager may place a window it maps by a rule of its own, whatever place was asked.
+    void centreOverParent();
+
 private:
     void onCharHook(wxKeyEvent& event);
+    void onMove(wxMoveEvent& event);
+
+    bool m_centred = false;
+    // From the dialog's showing until it is first active, moves are the window manager's placing.
+    bool m_placing = false;
+    wxPoint m_askedAt;
 };

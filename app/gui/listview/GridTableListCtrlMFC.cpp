@@ -5,6 +5,7 @@
 #include "app/gui/listview/ListTextRenderer.h"
 #include "app/gui/listview/RowOrder.h"
 #include "app/gui/listview/TableCsvExport.h"
+#include "app/gui/listview/UnseenCellTexts.h"
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
 #include "app/routes/settings/SettingsFile.h"
 #include "common/mail/MapiMail.h"
@@ -120,6 +121,10 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
         CallAfter([this] { checkFollowing(); });
     };
     GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, afterScroll);
+    GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        showUnseenTexts(event.GetPosition());
+    });
     Bind(wxEVT_KEY_DOWN, [this, afterScroll](wxKeyEvent& event) {
         // Tab and Shift+Tab leave the list for the next control instead of walking its cells.
         if (event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == 0) {
@@ -645,6 +650,18 @@ void GridTableListCtrlMFC::commandRow(int row, int column)
     }
 }
 
+void GridTableListCtrlMFC::showUnseenTexts(const wxPoint& at)
+{
+    const wxString tip = wxString::FromUTF8(unseenCellTexts(*this, YToRow(CalcUnscrolledPosition(at).y)));
+    wxWindow* window = GetGridWindow();
+    if (tip.empty()) {
+        if (window->GetToolTip() != nullptr)
+            window->UnsetToolTip();
+    } else if (window->GetToolTipText() != tip) {
+        window->SetToolTip(tip);
+    }
+}
+
 void GridTableListCtrlMFC::clearSelection()
 {
     if (!wxThread::IsMain()) {
@@ -654,6 +671,8 @@ void GridTableListCtrlMFC::clearSelection()
     const wxArrayInt selected = GetSelectedRows();
     if (!selected.empty())
         DeselectRow(selected[0]);
+    if (m_selectionCleared)
+        m_selectionCleared();
 }
 
 void GridTableListCtrlMFC::addListener(IGridReflect* listener)

@@ -53,8 +53,11 @@ public:
     // hidden: indexes of columns to hide afterwards.
     void rebuildColumns(const ColumnWidths& widths, const std::vector<int>& hidden);
     void setValueColumnTitle(const std::string& text);
-    // The first selected row loses its selection. From any thread: carried out on the GUI thread.
+    // The first selected row loses its selection. From any thread: carried out on the GUI thread,
+    // where the listener hears that the list has no chosen row now (its table cleared it: the
+    // row went, or a row of another list was chosen).
     void clearSelection();
+    void setSelectionClearedListener(std::function<void()> listener) { m_selectionCleared = std::move(listener); }
     void addListener(IGridReflect* listener);
     // Removes every entry of listener.
     void removeListener(IGridReflect* listener);
@@ -162,6 +165,9 @@ private:
     void onLabelLeftClick(wxGridEvent& event);
     void onRightClick(wxGridEvent& event);
     void onEditorShown(wxGridEvent& event);
+    // The pointer over the grid at `at` (grid window coordinates): the row's texts that the list
+    // does not show whole are its tooltip, so that a cut or hidden text can still be read.
+    void showUnseenTexts(const wxPoint& at);
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
     void addCheckImages();
     // Applies the layout kept under "Default" when it is one of exactly the columns just built.
@@ -218,6 +224,7 @@ private:
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
     std::function<void(bool)> m_pausedListener;
+    std::function<void()> m_selectionCleared;
     wxPoint m_lastMenuPosition = wxDefaultPosition;
     MenuRunner m_menuRunner;
     ExportPathChooser m_exportPathChooser;

@@ -19,6 +19,8 @@ public:
         bool isSelected) override;
     wxGridCellRenderer* Clone() const override { return new ListTextRenderer; }
 
+    static constexpr int kMargin = 2; // between the cell's edge and its text
+
 private:
     struct Shown_s {
         wxString text; // as drawn: whole, or cut with "..."
@@ -28,7 +30,6 @@ private:
     void useFontOf(wxDC& dc);
     const Shown_s& shownFor(wxDC& dc, const wxString& text, int width);
 
-    static constexpr int kMargin = 2; // between the cell's edge and its text
     static constexpr std::size_t kMaxKept = 4096;
     wxFont m_font; // the font the kept sizes were measured in
     wxSize m_widestLetter; // of the printable ASCII letters, in that font

@@ -35,13 +35,18 @@ std::string invalidJsonText(const std::string& parserMessage)
 
 } // namespace
 
+// A title bar with the message as its caption, so that the dialog can be moved off what it covers,
+// over the middle of its window. The style asks for no close box, as a transfer under way is not
+// broken off; a window manager that draws one all the same reaches the close handling below.
 DeviceConfigProgressDlg::DeviceConfigProgressDlg(
     wxWindow* parent, std::shared_ptr<RouteHandler> routes, DeviceConfigTransferRequest request)
-    : QuorDialogMFC(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
+    : QuorDialogMFC(
+        parent, wxID_ANY, wxString::FromUTF8(request.messageText), wxDefaultPosition, wxDefaultSize, wxCAPTION)
     , m_routes(std::move(routes))
     , m_request(std::move(request))
 {
     build();
+    centreOverParent();
 }
 
 DeviceConfigProgressDlg::~DeviceConfigProgressDlg()
@@ -81,6 +86,13 @@ void DeviceConfigProgressDlg::build()
     Layout();
 
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
+    // The window manager's close (Alt+F4) is OK once OK is offered, and refused before.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (m_ok->IsEnabled())
+            onOk();
+        else
+            event.Veto();
+    });
 }
 
 void DeviceConfigProgressDlg::attach()

@@ -68,11 +68,34 @@ void ConfigDocManager::closeWithWindow(wxWindow& window)
 
 void ConfigDocManager::onWindowClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !askToSaveEveryDocument()) {
+        event.Veto();
+        return;
+    }
     if (!CloseDocuments(!event.CanVeto())) {
         event.Veto();
         return;
     }
     event.Skip();
+}
+
+bool ConfigDocManager::askToSaveEveryDocument()
+{
+    // Every changed document is asked about before any closes: a Cancel to a later question
+    // keeps every tab, and the ones answered before it keep their changed mark (a No would
+    // otherwise leave unsaved changes looking saved, and closing the tab would not ask again).
+    std::vector<wxDocument*> answered;
+    for (wxDocument* document : GetDocumentsVector()) {
+        const bool changed = document->IsModified();
+        if (!document->OnSaveModified()) {
+            for (wxDocument* earlier : answered)
+                earlier->Modify(true);
+            return false;
+        }
+        if (changed)
+            answered.push_back(document);
+    }
+    return true;
 }
 
 ConfigView* ConfigDocManager::makeView()

@@ -68,6 +68,9 @@ public:
 
 private:
     void onWindowClose(wxCloseEvent& event);
+    // The save question of every changed document, in order; false (and no document closed)
+    // when the user cancels one.
+    bool askToSaveEveryDocument();
     ConfigFileRead_s readFile(const std::string& path);
     CQuorvelinToolkitDoc* openRead(const std::string& path);
 

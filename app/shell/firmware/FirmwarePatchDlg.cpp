@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace Shell {
@@ -45,6 +46,14 @@ bool readReply(
     }
 }
 
+// A version in thousandths as the user reads it: 2010 is "2.010".
+std::string versionText(std::uint32_t thousandths)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", thousandths / 1000u, thousandths % 1000u);
+    return text;
+}
+
 } // namespace
 
 bool addConfigurationWarning(FirmwarePatchRequest& request)
@@ -57,13 +66,17 @@ bool addConfigurationWarning(FirmwarePatchRequest& request)
     return true;
 }
 
+// A title bar, so that the dialog can be moved off what it covers, over the middle of its window.
+// The style asks for no close box, as a run under way is not broken off; a window manager that
+// draws one all the same reaches the close handling below.
 FirmwarePatchDlg::FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest request, FirmwarePatchServices services)
-    : QuorDialogMFC(parent, wxID_ANY, "Firmware Update", wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
+    : QuorDialogMFC(parent, wxID_ANY, kBoxTitle, wxDefaultPosition, wxDefaultSize, wxCAPTION)
     , m_request(std::move(request))
     , m_services(std::move(services))
 {
     m_warning = addConfigurationWarning(m_request);
     build();
+    centreOverParent();
     attach();
 }
 
@@ -118,6 +131,16 @@ void FirmwarePatchDlg::build()
     m_program->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onProgramClicked(); });
     // Cancel ends the dialog only before a run; once Program was pressed it stays disabled.
     m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { end(wxID_CANCEL); });
+    // The window manager's close (Alt+F4) is Cancel before a run and Close after it; while the
+    // run goes on it is refused.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (m_cancel->IsEnabled())
+            end(wxID_CANCEL);
+        else if (m_closeMode && m_program->IsEnabled())
+            end(wxID_OK);
+        else
+            event.Veto();
+    });
 }
 
 void FirmwarePatchDlg::attach()
@@ -258,6 +281,8 @@ void FirmwarePatchDlg::onPosted(Posted what)
         m_runEnded = true;
         if (m_runCode.load() != 0)
             showFailure();
+        else
+            showSuccess();
         break;
     }
     if (m_services.refreshDevice)
@@ -280,6 +305,19 @@ void FirmwarePatchDlg::showFailure()
     m_resultLabel->Show();
     m_messageLabel->SetLabel(wxString::FromUTF8(m_request.message + "\nFAILED - the update did not complete."));
     m_messageLabel->SetForegroundColour(wxColour(255, 0, 0));
+    Layout();
+}
+
+void FirmwarePatchDlg::showSuccess()
+{
+    if (m_failureShown)
+        return;
+    m_messageLabel->SetLabel(
+        wxString::FromUTF8(m_request.message + "\nCOMPLETED - the update completed; the device now runs version "
+            + versionText(m_request.wantedVersion) + "."));
+    // A configuration warning stays red: the configuration is still to be loaded again.
+    if (!m_warning)
+        m_messageLabel->SetForegroundColour(wxColour(0, 128, 0));
     Layout();
 }
 

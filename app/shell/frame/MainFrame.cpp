@@ -5,6 +5,7 @@
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/GatewayWatch.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/frame/AboutDlg.h"
 #include "app/shell/frame/DockPaintFilter.h"
@@ -20,6 +21,7 @@
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/Logger.h"
 #include "common/net/NetworkAdapters.h"
+#include "common/tables/Grid.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -110,6 +112,13 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
     m_dock.Update();
+    // The layout is made for the size the frame is made with; the window it is then shown in
+    // (maximised on a smaller screen, for one) may be another.
+    m_leftColumn.frameWidth = GetClientSize().x;
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        keepLeftColumnShare();
+    });
 
     m_routes->addObserver("AppData", this);
     m_routes->addObserver("DeviceMap", this);
@@ -155,9 +164,14 @@ void MainFrame::createStatusBar()
     // may be long, takes what is left, so that every field stays on a 1024 pixel wide window.
     const auto fits = [bar](const std::string& text) { return bar->GetTextExtent(wxString::FromUTF8(text)).x + 16; };
     constexpr int kLoadBarWidth = 70;
-    const int widths[STATUS_FIELD_COUNT] = { 120, fits("1000000"), fits("Closed") + 24, kLoadBarWidth,
-        fits(pcReceiveLoadText(100)), fits(commandTimeoutsText(99999, 99999)), -1, kLoadBarWidth,
-        fits(busLoadText(100)) };
+    // The port's state is read whole in every state the port watch tells of.
+    int portStateWidth = 0;
+    for (const auto state :
+        { GatewayWatch::STATE_OPEN, GatewayWatch::STATE_NOT_ANSWERING, GatewayWatch::STATE_PORT_LOST })
+        portStateWidth = std::max(portStateWidth, fits(GatewayWatch::stateText(state)));
+    const int widths[STATUS_FIELD_COUNT]
+        = { 120, fits("1000000"), portStateWidth, kLoadBarWidth, fits(pcReceiveLoadText(100)),
+              fits(commandTimeoutsText(99999, 99999)), -1, kLoadBarWidth, fits(busLoadText(100)) };
     bar->SetStatusWidths(STATUS_FIELD_COUNT, widths);
     bar->SetStatusText(wxString::FromUTF8(pcReceiveLoadText(0)), STATUS_PC_LOAD);
     bar->SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
@@ -231,6 +245,11 @@ void MainFrame::createDockingPanes()
     }
 
     m_propertiesPane = new GuiLib::PropertyPaneMFC(this, 378);
+    // Properties follows the device lists: a list whose chosen device went (or another list's
+    // row was chosen, whose properties come next) leaves Properties showing no device.
+    for (GuiLib::GridPaneMFC* list : { m_deviceListPane, m_ipDeviceListPane })
+        if (list != nullptr)
+            list->list().setSelectionClearedListener([this] { showNoDeviceProperties(); });
     // A refused edit is a box of this window like every other one.
     m_propertiesPane->setFailureReporter(
         [this](const std::string& text, const std::string& caption) { m_report(caption, text); });
@@ -246,6 +265,15 @@ void MainFrame::createDockingPanes()
         bindGrid("IPDeviceData", m_ipDataPane, m_ipDataPane);
     if ((m_detailsPane = makeGridPane("Grid N2K Message Details", 386, detailsWidths, "details", "Message Details")))
         bindGrid("DeviceDataDetails", m_detailsPane, m_detailsPane);
+}
+
+void MainFrame::showNoDeviceProperties()
+{
+    // The pane alone is emptied: the controller keeps what it waits for, so that a device whose
+    // NAME an edit changed (and whose row went with the old NAME) still shows its reading under
+    // the new one.
+    if (m_propertiesPane != nullptr && !m_closed)
+        m_propertiesPane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
 }
 
 bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parameters)

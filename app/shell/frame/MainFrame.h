@@ -188,10 +188,15 @@ private:
     // The steps of giveRoomToDocuments; makeRoomForDocuments also after a new default layout.
     void makeRoomForDocuments();
     void giveRoomBack();
+    // The window's width changed: the left column keeps its share of it, so that the panes right
+    // of it are not squeezed when the window narrows, nor it when the window widens.
+    void keepLeftColumnShare();
     bool isLivePane(const wxWindow* window) const;
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);
     void detachFromControllers();
+    // Properties shows no device (the device lists have no chosen row).
+    void showNoDeviceProperties();
     // Shows the error box of a failed call and answers false.
     bool putRoute(const std::string& url, std::vector<std::string> parameters);
     bool pollRoute(const std::string& url, boost::property_tree::ptree& reply);
@@ -247,6 +252,12 @@ private:
         int leftWidthGiven = -1;
         int outputProportionBefore = -1; // a middle Output's share before, or -1
     } m_documentRoom;
+    // The left column's width as a share of the frame's width, and the widths it was taken at.
+    struct LeftColumnShare_s {
+        int frameWidth = 0;
+        int width = -1; // as last set here; another width was set by a layout or the user
+        double share = 0;
+    } m_leftColumn;
     MenuRunner m_menuRunner;
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is

@@ -41,6 +41,9 @@ constexpr int kWholeShare = 100000;
 
 constexpr int kMinPaneWidth = 200;
 constexpr int kMinPaneHeight = 80;
+// A dock's size the docking manager itself has moved by at most this much (its sash and borders)
+// is still the size it was given.
+constexpr int kSashSlack = 8;
 
 // The width the list needs for every shown column to be seen whole, with its vertical scroll bar.
 int columnsWidth(GuiLib::GridPaneMFC& pane)
@@ -320,10 +323,41 @@ void MainFrame::giveRoomBack()
     // The left column widens again unless the user has moved its edge since.
     const wxString layout = m_dock.SavePerspective();
     const int leftWidth = dockSizeIn(layout, kLeftColumnDock);
-    constexpr int kSashSlack = 8;
     if (m_documentRoom.leftWidthBefore > 0 && leftWidth >= 0
         && std::abs(leftWidth - m_documentRoom.leftWidthGiven) <= kSashSlack)
         m_dock.LoadPerspective(withDockSize(layout, kLeftColumnDock, m_documentRoom.leftWidthBefore), false);
+}
+
+void MainFrame::keepLeftColumnShare()
+{
+    // A window being mapped or maximised passes through sizes of a few pixels: they say nothing.
+    const int frameWidth = GetClientSize().x;
+    if (frameWidth < 2 * kMinPaneWidth || frameWidth == m_leftColumn.frameWidth)
+        return;
+    const int before = m_leftColumn.frameWidth;
+    m_leftColumn.frameWidth = frameWidth;
+    const wxString layout = m_dock.SavePerspective();
+    const int width = dockSizeIn(layout, kLeftColumnDock);
+    if (width <= 0 || before <= 0)
+        return;
+    // The share is kept as a fraction: widths rounded anew on every step of a window being
+    // dragged larger or smaller would drift. A width another than the one set here (a new
+    // layout, the user's sash) gives the new share.
+    if (m_leftColumn.width < 0 || std::abs(width - m_leftColumn.width) > kSashSlack)
+        m_leftColumn.share = static_cast<double>(width) / before;
+    const int wanted = clampTo(static_cast<int>(m_leftColumn.share * frameWidth + 0.5), kMinPaneWidth,
+        std::max(kMinPaneWidth, frameWidth - kMinPaneWidth));
+    m_leftColumn.width = wanted;
+    if (wanted == width)
+        return;
+    // The widths the open documents gave and took follow, so that the column still widens again
+    // when the last document closes.
+    const double scale = static_cast<double>(wanted) / width;
+    for (int* given : { &m_documentRoom.leftWidthBefore, &m_documentRoom.leftWidthGiven })
+        if (*given > 0)
+            *given = static_cast<int>(*given * scale + 0.5);
+    m_dock.LoadPerspective(withDockSize(layout, kLeftColumnDock, wanted), false);
+    m_dock.Update();
 }
 
 void MainFrame::showIpPanesWhenInUse()

@@ -237,9 +237,13 @@ TEST_F(GridTableListCtrlTest, SelectionAndClearSelectionFromAWorkerReachTheTable
     EXPECT_EQ(table->commands.back().text, "meta 3/1");
     EXPECT_TRUE(list->IsInSelection(3, 0));
 
+    // The list's owner hears that no row is chosen now, on the GUI thread.
+    std::vector<std::thread::id> clearedOn;
+    list->setSelectionClearedListener([&] { clearedOn.push_back(std::this_thread::get_id()); });
     std::thread([&] { list->clearSelection(); }).join();
     EXPECT_TRUE(list->IsInSelection(3, 0)) << "the worker thread touched the window";
     ASSERT_TRUE(pumpUntil([&] { return !list->IsInSelection(3, 0); }));
+    EXPECT_EQ(clearedOn, std::vector<std::thread::id> { std::this_thread::get_id() });
 
     // The table selecting its own choice again is no command of the user's: nothing is asked
     // of the table (a device's properties would be asked for anew).
@@ -266,6 +270,35 @@ TEST_F(GridTableListCtrlTest, ARowThatGoesMovesNoChoiceOntoAnotherRow)
     list->SetGridCursor(1, 0);
     ASSERT_EQ(table->commands.size(), chosen + 1);
     EXPECT_EQ(table->commands.back().row, 1u);
+}
+
+// A row whose texts the list cuts, or shows only in part at the edge of its window, tells them
+// whole in the tooltip of the pointer resting on it; a row seen whole has none.
+TEST_F(GridTableListCtrlTest, APointerOnARowShowsTheTextsTheListDoesNotShowWhole)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B", "C" }, 4));
+    const std::string longer = "The gateway on 'Simulated gateway' is not answering";
+    const std::string beyond = "Seen only up to the right edge of the window, never as a whole";
+    table->change(1, 0, longer); // wider than its column
+    // C's column is wide enough for it, but runs past the right edge of the window.
+    list->SetColSize(2, 600);
+    table->change(2, 2, beyond);
+    ASSERT_TRUE(pumpUntil([&] { return cell(2, 2) == beyond && cell(1, 0) == longer; }));
+    struct Case {
+        int row;
+        std::string tip;
+    };
+    const Case cases[] = { { 0, "" }, { 1, "A: " + longer }, { 2, "C: " + beyond }, { 3, "" }, { 1, "A: " + longer } };
+    wxWindow* window = list->GetGridWindow();
+    for (const Case& c : cases) {
+        const wxRect first = list->CellToRect(c.row, 0);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(
+            list->CalcScrolledPosition(first.GetPosition()) + wxPoint(first.width / 2, first.height / 2));
+        motion.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_EQ(window->GetToolTipText().utf8_string(), c.tip) << "row " << c.row;
+    }
 }
 
 // The first rows of an empty list put the grid's cursor on the first: that chooses nothing (a

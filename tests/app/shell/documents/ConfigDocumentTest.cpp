@@ -510,4 +510,64 @@ TEST_F(ConfigDocumentTest, AChangedDocumentAsksToSaveWhenItsTabOrTheProgramsWind
     }
 }
 
+// Closing the window with two changed documents asks about both before either closes: a Cancel
+// to the second keeps both tabs (and the window), the first still changed though it was answered
+// No; answering No to both then closes them and the window.
+TEST_F(ConfigDocumentTest, CancellingAnySaveQuestionOfTheWindowsCloseKeepsEveryDocument)
+{
+    manager->closeWithWindow(*frame);
+    std::vector<std::string> names;
+    std::vector<std::string> written;
+    std::vector<fs::path> files;
+    for (const char* boat : { "Boat A", "Boat B" }) {
+        files.push_back(writeFixture(boat));
+        written.push_back(readBytes(files.back()));
+        CQuorvelinToolkitDoc* document = manager->openDocument(files.back().string());
+        ASSERT_NE(document, nullptr);
+        names.push_back(document->modelName());
+        std::string body;
+        routes->dispatch("api/Config/controls", "get", body, { names.back() });
+        routes->dispatch("api/Config/all_data", "get", body, { names.back() });
+        routes->dispatch(
+            "api/Config/change_data", "get", body, { names.back(), "QVN P-Codes", " Permanently disabled" });
+        ASSERT_TRUE(document->IsModified());
+    }
+    static std::vector<int> answers;
+    static std::vector<std::string> asked;
+    setMessageBoxSink([](const std::string&, const std::string& text, long) {
+        asked.push_back(text);
+        const int answer = answers.empty() ? wxCANCEL : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    });
+    const auto question = [](const std::string& name) { return "Do you want to save changes to " + name + "?"; };
+    wxWeakRef<wxWindow> window(frame);
+
+    answers = { wxNO, wxCANCEL };
+    frame->Close();
+    GuiTest::pumpFor(200);
+    ASSERT_TRUE(window) << "the window closed";
+    EXPECT_EQ(asked, (std::vector<std::string> { question(names[0]), question(names[1]) }));
+    EXPECT_EQ(area->childCount(), 2u);
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        EXPECT_TRUE(exists(names[at])) << names[at];
+        EXPECT_EQ(readBytes(files[at]), written[at]) << "saved: " << names[at];
+    }
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 2u);
+    for (wxDocument* document : manager->GetDocumentsVector())
+        EXPECT_TRUE(document->IsModified()) << document->GetTitle();
+
+    asked.clear();
+    answers = { wxNO, wxNO };
+    frame->Close();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
+    frame = nullptr;
+    EXPECT_EQ(asked, (std::vector<std::string> { question(names[0]), question(names[1]) }));
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        EXPECT_FALSE(exists(names[at])) << names[at];
+        EXPECT_EQ(readBytes(files[at]), written[at]) << "saved: " << names[at];
+    }
+}
+
 } // namespace config_document_test_cases

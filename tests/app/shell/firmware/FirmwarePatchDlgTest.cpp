@@ -135,6 +135,9 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     ASSERT_EQ(routes->patch->puts.size(), 1u);
     EXPECT_EQ(routes->patch->puts[0], (std::vector<std::string> { "17", "1400", "1", "1.2.3pack 7", "" }));
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
+    // The window manager's close does not break a run off.
+    dialog->Close();
+    EXPECT_TRUE(dialog->IsShown());
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->closeMode(); }));
     EXPECT_EQ(boxes,
         (std::vector<std::string> { "error Programming error: Failed to find new Firmware for selected Device." }));
@@ -142,6 +145,10 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     EXPECT_EQ(dialog->programButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->programButton()->IsEnabled());
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
+    // Once the run has ended, it is Close.
+    dialog->Close();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
 }
 
 TEST_F(FirmwarePatchDlgTest, UnreadableRepliesShowAnErrorBoxInsteadOfThrowingInTheEventLoop)
@@ -201,6 +208,36 @@ TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailu
         EXPECT_EQ(line.find("OnComplete"), std::string::npos) << line;
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(refreshed, (std::vector<std::uint64_t> { 17 }));
+}
+
+// A run that completes says so in its message, with the version the device runs now; the
+// configuration warning stays red, as the configuration is still to be loaded again.
+TEST_F(FirmwarePatchDlgTest, ACompletedRunSaysSoAndNamesTheVersionTheDeviceRunsNow)
+{
+    struct Case {
+        std::uint32_t current, wanted;
+        const char* said;
+        const char* colour;
+    };
+    const Case cases[] = { { 1800, 2010, "version 2.010.", "#008000" }, { 1314, 1400, "version 1.400.", "#FF0000" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        if (dialog)
+            dialog->Destroy();
+        open({ 17, c.current, c.wanted, "Upgrading", "" });
+        dialog->onProgramClicked();
+        std::thread([&] { dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(0)); }).join();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->runEnded(); }));
+        const std::string shown = dialog->messageLabel()->GetLabel().utf8_string();
+        EXPECT_EQ(shown.rfind("Upgrading", 0), 0u) << shown;
+        EXPECT_NE(shown.find(std::string("\nCOMPLETED - the update completed; the device now runs ") + c.said),
+            std::string::npos)
+            << shown;
+        EXPECT_EQ(dialog->messageLabel()->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX), c.colour);
+        EXPECT_FALSE(dialog->showsFailure());
+        EXPECT_TRUE(boxes.empty());
+    }
+    GuiTest::saveScreenshot(*dialog, "firmware_patch_dialog_completed");
 }
 
 TEST_F(FirmwarePatchDlgTest, CancelSendsNothingAndTheGoneDialogLeavesTheControllerAndItsLog)

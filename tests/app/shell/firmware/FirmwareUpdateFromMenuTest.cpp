@@ -311,6 +311,10 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     for (const std::string& line : driver.lines)
         completed = completed || line.find("Programming operation completed") != std::string::npos;
     EXPECT_TRUE(completed) << "the log shows no end of the run: " << ::testing::PrintToString(driver.lines);
+    // The message says so in words, whatever the log's columns show of its last row.
+    EXPECT_NE(driver.shownMessage.find("\nCOMPLETED - the update completed; the device now runs version 2.010."),
+        std::string::npos)
+        << driver.shownMessage;
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
@@ -373,6 +377,7 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     EXPECT_TRUE(driver.failureShown);
     EXPECT_EQ(driver.progress, 0);
     EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
     EXPECT_EQ(driver.errors, std::vector<std::string> { "Programming did not complete" })
         << ::testing::PrintToString(driver.lines);
     for (const std::string& line : driver.lines)
@@ -409,6 +414,9 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
     choose(10007); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
     driver.Stop();
     ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    EXPECT_NE(driver.shownMessage.find("COMPLETED - the update completed; the device now runs version 1.500."),
+        std::string::npos)
+        << driver.shownMessage;
     ASSERT_FALSE(g_boxes.empty());
     EXPECT_EQ(g_boxes.front().caption, "Downgrading Firmware");
     expectFlashHoldsCharacterised(quopFolder + "gateway-1500.quop");

@@ -225,6 +225,67 @@ TEST_F(MainFrameLayoutTest, FillsTheWindowAndComesBackAfterASashDrag)
     }
 }
 
+// The window made narrower than the size its layout was made for (maximised on a smaller
+// screen), or wider again: the left column keeps its share of the width, the one the user gave
+// it by its sash included. Narrowed, the window shows its panes as the layout made for its size
+// does: Output beside the data view shows as much of its rows.
+TEST_F(MainFrameLayoutTest, TheLeftColumnKeepsItsShareAsTheWindowNarrowsAndWidens)
+{
+    openFrame({ 1280, 800 });
+    const auto leftWidth = [this] { return frame->dockManager().GetPane("deviceList").rect.width; };
+    // Characters of Output's Result column in sight.
+    const auto resultSeen = [this] {
+        GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+        int left = 0;
+        for (int position = 0; position < list.GetNumberCols(); ++position) {
+            const int column = list.GetColAt(position);
+            if (list.GetColLabelValue(column) == "Result") {
+                const int shownLeft = list.CalcScrolledPosition(wxPoint(left, 0)).x;
+                const int shownRight
+                    = std::min(shownLeft + list.GetColSize(column), list.GetGridWindow()->GetClientSize().x);
+                return std::max(0, shownRight - std::max(0, shownLeft)) / list.GetCharWidth();
+            }
+            left += list.GetColSize(column);
+        }
+        return 0;
+    };
+
+    // On its way to the screen's size the window passes through a size of a few pixels, as a
+    // window being maximised does.
+    frame->SetSize(8, 8);
+    GuiTest::pumpFor(100);
+    frame->SetSize(1024, 700);
+    GuiTest::pumpFor(200);
+    const int narrowed = leftWidth();
+    const int seen = resultSeen();
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "main_frame_layout_narrowed_1024x700").empty());
+    frame->resetLayout();
+    GuiTest::pumpFor(200);
+    EXPECT_NEAR(narrowed, leftWidth(), 8);
+    EXPECT_GE(seen, resultSeen() - 2) << "Output shows less of its rows than the layout made for the window";
+    EXPECT_GE(seen, 20);
+
+    struct Step {
+        wxSize size;
+        int sashBy; // the user drags the left column's edge this far first
+    };
+    const Step steps[] = { { { 1280, 800 }, 0 }, { { 1280, 800 }, 100 }, { { 1024, 700 }, 0 }, { { 1600, 900 }, 0 } };
+    double share = static_cast<double>(leftWidth()) / frame->GetClientSize().x;
+    for (const Step& step : steps) {
+        const std::string where = std::to_string(step.size.x) + "x" + std::to_string(step.size.y);
+        if (step.sashBy != 0) {
+            const wxRect devices = frame->dockManager().GetPane("deviceList").rect;
+            dragSash(wxPoint(devices.GetRight() + 2, devices.y + devices.height / 2), wxPoint(step.sashBy, 0));
+            share = static_cast<double>(leftWidth()) / frame->GetClientSize().x;
+        }
+        frame->SetSize(step.size);
+        GuiTest::pumpFor(200);
+        ASSERT_EQ(frame->GetSize(), step.size);
+        EXPECT_NEAR(leftWidth(), share * frame->GetClientSize().x, 8) << where;
+        expectApart(shownPanes());
+    }
+}
+
 // The IP panes take room only once the IP device list has devices: then they come, below the
 // device list and beside the data view, without covering any other pane.
 TEST_F(MainFrameLayoutTest, TheIpPanesComeWhenTheFirstIpDeviceIsFound)

@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/controllers/DataViewFlag.h"
@@ -19,9 +20,12 @@
 #include "app/shell/frame/StatusTexts.h"
 #include "app/shell/frame/WindowsDlg.h"
 #include "app/shell/gauges/ModalScript.h"
+#include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
 #include "common/net/NetworkAdapters.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
@@ -36,6 +40,8 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -705,6 +711,47 @@ protected:
         GuiTest::pumpFor(100);
         EXPECT_FALSE(GuiTest::saveScreenshot(*frame->GetStatusBar(), name).empty());
     }
+    // The status bar's port state field is wide enough for the text it shows.
+    void expectPortStateWhole()
+    {
+        wxStatusBar* bar = frame->GetStatusBar();
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(Shell::STATUS_PORT_STATE, field));
+        const wxString text = bar->GetStatusText(Shell::STATUS_PORT_STATE);
+        EXPECT_GE(field.width, bar->GetTextExtent(text).x + 8) << text;
+    }
+    // The Output pane's row holding part of its Result text.
+    int outputRow(const std::string& part)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+        for (int row = 0; row < list.GetNumberRows(); ++row)
+            if (list.GetCellValue(row, resultColumn()).utf8_string().find(part) != std::string::npos)
+                return row;
+        return -1;
+    }
+    int resultColumn()
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->outputPane()->list();
+        for (int column = 0; column < list.GetNumberCols(); ++column)
+            if (list.GetColLabelValue(column) == "Result")
+                return column;
+        return -1;
+    }
+    // The name of the device whose properties the Properties pane shows; 0 for none.
+    std::uint64_t propertiesDevice()
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        if (!grid || grid->tableCount() == 0)
+            return 0;
+        const std::string name = grid->tableAt(0u)->cellText(0, "Value");
+        return name.empty() ? 0 : std::stoull(name, nullptr, 16);
+    }
+    bool listed(std::uint64_t device)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        return list.table()
+            && list.table()->rowIndexOf(std::to_string(device)) < static_cast<std::size_t>(list.GetNumberRows());
+    }
 
     GatewaySimulator::Identity identity;
     std::unique_ptr<PtyPair> pair;
@@ -729,9 +776,33 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
     gateway.reset();
     ASSERT_TRUE(statusBecomes("not answering"));
     EXPECT_TRUE(runtimeManager->isComPortOpen());
+    expectPortStateWhole();
     picture("status_gateway_not_answering");
     GuiTest::pumpFor(1500); // a few more looks at the port change nothing
     EXPECT_EQ(outputLines("is not answering"), 1);
+    // Output's row is read whole from the pointer resting on it, however narrow its column.
+    const std::string silent = "The gateway on 'Simulated gateway' is not answering";
+    GuiLib::GridTableListCtrlMFC& output = frame->outputPane()->list();
+    ASSERT_GE(resultColumn(), 0);
+    output.SetColSize(resultColumn(), 120);
+    int row = -1;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return (row = outputRow("is not ans")) >= 0; }));
+    output.MakeCellVisible(row, resultColumn());
+    GuiTest::pumpFor(100);
+    const wxRect cell = output.CellToRect(row, resultColumn());
+    const wxPoint over = output.GetGridWindow()->ClientToScreen(
+        output.CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(over - wxPoint(3, 0));
+    GuiTest::pumpFor(50);
+    pointer.MouseMove(over);
+    EXPECT_TRUE(
+        GuiTest::pumpUntil([&] { return output.GetGridWindow()->GetToolTipText() == "Result: " + silent; }, 2000))
+        << output.GetGridWindow()->GetToolTipText();
+    GuiTest::pumpFor(1200);
+    EXPECT_FALSE(
+        GuiTest::saveScreenArea(wxRect(over - wxPoint(200, 60), wxSize(640, 140)), "output_row_not_answering_tooltip")
+            .empty());
 
     // It comes back: the runtime still asks it, finds it and decodes its data again.
     const auto returned = std::chrono::steady_clock::now();
@@ -757,6 +828,31 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
     EXPECT_TRUE(decodesAgain(std::chrono::seconds(15)));
     EXPECT_EQ(outputLines("is open again"), 1);
     EXPECT_EQ(outputLines("is not answering"), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+}
+
+// The gateway on the port is replaced by another: the device list shows the new one only, and
+// Properties no longer shows the one that left.
+TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIsReplaced)
+{
+    openFrame();
+    std::string body;
+    routes->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
+    ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), identity.canName));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == identity.canName; }, 20000))
+        << std::hex << propertiesDevice();
+
+    gateway.reset();
+    const std::uint64_t left = identity.canName;
+    identity.canName = 0xC032870022254321ull;
+    identity.serialId = 7654321;
+    identity.serialCode = "7654321";
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(identity.canName) && !listed(left); }, std::chrono::seconds(60)))
+        << "the new gateway listed: " << listed(identity.canName) << ", the old one: " << listed(left);
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() != left; }, 3000))
+        << "Properties still shows the gateway that left";
+    EXPECT_EQ(propertiesDevice(), 0u);
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
