@@ -394,8 +394,10 @@ TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)
     const wxPoint click(area.x + area.width / 2, area.y + area.height / 2);
     pointer.MouseMove(click);
     GuiTest::pumpUntil([&] { return wxGetMousePosition() == click; }, 1000);
-    // The list is scrolled down to its newest rows, as a live list is.
-    ASSERT_GT(list.CalcUnscrolledPosition(wxPoint(0, 0)).y, 0);
+    // The list is scrolled down to its newest rows, as a live list is, once it has taken its
+    // place again after the other panes were shown whole (the window lays it out when idle).
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return list.CalcUnscrolledPosition(wxPoint(0, 0)).y > 0; }, 5000))
+        << "the live list is not at its newest rows";
     std::string picture;
     wxPoint menuOrigin = wxDefaultPosition;
     list.setMenuRunner([&](wxMenu& menu, const wxPoint& at) {

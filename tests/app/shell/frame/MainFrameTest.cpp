@@ -842,7 +842,10 @@ TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIs
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == identity.canName; }, 20000))
         << std::hex << propertiesDevice();
 
+    // The gateway is taken away, and another is put on the port once the program has found the
+    // port silent (a gateway that reports its status keeps its link alive until then).
     gateway.reset();
+    ASSERT_TRUE(statusBecomes("not answering"));
     const std::uint64_t left = identity.canName;
     identity.canName = 0xC032870022254321ull;
     identity.serialId = 7654321;
