@@ -36,16 +36,28 @@ if [ -n "$manager" ]; then
     exit 1
   fi
   here=$(cd "$(dirname "$0")" && pwd)
-  "$manager" --sm-disable --config-file "$here/openbox-rc.xml" >/dev/null 2>&1 &
+  managerLog=$(mktemp)
+  "$manager" --sm-disable --config-file "$here/openbox-rc.xml" >"$managerLog" 2>&1 &
   managerPid=$!
-  # It is ready once it names itself on the root window.
-  for _ in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  # It is ready once it names itself on the root window. On a machine loaded with other tests
+  # that takes a while: the wait is bounded by time, not by a count of tries, and ends early
+  # only when the manager has ended.
+  ready=""
+  deadline=$((SECONDS + 90))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      ready=1
+      break
+    fi
+    kill -0 "$managerPid" 2>/dev/null || break
     sleep 0.05
   done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-    echo "own_display: the window manager did not start" >&2
+  if [ -z "$ready" ]; then
+    echo "own_display: the window manager did not start:" >&2
+    cat "$managerLog" >&2
+    rm -f "$managerLog"
     exit 1
   fi
+  rm -f "$managerLog"
 fi
 "$@"
