@@ -458,6 +458,9 @@ void GridTableListCtrlMFC::refresh()
     m_rowsChanging = false;
     if (countChanged)
         m_shownRows.clear(); // the grid repaints after a count change itself
+    // A row may have gone, or another taken its place (a table replaced holds other rows).
+    if (m_choiceOrRowsChanged)
+        m_choiceOrRowsChanged();
     const int rows = GetNumberRows();
     showEmptyText(rows == 0);
     if (rows == 0 || GetNumberCols() == 0) {
@@ -671,8 +674,8 @@ void GridTableListCtrlMFC::clearSelection()
     const wxArrayInt selected = GetSelectedRows();
     if (!selected.empty())
         DeselectRow(selected[0]);
-    if (m_selectionCleared)
-        m_selectionCleared();
+    if (m_choiceOrRowsChanged)
+        m_choiceOrRowsChanged();
 }
 
 void GridTableListCtrlMFC::addListener(IGridReflect* listener)

@@ -57,7 +57,9 @@ public:
     // where the listener hears that the list has no chosen row now (its table cleared it: the
     // row went, or a row of another list was chosen).
     void clearSelection();
-    void setSelectionClearedListener(std::function<void()> listener) { m_selectionCleared = std::move(listener); }
+    // Heard on the GUI thread when the list lost its choice or shows its rows anew: a row that
+    // went may have been the one shown elsewhere.
+    void setChoiceOrRowsChangedListener(std::function<void()> listener) { m_choiceOrRowsChanged = std::move(listener); }
     void addListener(IGridReflect* listener);
     // Removes every entry of listener.
     void removeListener(IGridReflect* listener);
@@ -224,7 +226,7 @@ private:
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
     std::function<void(bool)> m_pausedListener;
-    std::function<void()> m_selectionCleared;
+    std::function<void()> m_choiceOrRowsChanged;
     wxPoint m_lastMenuPosition = wxDefaultPosition;
     MenuRunner m_menuRunner;
     ExportPathChooser m_exportPathChooser;

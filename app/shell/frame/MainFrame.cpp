@@ -7,6 +7,7 @@
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/GatewayWatch.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
 #include "app/shell/frame/AboutDlg.h"
 #include "app/shell/frame/DockPaintFilter.h"
 #include "app/shell/frame/IDocumentWindows.h"
@@ -30,7 +31,9 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -42,6 +45,32 @@ namespace {
 constexpr const char* kProgramTitle = "Quorvelin Toolkit";
 
 namespace pt = boost::property_tree;
+
+// The NAME of the device whose properties the grid holds: the value of its first row, in hex.
+std::optional<std::uint64_t> propertiesDeviceName(const std::shared_ptr<CommonLib::IGrid>& grid)
+{
+    if (!grid || grid->tableCount() == 0)
+        return std::nullopt;
+    const std::string text = grid->tableAt(0u)->cellText(0, "Value");
+    std::uint64_t name = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), name, 16);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return name;
+}
+
+bool isListedIn(GuiLib::GridPaneMFC* pane, std::uint64_t name)
+{
+    const auto table = pane != nullptr ? pane->list().table() : nullptr;
+    return table && table->rowIndexOf(std::to_string(name)) < table->rowCount();
+}
+
+// The IP device list's table finds no row by its key: the IP network is asked instead.
+bool isIpDevice(const std::shared_ptr<RouteHandler>& routes, std::uint64_t name)
+{
+    const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
+    return runtime && runtime->findIpDevice(name, false) != nullptr;
+}
 
 pt::ptree parseJson(const std::string& text)
 {
@@ -245,11 +274,11 @@ void MainFrame::createDockingPanes()
     }
 
     m_propertiesPane = new GuiLib::PropertyPaneMFC(this, 378);
-    // Properties follows the device lists: a list whose chosen device went (or another list's
-    // row was chosen, whose properties come next) leaves Properties showing no device.
+    // Properties follows the device lists: when a list's choice or rows change, a device that
+    // neither list holds any more (the gateway on the port replaced by another) is shown no more.
     for (GuiLib::GridPaneMFC* list : { m_deviceListPane, m_ipDeviceListPane })
         if (list != nullptr)
-            list->list().setSelectionClearedListener([this] { showNoDeviceProperties(); });
+            list->list().setChoiceOrRowsChangedListener([this] { showNoDeviceProperties(); });
     // A refused edit is a box of this window like every other one.
     m_propertiesPane->setFailureReporter(
         [this](const std::string& text, const std::string& caption) { m_report(caption, text); });
@@ -269,11 +298,17 @@ void MainFrame::createDockingPanes()
 
 void MainFrame::showNoDeviceProperties()
 {
+    if (m_propertiesPane == nullptr || m_closed)
+        return;
+    // The list's news comes queued: the properties of the device chosen next (another list's, or
+    // the same device under the NAME an edit gave it) may be shown already, and stay.
+    const std::optional<std::uint64_t> shown = propertiesDeviceName(m_propertiesPane->grid());
+    if (shown && (isListedIn(m_deviceListPane, *shown) || isIpDevice(m_routes, *shown)))
+        return;
     // The pane alone is emptied: the controller keeps what it waits for, so that a device whose
     // NAME an edit changed (and whose row went with the old NAME) still shows its reading under
     // the new one.
-    if (m_propertiesPane != nullptr && !m_closed)
-        m_propertiesPane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
+    m_propertiesPane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
 }
 
 bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parameters)

@@ -239,7 +239,7 @@ TEST_F(GridTableListCtrlTest, SelectionAndClearSelectionFromAWorkerReachTheTable
 
     // The list's owner hears that no row is chosen now, on the GUI thread.
     std::vector<std::thread::id> clearedOn;
-    list->setSelectionClearedListener([&] { clearedOn.push_back(std::this_thread::get_id()); });
+    list->setChoiceOrRowsChangedListener([&] { clearedOn.push_back(std::this_thread::get_id()); });
     std::thread([&] { list->clearSelection(); }).join();
     EXPECT_TRUE(list->IsInSelection(3, 0)) << "the worker thread touched the window";
     ASSERT_TRUE(pumpUntil([&] { return !list->IsInSelection(3, 0); }));
