@@ -5,26 +5,16 @@
 #include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/WxTestApp.h"
-#include "app/registry/ToolkitRouteHandler.h"
-#include "app/routes/handler/RouteHandler.h"
-#include "app/routes/runtime/RuntimeManager.h"
-#include "app/routes/settings/FileAppSettings.h"
-#include "app/routes/support/UserFolders.h"
-#include "app/shell/app/UIManager.h"
 #include "app/shell/gauges/ModalScript.h"
+#include "app/shell/support/ConfigTypes.h"
 #include "app/shell/support/ShownBoxes.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <sstream>
 
 namespace new_config_wizard_test_cases {
 
@@ -58,15 +48,7 @@ void clickOk(NewConfigWizard& wizard)
 
 class ConfigWizard : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        routes->init(runtimeManager, false);
-        std::istringstream in(kConfigTypes);
-        boost::property_tree::ptree types;
-        boost::property_tree::read_json(in, types);
-        ui.setConfigTypes(types);
-        ShellTest::keepBoxes();
-    }
+    void SetUp() override { ShellTest::keepBoxes(); }
     void TearDown() override
     {
         for (NewConfigWizard* wizard : made)
@@ -87,10 +69,9 @@ protected:
         return *wizard;
     }
 
-    UserFolders folders;
-    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
-    UIManager ui { routes, std::make_shared<FileAppSettings>(folders.path("settings.json")) };
+    ShellTest::ConfigTypesUi facade { kConfigTypes };
+    UIManager& ui = facade.ui;
+    std::shared_ptr<RouteHandler>& routes = facade.routes;
     std::vector<NewConfigWizard*> made;
     bool prepared = false;
 };

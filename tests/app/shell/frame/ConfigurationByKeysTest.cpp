@@ -8,7 +8,6 @@
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
-#include "app/gui/support/ChoicePicking.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/handler/RouteHandler.h"
@@ -30,6 +29,7 @@
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ClosingTheWindow.h"
+#include "app/shell/support/KeyboardFocus.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/FocusMark.h"
@@ -55,8 +55,6 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 namespace configuration_by_keys_test_cases {
@@ -64,16 +62,10 @@ namespace configuration_by_keys_test_cases {
 namespace {
 
 using namespace Shell;
+using ShellTest::holdsKeyboard;
+using ShellTest::within;
 
 auto& g_boxes = ShellTest::shownBoxes();
-
-bool within(wxWindow* window, wxWindow* ancestor)
-{
-    for (; window != nullptr; window = window->GetParent())
-        if (window == ancestor)
-            return true;
-    return false;
-}
 
 wxString selectedIn(QuorComboBoxMFC& combo)
 {
@@ -95,31 +87,6 @@ struct Shown_s {
 void PrintTo(const Shown_s& shown, std::ostream* out)
 {
     *out << "baud '" << shown.baudRate << "' P-codes '" << shown.pCodes << "' Tx " << shown.pgnTx;
-}
-
-// Whether the dialog's window has the keyboard; the toolkit's function is looked up in the
-// process, which has loaded it.
-bool hasKeyboard(wxDialog& dialog)
-{
-    using IsActive = int (*)(void*);
-    static auto isActive = reinterpret_cast<IsActive>(dlsym(RTLD_DEFAULT, "gtk_window_is_active"));
-    return isActive != nullptr && dialog.GetHandle() != nullptr && isActive(dialog.GetHandle()) != 0;
-}
-
-// Whether the keys typed now reach the window: the program reports it as holding the keyboard,
-// and the toolkit's own focus of its top-level window lies within it. The program's report alone
-// also names a window that was only asked to take the keyboard and could not.
-bool holdsKeyboard(wxWindow* window)
-{
-    using FocusOf = void* (*)(void*);
-    using IsAncestor = int (*)(void*, void*);
-    static auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
-    static auto isAncestor = reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
-    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
-    if (top == nullptr || !within(wxWindow::FindFocus(), window) || focusOf == nullptr || isAncestor == nullptr)
-        return false;
-    void* focused = focusOf(top->GetHandle());
-    return focused != nullptr && (focused == window->GetHandle() || isAncestor(focused, window->GetHandle()) != 0);
 }
 
 // How many sides of the frame around a control of the page the picture of area (screen
@@ -159,7 +126,7 @@ FrameSides_s frameSides(const wxImage& picture, const wxRect& area, const wxWind
 // to the window below.
 void waitForKeyboard(wxDialog& dialog)
 {
-    EXPECT_TRUE(GuiTest::pumpUntil([&] { return hasKeyboard(dialog); }, 5000))
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return ShellTest::hasKeyboard(dialog); }, 5000))
         << "\"" << dialog.GetTitle().utf8_string() << "\" never had the keyboard";
     GuiTest::pumpFor(100);
 }
@@ -357,28 +324,58 @@ protected:
         });
     }
 
-    // Ctrl+N: the wizard takes the type by the arrows, the configuration to start with (the first
-    // one unless start is given) and the name by typing; Enter is OK.
+    // The arrows down, then up, until the list shows the entry wanted; false when they never do.
+    // Each arrow is waited for until the list moves (at its end it stays), so that a slow one is
+    // not pressed again.
+    bool chooseByArrows(wxChoice& list, const std::function<bool(const wxString&)>& wanted)
+    {
+        for (int key : { WXK_DOWN, WXK_UP })
+            for (unsigned step = 0; step < list.GetCount() && !wanted(list.GetStringSelection()); ++step) {
+                const int before = list.GetSelection();
+                keys.Char(key);
+                if (!GuiTest::pumpUntil([&] { return list.GetSelection() != before; }, 2000))
+                    break;
+            }
+        return wanted(list.GetStringSelection());
+    }
+    // One Tab, waited for until the keys reach the window; false when they never do.
+    bool oneTabTo(wxWindow* target)
+    {
+        keys.Char(WXK_TAB);
+        return GuiTest::pumpUntil([&] { return holdsKeyboard(target); }, 3000);
+    }
+
+    // The wizard, which opens on its type: the type by the arrows, Tab and the arrows for the
+    // configuration to start with (the first one unless start is given), Tab and typing for the
+    // name; Enter is OK.
+    void fillWizardByKeys(NewConfigWizard& wizard, const std::string& start)
+    {
+        wxChoice& types = *wizard.page().typeList();
+        ASSERT_TRUE(holdsKeyboard(&types)) << "the wizard does not open on its type";
+        ASSERT_TRUE(chooseByArrows(types, [](const wxString& type) { return type == "KTR-1"; }));
+        wxChoice& starts = *wizard.page().startWithList();
+        ASSERT_TRUE(oneTabTo(&starts)) << "Tab from the type does not reach \"Start with\"";
+        ASSERT_TRUE(chooseByArrows(starts,
+            [&](const wxString& entry) {
+                return start.empty() ? starts.GetSelection() == 0 : entry.Strip(wxString::both).StartsWith(start);
+            }))
+            << "the arrows never chose " << start;
+        ASSERT_TRUE(oneTabTo(wizard.page().nameBox())) << "Tab from \"Start with\" does not reach the name";
+        keys.Text("Harbour");
+        GuiTest::pumpFor(100);
+        GuiTest::saveScreenshot(wizard, "configuration_keys_wizard" + (start.empty() ? "" : "_" + start));
+        press(WXK_RETURN);
+    }
+
+    // Ctrl+N and the wizard by keys: the new document's page.
     CQuorvelinToolkitView* newDocumentByKeys(const std::string& start = {})
     {
         ModalScript wizardScript;
         wizardScript.then<NewConfigWizard>([&](NewConfigWizard& wizard) {
             waitForKeyboard(wizard);
-            wxChoice& types = *wizard.page().typeList();
-            tabTo(&types);
-            for (int tries = 0; tries < 8 && types.GetStringSelection() != "KTR-1"; ++tries)
-                press(WXK_DOWN);
-            // Tab does not reach the list of configurations to start with: it is picked as a
-            // click does.
-            wxChoice& starts = *wizard.page().startWithList();
-            for (unsigned item = 0; !start.empty() && item < starts.GetCount(); ++item)
-                if (starts.GetString(item).Strip(wxString::both).StartsWith(start))
-                    GuiTest::pickChoice(starts, starts.GetString(item).utf8_string());
-            tabTo(wizard.page().nameBox());
-            keys.Text("Harbour");
-            GuiTest::pumpFor(100);
-            GuiTest::saveScreenshot(wizard, "configuration_keys_wizard" + (start.empty() ? "" : "_" + start));
-            press(WXK_RETURN);
+            fillWizardByKeys(wizard, start);
+            if (HasFatalFailure() && wizard.IsModal())
+                wizard.EndModal(wxID_CANCEL);
         });
         press('N', wxMOD_CONTROL);
         EXPECT_TRUE(wizardScript.finished());
@@ -534,15 +531,17 @@ protected:
     std::string pgn; // the PGN whose Tx the job changes
 };
 
-// Ctrl+N and the wizard, F6 into the document, Tab to the baud rate and the PGN table, the
-// arrows and Space to change them; the gateway's row chosen in the device list, Send to Device
-// from F10 with its dialog's OK reached by Tab; the device's document closed from F10 and the
-// gateway read back with Load from Device; Ctrl+S and the file chooser; every document closed
-// from F10 (the question to save answered by keys), and Ctrl+O with the file chooser opens the
-// file again with the changes.
+// Ctrl+N and the wizard, its type, the configuration to start with and the name given by keys;
+// F6 into the document, Tab to the baud rate, the P-codes and the PGN table, the arrows and Space
+// to change them; the gateway's row chosen in the device list, Send to Device from F10 with its
+// dialog's OK reached by Tab; the device's document closed from F10 and the gateway read back
+// with Load from Device; Ctrl+S and the file chooser; every document closed from F10 (the
+// question to save answered by keys), and Ctrl+O with the file chooser opens the file again with
+// the changes.
 TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
 {
-    CQuorvelinToolkitView* page = newDocumentByKeys();
+    // Not the first configuration to start with: the arrows choose it.
+    CQuorvelinToolkitView* page = newDocumentByKeys("Standard");
     ASSERT_NE(page, nullptr);
     CQuorvelinToolkitDoc* made = manager->activeDocument();
 
@@ -554,11 +553,19 @@ TEST_F(ConfigurationByKeys, TheWholeJobIsDoneWithTheKeyboardAlone)
     ASSERT_NE(baud, nullptr);
     ASSERT_TRUE(tabTo(baud)) << "Tab never reached the baud rate";
     const wxString firstBaud = selectedIn(*baud);
+    EXPECT_EQ(firstBaud.Strip(wxString::both), "4800") << "the document does not start from the configuration chosen";
     press(baud->GetSelection() + 1 < static_cast<int>(baud->GetCount()) ? WXK_DOWN : WXK_UP);
     Shown_s edited;
     edited.baudRate = selectedIn(*baud);
     EXPECT_NE(edited.baudRate, firstBaud);
-    edited.pCodes = shownBy(made).pCodes;
+    // The standard configuration has P-codes disabled, which the gateway reports as on for the
+    // program's session: Tab and an arrow enable them, so that they read back as sent.
+    auto* pCodes = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("QVN P-Codes"));
+    ASSERT_NE(pCodes, nullptr);
+    ASSERT_TRUE(tabTo(pCodes)) << "Tab never reached the P-code box";
+    press(WXK_DOWN);
+    edited.pCodes = selectedIn(*pCodes);
+    EXPECT_EQ(edited.pCodes, " Permanently enabled");
 
     // On to the PGN table: its tab comes forward; Space ticks the first PGN's Tx.
     auto* tables = dynamic_cast<KTRDeviceView*>(page->deviceView());
