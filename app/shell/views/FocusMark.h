@@ -10,9 +10,10 @@ class wxDC;
 
 // The frame a page draws around its control that holds the keyboard. The window system marks a
 // focused button with a faint dotted line, a list with a thin line round one cell and a tab strip
-// not at all, so a user who works with the keys alone could not tell where the next key goes. The page names the control
-// (a tab control for its tab strip and its lists); the mark follows it whenever asked and is
-// drawn on the page, in the few pixels between the control and its neighbours. GUI thread only.
+// not at all, so a user who works with the keys alone could not tell where the next key goes.
+// The page names the control (a tab control for its tab strip and its lists); the mark follows it
+// whenever asked and is drawn on the page, in the few pixels between the control and its
+// neighbours. GUI thread only.
 class FocusMark {
 public:
     // Pixels between the control and the frame, and the frame's own width: together less than
