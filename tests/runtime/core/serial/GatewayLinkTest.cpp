@@ -1,3 +1,4 @@
+#include "common/threads/EventRecorder.h"
 #include "runtime/core/serial/SerialPort.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/IdentityPayloads.h"
@@ -75,17 +76,6 @@ Bytes operator+(Bytes a, const Bytes& b)
 bool isSystemStatus(const Bytes& message)
 {
     return message.size() > 2 && message[0] == 0xA0 && message[2] == 0xF2;
-}
-
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 } // namespace
@@ -327,7 +317,7 @@ TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNo
         return reports;
     };
     const auto waitForReports = [&](std::size_t from, std::size_t count) {
-        return waitUntil([&] { return reportsFrom(from).size() >= count; });
+        return TestSupport::waitFor([&] { return reportsFrom(from).size() >= count; });
     };
     gateway->setStatusPeriod(std::chrono::milliseconds(100));
     ASSERT_TRUE(waitForReports(0, 1));
@@ -342,7 +332,7 @@ TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNo
     const std::size_t streamed = collector.taken().size();
     const std::vector<GatewaySimulator::N2kMessage> traffic(150, { 127250, 2, 35, 255, Bytes(8, 0) });
     gateway->streamN2k(traffic);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(TestSupport::waitFor([&] {
         const std::vector<SystemStatusReport> reports = reportsFrom(streamed);
         const auto load = [](const SystemStatusReport& r) { return r.individual[0].rxBandwidth; };
         const auto loaded = std::find_if(reports.begin(), reports.end(), [&](const auto& r) { return load(r) > 0; });
@@ -354,7 +344,7 @@ TEST_F(GatewayLinkTest, TheMainApplicationReportsItsStatusAndTheBootloaderDoesNo
     BootloaderSimulator bootloader(*gateway, {});
     const Bytes connect = framedRequest(0xA600, {});
     ASSERT_EQ(port.write(connect.data(), connect.size()), 0);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(TestSupport::waitFor([&] {
         const std::vector<Bytes> messages = collector.taken();
         return std::any_of(messages.begin(), messages.end(),
             [](const Bytes& m) { return m.size() > 2 && m[0] == 0xA5 && m[2] == 0x00; });
