@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace progress_dialog_placement_test_cases {
@@ -63,6 +64,36 @@ std::vector<int> frameExtents(wxWindow& window)
     return extents.size() == 4 ? extents : std::vector<int>();
 }
 
+// Where the window stands on the screen, its window manager's frame included, as the X server
+// has it; nothing until the window manager has framed it.
+std::optional<wxPoint> serverPosition(wxWindow& window)
+{
+    const std::vector<int> extents = frameExtents(window);
+    const unsigned long id = xWindowOf(window);
+    if (extents.empty() || id == 0)
+        return std::nullopt;
+    wxArrayString output;
+    wxArrayString errors;
+    if (wxExecute(wxString::Format("xwininfo -id %lu", id), output, errors, wxEXEC_SYNC) != 0)
+        return std::nullopt;
+    // "  Absolute upper-left X:  61"
+    std::optional<int> x;
+    std::optional<int> y;
+    for (const wxString& line : output) {
+        const std::string text = line.utf8_string();
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos)
+            continue;
+        if (text.find("Absolute upper-left X") != std::string::npos)
+            x = std::atoi(text.c_str() + colon + 1);
+        else if (text.find("Absolute upper-left Y") != std::string::npos)
+            y = std::atoi(text.c_str() + colon + 1);
+    }
+    if (!x || !y)
+        return std::nullopt;
+    return wxPoint(*x - extents[0], *y - extents[2]);
+}
+
 // A Config controller that takes a transfer and never ends it: the dialog stays up as it does
 // while a transfer runs.
 class QuietConfig : public IController {
@@ -85,16 +116,29 @@ private:
     ControllerMap m_kept;
 };
 
-// The main window stands away from the screen's top left, so that a dialog left there is not
-// mistaken for one centred on the window.
+// The main window is larger than the dialogs, so that one left at its corner (where the window
+// manager puts a dialog by its own rule) is not mistaken for one centred on it.
 class ProgressDialogPlacement : public ::testing::Test {
 protected:
     void SetUp() override
     {
         routes->init(runtimeManager, false);
-        frame = new wxFrame(nullptr, wxID_ANY, "Quorvelin Toolkit", wxPoint(60, 40), wxSize(1200, 720));
+        const wxSize size(1200, 720);
+        frame = new wxFrame(nullptr, wxID_ANY, "Quorvelin Toolkit", wxPoint(60, 40), size);
         frame->Show();
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->IsShownOnScreen(); }));
+        // The window manager places the frame by a rule of its own once it has mapped it, and the
+        // toolkit hears of its place and size a little later (on a loaded machine, after a dialog
+        // was centred on the few pixels of a frame not yet sized): the dialogs are centred on the
+        // frame as it then stands.
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                const std::optional<wxPoint> placed = serverPosition(*frame);
+                return placed && *placed == frame->GetScreenPosition() && frame->GetSize() == size;
+            },
+            30000))
+            << "the frame stands at " << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y
+            << " size " << frame->GetSize().x << "x" << frame->GetSize().y
+            << " to the toolkit, elsewhere or not yet framed to the X server";
         GuiTest::pumpFor(200);
     }
     void TearDown() override
@@ -162,7 +206,8 @@ TEST_F(ProgressDialogPlacement, EachDialogHasItsTitleBarAndOpensOverTheMiddleOfI
             };
             EXPECT_TRUE(GuiTest::pumpUntil(centred, 3000))
                 << "dialog at " << shown.GetScreenRect().x << "," << shown.GetScreenRect().y << " size "
-                << shown.GetSize().x << "x" << shown.GetSize().y;
+                << shown.GetSize().x << "x" << shown.GetSize().y << ", its window at " << window.x << "," << window.y
+                << " size " << window.width << "x" << window.height;
             const wxRect rect = shown.GetScreenRect();
             EXPECT_TRUE(window.Contains(rect)) << "dialog at " << rect.x << "," << rect.y;
             if (round < 2) {
