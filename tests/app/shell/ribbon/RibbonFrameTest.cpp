@@ -38,6 +38,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -241,6 +242,9 @@ TEST_F(RibbonFrameTest, TheStatusLampBeatsForEveryReplyReadableOrNot)
 // observer, the frame; the frame follows with its combo and reopens the port at the new rate.
 TEST_F(RibbonFrameTest, AGatewaysNewBaudRateIsFollowedUnlessItIsTheChosenOne)
 {
+    // The test gives the gateway's status itself: a report of the simulator's own, with the load
+    // of its quiet bus, would take the place of the one given.
+    gateway->setStatusPeriod(std::chrono::milliseconds(0));
     choosePort(pair->nearPath());
     ASSERT_TRUE(runtimeManager->isComPortOpen());
     CommonLib::IFSMEventObserver* observer = routes->getController("AppData")->getFsmObserver();
