@@ -43,6 +43,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <filesystem>
 
 namespace firmware_update_from_menu_test_cases {
@@ -77,8 +78,20 @@ public:
         if (onTick)
             onTick();
         if (++m_ticks > 3600) { // three minutes: end a stuck dialog rather than hang the test
-            if (auto* dialog = findDialog(); dialog && dialog->IsModal())
+            if (auto* dialog = findDialog(); dialog && dialog->IsModal()) {
+                // What it showed, for the failure that follows to tell where the run stood.
+                std::ostringstream state;
+                state << "program pressed " << programmed << ", close mode " << dialog->closeMode() << ", run ended "
+                      << dialog->runEnded() << ", rows " << dialog->logList()->GetNumberRows() << " of "
+                      << dialog->log()->rowCount() << ", message '" << dialog->messageLabel()->GetLabel().utf8_string()
+                      << "'";
+                std::vector<std::string> shown;
+                dialog->log()->collectTexts(0xFFFFFFFFu, shown);
+                for (const std::string& line : shown)
+                    state << "\n  " << line;
+                stuck = state.str();
                 dialog->EndModal(wxID_ABORT);
+            }
             return;
         }
         FirmwarePatchDlg* dialog = findDialog();
@@ -119,6 +132,7 @@ public:
     std::string shownMessage; // the dialog's message when it ended
     std::vector<std::string> lines;
     std::vector<std::string> errors; // the Error column's texts
+    std::string stuck; // the state of a dialog that was ended after three minutes
 
 private:
     std::string m_screenshot;
@@ -303,7 +317,7 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     driver.Start(50);
     choose(10005); // returns when the modal dialog has closed
     driver.Stop();
-    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
     EXPECT_NE(driver.message.find("to version '2.010'"), std::string::npos) << driver.message;
     EXPECT_GT(driver.progress, 0);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
@@ -370,7 +384,7 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     driver.Start(50);
     choose(10005);
     driver.Stop();
-    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
     ASSERT_FALSE(gateway) << "the run ended before the gateway went away";
 
     // The dialog says the run failed: its bar and message, the reason in the Error column.
@@ -398,7 +412,7 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     retry.Start(50);
     choose(10005);
     retry.Stop();
-    ASSERT_TRUE(retry.closed) << "the second run did not reach its end";
+    ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
     EXPECT_FALSE(retry.failureShown);
     EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
@@ -413,7 +427,7 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
     driver.Start(50);
     choose(10007); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
     driver.Stop();
-    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end";
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
     EXPECT_NE(driver.shownMessage.find("COMPLETED - the update completed; the device now runs version 1.500."),
         std::string::npos)
         << driver.shownMessage;
