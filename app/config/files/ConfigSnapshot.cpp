@@ -8,6 +8,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
+
 namespace {
 
 namespace pt = boost::property_tree;
@@ -22,6 +24,22 @@ pt::ptree tablesOf(DocumentControls& controls)
     if (auto* gateway = dynamic_cast<KTRDocumentControls*>(&controls))
         gateway->getGridData(tables);
     return tables;
+}
+
+// The text of every value the user edits, in the model's order: each client and, for a group
+// (an engine-monitor channel), each selector it holds.
+std::vector<std::string> valueTexts(DocumentControls& controls)
+{
+    std::vector<std::string> texts;
+    for (QuorKitLib::IUiClient* client : controls.getUiClients()) {
+        texts.push_back(client->getText());
+        if (!client->isGroup())
+            continue;
+        for (QuorKitLib::IUiClient* member : client->children())
+            if (member != nullptr)
+                texts.push_back(member->getText());
+    }
+    return texts;
 }
 
 template <typename Snapshot>
@@ -83,8 +101,7 @@ void ConfigSnapshot::clear()
 void ConfigSnapshot::take(DocumentControls& controls)
 {
     clear();
-    for (const QuorKitLib::IUiClient* client : controls.getUiClients())
-        m_values.push_back(client->getText());
+    m_values = valueTexts(controls);
     if (QuorKitLib::isGatewayFamily(controls.getBaseModelId())) {
         for (const auto& table : tablesOf(controls)) {
             const std::string name = table.second.get<std::string>("table_name");
@@ -103,12 +120,9 @@ void ConfigSnapshot::take(DocumentControls& controls)
 
 bool ConfigSnapshot::differsFrom(DocumentControls& controls) const
 {
-    std::size_t at = 0;
-    for (const QuorKitLib::IUiClient* client : controls.getUiClients()) {
-        if (at >= m_values.size() || client->getText() != m_values[at])
-            return true;
-        ++at;
-    }
+    const std::vector<std::string> values = valueTexts(controls);
+    if (values.size() > m_values.size() || !std::equal(values.begin(), values.end(), m_values.begin()))
+        return true;
     // The tables of every gateway family count, as they are the larger part of its settings.
     if (!QuorKitLib::isGatewayFamily(controls.getBaseModelId()))
         return false;

@@ -288,10 +288,20 @@ bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
 
 bool CQuorvelinToolkitDoc::OnSaveModified()
 {
+    return askToSave("Do you want to save changes to " + m_modelName + "?");
+}
+
+bool CQuorvelinToolkitDoc::askToSaveBeforeReplacement(const std::string& replacedBy)
+{
+    return askToSave("Sending '" + replacedBy + "' to the device replaces '" + m_modelName
+        + "' in its tab.\n\nDo you want to save changes to " + m_modelName + " first?");
+}
+
+bool CQuorvelinToolkitDoc::askToSave(const std::string& question)
+{
     if (!IsModified())
         return true;
-    const int answer = ShowMessageBox(nullptr, "Quorvelin Toolkit",
-        "Do you want to save changes to " + m_modelName + "?", wxICON_QUESTION | wxYES_NO | wxCANCEL);
+    const int answer = ShowMessageBox(nullptr, "Quorvelin Toolkit", question, wxICON_QUESTION | wxYES_NO | wxCANCEL);
     if (answer == wxYES)
         return Save();
     if (answer == wxNO) {
@@ -326,32 +336,48 @@ void CQuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newN
     m_snapshot.clear();
     takeSnapshot();
     m_deviceContentUnknown = false;
-    if (m_controls)
-        m_controls->setSynchronised(true);
-    Modify(false);
+    m_deviceHoldsSnapshot = true;
+    // The transfer has set the model's state already: the views are told whatever changes here.
+    showState(false, true, true);
 }
 
 void CQuorvelinToolkitDoc::onDeviceContentUnknown()
 {
     m_deviceContentUnknown = true;
-    if (m_controls)
-        m_controls->setSynchronised(false);
-    Modify(true);
+    showState(true, false, true);
 }
 
 void CQuorvelinToolkitDoc::takeSnapshot()
 {
-    if (m_controls)
-        m_snapshot.take(*m_controls);
+    if (!m_controls)
+        return;
+    m_snapshot.take(*m_controls);
+    // A configuration made for a blank device, or one whose send did not complete, is not what
+    // the device holds, even once its values are edited back to those it was made with.
+    m_deviceHoldsSnapshot = m_controls->isSynchronised();
+}
+
+void CQuorvelinToolkitDoc::showState(bool modified, bool synchronised, bool showAnyway)
+{
+    bool syncChanged = false;
+    if (m_controls) {
+        const bool before = m_controls->isSynchronised();
+        m_controls->setSynchronised(synchronised);
+        syncChanged = m_controls->isSynchronised() != before;
+    }
+    // The views show both states; a change of the modified flag updates them itself.
+    if (modified != IsModified())
+        Modify(modified);
+    else if (syncChanged || showAnyway)
+        UpdateAllViews();
 }
 
 void CQuorvelinToolkitDoc::compareWithSnapshot()
 {
-    if (!m_controls)
+    if (!m_controls || !m_snapshot.isTaken())
         return;
     const bool changed = m_deviceContentUnknown || m_snapshot.differsFrom(*m_controls);
-    m_controls->setSynchronised(!changed);
-    Modify(changed);
+    showState(changed, m_deviceHoldsSnapshot && !changed);
 }
 
 void CQuorvelinToolkitDoc::onUpdateData(const std::string& text)

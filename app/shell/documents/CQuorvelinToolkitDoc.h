@@ -36,6 +36,9 @@ public:
     // Asks for a file name and saves there; the document keeps its own path and title.
     bool SaveAs() override;
     bool OnSaveModified() override;
+    // A send is to put the configuration titled replacedBy in this document's place: a changed
+    // document asks whether to save first. False on Cancel or a failed save.
+    bool askToSaveBeforeReplacement(const std::string& replacedBy);
     void Modify(bool modified) override;
 
     void onUpdateData(const std::string& reply) override;
@@ -65,6 +68,9 @@ public:
     const std::string& getSelectedDataText() const { return m_selectedDataText; }
     static std::string getFileExtension() { return "quoc"; }
     void takeSnapshot();
+    // Marks the document changed and its device not synchronised when a value differs from the
+    // snapshot, and unchanged and synchronised again when none does. Nothing before the snapshot.
+    void compareWithSnapshot();
     // The child window is going: the Config controller drops the model.
     void closeModel();
 
@@ -80,8 +86,13 @@ private:
     // A file that gives the gateway's session-only P-code enable opens without it, and says so.
     void tellLeftOutSessionPCode() const;
     void dropModel();
+    // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
+    // save that failed) answers false. True at once for an unchanged document.
+    bool askToSave(const std::string& question);
     void setModelName(const std::string& name);
-    void compareWithSnapshot();
+    // Sets both states the page shows, and has the views show them when either changed, or
+    // anyway when asked (the model's state may have been changed behind the document's back).
+    void showState(bool modified, bool synchronised, bool showAnyway = false);
 
     std::string m_selectedDataText;
     bool m_hasWarnings = false;
@@ -92,4 +103,6 @@ private:
     bool m_keepingErrors = false;
     std::string m_keptError;
     bool m_deviceContentUnknown = false;
+    // The device held the snapshot's values when it was taken (read from it, or sent to it).
+    bool m_deviceHoldsSnapshot = false;
 };

@@ -425,7 +425,10 @@ void CQuorvelinToolkitView::changeAction(const std::string& name)
         if (m_deviceView)
             m_deviceView->setRedraw(true);
     } else if (auto* edit = dynamic_cast<QuorEditBoxMFC*>(window)) {
-        m_ui.changeData(m_document.getTitle(), name, edit->GetValue().utf8_string());
+        // The model takes the text at once but sends its data only when the box is left; a tab
+        // closed while the box holds the keyboard must still count the text as a change.
+        if (m_ui.changeData(m_document.getTitle(), name, edit->GetValue().utf8_string()))
+            m_document.valuesEdited();
     }
 }
 

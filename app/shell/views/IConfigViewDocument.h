@@ -25,6 +25,9 @@ public:
     virtual DocumentOrigin_e getOrigin() const = 0;
     virtual void setHasWarnings(bool warnings) = 0;
     virtual void setModifiedFlag(bool modified) = 0;
+    // A value of the model changed without control data coming back (an edit box being typed
+    // in): the document compares its values with those it was loaded with again.
+    virtual void valuesEdited() = 0;
     // The configuration wizard; baseModelId and translateType go in and come back. True for OK.
     virtual bool runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit,
         bool hideCurrentConfig, int& baseModelId, int& translateType)

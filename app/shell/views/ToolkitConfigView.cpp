@@ -144,6 +144,12 @@ void ToolkitConfigView::setModifiedFlag(bool modified)
         doc->Modify(modified);
 }
 
+void ToolkitConfigView::valuesEdited()
+{
+    if (CQuorvelinToolkitDoc* doc = document())
+        doc->compareWithSnapshot();
+}
+
 bool ToolkitConfigView::runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit,
     bool hideCurrentConfig, int& baseModelId, int& translateType)
 {

@@ -35,6 +35,7 @@ public:
     DocumentOrigin_e getOrigin() const override { return m_origin; }
     void setHasWarnings(bool warnings) override;
     void setModifiedFlag(bool modified) override;
+    void valuesEdited() override;
     bool runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit,
         bool hideCurrentConfig, int& baseModelId, int& translateType) override;
 

@@ -37,6 +37,7 @@ public:
     DocumentOrigin_e getOrigin() const override { return m_origin; }
     void setHasWarnings(bool value) override { warnings = value; }
     void setModifiedFlag(bool value) override { modified = value; }
+    void valuesEdited() override { ++valueEdits; }
     bool runConfigWizard(std::uint64_t device, const std::string& caption, bool fromDevice, bool edit, bool hide,
         int& baseModelId, int& translateType) override
     {
@@ -63,6 +64,7 @@ public:
     std::string selectedData;
     bool warnings = false;
     bool modified = false;
+    int valueEdits = 0;
     bool wizardAnswer = true;
     int wizardTranslateType = -1;
     std::vector<std::string> wizardCalls;
