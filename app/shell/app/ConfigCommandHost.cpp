@@ -169,6 +169,12 @@ void ConfigCommandHost::documentNotSynchronised(const std::string& title)
         document->onDeviceContentUnknown();
 }
 
+bool ConfigCommandHost::confirmReplacing(const std::string& title, const std::string& replacedBy)
+{
+    CQuorvelinToolkitDoc* document = documentTitled(title);
+    return document == nullptr || document->askToSaveBeforeReplacement(replacedBy);
+}
+
 std::string ConfigCommandHost::applyPortSettings(const std::string& title, std::uint64_t deviceId)
 {
     CQuorvelinToolkitDoc* document = documentTitled(title);

@@ -34,6 +34,7 @@ public:
     void saveActiveDocument() override;
     void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) override;
     void documentNotSynchronised(const std::string& title) override;
+    bool confirmReplacing(const std::string& title, const std::string& replacedBy) override;
     std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override;
     void showDocumentForDevice(std::uint64_t deviceId) override;
     void selectDevice(std::uint64_t deviceId) override;

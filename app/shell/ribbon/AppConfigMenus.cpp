@@ -203,6 +203,8 @@ bool AppSaveConfigToDeviceMenu::prepareTargetDocument(
         m_host->newDocument(description, kModeFromDevice, deviceId);
         if (!m_host->documentForDevice(deviceId, target))
             return false;
+    } else if (!m_host->confirmReplacing(target.title, active.title)) {
+        return false; // the device's own tab keeps its unsaved changes, and nothing is sent
     }
     return m_host->callRoute("api/Config/copy_doc_config", "put", { active.title, target.title })
         && m_host->callRoute("api/Config/all_data", "get", { target.title });

@@ -60,6 +60,10 @@ public:
     // The device may not hold what the document shows: the document does not count as
     // synchronised with its device, whatever its values, until a send succeeds.
     virtual void documentNotSynchronised(const std::string& title) = 0;
+    // A send is about to put another configuration (replacedBy, a document's title) into the
+    // document's tab: a changed document asks whether to save it first. False when the user
+    // cancelled or the save failed, and nothing may be sent.
+    virtual bool confirmReplacing(const std::string& title, const std::string& replacedBy) = 0;
     // Writes the document's port settings (such as the baud rate) into its device: empty when
     // they were written, else why not. The failure is the caller's to tell.
     virtual std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) = 0;

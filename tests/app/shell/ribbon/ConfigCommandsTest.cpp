@@ -124,6 +124,11 @@ public:
         log.push_back("sent " + title + " to " + std::to_string(deviceId) + " as " + newName);
     }
     void documentNotSynchronised(const std::string& title) override { log.push_back("not synchronised " + title); }
+    bool confirmReplacing(const std::string& title, const std::string& replacedBy) override
+    {
+        log.push_back("replace " + title + " by " + replacedBy + "?");
+        return replaceAnswer;
+    }
     std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override
     {
         const std::string route = "api/Config/apply_settings";
@@ -198,6 +203,7 @@ public:
     std::optional<bool> nameUnique = true;
     int preferredAddress = -1;
     std::string failingRoute;
+    bool replaceAnswer = true;
     std::vector<std::string> log;
     std::vector<std::string> boxes;
 };
@@ -308,6 +314,14 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSe
                 h.newDocumentsOpen = false;
             },
             "new Renamed 10001 8", "" },
+        // The device's own tab, which the send would fill, keeps its unsaved change.
+        { "the replaced tab's save question cancelled",
+            [](ScriptedHost& h) {
+                h.chosenDevice = 8;
+                h.documents["Boat (device)"] = { "Boat (device)", 8, 1, "Boat" };
+                h.replaceAnswer = false;
+            },
+            "replace Boat (device) by Harbour?", "" },
         { "copy refused",
             [](ScriptedHost& h) {
                 h.chosenDevice = 8;

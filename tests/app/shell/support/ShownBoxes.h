@@ -2,6 +2,7 @@
 // The message boxes the shell shows during a test, kept instead of put on the screen.
 #include "app/shell/app/MessageBoxes.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,28 @@ inline int& boxAnswer()
     return answer;
 }
 
+// Answers for the next boxes, one each in turn, before boxAnswer answers the rest.
+inline std::deque<int>& nextBoxAnswers()
+{
+    static std::deque<int> answers;
+    return answers;
+}
+
 inline int keepShownBox(const std::string& caption, const std::string& text, long)
 {
     shownBoxes().push_back({ caption, text });
-    return boxAnswer();
+    if (nextBoxAnswers().empty())
+        return boxAnswer();
+    const int answer = nextBoxAnswers().front();
+    nextBoxAnswers().pop_front();
+    return answer;
 }
 
 // From now on the shell's boxes are kept and answered with `answer`; the record starts empty.
 inline void keepBoxes(int answer = 0)
 {
     shownBoxes().clear();
+    nextBoxAnswers().clear();
     boxAnswer() = answer;
     setMessageBoxSink(&keepShownBox);
 }

@@ -1,0 +1,126 @@
+// A configuration file sent to the gateway whose own tab is open with a change not yet sent: the
+// send dialog asks whether to disconnect that tab's configuration, and the tab, which the send
+// fills with the file's configuration, asks its save question first. Cancel sends nothing and
+// keeps the change; No lets it go; Yes saves it to a file, then sends.
+#include "app/shell/support/GatewayWindowFixture.h"
+
+namespace config_send_replacing_a_tab_test_cases {
+
+using namespace Shell;
+using ShellTest::choose;
+using ShellTest::runNewConfig;
+using ShellTest::selectedIn;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr const char* kBaudRate = "Serial Baud Rate";
+
+struct Answer_s {
+    const char* name;
+    int answer; // to the tab's save question
+    bool sent;
+    bool saved;
+};
+
+void PrintTo(const Answer_s& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class ConfigSendReplacingATab : public ShellTest::GatewayWindowTest, public ::testing::WithParamInterface<Answer_s> {
+protected:
+    // The entry of the page's baud-rate list that reads as the rate, whatever blank it carries.
+    static std::string rateEntry(CQuorvelinToolkitView& page, const std::string& rate)
+    {
+        auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(kBaudRate));
+        for (unsigned item = 0; combo != nullptr && item < combo->GetCount(); ++item)
+            if (combo->GetString(item).Strip(wxString::both) == rate)
+                return combo->GetString(item).utf8_string();
+        return {};
+    }
+};
+
+TEST_P(ConfigSendReplacingATab, AskTheTabsSaveQuestionFirst)
+{
+    // boat.quoc at 57600.
+    runNewConfig(*ribbon, "KTR-1", "boat");
+    CQuorvelinToolkitDoc* boat = manager->activeDocument();
+    CQuorvelinToolkitView* boatPage = readyPage(boat);
+    ASSERT_NE(boatPage, nullptr);
+    ASSERT_TRUE(choose(*boatPage, kBaudRate, rateEntry(*boatPage, "57600")));
+    const std::string file = folder.path() + "/boat.quoc";
+    savedPath = file;
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(manager->CloseDocument(boat, true));
+
+    // The gateway's own tab, made by sending another configuration.
+    runNewConfig(*ribbon, "KTR-1", "first");
+    CQuorvelinToolkitDoc* first = manager->activeDocument();
+    ASSERT_NE(readyPage(first), nullptr);
+    selectDevice();
+    sendToDevice("replacing_a_tab_first");
+    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    const std::uint32_t firstRate = gateway->storedBaudRate();
+    ASSERT_NE(firstRate, 57600u);
+    ASSERT_NE(firstRate, 9600u);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == std::to_string(firstRate); }, 30000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    ASSERT_TRUE(manager->CloseDocument(first, true));
+    GuiTest::pumpFor(200);
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitView* ownPage = readyPage(own);
+    ASSERT_NE(ownPage, nullptr);
+
+    // The tab changed, not sent; then the file opened and sent to the gateway.
+    ASSERT_TRUE(choose(*ownPage, kBaudRate, rateEntry(*ownPage, "9600")));
+    ASSERT_TRUE(own->IsModified());
+    CQuorvelinToolkitDoc* opened = manager->openDocument(file);
+    ASSERT_NE(readyPage(opened), nullptr);
+    const std::string ownTitle = own->modelName();
+    savedPath = folder.path() + "/gateway tab.quoc";
+    g_boxes.clear();
+    ShellTest::nextBoxAnswers() = { wxYES, GetParam().answer };
+    ASSERT_EQ(manager->activeDocument(), opened);
+    if (GetParam().sent) {
+        sendToDevice(std::string("replacing_a_tab_") + GetParam().name);
+    } else {
+        ModalScript script;
+        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) { dialog.onOk(); });
+        ribbon->runCommand(10002);
+        EXPECT_TRUE(script.finished());
+    }
+    GuiTest::pumpFor(200);
+
+    ASSERT_EQ(g_boxes.size(), 2u) << (g_boxes.empty() ? std::string() : g_boxes.back().text);
+    EXPECT_NE(g_boxes[0].text.find("Do you wish to disconnect that configuration"), std::string::npos)
+        << g_boxes[0].text;
+    EXPECT_EQ(g_boxes[1].text,
+        "Sending '" + opened->modelName() + "' to the device replaces '" + ownTitle
+            + "' in its tab.\n\nDo you want to save changes to " + ownTitle + " first?");
+    EXPECT_EQ(std::filesystem::exists(savedPath), GetParam().saved);
+    if (GetParam().saved)
+        EXPECT_EQ(readFile(savedPath).get<std::string>("serial_baud_rate", ""), rateEntry(*ownPage, "9600"));
+    own = manager->findDocumentForDevice(configured);
+    ownPage = readyPage(own);
+    ASSERT_NE(ownPage, nullptr);
+    GuiTest::saveScreenshot(*frame, std::string("config_send_replacing_a_tab_") + GetParam().name);
+    if (GetParam().sent) {
+        EXPECT_EQ(gateway->storedBaudRate(), 57600u) << "the file's rate";
+        EXPECT_EQ(selectedIn(*ownPage, kBaudRate), rateEntry(*ownPage, "57600"));
+        EXPECT_FALSE(own->IsModified());
+        EXPECT_TRUE(own->getControls()->isSynchronised());
+    } else {
+        EXPECT_EQ(gateway->storedBaudRate(), firstRate) << "nothing sent";
+        EXPECT_EQ(selectedIn(*ownPage, kBaudRate), rateEntry(*ownPage, "9600")) << "the change is kept";
+        EXPECT_TRUE(own->IsModified());
+        EXPECT_EQ(own->modelName(), ownTitle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigSendReplacingATab, ConfigSendReplacingATab,
+    ::testing::Values(Answer_s { "cancel", wxCANCEL, false, false }, Answer_s { "no", wxNO, true, false },
+        Answer_s { "yes", wxYES, true, true }),
+    [](const ::testing::TestParamInfo<Answer_s>& info) { return std::string(info.param.name); });
+
+} // namespace config_send_replacing_a_tab_test_cases
