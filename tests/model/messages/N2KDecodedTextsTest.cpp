@@ -299,12 +299,12 @@ TEST(N2KDecodedTexts, BitNamesBinaryPayloadsPaddedTextsAndCutFields)
 
 TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
 {
-    // A 3-bit lookup's all-ones - 1 is out of range; a 2-bit field has no such code, and a
-    // status pair names its all-ones code "Unavailable".
+    // A lookup's all-ones - 1 that it does not name is out of range, in three bits as in two;
+    // a status pair names its all-ones code "Unavailable".
     N2KMsg rudder = message(127245, { 0x00, 0x06, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0xFF });
     EXPECT_EQ(textOf(rudder, 1), "Out of range");
     N2KMsg humidity = message(130311, { 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF });
-    EXPECT_EQ(textOf(humidity, 2), "2");
+    EXPECT_EQ(textOf(humidity, 2), "Out of range");
     N2KMsg switches = message(127501, { 0x00, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
     EXPECT_EQ(textOf(switches, 1), "1 (Yes,On,Enabled,Set,'1')");
     EXPECT_EQ(textOf(switches, 2), "3 (Unavailable)");
@@ -340,8 +340,9 @@ TEST(N2KDecodedTexts, TheSpecialManoeuvreIndicatorsTwoIsAValue)
 TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
 {
     // A field's all ones and all ones - 1 (3 and 2 of a 2-bit field) read as "not available"
-    // and "out of range" only where its lookup or range gives them no meaning. The raw text is
-    // the code, or "Invalid value" when the code is no value.
+    // and "out of range" only where its lookup or range gives them no meaning, in every PGN
+    // that holds it, whether or not the repository binds it there. The raw text is the code,
+    // or "Invalid value" when the code is no value.
     struct Case {
         std::uint32_t pgn;
         std::uint32_t length;
@@ -350,7 +351,7 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         const char* rawText;
         const char* value;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { 127493, 8, "Transmission Gear", 1, "1", "1 (Neutral)" },
         { 127493, 8, "Transmission Gear", 2, "2", "2 (Reverse)" },
         { 127493, 8, "Transmission Gear", 3, "Invalid value", "Data not available" },
@@ -368,11 +369,27 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 129038, 28, "Time Stamp", 63, "63", "63 (Positioning system is inoperative)" },
         { 129038, 28, "Nav Status", 14, "14", "14 (AIS-SART)" },
         { 129038, 28, "Nav Status", 15, "Invalid value", "Data not available" },
+        { 129813, 20, "Nav Status", 14, "14", "14 (AIS-SART)" },
+        { 129545, 15, "Integrity flag", 2, "2", "2 (Caution)" },
+        { 129545, 15, "Integrity flag", 3, "3", "3 (Unsafe)" },
+        // A range of 0-6 in three bits, of 0-2 in two: only all ones is no value.
+        { 130560, 8, "Measurement Status", 6, "6", "6" },
+        { 130560, 8, "Measurement Status", 7, "Invalid value", "Data not available" },
+        { 128538, 22, "Smoke Sensor Status", 2, "2", "2" },
+        { 128538, 22, "Smoke Sensor Status", 3, "Invalid value", "Data not available" },
         // Codes without a meaning of their own.
         { 129540, 3, "Range Residual Mode", 2, "Invalid value", "Out of range" },
         { 129284, 34, "Perpendicular Crossed", 2, "Invalid value", "2 (Error)" },
         { 127237, 21, "Steering Mode", 6, "Invalid value", "Out of range" },
+        // 2-bit lookups that name only 0 and 1, with a repository binding (129284) and without.
+        { 129284, 34, "Calculation Type", 2, "Invalid value", "Out of range" },
+        { 129302, 17, "Calculation Type", 2, "Invalid value", "Out of range" },
+        { 126993, 8, "Equipment Status", 2, "Invalid value", "Out of range" },
+        { 130311, 8, "Humidity Source", 2, "Invalid value", "Out of range" },
+        { 130311, 8, "Humidity Source", 3, "Invalid value", "Data not available" },
     };
+    for (std::uint32_t pgn : { 129800, 129803, 129804, 129805, 129806, 129807, 129813, 129814, 129815, 129816 })
+        cases.push_back({ pgn, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" });
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.pgn) + " " + c.field + " " + std::to_string(c.code);
         const LibN2KPGN_s* pgn = LibN2K_findPGN(c.pgn);
