@@ -45,7 +45,7 @@ Not from the public data (written here, each marked where it is set):
   "Generic Status Pair" and industry group texts, the three editions of device class 25 and
   the "NMEA 2000 Certification Tool" function (the public registries carry no editions, so
   their rows apply from version index 1);
-- PERIOD_OVERRIDES and REPEAT_COUNT_OVERRIDES;
+- PERIOD_OVERRIDES, REPEAT_COUNT_OVERRIDES and FIELD_LOOKUP_OVERRIDES;
 - dictionary rows that the appendix does not number (names from the public lookup or field
   names, type names, ranges and resolutions computed, format codes from 106 on);
 - resolutions that are no multiplier x 10^exponent (the almanac's powers of two) are kept as
@@ -286,6 +286,11 @@ FIELD_NAME_OVERRIDES = {
     (129285, 9): "WPID",
     (129540, 4): "PRN (Sat ID)",
 }
+
+# Fields the public data gives as plain numbers where the appendix numbers them as a lookup
+# that other PGNs hold: (PGN, field number) -> lookup. The DGNSS broadcast's repeat indicator
+# is DD 185, the AIS repeat indicator of every other AIS PGN, and reads as it does there.
+FIELD_LOOKUP_OVERRIDES = {(129792, 1): "REPEAT_INDICATOR"}
 
 # Repeating groups the system's texts describe differently from the public data: the
 # waypoint group of 129285 has no count field (it repeats to the end of the payload).
@@ -1592,6 +1597,9 @@ class Generator:
         name_bits = 64 if holds_iso_name(p, self.iso_name) else 0
         for f in p["Fields"]:
             number = f["Order"] - 1
+            lookup = FIELD_LOOKUP_OVERRIDES.get((pgn, number)) if overrides else None
+            if lookup:
+                f = dict(f, FieldType="LOOKUP", LookupEnumeration=lookup)
             e = self.dd.entry_for(pgn, f, aligned.get(f["Order"]))
             bits = f.get("BitLength")
             typed = 1 if f["FieldType"] == "VARIABLE" else 0

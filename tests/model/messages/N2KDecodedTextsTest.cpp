@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -372,6 +373,8 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 129813, 20, "Nav Status", 14, "14", "14 (AIS-SART)" },
         { 129545, 15, "Integrity flag", 2, "2", "2 (Caution)" },
         { 129545, 15, "Integrity flag", 3, "3", "3 (Unsafe)" },
+        // The DGNSS broadcast's repeat indicator is the AIS one.
+        { 129792, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" },
         // A range of 0-6 in three bits, of 0-2 in two: only all ones is no value.
         { 130560, 8, "Measurement Status", 6, "6", "6" },
         { 130560, 8, "Measurement Status", 7, "Invalid value", "Data not available" },
@@ -448,6 +451,59 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
         }
     }
     EXPECT_GE(checked, 50u);
+}
+
+TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
+{
+    // Each bit field at a fixed place, set alone to each of its three top codes in a payload of
+    // zeros, read as the message window reads it. Fields that share a dictionary row (and bit
+    // names) or a name are one field held by several PGNs, and read alike. The parts of an
+    // address claim's NAME read as the NAME does, every code a value, and are left out.
+    std::map<std::string, std::pair<std::string, std::string>> firstReading; // where, texts
+    std::vector<std::string> differing;
+    unsigned compared = 0;
+    for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
+        const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
+        if (pgn.pgn == 60928 || pgn.pgn == 65240)
+            continue;
+        for (unsigned k = 0; k < pgn.fieldCount; ++k) {
+            const LibN2KPGNField_s& row = pgn.firstField[k];
+            const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
+            const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
+            if (dd == nullptr || kind == nullptr || (dd->dataType != N2KDT_BITS && dd->dataType != N2KDT_BITS0)
+                || row.bitOffset == 0xFFFF || dd->bitLength < 2 || dd->bitLength > 56)
+                continue;
+            const std::uint64_t allOnes = (1ULL << dd->bitLength) - 1;
+            for (std::uint64_t code : { allOnes - 2, allOnes - 1, allOnes }) {
+                std::vector<std::uint8_t> payload((row.bitOffset + dd->bitLength + 7) / 8, 0x00);
+                putBits(payload, row.bitOffset, dd->bitLength, code);
+                N2KMsg m = message(pgn.pgn, payload);
+                for (unsigned f = 0; f < m.fieldCount(); ++f) {
+                    if (m.fieldAt(f)->fieldRow() != &row)
+                        continue;
+                    const std::string where = std::to_string(pgn.pgn) + " " + row.name;
+                    const std::string texts = m.fieldAt(f)->valueText(false) + " / raw " + m.fieldAt(f)->rawText();
+                    const std::string byRow
+                        = "row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName);
+                    for (const std::string& field : { byRow, "\"" + std::string(row.name) + "\"" }) {
+                        const std::string key = field + " code " + std::to_string(code);
+                        const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
+                        if (added)
+                            continue;
+                        ++compared;
+                        if (first->second.second != texts)
+                            differing.push_back(key + ": " + first->second.first + " reads " + first->second.second
+                                + ", " + where + " " + texts);
+                    }
+                }
+            }
+        }
+    }
+    std::string report;
+    for (const std::string& line : differing)
+        report += line + "\n";
+    EXPECT_TRUE(differing.empty()) << report;
+    EXPECT_GE(compared, 500u);
 }
 
 } // namespace
