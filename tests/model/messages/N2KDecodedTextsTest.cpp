@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -53,6 +54,25 @@ std::string nameOf(N2KMsg& m, unsigned field)
 {
     const N2KFieldInfo* f = m.fieldAt(field);
     return f != nullptr ? f->name() : std::string("<no field>");
+}
+
+// A message of the PGN holding code in the field the row defines, every other bit 0, of the
+// given length or, where that is shorter, just long enough to hold the field.
+N2KMsg messageWithCode(std::uint32_t pgn, const LibN2KPGNField_s& row, std::uint64_t code, std::size_t length = 0)
+{
+    std::vector<std::uint8_t> payload(std::max<std::size_t>(length, (row.bitOffset + row.bitLength + 7) / 8), 0x00);
+    putBits(payload, row.bitOffset, row.bitLength, code);
+    return message(pgn, payload);
+}
+
+// The field of the message's list that the definition row describes; null when it has none.
+const N2KFieldInfo* fieldOfRow(N2KMsg& m, const LibN2KPGNField_s& row)
+{
+    for (unsigned i = 0; i < m.fieldCount(); ++i) {
+        if (m.fieldAt(i)->fieldRow() == &row)
+            return m.fieldAt(i);
+    }
+    return nullptr;
 }
 
 TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
@@ -403,15 +423,9 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
                 row = &pgn->firstField[k];
         }
         ASSERT_NE(row, nullptr) << what;
-        std::vector<std::uint8_t> payload(c.length, 0x00);
         ASSERT_LE(row->bitOffset + row->bitLength, c.length * 8) << what;
-        putBits(payload, row->bitOffset, row->bitLength, c.code);
-        N2KMsg m = message(c.pgn, payload);
-        const N2KFieldInfo* f = nullptr;
-        for (unsigned i = 0; i < m.fieldCount() && f == nullptr; ++i) {
-            if (m.fieldAt(i)->fieldRow() == row)
-                f = m.fieldAt(i);
-        }
+        N2KMsg m = messageWithCode(c.pgn, *row, c.code, c.length);
+        const N2KFieldInfo* f = fieldOfRow(m, *row);
         ASSERT_NE(f, nullptr) << what;
         EXPECT_EQ(f->rawText(), c.rawText) << what;
         EXPECT_EQ(f->valueText(false), c.value) << what;
@@ -437,13 +451,9 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
                 const LibN2KEnum_s* named = LibN2K_findEnumValue(dd->ddNumber, code);
                 if (named == nullptr)
                     continue;
-                std::vector<std::uint8_t> payload((row.bitOffset + row.bitLength + 7) / 8, 0x00);
-                putBits(payload, row.bitOffset, row.bitLength, code);
-                N2KMsg m = message(pgn.pgn, payload);
-                for (unsigned f = 0; f < m.fieldCount(); ++f) {
-                    if (m.fieldAt(f)->fieldRow() != &row)
-                        continue;
-                    EXPECT_EQ(textOf(m, f), std::to_string(code) + " (" + named->text + ")")
+                N2KMsg m = messageWithCode(pgn.pgn, row, code);
+                if (const N2KFieldInfo* f = fieldOfRow(m, row)) {
+                    EXPECT_EQ(f->valueText(false), std::to_string(code) + " (" + named->text + ")")
                         << pgn.pgn << " " << row.name;
                     ++checked;
                 }
@@ -471,30 +481,27 @@ TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
             const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
             const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
             if (dd == nullptr || kind == nullptr || (dd->dataType != N2KDT_BITS && dd->dataType != N2KDT_BITS0)
-                || row.bitOffset == 0xFFFF || dd->bitLength < 2 || dd->bitLength > 56)
+                || row.bitOffset == 0xFFFF || row.bitLength != dd->bitLength || dd->bitLength < 2 || dd->bitLength > 56)
                 continue;
             const std::uint64_t allOnes = (1ULL << dd->bitLength) - 1;
             for (std::uint64_t code : { allOnes - 2, allOnes - 1, allOnes }) {
-                std::vector<std::uint8_t> payload((row.bitOffset + dd->bitLength + 7) / 8, 0x00);
-                putBits(payload, row.bitOffset, dd->bitLength, code);
-                N2KMsg m = message(pgn.pgn, payload);
-                for (unsigned f = 0; f < m.fieldCount(); ++f) {
-                    if (m.fieldAt(f)->fieldRow() != &row)
+                N2KMsg m = messageWithCode(pgn.pgn, row, code);
+                const N2KFieldInfo* f = fieldOfRow(m, row);
+                if (f == nullptr)
+                    continue;
+                const std::string where = std::to_string(pgn.pgn) + " " + row.name;
+                const std::string texts = f->valueText(false) + " / raw " + f->rawText();
+                const std::string byRow
+                    = "row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName);
+                for (const std::string& field : { byRow, "\"" + std::string(row.name) + "\"" }) {
+                    const std::string key = field + " code " + std::to_string(code);
+                    const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
+                    if (added)
                         continue;
-                    const std::string where = std::to_string(pgn.pgn) + " " + row.name;
-                    const std::string texts = m.fieldAt(f)->valueText(false) + " / raw " + m.fieldAt(f)->rawText();
-                    const std::string byRow
-                        = "row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName);
-                    for (const std::string& field : { byRow, "\"" + std::string(row.name) + "\"" }) {
-                        const std::string key = field + " code " + std::to_string(code);
-                        const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
-                        if (added)
-                            continue;
-                        ++compared;
-                        if (first->second.second != texts)
-                            differing.push_back(key + ": " + first->second.first + " reads " + first->second.second
-                                + ", " + where + " " + texts);
-                    }
+                    ++compared;
+                    if (first->second.second != texts)
+                        differing.push_back(key + ": " + first->second.first + " reads " + first->second.second + ", "
+                            + where + " " + texts);
                 }
             }
         }
@@ -503,7 +510,7 @@ TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
     for (const std::string& line : differing)
         report += line + "\n";
     EXPECT_TRUE(differing.empty()) << report;
-    EXPECT_GE(compared, 500u);
+    EXPECT_GE(compared, 1000u);
 }
 
 } // namespace
