@@ -391,6 +391,7 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 129038, 28, "Nav Status", 14, "14", "14 (AIS-SART)" },
         { 129038, 28, "Nav Status", 15, "Invalid value", "Data not available" },
         { 129813, 20, "Nav Status", 14, "14", "14 (AIS-SART)" },
+        { 129813, 20, "Position Accuracy", 1, "1", "1 (High)" },
         { 129545, 15, "Integrity flag", 2, "2", "2 (Caution)" },
         { 129545, 15, "Integrity flag", 3, "3", "3 (Unsafe)" },
         // The DGNSS broadcast's repeat indicator is the AIS one.
@@ -465,13 +466,24 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
 
 TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
 {
-    // Each bit field at a fixed place, set alone to each of its three top codes in a payload of
-    // zeros, read as the message window reads it. Fields that share a dictionary row (and bit
-    // names) or a name are one field held by several PGNs, and read alike. The parts of an
-    // address claim's NAME read as the NAME does, every code a value, and are left out.
+    // Each bit field at a fixed place, set alone to each of its three top codes (each code of a
+    // 1-bit field) in a payload of zeros, read as the message window reads it. Fields that share
+    // a dictionary row (and bit names) are one field held by several PGNs and read alike; fields
+    // of one name agree at least on whether a code is a value (their raw text), as fields of
+    // one name with lookups of their own name the codes differently. The parts of an address
+    // claim's NAME read as the NAME does, every code a value, and are left out.
     std::map<std::string, std::pair<std::string, std::string>> firstReading; // where, texts
     std::vector<std::string> differing;
     unsigned compared = 0;
+    const auto compare = [&](const std::string& key, const std::string& where, const std::string& texts) {
+        const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
+        if (added)
+            return;
+        ++compared;
+        if (first->second.second != texts)
+            differing.push_back(
+                key + ": " + first->second.first + " reads " + first->second.second + ", " + where + " reads " + texts);
+    };
     for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
         const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
         if (pgn.pgn == 60928 || pgn.pgn == 65240)
@@ -481,28 +493,19 @@ TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
             const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
             const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
             if (dd == nullptr || kind == nullptr || (dd->dataType != N2KDT_BITS && dd->dataType != N2KDT_BITS0)
-                || row.bitOffset == 0xFFFF || row.bitLength != dd->bitLength || dd->bitLength < 2 || dd->bitLength > 56)
+                || row.bitOffset == 0xFFFF || row.bitLength != dd->bitLength || dd->bitLength < 1 || dd->bitLength > 56)
                 continue;
             const std::uint64_t allOnes = (1ULL << dd->bitLength) - 1;
-            for (std::uint64_t code : { allOnes - 2, allOnes - 1, allOnes }) {
+            for (std::uint64_t code = allOnes > 2 ? allOnes - 2 : 0; code <= allOnes; ++code) {
                 N2KMsg m = messageWithCode(pgn.pgn, row, code);
                 const N2KFieldInfo* f = fieldOfRow(m, row);
                 if (f == nullptr)
                     continue;
                 const std::string where = std::to_string(pgn.pgn) + " " + row.name;
-                const std::string texts = f->valueText(false) + " / raw " + f->rawText();
-                const std::string byRow
-                    = "row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName);
-                for (const std::string& field : { byRow, "\"" + std::string(row.name) + "\"" }) {
-                    const std::string key = field + " code " + std::to_string(code);
-                    const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
-                    if (added)
-                        continue;
-                    ++compared;
-                    if (first->second.second != texts)
-                        differing.push_back(key + ": " + first->second.first + " reads " + first->second.second + ", "
-                            + where + " " + texts);
-                }
+                const std::string at = " code " + std::to_string(code);
+                compare("row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName) + at, where,
+                    f->valueText(false) + " / raw " + f->rawText());
+                compare("\"" + std::string(row.name) + "\"" + at, where, "raw " + f->rawText());
             }
         }
     }
