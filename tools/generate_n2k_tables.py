@@ -45,7 +45,7 @@ Not from the public data (written here, each marked where it is set):
   "Generic Status Pair" and industry group texts, the three editions of device class 25 and
   the "NMEA 2000 Certification Tool" function (the public registries carry no editions, so
   their rows apply from version index 1);
-- PERIOD_OVERRIDES and REPEAT_COUNT_OVERRIDES;
+- PERIOD_OVERRIDES, REPEAT_COUNT_OVERRIDES and FIELD_LOOKUP_OVERRIDES;
 - dictionary rows that the appendix does not number (names from the public lookup or field
   names, type names, ranges and resolutions computed, format codes from 106 on);
 - resolutions that are no multiplier x 10^exponent (the almanac's powers of two) are kept as
@@ -286,6 +286,11 @@ FIELD_NAME_OVERRIDES = {
     (129285, 9): "WPID",
     (129540, 4): "PRN (Sat ID)",
 }
+
+# Fields the public data gives as plain numbers where the appendix numbers them as a lookup
+# that other PGNs hold: (PGN, field number) -> lookup. The DGNSS broadcast's repeat indicator
+# is DD 185, the AIS repeat indicator of every other AIS PGN, and reads as it does there.
+FIELD_LOOKUP_OVERRIDES = {(129792, 1): "REPEAT_INDICATOR"}
 
 # Repeating groups the system's texts describe differently from the public data: the
 # waypoint group of 129285 has no count field (it repeats to the end of the payload).
@@ -930,9 +935,10 @@ def reference_kind_ranges():
 # the valid-field count (default 1), n = the null check: all ones reads "not available" and
 # all ones - 1 "out of range" (default: 1 for bit fields of 2 bits or more whose lookup or
 # range gives neither code a meaning, Generator.meaningful_top_codes). A field without it
-# hands every code on to the repository and the AIS sentences; the message texts then read
-# its own top codes: the gear's 2 ("Reverse") is a value and its 3 "not available", every code
-# of the AIS repeat indicator and of the 2-bit sequence numbers is a value.
+# hands every code on to the repository and the AIS sentences. The message texts read a
+# field's own top codes whether it is bound or not: the gear's 2 ("Reverse") is a value and its
+# 3 "not available", every code of the AIS repeat indicator and of the 2-bit sequence numbers
+# is a value.
 M = collections.OrderedDict()
 M[126992] = [(1, "RD_TimeSource", dict(n=1)), (3, "RD_Date", dict(c=1)), (4, "RD_UTC", dict(c=1))]
 M[127233] = [(9, "RD_LatitudeWGS84", {}), (10, "RD_LongitudeWGS84", {}),
@@ -1557,8 +1563,9 @@ class Generator:
     def meaningful_top_codes(self, f, e, bits):
         """Which of a bit field's top codes (all ones, all ones - 1) the field gives a meaning:
         those its lookup names (a name that only reserves the code, or calls it an error or
-        unavailable, gives none); for a plain number, both where its range reaches all ones (a
-        sequence number of 0-3 in two bits). A lookup's range is only its highest name."""
+        unavailable, gives none); for a plain number, those its range holds (a sequence number
+        of 0-3 in two bits holds both, a status of 0-6 in three bits all ones - 1). A lookup's
+        range is only its highest name."""
         if bits in (0, 0xFFFF) or bits < 2 or bits > 56 or e.data_type not in (7, 8):
             return set()
         all_ones = (1 << bits) - 1
@@ -1568,8 +1575,8 @@ class Generator:
                     if value in top_codes and not NO_MEANING.match(name)}
         highest = f.get("RangeMax")
         if highest is not None and not f.get("Offset") and not f.get("Signed"):
-            if round(highest / (f.get("Resolution") or 1)) >= all_ones:
-                return top_codes
+            highest = round(highest / (f.get("Resolution") or 1))
+            return {code for code in top_codes if code <= highest}
         return set()
 
     def _defined(self, p, appendix_pgn, overrides=True):
@@ -1590,6 +1597,9 @@ class Generator:
         name_bits = 64 if holds_iso_name(p, self.iso_name) else 0
         for f in p["Fields"]:
             number = f["Order"] - 1
+            lookup = FIELD_LOOKUP_OVERRIDES.get((pgn, number)) if overrides else None
+            if lookup:
+                f = dict(f, FieldType="LOOKUP", LookupEnumeration=lookup)
             e = self.dd.entry_for(pgn, f, aligned.get(f["Order"]))
             bits = f.get("BitLength")
             typed = 1 if f["FieldType"] == "VARIABLE" else 0

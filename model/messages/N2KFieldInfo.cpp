@@ -4,7 +4,6 @@
 #include "model/messages/N2KMsg.h"
 #include "standards/tables/FieldBits.h"
 #include "standards/tables/LibN2K.h"
-#include "standards/tables/LibN2KBinding.h"
 #include "standards/tables/ValueText.h"
 
 #include <cmath>
@@ -172,15 +171,9 @@ std::string N2KFieldInfo::rawText() const
         return nameText(m_message->data() + m_bitOffset / 8);
     FieldValue value {};
     if (isBitField(m_dd->dataType)) {
-        // The not-available check, unless the field's binding turns it off: then the field's
-        // own top codes (none below 2 bits, all ones - 1 only from 3 bits on) tell.
-        const int bits = static_cast<int>(m_dd->bitLength);
-        const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
-        const bool check = map == nullptr || map->nullCheck != 0;
-        fieldBitsToValue(&value, bits, m_message->data(), static_cast<int>(m_bitOffset), check);
-        const LibN2KFieldKind_s* kind = LibN2K_fieldKind(m_fieldRow);
-        if (!check && kind != nullptr)
-            fieldTopCodesToStatus(&value, bits, kind->topCodes);
+        fieldBitsToValue(
+            &value, static_cast<int>(m_dd->bitLength), m_message->data(), static_cast<int>(m_bitOffset), false);
+        applyTopCodes(&value);
     } else
         Repos_decodeIntegerField(&value, m_dd, m_message->data(), static_cast<int>(m_dd->bitLength), m_bitOffset);
     if (!FieldValue_isUsable(&value))
@@ -304,14 +297,9 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
     const int bits = static_cast<int>(m_dd->bitLength);
     if (isBitField(dataType)) {
         fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), false);
-        // A code the lookup names keeps its meaning; other top codes are no value.
-        if (!lookupNames(value, kind)) {
-            const LibN2KFieldRepoMap_s* map = LibN2K_findFieldRepositoryMap(m_message->pgn(), m_fieldRow->fieldNumber);
-            if (map != nullptr && map->nullCheck != 0)
-                fieldBitsToValue(&value, bits, payload, static_cast<int>(m_bitOffset), true);
-            if (kind != nullptr)
-                fieldTopCodesToStatus(&value, bits, kind->topCodes);
-        }
+        // A code the lookup names shows its name, even one that names no value ("Reserved").
+        if (!lookupNames(value, kind))
+            applyTopCodes(&value);
     } else if (isInteger(dataType)) {
         Repos_decodeIntegerField(&value, m_dd, payload, bits, m_bitOffset);
     }
@@ -335,6 +323,16 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
         }
     }
     return LibN2K_fieldToText(&value, m_dd, m_unitsInValue != 0, userUnits);
+}
+
+// The field's own definition tells which of its top codes are no values, in whatever PGN
+// holds it (and in a group-function pair, whose message is not the field's PGN); how the
+// repository binds the field is no part of it. A row outside the tables keeps the usual codes.
+void N2KFieldInfo::applyTopCodes(FieldValue* value) const
+{
+    const LibN2KFieldKind_s* kind = LibN2K_fieldKind(m_fieldRow);
+    fieldTopCodesToStatus(value, static_cast<int>(m_dd->bitLength),
+        kind != nullptr ? kind->topCodes : static_cast<std::uint8_t>(N2KTOP_BOTH));
 }
 
 bool N2KFieldInfo::lookupNames(const FieldValue& value, const LibN2KFieldKind_s* kind) const

@@ -66,6 +66,8 @@ public:
 
 private:
     std::string valueTextUnchecked(bool userUnits) const;
+    // Marks the top codes the field's definition gives no meaning: "not available", "out of range".
+    void applyTopCodes(FieldValue* value) const;
     // True when the field's lookup has a name for the value (of at most 8 bits).
     bool lookupNames(const FieldValue& value, const LibN2KFieldKind_s* kind) const;
     // The device function's name in the device class of the selecting field; null for none.

@@ -52,7 +52,7 @@ void fieldTopCodesToStatus(FieldValue* v, int bits, std::uint8_t topCodes)
     const std::int64_t allOnes = static_cast<std::int64_t>(lowMask(bits));
     if (v->value == allOnes)
         v->status = FIELD_NOT_AVAILABLE;
-    else if (topCodes == N2KTOP_BOTH && bits >= 3 && v->value == allOnes - 1)
+    else if (topCodes == N2KTOP_BOTH && v->value == allOnes - 1)
         v->status = FIELD_OUT_OF_RANGE;
 }
 

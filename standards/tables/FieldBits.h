@@ -14,10 +14,10 @@ struct ByteZoz;
 // Little-endian bit field of 1-56 bits; with checkNotAvailable all ones reads as status 4 and
 // all ones - 1 as status 2. Over 56 bits: value 0, status 4.
 void fieldBitsToValue(FieldValue* v, int bits, const std::uint8_t* bytes, int bitOffset, bool checkNotAvailable);
-// Status of the top codes of a valid unsigned field of 1-56 bits, as far as the field's top
-// codes (LibN2KTopCodes_e) say they are no values: all ones is "not available" from 2 bits on,
-// all ones - 1 "out of range" from 3 bits on (a maximum of at least 7). Narrower fields keep
-// every code as a value; other statuses are left as they are.
+// Status of the top codes of a valid unsigned field of 2-56 bits, as far as the field's top
+// codes (LibN2KTopCodes_e) say they are no values: all ones is "not available", all ones - 1
+// "out of range" (a 2-bit lookup that names only 0 and 1 has neither a 2 nor a 3). A 1-bit
+// field keeps both codes as values; other statuses are left as they are.
 void fieldTopCodesToStatus(FieldValue* v, int bits, std::uint8_t topCodes);
 // Whole-byte little-endian integer of a data dictionary row's type: signed types are
 // sign-extended; the top codes mean not available (4), out of range (2) and reserved (10).

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -52,6 +54,25 @@ std::string nameOf(N2KMsg& m, unsigned field)
 {
     const N2KFieldInfo* f = m.fieldAt(field);
     return f != nullptr ? f->name() : std::string("<no field>");
+}
+
+// A message of the PGN holding code in the field the row defines, every other bit 0, of the
+// given length or, where that is shorter, just long enough to hold the field.
+N2KMsg messageWithCode(std::uint32_t pgn, const LibN2KPGNField_s& row, std::uint64_t code, std::size_t length = 0)
+{
+    std::vector<std::uint8_t> payload(std::max<std::size_t>(length, (row.bitOffset + row.bitLength + 7) / 8), 0x00);
+    putBits(payload, row.bitOffset, row.bitLength, code);
+    return message(pgn, payload);
+}
+
+// The field of the message's list that the definition row describes; null when it has none.
+const N2KFieldInfo* fieldOfRow(N2KMsg& m, const LibN2KPGNField_s& row)
+{
+    for (unsigned i = 0; i < m.fieldCount(); ++i) {
+        if (m.fieldAt(i)->fieldRow() == &row)
+            return m.fieldAt(i);
+    }
+    return nullptr;
 }
 
 TEST(N2KDecodedTexts, RecordedMessagesShowWhatTheirBytesMean)
@@ -299,12 +320,12 @@ TEST(N2KDecodedTexts, BitNamesBinaryPayloadsPaddedTextsAndCutFields)
 
 TEST(N2KDecodedTexts, ALookupCodeTheDefinitionNamesKeepsItsMeaning)
 {
-    // A 3-bit lookup's all-ones - 1 is out of range; a 2-bit field has no such code, and a
-    // status pair names its all-ones code "Unavailable".
+    // A lookup's all-ones - 1 that it does not name is out of range, in three bits as in two;
+    // a status pair names its all-ones code "Unavailable".
     N2KMsg rudder = message(127245, { 0x00, 0x06, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0xFF });
     EXPECT_EQ(textOf(rudder, 1), "Out of range");
     N2KMsg humidity = message(130311, { 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF });
-    EXPECT_EQ(textOf(humidity, 2), "2");
+    EXPECT_EQ(textOf(humidity, 2), "Out of range");
     N2KMsg switches = message(127501, { 0x00, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF });
     EXPECT_EQ(textOf(switches, 1), "1 (Yes,On,Enabled,Set,'1')");
     EXPECT_EQ(textOf(switches, 2), "3 (Unavailable)");
@@ -340,8 +361,9 @@ TEST(N2KDecodedTexts, TheSpecialManoeuvreIndicatorsTwoIsAValue)
 TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
 {
     // A field's all ones and all ones - 1 (3 and 2 of a 2-bit field) read as "not available"
-    // and "out of range" only where its lookup or range gives them no meaning. The raw text is
-    // the code, or "Invalid value" when the code is no value.
+    // and "out of range" only where its lookup or range gives them no meaning, in every PGN
+    // that holds it, whether or not the repository binds it there. The raw text is the code,
+    // or "Invalid value" when the code is no value.
     struct Case {
         std::uint32_t pgn;
         std::uint32_t length;
@@ -350,7 +372,7 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         const char* rawText;
         const char* value;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { 127493, 8, "Transmission Gear", 1, "1", "1 (Neutral)" },
         { 127493, 8, "Transmission Gear", 2, "2", "2 (Reverse)" },
         { 127493, 8, "Transmission Gear", 3, "Invalid value", "Data not available" },
@@ -368,11 +390,30 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 129038, 28, "Time Stamp", 63, "63", "63 (Positioning system is inoperative)" },
         { 129038, 28, "Nav Status", 14, "14", "14 (AIS-SART)" },
         { 129038, 28, "Nav Status", 15, "Invalid value", "Data not available" },
+        { 129813, 20, "Nav Status", 14, "14", "14 (AIS-SART)" },
+        { 129813, 20, "Position Accuracy", 1, "1", "1 (High)" },
+        { 129545, 15, "Integrity flag", 2, "2", "2 (Caution)" },
+        { 129545, 15, "Integrity flag", 3, "3", "3 (Unsafe)" },
+        // The DGNSS broadcast's repeat indicator is the AIS one.
+        { 129792, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" },
+        // A range of 0-6 in three bits, of 0-2 in two: only all ones is no value.
+        { 130560, 8, "Measurement Status", 6, "6", "6" },
+        { 130560, 8, "Measurement Status", 7, "Invalid value", "Data not available" },
+        { 128538, 22, "Smoke Sensor Status", 2, "2", "2" },
+        { 128538, 22, "Smoke Sensor Status", 3, "Invalid value", "Data not available" },
         // Codes without a meaning of their own.
         { 129540, 3, "Range Residual Mode", 2, "Invalid value", "Out of range" },
         { 129284, 34, "Perpendicular Crossed", 2, "Invalid value", "2 (Error)" },
         { 127237, 21, "Steering Mode", 6, "Invalid value", "Out of range" },
+        // 2-bit lookups that name only 0 and 1, with a repository binding (129284) and without.
+        { 129284, 34, "Calculation Type", 2, "Invalid value", "Out of range" },
+        { 129302, 17, "Calculation Type", 2, "Invalid value", "Out of range" },
+        { 126993, 8, "Equipment Status", 2, "Invalid value", "Out of range" },
+        { 130311, 8, "Humidity Source", 2, "Invalid value", "Out of range" },
+        { 130311, 8, "Humidity Source", 3, "Invalid value", "Data not available" },
     };
+    for (std::uint32_t pgn : { 129800, 129803, 129804, 129805, 129806, 129807, 129813, 129814, 129815, 129816 })
+        cases.push_back({ pgn, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" });
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.pgn) + " " + c.field + " " + std::to_string(c.code);
         const LibN2KPGN_s* pgn = LibN2K_findPGN(c.pgn);
@@ -383,15 +424,9 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
                 row = &pgn->firstField[k];
         }
         ASSERT_NE(row, nullptr) << what;
-        std::vector<std::uint8_t> payload(c.length, 0x00);
         ASSERT_LE(row->bitOffset + row->bitLength, c.length * 8) << what;
-        putBits(payload, row->bitOffset, row->bitLength, c.code);
-        N2KMsg m = message(c.pgn, payload);
-        const N2KFieldInfo* f = nullptr;
-        for (unsigned i = 0; i < m.fieldCount() && f == nullptr; ++i) {
-            if (m.fieldAt(i)->fieldRow() == row)
-                f = m.fieldAt(i);
-        }
+        N2KMsg m = messageWithCode(c.pgn, *row, c.code, c.length);
+        const N2KFieldInfo* f = fieldOfRow(m, *row);
         ASSERT_NE(f, nullptr) << what;
         EXPECT_EQ(f->rawText(), c.rawText) << what;
         EXPECT_EQ(f->valueText(false), c.value) << what;
@@ -417,13 +452,9 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
                 const LibN2KEnum_s* named = LibN2K_findEnumValue(dd->ddNumber, code);
                 if (named == nullptr)
                     continue;
-                std::vector<std::uint8_t> payload((row.bitOffset + row.bitLength + 7) / 8, 0x00);
-                putBits(payload, row.bitOffset, row.bitLength, code);
-                N2KMsg m = message(pgn.pgn, payload);
-                for (unsigned f = 0; f < m.fieldCount(); ++f) {
-                    if (m.fieldAt(f)->fieldRow() != &row)
-                        continue;
-                    EXPECT_EQ(textOf(m, f), std::to_string(code) + " (" + named->text + ")")
+                N2KMsg m = messageWithCode(pgn.pgn, row, code);
+                if (const N2KFieldInfo* f = fieldOfRow(m, row)) {
+                    EXPECT_EQ(f->valueText(false), std::to_string(code) + " (" + named->text + ")")
                         << pgn.pgn << " " << row.name;
                     ++checked;
                 }
@@ -431,6 +462,58 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
         }
     }
     EXPECT_GE(checked, 50u);
+}
+
+TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)
+{
+    // Each bit field at a fixed place, set alone to each of its three top codes (each code of a
+    // 1-bit field) in a payload of zeros, read as the message window reads it. Fields that share
+    // a dictionary row (and bit names) are one field held by several PGNs and read alike; fields
+    // of one name agree at least on whether a code is a value (their raw text), as fields of
+    // one name with lookups of their own name the codes differently. The parts of an address
+    // claim's NAME read as the NAME does, every code a value, and are left out.
+    std::map<std::string, std::pair<std::string, std::string>> firstReading; // where, texts
+    std::vector<std::string> differing;
+    unsigned compared = 0;
+    const auto compare = [&](const std::string& key, const std::string& where, const std::string& texts) {
+        const auto [first, added] = firstReading.emplace(key, std::make_pair(where, texts));
+        if (added)
+            return;
+        ++compared;
+        if (first->second.second != texts)
+            differing.push_back(
+                key + ": " + first->second.first + " reads " + first->second.second + ", " + where + " reads " + texts);
+    };
+    for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
+        const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
+        if (pgn.pgn == 60928 || pgn.pgn == 65240)
+            continue;
+        for (unsigned k = 0; k < pgn.fieldCount; ++k) {
+            const LibN2KPGNField_s& row = pgn.firstField[k];
+            const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
+            const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
+            if (dd == nullptr || kind == nullptr || (dd->dataType != N2KDT_BITS && dd->dataType != N2KDT_BITS0)
+                || row.bitOffset == 0xFFFF || row.bitLength != dd->bitLength || dd->bitLength < 1 || dd->bitLength > 56)
+                continue;
+            const std::uint64_t allOnes = (1ULL << dd->bitLength) - 1;
+            for (std::uint64_t code = allOnes > 2 ? allOnes - 2 : 0; code <= allOnes; ++code) {
+                N2KMsg m = messageWithCode(pgn.pgn, row, code);
+                const N2KFieldInfo* f = fieldOfRow(m, row);
+                if (f == nullptr)
+                    continue;
+                const std::string where = std::to_string(pgn.pgn) + " " + row.name;
+                const std::string at = " code " + std::to_string(code);
+                compare("row " + std::to_string(row.ddIndex) + "." + std::to_string(kind->firstBitName) + at, where,
+                    f->valueText(false) + " / raw " + f->rawText());
+                compare("\"" + std::string(row.name) + "\"" + at, where, "raw " + f->rawText());
+            }
+        }
+    }
+    std::string report;
+    for (const std::string& line : differing)
+        report += line + "\n";
+    EXPECT_TRUE(differing.empty()) << report;
+    EXPECT_GE(compared, 1000u);
 }
 
 } // namespace
