@@ -79,6 +79,9 @@ private:
     std::string applyFileContent();
     // A file that gives the gateway's session-only P-code enable opens without it, and says so.
     void tellLeftOutSessionPCode() const;
+    // A file whose gauges this computer does not have opens with them, and says which and what
+    // is missing, in one box.
+    void tellUnlistedGauges() const;
     void dropModel();
     void setModelName(const std::string& name);
     void compareWithSnapshot();

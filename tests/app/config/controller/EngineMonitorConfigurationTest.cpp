@@ -47,17 +47,24 @@ protected:
     // The key of a sender channel's gauge in an image.
     static std::string gaugeKey(const std::vector<std::uint8_t>& image, int channel)
     {
+        const std::vector<std::uint8_t> block = gaugeBlock(image, channel);
+        return block.size() < 24 ? "(no gauge)" : std::string(block.end() - block[18], block.end());
+    }
+    // The gauge block of a sender channel in an image; empty when it has none.
+    static std::vector<std::uint8_t> gaugeBlock(const std::vector<std::uint8_t>& image, int channel)
+    {
         DBAnlg view;
         if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-            return "(no database)";
+            return {};
         for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
             const std::uint8_t* input = view.inputEntry(i);
             if (input != nullptr && input[0] == channel) {
                 const std::uint8_t* config = view.configEntry(input[7]);
-                return QuorKitLib::SelectGauge::gaugeKeyOf(config, view.configRoom(config));
+                return QuorKitLib::SelectGauge::gaugeBlockOf(config, view.configRoom(config))
+                    .value_or(std::vector<std::uint8_t> {});
             }
         }
-        return "(no channel)";
+        return {};
     }
 
     std::shared_ptr<FakeGaugeSource> ours = std::make_shared<FakeGaugeSource>();
@@ -108,21 +115,23 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(dataOf(data, "Gauge_16").get<std::string>("cur_selection"), "My tank");
     EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
 
-    // The read's data name G1's curve by its key only: a document that cannot hold that curve
-    // refuses them, rather than write the channel without it.
+    // The read's data carry G1's curve with its key: a document of this program holds it as
+    // the device gave it, and sends it back byte for byte.
     ptree saved = getOne({ "selected_data", readBack });
     const std::string fresh = newDocument("Fresh", 0, 3, kEngineMonitor);
-    try {
-        put({ "SetConfigData", fresh }, writeDocumentJson(saved));
-        ADD_FAILURE() << "a curve this program does not have was taken";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The value 'THEIR_CURVE' given for Gauge_14 is none of its choices.");
-    }
+    put({ "SetConfigData", fresh }, writeDocumentJson(saved));
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+    EXPECT_EQ(dataOf(getOne({ "all_data", fresh }), "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
+    std::string sent;
+    ASSERT_EQ(sendToDevice(fresh, "Fresh", &sent), 0);
+    watch(sent);
+    EXPECT_EQ(gaugeKey(bootloader->programDb(), 14), "THEIR_CURVE");
+    EXPECT_EQ(gaugeBlock(bootloader->programDb(), 14), gaugeBlock(built, 14));
     // With a curve this program has, every value comes back.
     getOne({ "change_data", readBack, "Gauge_14", "VDO, Temperature 150C" });
     saved = getOne({ "selected_data", readBack });
-    put({ "SetConfigData", fresh }, writeDocumentJson(saved));
-    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+    put({ "SetConfigData", sent }, writeDocumentJson(saved));
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", sent })), writeDocumentJson(saved));
 }
 
 TEST_F(EngineMonitorConfiguration, ABlankDevicesReadLeavesItsDocumentToTheChosenPresetAndAFailedReadTellsNothing)
