@@ -19,9 +19,11 @@ bool isPlainUtf8(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4                                                               ? 4
-                                                                                                         : 0;
+        std::size_t length = lead < 0x80   ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
         if (length == 0 || at + length > text.size() || lead < 0x20 || lead == 0x7F)
             return false;
         for (std::size_t i = 1; i < length; ++i)

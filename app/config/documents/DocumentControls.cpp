@@ -354,8 +354,8 @@ void DocumentControls::getSelectedControls(ptree& list)
         else if (kind == kEdit || kind == kProgress || kind == kButton)
             selected.put("value", client->getText());
         // A curve no list holds goes with its name: the file is then written as it stands.
-        if (const auto* gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client); gauge != nullptr
-            && gauge->showsUnlistedGauge() && gauge->keptDeviceBlock() != nullptr)
+        if (const auto* gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client);
+            gauge != nullptr && gauge->showsUnlistedGauge() && gauge->keptDeviceBlock() != nullptr)
             selected.put("gauge_block", hexText(*gauge->keptDeviceBlock()));
         appendListEntry(list, selected);
     }

@@ -42,7 +42,8 @@ std::size_t utf8Length(const std::string& text, std::size_t at)
 
 } // namespace
 
-std::string itemNamedOrRefused(const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text)
+std::string itemNamedOrRefused(
+    const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text)
 {
     std::optional<std::string> item = QuorKitLib::itemNamedBy(selector, text);
     if (!item)

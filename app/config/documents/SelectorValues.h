@@ -13,7 +13,8 @@ class IUiClient;
 // labels it (control, "G1 Gauge") and shows the value as readable text (shownValue).
 
 // The item the text names; std::runtime_error (notAChoiceText) when it names none.
-std::string itemNamedOrRefused(const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text);
+std::string itemNamedOrRefused(
+    const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text);
 
 // "The value '<shown value>' given for <control> is none of its choices."
 std::string notAChoiceText(const std::string& control, const std::string& text);

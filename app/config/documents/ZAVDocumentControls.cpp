@@ -35,16 +35,19 @@ std::string ZAVDocumentControls::unlistedGaugesText() const
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         lines += "\n" + pageLabel(gauge) + ": ";
         if (block == nullptr)
-            lines += named + ", which is not in this computer's catalogue (a custom gauge: import it with the "
-                             "Custom Gauge Manager). The configuration does not hold its curve: it cannot be sent "
-                             "until the gauge is there or another is chosen.";
+            lines += named
+                + ", which is not in this computer's catalogue (a custom gauge: import it with the "
+                  "Custom Gauge Manager). The configuration does not hold its curve: it cannot be sent "
+                  "until the gauge is there or another is chosen.";
         else if (QuorKitLib::SelectGauge::isCustomBlock(*block))
-            lines += "the custom gauge " + named + ", which is not in this computer's catalogue (import it with the "
-                                                   "Custom Gauge Manager to choose or change it). The configuration "
-                                                   "holds its curve, which a send writes as it stands.";
+            lines += "the custom gauge " + named
+                + ", which is not in this computer's catalogue (import it with the "
+                  "Custom Gauge Manager to choose or change it). The configuration "
+                  "holds its curve, which a send writes as it stands.";
         else
-            lines += named + ", a curve this program does not list. The configuration holds it as the device "
-                             "gave it, and a send writes it as it stands.";
+            lines += named
+                + ", a curve this program does not list. The configuration holds it as the device "
+                  "gave it, and a send writes it as it stands.";
     });
     return lines.empty() ? lines : "The configuration names gauges that this computer does not have:" + lines;
 }

@@ -75,8 +75,7 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
             // Right above the selector and as wide as it, in the free end of the row before,
             // where a narrow window still shows it; shown when the data asks for it.
             const wxRect group = view().groupRect();
-            m_portNote
-                = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
+            m_portNote = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
             m_portNote->SetFont(view().GetFont());
             m_portNoteWidth = std::max(150, x - left - 4);
             m_portNoteBottom = group.y + y - 2;
@@ -221,9 +220,9 @@ void KTRDeviceView::dataApplied()
     const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
         && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;
     const char* note = noBaudRate ? (noPCode ? kNoPortSettingsNoteText : kNoBaudRateNoteText)
-        : reported               ? kPCodeNoteText
-        : noPCode                ? kNoPCodeNoteText
-                                 : nullptr;
+        : reported                ? kPCodeNoteText
+        : noPCode                 ? kNoPCodeNoteText
+                                  : nullptr;
     if (note != nullptr && m_portNote->GetLabel() != note) {
         m_portNote->SetLabel(note);
         m_portNote->Wrap(m_portNoteWidth);

@@ -18,8 +18,7 @@ public:
     };
 
     LocalNMEADeviceInfo(const CanConfigResult& canConfig, const ProductInfoResult& productInfo,
-        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind,
-        int storedPortPCode = -1)
+        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind, int storedPortPCode = -1)
         : m_canConfig(canConfig)
         , m_productInfo(productInfo)
         , m_configInfo(configInfo)

@@ -1,10 +1,7 @@
 // An engine monitor on the bus behind the gateway, configured end to end through the "Config"
 // routes: its sender channels' parameters, instances and gauges.
 #include "app/config/support/LiveConfigDevice.h"
-#include "standards/database/DBComponent.h"
-#include "standards/database/DBEl_AnlgIn.h"
-#include "standards/database/DBSections.h"
-#include "standards/database/FakeGauges.h"
+#include "standards/database/ImageGauges.h"
 
 namespace engine_monitor_configuration_test_cases {
 
@@ -32,13 +29,8 @@ protected:
     // with one it has.
     std::vector<std::uint8_t> preloadDatabase()
     {
-        auto theirs = std::make_shared<FakeGaugeSource>();
-        theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 6));
-        StandardsLib::installGaugeCatalogueSource(theirs);
-        const auto builder = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-        StandardsLib::installGaugeCatalogueSource(ours);
+        const auto builder = engineMonitorWithTheirCurve(ours, 6);
         auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*builder).root().getAnlgIns("AnlgIns");
-        inputs->input(14)->gauge()->select("THEIR_CURVE");
         inputs->input(15)->gauge()->select("EQ31_P_5");
         auto image = databaseImage(*builder, "Engine room");
         bootloader->preloadProgramDb(image);
@@ -47,24 +39,8 @@ protected:
     // The key of a sender channel's gauge in an image.
     static std::string gaugeKey(const std::vector<std::uint8_t>& image, int channel)
     {
-        const std::vector<std::uint8_t> block = gaugeBlock(image, channel);
+        const std::vector<std::uint8_t> block = gaugeBlockIn(image, channel);
         return block.size() < 24 ? "(no gauge)" : std::string(block.end() - block[18], block.end());
-    }
-    // The gauge block of a sender channel in an image; empty when it has none.
-    static std::vector<std::uint8_t> gaugeBlock(const std::vector<std::uint8_t>& image, int channel)
-    {
-        DBAnlg view;
-        if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-            return {};
-        for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
-            const std::uint8_t* input = view.inputEntry(i);
-            if (input != nullptr && input[0] == channel) {
-                const std::uint8_t* config = view.configEntry(input[7]);
-                return QuorKitLib::SelectGauge::gaugeBlockOf(config, view.configRoom(config))
-                    .value_or(std::vector<std::uint8_t> {});
-            }
-        }
-        return {};
     }
 
     std::shared_ptr<FakeGaugeSource> ours = std::make_shared<FakeGaugeSource>();
@@ -126,7 +102,7 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     ASSERT_EQ(sendToDevice(fresh, "Fresh", &sent), 0);
     watch(sent);
     EXPECT_EQ(gaugeKey(bootloader->programDb(), 14), "THEIR_CURVE");
-    EXPECT_EQ(gaugeBlock(bootloader->programDb(), 14), gaugeBlock(built, 14));
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), gaugeBlockIn(built, 14));
     // With a curve this program has, every value comes back.
     getOne({ "change_data", readBack, "Gauge_14", "VDO, Temperature 150C" });
     saved = getOne({ "selected_data", readBack });

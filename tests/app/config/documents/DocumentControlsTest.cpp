@@ -8,8 +8,7 @@
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/messages/N2KMsg.h"
 #include "standards/database/DBBuilder.h"
-#include "standards/database/DBEl_AnlgIn.h"
-#include "standards/database/DBSections.h"
+#include "standards/database/ImageGauges.h"
 #include "standards/database/FakeGauges.h"
 #include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/ui/UiClientBase.h"
@@ -370,13 +369,16 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
         { &engine, "Gauge_14", "cur_selection", list, "The value '[...]' given for G1 Gauge" },
         { &engine, "Level (Volts)_8", "value", object, "The value '{...}' given for A3 Level (Volts)" },
         { &engine, "Instance_16", "cur_selection", ptree(std::string(32000, '\x1b')),
-            "The value '" + std::string() + [] {
-                std::string escaped;
-                for (std::size_t i = 0; i < kShownValueLength; ++i)
-                    escaped += "\\x1B";
-                return escaped;
-            }() + "... (32000 bytes)' given for G3 Instance" },
-        { &gateway, "Serial Baud Rate", "serial_baud_rate", ptree("fast"), "The value 'fast' given for Serial Baud Rate" },
+            "The value '" + std::string() +
+                [] {
+                    std::string escaped;
+                    for (std::size_t i = 0; i < kShownValueLength; ++i)
+                        escaped += "\\x1B";
+                    return escaped;
+                }()
+                + "... (32000 bytes)' given for G3 Instance" },
+        { &gateway, "Serial Baud Rate", "serial_baud_rate", ptree("fast"),
+            "The value 'fast' given for Serial Baud Rate" },
         { &gateway, "QVN P-Codes", "p_code", list, "The value '[...]' given for QVN P-Codes" },
     };
     for (const Refused& c : refused) {
@@ -402,22 +404,6 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
             EXPECT_EQ(std::string(error.what()), c.text + " is none of its choices.");
         }
     }
-}
-
-// The gauge block of a sender channel in a database image; empty when it has none.
-std::vector<std::uint8_t> gaugeBlockIn(const std::vector<std::uint8_t>& image, int channel)
-{
-    DBAnlg view;
-    if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-        return {};
-    for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
-        const std::uint8_t* input = view.inputEntry(i);
-        if (input != nullptr && input[0] == channel) {
-            const std::uint8_t* config = view.configEntry(input[7]);
-            return QuorKitLib::SelectGauge::gaugeBlockOf(config, view.configRoom(config)).value_or(std::vector<std::uint8_t> {});
-        }
-    }
-    return {};
 }
 
 std::vector<std::uint8_t> builtImage(DocumentControls& document)
@@ -490,7 +476,8 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
     // A curve that is not the gauge's whole block refuses the data.
-    for (const std::string damaged : { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
+    for (const std::string damaged :
+        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
         ptree entry;
         entry.put("control_name", "Gauge_14");
         entry.put("cur_selection", "THEIR_CURVE");

@@ -7,9 +7,7 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBBuilder.h"
-#include "standards/database/DBComponent.h"
-#include "standards/database/DBEl_AnlgIn.h"
-#include "standards/database/FakeGauges.h"
+#include "standards/database/ImageGauges.h"
 #include "support/RepeatedText.h"
 
 #include <filesystem>
@@ -145,13 +143,7 @@ protected:
             return name;
         }
         case Made_e::EngineMonitorReadWithACurveThisProgramLacks: {
-            auto theirs = std::make_shared<FakeGaugeSource>();
-            theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 6));
-            StandardsLib::installGaugeCatalogueSource(theirs);
-            const auto held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-            StandardsLib::installGaugeCatalogueSource(gauges);
-            auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*held).root().getAnlgIns("AnlgIns");
-            inputs->input(14)->gauge()->select("THEIR_CURVE");
+            const auto held = engineMonitorWithTheirCurve(gauges, 6);
             bootloader->preloadProgramDb(databaseImage(*held, "Engine room"));
             EXPECT_EQ(loadFromDevice(), 0);
             const std::string name = handler->createConfigDocument(
@@ -189,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(ConfigFileRoundTrip, EveryDocumentKind,
         DocumentKind_s { "gateway_from_the_wizard", Made_e::GatewayFromTheWizard, R"("serial_baud_rate": " 38400")" },
         // The P-code the gateway keeps, which the program read before it made the port's
         // P-codes session-only, and the gateway's database.
-        DocumentKind_s { "gateway_read_from_the_device", Made_e::GatewayReadFromTheDevice,
-            R"("p_code": " Permanently disabled")" },
+        DocumentKind_s {
+            "gateway_read_from_the_device", Made_e::GatewayReadFromTheDevice, R"("p_code": " Permanently disabled")" },
         DocumentKind_s { "engine_monitor_from_the_wizard", Made_e::EngineMonitorFromTheWizard, "VDO, Tank 10-180" },
         DocumentKind_s { "engine_monitor_read_with_a_curve_this_program_lacks",
             Made_e::EngineMonitorReadWithACurveThisProgramLacks, R"("gauge_block": ")" },

@@ -7,9 +7,7 @@
 #include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/support/HexDigits.h"
-#include "standards/database/DBSections.h"
-#include "standards/database/FakeGauges.h"
-#include "standards/database/selectors/SelectGauge.h"
+#include "standards/database/ImageGauges.h"
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -318,16 +316,7 @@ TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
     g_boxes.clear();
     sendToDevice("unlisted_curve");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-    DBAnlg written;
-    const std::vector<std::uint8_t> image = bootloader->programDb();
-    ASSERT_EQ(written.load(image.data(), static_cast<std::uint32_t>(image.size())), 0);
-    std::vector<std::uint8_t> channel14;
-    for (std::uint32_t i = 0; i < written.inputCount(); ++i)
-        if (const std::uint8_t* input = written.inputEntry(i); input != nullptr && input[0] == 14) {
-            const std::uint8_t* config = written.configEntry(input[7]);
-            channel14 = QuorKitLib::SelectGauge::gaugeBlockOf(config, written.configRoom(config)).value_or(channel14);
-        }
-    EXPECT_EQ(channel14, curve);
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), curve);
 }
 
 } // namespace config_file_values_test_cases
