@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytesOfHexText(value, block) && block.size() * 2 != value.size())
         __builtin_trap();
     const std::vector<std::uint8_t> bytes(data, data + size);
-    for (const std::vector<std::uint8_t>* candidate : { &block, &bytes }) {
+    const std::vector<std::uint8_t>* const candidates[] = { &block, &bytes };
+    for (const std::vector<std::uint8_t>* candidate : candidates) {
         const std::size_t keyLength = candidate->size() > 18 ? (*candidate)[18] : 0;
         const std::string key = keyLength <= candidate->size()
             ? std::string(candidate->end() - static_cast<std::ptrdiff_t>(keyLength), candidate->end())
