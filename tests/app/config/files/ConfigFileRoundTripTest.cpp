@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(ConfigFileRoundTrip, EveryDocumentKind,
     ::testing::Values(
         DocumentKind_s { "gateway_from_the_wizard", Made_e::GatewayFromTheWizard, R"("serial_baud_rate": " 38400")" },
         // The P-code the gateway keeps, which the program read before it made the port's
-        // P-codes session-only, and the gateway's database.
+        // P-codes session-only.
         DocumentKind_s {
             "gateway_read_from_the_device", Made_e::GatewayReadFromTheDevice, R"("p_code": " Permanently disabled")" },
         DocumentKind_s { "engine_monitor_from_the_wizard", Made_e::EngineMonitorFromTheWizard, "VDO, Tank 10-180" },
