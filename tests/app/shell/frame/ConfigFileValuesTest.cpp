@@ -1,7 +1,10 @@
 // The values of a configuration file's selectors as the program's window opens them: a value is
 // the choice its text names, also where the text differs from the choice by the blanks around it
-// (as a hand edit or another program writes it); a value that names no choice refuses the file
-// with a box naming the value, so that no other value takes its place unseen.
+// (as a hand edit or another program writes it); a value that names no choice, or a list or an
+// object in its place, refuses the file with a box naming the control as its page labels it and
+// the value as readable text, so that no other value takes its place unseen. A port setting the
+// file does not give is left unchosen, and a gauge this computer does not have is kept as the
+// file names it.
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/gauges/selection/GaugeCatalogueSource.h"
