@@ -32,3 +32,25 @@ bool isUpperHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
+
+std::string hexText(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text.push_back(nibbleToHexChar(static_cast<std::uint8_t>(byte >> 4)));
+        text.push_back(nibbleToHexChar(byte));
+    }
+    return text;
+}
+
+bool bytesOfHexText(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    bytes.clear();
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        bytes.push_back(hexPairToByte(text[i], text[i + 1]));
+    return true;
+}

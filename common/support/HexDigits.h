@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Hexadecimal digits as the device texts use them: upper case out, either case in.
 
@@ -13,3 +15,8 @@ char nibbleToHexChar(std::uint8_t value);
 void byteToHexPair(char* out, std::uint8_t byte);
 // 0-9 or A-F; lower case does not count.
 bool isUpperHexDigit(char c);
+// Two upper-case digits per byte, in order, no separators.
+std::string hexText(const std::vector<std::uint8_t>& bytes);
+// The bytes of such a text (either case); false, and bytes untouched, for an odd length or a
+// character that is no digit.
+bool bytesOfHexText(const std::string& text, std::vector<std::uint8_t>& bytes);

@@ -131,6 +131,18 @@ bool NMEADeviceInfo::isLocalDevice() const
     return m_f.isLocalDevice;
 }
 
+int NMEADeviceInfo::storedPortPCode() const
+{
+    Lock lock(m_lock);
+    return m_f.storedPortPCode;
+}
+
+void NMEADeviceInfo::setStoredPortPCode(int enable)
+{
+    Lock lock(m_lock);
+    m_f.storedPortPCode = enable;
+}
+
 bool NMEADeviceInfo::isConfigurable() const
 {
     Lock lock(m_lock);

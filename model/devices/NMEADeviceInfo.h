@@ -58,6 +58,11 @@ public:
     bool isN2kDevice() const;
     bool isLocalDevice() const;
     bool isConfigurable() const;
+    // The P-code enable the gateway keeps for its port 1 (0 disabled, 1 enabled), where the
+    // program knows it apart from the session state the gateway reports while the program is
+    // connected; -1 where it does not.
+    int storedPortPCode() const;
+    void setStoredPortPCode(int enable);
 
     std::uint8_t addressState() const;
     std::uint8_t nameState() const;
@@ -142,6 +147,7 @@ private:
         bool configurable = false;
         bool isLocalDevice = false;
         bool parametersChanged = false;
+        int storedPortPCode = -1;
     };
 
     mutable std::recursive_mutex m_lock;

@@ -362,8 +362,13 @@ bool DBEl_AnlgIns::usesCustomGauge() const
 {
     for (const auto& child : children())
         if (const auto* in = dynamic_cast<const DBEl_AnlgIn*>(child.get()))
-            if (in->gauge() != nullptr && in->gauge()->selectedGauge() && in->gauge()->selectedGauge()->isUserDefined())
-                return true;
+            if (const SelectGauge* gauge = in->gauge()) {
+                // A custom curve kept as a device or file gave it is one the device must take too.
+                const std::vector<std::uint8_t>* kept = gauge->keptDeviceBlock();
+                if ((kept != nullptr && SelectGauge::isCustomBlock(*kept))
+                    || (gauge->selectedGauge() && gauge->selectedGauge()->isUserDefined()))
+                    return true;
+            }
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/HexDigits.h"
 #include "common/fsm/FSMEvent.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
@@ -408,10 +409,8 @@ void ConfigController::setControlsData(std::string text, DocumentControls& docum
     const std::string hex = tree.get<std::string>("device_database", "");
     if (translateType == 0 && !hex.empty()) {
         std::vector<std::uint8_t> bytes;
-        if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (!bytesOfHexText(hex, bytes))
             throw std::runtime_error("ConfigController::setControlsData - device_database is not hexadecimal text");
-        for (std::size_t i = 0; i < hex.size(); i += 2)
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
         if (document.loadDatabaseImage(bytes) != 0)
             throw std::runtime_error("Set Database Device Image Failed for Model ID:" + std::to_string(baseModelId));
     }

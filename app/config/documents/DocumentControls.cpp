@@ -4,6 +4,7 @@
 #include "app/config/documents/SelectorValues.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/HexDigits.h"
 #include "standards/database/DBBuilder.h"
 #include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/SelectProgress.h"
@@ -352,8 +353,23 @@ void DocumentControls::getSelectedControls(ptree& list)
             selected.put("cur_selection", client->getText());
         else if (kind == kEdit || kind == kProgress || kind == kButton)
             selected.put("value", client->getText());
+        // A curve no list holds goes with its name: the file is then written as it stands.
+        if (const auto* gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client);
+            gauge != nullptr && gauge->showsUnlistedGauge() && gauge->keptDeviceBlock() != nullptr)
+            selected.put("gauge_block", hexText(*gauge->keptDeviceBlock()));
         appendListEntry(list, selected);
     }
+}
+
+std::string DocumentControls::pageLabel(const IUiClient& client) const
+{
+    for (IUiClient* group : m_builder->getUiClients())
+        if (group->isGroup())
+            for (IUiClient* child : group->children())
+                if (child == &client)
+                    return group->label() + " " + client.label();
+    const std::string label = client.label();
+    return label.empty() ? client.name() : label;
 }
 
 void DocumentControls::setSelectedControls(const ptree& tree)
@@ -363,8 +379,15 @@ void DocumentControls::setSelectedControls(const ptree& tree)
     // again once every value is in. One that then names none, or that a later value put aside,
     // refuses the data rather than leave another item in its place. A list the page does not
     // show offers no choice (a reference for a type without references, a gauge for a type
-    // without gauges): it keeps the text the data give.
-    std::vector<std::pair<IUiClient*, std::string>> choices;
+    // without gauges): it keeps the text the data give. So does a gauge this computer does not
+    // have, with the block the data give for it: it is shown by that text, as a device's curve
+    // that no list holds is.
+    struct Choice {
+        IUiClient* client;
+        std::string text;
+        std::vector<std::uint8_t> block;
+    };
+    std::vector<Choice> choices;
     const auto choose = [](IUiClient& client, const std::string& text) {
         if (std::optional<std::string> item = QuorKitLib::itemNamedBy(client, text))
             client.setText(*item, true);
@@ -378,21 +401,34 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         IUiClient* client = findDescribed(element.second.get<std::string>("control_name"));
         if (client == nullptr)
             continue;
+        const std::string control = pageLabel(*client);
         // Every kind that getSelectedControls saves comes back.
         const int kind = client->kind();
         if (kind == kCombo) {
-            choices.emplace_back(client, element.second.get<std::string>("cur_selection"));
-            choose(*client, choices.back().second);
+            Choice choice { client, valueText(element.second.get_child("cur_selection"), control), {} };
+            if (const auto block = element.second.get_child_optional("gauge_block")) {
+                const std::string hex = valueText(*block, control);
+                if (!bytesOfHexText(hex, choice.block) || dynamic_cast<QuorKitLib::SelectGauge*>(client) == nullptr
+                    || !QuorKitLib::SelectGauge::isBlockOf(choice.block, choice.text))
+                    throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
+            }
+            choices.push_back(std::move(choice));
+            choose(*client, choices.back().text);
         } else if (kind == kEdit || kind == kProgress || kind == kButton) {
-            client->setText(element.second.get<std::string>("value"), true);
+            client->setText(valueText(element.second.get_child("value"), control), true);
         }
     }
-    for (const auto& [client, text] : choices)
-        if (!stands(*client, text))
-            choose(*client, text);
-    for (const auto& [client, text] : choices)
-        if (!stands(*client, text) && client->isVisible())
-            throw std::runtime_error(notAChoiceText(*client, text));
+    for (const Choice& choice : choices)
+        if (!stands(*choice.client, choice.text))
+            choose(*choice.client, choice.text);
+    for (const Choice& choice : choices) {
+        if (stands(*choice.client, choice.text) || !choice.client->isVisible())
+            continue;
+        auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client);
+        if (gauge == nullptr || choice.text.empty())
+            throw std::runtime_error(notAChoiceText(pageLabel(*choice.client), choice.text));
+        gauge->showDeviceGauge(choice.text, choice.block);
+    }
 }
 
 std::string& DocumentControls::refreshGaugeSelectors(std::string& out)

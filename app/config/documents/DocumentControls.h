@@ -105,9 +105,14 @@ public:
     // The gateway's flat control list and the engine monitor's groups.
     void describeGlobalControls(boost::property_tree::ptree& list);
     void describeGroups(boost::property_tree::ptree& list);
-    // The described controls' current texts, and back.
+    // The described controls' current texts, and back. A gauge the lists do not hold keeps the
+    // text the data give (the data carry its block where the document holds one, "gauge_block"
+    // as hexadecimal text), so that a configuration always opens as it was written.
     void getSelectedControls(boost::property_tree::ptree& list);
     void setSelectedControls(const boost::property_tree::ptree& tree);
+    // The control as its page labels it: the channel and the column ("G1 Gauge") for a
+    // channel's selector, else the control's own label (its name where it has none).
+    std::string pageLabel(const QuorKitLib::IUiClient& client) const;
     // Reads the custom gauges again into every gauge selector; their data as a "data" message.
     std::string& refreshGaugeSelectors(std::string& out);
 

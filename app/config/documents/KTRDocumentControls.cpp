@@ -109,36 +109,43 @@ QuorKitLib::IUiClient* KTRDocumentControls::portSetting(const char* name) const
 
 void KTRDocumentControls::getPortSettings(ptree& tree)
 {
-    if (QuorKitLib::IUiClient* baud = portSetting(kBaudRateName))
+    // Where no value is chosen the configuration has no such setting: it writes none.
+    QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
+    if (baud != nullptr && QuorKitLib::showsAnItem(*baud))
         tree.put("serial_baud_rate", baud->getText());
     QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
-    if (pCodes != nullptr && QuorKitLib::showsAnItem(*pCodes)
-        && pCodes->getValue() != QuorKitLib::SelectPCodes::kSessionOnly)
+    if (pCodes != nullptr && QuorKitLib::showsAnItem(*pCodes))
         tree.put("p_code", pCodes->getText());
 }
 
 void KTRDocumentControls::setPortSettings(const ptree& tree)
 {
-    const std::string baudText = tree.get<std::string>("serial_baud_rate", "");
-    const std::string pCodeText = tree.get<std::string>("p_code", "");
     QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
     QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    const auto given = [&](const char* key, QuorKitLib::IUiClient* client) {
+        const auto value = tree.get_child_optional(key);
+        return value && client != nullptr ? valueText(*value, pageLabel(*client)) : std::string();
+    };
+    const std::string baudText = given("serial_baud_rate", baud);
+    const std::string pCodeText = given("p_code", pCodes);
+    const bool sessionState
+        = pCodes != nullptr && QuorKitLib::sameValueText(pCodeText, QuorKitLib::SelectPCodes::kSessionOnlyText);
     // Both values are checked before either is taken.
-    const std::string baudItem = baud != nullptr && !baudText.empty() ? itemNamedOrRefused(*baud, baudText) : "";
-    const std::string pCodeItem = pCodes != nullptr && !pCodeText.empty() ? itemNamedOrRefused(*pCodes, pCodeText) : "";
-    m_leftOutSessionPCode.clear();
-    if (!baudItem.empty())
-        baud->setText(baudItem, true);
-    if (pCodes == nullptr)
-        return;
-    if (!pCodeItem.empty())
-        pCodes->setText(pCodeItem, true);
-    const bool sessionState = !pCodeItem.empty() && pCodes->getValue() == QuorKitLib::SelectPCodes::kSessionOnly;
-    if (sessionState)
-        m_leftOutSessionPCode = pCodeText;
-    if (pCodeItem.empty() || sessionState)
-        if (auto* list = dynamic_cast<QuorKitLib::SelectListGeneric*>(pCodes))
+    const std::string baudItem = baudText.empty() ? "" : itemNamedOrRefused(*baud, pageLabel(*baud), baudText);
+    const std::string pCodeItem
+        = pCodeText.empty() || sessionState ? "" : itemNamedOrRefused(*pCodes, pageLabel(*pCodes), pCodeText);
+    m_leftOutSessionPCode = sessionState ? pCodeText : std::string();
+    // A value that is absent or empty leaves none chosen, so that a send leaves the gateway's own.
+    const auto take = [](QuorKitLib::IUiClient* client, const std::string& item) {
+        if (client == nullptr)
+            return;
+        if (!item.empty())
+            client->setText(item, true);
+        else if (auto* list = dynamic_cast<QuorKitLib::SelectListGeneric*>(client))
             list->clearChoice();
+    };
+    take(baud, baudItem);
+    take(pCodes, pCodeItem);
 }
 
 void KTRDocumentControls::getGridData(ptree& list)

@@ -27,13 +27,13 @@ public:
     // New tables for the two grids, each handed to its observer (the grid keeps only those given).
     void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver) override;
 
-    // The settings the gateway keeps: no "p_code" where no P-code is chosen, nor for the
-    // session-only enable (the state a gateway reports while the program's link keeps its
-    // disabled P-codes active, which a gateway never keeps).
+    // The settings the gateway keeps: no "serial_baud_rate" or "p_code" where none is chosen.
     void getPortSettings(boost::property_tree::ptree& tree);
-    // A value is the choice its text names; one that names none throws std::runtime_error naming
-    // it, before anything changed. A P-code that is absent, empty or the session-only enable
-    // leaves no P-code chosen, so that a send leaves the gateway's own.
+    // A value is the choice its text names; one that names none (or a list or object in its
+    // place) throws std::runtime_error naming it, before anything changed. A value that is
+    // absent or empty, or a P-code that is the session-only enable (the state a gateway reports
+    // while the program's link keeps its disabled P-codes active, which a gateway never keeps),
+    // leaves none chosen, so that a send leaves the gateway's own.
     void setPortSettings(const boost::property_tree::ptree& tree);
     // The session-only enable the last setPortSettings left out, as its data gave it; empty
     // when it left none out.

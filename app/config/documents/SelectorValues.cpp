@@ -3,18 +3,105 @@
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
-std::string itemNamedOrRefused(const QuorKitLib::IUiClient& selector, const std::string& text)
+namespace {
+
+// The length of the UTF-8 character starting at text[at], 0 when none starts there.
+std::size_t utf8Length(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    // Overlong forms and surrogates are no characters either.
+    const unsigned char second = byte(at + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+        || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+std::string itemNamedOrRefused(
+    const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text)
 {
     std::optional<std::string> item = QuorKitLib::itemNamedBy(selector, text);
     if (!item)
-        throw std::runtime_error(notAChoiceText(selector, text));
+        throw std::runtime_error(notAChoiceText(control, text));
     return *item;
 }
 
-std::string notAChoiceText(const QuorKitLib::IUiClient& selector, const std::string& text)
+std::string notAChoiceText(const std::string& control, const std::string& text)
 {
-    return "The value '" + text + "' given for " + selector.name() + " is none of its choices.";
+    return "The value '" + shownValue(text) + "' given for " + control + " is none of its choices.";
+}
+
+std::string valueText(const boost::property_tree::ptree& value, const std::string& control)
+{
+    if (value.empty())
+        return value.data();
+    // The reader gives a list's members empty names.
+    const bool list = value.begin()->first.empty();
+    throw std::runtime_error(
+        "The value '" + std::string(list ? "[...]" : "{...}") + "' given for " + control + " is none of its choices.");
+}
+
+std::string shownValue(const std::string& text)
+{
+    std::string shown;
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    while (at < text.size() && characters < kShownValueLength) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = utf8Length(text, at);
+        if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            // The control characters U+0080 to U+009F.
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[at + 1]));
+            shown += escaped;
+            at += length;
+            ++characters;
+            continue;
+        } else {
+            shown.append(text, at, length);
+            at += length;
+            ++characters;
+            continue;
+        }
+        ++at;
+        ++characters;
+    }
+    if (at < text.size())
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
 }

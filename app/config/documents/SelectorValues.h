@@ -1,4 +1,6 @@
 #pragma once
+#include <boost/property_tree/ptree_fwd.hpp>
+
 #include <string>
 
 namespace QuorKitLib {
@@ -7,10 +9,22 @@ class IUiClient;
 
 // The values a configuration's data (a file, or another document's) give its selectors: a
 // value is the item its text names (itemNamedBy, UiChoice.h); one that names no item refuses the
-// data, so that no other item takes its place unseen.
+// data, so that no other item takes its place unseen. A refusal names the control as its page
+// labels it (control, "G1 Gauge") and shows the value as readable text (shownValue).
 
 // The item the text names; std::runtime_error (notAChoiceText) when it names none.
-std::string itemNamedOrRefused(const QuorKitLib::IUiClient& selector, const std::string& text);
+std::string itemNamedOrRefused(
+    const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text);
 
-// "The value '<text>' given for <selector's name> is none of its choices."
-std::string notAChoiceText(const QuorKitLib::IUiClient& selector, const std::string& text);
+// "The value '<shown value>' given for <control> is none of its choices."
+std::string notAChoiceText(const std::string& control, const std::string& text);
+
+// The text of a value in the data; a list or an object in its place refuses the data
+// (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value).
+std::string valueText(const boost::property_tree::ptree& value, const std::string& control);
+
+// A value as a box shows it: every control character and every byte that is no part of a UTF-8
+// character written as \xNN (a tab \t, a line break \n or \r), the text cut after kShownValueLength
+// characters with "..." and its length in bytes.
+inline constexpr std::size_t kShownValueLength = 60;
+std::string shownValue(const std::string& text);

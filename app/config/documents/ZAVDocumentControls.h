@@ -12,5 +12,12 @@ public:
     ZAVDocumentControls(
         std::string description, std::string name, std::uint64_t deviceId, bool synchronised, int translateType);
 
+    // Refuses, naming each channel, a configuration with a gauge this computer does not have
+    // whose curve it does not hold either: the channel could not be written as it stands.
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
+
+    // What the user is told of the channels whose gauge no list holds (a file made on another
+    // computer, or a curve a device holds): the channel, the gauge and what is missing, one line
+    // each after a heading; empty when there are none.
+    std::string unlistedGaugesText() const;
 };

@@ -1,6 +1,7 @@
 #include "app/config/ports/ReadControlsConfigTask.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "model/devices/NMEADeviceInfo.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
 #include "standards/database/selectors/SelectBaudRate.h"
@@ -66,8 +67,18 @@ int ReadControlsConfigTask::readPCode(IUiClient& client)
         logFailure(rc, "Get P-Code failed for %s");
     } else {
         logProgram(0, "--> Get P-Code response received");
-        const int enable = reply.flags[kPort];
-        client.setValue(enable, true);
+        int enable = reply.flags[kPort];
+        // The session state is no setting: the configuration holds the enable the gateway keeps
+        // where the program knows it, and otherwise none.
+        const int stored = m_device ? m_device->storedPortPCode() : -1;
+        if (enable == SelectPCodes::kSessionOnly && stored >= 0)
+            enable = stored;
+        if (enable == SelectPCodes::kSessionOnly) {
+            if (auto* list = dynamic_cast<SelectListGeneric*>(&client))
+                list->clearChoice();
+        } else {
+            client.setValue(enable, true);
+        }
         recordCurrent(client, enable);
     }
     log("Read of Device Config (P-code) complete");

@@ -70,18 +70,32 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
     if (enable < 0 || enable > 2) {
         logFailure(rc, "Set P-Code failed for %s");
     } else {
-        const std::uint8_t bytes[2] = { 0xFF, static_cast<std::uint8_t>(enable) };
-        PortFlagsResult reply {};
-        std::memset(&reply, 0xFF, sizeof reply);
-        rc = m_endPoint ? m_endPoint->setPortPCode(sizeof bytes, bytes, &reply) : QVN_ERR_NO_OBJECT;
-        if (rc != 0) {
-            logFailure(rc, "Set P-Code failed for %s");
-        } else {
-            logProgram(0, "--> Set P-Code response received");
+        rc = sendPCode(enable);
+        if (rc == 0) {
             recordWrittenCurrent(client, enable);
+            if (m_device && enable != SelectPCodes::kSessionOnly)
+                m_device->setStoredPortPCode(enable);
         }
+        // The gateway on the serial port carries the program's own traffic, which needs its
+        // P-codes: disabled as a setting, they stay on for this session, as when the program
+        // connected to it.
+        if (rc == 0 && enable == 0 && m_device && m_device->isLocalDevice())
+            rc = sendPCode(SelectPCodes::kSessionOnly);
     }
     log("Write to Device Config (P-code) complete");
+    return rc;
+}
+
+int WriteControlsConfigTask::sendPCode(int enable)
+{
+    const std::uint8_t bytes[2] = { 0xFF, static_cast<std::uint8_t>(enable) };
+    PortFlagsResult reply {};
+    std::memset(&reply, 0xFF, sizeof reply);
+    const int rc = m_endPoint ? m_endPoint->setPortPCode(sizeof bytes, bytes, &reply) : QVN_ERR_NO_OBJECT;
+    if (rc != 0)
+        logFailure(rc, "Set P-Code failed for %s");
+    else
+        logProgram(0, "--> Set P-Code response received");
     return rc;
 }
 

@@ -30,6 +30,7 @@ public:
 
 private:
     int writePCode(int enable, IUiClient* client);
+    int sendPCode(int enable);
     int writeBaudRate(int baudRate, IUiClient* client);
     void announceBaudRate(int baudRate);
 

@@ -47,14 +47,20 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
         if (!items.empty())
             Append(items);
         const std::string current = entry.get<std::string>("cur_selection");
-        int selection = 0;
+        int selection = wxNOT_FOUND;
         for (std::size_t i = 0; i < m_values.size(); ++i)
             if (m_values[i] == current) {
                 selection = static_cast<int>(i);
                 break;
             }
-        if (!m_values.empty())
-            SetSelection(selection);
+        // A value that is none of the entries (a device's gauge curve this program does not
+        // list) is shown as it is, never as an entry in its place.
+        if (selection == wxNOT_FOUND && !current.empty()) {
+            SetSelection(wxNOT_FOUND);
+            SetText(wxString::FromUTF8(current));
+        } else if (!m_values.empty()) {
+            SetSelection(selection == wxNOT_FOUND ? 0 : selection);
+        }
         warnings = entry.get<int>("warnings");
         Show(entry.get<bool>("visible"));
     } catch (...) {

@@ -21,7 +21,8 @@ public:
 
     // Counts only a confirmed selection, which it selects again.
     bool onCommand(unsigned int controlId, unsigned int code) override;
-    // Reads "size" (not used), "values", "cur_selection", "warnings" and "visible".
+    // Reads "size" (not used), "values", "cur_selection", "warnings" and "visible". A current
+    // text that is none of the values is shown with no entry selected.
     void applyJson(const boost::property_tree::ptree& entry) override;
 
     const std::vector<std::string>& values() const { return m_values; }

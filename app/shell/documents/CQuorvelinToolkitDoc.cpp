@@ -4,6 +4,7 @@
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/documents/ZAVDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileModel.h"
@@ -199,7 +200,16 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     SetDocumentSaved(true);
     Modify(false);
     tellLeftOutSessionPCode();
+    tellUnlistedGauges();
     return true;
+}
+
+void CQuorvelinToolkitDoc::tellUnlistedGauges() const
+{
+    const auto* engineMonitor = dynamic_cast<const ZAVDocumentControls*>(m_controls.get());
+    const std::string text = engineMonitor != nullptr ? engineMonitor->unlistedGaugesText() : std::string();
+    if (!text.empty())
+        ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
 }
 
 void CQuorvelinToolkitDoc::tellLeftOutSessionPCode() const

@@ -85,6 +85,9 @@ private:
     std::string applyFileContent();
     // A file that gives the gateway's session-only P-code enable opens without it, and says so.
     void tellLeftOutSessionPCode() const;
+    // A file whose gauges this computer does not have opens with them, and says which and what
+    // is missing, in one box.
+    void tellUnlistedGauges() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
     // save that failed) answers false. True at once for an unchanged document.

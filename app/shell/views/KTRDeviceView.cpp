@@ -5,6 +5,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
+#include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
@@ -31,6 +32,7 @@ constexpr RowBreak kRowBreaks[] = {
 };
 
 constexpr const char* kPCodesName = "QVN P-Codes";
+constexpr const char* kBaudRateName = "Serial Baud Rate";
 
 } // namespace
 
@@ -41,8 +43,8 @@ KTRDeviceView::KTRDeviceView(CQuorvelinToolkitView& view)
 
 KTRDeviceView::~KTRDeviceView()
 {
-    if (m_pCodeNote != nullptr)
-        m_pCodeNote->Destroy();
+    if (m_portNote != nullptr)
+        m_portNote->Destroy();
     if (!m_tabsCreated)
         return; // the layout stopped before the tables: no window was made
     m_pgnGrid->removeListener(&view());
@@ -69,16 +71,16 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
         const std::string name = entry.get<std::string>("control_name");
         const int left = x;
         view().addControl(entry, x, y, entry.get<std::string>("control_type") != "progressbar");
-        if (name == kPCodesName && m_pCodeNote == nullptr) {
+        if (name == kPCodesName && m_portNote == nullptr) {
             // Right above the selector and as wide as it, in the free end of the row before,
             // where a narrow window still shows it; shown when the data asks for it.
             const wxRect group = view().groupRect();
-            m_pCodeNote
-                = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
-            m_pCodeNote->SetFont(view().GetFont());
-            m_pCodeNoteWidth = std::max(150, x - left - 4);
-            m_pCodeNote->Wrap(m_pCodeNoteWidth);
-            m_pCodeNote->Hide();
+            m_portNote = new wxStaticText(&view(), wxID_ANY, kPCodeNoteText, wxPoint(group.x + left, group.y + y - 34));
+            m_portNote->SetFont(view().GetFont());
+            m_portNoteWidth = std::max(150, x - left - 4);
+            m_portNoteBottom = group.y + y - 2;
+            m_portNote->Wrap(m_portNoteWidth);
+            m_portNote->Hide();
         }
         for (const RowBreak& row : kRowBreaks)
             if (name == row.name) {
@@ -190,28 +192,44 @@ void KTRDeviceView::refreshData()
 
 void KTRDeviceView::dataApplied()
 {
-    if (m_pCodeNote == nullptr)
+    if (m_portNote == nullptr)
         return;
-    auto* selector = dynamic_cast<QuorComboBoxMFC*>(view().controls().findControl(kPCodesName));
     const std::shared_ptr<DocumentControls> controls = view().document().getControls();
-    if (selector == nullptr || !controls)
+    if (!controls)
         return;
-    // The list shows its first entry for a value it does not hold: where the configuration has
-    // no P-code chosen, it shows none.
-    const bool noSetting = std::any_of(controls->describedControls().begin(), controls->describedControls().end(),
-        [](const QuorKitLib::IUiClient* client) {
-            return client != nullptr && client->name() == kPCodesName && !QuorKitLib::showsAnItem(*client);
-        });
-    if (noSetting && selector->GetSelection() != wxNOT_FOUND)
-        selector->SetSelection(wxNOT_FOUND);
-    const int shown = selector->GetSelection();
-    const bool reported = shown != wxNOT_FOUND && selector->GetString(static_cast<unsigned>(shown)) == kSessionOnlyPCode
-        && controls->getAttachedDevice() != 0;
-    const char* note = reported ? kPCodeNoteText : noSetting ? kNoPCodeNoteText : nullptr;
-    if (note != nullptr && m_pCodeNote->GetLabel() != note) {
-        m_pCodeNote->SetLabel(note);
-        m_pCodeNote->Wrap(m_pCodeNoteWidth);
+    const auto setting = [&](const char* name) -> const QuorKitLib::IUiClient* {
+        for (const QuorKitLib::IUiClient* client : controls->describedControls())
+            if (client != nullptr && client->name() == name)
+                return client;
+        return nullptr;
+    };
+    // A list shows its first entry for a value it does not hold: where the configuration has no
+    // value chosen, it shows none.
+    const auto noSetting = [&](const char* name) {
+        const QuorKitLib::IUiClient* client = setting(name);
+        auto* selector = dynamic_cast<QuorComboBoxMFC*>(view().controls().findControl(name));
+        if (client == nullptr || selector == nullptr || QuorKitLib::showsAnItem(*client))
+            return false;
+        if (selector->GetSelection() != wxNOT_FOUND)
+            selector->SetSelection(wxNOT_FOUND);
+        return true;
+    };
+    const bool noBaudRate = noSetting(kBaudRateName);
+    const bool noPCode = noSetting(kPCodesName);
+    const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(setting(kPCodesName));
+    const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
+        && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;
+    const char* note = noBaudRate ? (noPCode ? kNoPortSettingsNoteText : kNoBaudRateNoteText)
+        : reported                ? kPCodeNoteText
+        : noPCode                 ? kNoPCodeNoteText
+                                  : nullptr;
+    if (note != nullptr && m_portNote->GetLabel() != note) {
+        m_portNote->SetLabel(note);
+        m_portNote->Wrap(m_portNoteWidth);
+        // Its lines end right above the selector, however many the text takes.
+        m_portNote->SetSize(m_portNote->GetBestSize());
+        m_portNote->Move(m_portNote->GetPosition().x, m_portNoteBottom - m_portNote->GetSize().y);
     }
-    if ((note != nullptr) != m_pCodeNote->IsShown())
-        m_pCodeNote->Show(note != nullptr);
+    if ((note != nullptr) != m_portNote->IsShown())
+        m_portNote->Show(note != nullptr);
 }

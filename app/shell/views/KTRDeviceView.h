@@ -29,26 +29,23 @@ public:
     void requestData() override;
     void setRedraw(bool redraw) override;
     void refreshData() override;
-    // Shows the P-code note while the selector shows the session-only enable of the device the
-    // document is attached to, or while the configuration has no P-code chosen (the selector
-    // then shows none).
+    // Shows the port settings note while the configuration has no baud rate or no P-code chosen
+    // (the selector then shows none), saying why where the gateway reported its session state.
     void dataApplied() override;
 
     wxAuiNotebook* tabs() const { return m_tabs; }
     GuiLib::GridTableListCtrlMFC* pgnGrid() const { return m_pgnGrid; }
     GuiLib::GridTableListCtrlMFC* sentenceGrid() const { return m_sentenceGrid; }
-    // Right above the P-code selector: says that the gateway reports the session-only enable
-    // because the program's own link asks for it (a gateway whose port has P-codes disabled
-    // gets them for the session when the program connects), so that a "Permanently disabled"
-    // just sent reads back this way; or that the configuration has no P-code setting (read from a
-    // gateway that reported its session state, or a file that gave none), which a send leaves
+    // Right above the P-code selector: says that the configuration has no baud rate or no P-code
+    // setting (a file that gave none, or a read of a gateway that reported only the session
+    // state the program's own link asks for, which a gateway never keeps), which a send leaves
     // alone. Null until the controls are laid out.
-    wxStaticText* pCodeNote() const { return m_pCodeNote; }
-    static constexpr const char* kSessionOnlyPCode = " Temporarily active for Toolkit";
-    static constexpr const char* kPCodeNoteText
-        = "As the gateway reports it: the Toolkit turns disabled P-codes on for its own session.";
-    static constexpr const char* kNoPCodeNoteText
-        = "No P-code setting in this configuration: a send leaves the gateway's own.";
+    wxStaticText* portSettingsNote() const { return m_portNote; }
+    static constexpr const char* kPCodeNoteText = "The gateway gave its session state only: no P-code setting.";
+    static constexpr const char* kNoPCodeNoteText = "No P-code setting: a send leaves the gateway's own.";
+    static constexpr const char* kNoBaudRateNoteText = "No baud rate setting: a send leaves the gateway's own.";
+    static constexpr const char* kNoPortSettingsNoteText
+        = "No baud rate or P-code setting: a send leaves the gateway's own.";
 
 private:
     bool get(const std::string& operation);
@@ -62,6 +59,7 @@ private:
     GuiLib::GridTableListCtrlMFC* m_pgnGrid = nullptr;
     GuiLib::GridTableListCtrlMFC* m_sentenceGrid = nullptr;
     bool m_tabsCreated = false;
-    wxStaticText* m_pCodeNote = nullptr; // a child of the view, destroyed with the family
-    int m_pCodeNoteWidth = 150;
+    wxStaticText* m_portNote = nullptr; // a child of the view, destroyed with the family
+    int m_portNoteWidth = 150;
+    int m_portNoteBottom = 0;
 };

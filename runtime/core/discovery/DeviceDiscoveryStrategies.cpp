@@ -53,6 +53,7 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
 {
     const auto running = [this] { return owner() == nullptr || owner()->isRunning(); };
 
+    m_storedPCode = -1;
     PortFlagsResult flags;
     blank(flags);
     logDiscoveryLine(runtime, 0, "<-- [L] Get Quorvelin P-Code Config");
@@ -60,6 +61,9 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
     if (code != 0)
         return code;
     logDiscoveryLine(runtime, 0, "--> [L] Quorvelin P-Code Config response received");
+
+    if (flags.flagCount > 1 && (flags.flags[1] == 0 || flags.flags[1] == 1))
+        m_storedPCode = flags.flags[1];
 
     if (!running())
         return 0;

@@ -25,6 +25,9 @@ public:
 
     std::uint32_t modelId() const { return m_modelId; }
     void setModelId(std::uint32_t modelId) { m_modelId = modelId; }
+    // The P-code enable of port 1 that the device keeps (0 or 1), as the last run read it; -1
+    // when it does not know it.
+    virtual int storedPortPCode() const { return -1; }
     bool isNmea2000Device() const { return m_nmea2000Device; }
     bool isMainApplication() const { return m_mainApplication; }
     // Set once a run found a gateway that forwards its NMEA 2000 network; never cleared.
@@ -51,6 +54,12 @@ public:
     {
     }
     int discover(std::shared_ptr<EndPoint> endPoint, IRuntime* runtime) override;
+    int storedPortPCode() const override { return m_storedPCode; }
+
+private:
+    // The enable read before this program made the port session-only; a run that finds the
+    // session state (the gateway keeps it until it starts again) does not know it.
+    int m_storedPCode = -1;
 };
 
 class NMEA2kBootloaderDiscovery : public IDeviceDiscovery {

@@ -299,7 +299,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         return 0;
     const LocalNMEADeviceInfo::Kind kind { strategy.isNmea2000Device(), strategy.isMainApplication(),
         strategy.hasNmea2000Network() };
-    auto info = std::make_shared<const LocalNMEADeviceInfo>(canConfig, productInfo, configInfo, hardwareInfo, kind);
+    auto info = std::make_shared<const LocalNMEADeviceInfo>(
+        canConfig, productInfo, configInfo, hardwareInfo, kind, strategy.storedPortPCode());
     if (INetwork_s* network = m_runtime->getN2kNetwork()) {
         network->localDeviceChanged(std::move(info));
         reported = true;

@@ -18,12 +18,13 @@ public:
     };
 
     LocalNMEADeviceInfo(const CanConfigResult& canConfig, const ProductInfoResult& productInfo,
-        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind)
+        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind, int storedPortPCode = -1)
         : m_canConfig(canConfig)
         , m_productInfo(productInfo)
         , m_configInfo(configInfo)
         , m_hardwareInfo(hardwareInfo)
         , m_kind(kind)
+        , m_storedPortPCode(storedPortPCode)
     {
     }
     virtual ~LocalNMEADeviceInfo() = default;
@@ -35,6 +36,9 @@ public:
     bool isNmea2000Device() const { return m_kind.nmea2000Device; }
     bool isMainApplication() const { return m_kind.mainApplication; }
     bool hasNmea2000Network() const { return m_kind.nmea2000Network; }
+    // The P-code enable the gateway keeps for port 1, read before the program made the port
+    // session-only; -1 when not known.
+    int storedPortPCode() const { return m_storedPortPCode; }
 
 private:
     const CanConfigResult m_canConfig;
@@ -42,6 +46,7 @@ private:
     const ConfigInfoResult m_configInfo;
     const HardwareInfoResult m_hardwareInfo;
     const Kind m_kind;
+    const int m_storedPortPCode;
 };
 
 } // namespace QCCompLib

@@ -119,6 +119,7 @@ void NmeaNetworkInfo::setLocalDevice(const QCCompLib::LocalNMEADeviceInfo& local
     const NMEAname name(networkNameOf(can));
     NMEADeviceInfo device(name, can.currentAddress, local.isNmea2000Device(), local.isMainApplication(), true);
     device.setAddressState(ITEM_VALID);
+    device.setStoredPortPCode(local.storedPortPCode());
 
     const auto& received = local.productInfo().info;
     ProductInfoRecord product {};

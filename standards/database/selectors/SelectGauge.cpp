@@ -18,6 +18,11 @@ constexpr std::uint32_t kKeyLengthAt = 26;
 constexpr std::uint32_t kPointCountAt = 31;
 constexpr std::uint32_t kPointsAt = 32;
 constexpr std::uint32_t kPointSize = 16;
+// Within the block: its source marker, text length, the two fixed 0xFD bytes and point count.
+constexpr std::size_t kBlockHead = 24;
+constexpr std::size_t kSourceMarkerAt = 16;
+constexpr std::size_t kTextLengthAt = 18;
+constexpr std::size_t kPointCountInBlockAt = 23;
 
 // Where the key lies in the record, when all of it does.
 bool keySpan(const std::uint8_t* record, std::uint32_t length, std::uint64_t& start, std::uint64_t& size)
@@ -141,6 +146,26 @@ const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const
     if (keptBlock_.empty() || keptText_ != getText() || keptCode_ != parameter_->getSelectedCode())
         return nullptr;
     return &keptBlock_;
+}
+
+bool SelectGauge::showsUnlistedGauge() const
+{
+    return parameter_->getSelectedCode() != 0 && getText() != IGaugeCatalogue::kNoGauge && !selectedGauge();
+}
+
+bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
+{
+    return block.size() > kSourceMarkerAt && block[kSourceMarkerAt] == 0;
+}
+
+bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key)
+{
+    if (block.size() < kBlockHead || block[21] != 0xFD || block[22] != 0xFD)
+        return false;
+    const std::size_t textLength = block[kTextLengthAt];
+    if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength || textLength != key.size())
+        return false;
+    return std::equal(key.begin(), key.end(), block.end() - static_cast<std::ptrdiff_t>(textLength));
 }
 
 std::string SelectGauge::gaugeKeyOf(const std::uint8_t* record, std::uint32_t length)

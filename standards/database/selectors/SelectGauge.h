@@ -48,6 +48,16 @@ public:
     void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
     // The device's block while it stands; none once another gauge or parameter was chosen.
     const std::vector<std::uint8_t>* keptDeviceBlock() const;
+    // The text names a gauge the lists do not hold (a device's curve shown by its key, or a
+    // gauge a file names that this computer does not have), while the parameter has a data type.
+    bool showsUnlistedGauge() const;
+    // Such a gauge of which no block is kept: the channel cannot be written as it stands.
+    bool lacksItsCurve() const { return showsUnlistedGauge() && keptDeviceBlock() == nullptr; }
+    // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
+    static bool isCustomBlock(const std::vector<std::uint8_t>& block);
+    // A whole gauge block (its head, points and text as its head counts them) whose text is
+    // the key: what a channel may be written with.
+    static bool isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key);
 
     // The key stored in an analogue-input record of length bytes: empty when the parameter
     // (byte 1) or the key length (byte 26) is 0, or when the key would lie beyond the record.

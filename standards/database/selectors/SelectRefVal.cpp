@@ -1,6 +1,7 @@
 #include "standards/database/selectors/SelectRefVal.h"
 
 #include "standards/database/selectors/SelectParameter.h"
+#include "standards/database/ui/UiChoice.h"
 #include "standards/translation/access/ReposDTHelper.h"
 
 namespace QuorKitLib {
@@ -34,6 +35,14 @@ std::string SelectRefVal::itemText(std::uint64_t index) const
     if (helper.referenceKind() == 0)
         return "Null Reference Type ";
     return helper.referenceText(static_cast<std::uint32_t>(index));
+}
+
+void SelectRefVal::refresh(std::size_t)
+{
+    if (isVisible() && !showsAnItem(*this))
+        setText(itemText(0), false);
+    else
+        notifyReflectors();
 }
 
 int SelectRefVal::getValue() const

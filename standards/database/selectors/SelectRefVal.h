@@ -26,7 +26,9 @@ public:
     // Shows the text of that reference value; an unlisted value changes nothing.
     void setValue(int value, bool revalidate) override;
     std::string name() const override { return name_; }
-    void refresh(std::size_t) override { notifyReflectors(); }
+    // The parameter changed: a text that names none of the new type's references shows the
+    // first, the reference (value 0) the channel is then written with.
+    void refresh(std::size_t) override;
 
 private:
     int dataType() const;

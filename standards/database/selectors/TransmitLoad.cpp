@@ -34,6 +34,11 @@ void TransmitLoad::refresh(std::size_t)
     const std::string baudText = baudSelector_ != nullptr ? baudSelector_->getText() : std::string();
     if (builder_ == nullptr)
         return;
+    // No rate chosen (a configuration that leaves the gateway's own): nothing to load.
+    if (baudText.empty()) {
+        setText("0", true);
+        return;
+    }
     builder_->buildImage();
     std::vector<std::uint8_t> image;
     const int built = builder_->serialiseImage(0, image);

@@ -21,8 +21,8 @@ public:
         IUiClient* watched, StandardsLib::IDBBuilder* builder);
     ~TransmitLoad() override;
 
-    // std::invalid_argument for a baud text that is no positive number, QuorErr when the
-    // simulation does not complete; the text then stays as it was.
+    // 0 where no baud rate is chosen; std::invalid_argument for a baud text that is no positive
+    // number, QuorErr when the simulation does not complete; the text then stays as it was.
     void refresh(std::size_t index) override;
     // Estimates made so far.
     int refreshCount() const { return refreshCount_; }

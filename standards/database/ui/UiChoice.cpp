@@ -35,6 +35,12 @@ std::optional<std::string> itemNamedBy(const IUiClient& client, const std::strin
     return std::nullopt;
 }
 
+bool sameValueText(const std::string& first, const std::string& second)
+{
+    const std::string_view bare = withoutBlanksAround(first);
+    return !bare.empty() && bare == withoutBlanksAround(second);
+}
+
 bool showsAnItem(const IUiClient& client)
 {
     const std::string& text = client.getText();

@@ -11,6 +11,9 @@ class IUiClient;
 // edit or another program writes a value). None when the text names no item.
 std::optional<std::string> itemNamedBy(const IUiClient& client, const std::string& text);
 
+// True when both texts are the same but for the blanks before or after them, and not empty.
+bool sameValueText(const std::string& first, const std::string& second);
+
 // True when the client's text is the text of one of its items: something is chosen.
 bool showsAnItem(const IUiClient& client);
 

@@ -1,10 +1,7 @@
 // An engine monitor on the bus behind the gateway, configured end to end through the "Config"
 // routes: its sender channels' parameters, instances and gauges.
 #include "app/config/support/LiveConfigDevice.h"
-#include "standards/database/DBComponent.h"
-#include "standards/database/DBEl_AnlgIn.h"
-#include "standards/database/DBSections.h"
-#include "standards/database/FakeGauges.h"
+#include "standards/database/ImageGauges.h"
 
 namespace engine_monitor_configuration_test_cases {
 
@@ -32,13 +29,8 @@ protected:
     // with one it has.
     std::vector<std::uint8_t> preloadDatabase()
     {
-        auto theirs = std::make_shared<FakeGaugeSource>();
-        theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 6));
-        StandardsLib::installGaugeCatalogueSource(theirs);
-        const auto builder = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-        StandardsLib::installGaugeCatalogueSource(ours);
+        const auto builder = engineMonitorWithTheirCurve(ours, 6);
         auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*builder).root().getAnlgIns("AnlgIns");
-        inputs->input(14)->gauge()->select("THEIR_CURVE");
         inputs->input(15)->gauge()->select("EQ31_P_5");
         auto image = databaseImage(*builder, "Engine room");
         bootloader->preloadProgramDb(image);
@@ -47,17 +39,8 @@ protected:
     // The key of a sender channel's gauge in an image.
     static std::string gaugeKey(const std::vector<std::uint8_t>& image, int channel)
     {
-        DBAnlg view;
-        if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-            return "(no database)";
-        for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
-            const std::uint8_t* input = view.inputEntry(i);
-            if (input != nullptr && input[0] == channel) {
-                const std::uint8_t* config = view.configEntry(input[7]);
-                return QuorKitLib::SelectGauge::gaugeKeyOf(config, view.configRoom(config));
-            }
-        }
-        return "(no channel)";
+        const std::vector<std::uint8_t> block = gaugeBlockIn(image, channel);
+        return block.size() < 24 ? "(no gauge)" : std::string(block.end() - block[18], block.end());
     }
 
     std::shared_ptr<FakeGaugeSource> ours = std::make_shared<FakeGaugeSource>();
@@ -108,21 +91,23 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(dataOf(data, "Gauge_16").get<std::string>("cur_selection"), "My tank");
     EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
 
-    // The read's data name G1's curve by its key only: a document that cannot hold that curve
-    // refuses them, rather than write the channel without it.
+    // The read's data carry G1's curve with its key: a document of this program holds it as
+    // the device gave it, and sends it back byte for byte.
     ptree saved = getOne({ "selected_data", readBack });
     const std::string fresh = newDocument("Fresh", 0, 3, kEngineMonitor);
-    try {
-        put({ "SetConfigData", fresh }, writeDocumentJson(saved));
-        ADD_FAILURE() << "a curve this program does not have was taken";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The value 'THEIR_CURVE' given for Gauge_14 is none of its choices.");
-    }
+    put({ "SetConfigData", fresh }, writeDocumentJson(saved));
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+    EXPECT_EQ(dataOf(getOne({ "all_data", fresh }), "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
+    std::string sent;
+    ASSERT_EQ(sendToDevice(fresh, "Fresh", &sent), 0);
+    watch(sent);
+    EXPECT_EQ(gaugeKey(bootloader->programDb(), 14), "THEIR_CURVE");
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), gaugeBlockIn(built, 14));
     // With a curve this program has, every value comes back.
     getOne({ "change_data", readBack, "Gauge_14", "VDO, Temperature 150C" });
     saved = getOne({ "selected_data", readBack });
-    put({ "SetConfigData", fresh }, writeDocumentJson(saved));
-    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", fresh })), writeDocumentJson(saved));
+    put({ "SetConfigData", sent }, writeDocumentJson(saved));
+    EXPECT_EQ(writeDocumentJson(getOne({ "selected_data", sent })), writeDocumentJson(saved));
 }
 
 TEST_F(EngineMonitorConfiguration, ABlankDevicesReadLeavesItsDocumentToTheChosenPresetAndAFailedReadTellsNothing)

@@ -74,10 +74,11 @@ TEST_F(GatewayConfiguration, AConfigurationReadEditedSentAndReadBackIsTheOneBuil
     // The port settings the device holds.
     EXPECT_EQ(getOne({ "LoadDeviceSettings", name }).get<std::string>("type"), "LoadDeviceSettings");
     EXPECT_TRUE(documentReplies.taken(documentReplies.errors).empty());
-    // The program turns the gateway's P-codes on for itself as it connects.
+    // The program turns the gateway's P-codes on for itself as it connects, having read the
+    // setting the gateway keeps: that setting is the configuration's.
     ptree data = getOne({ "all_data", name });
     EXPECT_EQ(dataOf(data, "Serial Baud Rate").get<std::string>("cur_selection"), " 115200");
-    EXPECT_EQ(dataOf(data, "QVN P-Codes").get<std::string>("cur_selection"), " Temporarily active for Toolkit");
+    EXPECT_EQ(dataOf(data, "QVN P-Codes").get<std::string>("cur_selection"), " Permanently disabled");
 
     // Edits: the baud rate, a PGN's transmit flag and period, a sentence's transmit flag.
     const double before = load(name);

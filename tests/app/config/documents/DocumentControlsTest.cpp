@@ -1,18 +1,22 @@
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/documents/IDocumentServices.h"
 #include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/documents/SelectorValues.h"
 #include "app/config/documents/ZAVDocumentControls.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QuorErr.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/messages/N2KMsg.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/ImageGauges.h"
 #include "standards/database/FakeGauges.h"
 #include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/ui/UiClientBase.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
+
+#include "common/support/HexDigits.h"
 
 #include <cstring>
 
@@ -319,6 +323,176 @@ TEST_F(DocumentDescriptions, AnEngineConfigurationWithACustomGaugeNeedsFirmwareO
             "to be updated to v1.010 or higher before it can accept this configuration");
     }
     EXPECT_TRUE(engine.acceptsDevice(current));
+}
+
+// A refused value is named by the row and column its page shows it under, and shown as text a box
+// can hold: control characters written out, invalid UTF-8 bytes too, a long value cut.
+TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsTheValueReadably)
+{
+    struct Shown {
+        std::string value;
+        std::string shown;
+    };
+    const Shown shown[] = {
+        { "Above", "Above" },
+        { "\x1b[31mred\a", "\\x1B[31mred\\x07" },
+        { "a\tb\nc\r", "a\\tb\\nc\\r" },
+        { "Caf\xC3\xA9 \xFF\xC3", "Caf\xC3\xA9 \\xFF\\xC3" },
+        { "\xC2\x85 next line", "\\u0085 next line" },
+        { std::string(32000, 'A'), std::string(kShownValueLength, 'A') + "... (32000 bytes)" },
+        // Cut after whole characters, never inside one.
+        { std::string(kShownValueLength - 1, 'A') + "\xC3\xA9" + "B",
+            std::string(kShownValueLength - 1, 'A') + "\xC3\xA9... (62 bytes)" },
+    };
+    for (const Shown& c : shown)
+        EXPECT_EQ(shownValue(c.value), c.shown) << c.value.substr(0, 20);
+
+    ZAVDocumentControls engine("Engine", "Engine (Offline)", 0, false, 9);
+    ptree groups;
+    engine.describeGroups(groups);
+    KTRDocumentControls gateway("Bridge", "Bridge (Offline)", 0, false, 3, services);
+    ptree controls;
+    gateway.describeGlobalControls(controls);
+    ptree list;
+    list.push_back({ "", ptree("1") });
+    ptree object;
+    object.put("rate", "38400");
+    struct Refused {
+        DocumentControls* document;
+        std::string control;
+        std::string key;
+        ptree value;
+        std::string text;
+    };
+    const Refused refused[] = {
+        { &engine, "Trigger_6", "cur_selection", ptree("Upward"), "The value 'Upward' given for A1 Trigger" },
+        { &engine, "Gauge_14", "cur_selection", list, "The value '[...]' given for G1 Gauge" },
+        { &engine, "Level (Volts)_8", "value", object, "The value '{...}' given for A3 Level (Volts)" },
+        { &engine, "Instance_16", "cur_selection", ptree(std::string(32000, '\x1b')),
+            "The value '" + std::string() +
+                [] {
+                    std::string escaped;
+                    for (std::size_t i = 0; i < kShownValueLength; ++i)
+                        escaped += "\\x1B";
+                    return escaped;
+                }()
+                + "... (32000 bytes)' given for G3 Instance" },
+        { &gateway, "Serial Baud Rate", "serial_baud_rate", ptree("fast"),
+            "The value 'fast' given for Serial Baud Rate" },
+        { &gateway, "QVN P-Codes", "p_code", list, "The value '[...]' given for QVN P-Codes" },
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.control);
+        ptree data;
+        if (c.document == &gateway) {
+            data.add_child(c.key, c.value);
+        } else {
+            ptree entry;
+            entry.put("control_name", c.control);
+            entry.add_child(c.key, c.value);
+            ptree entries;
+            entries.push_back({ "", entry });
+            data.add_child("controls_selected_data", entries);
+        }
+        try {
+            if (c.document == &gateway)
+                gateway.setPortSettings(data);
+            else
+                c.document->setSelectedControls(data);
+            ADD_FAILURE() << "taken";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.text + " is none of its choices.");
+        }
+    }
+}
+
+std::vector<std::uint8_t> builtImage(DocumentControls& document)
+{
+    std::vector<std::uint8_t> bytes;
+    document.buildDatabaseImage()->appendBytes(bytes);
+    return bytes;
+}
+
+// A gauge that no list of this computer holds keeps the text its data give, with the curve they
+// give for it: such data open, are saved again as they came, say what is missing, and are written
+// to a device only where they hold the curve.
+TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurveItsDataGive)
+{
+    // G1 as a device holds a curve of another catalogue; G3 a custom gauge, then deleted.
+    auto theirs = std::make_shared<FakeGaugeSource>();
+    theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 3));
+    StandardsLib::installGaugeCatalogueSource(theirs);
+    std::vector<std::uint8_t> deviceImage;
+    {
+        ZAVDocumentControls device("Engine", "Engine (device)", 0, false, 9);
+        ptree groups, change;
+        device.describeGroups(groups);
+        device.changeControlValue("Gauge_14", "Theirs, Temperature", change, true);
+        deviceImage = builtImage(device);
+    }
+    StandardsLib::installGaugeCatalogueSource(gauges);
+    ZAVDocumentControls read("Engine", "Engine (read)", 0, false, 9);
+    ASSERT_EQ(read.loadDatabaseImage(deviceImage), 0);
+    ptree groups, change;
+    read.describeGroups(groups);
+    read.changeControlValue("Parameter_16", "Fluid Level", change, true);
+    read.changeControlValue("Gauge_16", "My tank", change, true);
+    ptree saved;
+    read.getSelectedControls(saved);
+    const std::vector<std::uint8_t> curve = gaugeBlockIn(deviceImage, 14);
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(entryNamed(saved, "Gauge_14").get<std::string>("cur_selection"), "THEIR_CURVE");
+    EXPECT_EQ(entryNamed(saved, "Gauge_14").get<std::string>("gauge_block"), hexText(curve)) << "the curve goes along";
+    EXPECT_EQ(entryNamed(saved, "Gauge_16").count("gauge_block"), 0u) << "a gauge the lists hold goes by name";
+
+    gauges->custom.erase(gauges->custom.begin()); // "My tank" deleted
+    ZAVDocumentControls opened("Engine", "Engine (Offline)", 0, false, 9);
+    ptree openedGroups;
+    opened.describeGroups(openedGroups);
+    ptree file;
+    file.add_child("controls_selected_data", saved);
+    opened.setSelectedControls(file);
+    ptree again;
+    opened.getSelectedControls(again);
+    EXPECT_EQ(writeDocumentJson(again), writeDocumentJson(saved)) << "saved again as it came";
+    EXPECT_EQ(opened.unlistedGaugesText(),
+        "The configuration names gauges that this computer does not have:\n"
+        "G1 Gauge: 'THEIR_CURVE', a curve this program does not list. The configuration holds it as the device "
+        "gave it, and a send writes it as it stands.\n"
+        "G3 Gauge: 'My tank', which is not in this computer's catalogue (a custom gauge: import it with the Custom "
+        "Gauge Manager). The configuration does not hold its curve: it cannot be sent until the gauge is there or "
+        "another is chosen.");
+    try {
+        opened.acceptsDevice(deviceWithFirmware("1.000,1.010"));
+        ADD_FAILURE() << "a channel without its curve was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("\nG3 Gauge: 'My tank'"), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("G1 Gauge"), std::string::npos) << error.what();
+    }
+
+    // Another gauge for G3: the device's curve is written for G1 byte for byte.
+    opened.changeControlValue("Gauge_16", "VDO, Tank 10-180", change, true);
+    EXPECT_TRUE(opened.acceptsDevice(deviceWithFirmware("1.000,1.010")));
+    EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
+
+    // A curve that is not the gauge's whole block refuses the data.
+    for (const std::string damaged :
+        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
+        ptree entry;
+        entry.put("control_name", "Gauge_14");
+        entry.put("cur_selection", "THEIR_CURVE");
+        entry.put("gauge_block", damaged);
+        ptree entries;
+        entries.push_back({ "", entry });
+        ptree data;
+        data.add_child("controls_selected_data", entries);
+        try {
+            opened.setSelectedControls(data);
+            ADD_FAILURE() << "taken: " << damaged;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "The gauge curve given for G1 Gauge is damaged.");
+        }
+    }
 }
 
 } // namespace

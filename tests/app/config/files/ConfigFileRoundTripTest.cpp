@@ -2,14 +2,16 @@
 #include "app/config/files/ConfigFileErrors.h"
 #include "app/config/files/ConfigFileModel.h"
 #include "app/config/files/ConfigSnapshot.h"
-#include "app/config/support/ConfigRoutes.h"
+#include "app/config/support/LiveConfigDevice.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/ImageGauges.h"
 #include "support/RepeatedText.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace config_file_round_trip_test_cases {
 
@@ -30,13 +32,14 @@ public:
     std::shared_ptr<CommonLib::IGridTable> table;
 };
 
-class ConfigFileRoundTrip : public ConfigRoutes {
+// Saves a document as a save writes it, and opens a file as opening it does.
+template <typename Routes> class FileRoundTrip : public Routes {
 protected:
     // The document's "selected_data" reply as a save writes it, and the file read back into a
     // new offline document named after the file, as opening it does.
     std::string save(const std::string& document, const std::string& path)
     {
-        const std::string text = writeDocumentJson(getOne({ "selected_data", document }));
+        const std::string text = writeDocumentJson(this->getOne({ "selected_data", document }));
         EXPECT_EQ(writeConfigFile(path, text), QVN_SUCCESS);
         return text;
     }
@@ -46,22 +49,146 @@ protected:
         EXPECT_EQ(readConfigFile(path, text), QVN_SUCCESS);
         ConfigFileModel model;
         EXPECT_EQ(readConfigFileModel(text, model), QVN_SUCCESS);
-        const std::string name = handler->createConfigDocument(
+        const std::string name = this->handler->createConfigDocument(
             std::filesystem::path(path).stem().string(), 0, model.baseModelId, model.translateType, true);
-        watch(name);
-        put({ "SetConfigData", name }, text);
+        this->watch(name);
+        this->put({ "SetConfigData", name }, text);
         return name;
     }
     // Binds two panes to the gateway document's tables.
     void bindTables(const std::string& document, TablePane& pgns, TablePane& sentences)
     {
-        handler->bindGridObserver("Config", document, "n2k_pgns_grid", &pgns);
-        handler->bindGridObserver("Config", document, "n183_sentences_grid", &sentences);
-        get({ "bind_data", document });
+        this->handler->bindGridObserver("Config", document, "n2k_pgns_grid", &pgns);
+        this->handler->bindGridObserver("Config", document, "n183_sentences_grid", &sentences);
+        this->get({ "bind_data", document });
         ASSERT_NE(pgns.table, nullptr);
     }
-    std::string path(const std::string& name) const { return (folders.root() / name).string(); }
+    std::string path(const std::string& name) const { return (this->folders.root() / name).string(); }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 };
+
+class ConfigFileRoundTrip : public FileRoundTrip<ConfigRoutes> { };
+
+// Every kind of document the program makes: saved, opened again and saved again, the two files
+// are the same byte for byte, and opening refuses none.
+enum class Made_e {
+    GatewayFromTheWizard,
+    GatewayReadFromTheDevice,
+    EngineMonitorFromTheWizard,
+    EngineMonitorReadWithACurveThisProgramLacks,
+    EngineMonitorWithACustomGaugeThenDeleted,
+};
+
+struct DocumentKind_s {
+    const char* name;
+    Made_e made;
+    // What the first file holds of the document's values.
+    const char* fileHolds;
+};
+
+void PrintTo(const DocumentKind_s& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+class EveryDocumentKind : public FileRoundTrip<LiveConfigDevice>, public ::testing::WithParamInterface<DocumentKind_s> {
+protected:
+    bool engineMonitorOnTheBus() const override
+    {
+        return GetParam().made != Made_e::GatewayFromTheWizard && GetParam().made != Made_e::GatewayReadFromTheDevice;
+    }
+    void SetUp() override
+    {
+        StandardsLib::installGaugeCatalogueSource(gauges);
+        FileRoundTrip<LiveConfigDevice>::SetUp();
+    }
+    void TearDown() override
+    {
+        FileRoundTrip<LiveConfigDevice>::TearDown();
+        StandardsLib::installGaugeCatalogueSource(nullptr);
+    }
+
+    // The document as the user has it when it is saved.
+    std::string make()
+    {
+        switch (GetParam().made) {
+        case Made_e::GatewayFromTheWizard: {
+            const std::string name = newDocument("Harbour", 0, 1, 2);
+            getOne({ "controls", name });
+            getOne({ "change_data", name, "Serial Baud Rate", " 38400" });
+            return name;
+        }
+        case Made_e::GatewayReadFromTheDevice: {
+            StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
+            bootloader->preloadProgramDb(databaseImage(held, "Harbour gateway"));
+            EXPECT_EQ(loadFromDevice(), 0);
+            const std::string name
+                = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
+            watch(name);
+            getOne({ "controls", name });
+            getOne({ "LoadDeviceSettings", name });
+            return name;
+        }
+        case Made_e::EngineMonitorFromTheWizard:
+        case Made_e::EngineMonitorWithACustomGaugeThenDeleted: {
+            const std::string name = newDocument("Engine", 0, 3, StandardsLib::DBTT_ZAV);
+            getOne({ "controls", name });
+            getOne({ "change_data", name, "Parameter_16", "Fluid Level" });
+            getOne({ "change_data", name, "Gauge_16",
+                GetParam().made == Made_e::EngineMonitorFromTheWizard ? "VDO, Tank 10-180" : "My tank" });
+            return name;
+        }
+        case Made_e::EngineMonitorReadWithACurveThisProgramLacks: {
+            const auto held = engineMonitorWithTheirCurve(gauges, 6);
+            bootloader->preloadProgramDb(databaseImage(*held, "Engine room"));
+            EXPECT_EQ(loadFromDevice(), 0);
+            const std::string name = handler->createConfigDocument(
+                "Engine room", engineMonitor->identity().canName, 3, StandardsLib::DBTT_ZAV, true);
+            watch(name);
+            getOne({ "controls", name });
+            return name;
+        }
+        }
+        return {};
+    }
+
+    std::shared_ptr<FakeGaugeSource> gauges = std::make_shared<FakeGaugeSource>();
+};
+
+TEST_P(EveryDocumentKind, SavedOpenedAndSavedAgainIsTheSameFile)
+{
+    const std::string made = make();
+    const std::string first = save(made, path("first.quoc"));
+    EXPECT_NE(first.find(GetParam().fileHolds), std::string::npos) << first;
+    if (GetParam().made == Made_e::EngineMonitorWithACustomGaugeThenDeleted)
+        gauges->custom.erase(gauges->custom.begin()); // "My tank"
+    std::string opened;
+    try {
+        opened = open(path("first.quoc"));
+    } catch (const std::exception& error) {
+        FAIL() << "the file was refused: " << error.what();
+    }
+    save(opened, path("again.quoc"));
+    EXPECT_EQ(bytesOf(path("again.quoc")), bytesOf(path("first.quoc")));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigFileRoundTrip, EveryDocumentKind,
+    ::testing::Values(
+        DocumentKind_s { "gateway_from_the_wizard", Made_e::GatewayFromTheWizard, R"("serial_baud_rate": " 38400")" },
+        // The P-code the gateway keeps, which the program read before it made the port's
+        // P-codes session-only.
+        DocumentKind_s {
+            "gateway_read_from_the_device", Made_e::GatewayReadFromTheDevice, R"("p_code": " Permanently disabled")" },
+        DocumentKind_s { "engine_monitor_from_the_wizard", Made_e::EngineMonitorFromTheWizard, "VDO, Tank 10-180" },
+        DocumentKind_s { "engine_monitor_read_with_a_curve_this_program_lacks",
+            Made_e::EngineMonitorReadWithACurveThisProgramLacks, R"("gauge_block": ")" },
+        DocumentKind_s { "engine_monitor_with_a_custom_gauge_then_deleted",
+            Made_e::EngineMonitorWithACustomGaugeThenDeleted, R"("cur_selection": "My tank")" }),
+    [](const ::testing::TestParamInfo<DocumentKind_s>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFileRoundTrip, AGatewayConfigurationWithItsDeviceImageComesBackFromItsFile)
 {

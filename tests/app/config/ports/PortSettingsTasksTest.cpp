@@ -40,7 +40,6 @@ protected:
             baud.addItem(" " + std::to_string(rate), rate);
         pCodes.addItem(" Permanently disabled", 0);
         pCodes.addItem(" Permanently enabled", 1);
-        pCodes.addItem(" Temporarily active for Toolkit", 2);
         endPoint = config()->getDeviceEndPoint(device);
         requestsBefore = gateway->requests().size();
         pCodesBefore = gateway->portPCodes();
@@ -89,13 +88,22 @@ protected:
 TEST_F(PortSettingsTasks, AReadSelectsWhatTheDeviceHoldsInTheClientsOrder)
 {
     baud.setValue(9600, false);
-    pCodes.setValue(2, false);
+    pCodes.setValue(1, false);
     ASSERT_EQ(read({ &pCodes, &button, &baud }), 0);
     EXPECT_EQ(baud.getText(), " 115200");
-    EXPECT_EQ(pCodes.getValue(), pCodesBefore[1]);
     EXPECT_EQ(baud.current(), 115200);
-    EXPECT_TRUE(pCodes.hasCurrent());
     EXPECT_EQ(portRequests(), (std::vector<std::uint16_t> { kPCodeRequest, kBaudRequest }));
+    // The gateway reports the session state the program's link asked for as it connected; the
+    // configuration holds the setting the program read before that, where it knows it, and
+    // otherwise none.
+    ASSERT_EQ(pCodesBefore[1], SelectPCodes::kSessionOnly);
+    ASSERT_EQ(device->storedPortPCode(), gateway->storedPortPCodes()[1]);
+    EXPECT_EQ(pCodes.getText(), " Permanently disabled");
+    EXPECT_EQ(pCodes.current(), 0);
+    device->setStoredPortPCode(-1);
+    ASSERT_EQ(read({ &pCodes }), 0);
+    EXPECT_EQ(pCodes.getText(), "") << "no P-code chosen";
+    EXPECT_EQ(pCodes.current(), SelectPCodes::kSessionOnly);
 
     // A failed first read ends the task with its code.
     gateway->setReplies(kBaudRequest, { { 0xA017, baudPayload(115200), -77 } });
@@ -106,15 +114,16 @@ TEST_F(PortSettingsTasks, AReadSelectsWhatTheDeviceHoldsInTheClientsOrder)
 
 TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
 {
-    pCodes.setValue(2, false);
+    pCodes.setValue(1, false);
     baud.setValue(19200, false);
     HeldScheduler scheduler;
     ASSERT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
     EXPECT_EQ(portRequests(), (std::vector<std::uint16_t> { kPCodeRequest, kBaudRequest }));
-    EXPECT_EQ(gateway->portPCodes(), (GatewaySimulator::Bytes { pCodesBefore[0], 2 })) << "port 0 left as it was";
+    EXPECT_EQ(gateway->portPCodes(), (GatewaySimulator::Bytes { pCodesBefore[0], 1 })) << "port 0 left as it was";
     EXPECT_EQ(gateway->portBaudRate(), 19200u);
     EXPECT_EQ(gateway->storedBaudRate(), 19200u);
-    EXPECT_EQ(pCodes.current(), 2);
+    EXPECT_EQ(pCodes.current(), 1);
+    EXPECT_EQ(device->storedPortPCode(), 1);
     EXPECT_EQ(baud.current(), 19200);
 
     // The gateway on the serial port: the change is announced 3 s later, not on this thread.
@@ -125,18 +134,24 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     ASSERT_EQ(events.count("OnKTRBaudRateChange"), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<OnKTRBaudRateChangeEvent>(events.events().back())->baudRate(), 19200);
 
-    // Without a baud-rate choice only the P-code enable is written.
+    // Without a baud-rate choice only the P-code enable is written. Disabled, the P-codes of
+    // the gateway on the serial port, which carries the program's traffic, stay on for the
+    // session, as when the program connected.
     baud.setText("none", false);
+    pCodes.setValue(0, false);
     const std::size_t before = portRequests().size();
     EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
-    EXPECT_EQ(portRequests().size(), before + 1);
+    EXPECT_EQ(portRequests().size(), before + 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
+    EXPECT_EQ(device->storedPortPCode(), 0);
 
     // Without a P-code choice only the baud rate is written: the gateway keeps its enable.
     pCodes.clearChoice();
     baud.setValue(9600, false);
     EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
     const std::vector<std::uint16_t> sent = portRequests();
-    EXPECT_EQ(std::vector<std::uint16_t>(sent.begin() + static_cast<std::ptrdiff_t>(before) + 1, sent.end()),
+    EXPECT_EQ(std::vector<std::uint16_t>(sent.begin() + static_cast<std::ptrdiff_t>(before) + 2, sent.end()),
         (std::vector<std::uint16_t> { kBaudRequest }));
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedBaudRate(), 9600u);

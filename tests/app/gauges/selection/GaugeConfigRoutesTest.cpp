@@ -5,8 +5,7 @@
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/routes/folders/AppFolders.h"
-#include "standards/database/DBEl_AnlgIn.h"
-#include "standards/database/DBSections.h"
+#include "standards/database/ImageGauges.h"
 
 #include <filesystem>
 
@@ -50,23 +49,6 @@ protected:
         EXPECT_EQ(gauge.load(), 0);
         return gauge.deviceBlock(name);
     }
-    // The gauge block of a sender channel's configuration record in an image (from record byte
-    // 8 to its key's end); empty when there is none.
-    static std::vector<std::uint8_t> gaugeBlock(const std::vector<std::uint8_t>& image, int channel)
-    {
-        DBAnlg view;
-        if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-            return {};
-        for (std::uint32_t i = 0; i < view.inputCount(); ++i) {
-            const std::uint8_t* input = view.inputEntry(i);
-            if (input != nullptr && input[0] == channel) {
-                const std::uint8_t* config = view.configEntry(input[7]);
-                return QuorKitLib::SelectGauge::gaugeBlockOf(config, view.configRoom(config))
-                    .value_or(std::vector<std::uint8_t>());
-            }
-        }
-        return {};
-    }
 };
 
 TEST_F(GaugeConfigRoutes, ACustomGaugeChosenForG1ReachesTheDeviceAndSurvivesAReadBack)
@@ -90,7 +72,7 @@ TEST_F(GaugeConfigRoutes, ACustomGaugeChosenForG1ReachesTheDeviceAndSurvivesARea
     ASSERT_EQ(sendToDevice(name, "Engine room", &sentName), 0);
     const std::vector<std::uint8_t> written = bootloader->programDb();
     EXPECT_EQ(written, builtImage(sentName));
-    EXPECT_EQ(gaugeBlock(written, kG1), block);
+    EXPECT_EQ(gaugeBlockIn(written, kG1), block);
 
     // Read back into a document of its own (the sent one is closed, as its name is the device's):
     // the gauge is the custom one again, and its block goes back to the device as it came.
@@ -104,7 +86,7 @@ TEST_F(GaugeConfigRoutes, ACustomGaugeChosenForG1ReachesTheDeviceAndSurvivesARea
     EXPECT_EQ(dataOf(data, "Parameter_14").get<std::string>("cur_selection"), "Engine Oil Pressure");
     EXPECT_EQ(dataOf(data, "Gauge_14").get<std::string>("cur_selection"), "OilSender");
     ASSERT_EQ(sendToDevice(readBack, "Engine room"), 0);
-    EXPECT_EQ(gaugeBlock(bootloader->programDb(), kG1), block);
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), kG1), block);
 }
 
 } // namespace

@@ -263,7 +263,9 @@ TEST_F(PageControls, DataListsSelectWarnAndStopAtAMalformedEntry)
         {"control_name": "Nobody", "value": "1"},
         {"control_name": "Load", "min": "0", "max": "150", "value": "100.7", "visible": "true"}]})"));
     EXPECT_EQ(rate->GetSelection(), 1);
-    EXPECT_EQ(mode->GetSelection(), 0) << "matched exactly, else the first value";
+    // Matched exactly: a text that is none of the values is shown as it is, with none selected.
+    EXPECT_EQ(mode->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(mode->GetValue(), "on");
     EXPECT_TRUE(holder->hasWarnings());
     EXPECT_EQ(load->getPos(), 100);
     EXPECT_EQ(load->getBarColour(), QuorProgressCtrlMFC::kYellow);

@@ -1,8 +1,9 @@
 // The P-code enable a gateway reports while the program is connected is the state of its session
 // (the program's link turns a port's disabled P-codes on until the gateway's next start), not
 // the setting the gateway keeps. A configuration file holds settings only: a configuration read
-// from the gateway saves no P-code, a file that holds the session state opens with a box saying
-// that it is left out, and neither sends a P-code to the gateway, which keeps its own.
+// from the gateway holds the setting the program read before it asked for the session state, so
+// that its file carries it to the next gateway; a file that holds the session state opens with a
+// box saying that it is left out, and sends no P-code, so that the gateway keeps its own.
 #include "app/config/files/ConfigFile.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 
@@ -41,35 +42,29 @@ protected:
     static std::string noteShownBy(CQuorvelinToolkitDoc* document)
     {
         KTRDeviceView* view = gatewayViewOf(document);
-        if (view == nullptr || view->pCodeNote() == nullptr || !view->pCodeNote()->IsShown())
+        if (view == nullptr || view->portSettingsNote() == nullptr || !view->portSettingsNote()->IsShown())
             return {};
-        std::string text = view->pCodeNote()->GetLabel().utf8_string();
+        std::string text = view->portSettingsNote()->GetLabel().utf8_string();
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     }
-    // The P-code enables the gateway was asked to take from the request numbered from on.
-    std::size_t pCodeSetsSince(std::size_t from) const
-    {
-        const std::vector<GatewaySimulator::Bytes> requests = gateway->requests();
-        return static_cast<std::size_t>(std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(from),
-            requests.end(), [](const GatewaySimulator::Bytes& request) {
-                return request.size() > 3 && request[0] == 0xA1 && request[2] == 0x13;
-            }));
-    }
-    // Send to Device from the active tab; the gateway's P-code enables must stay as they were.
-    void sendExpectingNoPCode(const std::string& picture)
+    // Send to Device from the active tab; the P-code enables the gateway was asked to take.
+    std::vector<std::uint8_t> pCodesSent(const std::string& picture)
     {
         const std::size_t before = gateway->requests().size();
         selectDevice();
         sendToDevice(picture);
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-        EXPECT_EQ(pCodeSetsSince(before), 0u) << "a P-code was sent";
-        EXPECT_EQ(gateway->portPCodes()[1], 2);
-        EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+        std::vector<std::uint8_t> sent;
+        const std::vector<GatewaySimulator::Bytes> requests = gateway->requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            if (requests[i].size() > 5 && requests[i][0] == 0xA1 && requests[i][2] == 0x13)
+                sent.push_back(requests[i][5]);
+        return sent;
     }
 };
 
-TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewaySavesNoPCodeAndItsFileSendsNone)
+TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeepsAndItsFileSendsIt)
 {
     selectDevice();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
@@ -79,13 +74,13 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewaySavesNoPCodeAndItsFil
     ASSERT_NE(read, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     CQuorvelinToolkitView* page = readyPage(read);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
-    EXPECT_EQ(noteShownBy(read), KTRDeviceView::kPCodeNoteText);
+    EXPECT_EQ(selectedIn(*page, kPCodes), " Permanently disabled");
+    EXPECT_EQ(noteShownBy(read), "");
 
     savedPath = folder.path() + "/read.quoc";
     ribbon->runCommand(10004);
     ASSERT_TRUE(std::filesystem::exists(savedPath));
-    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), "(none)");
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), " Permanently disabled");
     EXPECT_EQ(readFile(savedPath).get<std::string>("serial_baud_rate"), " 115200");
 
     ASSERT_TRUE(manager->CloseDocument(read, true));
@@ -95,11 +90,14 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewaySavesNoPCodeAndItsFil
     page = readyPage(reopened);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
-    EXPECT_EQ(selectedIn(*page, kPCodes), "") << "no P-code is chosen";
-    EXPECT_EQ(noteShownBy(reopened), KTRDeviceView::kNoPCodeNoteText);
+    EXPECT_EQ(selectedIn(*page, kPCodes), " Permanently disabled");
+    EXPECT_EQ(noteShownBy(reopened), "");
     GuiTest::saveScreenshot(*frame, "config_session_p_code_reopened");
 
-    sendExpectingNoPCode("read_and_saved");
+    // The setting goes to the gateway, whose P-codes stay on for the program's own session.
+    EXPECT_EQ(pCodesSent("read_and_saved"), (std::vector<std::uint8_t> { 0, 2 }));
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
 }
 
 TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCode)
@@ -125,7 +123,9 @@ TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCo
     EXPECT_EQ(noteShownBy(opened), KTRDeviceView::kNoPCodeNoteText);
     GuiTest::saveScreenshot(*frame, "config_session_p_code_older_file");
 
-    sendExpectingNoPCode("older_file");
+    EXPECT_TRUE(pCodesSent("older_file").empty()) << "a P-code was sent";
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
 }
 
 } // namespace config_session_p_code_test_cases

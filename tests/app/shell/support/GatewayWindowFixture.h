@@ -123,11 +123,14 @@ inline bool choose(CQuorvelinToolkitView& page, const std::string& control, cons
     return true;
 }
 
+// The entry a page's combo shows; the text it shows where it shows none of its entries.
 inline std::string selectedIn(CQuorvelinToolkitView& page, const std::string& control)
 {
     auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
-    if (combo == nullptr || combo->GetSelection() == wxNOT_FOUND)
+    if (combo == nullptr)
         return {};
+    if (combo->GetSelection() == wxNOT_FOUND)
+        return combo->GetValue().utf8_string();
     return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
 }
 

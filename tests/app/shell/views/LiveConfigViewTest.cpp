@@ -85,7 +85,7 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
     // The port settings came from the device.
     EXPECT_EQ(selected(view, "Serial Baud Rate"), " 115200");
-    EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled") << "the setting the gateway keeps";
     EXPECT_EQ(view->docInfo()->GetLabel().utf8_string().rfind("This configuration is attached to device '", 0), 0u)
         << view->docInfo()->GetLabel();
     EXPECT_EQ(view->syncPicture(), 1) << "green: configuration and device agree";
@@ -101,14 +101,14 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
     EXPECT_EQ(menusOf, (std::vector<std::uint64_t> { deviceIdentity.canName }));
 }
 
-TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
+TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetting)
 {
     CQuorvelinToolkitView* view = readIntoAView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->onInitialUpdate());
     auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
     ASSERT_NE(gatewayView, nullptr);
-    wxStaticText* note = gatewayView->pCodeNote();
+    wxStaticText* note = gatewayView->portSettingsNote();
     ASSERT_NE(note, nullptr);
     const auto noteText = [&] {
         std::string text = note->GetLabel().utf8_string();
@@ -124,33 +124,36 @@ TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
         chosen.SetInt(combo->GetSelection());
         combo->GetEventHandler()->ProcessEvent(chosen);
     };
+    const auto offered = [&] {
+        auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
+        return combo != nullptr ? combo->values() : std::vector<std::string> {};
+    };
 
     // The program's link made the port's disabled P-codes active for its session as it
-    // connected; the gateway reports that, and the page says whose state it is.
+    // connected, having read the setting the gateway keeps: that is the configuration's.
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
-    EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
-    EXPECT_TRUE(note->IsShown());
-    EXPECT_EQ(noteText(), KTRDeviceView::kPCodeNoteText);
-    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
-    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
-    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
-    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
-    GuiTest::pumpOnce();
-    GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
-
-    // The user's own choice is no report: the note goes, and the choice reaches the device.
-    choose(" Permanently disabled");
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
     EXPECT_FALSE(note->IsShown());
+    EXPECT_EQ(offered(), (std::vector<std::string> { " Permanently disabled", " Permanently enabled" }))
+        << "the session state is no choice";
+
+    // A choice reaches the device; disabled, the P-codes stay on for the program's session.
+    choose(" Permanently enabled");
     put({ "apply_settings", deviceId, documentName }, "body");
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
-    EXPECT_EQ(gateway->portPCodes()[1], 0);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
+    choose(" Permanently disabled");
+    put({ "apply_settings", deviceId, documentName }, "body");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    get({ "LoadDeviceSettings", documentName });
+    gatewayView->refreshData();
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled") << "the setting just sent";
 
-    // The program connects again (as after a change of baud rate): its link asks for the
-    // session-only enable once more, the kept setting stays disabled, and a read of the port
-    // settings shows the gateway's report with the note beside it.
+    // The program connects again (as after a change of baud rate): the gateway now reports
+    // only its session state, so the read holds no P-code setting, and the page says why.
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated device", "115200" });
     ASSERT_TRUE(waitUntil(
@@ -160,13 +163,19 @@ TEST_F(LiveConfigView, TheSessionOnlyPCodeTheGatewayReportsIsSaidToBeItsReport)
                 && found->productInfo().modelSerialCode() == deviceIdentity.serialCode;
         },
         15000));
-    EXPECT_EQ(gateway->storedPortPCodes()[1], 0) << "the setting sent is kept for the next start";
     get({ "LoadDeviceSettings", documentName });
     gatewayView->refreshData();
-    EXPECT_EQ(selected(view, "QVN P-Codes"), " Temporarily active for Toolkit");
+    EXPECT_EQ(selected(view, "QVN P-Codes"), "");
     EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(noteText(), KTRDeviceView::kPCodeNoteText);
+    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
+    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
+    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
+    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
+    const wxRect button = view->controls().findControl("Choose a new base configuration")->GetRect();
+    EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
     GuiTest::pumpOnce();
-    GuiTest::saveScreenshot(*frame, "config_view_pcode_read_back");
+    GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
 
     // Restarted, the gateway holds the setting it keeps.
     gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);

@@ -195,6 +195,14 @@ TEST_F(LocalDeviceDiscoveryTest, IdentifiesTheGatewayPreparesItAndReportsItOnce)
     }
     EXPECT_EQ(logged, expected);
     EXPECT_EQ(reports.reports().size(), 1u);
+
+    // The P-code setting the gateway keeps is what it reported before the session state; a
+    // later pass, which finds the session state, does not know it.
+    EXPECT_EQ(info->storedPortPCode(), 0);
+    discovery->stop();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(2));
+    EXPECT_EQ(reports.reports().back()->storedPortPCode(), -1);
 }
 
 // Each NMEA 2000 gateway family the program serves: whether its bus is followed, and the

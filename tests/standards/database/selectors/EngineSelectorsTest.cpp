@@ -101,6 +101,10 @@ TEST(SelectRefVal, ListsTheReferencesOfTheParametersType)
     ASSERT_EQ(reference.itemCount(), 6u) << "the six fluid types";
     EXPECT_TRUE(reference.isVisible());
     EXPECT_EQ(reference.itemText(0), "Fuel");
+    // The text of a type without references named none of these: the first is shown, the
+    // reference the channel is written with (and one a saved configuration opens with).
+    EXPECT_EQ(reference.getText(), "Fuel");
+    EXPECT_EQ(reference.getValue(), 0);
     EXPECT_EQ(reference.itemText(6), "");
     const std::string third = reference.itemText(2);
     reference.setValue(2, true);
