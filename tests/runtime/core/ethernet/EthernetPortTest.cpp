@@ -3,6 +3,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "support/InheritableDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,26 @@ TEST(EthernetPortLink, APeerThatDoesNotReadIsReportedOnceTheQueueIsFull)
     EXPECT_GE(accepted, DeviceLib::BoostTCPClient::kWriteQueueLimit - chunk.size());
     ASSERT_TRUE(observer->waitForEvents(1));
     EXPECT_EQ(observer->eventsSoFar().front(), "error " + std::to_string(QVN_ERR_PORT_WRITE_BACKLOG));
+    EXPECT_EQ(port.close(), 0);
+    ::close(listener);
+}
+
+// The link's socket is closed on exec: a program started while it is up (a browser, a mail
+// client) does not hold it. The peer's listener never accepts, so no socket of the test's own
+// comes meanwhile.
+TEST(EthernetPortLink, TheLinkIsNotInheritedByAProgramStarted)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    const std::set<int> before = inheritableDescriptors();
+    EthernetPort port("tcp", "client");
+    ASSERT_EQ(port.openClient("127.0.0.1", ntohs(address.sin_port)), 0);
+    EXPECT_EQ(inheritableDescriptors(), before);
     EXPECT_EQ(port.close(), 0);
     ::close(listener);
 }
