@@ -1,31 +1,14 @@
 #include "app/maintenance/curl/CurlEasy.h"
+#include "support/LoopbackPorts.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace curl_easy_test_cases {
 
 namespace {
-
-// A loopback port nothing listens on: a connection to it is refused at once.
-std::uint16_t closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 int recordDescriptorFlags(void* seen, curl_socket_t fd, curlsocktype /*purpose*/)
 {
@@ -38,7 +21,7 @@ int recordDescriptorFlags(void* seen, curl_socket_t fd, curlsocktype /*purpose*/
 // set up again after a reset, as each transfer does.
 TEST(CurlEasyTest, TransferSocketsAreClosedOnExec)
 {
-    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/";
     for (const bool reset : { false, true }) {
         SCOPED_TRACE(reset ? "after a reset" : "fresh");
         char errorBuffer[CURL_ERROR_SIZE];
