@@ -2,11 +2,10 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/format/SafeFormat.h"
+#include "platform/files/CloseOnExecFile.h"
 #include "platform/folders/EnsureDirectory.h"
 #include "platform/folders/Folders.h"
 #include "platform/time/Clocks.h"
-
-#include <fstream>
 
 namespace CommonLib {
 
@@ -57,7 +56,7 @@ std::string exportPath(const std::string& name, bool fullPath)
 
 int writeExportFile(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    PlatformLib::OutputFile file(path);
     if (!file.is_open())
         return QVN_ERR_EXPORT_FILE;
     write(file);

@@ -1,8 +1,8 @@
 #include "platform/files/ElfSection.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <cstring>
 #include <elf.h>
-#include <fstream>
 
 namespace PlatformLib {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxNameTable = 1 << 20;
 constexpr std::size_t kMaxSections = 1 << 16;
 
-bool readAt(std::ifstream& file, std::uint64_t offset, void* out, std::size_t n)
+bool readAt(std::istream& file, std::uint64_t offset, void* out, std::size_t n)
 {
     file.clear();
     file.seekg(static_cast<std::streamoff>(offset));
@@ -21,7 +21,7 @@ bool readAt(std::ifstream& file, std::uint64_t offset, void* out, std::size_t n)
 }
 
 template <typename Header, typename Section>
-bool findSection(std::ifstream& file, const std::string& name, std::vector<std::uint8_t>& out, std::size_t maxSize)
+bool findSection(std::istream& file, const std::string& name, std::vector<std::uint8_t>& out, std::size_t maxSize)
 {
     Header header;
     if (!readAt(file, 0, &header, sizeof header) || header.e_shentsize != sizeof(Section) || header.e_shnum == 0
@@ -57,7 +57,7 @@ bool readElfSection(
     const std::string& path, const std::string& name, std::vector<std::uint8_t>& out, std::size_t maxSize)
 {
     out.clear();
-    std::ifstream file(path, std::ios::binary);
+    InputFile file(path);
     unsigned char ident[EI_NIDENT];
     if (!file || !readAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
         return false;

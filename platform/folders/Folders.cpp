@@ -1,8 +1,8 @@
 #include "platform/folders/Folders.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
@@ -37,7 +37,7 @@ std::string withSlash(std::string folder)
 // Reads XDG_<key>_DIR from ~/.config/user-dirs.dirs, as the xdg-user-dir tool does.
 std::string userDirFromFile(const std::string& key)
 {
-    std::ifstream in(configFolder() + "/user-dirs.dirs");
+    InputFile in(configFolder() + "/user-dirs.dirs");
     const std::string prefix = "XDG_" + key + "_DIR=\"";
     std::string line;
     while (std::getline(in, line)) {

@@ -12,7 +12,8 @@ enum RunProgramResult_e : int {
 };
 
 // Runs argv[0], found on PATH, with argv as its arguments, each passed as it stands (no shell
-// reads them), and waits for it to end. Its exit status 0-255, or a RunProgramResult_e.
+// reads them), and waits for it to end. Its exit status 0-255, or a RunProgramResult_e. It
+// inherits standard input, output and error, and no other descriptor of this process.
 int runProgram(const std::vector<std::string>& argv);
 
 // Starts argv[0] as runProgram does, without waiting: its process id, which the caller must

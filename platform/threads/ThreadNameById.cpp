@@ -1,9 +1,9 @@
 #include "platform/threads/ThreadNameById.h"
 
 #include "platform/threads/ThreadName.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <cstring>
-#include <fstream>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ bool setThreadNameBySystemId(std::uint32_t systemThreadId, const std::string& na
         setCurrentThreadName(name);
         return true;
     }
-    std::ofstream comm("/proc/self/task/" + std::to_string(systemThreadId) + "/comm");
+    OutputFile comm("/proc/self/task/" + std::to_string(systemThreadId) + "/comm");
     if (!comm)
         return false;
     comm << name.substr(0, kKernelThreadNameLength);

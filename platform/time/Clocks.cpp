@@ -1,8 +1,8 @@
 #include "platform/time/Clocks.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -30,7 +30,7 @@ std::uint64_t bootTimeNanoseconds()
 // Should it be unreadable, the first call stands in for the start.
 std::uint64_t processStartNanoseconds()
 {
-    std::ifstream stat("/proc/self/stat");
+    InputFile stat("/proc/self/stat");
     std::string text;
     std::getline(stat, text);
     // The command name (field 2) is in parentheses and may hold spaces and parentheses.

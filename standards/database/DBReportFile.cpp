@@ -22,7 +22,7 @@ int DBReportFile::open(const std::string& name)
         close();
     fill_ = 0;
     failed_ = false;
-    std::ofstream::open(path_, std::ios::out | std::ios::binary | std::ios::trunc);
+    OutputFile::open(path_);
     if (!is_open() || fail())
         failed_ = true;
     return result();
@@ -36,7 +36,7 @@ void DBReportFile::setWrapColumn(int column)
 void DBReportFile::flushBuffer()
 {
     if (is_open() && fill_ > 0) {
-        std::ofstream::write(buffer_, fill_);
+        std::ostream::write(buffer_, fill_);
         if (fail())
             failed_ = true;
     }
@@ -124,7 +124,7 @@ int DBReportFile::close()
         return QVN_ERR_EXPORT_FILE;
     }
     flushBuffer();
-    std::ofstream::close();
+    OutputFile::close();
     if (fail())
         failed_ = true;
     return result();

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
+#include "platform/files/CloseOnExecFile.h"
 
-#include <fstream>
 #include <string>
 
 namespace StandardsLib {
@@ -10,7 +10,7 @@ namespace StandardsLib {
 // comment with " \" and a line end, inside one with a line end and an indented continuation)
 // and indented after every line end. A file that cannot be opened or written is reported by
 // open, close and result, never silently.
-class DBReportFile : public std::ofstream {
+class DBReportFile : public PlatformLib::OutputFile {
 public:
     DBReportFile() = default;
     ~DBReportFile() override;

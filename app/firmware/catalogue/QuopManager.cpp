@@ -7,6 +7,7 @@
 #include "common/logging/ILogger.h"
 #include "common/models/ModelId.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace QuorKitLib {
 
@@ -267,7 +267,7 @@ int QuopManager::findWebFile(const std::string& firmwarePath, std::string& out)
 
     const std::string fileName = std::filesystem::path(firmwarePath).filename().string();
     try {
-        std::ifstream in(indexPath, std::ios::binary);
+        PlatformLib::InputFile in(indexPath);
         pt::ptree index;
         pt::read_json(in, index);
         for (const auto& element : index.get_child("Files_mapping")) {

@@ -399,7 +399,7 @@ int ProgrammerFileManager::setEngineerTextLogger(
     logEngineer("PFM> set Engineer Text Logger");
     if (m_privateLog.is_open() || privateLogPath.empty())
         return 0;
-    m_privateLog.open(privateLogPath, std::ios::out | std::ios::trunc | std::ios::binary);
+    m_privateLog.open(privateLogPath);
     if (!m_privateLog) {
         logEngineer("PFM> Private log file cannot be opened: " + privateLogPath, QVN_ERR_FILE_CANNOT_OPEN);
         m_privateLog.clear();

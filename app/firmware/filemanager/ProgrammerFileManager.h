@@ -1,9 +1,9 @@
 #pragma once
 #include "app/firmware/filemanager/IProgrammingFile.h"
 #include "app/firmware/programming/protocol/IProgramObs.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,7 +97,7 @@ private:
     bool m_bootBootSupport = false;
     bool m_bootBootReady = false;
     bool m_productCharacterised = false;
-    std::ofstream m_privateLog;
+    PlatformLib::OutputFile m_privateLog;
     std::shared_ptr<CommonLib::ILogger> m_customer;
     std::shared_ptr<CommonLib::ILogger> m_engineer;
 };

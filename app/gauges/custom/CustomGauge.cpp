@@ -5,12 +5,12 @@
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/folders/FileUtilities.h"
 #include "common/errors/QVNErrorCode.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace QuorKitLib {
@@ -82,7 +82,7 @@ int CustomGauge::save() const
         // Not a gauge file by its name, so a gauge folder read meanwhile never lists it.
         const std::string temporary = path + ".saving";
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            PlatformLib::OutputFile out(temporary);
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();
             if (!out) {

@@ -1,8 +1,20 @@
 #include "app/maintenance/curl/CurlEasy.h"
 
 #include <mutex>
+#include <sys/socket.h>
 
 namespace BLLayerLib {
+
+namespace {
+
+// Every connection of a transfer (the FTP data links too) on a socket closed on exec, from the
+// moment it is made: libcurl's own sockets are inherited by any program started meanwhile.
+curl_socket_t openCloseOnExecSocket(void* /*unused*/, curlsocktype /*purpose*/, curl_sockaddr* address)
+{
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+} // namespace
 
 CURL* makeDeviceHandle(char* errorBuffer)
 {
@@ -21,6 +33,7 @@ void setDeviceOptions(CURL* handle, char* errorBuffer)
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, openCloseOnExecSocket);
 }
 
 std::string curlFailureText(CURLcode code, const char* errorBuffer)

@@ -254,7 +254,7 @@ int FTPClient::getFile(
         return QVN_ERR_FTP_NOT_CONNECTED;
     const std::string partial = localPath + ".part";
     Download download;
-    download.file = std::fopen(partial.c_str(), "wb");
+    download.file = std::fopen(partial.c_str(), "wbe"); // e: closed on exec
     download.maxBytes = maxBytes;
     if (download.file == nullptr) {
         s.lastError = "cannot write " + partial;
@@ -293,7 +293,7 @@ int FTPClient::putFile(const std::string& localPath, const std::string& remotePa
         return QVN_ERR_FTP_NOT_CONNECTED;
     std::error_code error;
     const auto size = std::filesystem::file_size(localPath, error);
-    std::FILE* file = error ? nullptr : std::fopen(localPath.c_str(), "rb");
+    std::FILE* file = error ? nullptr : std::fopen(localPath.c_str(), "rbe"); // e: closed on exec
     if (file == nullptr) {
         s.lastError = "cannot read " + localPath;
         return QVN_ERR_FTP_PUT;

@@ -7,11 +7,11 @@
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
 #include "common/models/IdentifierNames.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <vector>
 
@@ -36,7 +36,7 @@ std::vector<fs::directory_entry> walkWebFolderSorted(const std::string& folder)
 
 std::string readUpTo(const std::string& path, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
+    PlatformLib::InputFile in(path);
     std::string text(limit, '\0');
     in.read(text.data(), static_cast<std::streamsize>(limit));
     text.resize(static_cast<std::size_t>(in.gcount()));

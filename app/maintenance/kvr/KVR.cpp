@@ -7,10 +7,10 @@
 #include "common/logging/ILogger.h"
 #include "common/threads/ThreadFunctions.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "platform/files/CloseOnExecFile.h"
 #include "runtime/core/IRuntime.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -99,7 +99,7 @@ int KVR::start(std::shared_ptr<CommonLib::ILogger> logger, CommonLib::IFSMEventO
 
 int KVR::readFile(kvr::Bytes& bytes)
 {
-    std::ifstream in(m_filePath, std::ios::binary);
+    PlatformLib::InputFile in(m_filePath);
     if (!in)
         return QVN_ERR_FILE_CANNOT_OPEN;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

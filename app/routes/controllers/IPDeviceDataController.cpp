@@ -10,6 +10,7 @@
 #include "model/messages/MessageContainer.h"
 #include "model/messages/N183Msg.h"
 #include "model/messages/N2KMsg.h"
+#include "platform/net/CloseOnExecSocket.h"
 #include "runtime/protocol/framing/ip/IPDeserialiser.h"
 
 #include <boost/asio.hpp>
@@ -167,7 +168,7 @@ void IPDeviceDataController::activate()
             const auto found = resolver.resolve(boost::asio::ip::udp::v4(), stream.host, stream.port);
             client->allowedSender = found.begin()->endpoint().address();
             client->udp = std::make_unique<boost::asio::ip::udp::socket>(client->io);
-            client->udp->open(boost::asio::ip::udp::v4());
+            PlatformLib::openCloseOnExec(*client->udp, boost::asio::ip::udp::v4());
             client->udp->set_option(boost::asio::socket_base::reuse_address(true));
             client->udp->bind(boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), *port));
         } else {
@@ -175,7 +176,18 @@ void IPDeviceDataController::activate()
             const auto found
                 = resolver.resolve(stream.host, stream.port, boost::asio::ip::resolver_base::address_configured);
             client->tcp = std::make_unique<boost::asio::ip::tcp::socket>(client->io);
-            boost::asio::connect(*client->tcp, found);
+            // Each address on a socket of its own made closed on exec, as asio's connect to a
+            // list would not.
+            boost::system::error_code refused = boost::asio::error::not_found;
+            for (const auto& entry : found) {
+                boost::system::error_code ignored;
+                client->tcp->close(ignored);
+                PlatformLib::openCloseOnExec(*client->tcp, entry.endpoint().protocol());
+                if (!client->tcp->connect(entry.endpoint(), refused))
+                    break;
+            }
+            if (refused)
+                throw boost::system::system_error(refused, "connect");
         }
     } catch (const std::exception& error) {
         client->closeSockets();

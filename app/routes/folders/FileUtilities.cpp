@@ -2,11 +2,11 @@
 
 #include "app/routes/folders/AppFolders.h"
 #include "common/errors/QVNErrorCode.h"
+#include "platform/files/CloseOnExecFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +52,7 @@ int readWholeFile(const std::string& path, std::string& content)
     std::error_code error;
     if (!fs::is_regular_file(path, error))
         return QVN_ERR_FILE_CANNOT_OPEN;
-    std::ifstream in(path, std::ios::binary);
+    PlatformLib::InputFile in(path);
     if (!in)
         return QVN_ERR_FILE_CANNOT_OPEN;
     in.seekg(0, std::ios::end);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -38,15 +39,18 @@ bool writeAll(int fd, const std::string& bytes)
 }
 
 // Writes the text beside the file and renames it over the file, so that readers see either
-// the old or the new settings, never a part.
+// the old or the new settings, never a part. The file written is a new one under a name nobody
+// could know beforehand: whatever another user put beside the settings is never opened, so a
+// link planted there cannot lead the text elsewhere.
 bool replaceFile(const std::string& filePath, const std::string& text)
 {
     const std::filesystem::path path(filePath);
     std::error_code error;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
-    const std::string temporary = filePath + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    static constexpr const char suffix[] = ".tmp";
+    std::string temporary = filePath + ".XXXXXX" + suffix;
+    const int fd = ::mkostemps(temporary.data(), sizeof suffix - 1, O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;

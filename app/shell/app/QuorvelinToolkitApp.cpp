@@ -25,6 +25,7 @@
 #include "app/gui/numeric/NumericCharacters.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "platform/process/StartProgram.h"
 
 #include <wx/accel.h>
 #include <wx/toplevel.h>
@@ -257,17 +258,24 @@ void QuorvelinToolkitApp::watchForScreenshot()
             m_screenshotTimer.Stop();
             m_frame->Raise();
             const wxRect area(m_frame->GetScreenPosition(), m_frame->GetSize());
-            const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d png:%s", area.width,
-                area.height, area.x, area.y, wxString::FromUTF8(m_screenshot));
-            const bool written = wxExecute(command, wxEXEC_SYNC) == 0;
-            // What the picture shows, for a test to check without reading the picture.
-            std::printf("devices listed: %d, NMEA 2000 messages listed: %d\n", devices, messages);
-            std::printf(
-                "configuration documents open: %zu\n", m_documents ? m_documents->GetDocumentsVector().size() : 0);
-            std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
-            std::fflush(stdout);
-            m_exitCode = written ? 0 : 1;
-            m_frame->Close();
+            const std::string crop
+                = wxString::Format("%dx%d+%d+%d", area.width, area.height, area.x, area.y).ToStdString();
+            const auto taken = [this, devices, messages](bool written) {
+                // What the picture shows, for a test to check without reading the picture.
+                std::printf("devices listed: %d, NMEA 2000 messages listed: %d\n", devices, messages);
+                std::printf(
+                    "configuration documents open: %zu\n", m_documents ? m_documents->GetDocumentsVector().size() : 0);
+                std::printf("%s\n", written ? m_screenshot.c_str() : "the screenshot could not be written");
+                std::fflush(stdout);
+                m_exitCode = written ? 0 : 1;
+                m_frame->Close();
+            };
+            // The window goes on drawing while the picture is taken, as it is raised.
+            const bool started
+                = PlatformLib::startProgram({ "import", "-window", "root", "-crop", crop, "png:" + m_screenshot },
+                    [this, taken](int result) { CallAfter([taken, result] { taken(result == 0); }); });
+            if (!started)
+                taken(false);
         } else if (m_gatewayListedAt != 0 ? m_screenshotWaits > m_gatewayListedAt + kFillWaits
                                            : m_screenshotWaits > kGatewayWaits) {
             m_screenshotTimer.Stop();

@@ -2,19 +2,16 @@
 
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
+#include "platform/process/StartProgram.h"
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
-#include <wx/utils.h>
 
 bool launchDocumentViewer(const std::string& path)
 {
-    const wxString document = wxString::FromUTF8(path);
-    const wxString viewer = "xdg-open";
-    const wchar_t* const arguments[] = { viewer.wc_str(), document.wc_str(), nullptr };
-    return wxExecute(const_cast<wchar_t**>(arguments), wxEXEC_ASYNC) > 0;
+    return PlatformLib::startProgram({ "xdg-open", path });
 }
 
 Shell::RibbonOptions makeRibbonOptions(Shell::IRibbonFacade& facade, const std::string& commandLinePort)

@@ -181,11 +181,11 @@ void MemFile::writeEncrypted(
     // A fresh file of its own beside the path, so that the rename cannot cross file systems
     // and a reader never sees a half-written container.
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     const std::string cannotWrite = "Can't write file \"" + path + "\" - handle invalid";
     if (fd < 0)
         failWrite(QVN_ERR_FILE_CANNOT_OPEN, cannotWrite);
-    // mkstemp makes the file readable by its owner only; the container gets the mode a file
+    // mkostemp makes the file readable by its owner only; the container gets the mode a file
     // created the ordinary way has under the usual umask of 022.
     bool written = ::fchmod(fd, 0644) == 0;
     for (std::size_t done = 0; written && done < container.size();) {

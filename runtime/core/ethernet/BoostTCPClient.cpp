@@ -1,12 +1,14 @@
 #include "runtime/core/ethernet/BoostTCPClient.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "platform/net/CloseOnExecSocket.h"
 #include "platform/serial/Asio.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,10 +176,33 @@ bool connectWithin(BoostTCPClient::Io& io, const std::vector<tcp::endpoint>& end
         boost::system::error_code ignored;
         io.socket.close(ignored);
     });
-    asio::async_connect(io.socket, endpoints, [&](const boost::system::error_code& error, const tcp::endpoint&) {
-        result = error;
-        deadline.cancel();
-    });
+    // One end point after another, each on a socket of its own made closed on exec: asio's
+    // connect to a list opens its sockets itself, to be inherited by any program started meanwhile.
+    std::size_t next = 0;
+    std::function<void()> tryNext = [&] {
+        boost::system::error_code ignored;
+        io.socket.close(ignored);
+        if (timedOut || next == endpoints.size()) {
+            deadline.cancel();
+            return;
+        }
+        const tcp::endpoint& endpoint = endpoints[next++];
+        try {
+            PlatformLib::openCloseOnExec(io.socket, endpoint.protocol());
+        } catch (const boost::system::system_error& error) {
+            result = error.code();
+            tryNext();
+            return;
+        }
+        io.socket.async_connect(endpoint, [&](const boost::system::error_code& error) {
+            result = error;
+            if (error)
+                tryNext();
+            else
+                deadline.cancel();
+        });
+    };
+    tryNext();
     io.context.run();
     io.context.restart();
     if (!timedOut && !result)

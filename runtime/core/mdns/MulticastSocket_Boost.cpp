@@ -4,6 +4,7 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/threads/ThreadFunctions.h"
+#include "platform/net/CloseOnExecSocket.h"
 
 #include <boost/asio.hpp>
 
@@ -115,7 +116,7 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
         io.bound = udp::endpoint(local, port);
         io.rxContext = std::make_unique<asio::io_context>();
         io.rxSocket = std::make_unique<udp::socket>(*io.rxContext);
-        io.rxSocket->open(udp::v4());
+        PlatformLib::openCloseOnExec(*io.rxSocket, udp::v4());
         io.rxSocket->set_option(asio::socket_base::reuse_address(true));
         // Bound to the any-address: on Linux a socket bound to the interface's own address
         // receives nothing sent to the group.
@@ -131,7 +132,7 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
         io.txContext = std::make_unique<asio::io_context>();
         io.txStrand = std::make_unique<asio::io_context::strand>(*io.txContext);
         io.txSocket = std::make_unique<udp::socket>(*io.txContext);
-        io.txSocket->open(udp::v4());
+        PlatformLib::openCloseOnExec(*io.txSocket, udp::v4());
         io.txSocket->set_option(asio::socket_base::reuse_address(true));
         io.txSocket->set_option(asio::ip::multicast::enable_loopback(false));
         io.txSocket->set_option(asio::ip::multicast::outbound_interface(local.to_v4()));

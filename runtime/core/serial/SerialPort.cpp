@@ -3,6 +3,7 @@
 #include "platform/serial/Asio.h"
 #include "platform/serial/DirectWrite.h"
 #include "platform/serial/ExclusiveAccess.h"
+#include "platform/serial/SerialDevice.h"
 #include "platform/threads/ThreadName.h"
 #include "platform/time/Clocks.h"
 #include "runtime/core/serial/ITrafficLogs.h"
@@ -10,10 +11,12 @@
 #include "runtime/protocol/framing/IDeserialiser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace QCCompLib {
 
@@ -78,7 +81,15 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
         if (portName == nullptr || *portName == '\0')
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
         auto io = std::make_unique<Io>();
-        io->device.open(portName);
+        const int fd = PlatformLib::openSerialDevice(portName);
+        if (fd < 0)
+            throw std::system_error(errno, std::generic_category());
+        boost::system::error_code assigned;
+        io->device.assign(fd, assigned);
+        if (assigned) {
+            ::close(fd);
+            throw boost::system::system_error(assigned);
+        }
         if (const int error = PlatformLib::claimExclusiveAccess(io->device.native_handle()); error != 0)
             throw std::system_error(error, std::generic_category());
         using Base = asio::serial_port_base;

@@ -3,7 +3,7 @@
 # the gateway and the recording's devices, map no OpenGL driver, show rows in its NMEA 2000 data
 # view, take its picture and close through its window with status 0, with nothing from GTK on its
 # standard error; a second start meanwhile hands its configuration files to the first, says so,
-# and ends.
+# and ends. Each descriptor the program opens, its port and sockets among them, is closed on exec.
 #   run_program_test.sh PROGRAM SIMULATOR RECORDING DEVICES [SIMULATOR OPTION...]
 # DEVICES: the rows the device list must reach (the gateway and the devices of the recording).
 # The simulator options choose the gateway model (--firmware 2.700: a model 7); the picture is
@@ -41,7 +41,17 @@ socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
 # Both copies on one X server, as on a desktop.
 start_virtual_display || fail "the virtual X server did not start"
-"$program" --port "$work/program" --screenshot "$work/shot.png" >"$work/first.out" 2>"$work/first.err" &
+# It starts holding standard input, output and error only, so that any other descriptor it holds
+# is one it opened.
+only_standard_descriptors() {
+  local fd
+  for fd in $(ls "/proc/$BASHPID/fd"); do
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+  done
+  exec "$@"
+}
+(only_standard_descriptors "$program" --port "$work/program" --screenshot "$work/shot.png") \
+  >"$work/first.out" 2>"$work/first.err" &
 first_pid=$!
 for _ in $(seq 100); do [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] && break; sleep 0.1; done
 [ -S "$HOME/.QuorvelinToolkit-$(id -un).socket" ] || fail "the first copy did not start listening"
@@ -64,6 +74,29 @@ grep -q '^Quorvelin Toolkit: handed over to the running copy' "$work/second.err"
   fail "the second copy did not say that it handed over"
 grep -q -- '--port /dev/null was not handed over' "$work/second.err" || fail "the second copy did not tell about its port"
 kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second started"
+# Every descriptor the program opened is closed on exec, so that a program it starts (a browser,
+# a mail client) holds none of them: checked once it holds its port and its multicast DNS socket.
+port_device=$(readlink -f "$work/program")
+held_targets() { for fd in "/proc/$first_pid/fd/"*; do readlink "$fd"; done 2>/dev/null; }
+mdns_sockets() { awk 'NR > 1 && $2 ~ /:14E9$/ { print "socket:[" $10 "]" }' /proc/net/udp; }
+for _ in $(seq 300); do
+  targets=$(held_targets)
+  grep -qxF "$port_device" <<<"$targets" && grep -qxF -f <(mdns_sockets) <<<"$targets" && break
+  sleep 0.1
+done
+targets=$(held_targets)
+grep -qxF "$port_device" <<<"$targets" || fail "the program does not hold its port"
+grep -qxF -f <(mdns_sockets) <<<"$targets" || fail "the program holds no multicast DNS socket"
+inherited=""
+for info in "/proc/$first_pid/fdinfo/"*; do
+  fd=${info##*/}
+  [ "$fd" -gt 2 ] || continue
+  flags=$(awk '$1 == "flags:" { print $2 }' "$info" 2>/dev/null)
+  [ -n "$flags" ] || continue # closed meanwhile
+  ((8#$flags & 8#2000000)) || inherited+=" $fd ($(readlink "/proc/$first_pid/fd/$fd"))"
+done
+[ -z "$inherited" ] || fail "descriptors a started program would inherit:$inherited"
+
 # Only now the gateway: the first copy takes its picture and ends once its lists have rows, so it
 # stays up, its lists empty, for as long as the second start takes.
 "$simulator" "${simulator_options[@]}" "$work/gateway" "$recording" &

@@ -5,6 +5,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/runtime/Runtime.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "support/LoopbackPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,6 @@ namespace check_ip_device_identity_task_test_cases {
 using QuorKitLib::CheckIpDeviceIdentityTask;
 
 constexpr std::uint32_t kAsked = 1234567;
-
-// A loopback port that nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local {};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.1", &local.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    socklen_t size = sizeof local;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
-    ::close(fd);
-    return ntohs(local.sin_port);
-}
 
 TEST(CheckIpDeviceIdentityTask, OnlyTheHostReportingTheNamesSerialNumberPasses)
 {
@@ -73,13 +60,13 @@ TEST(CheckIpDeviceIdentityTask, AHostThatCannotBeAskedFailsWithItsOwnCode)
     QCCompLib::Runtime runtime("IPv4", QCCompLib::Runtime::kIp, 0);
     ASSERT_EQ(runtime.setRemoteIpMode(), 0);
     auto log = std::make_shared<TaskLog>();
-    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &runtime, closedPort()).execute(),
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &runtime, closedLoopbackPort()).execute(),
         QVN_ERR_FW_IP_DEVICE_NO_LINK);
-    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "no-such-device.invalid", &runtime, closedPort()).execute(),
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "no-such-device.invalid", &runtime, closedLoopbackPort()).execute(),
         QVN_ERR_HOST_NOT_RESOLVED);
     // A runtime that is not an IP runtime makes no link either.
     QCCompLib::Runtime serial("Serial", QCCompLib::Runtime::kSerial, 0);
-    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &serial, closedPort()).execute(),
+    EXPECT_EQ(CheckIpDeviceIdentityTask(log, kAsked, "localhost", &serial, closedLoopbackPort()).execute(),
         QVN_ERR_FW_IP_DEVICE_NO_LINK);
 }
 

@@ -5,6 +5,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "model/messages/MessageContainer.h"
+#include "support/InheritableDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,26 @@ TEST_F(IPDeviceDataRoutes, UdpTakesDatagramsOnlyFromTheDataServer)
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(shownPgns().count("130306"), 0u);
     EXPECT_EQ(controller->container()->historyCount(), 2u);
+}
+
+// The data server's link, and the datagram socket, are closed on exec: a program started while
+// the data view runs does not hold them. Taken before the server accepts the link, whose own
+// socket is the test's.
+TEST_F(IPDeviceDataRoutes, ItsSocketsAreNotInheritedByAProgramStarted)
+{
+    TcpSender sender;
+    const int probe = loopbackSocket(SOCK_DGRAM, "127.0.0.1", 0);
+    const std::string udpPort = std::to_string(boundPort(probe));
+    ::close(probe);
+    const std::set<int> before = inheritableDescriptors();
+    for (const auto& [protocol, port] : { std::pair { "TCP", sender.port() }, std::pair { "UDP", udpPort } }) {
+        SCOPED_TRACE(protocol);
+        controller->setDataServer(protocol, "127.0.0.1", port);
+        controller->activate();
+        ASSERT_TRUE(controller->isRunning());
+        EXPECT_EQ(inheritableDescriptors(), before);
+        controller->deactivate();
+    }
 }
 
 TEST_F(IPDeviceDataRoutes, AFailedActivationLeavesNoDeadClient)

@@ -265,6 +265,37 @@ TEST(SettingsFile, AWriteThatWouldNotReadBackIsRefused)
     EXPECT_EQ(document->get("app_settings.ebl_logging_path"), "");
 }
 
+// A rewrite writes a file of its own beside the settings, under a name nobody knew beforehand,
+// and never opens one that is there: a hard or symbolic link to another of the user's files,
+// waiting at the name such a rewrite once took (the settings' name, the process id, ".tmp"),
+// is not written through, and the rewrite still works.
+TEST(SettingsFile, ALinkWaitingBesideTheFileIsNotWrittenThrough)
+{
+    for (const bool hard : { true, false }) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        UserFolders user;
+        const fs::path file = user.path("settings.json");
+        const fs::path other = user.path("notes.txt");
+        std::ofstream(other) << "the user's notes";
+        const fs::path planted = file.string() + "." + std::to_string(::getpid()) + ".tmp";
+        if (hard)
+            fs::create_hard_link(other, planted);
+        else
+            fs::create_symlink(other, planted);
+
+        auto document = SettingsFile::forPath(file.string());
+        ASSERT_EQ(document->put("app_settings.com_port", "/dev/ttyUSB0"), QVN_SUCCESS);
+        ASSERT_EQ(document->put("app_settings.baud_rate", "4800"), QVN_SUCCESS);
+        EXPECT_EQ(contents(other), "the user's notes");
+        EXPECT_EQ(fs::is_symlink(planted), !hard);
+        SettingsFile again(file.string());
+        EXPECT_EQ(again.get("app_settings.com_port"), "/dev/ttyUSB0");
+        EXPECT_EQ(again.get("app_settings.baud_rate"), "4800");
+        EXPECT_EQ(besideSettings(user.root(), "settings.json."), std::vector<fs::path> { planted })
+            << "a file written for a rewrite was left behind";
+    }
+}
+
 // A pipe, a folder: nothing is opened for reading that could block, nothing is written over.
 TEST(SettingsFile, WhatIsNotARegularFileIsLeftAloneAndToldAtOnce)
 {

@@ -5,8 +5,11 @@
 // file again. Each step's dialogs are clicked through as the user would. With another maker's
 // device on the bus, and an IP gateway beside the serial one: the devices are listed, and the
 // device commands of the ribbon and of the lists' menus are enabled as each device allows,
-// saying why where they are not.
+// saying why where they are not; the browser that shows an IP device's web page holds nothing
+// of the program's.
 #include "app/shell/support/GatewayWindowFixture.h"
+
+#include <csignal>
 
 namespace config_commands_end_to_end_test_cases {
 
@@ -634,6 +637,60 @@ TEST_F(WebPageOfAnIpDevice, OpensInTheBrowserFromTheRibbonAndTheListsMenu)
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return std::filesystem::exists(opened); }, 10000))
         << "the menu's command started no browser";
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// A browser the user leaves open holds nothing of the program's: the stand-in started for the
+// web page stays, as a browser does, holding standard input, output and error only, and while
+// it runs the port closes and opens again (the port's lock went with a descriptor the browser
+// held, and the reopen was refused as the port being in use elsewhere).
+TEST_F(WebPageOfAnIpDevice, ABrowserLeftOpenHoldsNothingOfTheProgram)
+{
+    const std::string pidFile = folder.path() + "/browser.pid";
+    {
+        std::ofstream script(folder.path() + "/bin/xdg-open");
+        script << "#!/bin/sh\necho $$ > \"" << pidFile << ".part\"\nmv \"" << pidFile << ".part\" \"" << pidFile
+               << "\"\nexec sleep 300 </dev/null >/dev/null 2>&1\n";
+    }
+    frame->ipDeviceListPane()->selectRowById(std::to_string(ipName));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == ipName; }));
+    ribbon->runCommand(10022);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return std::filesystem::exists(pidFile); }, 10000))
+        << "no browser was started";
+    pid_t browser = 0;
+    std::ifstream(pidFile) >> browser;
+    ASSERT_GT(browser, 0);
+    // Started through this process, it is this test's to end, whatever the test finds.
+    struct EndedAtTheEnd {
+        pid_t pid;
+        ~EndedAtTheEnd() { ::kill(pid, SIGKILL); }
+    } ended { browser };
+    const std::string proc = "/proc/" + std::to_string(browser);
+    // What the browser holds beyond standard input, output and error. The files its loader opens
+    // as it starts come and go; what it was handed stays.
+    const auto held = [&] {
+        std::vector<std::string> found;
+        std::error_code gone;
+        for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", gone)) {
+            const std::string fd = entry.path().filename().string();
+            const auto target = std::filesystem::read_symlink(entry.path(), gone);
+            if (std::stoi(fd) > 2 && !gone)
+                found.push_back(fd + " -> " + target.string());
+        }
+        return found;
+    };
+    // Once the shell reading the script has made way for the browser.
+    GuiTest::pumpUntil(
+        [&] {
+            std::string name;
+            std::ifstream(proc + "/comm") >> name;
+            return name == "sleep" && held().empty();
+        },
+        10000);
+    EXPECT_EQ(held(), std::vector<std::string>()) << "the browser holds descriptors of the program";
+
+    EXPECT_TRUE(ui->openPort());
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    ASSERT_EQ(::kill(browser, 0), 0) << "the browser ended before the port was opened again";
 }
 
 } // namespace config_commands_end_to_end_test_cases

@@ -14,6 +14,7 @@
 #include "runtime/protocol/modes/Protocol.h"
 #include "runtime/protocol/streams/IBstObserver.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "support/LoopbackPorts.h"
 #include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -156,19 +157,6 @@ private:
     std::condition_variable m_changed;
     std::vector<Bytes> m_messages;
 };
-
-std::uint16_t closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 GatewaySimulator::Identity identityWithSerial(std::uint32_t serialId)
 {
@@ -339,7 +327,7 @@ TEST_F(EthernetConnectionTest, DeviceClosingTheLinkIsReportedAndReconnectRestore
 
 TEST_F(EthernetConnectionTest, FailedConnectHandsOutNoEndPoint)
 {
-    const auto unreachable = connection.connectDevice("127.0.0.1", closedPort());
+    const auto unreachable = connection.connectDevice("127.0.0.1", closedLoopbackPort());
     EXPECT_EQ(unreachable, nullptr);
     EXPECT_EQ(connection.findPort("127.0.0.1"), nullptr);
 

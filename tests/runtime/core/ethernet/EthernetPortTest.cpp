@@ -3,6 +3,8 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/ethernet/BoostTCPClient.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "support/InheritableDescriptors.h"
+#include "support/LoopbackPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,18 +65,6 @@ sockaddr_in loopback(std::uint16_t port)
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-// A loopback port that nothing listens on: connects to it are refused at once.
-std::uint16_t closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // A listener that never accepts, with its backlog filled: the system drops further connection
@@ -142,7 +132,7 @@ TEST(EthernetPortOpen, PortsThatCannotLinkSayWhy)
         { "not TCP", "udp", "client", QVN_ERR_PORT_NOT_SUPPORTED },
         { "not a client", "tcp", "server", QVN_ERR_PORT_NOT_SUPPORTED },
     };
-    const std::uint16_t nobody = closedPort();
+    const std::uint16_t nobody = closedLoopbackPort();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EthernetPort port(c.protocol, c.mode);
@@ -267,17 +257,14 @@ TEST(EthernetPortLink, WritesGoWholeAndInCallOrder)
 TEST(EthernetPortLink, APeerThatDoesNotReadIsReportedOnceTheQueueIsFull)
 {
     // Linked through the listener's backlog and never accepted, so never read.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::uint16_t listening = 0;
+    const int listener = neverAcceptingListener(listening);
+    ASSERT_GE(listener, 0);
 
     EthernetPort port("tcp", "client");
     auto observer = std::make_shared<RecordingObserver>();
     port.addObserver(observer);
-    ASSERT_EQ(port.openClient("127.0.0.1", ntohs(address.sin_port)), 0);
+    ASSERT_EQ(port.openClient("127.0.0.1", listening), 0);
     const Bytes chunk(64 * 1024, 0x5A);
     std::size_t accepted = 0;
     int result = 0;
@@ -288,6 +275,23 @@ TEST(EthernetPortLink, APeerThatDoesNotReadIsReportedOnceTheQueueIsFull)
     EXPECT_GE(accepted, DeviceLib::BoostTCPClient::kWriteQueueLimit - chunk.size());
     ASSERT_TRUE(observer->waitForEvents(1));
     EXPECT_EQ(observer->eventsSoFar().front(), "error " + std::to_string(QVN_ERR_PORT_WRITE_BACKLOG));
+    EXPECT_EQ(port.close(), 0);
+    ::close(listener);
+}
+
+// The link's socket is closed on exec: a program started while it is up (a browser, a mail
+// client) does not hold it. The peer's listener never accepts, so no socket of the test's own
+// comes meanwhile.
+TEST(EthernetPortLink, TheLinkIsNotInheritedByAProgramStarted)
+{
+    std::uint16_t listening = 0;
+    const int listener = neverAcceptingListener(listening);
+    ASSERT_GE(listener, 0);
+
+    const std::set<int> before = inheritableDescriptors();
+    EthernetPort port("tcp", "client");
+    ASSERT_EQ(port.openClient("127.0.0.1", listening), 0);
+    EXPECT_EQ(inheritableDescriptors(), before);
     EXPECT_EQ(port.close(), 0);
     ::close(listener);
 }

@@ -1,0 +1,38 @@
+#include "platform/process/RunProgram.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+namespace run_program_test_cases {
+
+namespace {
+
+// Descriptors this process holds without close-on-exec, as a library may leave them, do not
+// reach a program it starts: that one holds standard input, output and error only.
+TEST(RunProgramTest, AProgramStartedHoldsNoDescriptorBeyondStandardError)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int file = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+
+    const pid_t pid = PlatformLib::spawnProgram({ "sleep", "60" });
+    ASSERT_GT(pid, 0);
+    std::set<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        held.insert(entry.path().filename().string());
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(PlatformLib::waitForProgram(pid), PlatformLib::RUN_PROGRAM_KILLED);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::close(file);
+    EXPECT_EQ(held, (std::set<std::string> { "0", "1", "2" }));
+}
+
+} // namespace
+
+} // namespace run_program_test_cases
