@@ -79,14 +79,26 @@ kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended when the second s
 port_device=$(readlink -f "$work/program")
 held_targets() { for fd in "/proc/$first_pid/fd/"*; do readlink "$fd"; done 2>/dev/null; }
 mdns_sockets() { awk 'NR > 1 && $2 ~ /:14E9$/ { print "socket:[" $10 "]" }' /proc/net/udp; }
+# A machine whose only adapter taking multicast is loopback may leave the program without a
+# multicast DNS socket (it cannot join the group there): the check waits for one only where an
+# adapter can take it.
+multicast_adapter() {
+  local flags
+  for flags in /sys/class/net/*/flags; do
+    [ "$(basename "$(dirname "$flags")")" = lo ] && continue
+    (( ($(cat "$flags") & 0x1001) == 0x1001 )) && return 0
+  done
+  return 1
+}
+holds_mdns_socket() { ! multicast_adapter || grep -qxF -f <(mdns_sockets) <<<"$1"; }
 for _ in $(seq 300); do
   targets=$(held_targets)
-  grep -qxF "$port_device" <<<"$targets" && grep -qxF -f <(mdns_sockets) <<<"$targets" && break
+  grep -qxF "$port_device" <<<"$targets" && holds_mdns_socket "$targets" && break
   sleep 0.1
 done
 targets=$(held_targets)
 grep -qxF "$port_device" <<<"$targets" || fail "the program does not hold its port"
-grep -qxF -f <(mdns_sockets) <<<"$targets" || fail "the program holds no multicast DNS socket"
+holds_mdns_socket "$targets" || fail "the program holds no multicast DNS socket"
 inherited=""
 for info in "/proc/$first_pid/fdinfo/"*; do
   fd=${info##*/}
