@@ -186,7 +186,8 @@ private:
     void setPaused(bool paused);
     // After the user's scroll input: paused when away from the bottom of a live list.
     void checkFollowing();
-    bool lastRowShown();
+    // Whether the list's view reaches down to the last of its first `rows` rows.
+    bool lastRowShown(int rows);
     // Where a menu of a pointer click or of the keyboard opens, in client coordinates.
     wxPoint menuPoint(bool atPointer);
 
@@ -225,6 +226,11 @@ private:
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
+    // Where the list stood (the top of its view) and how many rows it had as that input came.
+    struct BeforeScroll_s {
+        int top = 0;
+        int rows = 0;
+    } m_beforeScroll;
     std::function<void(bool)> m_pausedListener;
     std::function<void()> m_choiceOrRowsChanged;
     wxPoint m_lastMenuPosition = wxDefaultPosition;

@@ -202,6 +202,58 @@ TEST_F(GridTableListCtrlTest, ALiveListShowsRowsThatArriveAfterItsRequestForTheL
     EXPECT_TRUE(list->IsVisible(204, 0)) << "the newest row is left below the list's bottom";
 }
 
+// Only input that takes a live list away from its newest rows pauses it. Input that leaves it
+// where it was (a modifier key, the window system setting the scroll bar again as the list's pane
+// is laid out anew) does not, even when rows arrived before the list looked at where it stands.
+TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPausesIt)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 200));
+    const auto scroll = [&](wxEventType type, int position) {
+        wxScrollWinEvent event(type, position, wxVERTICAL);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto key = [&](int code) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(down);
+    };
+    struct Case {
+        const char* input;
+        std::function<void()> give;
+        bool pauses;
+    };
+    const Case cases[] = {
+        { "the Ctrl key", [&] { key(WXK_CONTROL); }, false },
+        { "the scroll bar set again at the bottom", [&] { scroll(wxEVT_SCROLLWIN_LINEDOWN, 0); }, false },
+        { "Page Up", [&] { scroll(wxEVT_SCROLLWIN_PAGEUP, 0); }, true },
+        { "the scroll bar's thumb dragged to the top", [&] { scroll(wxEVT_SCROLLWIN_THUMBTRACK, 0); }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        list->resumeLive();
+        list->onShowLastRow();
+        ASSERT_TRUE(pumpUntil([&] { return !list->isLivePaused() && list->IsVisible(list->GetNumberRows() - 1, 0); }));
+        pumpFor(2 * static_cast<int>(GridTableListCtrlMFC::RedrawInterval.count())); // the next reload is drawn as soon as it is handled
+        // Traffic brings rows and asks for the last one; the input comes before they are shown.
+        std::thread([&] {
+            for (int i = 0; i < 5; ++i) {
+                table->appendRow();
+                list->onShowLastRow();
+            }
+        }).join();
+        c.give();
+        const int rows = static_cast<int>(table->rowCount());
+        ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == rows; }));
+        pumpFor(50);
+        EXPECT_EQ(list->isLivePaused(), c.pauses);
+        if (!c.pauses) {
+            EXPECT_TRUE(list->IsVisible(rows - 1, 0)) << "the newest row is left below the list's bottom";
+        }
+    }
+}
+
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
 {
     bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 3));
