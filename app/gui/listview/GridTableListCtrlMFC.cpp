@@ -661,6 +661,23 @@ void GridTableListCtrlMFC::commandRow(int row, int column)
     }
 }
 
+void GridTableListCtrlMFC::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    wxGrid::ScrollWindow(dx, dy, rect);
+    // Other rows now stand under a resting pointer: its tooltip tells of the one under it, once
+    // the grid has taken its new place (it moves its windows before it keeps the place).
+    if (m_tipCheckDue)
+        return;
+    m_tipCheckDue = true;
+    CallAfter([this] {
+        m_tipCheckDue = false;
+        wxWindow* window = GetGridWindow();
+        const wxPoint pointer = window->ScreenToClient(wxGetMousePosition());
+        if (wxRect(window->GetClientSize()).Contains(pointer))
+            showUnseenTexts(pointer);
+    });
+}
+
 void GridTableListCtrlMFC::showUnseenTexts(const wxPoint& at)
 {
     const wxString tip = wxString::FromUTF8(unseenCellTexts(*this, YToRow(CalcUnscrolledPosition(at).y)));

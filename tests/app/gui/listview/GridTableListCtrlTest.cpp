@@ -16,6 +16,7 @@
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -252,6 +253,45 @@ TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPa
             EXPECT_TRUE(list->IsVisible(rows - 1, 0)) << "the newest row is left below the list's bottom";
         }
     }
+}
+
+// The pointer resting on a list whose rows scroll under it (a live list following its newest
+// rows) tells the texts of the row now under it, not of the row that was there before.
+TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsThatScrollUnderIt)
+{
+    // Every row's first text is wider than its column.
+    const auto longText = [](std::size_t row) { return "Row " + std::to_string(row) + " tells more than its column shows"; };
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 60);
+    for (std::size_t row = 0; row < 60; ++row)
+        rows->change(row, 0, longText(row));
+    bindFromWorker(rows);
+    list->onShowLastRow();
+    ASSERT_TRUE(pumpUntil([&] { return list->IsVisible(59, 0); }));
+    wxWindow* window = list->GetGridWindow();
+    const wxPoint resting(40, window->GetClientSize().y / 2);
+    const auto tipUnderPointer = [&] {
+        const int row = list->YToRow(list->CalcUnscrolledPosition(resting).y);
+        return "A: " + longText(static_cast<std::size_t>(row));
+    };
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(window->ClientToScreen(resting) - wxPoint(3, 0));
+    pumpFor(50);
+    pointer.MouseMove(window->ClientToScreen(resting));
+    ASSERT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
+        << window->GetToolTipText();
+    const std::string before = window->GetToolTipText().utf8_string();
+
+    std::thread([&] {
+        for (std::size_t row = 60; row < 65; ++row) {
+            table->appendRow();
+            table->change(row, 0, longText(row));
+            list->onShowLastRow();
+        }
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 65 && list->IsVisible(64, 0); }));
+    ASSERT_NE(tipUnderPointer(), before) << "the rows did not move under the pointer";
+    EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
+        << window->GetToolTipText() << " where the pointer rests on " << tipUnderPointer();
 }
 
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
