@@ -313,8 +313,9 @@ void FirmwarePatchDlg::showSuccess()
     if (m_failureShown)
         return;
     m_messageLabel->SetLabel(
-        wxString::FromUTF8(m_request.message + "\nCOMPLETED - the update completed; the device now runs version "
-            + versionText(m_request.wantedVersion) + "."));
+        // The version the run wrote: what the device reports comes later, in the device list.
+        wxString::FromUTF8(m_request.message + "\nCOMPLETED - the update completed; version "
+            + versionText(m_request.wantedVersion) + " was written to the device."));
     // A configuration warning stays red: the configuration is still to be loaded again.
     if (!m_warning)
         m_messageLabel->SetForegroundColour(wxColour(0, 128, 0));
