@@ -79,6 +79,7 @@ private:
     void post(Posted what);
     void onPosted(Posted what);
     void enterCloseMode();
+    void showMessage(const std::string& text);
     // The bar empties with "Failed" beside it, and the message says that the run failed.
     void showFailure();
     // The message says that the run completed and which version it wrote.

@@ -1,5 +1,6 @@
 #include "app/shell/frame/MainFrame.h"
 
+#include "app/gui/dialogs/ScreenArea.h"
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
@@ -27,7 +28,6 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
@@ -202,10 +202,8 @@ MainFrame::~MainFrame()
 
 void MainFrame::showMaximised()
 {
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     m_shownSize = GetSize();
-    m_shownSize.DecTo(screen.GetSize());
+    m_shownSize.DecTo(screenWorkArea(*this).GetSize());
     SetSize(m_shownSize);
     CentreOnScreen();
     // A window manager gives a restored window back the size it was mapped with. Where it tells

@@ -145,8 +145,11 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     EXPECT_EQ(dialog->programButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->programButton()->IsEnabled());
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
-    // Once the run has ended, it is Close.
+    // Once the run has ended the window manager's close still does nothing: the Close button
+    // ends the dialog.
     dialog->Close();
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->onProgramClicked();
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
 }
