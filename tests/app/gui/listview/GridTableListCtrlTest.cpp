@@ -236,7 +236,8 @@ TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPa
         list->resumeLive();
         list->onShowLastRow();
         ASSERT_TRUE(pumpUntil([&] { return !list->isLivePaused() && list->IsVisible(list->GetNumberRows() - 1, 0); }));
-        pumpFor(2 * static_cast<int>(GridTableListCtrlMFC::RedrawInterval.count())); // the next reload is drawn as soon as it is handled
+        // The next reload is drawn as soon as it is handled.
+        pumpFor(2 * static_cast<int>(GridTableListCtrlMFC::RedrawInterval.count()));
         // Traffic brings rows and asks for the last one; the input comes before they are shown.
         std::thread([&] {
             for (int i = 0; i < 5; ++i) {
@@ -260,7 +261,8 @@ TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPa
 TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsThatScrollUnderIt)
 {
     // Every row's first text is wider than its column.
-    const auto longText = [](std::size_t row) { return "Row " + std::to_string(row) + " tells more than its column shows"; };
+    const auto longText
+        = [](std::size_t row) { return "Row " + std::to_string(row) + " tells more than its column shows"; };
     auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 60);
     for (std::size_t row = 0; row < 60; ++row)
         rows->change(row, 0, longText(row));

@@ -65,7 +65,8 @@ protected:
     void maximiseAndRestore(const std::string& picture)
     {
         const wxRect screen = wxDisplay(0u).GetClientArea();
-        frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json", {}, makeRibbonOptions(*facade, ""));
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json", {}, makeRibbonOptions(*facade, ""));
         wxSize restored = frame->GetSize();
         restored.DecTo(screen.GetSize());
         const std::string complaints = ShellTest::standardErrorOf([&] {
@@ -77,8 +78,8 @@ protected:
                 if (round == 0)
                     GuiTest::saveScreenArea(screen, picture + "_maximised");
                 frame->Maximize(false); // the window manager is asked, as by the title bar's button
-                ASSERT_TRUE(GuiTest::pumpUntil(
-                    [&] { return !frame->IsMaximized() && frame->GetSize() == restored; }, 20000))
+                ASSERT_TRUE(
+                    GuiTest::pumpUntil([&] { return !frame->IsMaximized() && frame->GetSize() == restored; }, 20000))
                     << "restored to " << describe() << ", not " << restored.x << "x" << restored.y;
                 GuiTest::pumpFor(300);
                 EXPECT_EQ(frame->GetSize(), restored) << describe();
@@ -119,8 +120,8 @@ protected:
                 continue;
             ++shown;
             const wxRect rect = pane.window->GetRect();
-            EXPECT_TRUE(room.Contains(rect)) << name << " at " << rect.x << "," << rect.y << " " << rect.width << "x"
-                                             << rect.height;
+            EXPECT_TRUE(room.Contains(rect))
+                << name << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
             EXPECT_GE(rect.width, 150) << name;
             EXPECT_GE(rect.height, 60) << name;
         }
