@@ -7,9 +7,12 @@
 #   QUOR_SUITES_EXECUTABLE   the test program
 #   QUOR_SUITES_LAUNCHER     the program it runs under, or empty
 #   QUOR_SUITES_WINDOW_MANAGER  the suites whose launcher is given --window-manager
+#   QUOR_SUITES_SCREENS      SUITE=WIDTHxHEIGHT entries: the launcher gives that suite a screen of
+#                            that size (--screen)
 #   QUOR_SUITES_WORKING_DIR  the folder the tests run in
 #   QUOR_SUITES_CTEST_FILE   the ctest file to write
-# and writes add_test(<suite> [<launcher> [--window-manager]] <program> --gtest_filter=<suite>.*)
+# and writes add_test(<suite> [<launcher> [--window-manager] [--screen WxH]] <program>
+# --gtest_filter=<suite>.*)
 # for every suite it lists.
 
 function(quor_write_test_suites)
@@ -40,6 +43,11 @@ function(quor_write_test_suites)
       if(launcher AND managed GREATER -1)
         string(APPEND suite_launcher "--window-manager ")
       endif()
+      foreach(screen IN LISTS QUOR_SUITES_SCREENS)
+        if(launcher AND screen MATCHES "^${suite}=([0-9]+x[0-9]+)$")
+          string(APPEND suite_launcher "--screen ${CMAKE_MATCH_1} ")
+        endif()
+      endforeach()
       string(APPEND script
         "add_test([==[${suite}]==] ${suite_launcher}[==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${QUOR_SUITES_WORKING_DIR}]==])\n")

@@ -1,6 +1,6 @@
 #!/bin/bash
-# own_display.sh [--window-manager] PROGRAM [ARGS...]: runs a window test program on a virtual X
-# server of its own.
+# own_display.sh [--window-manager] [--screen WIDTHxHEIGHT] PROGRAM [ARGS...]: runs a window test
+# program on a virtual X server of its own, 1280x800 unless --screen gives another size.
 #
 # Test programs that run side by side on one X server take the keyboard focus from each other:
 # a window of another program that maps takes it, and a cell editor or a text control that loses
@@ -14,12 +14,22 @@
 set -u
 
 manager=""
-if [ "${1:-}" = "--window-manager" ]; then
-  manager=openbox
-  shift
-fi
+screen=1280x800
+while true; do
+  case "${1:-}" in
+  --window-manager)
+    manager=openbox
+    shift
+    ;;
+  --screen)
+    screen=$2
+    shift 2
+    ;;
+  *) break ;;
+  esac
+done
 
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null; }
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp 2>/dev/null; }
 server=$XVFB_PID
 managerPid=""
 trap '[ -n "$managerPid" ] && kill "$managerPid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT

@@ -1,5 +1,9 @@
 #include "app/gui/dialogs/QuorDialogMFC.h"
 
+#include "app/gui/dialogs/ScreenArea.h"
+
+#include <algorithm>
+
 QuorDialogMFC::QuorDialogMFC(
     wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
@@ -29,8 +33,29 @@ void QuorDialogMFC::centreOverParent()
             event.Skip();
         });
     }
+    const wxRect screen = screenWorkArea(GetParent() != nullptr ? *GetParent() : *this);
+    wxSize size = GetSize();
+    size.DecTo(screen.GetSize());
+    if (size != GetSize()) {
+        SetSize(size);
+        Layout();
+    }
     CentreOnParent();
+    // A parent narrower than the dialog, or near the screen's edge, leaves it off the screen.
+    const wxPoint at = GetPosition();
+    Move(std::clamp(at.x, screen.x, screen.GetRight() + 1 - size.x),
+        std::clamp(at.y, screen.y, screen.GetBottom() + 1 - size.y));
     m_askedAt = GetPosition();
+}
+
+void QuorDialogMFC::refuseWindowManagerClose()
+{
+    Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
+        if (event.CanVeto())
+            event.Veto();
+        else
+            event.Skip();
+    });
 }
 
 void QuorDialogMFC::onMove(wxMoveEvent& event)

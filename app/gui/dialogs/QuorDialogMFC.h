@@ -11,9 +11,14 @@ public:
     bool Show(bool show = true) override;
 
 protected:
-    // Places the dialog over the middle of its parent, and keeps it there as it is shown: a
-    // window manager may place a window it maps by a rule of its own, whatever place was asked.
+    // Places the dialog over the middle of its parent, within the work area of the parent's
+    // screen (narrower and lower where the dialog would not fit it), and keeps it there as it is
+    // shown: a window manager may place a window it maps by a rule of its own, whatever place
+    // was asked.
     void centreOverParent();
+    // The window manager's close (a close box, Alt+F4, a taskbar's menu) is refused: the dialog
+    // ends only through its buttons. A close that cannot be refused still ends it.
+    void refuseWindowManagerClose();
 
 private:
     void onCharHook(wxKeyEvent& event);

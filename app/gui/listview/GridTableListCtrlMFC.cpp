@@ -114,9 +114,12 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
         showContextMenu(menuPoint(event.GetPosition() != wxDefaultPosition));
     });
     // Scroll input of the user decides whether a live list follows its newest rows; the check
-    // runs once the grid has scrolled.
+    // runs once the grid has scrolled. Where the list stood and which rows it had are taken as
+    // the input comes: rows arriving before the check do not count as a scroll of the user's.
     const auto afterScroll = [this](wxEvent& event) {
         event.Skip();
+        if (!m_scrollCheckDue)
+            m_beforeScroll = { CalcUnscrolledPosition(wxPoint(0, 0)).y, GetNumberRows() };
         m_scrollCheckDue = true;
         CallAfter([this] { checkFollowing(); });
     };
@@ -142,7 +145,8 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
         afterScroll(event);
     });
     for (const auto& type : { wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBRELEASE })
+             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+             wxEVT_SCROLLWIN_THUMBRELEASE })
         Bind(type, afterScroll);
     return true;
 }
@@ -573,10 +577,10 @@ void GridTableListCtrlMFC::reorderRows(IGridTable& bound)
     m_rowOrder = sortedPositions(keys, m_sortAscending);
 }
 
-bool GridTableListCtrlMFC::lastRowShown()
+bool GridTableListCtrlMFC::lastRowShown(int rows)
 {
-    const int rows = GetNumberRows();
-    if (rows == 0 || GetNumberCols() == 0)
+    rows = std::min(rows, GetNumberRows());
+    if (rows <= 0 || GetNumberCols() == 0)
         return true;
     const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
     const int bottom = origin.y + GetGridWindow()->GetClientSize().y;
@@ -587,9 +591,13 @@ void GridTableListCtrlMFC::checkFollowing()
 {
     m_scrollCheckDue = false;
     const bool lastRowWanted = std::exchange(m_lastRowWanted, false);
-    if (m_live)
-        setPaused(!lastRowShown());
-    if (lastRowWanted)
+    // Input that left the list where it stood (a modifier key, the window system setting the
+    // scroll bar again as the pane is laid out) changes nothing; input that moved it decides by
+    // the rows the list had as it came. Rows that came meanwhile are followed, as they would have
+    // been without the check.
+    if (m_live && CalcUnscrolledPosition(wxPoint(0, 0)).y != m_beforeScroll.top)
+        setPaused(!lastRowShown(m_beforeScroll.rows));
+    if (lastRowWanted || (m_live && !m_paused && GetNumberRows() > m_beforeScroll.rows))
         showLastRow();
 }
 
@@ -651,6 +659,23 @@ void GridTableListCtrlMFC::commandRow(int row, int column)
         if (wxTheApp == nullptr || !wxTheApp->OnExceptionInMainLoop())
             throw;
     }
+}
+
+void GridTableListCtrlMFC::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    wxGrid::ScrollWindow(dx, dy, rect);
+    // Other rows now stand under a resting pointer: its tooltip tells of the one under it, once
+    // the grid has taken its new place (it moves its windows before it keeps the place).
+    if (m_tipCheckDue)
+        return;
+    m_tipCheckDue = true;
+    CallAfter([this] {
+        m_tipCheckDue = false;
+        wxWindow* window = GetGridWindow();
+        const wxPoint pointer = window->ScreenToClient(wxGetMousePosition());
+        if (wxRect(window->GetClientSize()).Contains(pointer))
+            showUnseenTexts(pointer);
+    });
 }
 
 void GridTableListCtrlMFC::showUnseenTexts(const wxPoint& at)

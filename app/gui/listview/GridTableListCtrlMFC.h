@@ -170,6 +170,7 @@ private:
     // The pointer over the grid at `at` (grid window coordinates): the row's texts that the list
     // does not show whole are its tooltip, so that a cut or hidden text can still be read.
     void showUnseenTexts(const wxPoint& at);
+    void ScrollWindow(int dx, int dy, const wxRect* rect) override;
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
     void addCheckImages();
     // Applies the layout kept under "Default" when it is one of exactly the columns just built.
@@ -186,7 +187,8 @@ private:
     void setPaused(bool paused);
     // After the user's scroll input: paused when away from the bottom of a live list.
     void checkFollowing();
-    bool lastRowShown();
+    // Whether the list's view reaches down to the last of its first `rows` rows.
+    bool lastRowShown(int rows);
     // Where a menu of a pointer click or of the keyboard opens, in client coordinates.
     wxPoint menuPoint(bool atPointer);
 
@@ -225,6 +227,12 @@ private:
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
+    bool m_tipCheckDue = false; // the tooltip is looked at again once the grid has scrolled
+    // Where the list stood (the top of its view) and how many rows it had as that input came.
+    struct BeforeScroll_s {
+        int top = 0;
+        int rows = 0;
+    } m_beforeScroll;
     std::function<void(bool)> m_pausedListener;
     std::function<void()> m_choiceOrRowsChanged;
     wxPoint m_lastMenuPosition = wxDefaultPosition;

@@ -206,8 +206,7 @@ bool QuorvelinToolkitApp::startServices()
         // Opening the port reports its own failure in a box; the program runs on without one.
         m_frame->refreshPortStatus();
         openFiles(m_openFiles);
-        m_frame->Maximize();
-        m_frame->Show();
+        m_frame->showMaximised();
         if (!settingsProblem.empty())
             ShowErrorBox(m_frame, "Settings", settingsProblem);
         m_services.routeHandler()->activate("AppData");

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,10 @@ void DeviceConfigPage::build()
     grid->Add(m_startWith, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(label("Name"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_name, 0, wxALIGN_CENTER_VERTICAL);
+    // The box takes no more than its length; below it the limit, red once typing met it.
+    m_nameLimit = new wxStaticText(this, wxID_ANY, wxString::Format("Max %d characters", kMaxNameLength));
+    grid->AddSpacer(0);
+    grid->Add(m_nameLimit);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = ConvertDialogToPixels(wxSize(23, 10));
@@ -73,6 +78,22 @@ void DeviceConfigPage::build()
     SetMinSize(wxSize(ConvertDialogToPixels(wxSize(298, 0)).x, -1));
 
     m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { fillStartWith(); });
+    m_name->Bind(wxEVT_TEXT_MAXLEN, [this](wxCommandEvent&) { showNameLimitMet(true); });
+    m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        showNameLimitMet(false);
+        event.Skip();
+    });
+}
+
+void DeviceConfigPage::showNameLimitMet(bool met)
+{
+    if (met == m_nameLimitMet)
+        return;
+    m_nameLimitMet = met;
+    m_nameLimit->SetForegroundColour(met ? wxColour(255, 0, 0) : GetForegroundColour());
+    m_nameLimit->Refresh();
+    if (met)
+        wxBell();
 }
 
 bool DeviceConfigPage::selectId(wxChoice& list, int id)

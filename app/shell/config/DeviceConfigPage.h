@@ -48,6 +48,9 @@ public:
     wxChoice* startWithList() const { return m_startWith; }
     wxTextCtrl* nameBox() const { return m_name; }
     wxStaticText* infoText() const { return m_info; }
+    // "Max 30 characters" below the name; red while the last key or paste went beyond it.
+    wxStaticText* nameLimitText() const { return m_nameLimit; }
+    bool showsNameLimitMet() const { return m_nameLimitMet; }
 
 private:
     void build();
@@ -55,6 +58,7 @@ private:
     void fillStartWith();
     static bool selectId(wxChoice& list, int id);
     static int selectedId(const wxChoice& list);
+    void showNameLimitMet(bool met);
 
     NewConfigWizard& m_wizard;
     UIManager& m_ui;
@@ -63,6 +67,8 @@ private:
     wxChoice* m_type = nullptr;
     wxChoice* m_startWith = nullptr;
     wxTextCtrl* m_name = nullptr;
+    wxStaticText* m_nameLimit = nullptr;
+    bool m_nameLimitMet = false;
 };
 
 } // namespace Shell

@@ -35,13 +35,11 @@ std::string invalidJsonText(const std::string& parserMessage)
 
 } // namespace
 
-// A title bar with the message as its caption, so that the dialog can be moved off what it covers,
-// over the middle of its window. The style asks for no close box, as a transfer under way is not
-// broken off; a window manager that draws one all the same reaches the close handling below.
+// A popup with a border and no caption bar, over the middle of its window.
 DeviceConfigProgressDlg::DeviceConfigProgressDlg(
     wxWindow* parent, std::shared_ptr<RouteHandler> routes, DeviceConfigTransferRequest request)
     : QuorDialogMFC(
-        parent, wxID_ANY, wxString::FromUTF8(request.messageText), wxDefaultPosition, wxDefaultSize, wxCAPTION)
+        parent, wxID_ANY, wxString::FromUTF8(request.messageText), wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
     , m_routes(std::move(routes))
     , m_request(std::move(request))
 {
@@ -69,9 +67,12 @@ void DeviceConfigProgressDlg::build()
     // The level column is for the log's export only.
     m_logList->HideCol(0);
     m_log->addObserver(m_logList);
+    // The list and the bar narrow with a dialog that its screen narrows; the list then scrolls.
+    m_logList->SetMinSize(ConvertDialogToPixels(wxSize(100, 40)));
     sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
 
     m_progress = new QuorProgressCtrl(this, kProgressBarId, wxDefaultPosition, ConvertDialogToPixels(wxSize(508, 14)));
+    m_progress->SetMinSize(ConvertDialogToPixels(wxSize(100, 14)));
     sizer->Add(m_progress, 0, wxEXPAND | wxALL, 7);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -86,13 +87,7 @@ void DeviceConfigProgressDlg::build()
     Layout();
 
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
-    // The window manager's close (Alt+F4) is OK once OK is offered, and refused before.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        if (m_ok->IsEnabled())
-            onOk();
-        else
-            event.Veto();
-    });
+    refuseWindowManagerClose();
 }
 
 void DeviceConfigProgressDlg::attach()

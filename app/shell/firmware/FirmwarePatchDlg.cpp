@@ -28,6 +28,8 @@ namespace {
 constexpr std::uint32_t kConfigurationResetVersion = 1315;
 const char* const kController = "FirmwarePatch";
 const char* const kBoxTitle = "Firmware Update";
+// Around and between the dialog's controls, in pixels.
+constexpr int kMargin = 7;
 
 // The caption and text of a reply; false for a text that is not such a reply (the controller
 // sends an empty text when it could not write one).
@@ -66,17 +68,17 @@ bool addConfigurationWarning(FirmwarePatchRequest& request)
     return true;
 }
 
-// A title bar, so that the dialog can be moved off what it covers, over the middle of its window.
-// The style asks for no close box, as a run under way is not broken off; a window manager that
-// draws one all the same reaches the close handling below.
+// A popup with a border and no caption bar, over the middle of its window.
 FirmwarePatchDlg::FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest request, FirmwarePatchServices services)
-    : QuorDialogMFC(parent, wxID_ANY, kBoxTitle, wxDefaultPosition, wxDefaultSize, wxCAPTION)
+    : QuorDialogMFC(parent, wxID_ANY, kBoxTitle, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED)
     , m_request(std::move(request))
     , m_services(std::move(services))
 {
     m_warning = addConfigurationWarning(m_request);
     build();
     centreOverParent();
+    // At the width the dialog was given, which its screen may have narrowed.
+    showMessage(m_request.message);
     attach();
 }
 
@@ -92,7 +94,7 @@ void FirmwarePatchDlg::build()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_messageLabel = new wxStaticText(this, 334, wxString::FromUTF8(m_request.message));
     m_messageLabel->SetForegroundColour(m_warning ? wxColour(255, 0, 0) : wxColour(0, 0, 0));
-    sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, 7);
+    sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, kMargin);
 
     m_log = std::make_shared<CommonLib::LoggerAdvanced>(true);
     // The Error column is wide enough for a failure's reason in words.
@@ -104,26 +106,29 @@ void FirmwarePatchDlg::build()
     m_logList->HideCol(0);
     // Every new line reloads the list; the list leaves the log's observers when the dialog goes.
     m_log->addObserver(m_logList);
-    sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
+    // The list and the bar narrow with a dialog that its screen narrows; the list then scrolls.
+    m_logList->SetMinSize(ConvertDialogToPixels(wxSize(100, 40)));
+    sizer->Add(m_logList, 1, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     m_progress = new QuorProgressCtrl(this, 324, wxDefaultPosition, ConvertDialogToPixels(wxSize(535, 14)));
+    m_progress->SetMinSize(ConvertDialogToPixels(wxSize(100, 14)));
     bar->Add(m_progress, 1, wxALIGN_CENTER_VERTICAL);
     m_resultLabel = new wxStaticText(this, wxID_ANY, "Failed");
     m_resultLabel->SetForegroundColour(wxColour(255, 0, 0));
     m_resultLabel->SetFont(m_resultLabel->GetFont().Bold());
     m_resultLabel->Hide();
-    bar->Add(m_resultLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 7);
-    sizer->Add(bar, 0, wxEXPAND | wxALL, 7);
+    bar->Add(m_resultLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kMargin);
+    sizer->Add(bar, 0, wxEXPAND | wxALL, kMargin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     m_program = new wxButton(this, kProgramButton, "Program");
     m_program->SetDefault();
     m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    buttons->Add(m_program, 0, wxRIGHT, 7);
+    buttons->Add(m_program, 0, wxRIGHT, kMargin);
     buttons->Add(m_cancel, 0);
-    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
     SetSizer(sizer);
     SetSize(area);
     Layout();
@@ -131,16 +136,15 @@ void FirmwarePatchDlg::build()
     m_program->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onProgramClicked(); });
     // Cancel ends the dialog only before a run; once Program was pressed it stays disabled.
     m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { end(wxID_CANCEL); });
-    // The window manager's close (Alt+F4) is Cancel before a run and Close after it; while the
-    // run goes on it is refused.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        if (m_cancel->IsEnabled())
-            end(wxID_CANCEL);
-        else if (m_closeMode && m_program->IsEnabled())
-            end(wxID_OK);
-        else
-            event.Veto();
-    });
+    refuseWindowManagerClose();
+}
+
+void FirmwarePatchDlg::showMessage(const std::string& text)
+{
+    // Wrapped to the dialog's width, so that it is read whole however narrow the screen made it.
+    m_messageLabel->SetLabel(wxString::FromUTF8(text));
+    m_messageLabel->Wrap(GetClientSize().x - 2 * kMargin);
+    Layout();
 }
 
 void FirmwarePatchDlg::attach()
@@ -303,22 +307,20 @@ void FirmwarePatchDlg::showFailure()
     m_failureShown = true;
     m_progress->showFailure();
     m_resultLabel->Show();
-    m_messageLabel->SetLabel(wxString::FromUTF8(m_request.message + "\nFAILED - the update did not complete."));
     m_messageLabel->SetForegroundColour(wxColour(255, 0, 0));
-    Layout();
+    showMessage(m_request.message + "\nFAILED - the update did not complete.");
 }
 
 void FirmwarePatchDlg::showSuccess()
 {
     if (m_failureShown)
         return;
-    m_messageLabel->SetLabel(
-        wxString::FromUTF8(m_request.message + "\nCOMPLETED - the update completed; the device now runs version "
-            + versionText(m_request.wantedVersion) + "."));
     // A configuration warning stays red: the configuration is still to be loaded again.
     if (!m_warning)
         m_messageLabel->SetForegroundColour(wxColour(0, 128, 0));
-    Layout();
+    // The version the run wrote: what the device reports comes later, in the device list.
+    showMessage(m_request.message + "\nCOMPLETED - the update completed; version "
+        + versionText(m_request.wantedVersion) + " was written to the device.");
 }
 
 void FirmwarePatchDlg::showBox(const std::string& caption, const std::string& text, bool error)

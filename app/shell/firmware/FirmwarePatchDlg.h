@@ -79,9 +79,10 @@ private:
     void post(Posted what);
     void onPosted(Posted what);
     void enterCloseMode();
+    void showMessage(const std::string& text);
     // The bar empties with "Failed" beside it, and the message says that the run failed.
     void showFailure();
-    // The message says that the run completed and which version the device runs now.
+    // The message says that the run completed and which version it wrote.
     void showSuccess();
     void end(int code);
     void showBox(const std::string& caption, const std::string& text, bool error);

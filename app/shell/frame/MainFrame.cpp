@@ -1,5 +1,6 @@
 #include "app/shell/frame/MainFrame.h"
 
+#include "app/gui/dialogs/ScreenArea.h"
 #include "app/gui/listview/ColumnStateStore.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
@@ -146,7 +147,20 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
     m_leftColumn.frameWidth = GetClientSize().x;
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        if (m_maximising == Maximising_e::ON_SIZE && event.GetSize() != m_sizeAtShow) {
+            m_maximising = Maximising_e::NONE;
+            Maximize();
+        }
         keepLeftColumnShare();
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && m_maximising == Maximising_e::ON_SHOW) {
+            m_sizeAtShow = GetSize();
+            m_maximising = m_sizeAtShow == m_shownSize ? Maximising_e::NONE : Maximising_e::ON_SIZE;
+            if (m_maximising == Maximising_e::NONE)
+                Maximize();
+        }
     });
 
     m_routes->addObserver("AppData", this);
@@ -184,6 +198,21 @@ MainFrame::~MainFrame()
     if (!m_closed)
         detachFromControllers();
     m_dock.UnInit();
+}
+
+void MainFrame::showMaximised()
+{
+    m_shownSize = GetSize();
+    m_shownSize.DecTo(screenWorkArea(*this).GetSize());
+    SetSize(m_shownSize);
+    CentreOnScreen();
+    // A window manager gives a restored window back the size it was mapped with. Where it tells
+    // the size of its frame first, the toolkit makes the window a few pixels small and gives it
+    // its size only once the window manager maps it: maximised before then, the window would be
+    // restored to that sliver. It is maximised as it is shown at its size, or at the first size
+    // event after showing that gives it another size than the one it was shown at.
+    m_maximising = Maximising_e::ON_SHOW;
+    Show();
 }
 
 void MainFrame::createStatusBar()

@@ -70,6 +70,9 @@ public:
     // False when the window could not be made whole: the AppData controller refused its lists
     // (the box has been shown) or the poll timer could not start. The caller destroys it.
     bool isCreated() const { return m_created; }
+    // Shows the window maximised, at the size it was made with (no larger than its screen) when
+    // it is restored.
+    void showMaximised();
 
     // Restarts IP device discovery on the adapter of that name; a name no local adapter has
     // leaves discovery stopped. Answers true when discovery was started.
@@ -259,6 +262,10 @@ private:
         double share = 0;
     } m_leftColumn;
     MenuRunner m_menuRunner;
+    // What showMaximised waits for before it maximises the window.
+    enum class Maximising_e { NONE, ON_SHOW, ON_SIZE } m_maximising = Maximising_e::NONE;
+    wxSize m_shownSize; // the size showMaximised showed the window with
+    wxSize m_sizeAtShow; // the size the toolkit had made the window when it showed it
 
     // Notices from controller threads waiting for the GUI thread, in arrival order: none is
     // overwritten by the next before it is shown.

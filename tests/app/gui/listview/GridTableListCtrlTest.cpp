@@ -16,6 +16,7 @@
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -200,6 +201,99 @@ TEST_F(GridTableListCtrlTest, ALiveListShowsRowsThatArriveAfterItsRequestForTheL
     ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 205; }));
     pumpFor(50);
     EXPECT_TRUE(list->IsVisible(204, 0)) << "the newest row is left below the list's bottom";
+}
+
+// Only input that takes a live list away from its newest rows pauses it. Input that leaves it
+// where it was (a modifier key, the window system setting the scroll bar again as the list's pane
+// is laid out anew) does not, even when rows arrived before the list looked at where it stands.
+TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPausesIt)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 200));
+    const auto scroll = [&](wxEventType type, int position) {
+        wxScrollWinEvent event(type, position, wxVERTICAL);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto key = [&](int code) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(down);
+    };
+    struct Case {
+        const char* input;
+        std::function<void()> give;
+        bool pauses;
+    };
+    const Case cases[] = {
+        { "the Ctrl key", [&] { key(WXK_CONTROL); }, false },
+        { "the scroll bar set again at the bottom", [&] { scroll(wxEVT_SCROLLWIN_LINEDOWN, 0); }, false },
+        { "Page Up", [&] { scroll(wxEVT_SCROLLWIN_PAGEUP, 0); }, true },
+        { "the scroll bar's thumb dragged to the top", [&] { scroll(wxEVT_SCROLLWIN_THUMBTRACK, 0); }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        list->resumeLive();
+        list->onShowLastRow();
+        ASSERT_TRUE(pumpUntil([&] { return !list->isLivePaused() && list->IsVisible(list->GetNumberRows() - 1, 0); }));
+        // The next reload is drawn as soon as it is handled.
+        pumpFor(2 * static_cast<int>(GridTableListCtrlMFC::RedrawInterval.count()));
+        // Traffic brings rows and asks for the last one; the input comes before they are shown.
+        std::thread([&] {
+            for (int i = 0; i < 5; ++i) {
+                table->appendRow();
+                list->onShowLastRow();
+            }
+        }).join();
+        c.give();
+        const int rows = static_cast<int>(table->rowCount());
+        ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == rows; }));
+        pumpFor(50);
+        EXPECT_EQ(list->isLivePaused(), c.pauses);
+        if (!c.pauses) {
+            EXPECT_TRUE(list->IsVisible(rows - 1, 0)) << "the newest row is left below the list's bottom";
+        }
+    }
+}
+
+// The pointer resting on a list whose rows scroll under it (a live list following its newest
+// rows) tells the texts of the row now under it, not of the row that was there before.
+TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsThatScrollUnderIt)
+{
+    // Every row's first text is wider than its column.
+    const auto longText
+        = [](std::size_t row) { return "Row " + std::to_string(row) + " tells more than its column shows"; };
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 60);
+    for (std::size_t row = 0; row < 60; ++row)
+        rows->change(row, 0, longText(row));
+    bindFromWorker(rows);
+    list->onShowLastRow();
+    ASSERT_TRUE(pumpUntil([&] { return list->IsVisible(59, 0); }));
+    wxWindow* window = list->GetGridWindow();
+    const wxPoint resting(40, window->GetClientSize().y / 2);
+    const auto tipUnderPointer = [&] {
+        const int row = list->YToRow(list->CalcUnscrolledPosition(resting).y);
+        return "A: " + longText(static_cast<std::size_t>(row));
+    };
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(window->ClientToScreen(resting) - wxPoint(3, 0));
+    pumpFor(50);
+    pointer.MouseMove(window->ClientToScreen(resting));
+    ASSERT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
+        << window->GetToolTipText();
+    const std::string before = window->GetToolTipText().utf8_string();
+
+    std::thread([&] {
+        for (std::size_t row = 60; row < 65; ++row) {
+            table->appendRow();
+            table->change(row, 0, longText(row));
+            list->onShowLastRow();
+        }
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return list->GetNumberRows() == 65 && list->IsVisible(64, 0); }));
+    ASSERT_NE(tipUnderPointer(), before) << "the rows did not move under the pointer";
+    EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
+        << window->GetToolTipText() << " where the pointer rests on " << tipUnderPointer();
 }
 
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)

@@ -183,9 +183,22 @@ TEST_F(ConfigWizard, TheNameIsRequiredLimitedToThirtyAndMustNotBeOpenAlready)
     clickOk(wizard);
     GuiTest::typeText(*wizard.page().nameBox(), "Bridge");
     clickOk(wizard);
-    wizard.page().nameBox()->SetValue("");
-    GuiTest::typeText(*wizard.page().nameBox(), std::string(31, 'b'));
-    EXPECT_EQ(wizard.page().nameBox()->GetValue(), std::string(30, 'b'));
+    // The limit is shown below the box; a key beyond it is refused, and the limit turns red
+    // until the name is shorter again.
+    DeviceConfigPage& page = wizard.page();
+    EXPECT_EQ(page.nameLimitText()->GetLabel(), "Max 30 characters");
+    page.nameBox()->SetValue("");
+    GuiTest::typeText(*page.nameBox(), std::string(30, 'b'));
+    EXPECT_FALSE(page.showsNameLimitMet());
+    GuiTest::typeKey(*page.nameBox(), 'b');
+    EXPECT_EQ(page.nameBox()->GetValue(), std::string(30, 'b'));
+    EXPECT_TRUE(page.showsNameLimitMet());
+    EXPECT_EQ(page.nameLimitText()->GetForegroundColour(), wxColour(255, 0, 0));
+    GuiTest::pumpFor(50);
+    GuiTest::saveScreenshot(wizard, "new_config_wizard_name_limit");
+    page.nameBox()->Remove(29, 30);
+    EXPECT_FALSE(page.showsNameLimitMet());
+    GuiTest::typeKey(*page.nameBox(), 'b');
     const std::vector<std::string> shown { "Please enter valid name", "The config: 'Bridge' is already opened" };
     ASSERT_EQ(ShellTest::shownBoxes().size(), shown.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {

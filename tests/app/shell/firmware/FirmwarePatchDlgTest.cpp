@@ -145,8 +145,11 @@ TEST_F(FirmwarePatchDlgTest, ProgramPutsTheFiveParametersAndAnErrorReplyEndsTheR
     EXPECT_EQ(dialog->programButton()->GetLabel(), "Close");
     EXPECT_TRUE(dialog->programButton()->IsEnabled());
     EXPECT_FALSE(dialog->cancelButton()->IsEnabled());
-    // Once the run has ended, it is Close.
+    // Once the run has ended the window manager's close still does nothing: the Close button
+    // ends the dialog.
     dialog->Close();
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->onProgramClicked();
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
 }
@@ -210,16 +213,18 @@ TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailu
     EXPECT_EQ(refreshed, (std::vector<std::uint64_t> { 17 }));
 }
 
-// A run that completes says so in its message, with the version the device runs now; the
-// configuration warning stays red, as the configuration is still to be loaded again.
-TEST_F(FirmwarePatchDlgTest, ACompletedRunSaysSoAndNamesTheVersionTheDeviceRunsNow)
+// A run that completes says so in its message, with the version it wrote (the device's own
+// report comes later, in the device list); the configuration warning stays red, as the
+// configuration is still to be loaded again.
+TEST_F(FirmwarePatchDlgTest, ACompletedRunSaysSoAndNamesTheVersionItWrote)
 {
     struct Case {
         std::uint32_t current, wanted;
         const char* said;
         const char* colour;
     };
-    const Case cases[] = { { 1800, 2010, "version 2.010.", "#008000" }, { 1314, 1400, "version 1.400.", "#FF0000" } };
+    const Case cases[] = { { 1800, 2010, "version 2.010 was written to the device.", "#008000" },
+        { 1314, 1400, "version 1.400 was written to the device.", "#FF0000" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         if (dialog)
@@ -230,7 +235,7 @@ TEST_F(FirmwarePatchDlgTest, ACompletedRunSaysSoAndNamesTheVersionTheDeviceRunsN
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->runEnded(); }));
         const std::string shown = dialog->messageLabel()->GetLabel().utf8_string();
         EXPECT_EQ(shown.rfind("Upgrading", 0), 0u) << shown;
-        EXPECT_NE(shown.find(std::string("\nCOMPLETED - the update completed; the device now runs ") + c.said),
+        EXPECT_NE(shown.find(std::string("\nCOMPLETED - the update completed; ") + c.said),
             std::string::npos)
             << shown;
         EXPECT_EQ(dialog->messageLabel()->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX), c.colour);

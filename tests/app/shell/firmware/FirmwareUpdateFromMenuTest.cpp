@@ -326,7 +326,7 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
         completed = completed || line.find("Programming operation completed") != std::string::npos;
     EXPECT_TRUE(completed) << "the log shows no end of the run: " << ::testing::PrintToString(driver.lines);
     // The message says so in words, whatever the log's columns show of its last row.
-    EXPECT_NE(driver.shownMessage.find("\nCOMPLETED - the update completed; the device now runs version 2.010."),
+    EXPECT_NE(driver.shownMessage.find("\nCOMPLETED - the update completed; version 2.010 was written to the device."),
         std::string::npos)
         << driver.shownMessage;
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
@@ -428,7 +428,7 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
     choose(10007); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
     driver.Stop();
     ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
-    EXPECT_NE(driver.shownMessage.find("COMPLETED - the update completed; the device now runs version 1.500."),
+    EXPECT_NE(driver.shownMessage.find("COMPLETED - the update completed; version 1.500 was written to the device."),
         std::string::npos)
         << driver.shownMessage;
     ASSERT_FALSE(g_boxes.empty());

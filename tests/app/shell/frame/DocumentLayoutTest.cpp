@@ -27,6 +27,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ClosingTheWindow.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/StandardError.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
 #include "app/shell/views/ToolkitConfigView.h"
@@ -46,12 +47,7 @@
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace document_layout_test_cases {
@@ -61,25 +57,6 @@ namespace {
 using namespace Shell;
 
 const char* const kLivePanes[] = { "canData", "ipData", "details" };
-
-// What GTK writes to standard error while `act` runs.
-std::string standardErrorOf(const std::function<void()>& act)
-{
-    char path[] = "/tmp/quor-stderr-XXXXXX";
-    const int file = ::mkstemp(path);
-    std::fflush(stderr);
-    const int kept = ::dup(STDERR_FILENO);
-    ::dup2(file, STDERR_FILENO);
-    act();
-    std::fflush(stderr);
-    ::dup2(kept, STDERR_FILENO);
-    ::close(kept);
-    ::close(file);
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return text;
-}
 
 // One notch of the mouse wheel, down, where the pointer is.
 void wheelDown()
@@ -326,7 +303,7 @@ TEST_F(DocumentLayoutTest, TheWheelScrollsADocumentQuietly)
         // Over the page's own margin: a selector under the pointer would take the wheel.
         pointer.MouseMove(area.GetPosition() + wxPoint(area.width / 2, 6));
         GuiTest::pumpFor(100);
-        const std::string complaints = standardErrorOf([&] {
+        const std::string complaints = ShellTest::standardErrorOf([&] {
             for (int notch = 0; notch < 3; ++notch) {
                 wheelDown();
                 GuiTest::pumpFor(150);

@@ -18,6 +18,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/StandardError.h"
 #include "common/logging/Logger.h"
 #include "runtime/support/PtyPair.h"
 
@@ -25,6 +26,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/panel.h>
 #include <wx/weakref.h>
@@ -172,6 +174,55 @@ protected:
     std::unique_ptr<UIManagerRibbonFacade> facade;
     MainFrame* frame = nullptr;
 };
+
+// The main window shown as the program shows it, maximised, then restored by the window manager
+// (the title bar's button, a double click on the title, a pager's request all ask it alike) and
+// maximised again, twice: each restore gives the window the size it was made with, within the
+// screen, its panes laid out in it, and nothing is written to standard error (the drawing
+// library complains of a window of a few pixels).
+class MainWindowRestore : public MainFrameLayoutTest {
+protected:
+    void maximiseAndRestore(const std::string& picture)
+    {
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        frame = new MainFrame(nullptr, routes, logger, layoutFile, {}, makeRibbonOptions(*facade, ""));
+        wxSize restored = frame->GetSize();
+        restored.DecTo(screen.GetSize());
+        const auto fills
+            = [&] { return frame->GetSize().x >= screen.width - 2 && frame->GetSize().y >= screen.height - 2; };
+        const auto describe = [&] {
+            const wxRect rect = frame->GetRect();
+            return std::to_string(rect.width) + "x" + std::to_string(rect.height) + " at " + std::to_string(rect.x)
+                + "," + std::to_string(rect.y);
+        };
+        const std::string complaints = ShellTest::standardErrorOf([&] {
+            frame->showMaximised();
+            for (int round = 0; round < 2; ++round) {
+                const std::string where = picture + " round " + std::to_string(round);
+                ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->IsMaximized() && fills(); }, 20000))
+                    << where << ": not maximised but " << describe();
+                if (round == 0)
+                    GuiTest::saveScreenArea(screen, picture + "_maximised");
+                frame->Maximize(false); // the window manager is asked, as by the title bar's button
+                ASSERT_TRUE(
+                    GuiTest::pumpUntil([&] { return !frame->IsMaximized() && frame->GetSize() == restored; }, 20000))
+                    << where << ": restored to " << describe() << ", not " << restored.x << "x" << restored.y;
+                GuiTest::pumpFor(300);
+                EXPECT_EQ(frame->GetSize(), restored) << where;
+                EXPECT_TRUE(screen.Contains(frame->GetRect())) << where << ": " << describe();
+                expectSoundLayout(5, where);
+                if (round == 0)
+                    GuiTest::saveScreenArea(screen, picture + "_restored");
+                frame->Maximize();
+            }
+        });
+        EXPECT_EQ(complaints.find("pixman"), std::string::npos) << complaints;
+    }
+};
+
+// The screen each suite runs on is set where ctest registers it.
+class MainWindowRestoreAt1024x700 : public MainWindowRestore { };
+class MainWindowRestoreAt1280x800 : public MainWindowRestore { };
 
 // At each window size the first layout fills the window; a dragged sash moves the panes without
 // one overlapping another, and Reset views brings the first layout back.
@@ -370,6 +421,16 @@ TEST_F(MainFrameLayoutTest, TheRibbonAt1280KeepsTheCommsCombosAndFoldedPanelsSho
     }
     EXPECT_GT(folded, 0) << "at 1280 px some panels are expected folded";
     EXPECT_FALSE(GuiTest::saveScreenshot(*ribbon.bar(), "ribbon_1280").empty());
+}
+
+TEST_F(MainWindowRestoreAt1024x700, RestoringGivesTheMadeSizeWithinTheScreenWithItsPanes)
+{
+    maximiseAndRestore("main_window_1024x700");
+}
+
+TEST_F(MainWindowRestoreAt1280x800, RestoringGivesTheMadeSizeWithinTheScreenWithItsPanes)
+{
+    maximiseAndRestore("main_window_1280x800");
 }
 
 } // namespace
