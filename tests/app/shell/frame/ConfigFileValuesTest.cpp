@@ -7,7 +7,6 @@
 // file names it.
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/files/ConfigFile.h"
-#include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
@@ -95,17 +94,7 @@ std::string fileText(const FileValue_s& value)
 
 class ConfigFileValues : public ShellTest::GatewayWindowTest {
 protected:
-    // The engine gauges the program offers, as it installs them when it starts.
-    void SetUp() override
-    {
-        StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
-        GatewayWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GatewayWindowTest::TearDown();
-        StandardsLib::installGaugeCatalogueSource(nullptr);
-    }
+    bool offersTheProgramsGauges() const override { return true; }
     std::string writeFile(const std::string& name, const std::string& text)
     {
         const std::string path = folder.path() + "/" + name + ".quoc";

@@ -4,7 +4,6 @@
 // asks to save; editing it back counts as none. The device is read back to show what it holds.
 #include "app/shell/support/GatewayWindowFixture.h"
 
-#include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiClients.h"
@@ -60,17 +59,7 @@ class EngineMonitorEdits : public ShellTest::GatewayWindowTest {
 protected:
     bool engineMonitorOnTheBus() const override { return true; }
 
-    // The gauge lists hold the program's catalogue, as they do once the program has started.
-    void SetUp() override
-    {
-        StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
-        GatewayWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GatewayWindowTest::TearDown();
-        StandardsLib::installGaugeCatalogueSource(nullptr);
-    }
+    bool offersTheProgramsGauges() const override { return true; }
 
     // The engine monitor holds a configuration named "Engine room", as a send left it, whose G1
     // measures a fluid level: a parameter with references and gauges to choose from.

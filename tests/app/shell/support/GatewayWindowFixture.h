@@ -4,6 +4,7 @@
 // configuration database, and an engine monitor behind it where a test asks), the window with
 // the ribbon, the panes and the tab area, the port opened and the device to configure known.
 // The helpers read and change a document's page as the user does.
+#include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
@@ -141,11 +142,16 @@ protected:
     virtual bool engineMonitorOnTheBus() const { return false; }
     // Puts further devices on the bus behind the gateway, before it starts.
     virtual void prepareBus() { }
+    // The engine-monitor pages list the program's gauges, installed as the program does when it
+    // starts; otherwise the gauge lists are empty.
+    virtual bool offersTheProgramsGauges() const { return false; }
 
     void SetUp() override
     {
         if (!PtyPair::socatAvailable())
             GTEST_SKIP() << "socat is not installed";
+        if (offersTheProgramsGauges())
+            StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
         keepBoxes(wxOK);
         routes->init(runtimeManager, false);
         runtimeManager->setLogger(logger);
@@ -216,6 +222,8 @@ protected:
         gateway.reset();
         runtimeManager->setLogger(nullptr);
         showBoxesAgain();
+        if (offersTheProgramsGauges())
+            StandardsLib::installGaugeCatalogueSource(nullptr);
     }
 
     void selectDevice()
