@@ -8,7 +8,8 @@
 // go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
 // With --bootloader the gateway is a KTR-1 (model 7) running version 1.800 whose bootloader
 // takes firmware updates: after a run it comes back running the version written into its flash
-// (make_firmware_files writes programming files it accepts). --firmware makes it start with that
+// (make_firmware_files writes programming files it accepts), and a bootloader the program left
+// alone for 5 s starts that application again. --firmware makes it start with that
 // version instead (2.700: one whose configuration the program reads and writes); its bootloader
 // keeps the configuration database the program sends, and the gateway's PGN enable lists follow it.
 // With --engine-monitor the gateway is a PC interface and a ZAV-1 engine monitor (version 1.100,

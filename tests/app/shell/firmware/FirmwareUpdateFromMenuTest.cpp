@@ -438,4 +438,61 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
         << listed("Software Id");
 }
 
+// After a run the gateway's new application reports its status as before: the program, which
+// takes the reports for the gateway's signs of life, never finds it silent.
+TEST_F(FirmwareUpdateFromMenu, AfterARunTheGatewayGoesOnReportingItsStatus)
+{
+    // When the program heard the gateway's system status, from the runtime's thread.
+    struct StatusTimes : CommonLib::IAppDataObserver {
+        void onUpdateData(const std::string& json) override
+        {
+            if (json.find("\"system_status\"") == std::string::npos)
+                return;
+            std::lock_guard lock(mutex);
+            heard.push_back(std::chrono::steady_clock::now());
+        }
+        void onError(const std::string&) override { }
+        void onSuccess(const std::string&) override { }
+        // The longest time without a report from since to now.
+        std::chrono::steady_clock::duration longestSilence(std::chrono::steady_clock::time_point since)
+        {
+            std::lock_guard lock(mutex);
+            std::chrono::steady_clock::duration longest {};
+            for (const auto& time : heard)
+                if (time > since)
+                    longest = std::max(longest, time - std::exchange(since, time));
+            return std::max(longest, std::chrono::steady_clock::now() - since);
+        }
+        std::mutex mutex;
+        std::vector<std::chrono::steady_clock::time_point> heard;
+    } status;
+    routes->addObserver("AppData", &status);
+    struct Observing {
+        RouteHandler& routes;
+        CommonLib::IAppDataObserver& observer;
+        ~Observing() { routes.removeObserver("AppData", &observer); }
+    } const observing { *routes, status };
+
+    selectGateway();
+    DialogDriver driver("firmware_patch_before_status_watch");
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    const auto ended = std::chrono::steady_clock::now();
+    const auto silentRows = [&] {
+        int rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result") == "--- System status is not received" ? 1 : 0;
+        return rows;
+    };
+    EXPECT_FALSE(GuiTest::pumpUntil([&] { return silentRows() > 0; }, std::chrono::seconds(60)))
+        << "the program found the gateway silent after the run";
+    // A few seconds' pause at most, while the bootloader the program left waits before it starts
+    // the application again.
+    EXPECT_LT(status.longestSilence(ended), std::chrono::seconds(10));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+        << listed("Software Id");
+}
+
 } // namespace firmware_update_from_menu_test_cases
