@@ -440,7 +440,9 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
 
 // After a run the gateway's new application reports its status as before: the program, which
 // takes the reports for the gateway's signs of life, never finds it silent.
-TEST_F(FirmwareUpdateFromMenu, AfterARunTheGatewayGoesOnReportingItsStatus)
+using StatusAfterFirmwareRun = FirmwareUpdateFromMenu;
+
+TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFoundSilent)
 {
     // When the program heard the gateway's system status, from the runtime's thread.
     struct StatusTimes : CommonLib::IAppDataObserver {
@@ -474,7 +476,7 @@ TEST_F(FirmwareUpdateFromMenu, AfterARunTheGatewayGoesOnReportingItsStatus)
     } const observing { *routes, status };
 
     selectGateway();
-    DialogDriver driver("firmware_patch_before_status_watch");
+    DialogDriver driver("firmware_patch_done_before_status_watch");
     driver.Start(50);
     choose(10005);
     driver.Stop();
@@ -493,6 +495,7 @@ TEST_F(FirmwareUpdateFromMenu, AfterARunTheGatewayGoesOnReportingItsStatus)
     EXPECT_LT(status.longestSilence(ended), std::chrono::seconds(10));
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
+    GuiTest::saveScreenshot(*frame, "status_a_minute_after_firmware_run");
 }
 
 } // namespace firmware_update_from_menu_test_cases
