@@ -79,9 +79,7 @@ std::uint16_t firmwareVersionOf(const std::string& softwareVersion)
 
 void textReply(std::uint16_t requestId, const std::string& text, std::vector<GatewaySimulator::Reply>& out)
 {
-    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
-    payload.insert(payload.end(), text.begin(), text.end());
-    out.push_back({ responseOf(requestId), payload });
+    out.push_back({ responseOf(requestId), GatewaySimulator::textPayload(text) });
 }
 
 } // namespace
@@ -434,12 +432,7 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
             if (payload[2] != 0xFF)
                 m_identity.canName = (m_identity.canName & ~(0xFFull << 32)) | std::uint64_t { payload[2] } << 32;
         }
-        p.push_back(m_identity.sourceAddress);
-        putLE(p, m_identity.canName, 8);
-        p.push_back(m_identity.sourceAddress);
-        p.push_back(m_identity.sourceAddress);
-        p.push_back(1);
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), canConfigPayload(m_identity.sourceAddress, m_identity.canName) });
         break;
     case kInstallation1:
     case kInstallation2: {
@@ -529,6 +522,22 @@ GatewaySimulator::Bytes GatewaySimulator::response(const Identity& identity, con
     if (!reply.payload.empty() && byteZozWrite(&buffer, reply.payload.data(), reply.payload.size()) != 0)
         return {};
     return Bytes(memory, memory + buffer.length);
+}
+
+GatewaySimulator::Bytes GatewaySimulator::canConfigPayload(std::uint8_t address, std::uint64_t name)
+{
+    // Preferred address, NAME, previous and current address, address claimed.
+    Bytes p { address };
+    putLE(p, name, 8);
+    p.insert(p.end(), { address, address, 1 });
+    return p;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::textPayload(const std::string& text)
+{
+    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
+    payload.insert(payload.end(), text.begin(), text.end());
+    return payload;
 }
 
 GatewaySimulator::Bytes GatewaySimulator::n2kReceived(const N2kMessage& message, std::uint32_t timeStamp)

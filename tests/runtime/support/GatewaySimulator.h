@@ -153,6 +153,10 @@ public:
 
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
+    // The payloads of a CAN configuration answer (a gateway at that address with that NAME) and
+    // of an answer with a text (an installation description: length + 2, encoding, characters).
+    static Bytes canConfigPayload(std::uint8_t address, std::uint64_t name);
+    static Bytes textPayload(const std::string& text);
     static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
     static Bytes frame(const Bytes& message);
     // The proprietary BST sentence carrying the message, checksum and line end included.
