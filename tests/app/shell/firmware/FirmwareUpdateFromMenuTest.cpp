@@ -139,6 +139,26 @@ private:
     int m_ticks = 0;
 };
 
+// Hears a controller's replies for as long as it lives.
+class Observing {
+public:
+    Observing(RouteHandler& routes, std::string controller, CommonLib::IAppDataObserver& observer)
+        : m_routes(routes)
+        , m_controller(std::move(controller))
+        , m_observer(observer)
+    {
+        m_routes.addObserver(m_controller, &m_observer);
+    }
+    ~Observing() { m_routes.removeObserver(m_controller, &m_observer); }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+
+private:
+    RouteHandler& m_routes;
+    std::string m_controller;
+    CommonLib::IAppDataObserver& m_observer;
+};
+
 class FirmwareUpdateFromMenu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -307,12 +327,7 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
 
     // The device menu replies from here on: after the run they follow the new version.
     RecordingAppDataObserver menus;
-    routes->addObserver("DeviceMenu", &menus);
-    struct Observing {
-        RouteHandler& routes;
-        CommonLib::IAppDataObserver& observer;
-        ~Observing() { routes.removeObserver("DeviceMenu", &observer); }
-    } const observing { *routes, menus };
+    const Observing observing(*routes, "DeviceMenu", menus);
     DialogDriver driver("firmware_patch_upgrade_done");
     driver.Start(50);
     choose(10005); // returns when the modal dialog has closed
@@ -468,12 +483,7 @@ TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFound
         std::mutex mutex;
         std::vector<std::chrono::steady_clock::time_point> heard;
     } status;
-    routes->addObserver("AppData", &status);
-    struct Observing {
-        RouteHandler& routes;
-        CommonLib::IAppDataObserver& observer;
-        ~Observing() { routes.removeObserver("AppData", &observer); }
-    } const observing { *routes, status };
+    const Observing observing(*routes, "AppData", status);
 
     selectGateway();
     DialogDriver driver("firmware_patch_done_before_status_watch");
