@@ -8,13 +8,16 @@
 // go out back to back at that many NMEA 2000 bus frames a second (1900 is a fully loaded bus).
 // With --bootloader the gateway is a KTR-1 (model 7) running version 1.800 whose bootloader
 // takes firmware updates: after a run it comes back running the version written into its flash
-// (make_firmware_files writes programming files it accepts). --firmware makes it start with that
+// (make_firmware_files writes programming files it accepts), and a bootloader the program left
+// alone for 5 s starts that application again. --firmware makes it start with that
 // version instead (2.700: one whose configuration the program reads and writes); its bootloader
 // keeps the configuration database the program sends, and the gateway's PGN enable lists follow it.
 // With --engine-monitor the gateway is a PC interface and a ZAV-1 engine monitor (version 1.100,
 // configurable) sits behind it on the bus, its flash keeping its own configuration.
 // --serial gives the simulated device (the engine monitor with --engine-monitor, else the
-// gateway) that serial number, 0 to 4294967295 (3000000000 is one past the signed range).
+// gateway) that serial number, 0 to 4294967295 (3000000000 is one past the signed range). Each
+// simulated device's NAME carries the unique number its serial number makes (the low 21 bits),
+// so that a gateway of another serial put on the port is another device to the program.
 // PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
 #include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/BusDeviceSimulator.h"
@@ -90,6 +93,14 @@ void replayAtRate(GatewaySimulator& gateway, const RecordedBus& bus, double fram
         send(gateway, recorded);
         frames += RecordedBus::canFrames(recorded.message);
     }
+}
+
+// The NAME with the unique number (its 21 low bits) a device makes from its serial number, as a
+// real device does: two devices of one kind and maker differ in NAME by their serials.
+std::uint64_t nameOfSerial(std::uint64_t name, std::uint32_t serial)
+{
+    constexpr std::uint64_t kUniqueNumber = 0x1FFFFF;
+    return (name & ~kUniqueNumber) | (serial & kUniqueNumber);
 }
 
 // Decimal digits only, within 32 bits.
@@ -184,6 +195,7 @@ int main(int argc, char** argv)
         identity.serialId = *serial;
         identity.serialCode = std::to_string(*serial);
     }
+    identity.canName = nameOfSerial(identity.canName, identity.serialId);
     GatewaySimulator gateway(port, identity);
     if (!gateway.isOpen()) {
         std::fprintf(stderr, "gateway_simulator: cannot open %s\n", port);
@@ -202,12 +214,14 @@ int main(int argc, char** argv)
             monitor.serialId = *serial;
             monitor.serialCode = std::to_string(*serial);
         }
+        monitor.canName = nameOfSerial(monitor.canName, monitor.serialId);
         engineMonitor = std::make_unique<BusDeviceSimulator>(gateway, monitor, *bootloader);
     } else if (withBootloader) {
         // The platform and architecture of the files make_firmware_files writes.
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
+        config.serialId = identity.serialId;
         bootloader = std::make_unique<BootloaderSimulator>(gateway, config);
         bootloader->setFinaliseAction([&gateway, &bootloader] {
             // The version of the main information block (0x8008200) of the image just written.

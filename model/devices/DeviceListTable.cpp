@@ -25,6 +25,19 @@ bool sameDeviceAnyInstances(std::uint64_t a, std::uint64_t b)
     return (a & ~kInstances) == (b & ~kInstances);
 }
 
+// Both readings hold a product information report, and the reports differ (their states and
+// stamps aside). A reading that has none yet, or none any more, is no new report.
+bool reportedAnotherProduct(const QuorKitLib::NMEAProductInfo& before, const QuorKitLib::NMEAProductInfo& now)
+{
+    static const std::int32_t kNotReported = QuorKitLib::NMEAProductInfo().format();
+    if (before.format() == kNotReported || now.format() == kNotReported)
+        return false;
+    return before.n2kVersion() != now.n2kVersion() || before.productCode() != now.productCode()
+        || before.modelId() != now.modelId() || before.softwareVersion() != now.softwareVersion()
+        || before.modelVersion() != now.modelVersion() || before.modelSerialCode() != now.modelSerialCode()
+        || before.certificationLevel() != now.certificationLevel() || before.loadEquivalency() != now.loadEquivalency();
+}
+
 const std::vector<std::string>& sortableColumns()
 {
     static const std::vector<std::string> columns { "N2K Src", "IP Address", "Manufacturer", "Device Function",
@@ -217,6 +230,7 @@ void N2KDeviceMap_R::refresh()
     if (source)
         source->copyDeviceInfo(present);
     std::string followedKey; // the chosen device's key under its new NAME
+    std::string reportedAnew; // the chosen device's key when what it reports of itself changed
     {
         Lock lock(m_rowsLock);
         // A device the network no longer has goes from the list: one that left the bus or was
@@ -237,9 +251,12 @@ void N2KDeviceMap_R::refresh()
             const std::uint64_t name = device->nameValue();
             const auto same
                 = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->nameValue() == name; });
-            if (same != m_rows.end())
+            if (same != m_rows.end()) {
+                if (!m_selectedKey.empty() && (*same)->key() == m_selectedKey
+                    && reportedAnotherProduct((*same)->productInfo(), device->productInfo()))
+                    reportedAnew = m_selectedKey;
                 *same = std::move(device);
-            else
+            } else
                 m_rows.push_back(std::move(device));
         }
         // The chosen device listed under its new NAME (the user changed its instances) stays
@@ -261,6 +278,11 @@ void N2KDeviceMap_R::refresh()
     // new NAME once the network has it.
     if (!followedKey.empty())
         dispatch("api/DeviceMenu", "get", { followedKey });
+    // Another gateway put on the port under the same NAME, or a device that now runs other
+    // firmware: the properties shown are made anew from what the list shows, as a click on the
+    // row makes them (their tables hold the reading they were made from).
+    if (!reportedAnew.empty())
+        dispatch("api/DeviceProperties", "get", { reportedAnew });
 
     // The selected device's property view is rebuilt when its parameters changed.
     QuorKitLib::NmeaDeviceInfoMap changed;

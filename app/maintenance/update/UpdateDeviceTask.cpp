@@ -69,10 +69,23 @@ int UpdateDeviceTask::execute()
         } else {
             code = writeValue();
             if (code == 0) {
-                tellOutcome(changedName(), 0);
-                return refreshDevice();
+                reason = notAsSent();
+                if (reason.empty()) {
+                    tellOutcome(changedName(), 0);
+                    return refreshDevice();
+                }
+                code = QVN_ERR_UPDATE_NOT_TAKEN;
+                // The device took another value than the one sent: the lists read it anew,
+                // and the user is told.
+                if (changedAnything()) {
+                    tellOutcome(changedName(), 0);
+                    refreshDevice();
+                    replyFailure(code, reason);
+                    return code;
+                }
+            } else {
+                reason = commandFailureText(code);
             }
-            reason = commandFailureText(code);
         }
     } catch (const CommonLib::QuorErr& error) {
         code = error.code() < 0 ? error.code() : static_cast<int>(QVN_ERR_UPDATE_NOT_SENT);
@@ -131,9 +144,14 @@ void UpdateDeviceTask::logChange(int code)
         manager->log(code, "Change '" + m_label + "' for device:'" + m_device->displayName() + "'");
 }
 
+bool UpdateDeviceTask::reachedDirectly() const
+{
+    return !m_device->isN2kDevice() || m_device->isLocalDevice();
+}
+
 int UpdateDeviceTask::writeValue()
 {
-    if (!m_device->isN2kDevice() || m_device->isLocalDevice())
+    if (reachedDirectly())
         return writeDirect();
     const std::vector<std::uint8_t> payload = busCommand();
     if (payload.empty())
@@ -197,9 +215,11 @@ int UpdateDeviceConfigInfoTask::writeDirect()
     std::memset(&reply, 0xFF, sizeof reply);
     int code = m_field == 1 ? endPoint->setCANInfoField1(m_value.c_str(), &reply)
                             : endPoint->setCANInfoField2(m_value.c_str(), &reply);
-    // A device that kept less than it was sent took the change all the same; its texts are
-    // read back only when they are the ones sent.
-    if (code == 0 && textOf(reply.text, sizeof reply.text) == m_value) {
+    if (code == 0)
+        m_reported = textOf(reply.text, sizeof reply.text);
+    // A device that kept less than it was sent took the change all the same (and the user is
+    // told); its texts are read back only when they are the ones sent.
+    if (code == 0 && *m_reported == m_value) {
         ConfigInfoResult texts;
         std::memset(&texts, 0xFF, sizeof texts);
         code = endPoint->getNMEAConfigInfo(&texts);
@@ -215,6 +235,13 @@ int UpdateDeviceConfigInfoTask::writeDirect()
     }
     logChange(code);
     return code;
+}
+
+std::string UpdateDeviceConfigInfoTask::notAsSent() const
+{
+    if (!m_reported || *m_reported == m_value)
+        return {};
+    return "the device keeps '" + *m_reported + "' rather than the text sent";
 }
 
 int UpdateDeviceConfigInfoTask::refreshDevice()
@@ -259,8 +286,10 @@ int UpdateInstanceTask::writeInstances(std::uint8_t systemInstance, std::uint8_t
         CanConfigResult readBack;
         std::memset(&readBack, 0xFF, sizeof readBack);
         code = endPoint->getCANConfig(&readBack);
-        if (code == 0)
-            m_device->confirmName(QuorKitLib::NMEAname(nameOf(readBack)));
+        if (code == 0) {
+            m_readBack = nameOf(readBack);
+            m_device->confirmName(QuorKitLib::NMEAname(*m_readBack));
+        }
     }
     logChange(code);
     return code;
@@ -278,8 +307,20 @@ int UpdateInstanceTask::refreshDevice()
 
 std::uint64_t UpdateInstanceTask::changedName() const
 {
-    const std::uint64_t readBack = m_device->nameValue();
-    return readBack != m_nameBefore ? readBack : withInstance(m_nameBefore);
+    return m_readBack ? *m_readBack : withInstance(m_nameBefore);
+}
+
+std::string UpdateInstanceTask::notAsSent() const
+{
+    if (!m_readBack || instanceIn(*m_readBack) == m_instance)
+        return {};
+    return "the device reports " + m_label + " " + std::to_string(instanceIn(*m_readBack)) + ", not "
+        + std::to_string(m_instance);
+}
+
+bool UpdateInstanceTask::changedAnything() const
+{
+    return changedName() != m_nameBefore;
 }
 
 UpdateDeviceInstanceTask::UpdateDeviceInstanceTask(std::string value, std::string label,
@@ -288,6 +329,16 @@ UpdateDeviceInstanceTask::UpdateDeviceInstanceTask(std::string value, std::strin
     : UpdateInstanceTask(std::move(value), std::move(label), std::move(runtimeManager), std::move(device),
         std::move(errorReply), update_values::kMaxDeviceInstance)
 {
+}
+
+bool UpdateDeviceInstanceTask::checkValue(std::string& reason)
+{
+    if (!UpdateInstanceTask::checkValue(reason))
+        return false;
+    if (m_instance != kUnchanged || !reachedDirectly())
+        return true;
+    reason = "this device takes 255 as 'leave the Device Instance as it is': give it 0 to 254";
+    return false;
 }
 
 std::vector<std::uint8_t> UpdateDeviceInstanceTask::busCommand()
@@ -317,6 +368,16 @@ std::uint64_t UpdateDeviceInstanceTask::withInstance(std::uint64_t name) const
 std::uint64_t UpdateDeviceSystemInstanceTask::withInstance(std::uint64_t name) const
 {
     return (name & ~(0x0Full << 56)) | std::uint64_t { m_instance & 0x0Fu } << 56;
+}
+
+unsigned UpdateDeviceInstanceTask::instanceIn(std::uint64_t name) const
+{
+    return static_cast<unsigned>(name >> 32) & 0xFFu;
+}
+
+unsigned UpdateDeviceSystemInstanceTask::instanceIn(std::uint64_t name) const
+{
+    return static_cast<unsigned>(name >> 56) & 0x0Fu;
 }
 
 } // namespace BLLayerLib

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,12 @@ namespace BLLayerLib {
 // gateway and IP devices are sent the gateway's own BST command through their end point (the
 // direct road), a device on the NMEA 2000 bus a Command Group Function (PGN 126208) through
 // the attached gateway. The outcome is logged; a failure of any kind also goes to the error
-// reply, so the one who asked for the change always learns that it did not happen. Only a
-// change the device took makes the networks read the device again. The device record is the
-// copy the caller got from a network: what the task learns of the device reaches the lists
-// through the networks' new reading, not through that copy.
+// reply, so the one who asked for the change always learns that it did not happen. So does a
+// device whose answer on the direct road reports another value than the one sent (it kept its
+// old value, or took another). Only a change the device took makes the networks read the
+// device again. The device record is the copy the caller got from a network: what the task
+// learns of the device reaches the lists through the networks' new reading, not through that
+// copy.
 class UpdateDeviceTask : public CommonLib::ITaskCommand {
 public:
     // Receives the caption and description of a failed change; may be empty.
@@ -39,7 +42,8 @@ public:
     void setOutcome(Outcome outcome) { m_outcome = std::move(outcome); }
 
     // 0, or the failing code: the value's (QVN_ERR_UPDATE_BAD_VALUE, nothing sent), the
-    // command's or request's, or that of the exception that stopped the change.
+    // command's or request's, QVN_ERR_UPDATE_NOT_TAKEN for a device that reports another value
+    // than the one sent, or that of the exception that stopped the change.
     int execute() final;
 
 protected:
@@ -56,6 +60,13 @@ protected:
     virtual std::uint64_t changedName() const;
     // The value as the device is to take it; false with the reason when it cannot.
     virtual bool checkValue(std::string& reason) = 0;
+    // How the device's answer to the change differs from what was sent; empty when it reports
+    // the value sent, or gave no report of it (the bus road).
+    virtual std::string notAsSent() const { return {}; }
+    // The device holds something else than before the change.
+    virtual bool changedAnything() const { return true; }
+    // The device takes the gateway's own commands: the attached gateway and IP devices.
+    bool reachedDirectly() const;
     // The Command Group Function payload that writes the value.
     virtual std::vector<std::uint8_t> busCommand() = 0;
 
@@ -96,9 +107,11 @@ protected:
     int refreshDevice() override;
     bool checkValue(std::string& reason) override;
     std::vector<std::uint8_t> busCommand() override;
+    std::string notAsSent() const override;
 
 private:
     int m_field;
+    std::optional<std::string> m_reported; // the text the gateway's answer holds
 };
 
 // The instances are part of the NAME: after a change the device's old entry is dropped from
@@ -116,11 +129,15 @@ protected:
     // The gateway's read-back NAME on the direct road; on the bus, the NAME with the instance
     // written (the device claims its address under it).
     std::uint64_t changedName() const override;
-    // The NAME with this task's instance put in.
+    std::string notAsSent() const override;
+    bool changedAnything() const override;
+    // The NAME with this task's instance put in, and the instance a NAME holds.
     virtual std::uint64_t withInstance(std::uint64_t name) const = 0;
+    virtual unsigned instanceIn(std::uint64_t name) const = 0;
 
     std::uint8_t m_instance = 0;
     unsigned m_max;
+    std::optional<std::uint64_t> m_readBack; // the NAME the gateway reports after the change
 };
 
 // Device Instance (0-255): CAN configuration, or PGN 60928 fields 3 and 4.
@@ -132,8 +149,12 @@ public:
 
 protected:
     int writeDirect() override { return writeInstances(0xFF, m_instance); }
+    // The gateway's CAN configuration command takes 255 for "leave unchanged": on the direct
+    // road 255 is refused, with that reason, before anything is sent.
+    bool checkValue(std::string& reason) override;
     std::vector<std::uint8_t> busCommand() override;
     std::uint64_t withInstance(std::uint64_t name) const override;
+    unsigned instanceIn(std::uint64_t name) const override;
 };
 
 // System Instance (0-15): CAN configuration, or PGN 60928 field 8.
@@ -148,6 +169,7 @@ protected:
     int writeDirect() override { return writeInstances(m_instance, 0xFF); }
     std::vector<std::uint8_t> busCommand() override;
     std::uint64_t withInstance(std::uint64_t name) const override;
+    unsigned instanceIn(std::uint64_t name) const override;
 };
 
 } // namespace BLLayerLib

@@ -349,6 +349,43 @@ TEST_F(DeviceListTest, ChangedParametersOfTheSelectedDeviceRebuildItsProperties)
     EXPECT_EQ(runtime->ethernet->copies, 4);
 }
 
+// The chosen device, read anew under the same NAME, reports other product information (another
+// gateway on the port, other firmware): its properties are made anew, as a click makes them.
+// A report that only arrives, or has not come yet, is no change of what the device is.
+TEST_F(DeviceListTest, ProductInformationChangedOfTheChosenDeviceRemakesItsProperties)
+{
+    struct Case {
+        const char* what;
+        const char* before; // the chosen device's serial (nullptr: no report)
+        const char* now;
+        bool otherChanges; // the device not chosen reports another serial instead
+        bool remade;
+    } cases[] = {
+        { "another serial", "1234567", "3000000000", false, true },
+        { "the same report again", "1234567", "1234567", false, false },
+        { "a first report", nullptr, "1234567", false, false },
+        { "no report yet after a new reading", "1234567", nullptr, false, false },
+        { "another device's report changed", "1234567", "1234567", true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime->n2k->devices = { makeDevice(1, 36, c.before), makeDevice(2, 20, "7") };
+        const auto list = makeList("N2K");
+        list->refresh();
+        list->cellCommand(0, 0, "1,N2K");
+        routes->requests.clear();
+        runtime->n2k->devices = { makeDevice(1, 36, c.now), makeDevice(2, 20, c.otherChanges ? "8" : "7") };
+        list->refresh();
+        EXPECT_EQ(list->cellText(list->rowIndexOf("1"), "Serial Id"), c.now ? c.now : "");
+        if (c.remade)
+            EXPECT_EQ(routes->requests,
+                (std::vector<devtest::Request> { { "api/DeviceProperties", "get", "", { "1,N2K" } } }));
+        else
+            EXPECT_TRUE(routes->requests.empty());
+        list->removeObserver(&observer);
+    }
+}
+
 // The runtime's worker keeps updating records while the GUI thread draws and sorts them.
 TEST_F(DeviceListTest, RecordsUpdatedByTheRuntimeAreReadWhole)
 {

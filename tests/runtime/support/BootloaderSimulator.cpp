@@ -64,12 +64,30 @@ BootloaderSimulator::BootloaderSimulator(GatewaySimulator& gateway, Config confi
         m_characterisation[i] = static_cast<std::uint8_t>(config.structureId >> (8 * i));
     m_optionBytes = { 0xAA, 0x55, 0xFF, 0xFF };
     m_gateway.setRequestHandler([this](const Bytes& request) { return handle(request); });
+    m_gateway.setTickHandler([this] { onTick(); });
 }
 
 BootloaderSimulator::~BootloaderSimulator()
 {
     holdRequests(false);
+    m_gateway.setTickHandler({});
     m_gateway.setRequestHandler({});
+}
+
+void BootloaderSimulator::onTick()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_finaliseAction || !m_applicationWhole || std::chrono::steady_clock::now() - m_lastRequest < kGiveUpAfter)
+            return;
+    }
+    if (m_gateway.mainApplicationRuns())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_connected = false;
+    }
+    m_gateway.resumeMainApplication();
 }
 
 void BootloaderSimulator::holdRequests(bool hold)
@@ -351,6 +369,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
     {
         std::lock_guard lock(m_mutex);
         ++m_requestCounts[requestId];
+        m_lastRequest = std::chrono::steady_clock::now();
         if (nowMs() < m_silentUntilMs)
             return true;
         if (m_restartCountdown > 0 && (m_restartId == 0 || m_restartId == requestId) && --m_restartCountdown == 0) {
@@ -413,7 +432,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
         if (m_refuseFinalise)
             error = kRefused;
         else
-            m_finalised = true;
+            m_finalised = m_applicationWhole = true;
         break;
     case kErase: {
         const std::uint32_t address = getLE(in, 0, 4);
@@ -423,6 +442,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
             break;
         }
         std::fill_n(m_flash.begin() + (start - kFlashBase), kEraseBlock, 0xFF);
+        m_applicationWhole = false;
         putLE(out, m_misreportErases > 0 && m_misreportErases-- > 0 ? start + kEraseBlock : start, 4);
         putLE(out, kEraseBlock, 4);
         break;
@@ -435,6 +455,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
             break;
         }
         std::fill(m_flash.begin() + (first - kFlashBase), m_flash.begin() + (last - kFlashBase) + 1, 0xFF);
+        m_applicationWhole = false;
         putLE(out, m_misreportErases > 0 && m_misreportErases-- > 0 ? first + kEraseBlock : first, 4);
         putLE(out, last, 4);
         putLE(out, kEraseBlock, 4);

@@ -108,8 +108,18 @@ public:
     std::uint64_t linkBytes() const { return m_linkBytes.load(); }
 
     // Runs on the simulator's thread after each finalise the bootloader took (once its reply is
-    // out): what the device does on its way back to the main application.
+    // out): what the device does on its way back to the main application. Without one the
+    // device never starts its main application again.
     void setFinaliseAction(std::function<void()> action);
+
+    // A bootloader that has taken over and then hears nothing from the host for this long starts
+    // the main application again, as a device's bootloader gives up waiting for a host: when the
+    // flash holds a whole application (none erased since the last finalise) and the device has
+    // a way back (a finalise action). The application resumes as it was and announces itself
+    // once (GatewaySimulator::resumeMainApplication). So a host that still sends the bootloader
+    // its keep-alive connects after the finalise, and then leaves it, does not silence the
+    // device for good.
+    static constexpr std::chrono::milliseconds kGiveUpAfter { 5000 };
 
     // Misbehaving bootloaders: the next count reads answer for the address 16 bytes on; the
     // next count erases report a range that does not hold the one asked for; every finalise is
@@ -133,6 +143,9 @@ public:
 
 private:
     bool handle(const Bytes& received);
+    // On the simulator's thread between reads: starts the main application again once the
+    // bootloader has waited kGiveUpAfter for the host.
+    void onTick();
     static Bytes throughCipher(QuorKitLib::IEncrypt* cipher, const Bytes& message, bool encrypt);
     Bytes deciphered(const Bytes& request);
     Bytes enciphered(const Bytes& message);
@@ -189,6 +202,9 @@ private:
     int m_restartSilentMs = 0;
     std::int64_t m_silentUntilMs = 0;
     std::function<void()> m_finaliseAction;
+    // The flash holds a whole main application: none of it erased since the last finalise.
+    bool m_applicationWhole = true;
+    std::chrono::steady_clock::time_point m_lastRequest;
     // Simulator thread only.
     std::unique_ptr<QuorKitLib::IEncrypt> m_commandCipher;
     std::unique_ptr<QuorKitLib::IEncrypt> m_replyCipher;

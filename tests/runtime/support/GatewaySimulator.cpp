@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -66,11 +67,19 @@ constexpr std::uint8_t kSessionOnlyPCode = 2;
 // A request the gateway refuses (a PGN it does not support) answers with its own error code.
 constexpr std::int32_t kRefused = -1;
 
+// The firmware version a software version text names ("1.000,2.010": 2010), in thousandths.
+std::uint16_t firmwareVersionOf(const std::string& softwareVersion)
+{
+    const std::size_t comma = softwareVersion.find(',');
+    if (comma == std::string::npos)
+        return 0;
+    const double version = std::strtod(softwareVersion.c_str() + comma + 1, nullptr);
+    return version > 0 && version < 65.536 ? static_cast<std::uint16_t>(version * 1000 + 0.5) : 0;
+}
+
 void textReply(std::uint16_t requestId, const std::string& text, std::vector<GatewaySimulator::Reply>& out)
 {
-    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
-    payload.insert(payload.end(), text.begin(), text.end());
-    out.push_back({ responseOf(requestId), payload });
+    out.push_back({ responseOf(requestId), GatewaySimulator::textPayload(text) });
 }
 
 } // namespace
@@ -168,10 +177,13 @@ void GatewaySimulator::announceIfDue()
             m_restartVersion.reset();
         }
         const auto now = std::chrono::steady_clock::now();
-        if (!m_announcing || now < m_nextAnnouncement)
+        if ((!m_announcing && !m_announceOnce) || now < m_nextAnnouncement)
             return;
         m_nextAnnouncement = now + std::chrono::milliseconds(200);
         ++m_announcements;
+        if (m_announceOnce && !m_announcing)
+            m_announcedVersion = firmwareVersionOf(m_identity.softwareVersion);
+        m_announceOnce = false;
         putLE(status, m_announcedVersion, 2);
         putLE(status, 1, 4); // reset cause: power on
     }
@@ -188,6 +200,21 @@ void GatewaySimulator::leaveMainApplication()
 {
     std::lock_guard lock(m_mutex);
     m_mainApplicationRuns = false;
+}
+
+bool GatewaySimulator::mainApplicationRuns() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_mainApplicationRuns;
+}
+
+void GatewaySimulator::resumeMainApplication()
+{
+    std::lock_guard lock(m_mutex);
+    m_pCodes = m_storedPCodes;
+    m_mainApplicationRuns = true;
+    m_announceOnce = true;
+    m_nextAnnouncement = std::chrono::steady_clock::now();
 }
 
 unsigned GatewaySimulator::canFrames(std::size_t dataBytes)
@@ -219,6 +246,13 @@ void GatewaySimulator::reportStatusIfDue()
     sendMessage(response(m_identity, { kSystemStatus, status }));
 }
 
+void GatewaySimulator::tick()
+{
+    std::lock_guard lock(m_handlerMutex);
+    if (m_tickHandler)
+        m_tickHandler();
+}
+
 void GatewaySimulator::run()
 {
     pollfd fds[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
@@ -226,6 +260,7 @@ void GatewaySimulator::run()
     for (;;) {
         announceIfDue();
         reportStatusIfDue();
+        tick();
         // Short waits, so that a restarted main application announces itself on time.
         if (::poll(fds, 2, 50) < 0) {
             if (errno == EINTR)
@@ -314,20 +349,27 @@ void GatewaySimulator::answerOnBus(const Bytes& request)
 
 void GatewaySimulator::setRequestHandler(RequestHandler handler)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_handlerMutex);
     m_requestHandler = std::move(handler);
+}
+
+void GatewaySimulator::setTickHandler(TickHandler handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_tickHandler = std::move(handler);
+}
+
+bool GatewaySimulator::handledElsewhere(const Bytes& request)
+{
+    std::lock_guard lock(m_handlerMutex);
+    return m_requestHandler && m_requestHandler(request);
 }
 
 void GatewaySimulator::answer(const Bytes& request)
 {
     if (!request.empty() && request[0] == 0x94)
         return answerOnBus(request);
-    RequestHandler handler;
-    {
-        std::lock_guard lock(m_mutex);
-        handler = m_requestHandler;
-    }
-    if (handler && handler(request))
+    if (handledElsewhere(request))
         return;
     if (request.size() < 3 || request[0] != kRequestBstId)
         return;
@@ -390,12 +432,7 @@ std::vector<GatewaySimulator::Reply> GatewaySimulator::defaultReplies(std::uint1
             if (payload[2] != 0xFF)
                 m_identity.canName = (m_identity.canName & ~(0xFFull << 32)) | std::uint64_t { payload[2] } << 32;
         }
-        p.push_back(m_identity.sourceAddress);
-        putLE(p, m_identity.canName, 8);
-        p.push_back(m_identity.sourceAddress);
-        p.push_back(m_identity.sourceAddress);
-        p.push_back(1);
-        out.push_back({ responseOf(requestId), p });
+        out.push_back({ responseOf(requestId), canConfigPayload(m_identity.sourceAddress, m_identity.canName) });
         break;
     case kInstallation1:
     case kInstallation2: {
@@ -485,6 +522,22 @@ GatewaySimulator::Bytes GatewaySimulator::response(const Identity& identity, con
     if (!reply.payload.empty() && byteZozWrite(&buffer, reply.payload.data(), reply.payload.size()) != 0)
         return {};
     return Bytes(memory, memory + buffer.length);
+}
+
+GatewaySimulator::Bytes GatewaySimulator::canConfigPayload(std::uint8_t address, std::uint64_t name)
+{
+    // Preferred address, NAME, previous and current address, address claimed.
+    Bytes p { address };
+    putLE(p, name, 8);
+    p.insert(p.end(), { address, address, 1 });
+    return p;
+}
+
+GatewaySimulator::Bytes GatewaySimulator::textPayload(const std::string& text)
+{
+    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
+    payload.insert(payload.end(), text.begin(), text.end());
+    return payload;
 }
 
 GatewaySimulator::Bytes GatewaySimulator::n2kReceived(const N2kMessage& message, std::uint32_t timeStamp)

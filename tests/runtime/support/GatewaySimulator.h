@@ -94,6 +94,11 @@ public:
     // for the main application): true when it handled the request. Runs on the simulator's thread.
     using RequestHandler = std::function<bool(const Bytes& request)>;
     void setRequestHandler(RequestHandler handler);
+    // Runs on the simulator's thread between reads, at least every 50 ms (a bootloader's clock).
+    // Both setters wait for a call of the old handler under way: it is not called once they
+    // return.
+    using TickHandler = std::function<void()>;
+    void setTickHandler(TickHandler handler);
 
     // The BST messages received (unframed or unwrapped), oldest first.
     std::vector<Bytes> requests() const;
@@ -132,8 +137,13 @@ public:
     static constexpr unsigned kFullBusFramesPerSecond = 1900;
     void setStatusPeriod(std::chrono::milliseconds period);
     // Its bootloader has taken over (the host connected to it): the main application, and its
-    // reports, stop until restartMainApplication.
+    // reports, stop until restartMainApplication or resumeMainApplication.
     void leaveMainApplication();
+    bool mainApplicationRuns() const;
+    // The main application starts again as it was (its bootloader, left alone by the host, gave
+    // up waiting): it announces itself once, with the firmware version it runs, and reports
+    // its status again. Its ports' P-code enables are those kept for the next start.
+    void resumeMainApplication();
     // The CAN frames an NMEA 2000 message of that many data bytes takes on the bus: one up to 8
     // bytes, else a fast packet of 6 bytes in its first frame and 7 in each further one.
     static unsigned canFrames(std::size_t dataBytes);
@@ -143,6 +153,10 @@ public:
 
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
+    // The payloads of a CAN configuration answer (a gateway at that address with that NAME) and
+    // of an answer with a text (an installation description: length + 2, encoding, characters).
+    static Bytes canConfigPayload(std::uint8_t address, std::uint64_t name);
+    static Bytes textPayload(const std::string& text);
     static Bytes n2kReceived(const N2kMessage& message, std::uint32_t timeStamp);
     static Bytes frame(const Bytes& message);
     // The proprietary BST sentence carrying the message, checksum and line end included.
@@ -169,8 +183,11 @@ private:
     // and a system status.
     void announceIfDue();
     void reportStatusIfDue();
+    void tick();
     void received(const Bytes& request);
     void answer(const Bytes& request);
+    // The request handler took the request.
+    bool handledElsewhere(const Bytes& request);
     void answerOnBus(const Bytes& request);
     std::vector<Reply> defaultReplies(std::uint16_t requestId, const Bytes& payload);
 
@@ -188,11 +205,14 @@ private:
     CommonLib::N183Deserialiser m_sentenceDeserialiser;
     SentenceReader m_sentenceReader { *this };
 
+    std::mutex m_handlerMutex; // held while a handler runs, and to change one
+    RequestHandler m_requestHandler;
+    TickHandler m_tickHandler;
+
     mutable std::mutex m_mutex; // guards what follows
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
     BusResponder m_busResponder;
-    RequestHandler m_requestHandler;
     std::vector<Bytes> m_requests;
     Bytes m_raw;
     std::uint32_t m_portBaud = 115200;
@@ -201,6 +221,7 @@ private:
     Bytes m_storedPCodes { 1, 0 };
     std::optional<std::string> m_restartVersion;
     bool m_announcing = false;
+    bool m_announceOnce = false;
     std::uint16_t m_announcedVersion = 0;
     std::chrono::steady_clock::time_point m_nextAnnouncement;
     int m_announcements = 0;

@@ -212,6 +212,21 @@ TEST_F(DirectRoad, ValuesOutsideTheFieldAreRefusedWithoutSendingAndLongTextsAreC
     }, 15000));
 }
 
+// A gateway that holds another value than the one sent (Device Instance 7, whatever it is
+// asked): the change is told, and the lists read the gateway anew under the NAME it holds.
+TEST_F(DirectRoad, AGatewayHoldingAnotherValueIsToldAndListedAsItIs)
+{
+    const std::uint64_t held = withDeviceInstance(identity.canName, 7);
+    gateway->setReplies(0xA142, { { 0xA042, GatewaySimulator::canConfigPayload(identity.sourceAddress, held) } });
+    EXPECT_EQ(runTask("Device Instance", "200", identity.canName), QVN_ERR_UPDATE_NOT_TAKEN);
+    EXPECT_EQ(setsOf(0x42), (std::vector<Bytes> { { 0xFF, 0xFF, 200 } }));
+    ASSERT_EQ(taskErrors.size(), 1u);
+    EXPECT_NE(taskErrors[0].find("the device reports Device Instance 7, not 200"), std::string::npos) << taskErrors[0];
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { { identity.canName, held, 0 } }));
+    EXPECT_TRUE(waitUntil([&] { return listed(held, "Device Instance") == "(0x07) 7"; }, 15000));
+    EXPECT_EQ(listed(identity.canName, "Device Instance"), "");
+}
+
 // A device on the bus behind a PC gateway (model 27), which forwards its NMEA 2000 network; its
 // serial number is past the signed 32-bit range.
 class BusRoad : public PropertyEdits {

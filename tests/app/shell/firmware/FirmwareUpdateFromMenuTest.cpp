@@ -139,6 +139,26 @@ private:
     int m_ticks = 0;
 };
 
+// Hears a controller's replies for as long as it lives.
+class Observing {
+public:
+    Observing(RouteHandler& routes, std::string controller, CommonLib::IAppDataObserver& observer)
+        : m_routes(routes)
+        , m_controller(std::move(controller))
+        , m_observer(observer)
+    {
+        m_routes.addObserver(m_controller, &m_observer);
+    }
+    ~Observing() { m_routes.removeObserver(m_controller, &m_observer); }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+
+private:
+    RouteHandler& m_routes;
+    std::string m_controller;
+    CommonLib::IAppDataObserver& m_observer;
+};
+
 class FirmwareUpdateFromMenu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -307,12 +327,7 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
 
     // The device menu replies from here on: after the run they follow the new version.
     RecordingAppDataObserver menus;
-    routes->addObserver("DeviceMenu", &menus);
-    struct Observing {
-        RouteHandler& routes;
-        CommonLib::IAppDataObserver& observer;
-        ~Observing() { routes.removeObserver("DeviceMenu", &observer); }
-    } const observing { *routes, menus };
+    const Observing observing(*routes, "DeviceMenu", menus);
     DialogDriver driver("firmware_patch_upgrade_done");
     driver.Start(50);
     choose(10005); // returns when the modal dialog has closed
@@ -436,6 +451,61 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
     expectFlashHoldsCharacterised(quopFolder + "gateway-1500.quop");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.500\""; }, 15000))
         << listed("Software Id");
+}
+
+// After a run the gateway's new application reports its status as before: the program, which
+// takes the reports for the gateway's signs of life, never finds it silent.
+using StatusAfterFirmwareRun = FirmwareUpdateFromMenu;
+
+TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFoundSilent)
+{
+    // When the program heard the gateway's system status, from the runtime's thread.
+    struct StatusTimes : CommonLib::IAppDataObserver {
+        void onUpdateData(const std::string& json) override
+        {
+            if (json.find("\"system_status\"") == std::string::npos)
+                return;
+            std::lock_guard lock(mutex);
+            heard.push_back(std::chrono::steady_clock::now());
+        }
+        void onError(const std::string&) override { }
+        void onSuccess(const std::string&) override { }
+        // The longest time without a report from since to now.
+        std::chrono::steady_clock::duration longestSilence(std::chrono::steady_clock::time_point since)
+        {
+            std::lock_guard lock(mutex);
+            std::chrono::steady_clock::duration longest {};
+            for (const auto& time : heard)
+                if (time > since)
+                    longest = std::max(longest, time - std::exchange(since, time));
+            return std::max(longest, std::chrono::steady_clock::now() - since);
+        }
+        std::mutex mutex;
+        std::vector<std::chrono::steady_clock::time_point> heard;
+    } status;
+    const Observing observing(*routes, "AppData", status);
+
+    selectGateway();
+    DialogDriver driver("firmware_patch_done_before_status_watch");
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    const auto ended = std::chrono::steady_clock::now();
+    const auto silentRows = [&] {
+        int rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result") == "--- System status is not received" ? 1 : 0;
+        return rows;
+    };
+    EXPECT_FALSE(GuiTest::pumpUntil([&] { return silentRows() > 0; }, std::chrono::seconds(60)))
+        << "the program found the gateway silent after the run";
+    // A few seconds' pause at most, while the bootloader the program left waits before it starts
+    // the application again.
+    EXPECT_LT(status.longestSilence(ended), std::chrono::seconds(10));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+        << listed("Software Id");
+    GuiTest::saveScreenshot(*frame, "status_a_minute_after_firmware_run");
 }
 
 } // namespace firmware_update_from_menu_test_cases

@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/AppDataController.h"
@@ -40,18 +41,25 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/listbox.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <utility>
+
+extern char** environ;
 
 namespace main_frame_test_cases {
 
@@ -856,6 +864,129 @@ TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIs
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() != left; }, 3000))
         << "Properties still shows the gateway that left";
     EXPECT_EQ(propertiesDevice(), 0u);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+}
+
+// The gateway simulator program, started as an installer starts it; ended by its PID (SIGTERM
+// ends it at once) and waited for.
+class SimulatorProgram {
+public:
+    explicit SimulatorProgram(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), QUOR_GATEWAY_SIMULATOR);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~SimulatorProgram()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+    }
+    SimulatorProgram(const SimulatorProgram&) = delete;
+    SimulatorProgram& operator=(const SimulatorProgram&) = delete;
+    bool started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Another gateway is put on the port in place of the chosen one, once the program has found the
+// port silent, as an installer swaps them. The list shows the new gateway, and Properties shows
+// what the list shows for the device it shows: never the serial number of the gateway that left.
+class GatewaySwapOnThePort : public GatewayLostAndFoundTest {
+protected:
+    // Chooses the gateway (serial 1234567), then takes it away and waits until the program has
+    // found the port silent.
+    void chooseAndTakeAway()
+    {
+        openFrame();
+        std::string body;
+        routes->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
+        ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), identity.canName));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return shownSerial() == identity.serialCode; }, 20000)) << shownSerial();
+        gateway.reset();
+        ASSERT_TRUE(statusBecomes("not answering"));
+    }
+    // The NAME of the list's row with that Serial Id; 0 when none shows it.
+    std::uint64_t listedWithSerial(const std::string& serial)
+    {
+        GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+        const auto table = list.table();
+        for (int row = 0; table && row < list.GetNumberRows(); ++row)
+            if (table->cellText(static_cast<std::size_t>(row), "Serial Id") == serial)
+                return std::stoull(table->cellMetaData(static_cast<std::size_t>(row), 0)); // its key
+        return 0;
+    }
+    // The serial number Properties shows; empty when it shows no device.
+    std::string shownSerial()
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        if (!grid || grid->tableCount() < 2)
+            return {};
+        const std::string text = grid->tableAt(1u)->cellText(kSerialRow, "Value");
+        return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+    }
+    // Scrolls Properties to the serial number's row, for the screenshot.
+    void showSerialRow()
+    {
+        GuiTest::pumpFor(300); // the pane fills its rows from the grid it was handed
+        wxPropertyGrid* grid = frame->propertiesPane()->propertyGrid()->GetGrid();
+        if (wxPGProperty* row = grid->GetPropertyByLabel("Manu Model Serial"))
+            grid->EnsureVisible(row);
+        GuiTest::pumpFor(300);
+    }
+    // The list shows the gateway of that serial, and no longer the one taken away.
+    bool swapped(const std::string& serial) { return listedWithSerial(serial) != 0 && listedWithSerial(left) == 0; }
+
+    const std::string left = identity.serialCode;
+
+    static constexpr std::size_t kSerialRow = 5; // of the product information table
+};
+
+TEST_F(GatewaySwapOnThePort, TheSimulatorProgramOfAnotherSerialIsAnotherDevice)
+{
+    chooseAndTakeAway();
+    SimulatorProgram other({ "--firmware", "2.700", "--serial", "3000000000", pair->farPath() });
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return swapped("3000000000"); }, std::chrono::seconds(60)))
+        << "the list shows 3000000000: " << listedWithSerial("3000000000") << ", 1234567: " << listedWithSerial(left);
+    const std::uint64_t arrived = listedWithSerial("3000000000");
+    EXPECT_NE(arrived, identity.canName) << "the program takes both gateways for one device";
+    // The chosen gateway has left the list: Properties shows no device, not the one that left.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == 0; }, 3000)) << shownSerial();
+    ASSERT_TRUE(statusBecomes("Open"));
+    GuiTest::pumpFor(300);
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_for_another_serial").empty());
+    // Chosen, the new gateway shows its own NAME and serial.
+    ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), arrived));
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == arrived && shownSerial() == "3000000000"; }))
+        << std::hex << propertiesDevice() << " " << shownSerial();
+    showSerialRow();
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_for_another_serial_chosen").empty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+}
+
+// A device whose product information changes under the same NAME (here a gateway of the same
+// NAME reporting another serial) is shown anew, without a click.
+TEST_F(GatewaySwapOnThePort, ProductInformationChangedUnderTheSameNameIsShownAnew)
+{
+    chooseAndTakeAway();
+    identity.serialId = 3000000000u;
+    identity.serialCode = "3000000000";
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return swapped("3000000000"); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return shownSerial() == "3000000000"; }, 3000)) << shownSerial();
+    EXPECT_EQ(propertiesDevice(), identity.canName);
+    ASSERT_TRUE(statusBecomes("Open"));
+    showSerialRow();
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_same_name").empty());
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 

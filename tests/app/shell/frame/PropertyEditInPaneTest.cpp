@@ -355,6 +355,66 @@ TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane_unanswered");
 }
 
+// The gateway on the port reports another value than the one typed, or would: 255, which its
+// CAN configuration command takes as "leave unchanged", is refused with that reason before
+// anything is sent; a value it answers for with its old one, and a text it keeps other than
+// typed, are told in a box. The cell then shows what the gateway holds.
+using PaneEditNotAsTyped = PropertyEditInPane;
+
+TEST_F(PaneEditNotAsTyped, ABoxTellsWhatTheGatewayHoldsAndTheCellShowsIt)
+{
+    select(identity.canName);
+    // The gateway's answers to every CAN configuration request (the NAME it has) and to every
+    // request of installation description 1 (the text it keeps).
+    const Bytes keptName = GatewaySimulator::canConfigPayload(identity.sourceAddress, identity.canName);
+    const std::string keptText = "Wheelhouse";
+    const Bytes keptDescription = GatewaySimulator::textPayload(keptText);
+    struct Entry {
+        std::size_t table;
+        std::size_t row;
+        std::string typed;
+        std::uint16_t answered; // the request the gateway answers with what it holds (0: none)
+        Bytes holds;
+        const char* told;
+        std::vector<Bytes> sets; // the CAN configuration sets sent
+        std::string shown; // what the cell shows afterwards
+    };
+    const Entry entries[] = {
+        { kNameTable, kDeviceInstanceRow, "255", 0, {}, "this device takes 255 as 'leave the Device Instance as it is'",
+            {}, "0 (0x00)" },
+        { kNameTable, kDeviceInstanceRow, "7", 0xA142, keptName, "the device reports Device Instance 0, not 7",
+            { { 0xFF, 0xFF, 7 } }, "0 (0x00)" },
+        { kConfigTable, 0, keptText + ", port side", 0xA143, keptDescription,
+            "the device keeps 'Wheelhouse' rather than the text sent", {}, keptText },
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        g_boxes.clear();
+        const std::size_t setsBefore = setsOf(0x42).size();
+        if (entry.answered != 0)
+            gateway->setReplies(
+                entry.answered, { { static_cast<std::uint16_t>(entry.answered - 0x100), entry.holds } });
+        type(entry.table, entry.row, entry.typed);
+        if (GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) {
+            EXPECT_EQ(g_boxes.front().caption, "Properties") << boxesText();
+            EXPECT_NE(g_boxes.front().text.find(entry.told), std::string::npos) << boxesText();
+        } else {
+            ADD_FAILURE() << "nothing told";
+        }
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return cell(entry.table, entry.row) == entry.shown; }, 15000))
+            << cell(entry.table, entry.row);
+        const std::vector<Bytes> sets = setsOf(0x42);
+        EXPECT_EQ(std::vector<Bytes>(sets.begin() + static_cast<std::ptrdiff_t>(setsBefore), sets.end()), entry.sets);
+        if (auto* shown = row(entry.table, entry.row))
+            properties()->SelectProperty(shown);
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(*frame, "property_not_as_typed_" + std::to_string(&entry - entries));
+        if (entry.answered != 0)
+            gateway->setReplies(entry.answered, {});
+    }
+    EXPECT_EQ(listed(identity.canName, "Device Instance"), "(0x00) 0");
+}
+
 // A device on the bus behind a PC gateway (model 27): the edit goes out as a Command Group
 // Function through the gateway.
 class PaneEditOnTheBus : public PropertyEditInPane {
