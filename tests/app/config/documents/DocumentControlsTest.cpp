@@ -476,7 +476,7 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
     // A curve that is not the gauge's whole block refuses the data.
-    for (const std::string damaged :
+    for (const std::string& damaged :
         { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
         ptree entry;
         entry.put("control_name", "Gauge_14");

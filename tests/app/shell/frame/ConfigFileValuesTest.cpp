@@ -81,10 +81,10 @@ std::string fileText(const FileValue_s& value)
             controls.push_back({ "", entry });
         };
         for (const auto& [control, text] : value.before)
-            add(control, { "", kEngineMonitor, control, text });
+            add(control, { "", kEngineMonitor, control, text, text });
         add(value.control, value);
         for (const auto& [control, text] : value.after)
-            add(control, { "", kEngineMonitor, control, text });
+            add(control, { "", kEngineMonitor, control, text, text });
         file.add_child("controls_selected_data", controls);
     }
     std::ostringstream out;
@@ -164,8 +164,9 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
                 EXPECT_EQ(g_boxes.front().caption, "Open document");
                 EXPECT_NE(box.find("'" + shownValue(value.text) + "'"), std::string::npos) << box;
                 // The control as the page labels it ("A1 Trigger"), never its inner name.
-                if (value.baseModelId == kEngineMonitor)
+                if (value.baseModelId == kEngineMonitor) {
                     EXPECT_EQ(box.find(value.control), std::string::npos) << box;
+                }
                 EXPECT_LT(box.size(), 300u) << "a box of readable size";
             }
             if (opened != nullptr)
@@ -186,8 +187,9 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
             EXPECT_EQ(note, value.told);
         } else if (value.told != nullptr) {
             EXPECT_EQ(g_boxes.size(), 1u) << "one box";
-            if (!g_boxes.empty())
+            if (!g_boxes.empty()) {
                 EXPECT_NE(g_boxes.front().text.find(value.told), std::string::npos) << g_boxes.front().text;
+            }
         } else {
             EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
         }
@@ -298,8 +300,9 @@ TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
     EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
     GuiTest::saveScreenshot(*frame, "config_file_unlisted_gauges_send_refused");
     // The engine monitor's own tab, made for the send, goes: the file's tab is sent again.
-    if (CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured))
+    if (CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured)) {
         ASSERT_TRUE(manager->CloseDocument(own, true));
+    }
     GuiTest::pumpFor(200);
     ASSERT_EQ(manager->activeDocument(), opened);
 

@@ -99,8 +99,9 @@ TEST_P(ConfigSendReplacingATab, AskTheTabsSaveQuestionFirst)
         "Sending '" + opened->modelName() + "' to the device replaces '" + ownTitle
             + "' in its tab.\n\nDo you want to save changes to " + ownTitle + " first?");
     EXPECT_EQ(std::filesystem::exists(savedPath), GetParam().saved);
-    if (GetParam().saved)
+    if (GetParam().saved) {
         EXPECT_EQ(readFile(savedPath).get<std::string>("serial_baud_rate", ""), rateEntry(*ownPage, "9600"));
+    }
     own = manager->findDocumentForDevice(configured);
     ownPage = readyPage(own);
     ASSERT_NE(ownPage, nullptr);
