@@ -89,6 +89,8 @@ public:
     // The raw database image as hex text, appended.
     void getDatabaseHex(std::string& out) const;
     const std::vector<QuorKitLib::IUiClient*>& describedControls() const { return m_described; }
+    // The described control of that name; null for a name never described.
+    QuorKitLib::IUiClient* findDescribed(const std::string& name) const;
 
     // The JSON forms of controls and their data (Data model of the configuration routes).
     void describeLabel(QuorKitLib::IUiClient* client, boost::property_tree::ptree& list);
@@ -121,8 +123,6 @@ protected:
         bool synchronised, int translateType);
 
 private:
-    QuorKitLib::IUiClient* findDescribed(const std::string& name) const;
-
     std::vector<QuorKitLib::IUiClient*> m_described; // not owned: the builder's clients
     std::string m_name;
     std::string m_connectionText;

@@ -99,29 +99,21 @@ void KTRDocumentControls::bindGridObservers(
     makeTables(pgnObserver, sentenceObserver);
 }
 
-QuorKitLib::IUiClient* KTRDocumentControls::portSetting(const char* name) const
-{
-    for (QuorKitLib::IUiClient* client : describedControls())
-        if (client != nullptr && client->name() == name)
-            return client;
-    return nullptr;
-}
-
 void KTRDocumentControls::getPortSettings(ptree& tree)
 {
     // Where no value is chosen the configuration has no such setting: it writes none.
-    QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
+    QuorKitLib::IUiClient* baud = findDescribed(kBaudRateName);
     if (baud != nullptr && QuorKitLib::showsAnItem(*baud))
         tree.put("serial_baud_rate", baud->getText());
-    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    QuorKitLib::IUiClient* pCodes = findDescribed(kPCodesName);
     if (pCodes != nullptr && QuorKitLib::showsAnItem(*pCodes))
         tree.put("p_code", pCodes->getText());
 }
 
 void KTRDocumentControls::setPortSettings(const ptree& tree)
 {
-    QuorKitLib::IUiClient* baud = portSetting(kBaudRateName);
-    QuorKitLib::IUiClient* pCodes = portSetting(kPCodesName);
+    QuorKitLib::IUiClient* baud = findDescribed(kBaudRateName);
+    QuorKitLib::IUiClient* pCodes = findDescribed(kPCodesName);
     const auto given = [&](const char* key, QuorKitLib::IUiClient* client) {
         const auto value = tree.get_child_optional(key);
         return value && client != nullptr ? valueText(*value, pageLabel(*client)) : std::string();

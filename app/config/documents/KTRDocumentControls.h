@@ -48,8 +48,6 @@ private:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> attachedDevice();
     void makeTables(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver);
 
-    QuorKitLib::IUiClient* portSetting(const char* name) const;
-
     std::shared_ptr<CommonLib::Grid> m_grid;
     IDocumentServices& m_services;
     std::string m_leftOutSessionPCode;

@@ -5,6 +5,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -62,43 +63,36 @@ std::string valueText(const boost::property_tree::ptree& value, const std::strin
         return value.data();
     // The reader gives a list's members empty names.
     const bool list = value.begin()->first.empty();
-    throw std::runtime_error(
-        "The value '" + std::string(list ? "[...]" : "{...}") + "' given for " + control + " is none of its choices.");
+    throw std::runtime_error(notAChoiceText(control, list ? "[...]" : "{...}"));
 }
 
 std::string shownValue(const std::string& text)
 {
+    const auto escaped = [](const char* format, unsigned code) {
+        char out[8];
+        std::snprintf(out, sizeof out, format, code);
+        return std::string(out);
+    };
     std::string shown;
     std::size_t characters = 0;
     std::size_t at = 0;
     while (at < text.size() && characters < kShownValueLength) {
         const unsigned char byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = utf8Length(text, at);
-        if (byte == '\t') {
+        if (byte == '\t')
             shown += "\\t";
-        } else if (byte == '\n') {
+        else if (byte == '\n')
             shown += "\\n";
-        } else if (byte == '\r') {
+        else if (byte == '\r')
             shown += "\\r";
-        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
-            // The control characters U+0080 to U+009F.
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[at + 1]));
-            shown += escaped;
-            at += length;
-            ++characters;
-            continue;
-        } else {
+        else if (length == 0 || byte < 0x20 || byte == 0x7F)
+            shown += escaped("\\x%02X", byte);
+        else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)
+            shown += escaped("\\u%04X", static_cast<unsigned char>(text[at + 1])); // U+0080 to U+009F
+        else
             shown.append(text, at, length);
-            at += length;
-            ++characters;
-            continue;
-        }
-        ++at;
+        // A byte that starts no character is shown, and stepped over, on its own.
+        at += std::max<std::size_t>(length, 1);
         ++characters;
     }
     if (at < text.size())

@@ -197,16 +197,10 @@ void KTRDeviceView::dataApplied()
     const std::shared_ptr<DocumentControls> controls = view().document().getControls();
     if (!controls)
         return;
-    const auto setting = [&](const char* name) -> const QuorKitLib::IUiClient* {
-        for (const QuorKitLib::IUiClient* client : controls->describedControls())
-            if (client != nullptr && client->name() == name)
-                return client;
-        return nullptr;
-    };
     // A list shows its first entry for a value it does not hold: where the configuration has no
     // value chosen, it shows none.
     const auto noSetting = [&](const char* name) {
-        const QuorKitLib::IUiClient* client = setting(name);
+        const QuorKitLib::IUiClient* client = controls->findDescribed(name);
         auto* selector = dynamic_cast<QuorComboBoxMFC*>(view().controls().findControl(name));
         if (client == nullptr || selector == nullptr || QuorKitLib::showsAnItem(*client))
             return false;
@@ -216,7 +210,7 @@ void KTRDeviceView::dataApplied()
     };
     const bool noBaudRate = noSetting(kBaudRateName);
     const bool noPCode = noSetting(kPCodesName);
-    const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(setting(kPCodesName));
+    const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(controls->findDescribed(kPCodesName));
     const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
         && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;
     const char* note = noBaudRate ? (noPCode ? kNoPortSettingsNoteText : kNoBaudRateNoteText)

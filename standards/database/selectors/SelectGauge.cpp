@@ -22,6 +22,7 @@ constexpr std::uint32_t kPointSize = 16;
 constexpr std::size_t kBlockHead = 24;
 constexpr std::size_t kSourceMarkerAt = 16;
 constexpr std::size_t kTextLengthAt = 18;
+constexpr std::size_t kFixedBytesAt = 21; // two bytes of 0xFD
 constexpr std::size_t kPointCountInBlockAt = 23;
 
 // Where the key lies in the record, when all of it does.
@@ -160,7 +161,7 @@ bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
 
 bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key)
 {
-    if (block.size() < kBlockHead || block[21] != 0xFD || block[22] != 0xFD)
+    if (block.size() < kBlockHead || block[kFixedBytesAt] != 0xFD || block[kFixedBytesAt + 1] != 0xFD)
         return false;
     const std::size_t textLength = block[kTextLengthAt];
     if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength || textLength != key.size())

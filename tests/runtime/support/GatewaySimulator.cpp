@@ -535,8 +535,11 @@ GatewaySimulator::Bytes GatewaySimulator::canConfigPayload(std::uint8_t address,
 
 GatewaySimulator::Bytes GatewaySimulator::textPayload(const std::string& text)
 {
-    Bytes payload { static_cast<std::uint8_t>(text.size() + 2), 0x01 };
-    payload.insert(payload.end(), text.begin(), text.end());
+    // Its length with the two head bytes, then 0x01 and the text.
+    Bytes payload(2 + text.size());
+    payload[0] = static_cast<std::uint8_t>(text.size() + 2);
+    payload[1] = 0x01;
+    std::copy(text.begin(), text.end(), payload.begin() + 2);
     return payload;
 }
 
