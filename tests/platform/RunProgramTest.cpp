@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace run_program_test_cases {
@@ -20,8 +21,13 @@ TEST(RunProgramTest, AProgramStartedHoldsNoDescriptorBeyondStandardError)
     const int file = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(file, 0);
 
-    const pid_t pid = PlatformLib::spawnProgram({ "sleep", "60" });
+    // The stand-in stops itself once it runs: by then the files its loader opened as it started
+    // are closed again, and what it still holds was handed to it.
+    const pid_t pid = PlatformLib::spawnProgram({ "sh", "-c", "kill -STOP $$; exec sleep 60" });
     ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the stand-in ended before it stopped";
     std::set<std::string> held;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
         held.insert(entry.path().filename().string());
