@@ -372,12 +372,12 @@ std::uint64_t UpdateDeviceSystemInstanceTask::withInstance(std::uint64_t name) c
 
 unsigned UpdateDeviceInstanceTask::instanceIn(std::uint64_t name) const
 {
-    return static_cast<unsigned>(name >> 32) & 0xFFu;
+    return static_cast<unsigned>(QuorKitLib::NMEAname(name).deviceInstance());
 }
 
 unsigned UpdateDeviceSystemInstanceTask::instanceIn(std::uint64_t name) const
 {
-    return static_cast<unsigned>(name >> 56) & 0x0Fu;
+    return static_cast<unsigned>(QuorKitLib::NMEAname(name).systemInstance());
 }
 
 } // namespace BLLayerLib

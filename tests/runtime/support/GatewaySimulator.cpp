@@ -181,8 +181,6 @@ void GatewaySimulator::announceIfDue()
             return;
         m_nextAnnouncement = now + std::chrono::milliseconds(200);
         ++m_announcements;
-        if (m_announceOnce && !m_announcing)
-            m_announcedVersion = firmwareVersionOf(m_identity.softwareVersion);
         m_announceOnce = false;
         putLE(status, m_announcedVersion, 2);
         putLE(status, 1, 4); // reset cause: power on
@@ -213,6 +211,9 @@ void GatewaySimulator::resumeMainApplication()
     std::lock_guard lock(m_mutex);
     m_pCodes = m_storedPCodes;
     m_mainApplicationRuns = true;
+    // A restart still announcing keeps the version it announces.
+    if (!m_announcing)
+        m_announcedVersion = firmwareVersionOf(m_restartVersion.value_or(m_identity.softwareVersion));
     m_announceOnce = true;
     m_nextAnnouncement = std::chrono::steady_clock::now();
 }

@@ -28,6 +28,7 @@
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 #include "common/net/NetworkAdapters.h"
+#include "platform/process/RunProgram.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/GatewaySimulator.h"
@@ -48,18 +49,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace main_frame_test_cases {
 
@@ -874,20 +870,14 @@ public:
     explicit SimulatorProgram(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), QUOR_GATEWAY_SIMULATOR);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
+        m_pid = PlatformLib::spawnProgram(arguments);
     }
     ~SimulatorProgram()
     {
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+        PlatformLib::waitForProgram(m_pid);
     }
     SimulatorProgram(const SimulatorProgram&) = delete;
     SimulatorProgram& operator=(const SimulatorProgram&) = delete;
