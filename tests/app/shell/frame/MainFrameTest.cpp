@@ -182,8 +182,10 @@ TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
     // The file is read once, when first used.
     Shell::LayoutStore store(file);
     EXPECT_FALSE(store.load());
-    ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|"), 0);
+    EXPECT_FALSE(store.loadWidth());
+    ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|", 1022), 0);
     EXPECT_EQ(store.load().value_or(""), "layout2|name=deviceList;dir=4|");
+    EXPECT_EQ(store.loadWidth().value_or(0), 1022);
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ttyUSB0"), std::string::npos);
