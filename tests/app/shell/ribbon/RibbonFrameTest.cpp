@@ -577,11 +577,14 @@ TEST_F(RibbonFrameTest, TheChosenLookIsKeptForTheNextStart)
     EXPECT_EQ(frame->ribbon()->applicationLook(), 216);
 }
 
-TEST_F(RibbonFrameTest, AMissingManualIsToldByName)
+TEST_F(RibbonFrameTest, AMissingManualIsToldByNameWithTheFoldersLookedIn)
 {
     ribbon->runCommand(445);
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'");
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(g_boxes[0].text,
+        "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'\n\nLooked in:\n"
+            + (program.parent_path() / "share" / "quorvelin-toolkit" / "doc").string() + "\n" + program.string());
 }
 
 class RibbonSavedChoicesTest : public RibbonFrameTest {
