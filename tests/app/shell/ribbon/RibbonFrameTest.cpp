@@ -353,6 +353,9 @@ TEST_F(RibbonFrameTest, ChoosingThePortOpensItAndPaintsTheState)
     EXPECT_EQ(ribbon->comPortCombo()->colour(), CMFCRibbonColorComboBox::kLightYellow);
     EXPECT_EQ(frame->statusText(STATUS_PORT_STATE), "Closed");
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS), kImageLampDark);
+    // Opening and closing the port tell nothing that needs a row of its own: Output has no empty one.
+    for (std::size_t row = 0; row < logger->rowCount(); ++row)
+        EXPECT_NE(logger->cellText(row, "Result"), "") << "row " << row;
 
     // No selection opens nothing and leaves the choice as it was.
     choose(ribbon->comPortCombo(), wxNOT_FOUND, wxEVT_COMBOBOX);
