@@ -74,6 +74,11 @@ void DeviceMapController::get()
             throw std::invalid_argument("DeviceMapController::get baud rate is not a number: " + m_parameters[2]);
     }
 
+    // The port opened again (Refresh, another baud rate) lists the same devices: the chosen one
+    // is chosen again once it is listed. Another port, or none, has other devices.
+    const bool samePort = !offline && m_parameters[0] == m_portName;
+    if (samePort)
+        m_deviceList->followSelectedDevice();
     deactivate();
     // The live data controller follows the port while the data view is on (and once it is built).
     const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
@@ -91,7 +96,8 @@ void DeviceMapController::get()
     } else {
         notifySuccess("", "");
     }
-    m_deviceList->clearSelectedKey();
+    if (!samePort)
+        m_deviceList->clearSelectedKey();
 }
 
 void DeviceMapController::activate()

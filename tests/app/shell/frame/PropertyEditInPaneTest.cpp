@@ -21,6 +21,7 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/Logger.h"
 #include "common/tables/IGrid.h"
@@ -486,7 +487,9 @@ TEST_F(PanePlaceAt1024x700, AnEditOrABoxLeavesThePaneWhereItWas)
         // Refused by the device or taken, the pane is made anew from the device's reading.
         if (entry.table != kNameTable || entry.keepsOldName) {
             ASSERT_TRUE(GuiTest::pumpUntil(
-                [&] { return frame->propertiesPane()->grid() != typedInto && cell(entry.table, entry.row) == entry.shown; },
+                [&] {
+                    return frame->propertiesPane()->grid() != typedInto && cell(entry.table, entry.row) == entry.shown;
+                },
                 15000))
                 << cell(entry.table, entry.row) << "\n"
                 << boxesText();
@@ -591,6 +594,42 @@ TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
     EXPECT_EQ(device.deviceInstance(), 0);
     EXPECT_EQ(device.installation(1), "Mast head");
     EXPECT_EQ(listed(device.name(), "Device Instance"), "(0x00) 0");
+}
+
+// Refresh (F5) opens the port anew and the list is read again from the start: the device that was
+// chosen, the gateway or a device behind it, is chosen again in the list once it is listed, and
+// Properties shows it, without a click.
+using RefreshKeepsTheChoice = PaneEditOnTheBus;
+
+TEST_F(RefreshKeepsTheChoice, TheChosenDeviceIsChosenAndShownAgain)
+{
+    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+    const auto chosenInList = [&](std::uint64_t name) {
+        const std::size_t row = list.table()->rowIndexOf(std::to_string(name));
+        return row < static_cast<std::size_t>(list.GetNumberRows()) && list.IsInSelection(static_cast<int>(row), 0);
+    };
+    for (const std::uint64_t chosen : { device.name(), identity.canName }) {
+        SCOPED_TRACE(chosen == identity.canName ? "the gateway" : "the device behind it");
+        select(chosen);
+        const auto shownBefore = frame->propertiesPane()->grid();
+        const std::size_t requestsBefore = gateway->requests().size();
+        ribbon->runCommand(CMD_REFRESH);
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                return frame->propertiesPane()->grid() != shownBefore && shows(chosen) && chosenInList(chosen)
+                    && ribbon->deviceMenus().selectedDevice() == chosen;
+            },
+            20000))
+            << "the pane shows " << std::hex << paneDevice() << ", the menus " << ribbon->deviceMenus().selectedDevice()
+            << ", chosen in the list " << chosenInList(chosen) << "\n"
+            << boxesText();
+        // The port was opened anew: the gateway was asked who it is again.
+        EXPECT_GT(gateway->requests().size(), requestsBefore);
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(
+            *frame, std::string("refresh_keeps_the_choice_") + (chosen == identity.canName ? "gateway" : "device"));
+    }
+    EXPECT_TRUE(g_boxes.empty()) << boxesText();
 }
 
 } // namespace property_edit_in_pane_test_cases
