@@ -71,7 +71,7 @@ bool processIsOf(gid_t gid)
 PortAccess_s describePortAccess(const std::string& path)
 {
     PortAccess_s access;
-    struct stat file {};
+    struct stat file { };
     if (::stat(path.c_str(), &file) != 0)
         return access;
     access.known = true;

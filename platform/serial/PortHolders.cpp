@@ -89,7 +89,7 @@ std::vector<pid_t> openers(const struct stat& file)
     for (const std::string& process : numberedEntries("/proc")) {
         const std::string descriptors = "/proc/" + process + "/fd/";
         for (const std::string& descriptor : numberedEntries(descriptors)) {
-            struct stat target {};
+            struct stat target { };
             if (::stat((descriptors + descriptor).c_str(), &target) == 0 && sameFile(target, file)) {
                 found.push_back(static_cast<pid_t>(std::stol(process)));
                 break;
@@ -103,7 +103,7 @@ std::vector<pid_t> openers(const struct stat& file)
 
 std::vector<PortHolder_s> findPortHolders(const std::string& path)
 {
-    struct stat file {};
+    struct stat file { };
     if (::stat(path.c_str(), &file) != 0)
         return {};
     std::vector<pid_t> pids = lockHolders(file);

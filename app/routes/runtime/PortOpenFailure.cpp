@@ -67,7 +67,7 @@ std::string portOpenFailureText(int code, int systemError, const std::string& po
         break;
     }
     if (systemError != 0)
-        return portNamed(portName, friendlyName)
-            + " cannot be opened: " + std::generic_category().message(systemError) + ".";
+        return portNamed(portName, friendlyName) + " cannot be opened: " + std::generic_category().message(systemError)
+            + ".";
     return portNamed(portName, friendlyName) + " did not open.";
 }

@@ -85,7 +85,7 @@ gid_t groupNamed(const char* name, gid_t otherwise)
     group* found = nullptr;
     char buffer[4096];
     return ::getgrnam_r(name, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr ? entry.gr_gid
-                                                                                               : otherwise;
+                                                                                              : otherwise;
 }
 
 class PortOpenFailures : public ::testing::TestWithParam<Case> {
@@ -107,8 +107,11 @@ protected:
         RibbonOptions options = makeRibbonOptions(*facade, "");
         options.keptPorts.push_back({ port, friendlyName });
         ui->setComPort(port, friendlyName);
-        frame = new MainFrame(nullptr, routes, logger, folder.path() + "/layout.json",
-            [](const std::string& caption, const std::string& text) { ShellTest::shownBoxes().push_back({ caption, text }); },
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                ShellTest::shownBoxes().push_back({ caption, text });
+            },
             options);
         frame->Show();
         GuiTest::pumpFor(100);
