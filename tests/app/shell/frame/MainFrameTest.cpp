@@ -838,7 +838,7 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
 }
 
 // The gateway on the port is replaced by another: the device list shows the new one only, and
-// Properties no longer shows the one that left.
+// Properties shows it in the place of the one that left.
 TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIsReplaced)
 {
     openFrame();
@@ -859,9 +859,9 @@ TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIs
     startGateway();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(identity.canName) && !listed(left); }, std::chrono::seconds(60)))
         << "the new gateway listed: " << listed(identity.canName) << ", the old one: " << listed(left);
-    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() != left; }, 3000))
-        << "Properties still shows the gateway that left";
-    EXPECT_EQ(propertiesDevice(), 0u);
+    // The chosen device was the gateway on the port: the one in its place is shown.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == identity.canName; }, 10000))
+        << "Properties shows " << std::hex << propertiesDevice() << (propertiesDevice() == left ? ", which left" : "");
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
