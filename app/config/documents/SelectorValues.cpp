@@ -1,5 +1,6 @@
 #include "app/config/documents/SelectorValues.h"
 
+#include "standards/database/selectors/DoubleFormatter.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -64,6 +66,39 @@ std::string valueText(const boost::property_tree::ptree& value, const std::strin
     // The reader gives a list's members empty names.
     const bool list = value.begin()->first.empty();
     throw std::runtime_error(notAChoiceText(control, list ? "[...]" : "{...}"));
+}
+
+std::string numberOrRefused(
+    const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::string bare
+        = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::size_t at = bare.empty() || bare[0] != '-' ? 0 : 1;
+    const auto digitsFrom = [&bare](std::size_t& i) {
+        const std::size_t start = i;
+        while (i < bare.size() && bare[i] >= '0' && bare[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    const std::size_t whole = digitsFrom(at);
+    std::size_t decimals = 0;
+    if (at < bare.size() && bare[at] == '.')
+        decimals = digitsFrom(++at);
+    const bool number = at == bare.size() && whole + decimals > 0;
+    if (number && decimals <= static_cast<std::size_t>(field.decimals())) {
+        const double value = std::strtod(bare.c_str(), nullptr);
+        if (value >= field.minimum() && value <= field.maximum())
+            return bare;
+    }
+    const int places = field.decimals();
+    throw std::runtime_error("The value '" + shownValue(text) + "' given for " + control + " is not a "
+        + (places == 0 ? "whole number" : "number") + " from " + field.format(field.minimum()) + " to "
+        + field.format(field.maximum())
+        + (places == 0        ? std::string()
+                : places == 1 ? " with at most 1 decimal"
+                              : " with at most " + std::to_string(places) + " decimals")
+        + ".");
 }
 
 std::string shownValue(const std::string& text)

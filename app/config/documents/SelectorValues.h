@@ -4,8 +4,9 @@
 #include <string>
 
 namespace QuorKitLib {
+class DoubleFormatter;
 class IUiClient;
-}
+} // namespace QuorKitLib
 
 // The values a configuration's data (a file, or another document's) give its selectors: a
 // value is the item its text names (itemNamedBy, UiChoice.h); one that names no item refuses the
@@ -22,6 +23,14 @@ std::string notAChoiceText(const std::string& control, const std::string& text);
 // The text of a value in the data; a list or an object in its place refuses the data
 // (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value).
 std::string valueText(const boost::property_tree::ptree& value, const std::string& control);
+
+// The text a typed field takes from the data: a decimal number ("12.5"; blanks around it aside)
+// within the field's range and with no more decimals than the field shows, as it stands. Anything
+// else (words, a number with more after it, an exponent, a number the field would bring into its
+// range or round) refuses the data: std::runtime_error naming the control, the value and what the
+// field takes.
+std::string numberOrRefused(
+    const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text);
 
 // A value as a box shows it: every control character and every byte that is no part of a UTF-8
 // character written as \xNN (a tab \t, a line break \n or \r), the text cut after kShownValueLength
