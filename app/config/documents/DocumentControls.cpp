@@ -420,12 +420,8 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         given.insert(client);
         if (kind == kCombo) {
             Choice choice { client, text, {} };
-            if (const auto block = element.second.get_child_optional("gauge_block")) {
-                const std::string hex = valueText(*block, control);
-                if (!bytesOfHexText(hex, choice.block) || dynamic_cast<QuorKitLib::SelectGauge*>(client) == nullptr
-                    || !QuorKitLib::SelectGauge::isBlockOf(choice.block, choice.text))
-                    throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
-            }
+            if (const auto block = element.second.get_child_optional("gauge_block"))
+                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control), text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
         } else if (const auto* number = dynamic_cast<const QuorKitLib::SelectDouble*>(client)) {

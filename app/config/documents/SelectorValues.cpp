@@ -1,6 +1,8 @@
 #include "app/config/documents/SelectorValues.h"
 
+#include "common/support/HexDigits.h"
 #include "standards/database/selectors/DoubleFormatter.h"
+#include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
@@ -57,6 +59,19 @@ std::string itemNamedOrRefused(
 std::string notAChoiceText(const std::string& control, const std::string& text)
 {
     return "The value '" + shownValue(text) + "' given for " + control + " is none of its choices.";
+}
+
+std::vector<std::uint8_t> gaugeCurveOrRefused(
+    const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key)
+{
+    std::vector<std::uint8_t> block;
+    if (!bytesOfHexText(hex, block) || dynamic_cast<const QuorKitLib::SelectGauge*>(&gauge) == nullptr
+        || !QuorKitLib::SelectGauge::isBlockOf(block, key))
+        throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
+    if (const std::string fault = QuorKitLib::SelectGauge::curveFault(block); !fault.empty())
+        throw std::runtime_error(
+            "The gauge curve given for " + control + " is none an engine monitor holds: it " + fault + ".");
+    return block;
 }
 
 std::string valueText(const boost::property_tree::ptree& value, const std::string& control)

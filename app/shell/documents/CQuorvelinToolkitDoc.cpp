@@ -207,8 +207,10 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
 
 void CQuorvelinToolkitDoc::tellUnlistedGauges() const
 {
-    const auto* engineMonitor = dynamic_cast<const ZAVDocumentControls*>(m_controls.get());
-    const std::string text = engineMonitor != nullptr ? engineMonitor->unlistedGaugesText() : std::string();
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    if (engineMonitor == nullptr)
+        return;
+    const std::string text = engineMonitor->gaugesText();
     if (!text.empty())
         ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
 }

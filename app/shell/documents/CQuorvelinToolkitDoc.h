@@ -86,7 +86,7 @@ private:
     // A file that gives the gateway's session-only P-code enable opens without it, and says so.
     void tellLeftOutSessionPCode() const;
     // A file whose gauges this computer does not have opens with them, and says which and what
-    // is missing, in one box.
+    // is missing, in one box; so does one whose curves do not fit in the engine monitor.
     void tellUnlistedGauges() const;
     // A file that does not give every value, or gives some beyond the page's choices, says which
     // in one box; one that does not give every value counts as changed until it is saved.

@@ -455,13 +455,13 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     ptree again;
     opened.getSelectedControls(again);
     EXPECT_EQ(writeDocumentJson(again), writeDocumentJson(saved)) << "saved again as it came";
-    EXPECT_EQ(opened.unlistedGaugesText(),
-        "The configuration names gauges that this computer does not have:\n"
-        "G1 Gauge: 'THEIR_CURVE', a curve this program does not list. The configuration holds it as the device "
-        "gave it, and a send writes it as it stands.\n"
-        "G3 Gauge: 'My tank', which is not in this computer's catalogue (a custom gauge: import it with the Custom "
-        "Gauge Manager). The configuration does not hold its curve: it cannot be sent until the gauge is there or "
-        "another is chosen.");
+    EXPECT_EQ(opened.unlistedGaugesText(true),
+        "The configuration names gauges that this computer does not have.\n"
+        "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
+        "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:\n"
+        "G3 Gauge: 'My tank'\n"
+        "Curves this program does not list; the file holds them, and a send writes them as they stand:\n"
+        "G1 Gauge: 'THEIR_CURVE'");
     try {
         opened.acceptsDevice(deviceWithFirmware("1.000,1.010"));
         ADD_FAILURE() << "a channel without its curve was accepted";
@@ -475,22 +475,51 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_TRUE(opened.acceptsDevice(deviceWithFirmware("1.000,1.010")));
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
-    // A curve that is not the gauge's whole block refuses the data.
+    // A curve that is not the gauge's whole block refuses the data; so does a whole block whose
+    // fields no engine monitor holds, saying what.
+    struct Given {
+        std::string hex;
+        std::string refusal;
+    };
+    std::vector<Given> given;
     for (const std::string& damaged :
-        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
+        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" })
+        given.push_back({ damaged, "The gauge curve given for G1 Gauge is damaged." });
+    struct Field {
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    };
+    const Field fields[] = {
+        { 16, { 0x55 }, "has the source marker 0x55, where a catalogue gauge has 0xFA and a custom gauge 0x00" },
+        { 17, { 0xFF }, "has the equation kind 255, where the catalogue's equations have 0 or 1" },
+        { 16, { 0x00 }, "is a custom gauge's with an equation" },
+        { 19, { 0x01 }, "has other than 0 in the two bytes after its text length" },
+        { 8, { 0, 0, 0, 0, 0, 0, 0, 0x80 }, "has a coefficient at an end of the 64-bit range" },
+        { 24 + 16 + 8, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F },
+            "has a point at an end of the 64-bit range" },
+    };
+    for (const Field& field : fields) {
+        std::vector<std::uint8_t> odd = curve;
+        std::copy(field.bytes.begin(), field.bytes.end(), odd.begin() + static_cast<std::ptrdiff_t>(field.at));
+        given.push_back({ hexText(odd),
+            "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(field.fault)
+                + "." });
+    }
+    for (const Given& c : given) {
         ptree entry;
         entry.put("control_name", "Gauge_14");
         entry.put("cur_selection", "THEIR_CURVE");
-        entry.put("gauge_block", damaged);
+        entry.put("gauge_block", c.hex);
         ptree entries;
         entries.push_back({ "", entry });
         ptree data;
         data.add_child("controls_selected_data", entries);
         try {
             opened.setSelectedControls(data);
-            ADD_FAILURE() << "taken: " << damaged;
+            ADD_FAILURE() << "taken: " << c.refusal;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "The gauge curve given for G1 Gauge is damaged.");
+            EXPECT_EQ(std::string(error.what()), c.refusal);
         }
     }
 }

@@ -178,9 +178,7 @@ TEST_F(ConfigFileValues, EachValueOpensAsTheFileGivesItOrTheFileIsRefusedNamingT
         { "gauge_object", kEngineMonitor, "Gauge_16", "{...}", nullptr, fluidLevel, Form_e::Object },
         // A gauge this computer does not have is kept as the file names it, and told.
         { "gauge_not_held", kEngineMonitor, "Gauge_16", "A gauge of another computer", "A gauge of another computer",
-            fluidLevel, Form_e::Text,
-            "G3 Gauge: 'A gauge of another computer', which is not in this computer's catalogue (a custom gauge: "
-            "import it with the Custom Gauge Manager)" },
+            fluidLevel, Form_e::Text, "or others are chosen:\nG3 Gauge: 'A gauge of another computer'" },
         // A typed field takes a number of its range with no more decimals than it shows, blanks
         // around it aside; nothing else is read as a number.
         { "level", kEngineMonitor, level, "12.5", "12.5" },
@@ -382,12 +380,12 @@ TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
     ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     ASSERT_EQ(g_boxes.size(), 1u) << "one box";
     EXPECT_EQ(g_boxes.front().text,
-        "The configuration names gauges that this computer does not have:\n"
-        "G1 Gauge: 'THEIR_CURVE', a curve this program does not list. The configuration holds it as the device "
-        "gave it, and a send writes it as it stands.\n"
-        "G3 Gauge: 'Tank sender made on the boat's laptop', which is not in this computer's catalogue (a custom "
-        "gauge: import it with the Custom Gauge Manager). The configuration does not hold its curve: it cannot be "
-        "sent until the gauge is there or another is chosen.");
+        "The configuration names gauges that this computer does not have.\n"
+        "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
+        "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:\n"
+        "G3 Gauge: 'Tank sender made on the boat's laptop'\n"
+        "Curves this program does not list; the file holds them, and a send writes them as they stand:\n"
+        "G1 Gauge: 'THEIR_CURVE'");
     CQuorvelinToolkitView* page = readyPage(opened);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(selectedIn(*page, "Gauge_14"), "THEIR_CURVE");
@@ -414,6 +412,73 @@ TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
     sendToDevice("unlisted_curve");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), curve);
+}
+
+// Curves that do not fit together in the engine monitor (each of 255 points and a key of 255
+// characters, two of them 8,718 bytes where the engine monitor holds 8,192): told when the file
+// opens, and a send is refused naming the channels, nothing written.
+TEST_F(ConfigFileUnlistedGauges, CurvesThatDoNotFitAreToldWhenTheFileOpensAndTheSendIsRefused)
+{
+    const std::string first(255, 'F');
+    const std::string second(255, 'S');
+    const std::vector<std::uint8_t> firstCurve = FakeGauge(first, "First", 37, false, 255).deviceBlock(first);
+    const std::vector<std::uint8_t> secondCurve = FakeGauge(second, "Second", 31, false, 255).deviceBlock(second);
+    ASSERT_EQ(firstCurve.size(), 4359u);
+    const std::string text = ShellTest::engineMonitorFileText({ { "Gauge_14", first }, { "Gauge_15", second } }, {},
+        { { "Gauge_14", hexText(firstCurve) }, { "Gauge_15", hexText(secondCurve) } });
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile("two_large_curves", text));
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string beyond = "The configuration does not fit in the engine monitor, whose room for it is 8192 "
+                               "bytes: its gauge curves take 8718 bytes. Choose smaller curves for some of these "
+                               "channels before sending:\nG1 Gauge: '"
+        + std::string(60, 'F') + "... (255 bytes)', 4359 bytes\nG2 Gauge: '" + std::string(60, 'S')
+        + "... (255 bytes)', 4359 bytes";
+    const std::string opening = g_boxes.front().text;
+    EXPECT_NE(opening.find("\n\n" + beyond), std::string::npos) << opening;
+    EXPECT_NE(opening.find("Curves this program does not list; the file holds them:\nG1"), std::string::npos)
+        << "promises a send: " << opening;
+    ASSERT_NE(readyPage(opened), nullptr);
+    GuiTest::saveScreenshot(*frame, "config_file_unlisted_gauges_beyond_room");
+
+    selectDevice();
+    const std::vector<std::uint8_t> held = bootloader->programDb();
+    EXPECT_EQ(refusedSend(), "The configuration cannot be sent. " + beyond);
+    EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
+}
+
+// A file's curve is held to what an engine monitor holds, as its fields go: one no engine monitor
+// holds refuses the file, naming the channel and what is wrong.
+TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingItsChannel)
+{
+    const std::vector<std::uint8_t> curve = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 3).deviceBlock("THEIR_CURVE");
+    struct Odd_s {
+        const char* name;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    };
+    const Odd_s odd[] = {
+        { "marker", 16, { 0x55 }, "has the source marker 0x55" },
+        { "kind", 17, { 0xFF }, "has the equation kind 255" },
+        { "coefficient", 0, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F }, "has a coefficient at an end" },
+        { "point", 24, { 0, 0, 0, 0, 0, 0, 0, 0x80 }, "has a point at an end" },
+    };
+    for (const Odd_s& c : odd) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> block = curve;
+        std::copy(c.bytes.begin(), c.bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(c.at));
+        g_boxes.clear();
+        const std::string text = ShellTest::engineMonitorFileText(
+            { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(block) } });
+        EXPECT_EQ(manager->openDocument(writeFile(std::string("odd_") + c.name, text)), nullptr);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(
+            g_boxes.front().text.rfind(
+                "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(c.fault), 0),
+            0u)
+            << g_boxes.front().text;
+    }
 }
 
 } // namespace config_file_values_test_cases
