@@ -1,6 +1,7 @@
 #include "app/config/documents/SelectorValues.h"
 
 #include "common/support/HexDigits.h"
+#include "common/support/ShownText.h"
 #include "standards/database/selectors/DoubleFormatter.h"
 #include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/IUiClient.h"
@@ -9,43 +10,9 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
-
-namespace {
-
-// The length of the UTF-8 character starting at text[at], 0 when none starts there.
-std::size_t utf8Length(const std::string& text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    else
-        return 0;
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    // Overlong forms and surrogates are no characters either.
-    const unsigned char second = byte(at + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
-        || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-} // namespace
 
 std::string itemNamedOrRefused(
     const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text)
@@ -118,32 +85,19 @@ std::string numberOrRefused(
 
 std::string shownValue(const std::string& text)
 {
-    const auto escaped = [](const char* format, unsigned code) {
-        char out[8];
-        std::snprintf(out, sizeof out, format, code);
-        return std::string(out);
-    };
     std::string shown;
     std::size_t characters = 0;
     std::size_t at = 0;
-    while (at < text.size() && characters < kShownValueLength) {
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8Length(text, at);
-        if (byte == '\t')
-            shown += "\\t";
-        else if (byte == '\n')
-            shown += "\\n";
-        else if (byte == '\r')
-            shown += "\\r";
-        else if (length == 0 || byte < 0x20 || byte == 0x7F)
-            shown += escaped("\\x%02X", byte);
-        else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)
-            shown += escaped("\\u%04X", static_cast<unsigned char>(text[at + 1])); // U+0080 to U+009F
-        else
-            shown.append(text, at, length);
+    while (at < text.size()) {
+        const std::size_t length = CommonLib::utf8CharacterLength(text, at);
+        const std::string character = CommonLib::shownCharacter(text, at, length);
+        const std::size_t count = CommonLib::shownWidth(character);
+        if (characters + count > kShownValueLength)
+            break;
+        shown += character;
+        characters += count;
         // A byte that starts no character is shown, and stepped over, on its own.
         at += std::max<std::size_t>(length, 1);
-        ++characters;
     }
     if (at < text.size())
         shown += "... (" + std::to_string(text.size()) + " bytes)";

@@ -40,8 +40,9 @@ std::string valueText(const boost::property_tree::ptree& value, const std::strin
 std::string numberOrRefused(
     const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text);
 
-// A value as a box shows it: every control character and every byte that is no part of a UTF-8
-// character written as \xNN (a tab \t, a line break \n or \r), the text cut after kShownValueLength
-// characters with "..." and its length in bytes.
+// A value as a box shows it, each character on its line and in its place: every character as
+// CommonLib::shownCharacter gives it (a control character as \xNN, a line separator or direction
+// control as \uNNNN), cut after kShownValueLength characters of that written-out text, a
+// written-out character kept whole, with "..." and the value's length in bytes.
 inline constexpr std::size_t kShownValueLength = 60;
 std::string shownValue(const std::string& text);

@@ -326,12 +326,19 @@ TEST_F(DocumentDescriptions, AnEngineConfigurationWithACustomGaugeNeedsFirmwareO
 }
 
 // A refused value is named by the row and column its page shows it under, and shown as text a box
-// can hold: control characters written out, invalid UTF-8 bytes too, a long value cut.
+// can hold on one line in the order it was written: control characters, invalid UTF-8 bytes, line
+// and paragraph separators and direction controls written out, what is shown cut once written out.
 TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsTheValueReadably)
 {
     struct Shown {
         std::string value;
         std::string shown;
+    };
+    const auto repeated = [](const std::string& text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += text;
+        return out;
     };
     const Shown shown[] = {
         { "Above", "Above" },
@@ -339,10 +346,19 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
         { "a\tb\nc\r", "a\\tb\\nc\\r" },
         { "Caf\xC3\xA9 \xFF\xC3", "Caf\xC3\xA9 \\xFF\\xC3" },
         { "\xC2\x85 next line", "\\u0085 next line" },
+        // U+2028, U+2029; U+202E, U+2067, U+200F, U+061C.
+        { "one\xE2\x80\xA8two\xE2\x80\xA9", "one\\u2028two\\u2029" },
+        { "\xE2\x80\xAE"
+          "evil\xE2\x81\xA7\xE2\x80\x8F\xD8\x9C",
+            "\\u202Eevil\\u2067\\u200F\\u061C" },
+        // A character a box shows as itself, however wide, is one character.
+        { repeated("\xEF\xB7\xBD", 61), repeated("\xEF\xB7\xBD", kShownValueLength) + "... (183 bytes)" },
         { std::string(32000, 'A'), std::string(kShownValueLength, 'A') + "... (32000 bytes)" },
-        // Cut after whole characters, never inside one.
+        // Cut once written out, after whole characters: never inside one, nor inside \x07.
         { std::string(kShownValueLength - 1, 'A') + "\xC3\xA9" + "B",
             std::string(kShownValueLength - 1, 'A') + "\xC3\xA9... (62 bytes)" },
+        { std::string(50, '\a') + std::string(31950, 'B'), repeated("\\x07", 15) + "... (32000 bytes)" },
+        { "AB" + repeated("\xE2\x80\xA8", 20), "AB" + repeated("\\u2028", 9) + "... (62 bytes)" },
     };
     for (const Shown& c : shown)
         EXPECT_EQ(shownValue(c.value), c.shown) << c.value.substr(0, 20);
@@ -372,7 +388,7 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
             "The value '" + std::string() +
                 [] {
                     std::string escaped;
-                    for (std::size_t i = 0; i < kShownValueLength; ++i)
+                    for (std::size_t i = 0; i < kShownValueLength / 4; ++i)
                         escaped += "\\x1B";
                     return escaped;
                 }()
