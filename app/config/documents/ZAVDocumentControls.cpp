@@ -31,7 +31,12 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
 
 std::string ZAVDocumentControls::gaugesText()
 {
-    const std::string beyond = curvesBeyondRoomText();
+    // A configuration that cannot be built for another reason is told by the send that builds it.
+    std::string beyond;
+    try {
+        beyond = curvesBeyondRoomText();
+    } catch (const std::exception&) {
+    }
     const std::string unlisted = unlistedGaugesText(beyond.empty());
     return unlisted + (unlisted.empty() || beyond.empty() ? "" : "\n\n") + beyond;
 }

@@ -190,8 +190,7 @@ std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
     if (marker != kCatalogueMarker && marker != 0) {
         std::snprintf(byte, sizeof byte, "0x%02X", marker);
         return "has the source marker " + std::string(byte)
-            + ", where a catalogue gauge has 0xFA and a custom "
-              "gauge 0x00";
+            + ", where a catalogue gauge has 0xFA and a custom gauge 0x00";
     }
     if (kind > kLastEquationKind)
         return "has the equation kind " + std::to_string(kind) + ", where the catalogue's equations have 0 or 1";
