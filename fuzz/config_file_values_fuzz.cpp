@@ -1,23 +1,30 @@
 // Reads any bytes as a value a configuration file gives a control: the text a box shows of it is
-// UTF-8 without a control character and of bounded length, whatever the value holds; and any
-// bytes taken as a gauge curve, as hexadecimal text or as the block itself, are a whole block of
-// its key or are refused, never read beyond.
+// UTF-8 on one line in its written order (no control character, line or paragraph separator or
+// direction control) of at most kShownValueLength characters before the note of a cut, whatever
+// the value holds; any bytes taken as a gauge curve, as hexadecimal text or as the block itself,
+// are a whole block of its key or are refused, never read beyond; a curve's fields are read only
+// within the block; and a number a typed field takes from the value lies in the field's range.
 
 #include "app/config/documents/SelectorValues.h"
 #include "common/support/HexDigits.h"
+#include "standards/database/selectors/DoubleFormatter.h"
 #include "standards/database/selectors/SelectGauge.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-// True when the text is whole UTF-8 characters with no control character among them.
-bool isPlainUtf8(const std::string& text)
+// The characters of the text when it is whole UTF-8 characters, none of which a box would show
+// other than as itself on its line; -1 otherwise.
+long shownCharacters(const std::string& text)
 {
-    for (std::size_t at = 0; at < text.size();) {
+    long characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
         const auto lead = static_cast<unsigned char>(text[at]);
         std::size_t length = lead < 0x80   ? 1
             : lead >= 0xC2 && lead <= 0xDF ? 2
@@ -25,15 +32,21 @@ bool isPlainUtf8(const std::string& text)
             : lead >= 0xF0 && lead <= 0xF4 ? 4
                                            : 0;
         if (length == 0 || at + length > text.size() || lead < 0x20 || lead == 0x7F)
-            return false;
-        for (std::size_t i = 1; i < length; ++i)
-            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-                return false;
-        if (lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)
-            return false;
+            return -1;
+        unsigned code = lead & (0xFFu >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return -1;
+            code = code << 6 | (next & 0x3F);
+        }
+        const bool breaksOrReorders = code == 0x2028 || code == 0x2029 || code == 0x061C || code == 0x200E
+            || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+        if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders)
+            return -1;
         at += length;
     }
-    return true;
+    return characters;
 }
 
 } // namespace
@@ -42,9 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string value(reinterpret_cast<const char*>(data), size);
     const std::string shown = shownValue(value);
-    // Each character shown takes at most six bytes ("\u0085"), then the cut's note.
-    if (!isPlainUtf8(shown) || shown.size() > kShownValueLength * 6 + 40)
+    const std::string cut = "... (" + std::to_string(size) + " bytes)";
+    const bool wasCut = shown.size() >= cut.size() && shown.compare(shown.size() - cut.size(), cut.size(), cut) == 0;
+    const long characters = shownCharacters(wasCut ? shown.substr(0, shown.size() - cut.size()) : shown);
+    if (characters < 0 || characters > static_cast<long>(kShownValueLength))
         __builtin_trap();
+
+    QuorKitLib::DoubleFormatter level;
+    level.setDecimals(1);
+    level.setRange(0.1, 40);
+    try {
+        const double taken = std::strtod(numberOrRefused(level, "A1 Level (Volts)", value).c_str(), nullptr);
+        if (!(taken >= 0.1 && taken <= 40))
+            __builtin_trap();
+    } catch (const std::runtime_error&) {
+        // Refused, naming the value as a box shows it.
+    }
 
     std::vector<std::uint8_t> block;
     if (bytesOfHexText(value, block) && block.size() * 2 != value.size())
@@ -56,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string key = keyLength <= candidate->size()
             ? std::string(candidate->end() - static_cast<std::ptrdiff_t>(keyLength), candidate->end())
             : std::string();
-        if (QuorKitLib::SelectGauge::isBlockOf(*candidate, key)
-            && candidate->size() != 24 + 16 * std::size_t { (*candidate)[23] } + key.size())
-            __builtin_trap();
+        if (QuorKitLib::SelectGauge::isBlockOf(*candidate, key)) {
+            if (candidate->size() != 24 + 16 * std::size_t { (*candidate)[23] } + key.size())
+                __builtin_trap();
+            QuorKitLib::SelectGauge::curveFault(*candidate);
+        }
     }
     return 0;
 }

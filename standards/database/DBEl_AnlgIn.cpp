@@ -261,6 +261,10 @@ void DBEl_AnlgIn::applyRecords(const std::uint8_t* config, std::uint32_t room, c
         instance_->setText(std::to_string(config[2]), false);
     if (parameter_)
         parameter_->selectCode(config[1]);
+    // The parameter narrows the instance's range once the instance is in: an instance the device
+    // holds above the new range stays as the device holds it.
+    if (instance_ && instance_->getValue() != config[2])
+        instance_->keepUnlisted(std::to_string(config[2]));
     if (c >= 4 && c <= 5 && kind == kAnlgRecordPulse && room >= 16) {
         value_->setText(thousandths(config + 12), false);
     } else if (c >= 6 && c <= 9 && kind == kAnlgRecordSwitch && room >= 16) {

@@ -6,6 +6,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectDouble.h"
 #include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/SelectProgress.h"
 #include "standards/database/ui/UiChoice.h"
@@ -374,20 +375,26 @@ std::string DocumentControls::pageLabel(const IUiClient& client) const
 
 void DocumentControls::setSelectedControls(const ptree& tree)
 {
+    // Every value the data give is checked by what its control takes, here and nowhere else: a
+    // typed number is one the field holds as it stands, a list's value the item its text names.
     // A list's items may follow a selector the data give after it (a channel's instance range
     // follows its parameter, which comes later): a value that names no item at first is given
-    // again once every value is in. One that then names none, or that a later value put aside,
+    // again once every value is in. One that then names none is kept where the list may hold it
+    // as a device or an earlier version of the program left it (keepUnlisted), and otherwise
     // refuses the data rather than leave another item in its place. A list the page does not
     // show offers no choice (a reference for a type without references, a gauge for a type
     // without gauges): it keeps the text the data give. So does a gauge this computer does not
     // have, with the block the data give for it: it is shown by that text, as a device's curve
-    // that no list holds is.
+    // that no list holds is. A control the data do not name, or give an empty value, keeps its
+    // own value, noted with it.
     struct Choice {
         IUiClient* client;
         std::string text;
         std::vector<std::uint8_t> block;
     };
     std::vector<Choice> choices;
+    std::set<const IUiClient*> given;
+    std::vector<ValueNote_s> kept;
     const auto choose = [](IUiClient& client, const std::string& text) {
         if (std::optional<std::string> item = QuorKitLib::itemNamedBy(client, text))
             client.setText(*item, true);
@@ -401,21 +408,26 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         IUiClient* client = findDescribed(element.second.get<std::string>("control_name"));
         if (client == nullptr)
             continue;
-        const std::string control = pageLabel(*client);
         // Every kind that getSelectedControls saves comes back.
         const int kind = client->kind();
+        if (kind != kCombo && kind != kEdit && kind != kProgress && kind != kButton)
+            continue;
+        const std::string control = pageLabel(*client);
+        const std::string text
+            = valueText(element.second.get_child(kind == kCombo ? "cur_selection" : "value"), control);
+        if (text.empty())
+            continue;
+        given.insert(client);
         if (kind == kCombo) {
-            Choice choice { client, valueText(element.second.get_child("cur_selection"), control), {} };
-            if (const auto block = element.second.get_child_optional("gauge_block")) {
-                const std::string hex = valueText(*block, control);
-                if (!bytesOfHexText(hex, choice.block) || dynamic_cast<QuorKitLib::SelectGauge*>(client) == nullptr
-                    || !QuorKitLib::SelectGauge::isBlockOf(choice.block, choice.text))
-                    throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
-            }
+            Choice choice { client, text, {} };
+            if (const auto block = element.second.get_child_optional("gauge_block"))
+                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control), text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
-        } else if (kind == kEdit || kind == kProgress || kind == kButton) {
-            client->setText(valueText(element.second.get_child("value"), control), true);
+        } else if (const auto* number = dynamic_cast<const QuorKitLib::SelectDouble*>(client)) {
+            client->setText(numberOrRefused(number->formatter(), control, text), true);
+        } else {
+            client->setText(text, true);
         }
     }
     for (const Choice& choice : choices)
@@ -424,11 +436,54 @@ void DocumentControls::setSelectedControls(const ptree& tree)
     for (const Choice& choice : choices) {
         if (stands(*choice.client, choice.text) || !choice.client->isVisible())
             continue;
-        auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client);
-        if (gauge == nullptr || choice.text.empty())
+        if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client)) {
+            gauge->showDeviceGauge(choice.text, choice.block);
+        } else if (std::optional<std::string> beside = choice.client->keepUnlisted(choice.text)) {
+            kept.push_back({ pageLabel(*choice.client), choice.text, *beside });
+        } else {
             throw std::runtime_error(notAChoiceText(pageLabel(*choice.client), choice.text));
-        gauge->showDeviceGauge(choice.text, choice.block);
+        }
     }
+    m_valueNotes.clear();
+    for (IUiClient* client : m_described)
+        if (client != nullptr && (client->kind() == kCombo || client->kind() == kEdit) && given.count(client) == 0
+            && client->isVisible())
+            m_valueNotes.push_back({ pageLabel(*client), client->getText(), {} });
+    m_valueNotes.insert(m_valueNotes.end(), kept.begin(), kept.end());
+}
+
+bool DocumentControls::lacksValues() const
+{
+    return std::any_of(
+        m_valueNotes.begin(), m_valueNotes.end(), [](const ValueNote_s& note) { return note.beside.empty(); });
+}
+
+std::string DocumentControls::valueNotesText() const
+{
+    // A box lists a few; the page shows every one.
+    constexpr std::size_t kListed = 8;
+    std::string parts[2];
+    std::size_t counts[2] = { 0, 0 };
+    for (const ValueNote_s& note : m_valueNotes) {
+        const std::size_t part = note.beside.empty() ? 0 : 1;
+        if (++counts[part] > kListed)
+            continue;
+        parts[part] += "\n" + note.control + ": '" + shownValue(note.text) + "'";
+        if (!note.beside.empty())
+            parts[part] += ", " + note.beside;
+    }
+    const char* headings[2] = { "The file does not give every value. The page shows its own in their place, and the "
+                                "configuration counts as changed until it is saved:",
+        "The file gives values that none of the page's choices names now, kept as it gives them:" };
+    std::string text;
+    for (std::size_t part = 0; part < 2; ++part) {
+        if (counts[part] == 0)
+            continue;
+        if (counts[part] > kListed)
+            parts[part] += "\n(and " + std::to_string(counts[part] - kListed) + " more)";
+        text += (text.empty() ? "" : "\n\n") + std::string(headings[part]) + parts[part];
+    }
+    return text;
 }
 
 std::string& DocumentControls::refreshGaugeSelectors(std::string& out)

@@ -32,6 +32,16 @@ struct DocumentBuildStamp {
     std::uint32_t n183VersionSupported = 0;
 };
 
+// What applying a configuration's data left for the user to know of one control, named as its
+// page labels it: a value the data do not give (beside empty; text is what the page shows in its
+// place), or a value kept as the data give it that none of the page's choices names (text, and
+// beside: what it is beside them).
+struct ValueNote_s {
+    std::string control;
+    std::string text;
+    std::string beside;
+};
+
 // One device configuration that the user edits: the configuration database of one product
 // family (its builder), the document's name and description, the device it is attached to (0:
 // offline) and whether that device holds the same configuration. It describes the builder's UI
@@ -109,9 +119,18 @@ public:
     void describeGroups(boost::property_tree::ptree& list);
     // The described controls' current texts, and back. A gauge the lists do not hold keeps the
     // text the data give (the data carry its block where the document holds one, "gauge_block"
-    // as hexadecimal text), so that a configuration always opens as it was written.
+    // as hexadecimal text), so that a configuration always opens as it was written. Setting them
+    // checks every value (std::runtime_error naming the first that the control does not take)
+    // and notes each value the data do not give and each kept beyond the page's choices.
     void getSelectedControls(boost::property_tree::ptree& list);
     void setSelectedControls(const boost::property_tree::ptree& tree);
+    // Some value was not given to the last setSelectedControls: the configuration is not what its
+    // data hold.
+    bool lacksValues() const;
+    // What the last setSelectedControls noted, as the user is told it: one part for the values not
+    // given, one for those kept, each listing a bounded number of controls; empty when there are
+    // none.
+    std::string valueNotesText() const;
     // The control as its page labels it: the channel and the column ("G1 Gauge") for a
     // channel's selector, else the control's own label (its name where it has none).
     std::string pageLabel(const QuorKitLib::IUiClient& client) const;
@@ -124,6 +143,7 @@ protected:
 
 private:
     std::vector<QuorKitLib::IUiClient*> m_described; // not owned: the builder's clients
+    std::vector<ValueNote_s> m_valueNotes;
     std::string m_name;
     std::string m_connectionText;
     std::string m_statusText;

@@ -1,47 +1,18 @@
 #include "app/config/documents/SelectorValues.h"
 
+#include "common/support/HexDigits.h"
+#include "common/support/ShownText.h"
+#include "standards/database/selectors/DoubleFormatter.h"
+#include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
-
-namespace {
-
-// The length of the UTF-8 character starting at text[at], 0 when none starts there.
-std::size_t utf8Length(const std::string& text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    else
-        return 0;
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    // Overlong forms and surrogates are no characters either.
-    const unsigned char second = byte(at + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
-        || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-} // namespace
 
 std::string itemNamedOrRefused(
     const QuorKitLib::IUiClient& selector, const std::string& control, const std::string& text)
@@ -57,6 +28,19 @@ std::string notAChoiceText(const std::string& control, const std::string& text)
     return "The value '" + shownValue(text) + "' given for " + control + " is none of its choices.";
 }
 
+std::vector<std::uint8_t> gaugeCurveOrRefused(
+    const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key)
+{
+    std::vector<std::uint8_t> block;
+    if (!bytesOfHexText(hex, block) || dynamic_cast<const QuorKitLib::SelectGauge*>(&gauge) == nullptr
+        || !QuorKitLib::SelectGauge::isBlockOf(block, key))
+        throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
+    if (const std::string fault = QuorKitLib::SelectGauge::curveFault(block); !fault.empty())
+        throw std::runtime_error(
+            "The gauge curve given for " + control + " is none an engine monitor holds: it " + fault + ".");
+    return block;
+}
+
 std::string valueText(const boost::property_tree::ptree& value, const std::string& control)
 {
     if (value.empty())
@@ -66,34 +50,54 @@ std::string valueText(const boost::property_tree::ptree& value, const std::strin
     throw std::runtime_error(notAChoiceText(control, list ? "[...]" : "{...}"));
 }
 
+std::string numberOrRefused(
+    const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::string bare
+        = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::size_t at = bare.empty() || bare[0] != '-' ? 0 : 1;
+    const auto digitsFrom = [&bare](std::size_t& i) {
+        const std::size_t start = i;
+        while (i < bare.size() && bare[i] >= '0' && bare[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    const std::size_t whole = digitsFrom(at);
+    std::size_t decimals = 0;
+    if (at < bare.size() && bare[at] == '.')
+        decimals = digitsFrom(++at);
+    const bool number = at == bare.size() && whole + decimals > 0;
+    if (number && decimals <= static_cast<std::size_t>(field.decimals())) {
+        const double value = std::strtod(bare.c_str(), nullptr);
+        if (value >= field.minimum() && value <= field.maximum())
+            return bare;
+    }
+    const int places = field.decimals();
+    throw std::runtime_error("The value '" + shownValue(text) + "' given for " + control + " is not a "
+        + (places == 0 ? "whole number" : "number") + " from " + field.format(field.minimum()) + " to "
+        + field.format(field.maximum())
+        + (places == 0        ? std::string()
+                : places == 1 ? " with at most 1 decimal"
+                              : " with at most " + std::to_string(places) + " decimals")
+        + ".");
+}
+
 std::string shownValue(const std::string& text)
 {
-    const auto escaped = [](const char* format, unsigned code) {
-        char out[8];
-        std::snprintf(out, sizeof out, format, code);
-        return std::string(out);
-    };
     std::string shown;
     std::size_t characters = 0;
     std::size_t at = 0;
-    while (at < text.size() && characters < kShownValueLength) {
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8Length(text, at);
-        if (byte == '\t')
-            shown += "\\t";
-        else if (byte == '\n')
-            shown += "\\n";
-        else if (byte == '\r')
-            shown += "\\r";
-        else if (length == 0 || byte < 0x20 || byte == 0x7F)
-            shown += escaped("\\x%02X", byte);
-        else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)
-            shown += escaped("\\u%04X", static_cast<unsigned char>(text[at + 1])); // U+0080 to U+009F
-        else
-            shown.append(text, at, length);
+    while (at < text.size()) {
+        const std::size_t length = CommonLib::utf8CharacterLength(text, at);
+        const std::string character = CommonLib::shownCharacter(text, at, length);
+        const std::size_t count = CommonLib::shownWidth(character);
+        if (characters + count > kShownValueLength)
+            break;
+        shown += character;
+        characters += count;
         // A byte that starts no character is shown, and stepped over, on its own.
         at += std::max<std::size_t>(length, 1);
-        ++characters;
     }
     if (at < text.size())
         shown += "... (" + std::to_string(text.size()) + " bytes)";

@@ -1,11 +1,14 @@
 #pragma once
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QuorKitLib {
+class DoubleFormatter;
 class IUiClient;
-}
+} // namespace QuorKitLib
 
 // The values a configuration's data (a file, or another document's) give its selectors: a
 // value is the item its text names (itemNamedBy, UiChoice.h); one that names no item refuses the
@@ -19,12 +22,27 @@ std::string itemNamedOrRefused(
 // "The value '<shown value>' given for <control> is none of its choices."
 std::string notAChoiceText(const std::string& control, const std::string& text);
 
+// The curve (hexadecimal text) the data give with a gauge's value: a whole block of the value's
+// key whose fields are those of a curve an engine monitor holds (SelectGauge::curveFault);
+// otherwise std::runtime_error naming the control and what is wrong.
+std::vector<std::uint8_t> gaugeCurveOrRefused(
+    const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key);
+
 // The text of a value in the data; a list or an object in its place refuses the data
 // (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value).
 std::string valueText(const boost::property_tree::ptree& value, const std::string& control);
 
-// A value as a box shows it: every control character and every byte that is no part of a UTF-8
-// character written as \xNN (a tab \t, a line break \n or \r), the text cut after kShownValueLength
-// characters with "..." and its length in bytes.
+// The text a typed field takes from the data: a decimal number ("12.5"; blanks around it aside)
+// within the field's range and with no more decimals than the field shows, as it stands. Anything
+// else (words, a number with more after it, an exponent, a number the field would bring into its
+// range or round) refuses the data: std::runtime_error naming the control, the value and what the
+// field takes.
+std::string numberOrRefused(
+    const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text);
+
+// A value as a box shows it, each character on its line and in its place: every character as
+// CommonLib::shownCharacter gives it (a control character as \xNN, a line separator or direction
+// control as \uNNNN), cut after kShownValueLength characters of that written-out text, a
+// written-out character kept whole, with "..." and the value's length in bytes.
 inline constexpr std::size_t kShownValueLength = 60;
 std::string shownValue(const std::string& text);

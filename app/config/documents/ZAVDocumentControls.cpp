@@ -1,8 +1,12 @@
 #include "app/config/documents/ZAVDocumentControls.h"
 
 #include "app/config/documents/SelectorValues.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/DBMemImage.h"
+#include "standards/database/IGauge.h"
 #include "standards/database/selectors/SelectGauge.h"
 
 #include <stdexcept>
@@ -25,31 +29,74 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
 
 } // namespace
 
-std::string ZAVDocumentControls::unlistedGaugesText() const
+std::string ZAVDocumentControls::gaugesText()
 {
-    std::string lines;
+    // A configuration that cannot be built for another reason is told by the send that builds it.
+    std::string beyond;
+    try {
+        beyond = curvesBeyondRoomText();
+    } catch (const std::exception&) {
+    }
+    const std::string unlisted = unlistedGaugesText(beyond.empty());
+    return unlisted + (unlisted.empty() || beyond.empty() ? "" : "\n\n") + beyond;
+}
+
+std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
+{
+    // The channels listed under what is missing, so that six channels take few lines.
+    enum Missing { kCurve, kCustomGauge, kListedCurve, kKinds };
+    std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         if (!gauge.showsUnlistedGauge())
             return;
-        const std::string named = "'" + shownValue(gauge.getText()) + "'";
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
-        lines += "\n" + pageLabel(gauge) + ": ";
-        if (block == nullptr)
-            lines += named
-                + ", which is not in this computer's catalogue (a custom gauge: import it with the "
-                  "Custom Gauge Manager). The configuration does not hold its curve: it cannot be sent "
-                  "until the gauge is there or another is chosen.";
-        else if (QuorKitLib::SelectGauge::isCustomBlock(*block))
-            lines += "the custom gauge " + named
-                + ", which is not in this computer's catalogue (import it with the "
-                  "Custom Gauge Manager to choose or change it). The configuration "
-                  "holds its curve, which a send writes as it stands.";
-        else
-            lines += named
-                + ", a curve this program does not list. The configuration holds it as the device "
-                  "gave it, and a send writes it as it stands.";
+        const Missing missing = block == nullptr             ? kCurve
+            : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
+                                                             : kListedCurve;
+        channels[missing] += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
     });
-    return lines.empty() ? lines : "The configuration names gauges that this computer does not have:" + lines;
+    const char* const headings[kKinds] = {
+        "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
+        "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:",
+        fits ? "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "
+               "or change them); the file holds their curves, which a send writes as they stand:"
+             : "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "
+               "or change them); the file holds their curves:",
+        fits ? "Curves this program does not list; the file holds them, and a send writes them as they stand:"
+             : "Curves this program does not list; the file holds them:",
+    };
+    std::string text;
+    for (int kind = 0; kind < kKinds; ++kind)
+        if (!channels[kind].empty())
+            text += "\n" + std::string(headings[kind]) + channels[kind];
+    return text.empty() ? text : "The configuration names gauges that this computer does not have." + text;
+}
+
+std::string ZAVDocumentControls::curvesBeyondRoomText()
+{
+    try {
+        getBuilder().buildImage();
+        return {};
+    } catch (const CommonLib::QuorErr& error) {
+        if (error.code() != QVN_ERR_DB_IMAGE_RANGE)
+            throw;
+    }
+    std::string channels;
+    std::size_t taken = 0;
+    forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
+        const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
+        const std::shared_ptr<StandardsLib::IGauge> listed = kept ? nullptr : gauge.selectedGauge();
+        const std::size_t bytes = kept ? kept->size() : listed ? listed->deviceBlock(gauge.selectedKey()).size() : 0;
+        if (bytes == 0)
+            return;
+        taken += bytes;
+        channels
+            += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "', " + std::to_string(bytes) + " bytes";
+    });
+    const auto* image = dynamic_cast<const StandardsLib::DBMemImage*>(&getBuilder());
+    return "The configuration does not fit in the engine monitor, whose room for it is "
+        + std::to_string(image != nullptr ? image->capacity() : 0) + " bytes: its gauge curves take "
+        + std::to_string(taken) + " bytes. Choose smaller curves for some of these channels before sending:" + channels;
 }
 
 bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device)
@@ -64,6 +111,8 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
                                  "have and does not hold their curves. Import them with the Custom Gauge Manager "
                                  "or choose other gauges first."
             + lacking);
+    if (const std::string beyond = curvesBeyondRoomText(); !beyond.empty())
+        throw std::runtime_error("The configuration cannot be sent. " + beyond);
     if (!getBuilder().usesCustomGauge())
         return true;
     if (device && device->isConfigurable() && device->productInfoState() >= kProductInfoKnown

@@ -16,8 +16,15 @@ public:
     // whose curve it does not hold either: the channel could not be written as it stands.
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
 
-    // What the user is told of the channels whose gauge no list holds (a file made on another
-    // computer, or a curve a device holds): the channel, the gauge and what is missing, one line
-    // each after a heading; empty when there are none.
-    std::string unlistedGaugesText() const;
+    // What the user is told of the gauges when a file opens: unlistedGaugesText, then
+    // curvesBeyondRoomText; empty when both are.
+    std::string gaugesText();
+    // The channels whose gauge no list holds (a file made on another computer, or a curve a device
+    // holds): the channel and the gauge under what is missing; empty when there are none. Where
+    // the curves do not fit in the engine monitor, no send is promised.
+    std::string unlistedGaugesText(bool fits) const;
+    // The channels' curves when the configuration does not fit in the engine monitor's room for
+    // it: the room, what the curves take, and each channel with its curve's bytes; empty when it
+    // fits. A send is refused with it.
+    std::string curvesBeyondRoomText();
 };

@@ -3,6 +3,7 @@
 #include "app/config/files/ArchiveString.h"
 #include "app/config/files/LegacyCodePage.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "common/support/ShownText.h"
 #include "platform/files/FileMode.h"
 
 #include <fcntl.h>
@@ -164,7 +165,8 @@ int writeConfigFile(const std::string& path, std::string_view text)
 
 std::string configFileErrorText(int code, const std::string& path, const std::string& why)
 {
-    const std::string file = "'" + path + "'";
+    // A path of outside words, which may be long: shown as a box can hold it, its file's name kept.
+    const std::string file = "'" + CommonLib::shownShortened(path, kShownPathLength) + "'";
     const std::string notConfiguration = file + " is not a configuration file: ";
     switch (code) {
     case QVN_ERR_FILE_CANNOT_OPEN:

@@ -1,12 +1,17 @@
 #include "app/shell/app/MessageBoxes.h"
 
 #include "app/shell/app/BoxTitles.h"
+#include "common/support/ShownText.h"
 
 #include <wx/app.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -20,21 +25,40 @@ int toStandardError(const std::string& caption, const std::string& text, long st
     return (style & wxYES_NO) != 0 ? wxNO : wxOK;
 }
 
-int show(wxWindow* owner, const std::string& given, const std::string& text, long style)
+// The lines a box may take on the screen of its owner: as many as the screen's work area holds
+// of the box's font above its buttons and under its caption. A box's text is kBoxTextWidth
+// characters wide at the most.
+constexpr int kBoxFrameHeight = 200;
+constexpr std::size_t kBoxTextWidth = 45;
+
+std::size_t boxLines(wxWindow* owner)
 {
-    const std::string caption = boxTitle(given);
+    const int found = owner != nullptr ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(found == wxNOT_FOUND ? 0u : static_cast<unsigned>(found)).GetClientArea();
+    wxScreenDC screen;
+    screen.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const int line = std::max(screen.GetCharHeight(), 1) + 3;
+    return static_cast<std::size_t>(std::max((area.height - kBoxFrameHeight) / line, 4));
+}
+
+int show(wxWindow* owner, const std::string& givenCaption, const std::string& givenText, long style)
+{
+    const std::string caption = boxTitle(givenCaption);
     if (const MessageBoxSink sink = g_sink.load())
-        return sink(caption, text, style);
+        return sink(caption, givenText, style);
     if (wxTheApp == nullptr)
-        return toStandardError(caption, text, style);
+        return toStandardError(caption, givenText, style);
+    // The text fits the screen, each character shown as itself where the box shows it so.
+    const auto shown = [givenText, caption, style](wxWindow* owner) {
+        const std::string text = CommonLib::boxText(givenText, boxLines(owner), kBoxTextWidth);
+        return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, owner);
+    };
     if (!wxThread::IsMain()) {
         // Widgets are touched on the GUI thread only; the box is shown there when its turn comes.
-        wxTheApp->CallAfter([owner, caption, text, style] {
-            wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, GetMessageBoxOwner(owner));
-        });
+        wxTheApp->CallAfter([owner, shown] { shown(GetMessageBoxOwner(owner)); });
         return wxCANCEL;
     }
-    return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, GetMessageBoxOwner(owner));
+    return shown(GetMessageBoxOwner(owner));
 }
 
 } // namespace

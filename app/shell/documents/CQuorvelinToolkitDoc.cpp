@@ -201,15 +201,28 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     Modify(false);
     tellLeftOutSessionPCode();
     tellUnlistedGauges();
+    tellFileValues();
     return true;
 }
 
 void CQuorvelinToolkitDoc::tellUnlistedGauges() const
 {
-    const auto* engineMonitor = dynamic_cast<const ZAVDocumentControls*>(m_controls.get());
-    const std::string text = engineMonitor != nullptr ? engineMonitor->unlistedGaugesText() : std::string();
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    if (engineMonitor == nullptr)
+        return;
+    const std::string text = engineMonitor->gaugesText();
     if (!text.empty())
         ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
+}
+
+void CQuorvelinToolkitDoc::tellFileValues()
+{
+    const std::string text = m_controls ? m_controls->valueNotesText() : std::string();
+    if (!text.empty())
+        ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
+    m_fileLacksValues = m_controls && m_controls->lacksValues();
+    if (m_fileLacksValues)
+        Modify(true);
 }
 
 void CQuorvelinToolkitDoc::tellLeftOutSessionPCode() const
@@ -285,10 +298,13 @@ bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
         ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file));
         return false;
     }
+    // The document's own file now gives every value.
+    const wxString own = GetFilename();
+    if (own.empty() || !GetDocumentSaved() || own == path)
+        m_fileLacksValues = false;
     Modify(false);
     // A document opened from a file and saved under another name: the copy opens as a document
     // of its own.
-    const wxString own = GetFilename();
     if (!own.empty() && GetDocumentSaved() && own != path) {
         services().ui->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
         manager().openDocument(file);
@@ -386,7 +402,7 @@ void CQuorvelinToolkitDoc::compareWithSnapshot()
 {
     if (!m_controls || !m_snapshot.isTaken())
         return;
-    const bool changed = m_deviceContentUnknown || m_snapshot.differsFrom(*m_controls);
+    const bool changed = m_deviceContentUnknown || m_fileLacksValues || m_snapshot.differsFrom(*m_controls);
     showState(changed, m_deviceHoldsSnapshot && !changed);
 }
 

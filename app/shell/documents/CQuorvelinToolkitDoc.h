@@ -86,8 +86,11 @@ private:
     // A file that gives the gateway's session-only P-code enable opens without it, and says so.
     void tellLeftOutSessionPCode() const;
     // A file whose gauges this computer does not have opens with them, and says which and what
-    // is missing, in one box.
+    // is missing, in one box; so does one whose curves do not fit in the engine monitor.
     void tellUnlistedGauges() const;
+    // A file that does not give every value, or gives some beyond the page's choices, says which
+    // in one box; one that does not give every value counts as changed until it is saved.
+    void tellFileValues();
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
     // save that failed) answers false. True at once for an unchanged document.
@@ -106,6 +109,8 @@ private:
     bool m_keepingErrors = false;
     std::string m_keptError;
     bool m_deviceContentUnknown = false;
+    // The document's file does not give every value the configuration holds.
+    bool m_fileLacksValues = false;
     // The device held the snapshot's values when it was taken (read from it, or sent to it).
     bool m_deviceHoldsSnapshot = false;
 };

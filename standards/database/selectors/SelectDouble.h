@@ -24,6 +24,7 @@ public:
 
     double getNumber() { return formatter_.getValue(); }
     DoubleFormatter& formatter() { return formatter_; }
+    const DoubleFormatter& formatter() const { return formatter_; }
 
 private:
     DoubleFormatter formatter_;

@@ -3,6 +3,8 @@
 #include "standards/database/selectors/SelectParameter.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 
 namespace QuorKitLib {
 
@@ -167,6 +169,41 @@ bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::s
     if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength || textLength != key.size())
         return false;
     return std::equal(key.begin(), key.end(), block.end() - static_cast<std::ptrdiff_t>(textLength));
+}
+
+std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
+{
+    constexpr std::uint8_t kCatalogueMarker = 0xFA;
+    constexpr std::uint8_t kLastEquationKind = 1;
+    const auto number = [&block](std::size_t at) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            bits |= std::uint64_t { block[at + i] } << (8 * i);
+        return static_cast<std::int64_t>(bits);
+    };
+    const auto atAnEnd = [](std::int64_t value) {
+        return value == std::numeric_limits<std::int64_t>::min() || value == std::numeric_limits<std::int64_t>::max();
+    };
+    char byte[8];
+    const std::uint8_t marker = block[kSourceMarkerAt];
+    const std::uint8_t kind = block[kSourceMarkerAt + 1];
+    if (marker != kCatalogueMarker && marker != 0) {
+        std::snprintf(byte, sizeof byte, "0x%02X", marker);
+        return "has the source marker " + std::string(byte)
+            + ", where a catalogue gauge has 0xFA and a custom gauge 0x00";
+    }
+    if (kind > kLastEquationKind)
+        return "has the equation kind " + std::to_string(kind) + ", where the catalogue's equations have 0 or 1";
+    if (marker == 0 && (kind != 0 || number(0) != 0 || number(8) != 0))
+        return "is a custom gauge's with an equation";
+    if (block[kTextLengthAt + 1] != 0 || block[kTextLengthAt + 2] != 0)
+        return "has other than 0 in the two bytes after its text length";
+    if (atAnEnd(number(0)) || atAnEnd(number(8)))
+        return "has a coefficient at an end of the 64-bit range";
+    for (std::size_t at = kBlockHead; at + kPointSize <= block.size() - block[kTextLengthAt]; at += kPointSize)
+        if (atAnEnd(number(at)) || atAnEnd(number(at + 8)))
+            return "has a point at an end of the 64-bit range";
+    return {};
 }
 
 std::string SelectGauge::gaugeKeyOf(const std::uint8_t* record, std::uint32_t length)

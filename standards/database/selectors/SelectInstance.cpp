@@ -3,6 +3,7 @@
 #include "standards/database/selectors/SelectParameter.h"
 #include "standards/tables/LibN2KBinding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -30,6 +31,18 @@ SelectInstance::SelectInstance(std::string label, unsigned channel, SelectParame
     followParameter();
     notifyReflectors();
     setVisible(true);
+}
+
+std::optional<std::string> SelectInstance::keepUnlisted(const std::string& text)
+{
+    const bool digits = !text.empty() && text.size() <= 3
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const long long value = digits ? leadingNumber(text) : -1;
+    if (value <= maximum_ || value > kLargestInstance)
+        return std::nullopt;
+    UiClientConcreteBase::setText(std::to_string(value), true);
+    return "above the " + std::to_string(minimum_) + " to " + std::to_string(maximum_) + " that '"
+        + parameter_->getText() + "' offers; a send writes it as it stands";
 }
 
 void SelectInstance::followParameter()

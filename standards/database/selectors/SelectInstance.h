@@ -12,6 +12,9 @@ class SelectParameter;
 // of the parameter's data type (15 for fluid levels, 252 otherwise).
 class SelectInstance : public UiClientConcreteBase, public UiReflect {
 public:
+    // The largest instance of any parameter's data type.
+    static constexpr int kLargestInstance = 252;
+
     // Attaches itself to the parameter selector, which must outlive it.
     SelectInstance(std::string label, unsigned channel, SelectParameter* parameter, IUiClient* parent);
 
@@ -27,6 +30,9 @@ public:
     std::string name() const override { return name_; }
     // The parameter changed: the range follows, and an instance above it becomes the maximum.
     void refresh(std::size_t index) override;
+    // An instance above the parameter's range and no larger than any parameter's (as a device
+    // holds it, read before its parameter narrowed the range): kept, and sent as it stands.
+    std::optional<std::string> keepUnlisted(const std::string& text) override;
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
@@ -38,7 +44,7 @@ private:
     std::string label_;
     unsigned channel_;
     int minimum_ = 0;
-    int maximum_ = 252;
+    int maximum_ = kLargestInstance;
     SelectParameter* parameter_;
 };
 

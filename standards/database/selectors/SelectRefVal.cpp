@@ -45,6 +45,22 @@ void SelectRefVal::refresh(std::size_t)
         notifyReflectors();
 }
 
+std::optional<std::string> SelectRefVal::keepUnlisted(const std::string& text)
+{
+    bool held = false;
+    for (const SelectParameter::Entry& entry : parameter_->entries()) {
+        const ReposDTHelper helper(entry.code);
+        held = held || entry.text == text || (helper.referenceKind() == 0 && helper.referenceText(0) == text);
+        for (std::uint32_t value = 0; !held && value < helper.referenceChoiceCount(); ++value)
+            held = (helper.referenceKind() == 0 ? "Null Reference Type " : helper.referenceText(value)) == text;
+    }
+    if (!held)
+        return std::nullopt;
+    UiClientConcreteBase::setText(text, true);
+    const std::string written = ReposDTHelper(dataType()).referenceText(static_cast<std::uint32_t>(getValue()));
+    return "none of the references of '" + parameter_->getText() + "'; a send writes '" + written + "' in its place";
+}
+
 int SelectRefVal::getValue() const
 {
     return ReposDTHelper(dataType()).referenceFromText(getText()).value_or(0);

@@ -29,6 +29,11 @@ public:
     // The parameter changed: a text that names none of the new type's references shows the
     // first, the reference (value 0) the channel is then written with.
     void refresh(std::size_t) override;
+    // A text the reference held under another parameter of the channel, which an earlier version
+    // kept when the parameter changed (the parameter's text it was made with, or a reference of
+    // another data type): kept as it is; the channel is written with the reference getValue
+    // gives (the first, value 0).
+    std::optional<std::string> keepUnlisted(const std::string& text) override;
 
 private:
     int dataType() const;

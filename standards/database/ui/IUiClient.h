@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace QuorKitLib {
@@ -46,6 +47,11 @@ public:
     virtual IUiClient* parent() const = 0;
     // A client whose children are shown together as one group.
     virtual bool isGroup() const { return false; }
+    // A value that none of the items names but that the client may hold as it stands, as an
+    // engine monitor or an earlier version of the program left it: the client takes it and
+    // answers what it is beside the items, in words to follow the value ("above the 0 to 15 that
+    // 'Fluid Level' offers"). Nothing for any other value, which changes nothing.
+    virtual std::optional<std::string> keepUnlisted(const std::string&) { return std::nullopt; }
 };
 
 } // namespace QuorKitLib

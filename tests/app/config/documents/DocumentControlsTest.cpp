@@ -326,12 +326,19 @@ TEST_F(DocumentDescriptions, AnEngineConfigurationWithACustomGaugeNeedsFirmwareO
 }
 
 // A refused value is named by the row and column its page shows it under, and shown as text a box
-// can hold: control characters written out, invalid UTF-8 bytes too, a long value cut.
+// can hold on one line in the order it was written: control characters, invalid UTF-8 bytes, line
+// and paragraph separators and direction controls written out, what is shown cut once written out.
 TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsTheValueReadably)
 {
     struct Shown {
         std::string value;
         std::string shown;
+    };
+    const auto repeated = [](const std::string& text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += text;
+        return out;
     };
     const Shown shown[] = {
         { "Above", "Above" },
@@ -339,10 +346,19 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
         { "a\tb\nc\r", "a\\tb\\nc\\r" },
         { "Caf\xC3\xA9 \xFF\xC3", "Caf\xC3\xA9 \\xFF\\xC3" },
         { "\xC2\x85 next line", "\\u0085 next line" },
+        // U+2028, U+2029; U+202E, U+2067, U+200F, U+061C.
+        { "one\xE2\x80\xA8two\xE2\x80\xA9", "one\\u2028two\\u2029" },
+        { "\xE2\x80\xAE"
+          "evil\xE2\x81\xA7\xE2\x80\x8F\xD8\x9C",
+            "\\u202Eevil\\u2067\\u200F\\u061C" },
+        // A character a box shows as itself, however wide, is one character.
+        { repeated("\xEF\xB7\xBD", 61), repeated("\xEF\xB7\xBD", kShownValueLength) + "... (183 bytes)" },
         { std::string(32000, 'A'), std::string(kShownValueLength, 'A') + "... (32000 bytes)" },
-        // Cut after whole characters, never inside one.
+        // Cut once written out, after whole characters: never inside one, nor inside \x07.
         { std::string(kShownValueLength - 1, 'A') + "\xC3\xA9" + "B",
             std::string(kShownValueLength - 1, 'A') + "\xC3\xA9... (62 bytes)" },
+        { std::string(50, '\a') + std::string(31950, 'B'), repeated("\\x07", 15) + "... (32000 bytes)" },
+        { "AB" + repeated("\xE2\x80\xA8", 20), "AB" + repeated("\\u2028", 9) + "... (62 bytes)" },
     };
     for (const Shown& c : shown)
         EXPECT_EQ(shownValue(c.value), c.shown) << c.value.substr(0, 20);
@@ -372,7 +388,7 @@ TEST_F(DocumentDescriptions, ARefusalNamesTheControlAsItsPageLabelsItAndShowsThe
             "The value '" + std::string() +
                 [] {
                     std::string escaped;
-                    for (std::size_t i = 0; i < kShownValueLength; ++i)
+                    for (std::size_t i = 0; i < kShownValueLength / 4; ++i)
                         escaped += "\\x1B";
                     return escaped;
                 }()
@@ -455,13 +471,13 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     ptree again;
     opened.getSelectedControls(again);
     EXPECT_EQ(writeDocumentJson(again), writeDocumentJson(saved)) << "saved again as it came";
-    EXPECT_EQ(opened.unlistedGaugesText(),
-        "The configuration names gauges that this computer does not have:\n"
-        "G1 Gauge: 'THEIR_CURVE', a curve this program does not list. The configuration holds it as the device "
-        "gave it, and a send writes it as it stands.\n"
-        "G3 Gauge: 'My tank', which is not in this computer's catalogue (a custom gauge: import it with the Custom "
-        "Gauge Manager). The configuration does not hold its curve: it cannot be sent until the gauge is there or "
-        "another is chosen.");
+    EXPECT_EQ(opened.unlistedGaugesText(true),
+        "The configuration names gauges that this computer does not have.\n"
+        "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
+        "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:\n"
+        "G3 Gauge: 'My tank'\n"
+        "Curves this program does not list; the file holds them, and a send writes them as they stand:\n"
+        "G1 Gauge: 'THEIR_CURVE'");
     try {
         opened.acceptsDevice(deviceWithFirmware("1.000,1.010"));
         ADD_FAILURE() << "a channel without its curve was accepted";
@@ -475,22 +491,51 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_TRUE(opened.acceptsDevice(deviceWithFirmware("1.000,1.010")));
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
-    // A curve that is not the gauge's whole block refuses the data.
+    // A curve that is not the gauge's whole block refuses the data; so does a whole block whose
+    // fields no engine monitor holds, saying what.
+    struct Given {
+        std::string hex;
+        std::string refusal;
+    };
+    std::vector<Given> given;
     for (const std::string& damaged :
-        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" }) {
+        { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" })
+        given.push_back({ damaged, "The gauge curve given for G1 Gauge is damaged." });
+    struct Field {
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    };
+    const Field fields[] = {
+        { 16, { 0x55 }, "has the source marker 0x55, where a catalogue gauge has 0xFA and a custom gauge 0x00" },
+        { 17, { 0xFF }, "has the equation kind 255, where the catalogue's equations have 0 or 1" },
+        { 16, { 0x00 }, "is a custom gauge's with an equation" },
+        { 19, { 0x01 }, "has other than 0 in the two bytes after its text length" },
+        { 8, { 0, 0, 0, 0, 0, 0, 0, 0x80 }, "has a coefficient at an end of the 64-bit range" },
+        { 24 + 16 + 8, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F },
+            "has a point at an end of the 64-bit range" },
+    };
+    for (const Field& field : fields) {
+        std::vector<std::uint8_t> odd = curve;
+        std::copy(field.bytes.begin(), field.bytes.end(), odd.begin() + static_cast<std::ptrdiff_t>(field.at));
+        given.push_back({ hexText(odd),
+            "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(field.fault)
+                + "." });
+    }
+    for (const Given& c : given) {
         ptree entry;
         entry.put("control_name", "Gauge_14");
         entry.put("cur_selection", "THEIR_CURVE");
-        entry.put("gauge_block", damaged);
+        entry.put("gauge_block", c.hex);
         ptree entries;
         entries.push_back({ "", entry });
         ptree data;
         data.add_child("controls_selected_data", entries);
         try {
             opened.setSelectedControls(data);
-            ADD_FAILURE() << "taken: " << damaged;
+            ADD_FAILURE() << "taken: " << c.refusal;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "The gauge curve given for G1 Gauge is damaged.");
+            EXPECT_EQ(std::string(error.what()), c.refusal);
         }
     }
 }

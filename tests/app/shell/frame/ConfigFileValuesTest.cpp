@@ -1,12 +1,17 @@
-// The values of a configuration file's selectors as the program's window opens them: a value is
-// the choice its text names, also where the text differs from the choice by the blanks around it
-// (as a hand edit or another program writes it); a value that names no choice, or a list or an
-// object in its place, refuses the file with a box naming the control as its page labels it and
-// the value as readable text, so that no other value takes its place unseen. A port setting the
-// file does not give is left unchosen, and a gauge this computer does not have is kept as the
-// file names it.
+// The values of a configuration file as the program's window opens them: a list's value is the
+// choice its text names, also where the text differs from the choice by the blanks around it (as
+// a hand edit or another program writes it); a typed field's value is a number it takes, as it
+// stands. A value that is neither, or a list or an object in its place, refuses the file with a
+// box naming the control as its page labels it and the value as readable text, so that no other
+// value takes its place unseen. A value the file does not give is told in one box with what the
+// page shows in its place, and the document counts as changed; a port setting the file does not
+// give is left unchosen. A gauge this computer does not have, and a value an engine monitor or an
+// earlier version of the program left beyond what the page offers now, are kept as the file
+// gives them, and told.
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/files/ConfigFile.h"
+#include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
+#include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
@@ -27,30 +32,34 @@ auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr int kGateway = 1;
 constexpr int kEngineMonitor = 3;
+// Stands for the JSON literal null in a file's text.
+constexpr const char* kJsonNull = "__json_null__";
 
-// How the file gives the value: as text, not at all, or as a list or an object in its place.
-enum class Form_e { Text, Absent, List, Object };
+// How the file gives the value: as text, as the literal null, not at all, or as a list or an
+// object in its place.
+enum class Form_e { Text, Null, Absent, List, Object };
 
-// One selector's value as a file gives it (an engine monitor's file may give other selectors of
-// the channel around it, in the order the program writes them), and what the page's selector
-// shows once the file is open; null where the file is refused. A file that opens may have the
-// page's note (a gateway's) or one box (an engine monitor's) tell something.
+// One control's value as a file gives it (an engine monitor's file gives every other control the
+// value a new configuration has, or the value others names), and what the page's control shows
+// once the file is open; null where the file is refused. What a box tells, when one does: the
+// refusal, or a note of a file that opens (a gateway's is the page's note).
 struct FileValue_s {
     const char* name;
     int baseModelId;
     const char* control;
     std::string text; // "[...]" or "{...}" for a list or an object, as a refusal names them
     const char* opensAs;
-    std::vector<std::pair<const char*, const char*>> before = {};
-    std::vector<std::pair<const char*, const char*>> after = {};
+    std::vector<std::pair<const char*, const char*>> others = {};
     Form_e form = Form_e::Text;
     const char* told = nullptr;
+    // The document counts as changed once open.
+    bool changed = false;
 };
 
 // The value in the file as its form gives it.
 void putValue(boost::property_tree::ptree& parent, const std::string& key, const FileValue_s& value)
 {
-    boost::property_tree::ptree given(value.text);
+    boost::property_tree::ptree given(value.form == Form_e::Null ? std::string(kJsonNull) : value.text);
     if (value.form == Form_e::List) {
         given = {};
         given.push_back({ "", boost::property_tree::ptree("38400") });
@@ -58,11 +67,12 @@ void putValue(boost::property_tree::ptree& parent, const std::string& key, const
         given = {};
         given.put("rate", "38400");
     }
+    parent.erase(key);
     if (value.form != Form_e::Absent)
         parent.add_child(key, given);
 }
 
-// The file as the program writes one, holding the selectors given.
+// The file as the program writes one, holding the values given.
 std::string fileText(const FileValue_s& value)
 {
     boost::property_tree::ptree file;
@@ -73,23 +83,39 @@ std::string fileText(const FileValue_s& value)
         putValue(file, std::string(value.control) == "Serial Baud Rate" ? "serial_baud_rate" : "p_code", value);
         file.put("controls_selected_data", "");
     } else {
-        boost::property_tree::ptree controls;
-        const auto add = [&](const char* control, const FileValue_s& given) {
-            boost::property_tree::ptree entry;
-            entry.put("control_name", control);
-            putValue(entry, "cur_selection", given);
-            controls.push_back({ "", entry });
+        boost::property_tree::ptree controls = ShellTest::newEngineMonitorControls();
+        const auto give = [&](const std::string& control, const FileValue_s& given) {
+            for (auto entry = controls.begin(); entry != controls.end(); ++entry) {
+                if (entry->second.get<std::string>("control_name") != control)
+                    continue;
+                if (given.form == Form_e::Absent)
+                    controls.erase(entry);
+                else
+                    putValue(entry->second, entry->second.count("value") != 0 ? "value" : "cur_selection", given);
+                return;
+            }
+            ADD_FAILURE() << "no control " << control;
         };
-        for (const auto& [control, text] : value.before)
-            add(control, { "", kEngineMonitor, control, text, text });
-        add(value.control, value);
-        for (const auto& [control, text] : value.after)
-            add(control, { "", kEngineMonitor, control, text, text });
+        for (const auto& [control, text] : value.others)
+            give(control, { "", kEngineMonitor, control, text, text });
+        give(value.control, value);
         file.add_child("controls_selected_data", controls);
     }
     std::ostringstream out;
     boost::property_tree::write_json(out, file);
-    return out.str();
+    std::string text = out.str();
+    for (std::size_t at = text.find(std::string("\"") + kJsonNull + "\""); at != std::string::npos;
+         at = text.find(std::string("\"") + kJsonNull + "\""))
+        text.replace(at, std::string(kJsonNull).size() + 2, "null");
+    return text;
+}
+
+// What a page's control shows: a list's entry, or a typed field's text.
+std::string shownIn(CQuorvelinToolkitView& page, const std::string& control)
+{
+    if (auto* edit = dynamic_cast<QuorEditBoxMFC*>(page.controls().findControl(control)))
+        return edit->GetValue().utf8_string();
+    return selectedIn(page, control);
 }
 
 class ConfigFileValues : public ShellTest::GatewayWindowTest {
@@ -103,9 +129,14 @@ protected:
     }
 };
 
-TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefusedNamingTheValue)
+TEST_F(ConfigFileValues, EachValueOpensAsTheFileGivesItOrTheFileIsRefusedNamingTheValue)
 {
     const std::string escapedAndLong = "\x1b[2J\a" + std::string(32000, 'A');
+    // G3 measures a fluid level, as the program saves it.
+    const std::vector<std::pair<const char*, const char*>> fluidLevel { { "Parameter_16", "Fluid Level" },
+        { "RefVal_16", "Fuel" } };
+    const char* level = "Level (Volts)_6";
+    const char* ratio = "Ratio (PPR)_4";
     const std::vector<FileValue_s> cases = {
         { "baud_as_written", kGateway, "Serial Baud Rate", " 38400", " 38400" },
         { "baud_without_its_blank", kGateway, "Serial Baud Rate", "38400", " 38400" },
@@ -114,19 +145,19 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
         { "baud_words", kGateway, "Serial Baud Rate", "fast", nullptr },
         // No rate given: none chosen (never the preset's 4800), and the page says so (the file
         // gives no P-code either).
-        { "baud_absent", kGateway, "Serial Baud Rate", "", "", {}, {}, Form_e::Absent,
+        { "baud_absent", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent,
             KTRDeviceView::kNoPortSettingsNoteText },
-        { "baud_empty", kGateway, "Serial Baud Rate", "", "", {}, {}, Form_e::Text,
+        { "baud_empty", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Text,
             KTRDeviceView::kNoPortSettingsNoteText },
-        { "baud_list", kGateway, "Serial Baud Rate", "[...]", nullptr, {}, {}, Form_e::List },
-        { "baud_object", kGateway, "Serial Baud Rate", "{...}", nullptr, {}, {}, Form_e::Object },
+        { "baud_list", kGateway, "Serial Baud Rate", "[...]", nullptr, {}, Form_e::List },
+        { "baud_object", kGateway, "Serial Baud Rate", "{...}", nullptr, {}, Form_e::Object },
         { "p_code_without_its_blank", kGateway, "QVN P-Codes", "Permanently enabled", " Permanently enabled" },
         { "p_code_misspelt", kGateway, "QVN P-Codes", " Permanently enabld", nullptr },
-        { "p_code_object", kGateway, "QVN P-Codes", "{...}", nullptr, {}, {}, Form_e::Object },
+        { "p_code_object", kGateway, "QVN P-Codes", "{...}", nullptr, {}, Form_e::Object },
         { "trigger", kEngineMonitor, "Trigger_6", "Above", "Above" },
         { "trigger_with_a_blank", kEngineMonitor, "Trigger_6", " Above", "Above" },
         { "trigger_none_offered", kEngineMonitor, "Trigger_6", "Upward", nullptr },
-        { "trigger_list", kEngineMonitor, "Trigger_6", "[...]", nullptr, {}, {}, Form_e::List },
+        { "trigger_list", kEngineMonitor, "Trigger_6", "[...]", nullptr, {}, Form_e::List },
         { "current_feed", kEngineMonitor, "Current Feed_16", "High", "High" },
         { "current_feed_none_offered", kEngineMonitor, "Current Feed_16", "Max", nullptr },
         { "parameter_none_offered", kEngineMonitor, "Parameter_16", "Bilge Level", nullptr },
@@ -134,21 +165,52 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
         { "instance_beyond_every_range", kEngineMonitor, "Instance_16", "300", nullptr },
         // A value a box could not hold whole: its control characters written out, cut short.
         { "instance_escaped_and_long", kEngineMonitor, "Instance_16", escapedAndLong, nullptr },
-        { "instance_of_the_parameter_after_it", kEngineMonitor, "Instance_16", "12", "12", {},
-            { { "Parameter_16", "Fluid Level" } } },
-        { "instance_beyond_the_range_of_the_parameter_after_it", kEngineMonitor, "Instance_16", "100", nullptr, {},
-            { { "Parameter_16", "Fluid Level" } } },
-        { "reference_none_offered", kEngineMonitor, "RefVal_16", "Lemonade", nullptr,
-            { { "Parameter_16", "Fluid Level" } } },
-        { "gauge", kEngineMonitor, "Gauge_16", "VDO, 24V, EU, 3 to 180 R", "VDO, 24V, EU, 3 to 180 R",
-            { { "Parameter_16", "Fluid Level" } } },
-        { "gauge_object", kEngineMonitor, "Gauge_16", "{...}", nullptr, { { "Parameter_16", "Fluid Level" } }, {},
-            Form_e::Object },
+        { "instance_of_the_parameter_after_it", kEngineMonitor, "Instance_16", "12", "12", fluidLevel },
+        // Above the range of the parameter after it, as an engine monitor may hold it: kept.
+        { "instance_beyond_the_range_of_the_parameter_after_it", kEngineMonitor, "Instance_16", "100", "100",
+            fluidLevel, Form_e::Text, "G3 Instance: '100', above the 0 to 15 that 'Fluid Level' offers" },
+        { "reference_none_offered", kEngineMonitor, "RefVal_16", "Lemonade", nullptr, fluidLevel },
+        // The reference an earlier version kept from before the parameter was chosen: kept.
+        { "reference_from_before_its_parameter", kEngineMonitor, "RefVal_16", "Channel Off", "Channel Off",
+            { { "Parameter_16", "Fluid Level" } }, Form_e::Text,
+            "G3 Reference: 'Channel Off', none of the references of 'Fluid Level'" },
+        { "gauge", kEngineMonitor, "Gauge_16", "VDO, 24V, EU, 3 to 180 R", "VDO, 24V, EU, 3 to 180 R", fluidLevel },
+        { "gauge_object", kEngineMonitor, "Gauge_16", "{...}", nullptr, fluidLevel, Form_e::Object },
         // A gauge this computer does not have is kept as the file names it, and told.
         { "gauge_not_held", kEngineMonitor, "Gauge_16", "A gauge of another computer", "A gauge of another computer",
-            { { "Parameter_16", "Fluid Level" } }, {}, Form_e::Text,
-            "G3 Gauge: 'A gauge of another computer', which is not in this computer's catalogue (a custom gauge: "
-            "import it with the Custom Gauge Manager)" },
+            fluidLevel, Form_e::Text, "or others are chosen:\nG3 Gauge: 'A gauge of another computer'" },
+        // A typed field takes a number of its range with no more decimals than it shows, blanks
+        // around it aside; nothing else is read as a number.
+        { "level", kEngineMonitor, level, "12.5", "12.5" },
+        { "level_with_blanks", kEngineMonitor, level, " 12.5 ", "12.5" },
+        { "level_whole", kEngineMonitor, level, "12", "12.0" },
+        { "level_words", kEngineMonitor, level, "Nonesuch", nullptr, {}, Form_e::Text,
+            "given for A1 Level (Volts) is not a number from 0.1 to 40.0 with at most 1 decimal" },
+        { "level_after_a_number", kEngineMonitor, level, "7.5x", nullptr },
+        { "level_null", kEngineMonitor, level, "null", nullptr, {}, Form_e::Null },
+        { "level_escaped", kEngineMonitor, level, "\x1b[2J5", nullptr },
+        { "level_ten_thousand_digits", kEngineMonitor, level, std::string(10000, '9'), nullptr },
+        { "level_above_its_range", kEngineMonitor, level, "55", nullptr },
+        { "level_below_its_range", kEngineMonitor, level, "0.05", nullptr },
+        { "level_more_decimals", kEngineMonitor, level, "12.34", nullptr },
+        { "level_exponent", kEngineMonitor, level, "1e1", nullptr },
+        { "level_list", kEngineMonitor, level, "[...]", nullptr, {}, Form_e::List },
+        { "ratio", kEngineMonitor, ratio, "2.5", "2.50" },
+        { "ratio_words", kEngineMonitor, ratio, "Nonesuch", nullptr, {}, Form_e::Text,
+            "given for T1 Ratio (PPR) is not a number from 0.10 to 1000.00 with at most 2 decimals" },
+        { "ratio_below_its_range", kEngineMonitor, ratio, "0.05", nullptr },
+        // A value the file does not give: the page's own, told, and the document counts as changed.
+        { "trigger_absent", kEngineMonitor, "Trigger_6", "", "Below", {}, Form_e::Absent, "A1 Trigger: 'Below'", true },
+        { "current_feed_absent", kEngineMonitor, "Current Feed_16", "", "Auto", {}, Form_e::Absent,
+            "G3 Current Feed: 'Auto'", true },
+        { "instance_absent", kEngineMonitor, "Instance_14", "", "0", {}, Form_e::Absent, "G1 Instance: '0'", true },
+        { "parameter_absent", kEngineMonitor, "Parameter_16", "", "Channel Off", {}, Form_e::Absent,
+            "G3 Parameter: 'Channel Off'", true },
+        { "gauge_absent", kEngineMonitor, "Gauge_16", "", "VDO, 12V, EU, 3 to 180 R", fluidLevel, Form_e::Absent,
+            "G3 Gauge: 'VDO, 12V, EU, 3 to 180 R'", true },
+        { "level_absent", kEngineMonitor, level, "", "5.0", {}, Form_e::Absent, "A1 Level (Volts): '5.0'", true },
+        { "level_empty", kEngineMonitor, level, "", "5.0", {}, Form_e::Text, "A1 Level (Volts): '5.0'", true },
+        { "ratio_absent", kEngineMonitor, ratio, "", "4.00", {}, Form_e::Absent, "T1 Ratio (PPR): '4.00'", true },
     };
     for (const FileValue_s& value : cases) {
         SCOPED_TRACE(value.name);
@@ -157,7 +219,7 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
         CQuorvelinToolkitDoc* opened = manager->openDocument(path);
         if (value.opensAs == nullptr) {
             CQuorvelinToolkitView* page = opened != nullptr ? readyPage(opened) : nullptr;
-            EXPECT_EQ(opened, nullptr) << "opened as '" << (page ? selectedIn(*page, value.control) : "") << "'";
+            EXPECT_EQ(opened, nullptr) << "opened as '" << (page ? shownIn(*page, value.control) : "") << "'";
             EXPECT_EQ(g_boxes.size(), 1u);
             if (!g_boxes.empty()) {
                 const std::string& box = g_boxes.front().text;
@@ -167,16 +229,22 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
                 if (value.baseModelId == kEngineMonitor) {
                     EXPECT_EQ(box.find(value.control), std::string::npos) << box;
                 }
+                if (value.told != nullptr) {
+                    EXPECT_NE(box.find(value.told), std::string::npos) << box;
+                }
                 EXPECT_LT(box.size(), 300u) << "a box of readable size";
             }
             if (opened != nullptr)
                 manager->CloseDocument(opened, true);
             continue;
         }
-        ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+        if (opened == nullptr) {
+            ADD_FAILURE() << "refused: " << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+            continue;
+        }
         CQuorvelinToolkitView* page = readyPage(opened);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(selectedIn(*page, value.control), value.opensAs);
+        EXPECT_EQ(shownIn(*page, value.control), value.opensAs);
         if (value.told != nullptr && value.baseModelId == kGateway) {
             EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
             KTRDeviceView* view = gatewayViewOf(opened);
@@ -193,12 +261,59 @@ TEST_F(ConfigFileValues, EachSelectorOpensAsTheChoiceItsTextNamesOrTheFileIsRefu
         } else {
             EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
         }
+        EXPECT_EQ(opened->IsModified(), value.changed);
         if (std::string(value.name) == "baud_without_its_blank" || std::string(value.name) == "gauge"
-            || std::string(value.name) == "baud_absent" || std::string(value.name) == "gauge_not_held")
+            || std::string(value.name) == "baud_absent" || std::string(value.name) == "gauge_not_held"
+            || std::string(value.name) == "trigger_absent")
             GuiTest::saveScreenshot(*frame, std::string("config_file_values_") + value.name);
         ASSERT_TRUE(manager->CloseDocument(opened, true));
         GuiTest::pumpFor(100);
     }
+}
+
+// A file without some values opens changed: saved, it holds the values the page showed in their
+// place, opens again with no note and unchanged, and closing asks nothing.
+TEST_F(ConfigFileValues, AFileWithoutSomeValuesIsChangedUntilSaved)
+{
+    FileValue_s lacking { "lacking", kEngineMonitor, "Trigger_6", "", "Below", { { "Level (Volts)_6", "12.5" } },
+        Form_e::Absent };
+    std::string text = fileText(lacking);
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile("lacking", text));
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_NE(readyPage(opened), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().text,
+        "The file does not give every value. The page shows its own in their place, and the configuration counts "
+        "as changed until it is saved:\nA1 Trigger: 'Below'");
+    EXPECT_TRUE(opened->IsModified());
+    // An edit and its undoing leave it changed: the file still lacks the value.
+    ASSERT_TRUE(ShellTest::choose(*pageOf(opened), "Trigger_6", "Above"));
+    ASSERT_TRUE(ShellTest::choose(*pageOf(opened), "Trigger_6", "Below"));
+    GuiTest::pumpFor(100);
+    EXPECT_TRUE(opened->IsModified());
+
+    g_boxes.clear();
+    savedPath = folder.path() + "/lacking.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !opened->IsModified(); }, 5000)) << "the save left it changed";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    bool trigger = false;
+    const boost::property_tree::ptree saved = readFile(opened->GetFilename().utf8_string());
+    for (const auto& [unnamed, entry] : saved.get_child("controls_selected_data"))
+        if (entry.get<std::string>("control_name") == "Trigger_6")
+            trigger = entry.get<std::string>("cur_selection") == "Below";
+    EXPECT_TRUE(trigger) << "the saved file gives the trigger the page showed";
+    ASSERT_TRUE(manager->CloseDocument(opened, true));
+    EXPECT_TRUE(g_boxes.empty()) << "closing asked: " << g_boxes.front().text;
+    GuiTest::pumpFor(200);
+
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* again = manager->openDocument(folder.path() + "/lacking.quoc");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(readyPage(again), nullptr);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_EQ(shownIn(*pageOf(again), "Level (Volts)_6"), "12.5");
 }
 
 // A baud rate written without its blank reaches the gateway as the rate it names; a file that
@@ -209,7 +324,7 @@ TEST_F(ConfigFileValues, TheBaudRateSentIsTheOneTheFileNamesOrTheGatewaysOwn)
     ASSERT_NE(own, 38400u);
     // The rate that changes the gateway's comes last: the program then follows the gateway to it.
     const std::pair<FileValue_s, std::uint32_t> cases[] = {
-        { { "without_a_rate", kGateway, "Serial Baud Rate", "", "", {}, {}, Form_e::Absent }, own },
+        { { "without_a_rate", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent }, own },
         { { "hand_edited", kGateway, "Serial Baud Rate", "38400", " 38400" }, 38400u },
     };
     for (const auto& [value, sent] : cases) {
@@ -256,36 +371,21 @@ protected:
 TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
 {
     const std::vector<std::uint8_t> curve = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 3).deviceBlock("THEIR_CURVE");
-    boost::property_tree::ptree controls;
-    const auto add = [&](const char* control, const char* text, const std::string& block = {}) {
-        boost::property_tree::ptree entry;
-        entry.put("control_name", control);
-        entry.put("cur_selection", text);
-        if (!block.empty())
-            entry.put("gauge_block", block);
-        controls.push_back({ "", entry });
-    };
-    add("Gauge_14", "THEIR_CURVE", hexText(curve));
-    add("Parameter_16", "Fluid Level");
-    add("Gauge_16", "Tank sender made on the boat's laptop");
-    boost::property_tree::ptree file;
-    file.put("type", "selected_data");
-    file.put("base_model_id", kEngineMonitor);
-    file.put("translate_type", 9);
-    file.add_child("controls_selected_data", controls);
-    std::ostringstream text;
-    boost::property_tree::write_json(text, file);
+    const std::string text = ShellTest::engineMonitorFileText(
+        { { "Gauge_14", "THEIR_CURVE" }, { "Parameter_16", "Fluid Level" }, { "RefVal_16", "Fuel" },
+            { "Gauge_16", "Tank sender made on the boat's laptop" } },
+        {}, { { "Gauge_14", hexText(curve) } });
 
-    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile("boat", text.str()));
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile("boat", text));
     ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     ASSERT_EQ(g_boxes.size(), 1u) << "one box";
     EXPECT_EQ(g_boxes.front().text,
-        "The configuration names gauges that this computer does not have:\n"
-        "G1 Gauge: 'THEIR_CURVE', a curve this program does not list. The configuration holds it as the device "
-        "gave it, and a send writes it as it stands.\n"
-        "G3 Gauge: 'Tank sender made on the boat's laptop', which is not in this computer's catalogue (a custom "
-        "gauge: import it with the Custom Gauge Manager). The configuration does not hold its curve: it cannot be "
-        "sent until the gauge is there or another is chosen.");
+        "The configuration names gauges that this computer does not have.\n"
+        "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
+        "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:\n"
+        "G3 Gauge: 'Tank sender made on the boat's laptop'\n"
+        "Curves this program does not list; the file holds them, and a send writes them as they stand:\n"
+        "G1 Gauge: 'THEIR_CURVE'");
     CQuorvelinToolkitView* page = readyPage(opened);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(selectedIn(*page, "Gauge_14"), "THEIR_CURVE");
@@ -312,6 +412,73 @@ TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)
     sendToDevice("unlisted_curve");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), curve);
+}
+
+// Curves that do not fit together in the engine monitor (each of 255 points and a key of 255
+// characters, two of them 8,718 bytes where the engine monitor holds 8,192): told when the file
+// opens, and a send is refused naming the channels, nothing written.
+TEST_F(ConfigFileUnlistedGauges, CurvesThatDoNotFitAreToldWhenTheFileOpensAndTheSendIsRefused)
+{
+    const std::string first(255, 'F');
+    const std::string second(255, 'S');
+    const std::vector<std::uint8_t> firstCurve = FakeGauge(first, "First", 37, false, 255).deviceBlock(first);
+    const std::vector<std::uint8_t> secondCurve = FakeGauge(second, "Second", 31, false, 255).deviceBlock(second);
+    ASSERT_EQ(firstCurve.size(), 4359u);
+    const std::string text = ShellTest::engineMonitorFileText({ { "Gauge_14", first }, { "Gauge_15", second } }, {},
+        { { "Gauge_14", hexText(firstCurve) }, { "Gauge_15", hexText(secondCurve) } });
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile("two_large_curves", text));
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string beyond = "The configuration does not fit in the engine monitor, whose room for it is 8192 "
+                               "bytes: its gauge curves take 8718 bytes. Choose smaller curves for some of these "
+                               "channels before sending:\nG1 Gauge: '"
+        + std::string(60, 'F') + "... (255 bytes)', 4359 bytes\nG2 Gauge: '" + std::string(60, 'S')
+        + "... (255 bytes)', 4359 bytes";
+    const std::string opening = g_boxes.front().text;
+    EXPECT_NE(opening.find("\n\n" + beyond), std::string::npos) << opening;
+    EXPECT_NE(opening.find("Curves this program does not list; the file holds them:\nG1"), std::string::npos)
+        << "promises a send: " << opening;
+    ASSERT_NE(readyPage(opened), nullptr);
+    GuiTest::saveScreenshot(*frame, "config_file_unlisted_gauges_beyond_room");
+
+    selectDevice();
+    const std::vector<std::uint8_t> held = bootloader->programDb();
+    EXPECT_EQ(refusedSend(), "The configuration cannot be sent. " + beyond);
+    EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
+}
+
+// A file's curve is held to what an engine monitor holds, as its fields go: one no engine monitor
+// holds refuses the file, naming the channel and what is wrong.
+TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingItsChannel)
+{
+    const std::vector<std::uint8_t> curve = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 3).deviceBlock("THEIR_CURVE");
+    struct Odd_s {
+        const char* name;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    };
+    const Odd_s odd[] = {
+        { "marker", 16, { 0x55 }, "has the source marker 0x55" },
+        { "kind", 17, { 0xFF }, "has the equation kind 255" },
+        { "coefficient", 0, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F }, "has a coefficient at an end" },
+        { "point", 24, { 0, 0, 0, 0, 0, 0, 0, 0x80 }, "has a point at an end" },
+    };
+    for (const Odd_s& c : odd) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> block = curve;
+        std::copy(c.bytes.begin(), c.bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(c.at));
+        g_boxes.clear();
+        const std::string text = ShellTest::engineMonitorFileText(
+            { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(block) } });
+        EXPECT_EQ(manager->openDocument(writeFile(std::string("odd_") + c.name, text)), nullptr);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(
+            g_boxes.front().text.rfind(
+                "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(c.fault), 0),
+            0u)
+            << g_boxes.front().text;
+    }
 }
 
 } // namespace config_file_values_test_cases

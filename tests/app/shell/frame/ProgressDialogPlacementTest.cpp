@@ -10,6 +10,7 @@
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 #include "app/shell/firmware/FirmwarePatchDlg.h"
 #include "app/shell/gauges/ModalScript.h"
+#include "app/shell/support/ServerWindows.h"
 #include "common/fsm/FSMEvent.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,10 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace progress_dialog_placement_test_cases {
@@ -36,71 +33,8 @@ namespace {
 
 using namespace Shell;
 
-// The X window of a shown top-level window. The GTK and GDK functions are looked up in the
-// process (wx has loaded them), so the test needs no GTK headers.
-unsigned long xWindowOf(wxWindow& window)
-{
-    using WidgetWindow = void* (*)(void*);
-    using Xid = unsigned long (*)(void*);
-    auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* shown = widgetWindow != nullptr ? widgetWindow(window.GetHandle()) : nullptr;
-    return shown != nullptr && xid != nullptr ? xid(shown) : 0;
-}
-
-// What the window manager puts around the window's client area, as it tells it on the window
-// (_NET_FRAME_EXTENTS: left, right, top, bottom); empty until it has told it.
-std::vector<int> frameExtents(wxWindow& window)
-{
-    const unsigned long id = xWindowOf(window);
-    if (id == 0)
-        return {};
-    wxArrayString output;
-    wxArrayString errors;
-    if (wxExecute(wxString::Format("xprop -id %lu _NET_FRAME_EXTENTS", id), output, errors, wxEXEC_SYNC) != 0
-        || output.empty())
-        return {};
-    // _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 22, 1
-    const std::string line = output[0].utf8_string();
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return {};
-    std::vector<int> extents;
-    std::istringstream in(line.substr(equals + 1));
-    for (std::string part; std::getline(in, part, ',');)
-        extents.push_back(std::atoi(part.c_str()));
-    return extents.size() == 4 ? extents : std::vector<int>();
-}
-
-// Where the window stands on the screen, its window manager's frame included, as the X server
-// has it; nothing until the window manager has framed it.
-std::optional<wxPoint> serverPosition(wxWindow& window)
-{
-    const std::vector<int> extents = frameExtents(window);
-    const unsigned long id = xWindowOf(window);
-    if (extents.empty() || id == 0)
-        return std::nullopt;
-    wxArrayString output;
-    wxArrayString errors;
-    if (wxExecute(wxString::Format("xwininfo -id %lu", id), output, errors, wxEXEC_SYNC) != 0)
-        return std::nullopt;
-    // "  Absolute upper-left X:  61"
-    std::optional<int> x;
-    std::optional<int> y;
-    for (const wxString& line : output) {
-        const std::string text = line.utf8_string();
-        const std::size_t colon = text.find(':');
-        if (colon == std::string::npos)
-            continue;
-        if (text.find("Absolute upper-left X") != std::string::npos)
-            x = std::atoi(text.c_str() + colon + 1);
-        else if (text.find("Absolute upper-left Y") != std::string::npos)
-            y = std::atoi(text.c_str() + colon + 1);
-    }
-    if (!x || !y)
-        return std::nullopt;
-    return wxPoint(*x - extents[0], *y - extents[2]);
-}
+using ShellTest::frameExtents;
+using ShellTest::serverPosition;
 
 // A Config controller that takes a transfer and never ends it: the dialog stays up as it does
 // while a transfer runs.

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace CommonLib {
+
+// How a box shows a text that may hold outside words (a file's value, its path): each character
+// as itself where the box shows it so, on its line and in its place; otherwise written out. Box
+// texts are UTF-8.
+
+// The length of the UTF-8 character starting at text[at]; 0 when none starts there (a byte of no
+// character, an overlong form, a surrogate).
+std::size_t utf8CharacterLength(const std::string& text, std::size_t at);
+
+// The character of that length at text[at] as a box shows it: itself, or written out: a control
+// character, DEL or a byte of no character as \xNN (a tab \t, line breaks \n and \r), U+0080 to
+// U+009F, the line and paragraph separators (U+2028, U+2029) and the direction controls (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \uNNNN.
+std::string shownCharacter(const std::string& text, std::size_t at, std::size_t length);
+
+// The characters that one character as shownCharacter gives it takes: each of a written-out
+// one's, or one.
+std::size_t shownWidth(const std::string& character);
+
+// The text with every character as shownCharacter gives it, and where that takes more than `most`
+// characters, its start and its end with "..." between: a path shown so keeps its file's name.
+std::string shownShortened(const std::string& text, std::size_t most);
+
+// A box's text as the box is given it: every character as shownCharacter gives it, but for the
+// line breaks and tabs of the text's own layout; a place to break (a zero-width space) in every run
+// of more than kBoxBreakAfter characters without a blank, as a box breaks its lines between words
+// only; and the text cut with "..." where it would take more than `lines` lines of `width`
+// characters, a line of its own counting as one at least.
+inline constexpr std::size_t kBoxBreakAfter = 20;
+std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
+
+} // namespace CommonLib
