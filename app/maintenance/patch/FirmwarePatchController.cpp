@@ -8,6 +8,7 @@
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
 #include "app/maintenance/ftptasks/FtpConfigTasks.h"
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
@@ -148,9 +149,24 @@ void FirmwarePatchController::put(std::string&)
     startProgramming(request, device);
 }
 
+void FirmwarePatchController::post(std::string)
+{
+    if (m_parameters.size() != 1 || m_parameters[0] != "cancel" || !m_running.load() || !m_programming)
+        return;
+    if (m_programming->stop())
+        runLogger()->logf(0, "Cancel pressed: the update stops once the device's current command has ended");
+}
+
 void FirmwarePatchController::startProgramming(
     const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {
+    // The run's programming tells the dialog each command it sends again: the device stopped
+    // answering, and the user may cancel.
+    m_programming = std::make_shared<BLLayer::ProgrammingControl>();
+    m_programming->setRetryListener([this] {
+        if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+            observer->onEvent(std::make_shared<CommonLib::OnRetryEvent>());
+    });
     const std::string programmingFile
         = m_catalogue != nullptr ? m_catalogue->findFileForDevice(*device, request.wantedVersion) : std::string();
     const bool ipProduct = isEthernetProduct(device->hardwareInfo().modelId());
@@ -192,7 +208,7 @@ void FirmwarePatchController::startSerialRun(
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), serialRuntime));
     auto program = std::make_unique<BLLayer::BstProgramFirmwareTask>(
-        endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced);
+        endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
         const auto sector = static_cast<std::uint32_t>(translation);
         tasks.push_back(std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(
@@ -292,8 +308,8 @@ void FirmwarePatchController::startIpRun(
         std::shared_ptr<QCCompLib::EndPoint> programLink = runtimeManager->getDeviceEndPoint(device);
         if (!programLink)
             throw std::runtime_error("The selected device cannot be reached over its network link");
-        tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(
-            std::move(programLink), logger, device, getProgressCtrl(), programmingFile, request.advanced));
+        tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(std::move(programLink), logger, device,
+            getProgressCtrl(), programmingFile, request.advanced, m_programming));
     }
     std::shared_ptr<QCCompLib::EndPoint> checkLink = runtimeManager->getDeviceEndPoint(device);
     if (!checkLink)

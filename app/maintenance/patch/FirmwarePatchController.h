@@ -19,7 +19,8 @@ class QuopManager;
 
 namespace BLLayer {
 class KVR;
-}
+class ProgrammingControl;
+} // namespace BLLayer
 
 namespace CommonLib {
 class ITaskCommand;
@@ -54,7 +55,14 @@ public:
     // while a run is built (the run is then not started).
     void put(std::string& body) override;
 
-    // Relays the tasks' progress to the FSM observer; their own completions are not relayed.
+    // "cancel": stops the programming of the run under way, once the command it waits for has
+    // ended (the run then ends with QVN_ERR_FW_RUN_CANCELLED); nothing without one. Any other
+    // parameter does nothing.
+    void post(std::string body) override;
+
+    // Relays the tasks' progress to the FSM observer, and an OnRetry at each command the
+    // programming sends again to a device that did not answer; the tasks' own completions are
+    // not relayed.
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
     void onGroupComplete() override;
     void onTaskFailed(const char* taskName, int code) override;
@@ -100,4 +108,6 @@ private:
     std::atomic<bool> m_running { false };
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_runDevice;
     std::shared_ptr<CommonLib::ILogger> m_runLogger;
+    // The programming of the run that put makes now (its tasks hold it too).
+    std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
 };

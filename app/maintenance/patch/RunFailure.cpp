@@ -13,7 +13,10 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_FW_PROGRAMMING_FAILED:
         return "Programming did not complete";
     case QVN_ERR_PRG_TIMEOUT: // the web API's time-out has the same code, and the same meaning here
+    case QVN_ERR_PRG_RESTARTS_EXHAUSTED:
         return "The device stopped answering";
+    case QVN_ERR_FW_RUN_CANCELLED:
+        return "The update was cancelled";
     case QVN_ERR_PRG_CANNOT_CONNECT:
         return "The device's bootloader did not answer";
     case QVN_ERR_FW_VERSION_UNCHANGED:
@@ -21,7 +24,7 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_FW_VERSION_UNEXPECTED:
         return "The device runs another firmware version than the one written";
     default:
-        return "The update stopped with error " + std::to_string(code);
+        return {};
     }
 }
 
@@ -31,6 +34,9 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
 {
     RunFailure_s failure;
     failure.reason = reasonOf(taskName, code);
+    failure.named = !failure.reason.empty();
+    if (!failure.named)
+        failure.reason = "The update stopped with error " + std::to_string(code);
     if (taskName == "DisableDeviceDiscoveryTask" || taskName == "ReadProgramDBConfigTask"
         || taskName == "FtpDownloadConfigTask") {
         failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";

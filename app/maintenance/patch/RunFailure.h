@@ -7,6 +7,7 @@ struct RunFailure_s {
     std::string reason; // "Programming did not complete"
     std::string deviceState; // "The device may be left in its bootloader ..."
     bool retryHelps = true; // running the update again once the device answers may mend it
+    bool named = true; // the code names why (otherwise the reason only gives the code)
 };
 
 RunFailure_s describeRunFailure(const std::string& taskName, int code);

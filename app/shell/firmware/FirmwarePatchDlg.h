@@ -41,9 +41,11 @@ struct FirmwarePatchServices {
 
 // Runs one firmware upgrade or downgrade of one device: Program starts it with a put on
 // "api/FirmwarePatch", the list shows the run's log, the bar its progress; the run's replies
-// and its end make Program the Close button. The FirmwarePatch controller holds the dialog's
-// log, bar and observers from initialisation to destruction; none of its later calls reaches
-// the gone window.
+// and its end make Program the Close button. Cancel ends the dialog before a run; during one it
+// is disabled until the programming sends a command again to a device that stopped answering,
+// and then stops the run (a post "cancel" on "api/FirmwarePatch"). The FirmwarePatch controller
+// holds the dialog's log, bar and observers from initialisation to destruction; none of its
+// later calls reaches the gone window.
 class FirmwarePatchDlg : public QuorDialogMFC, public CommonLib::IAppDataObserver, public CommonLib::IFSMEventObserver {
 public:
     static constexpr int kProgramButton = 333;
@@ -52,6 +54,7 @@ public:
     ~FirmwarePatchDlg() override;
 
     void onProgramClicked();
+    void onCancelClicked();
     void onError(const std::string& json) override;
     void onSuccess(const std::string& json) override;
     void onUpdateData(const std::string&) override { }
@@ -71,7 +74,7 @@ public:
     wxButton* cancelButton() const { return m_cancel; }
 
 private:
-    enum class Posted { ErrorReply, SuccessReply, RunEnded };
+    enum class Posted { ErrorReply, SuccessReply, RunEnded, Retrying };
 
     void build();
     void attach();
@@ -91,6 +94,8 @@ private:
     FirmwarePatchServices m_services;
     bool m_warning = false;
     bool m_closeMode = false;
+    bool m_runStarted = false; // Program was pressed and the put started a run
+    bool m_cancelAsked = false;
     bool m_runEnded = false;
     bool m_failureShown = false;
     std::atomic<int> m_runCode { 0 }; // the run's completion code, from the run's thread

@@ -40,6 +40,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -97,6 +98,17 @@ public:
         FirmwarePatchDlg* dialog = findDialog();
         if (dialog == nullptr)
             return;
+        if (programmed && !dialog->closeMode() && dialog->cancelButton()->IsEnabled() && !cancelPressed) {
+            cancelOffered = true;
+            if (pressCancel) {
+                cancelPressed = true;
+                pressedAt = std::chrono::steady_clock::now();
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(dialog->cancelButton());
+                dialog->cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+                return;
+            }
+        }
         if (!programmed) {
             message = dialog->messageText();
             programmed = true;
@@ -112,6 +124,7 @@ public:
             shownMessage = dialog->messageLabel()->GetLabel().utf8_string();
             GuiTest::saveScreenshot(*dialog, m_screenshot);
             closed = true;
+            closedAt = std::chrono::steady_clock::now();
             dialog->onProgramClicked();
         }
     }
@@ -124,6 +137,11 @@ public:
     }
 
     std::function<void()> onTick;
+    bool pressCancel = false; // presses Cancel as soon as the run offers it
+    bool cancelOffered = false; // Cancel was enabled while the run went on
+    bool cancelPressed = false;
+    std::chrono::steady_clock::time_point pressedAt;
+    std::chrono::steady_clock::time_point closedAt;
     bool programmed = false;
     bool closed = false;
     int progress = 0;
@@ -407,8 +425,11 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     EXPECT_EQ(driver.progress, 0);
     EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
     EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
-    EXPECT_EQ(driver.errors, std::vector<std::string> { "Programming did not complete" })
+    // It says why: the device stopped answering, which the run waited for while it retried.
+    EXPECT_NE(driver.shownMessage.find("the device stopped answering"), std::string::npos) << driver.shownMessage;
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The device stopped answering" })
         << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run retried";
     for (const std::string& line : driver.lines)
         for (const char* internal : { "onGroupError", "OnComplete", "completed with" })
             EXPECT_EQ(line.find(internal), std::string::npos) << line;
@@ -433,6 +454,51 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
+}
+
+// While the run retries a gateway that stopped answering, Cancel ends it at once, and the dialog
+// says what became of it; the gateway, back, is programmed by the next run.
+TEST_F(FirmwareUpdateFromMenu, ARunRetryingAGatewayThatStoppedAnsweringIsCancelled)
+{
+    selectGateway();
+    DialogDriver driver("firmware_patch_cancelled");
+    bootloader->dropRepliesAfter(0xA802, 0, 1 << 30);
+    std::chrono::steady_clock::time_point goneAt;
+    driver.onTick = [&] {
+        if (gateway && bootloader->requestCount(0xA802) > 0) {
+            gatewayGoesAway();
+            goneAt = std::chrono::steady_clock::now();
+        }
+    };
+    driver.pressCancel = true;
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(driver.cancelPressed) << "Cancel stayed disabled while the run retried";
+    // The run ends once the command it waits for has ended: no longer than the first command
+    // the gateway left unanswered took to be given up (the device had been silent that long when
+    // Cancel came), where the run waits half a minute of silence without Cancel.
+    EXPECT_LT(driver.closedAt - driver.pressedAt, driver.pressedAt - goneAt + std::chrono::seconds(2));
+    EXPECT_TRUE(driver.failureShown);
+    EXPECT_NE(driver.shownMessage.find("FAILED - the update was cancelled"), std::string::npos) << driver.shownMessage;
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
+        << ::testing::PrintToString(driver.lines);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
+
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
+        << listed("Software Id");
+    selectGateway();
+    DialogDriver retry("firmware_patch_after_cancel_done");
+    retry.Start(50);
+    choose(10005);
+    retry.Stop();
+    ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
+    EXPECT_FALSE(retry.failureShown);
+    EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
 }
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
