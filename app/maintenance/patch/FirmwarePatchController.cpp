@@ -7,6 +7,7 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
+#include "app/maintenance/firmware/CheckDeviceVersionTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
@@ -207,6 +208,10 @@ void FirmwarePatchController::startSerialRun(
     std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), serialRuntime));
+    // The attached device is asked what it runs before anything else: it may have been updated
+    // elsewhere since the list read it. (A device on the bus is listed from what it sends there.)
+    if (device->isConfigurable() && device->isLocalDevice())
+        tasks.push_back(versionCheck(endPoint, logger, device, request.wantedVersion));
     auto program = std::make_unique<BLLayer::BstProgramFirmwareTask>(
         endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
@@ -327,6 +332,18 @@ void FirmwarePatchController::startIpRun(
     startRun(std::move(tasks), std::move(device), logger);
 }
 
+std::unique_ptr<CommonLib::ITaskCommand> FirmwarePatchController::versionCheck(
+    std::shared_ptr<QCCompLib::EndPoint> link, std::shared_ptr<CommonLib::ILogger> logger,
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wantedVersion)
+{
+    // The run was chosen from the version the record holds: the menu and its question named it.
+    const std::uint16_t chosenFrom = device->productInfo().firmwareVersionCode();
+    m_runWanted = wantedVersion;
+    m_deviceRuns->store(chosenFrom);
+    return std::make_unique<BLLayer::CheckDeviceVersionTask>(
+        std::move(link), std::move(logger), std::move(device), chosenFrom, wantedVersion, m_deviceRuns);
+}
+
 void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger)
 {
@@ -402,7 +419,13 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    const RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
+    RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
+    if (code == QVN_ERR_FW_DEVICE_NEWER) {
+        char reason[160];
+        std::snprintf(reason, sizeof reason, "The device runs version %.3f now, newer than the %.3f the update writes",
+            m_deviceRuns->load() / 1000.0, m_runWanted / 1000.0);
+        failure.reason = reason;
+    }
     endRun(code, &failure);
 }
 

@@ -182,6 +182,8 @@ void FirmwarePatchDlg::onProgramClicked()
         end(wxID_OK);
         return;
     }
+    if (chosenFromAnotherVersion())
+        return;
     const std::vector<std::string> parameters { std::to_string(m_request.deviceId),
         std::to_string(m_request.wantedVersion), m_services.unlockAdvanced ? "1" : "0", m_services.programVersion,
         m_request.filePath };
@@ -197,6 +199,23 @@ void FirmwarePatchDlg::onProgramClicked()
         showBox(kBoxTitle, CommonLib::errorText(error), true);
         enterCloseMode();
     }
+}
+
+bool FirmwarePatchDlg::chosenFromAnotherVersion()
+{
+    const std::optional<std::uint32_t> listed
+        = m_services.listedVersion ? m_services.listedVersion(m_request.deviceId) : std::nullopt;
+    if (!listed || *listed == m_request.currentVersion)
+        return false;
+    showBox(kBoxTitle,
+        "The device now reports version " + versionText(*listed) + ", not " + versionText(m_request.currentVersion)
+            + " as when this update was chosen: nothing was sent to it. Choose the update again from the device's "
+              "menu, which offers what fits the version it runs.",
+        true);
+    enterCloseMode();
+    if (m_services.refreshDevice)
+        m_services.refreshDevice(m_request.deviceId);
+    return true;
 }
 
 void FirmwarePatchDlg::onCancelClicked()

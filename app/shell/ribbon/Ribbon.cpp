@@ -92,6 +92,17 @@ bool showsEveryPanel(wxRibbonPage& page)
     return true;
 }
 
+// The firmware version the device's record holds, as the list and the menus show it; none for a
+// device no longer listed.
+std::optional<std::uint32_t> listedVersion(const std::shared_ptr<RouteHandler>& routes, std::uint64_t device)
+{
+    const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
+    const auto record = runtime ? runtime->findDevice(device, false) : nullptr;
+    if (!record)
+        return std::nullopt;
+    return record->productInfo().firmwareVersionCode();
+}
+
 } // namespace
 
 Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
@@ -105,14 +116,7 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     , m_menus(m_report)
     , m_routing(m_menus)
     , m_deviceMenus(m_routing, m_report, [this] { updateCommandStates(); })
-    , m_versionFollower(
-          [routes = m_routes](std::uint64_t device) -> std::optional<std::uint32_t> {
-              const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
-              const auto record = runtime ? runtime->findDevice(device, false) : nullptr;
-              if (!record)
-                  return std::nullopt;
-              return record->productInfo().firmwareVersionCode();
-          },
+    , m_versionFollower([routes = m_routes](std::uint64_t device) { return listedVersion(routes, device); },
           [this](std::uint64_t device) { askDeviceAgain(device); })
 {
     if (m_routes && m_routes->hasController("DeviceMap"))
@@ -200,6 +204,7 @@ void Ribbon::runPatchDialog(const FirmwarePatchRequest& request)
     services.unlockAdvanced = m_facade.isUnlockAdvanced();
     services.programVersion = m_facade.getProgramVersion();
     services.refreshDevice = [this](std::uint64_t device) { refreshDevice(device); };
+    services.listedVersion = [routes = m_routes](std::uint64_t device) { return listedVersion(routes, device); };
     if (m_options.ask)
         services.showBox = [ask = m_options.ask](const std::string& caption, const std::string& text, bool error) {
             ask(caption, text, wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION));
@@ -461,7 +466,8 @@ void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
     }
     wxRibbonButtonBar* bar = event.GetBar();
     const wxPoint below = bar->GetItemRect(event.GetId()).GetBottomLeft() + wxPoint(0, 1);
-    const int chosen = m_menuRunner ? m_menuRunner(*bar, *menu, below) : bar->GetPopupMenuSelectionFromUser(*menu, below);
+    const int chosen
+        = m_menuRunner ? m_menuRunner(*bar, *menu, below) : bar->GetPopupMenuSelectionFromUser(*menu, below);
     if (chosen == wxID_NONE)
         return;
     // As a button's click: the item's command runs once the menu is over, with the popup of a

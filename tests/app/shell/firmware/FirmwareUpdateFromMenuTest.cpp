@@ -519,6 +519,70 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
         << listed("Software Id");
 }
 
+// A gateway unplugged and plugged back after an update elsewhere: the one on the port ran 1.800,
+// stopped answering, and answers again with the same serial running 2.700.
+using GatewayBackWithOtherFirmware = FirmwareUpdateFromMenu;
+
+TEST_F(GatewayBackWithOtherFirmware, IsReadAgainAndNeverTakesAnUpgradeChosenFromItsOldVersion)
+{
+    selectGateway();
+    ASSERT_TRUE(ribbon->isCommandEnabled(10005));
+    gatewayGoesAway();
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "not answering"; }, std::chrono::seconds(60)));
+
+    // The Upgrade its menu still offered is open when it comes back; Program is pressed once the
+    // list shows what it runs now.
+    std::string message;
+    bool readAgain = false;
+    bool ranToItsEnd = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        identity.softwareVersion = "1.000,2.700";
+        startGateway();
+        readAgain = GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.700\""; }, 30000);
+        dialog.onProgramClicked();
+        // Refused at once, or by the run, which then ends.
+        ranToItsEnd = GuiTest::pumpUntil([&] { return dialog.closeMode(); }, 50000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_gateway_back_with_2700");
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10005);
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(message.find("from version '1.800' to version '2.010'"), std::string::npos) << message;
+    EXPECT_TRUE(readAgain) << "the list still shows " << listed("Software Id");
+    EXPECT_TRUE(ranToItsEnd);
+    // Nothing reached its bootloader; one box says why.
+    EXPECT_EQ(bootloader->requestCount(0xA800), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA802), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("2.700"), std::string::npos) << g_boxes[0].text;
+    EXPECT_EQ(listed("Software Id"), " \"1.000,2.700\"");
+
+    // Its menus follow the version it runs: no upgrade to an older file, the older files offered
+    // as downgrades, after their question, from 2.700.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 15000));
+    EXPECT_EQ(ribbon->deviceMenus().ribbonEntries(10006),
+        (std::vector<std::pair<int, std::string>> { { 10007, "2.010" }, { 10008, "1.500" } }));
+    g_boxes.clear();
+    ModalScript downgrade;
+    downgrade.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    });
+    choose(10007);
+    EXPECT_TRUE(downgrade.finished());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
+    EXPECT_NE(message.find("from version '2.700' to version '2.010'"), std::string::npos) << message;
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "Open"; }, std::chrono::seconds(15)));
+    GuiTest::saveScreenshot(*frame, "gateway_back_with_2700");
+}
+
 // After a run the gateway's new application reports its status as before: the program, which
 // takes the reports for the gateway's signs of life, never finds it silent.
 using StatusAfterFirmwareRun = FirmwareUpdateFromMenu;

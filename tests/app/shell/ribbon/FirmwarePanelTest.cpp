@@ -82,7 +82,8 @@ protected:
         wxRibbonButtonBar* bar = shownButtons();
         ASSERT_NE(bar, nullptr) << "the panel shows no Downgrade button";
         toChoose = entry;
-        wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, kDowngrade, bar, bar->GetItemById(kDowngrade));
+        wxRibbonButtonBarEvent click(
+            wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, kDowngrade, bar, bar->GetItemById(kDowngrade));
         click.SetEventObject(bar);
         bar->GetEventHandler()->ProcessEvent(click);
         GuiTest::pumpFor(300);
