@@ -1,14 +1,9 @@
 #include "app/maintenance/firmware/CheckDeviceVersionTask.h"
 
+#include "app/maintenance/firmware/RunningFirmwareVersion.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/kit/NumberTexts.h"
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEADeviceInfo.h"
-#include "runtime/protocol/codec/IdentityPayloads.h"
-#include "runtime/protocol/endpoint/IEndPoint.h"
-
-#include <cstring>
-#include <string>
 
 namespace BLLayer {
 
@@ -28,15 +23,13 @@ int CheckDeviceVersionTask::execute()
 {
     m_logger->logf(0, "Reading the firmware version the device runs...");
     ProductInfoResult reply;
-    std::memset(&reply, 0xFF, sizeof reply);
-    const int read = m_endPoint ? m_endPoint->getNMEAProductInfo(&reply) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    int runs = 0;
+    const int read
+        = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs) : static_cast<int>(QVN_ERR_NO_OBJECT);
     if (read != 0) {
         m_logger->logf(read, "The device did not tell the firmware version it runs");
         return read;
     }
-    const std::string software(reply.info.softwareVersion,
-        strnlen(reply.info.softwareVersion, sizeof reply.info.softwareVersion));
-    const int runs = QuorKitLib::pairSecondNumber(software);
     if (m_runs)
         m_runs->store(runs);
     if (runs == m_chosenFrom) {

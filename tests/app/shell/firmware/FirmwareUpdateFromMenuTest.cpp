@@ -403,33 +403,57 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     GuiTest::saveScreenshot(*frame, "firmware_updated_device_list");
 }
 
-TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAndRunsAgainOnceItIsBack)
+// A run cut off by the gateway going away (once the first block of the new firmware is in its
+// flash: silent from that answer on, the simulator itself ending soon after) retries while it
+// waits for the gateway, with Cancel open. Waited for, it ends when the gateway has been silent
+// for half a minute; cancelled, once the command under way has been given up. Either way it is
+// told as a failure with its reason, and runs again once the gateway is back.
+struct CutOffEnding {
+    const char* name;
+    bool cancel;
+    const char* reason; // the Error column's text
+    const char* told; // the end of the dialog's message
+};
+
+void PrintTo(const CutOffEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class AGatewayGoneMidRun : public FirmwareUpdateFromMenu, public ::testing::WithParamInterface<CutOffEnding> { };
+
+TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack)
 {
     selectGateway();
-    DialogDriver driver("firmware_patch_cut_off");
-    // The gateway goes away once the first block of the new firmware is in its flash: silent
-    // from that answer on, the simulator itself ending soon after.
+    DialogDriver driver(std::string("firmware_patch_cut_off_") + GetParam().name);
     bootloader->dropRepliesAfter(0xA802, 0, 1 << 30);
+    std::chrono::steady_clock::time_point goneAt;
     driver.onTick = [&] {
-        if (gateway && bootloader->requestCount(0xA802) > 0)
+        if (gateway && bootloader->requestCount(0xA802) > 0) {
             gatewayGoesAway();
+            goneAt = std::chrono::steady_clock::now();
+        }
     };
+    driver.pressCancel = GetParam().cancel;
     driver.Start(50);
     choose(10005);
     driver.Stop();
     ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
     ASSERT_FALSE(gateway) << "the run ended before the gateway went away";
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run retried";
+    if (GetParam().cancel) {
+        // Not later than the first command the gateway left unanswered took to be given up (the
+        // gateway had been silent that long when Cancel came).
+        ASSERT_TRUE(driver.cancelPressed);
+        EXPECT_LT(driver.closedAt - driver.pressedAt, driver.pressedAt - goneAt + std::chrono::seconds(2));
+    }
 
-    // The dialog says the run failed: its bar and message, the reason in the Error column.
+    // The dialog says the run failed, and why: its bar and message, the reason in the Error column.
     EXPECT_TRUE(driver.failureShown);
     EXPECT_EQ(driver.progress, 0);
-    EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
+    EXPECT_NE(driver.shownMessage.find(GetParam().told), std::string::npos) << driver.shownMessage;
     EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
-    // It says why: the device stopped answering, which the run waited for while it retried.
-    EXPECT_NE(driver.shownMessage.find("the device stopped answering"), std::string::npos) << driver.shownMessage;
-    EXPECT_EQ(driver.errors, std::vector<std::string> { "The device stopped answering" })
-        << ::testing::PrintToString(driver.lines);
-    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run retried";
+    EXPECT_EQ(driver.errors, std::vector<std::string> { GetParam().reason }) << ::testing::PrintToString(driver.lines);
     for (const std::string& line : driver.lines)
         for (const char* internal : { "onGroupError", "OnComplete", "completed with" })
             EXPECT_EQ(line.find(internal), std::string::npos) << line;
@@ -439,67 +463,29 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
 
-    // The gateway is back: the same upgrade runs to its end.
+    // The gateway is back: the same upgrade runs to its end, with Cancel closed throughout.
     startGateway();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
         << listed("Software Id");
     selectGateway();
-    DialogDriver retry("firmware_patch_retry_done");
-    retry.Start(50);
-    choose(10005);
-    retry.Stop();
-    ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
-    EXPECT_FALSE(retry.failureShown);
-    EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
-    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
-        << listed("Software Id");
-}
-
-// While the run retries a gateway that stopped answering, Cancel ends it at once, and the dialog
-// says what became of it; the gateway, back, is programmed by the next run.
-TEST_F(FirmwareUpdateFromMenu, ARunRetryingAGatewayThatStoppedAnsweringIsCancelled)
-{
-    selectGateway();
-    DialogDriver driver("firmware_patch_cancelled");
-    bootloader->dropRepliesAfter(0xA802, 0, 1 << 30);
-    std::chrono::steady_clock::time_point goneAt;
-    driver.onTick = [&] {
-        if (gateway && bootloader->requestCount(0xA802) > 0) {
-            gatewayGoesAway();
-            goneAt = std::chrono::steady_clock::now();
-        }
-    };
-    driver.pressCancel = true;
-    driver.Start(50);
-    choose(10005);
-    driver.Stop();
-    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
-    ASSERT_TRUE(driver.cancelPressed) << "Cancel stayed disabled while the run retried";
-    // The run ends once the command it waits for has ended: no longer than the first command
-    // the gateway left unanswered took to be given up (the device had been silent that long when
-    // Cancel came), where the run waits half a minute of silence without Cancel.
-    EXPECT_LT(driver.closedAt - driver.pressedAt, driver.pressedAt - goneAt + std::chrono::seconds(2));
-    EXPECT_TRUE(driver.failureShown);
-    EXPECT_NE(driver.shownMessage.find("FAILED - the update was cancelled"), std::string::npos) << driver.shownMessage;
-    EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
-        << ::testing::PrintToString(driver.lines);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
-
-    startGateway();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
-        << listed("Software Id");
-    selectGateway();
-    DialogDriver retry("firmware_patch_after_cancel_done");
+    DialogDriver retry(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
     retry.Start(50);
     choose(10005);
     retry.Stop();
     ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
     EXPECT_FALSE(retry.failureShown);
     EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+    EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+        << listed("Software Id");
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
+    ::testing::Values(CutOffEnding { "waited_for", false, "The device stopped answering",
+                          "\nFAILED - the device stopped answering." },
+        CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
+    [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
 {

@@ -4,6 +4,7 @@
 // but the program: its buttons stay in it, and once the main window is raised over it the panel
 // is blank for the rest of the session.
 #include "app/shell/support/GatewayWindowFixture.h"
+#include "app/shell/support/RibbonBars.h"
 
 #include <wx/display.h>
 #include <wx/ribbon/buttonbar.h>
@@ -12,22 +13,12 @@
 namespace firmware_panel_test_cases {
 
 using namespace Shell;
+using ShellTest::barWithButton;
 
 auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr int kUpgrade = 10005;
 constexpr int kDowngrade = 10006;
-
-wxRibbonButtonBar* barWithButton(wxWindow* parent, int id)
-{
-    for (wxWindow* child : parent->GetChildren()) {
-        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child); bar != nullptr && bar->GetItemById(id) != nullptr)
-            return bar;
-        if (wxRibbonButtonBar* found = barWithButton(child, id))
-            return found;
-    }
-    return nullptr;
-}
 
 // Every folded panel of the ribbon whose popup is open.
 std::vector<wxRibbonPanel*> openPopups(wxWindow* parent)
