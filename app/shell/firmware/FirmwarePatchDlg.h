@@ -104,7 +104,7 @@ private:
     FirmwarePatchServices m_services;
     bool m_warning = false;
     bool m_closeMode = false;
-    bool m_runStarted = false; // Program was pressed and the put started a run
+    bool m_runStarted = false; // Program was pressed: Cancel no longer ends the dialog
     bool m_cancelAsked = false;
     bool m_runEnded = false;
     bool m_failureShown = false;
