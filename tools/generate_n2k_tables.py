@@ -90,11 +90,13 @@ INDUSTRY_GROUPS = ["Global, applies to all", "On-Highway", "Agricultural & Fores
                    "Reserved for SAE", "Reserved for SAE"]
 
 # Top codes of a bit field (LibN2KTopCodes_e): none, all ones "not available" with all ones - 1
-# "out of range", or all ones alone (all ones - 1 is a value of the field).
-TOP_NONE, TOP_BOTH, TOP_ALL_ONES = 0, 1, 2
+# "out of range", all ones alone (all ones - 1 is a value of the field), or all ones - 1 alone
+# "out of range" (all ones is a value).
+TOP_NONE, TOP_BOTH, TOP_ALL_ONES, TOP_BELOW_ALL_ONES = 0, 1, 2, 3
 # Lookup names that give a top code no meaning as a value: it is reserved, an error, or no
-# data ("Take no action (no change)" of a switch command).
-NO_MEANING = re.compile(r"^(Reserved|Error$|Unavailable$|Take no action)")
+# data. A command that leaves things as they are ("Take no action (no change)" of a switch) is
+# a value.
+NO_MEANING = re.compile(r"^(Reserved|Error$|Unavailable$)")
 
 # ----------------------------------------------------------------------------------------------
 # Helpers
@@ -1631,6 +1633,8 @@ class Generator:
                 all_ones = (1 << bits) - 1
                 if all_ones not in meant:
                     top = TOP_ALL_ONES if all_ones - 1 in meant else TOP_BOTH
+                elif all_ones - 1 not in meant:
+                    top = TOP_BELOW_ALL_ONES
             if offset is not None and offset < name_bits:
                 top = TOP_NONE
             other = f.get("LookupIndirectEnumerationFieldOrder")

@@ -1,9 +1,24 @@
 // The desktop program: the application object does the work (app/shell/app).
 #include "app/shell/app/QuorvelinToolkitApp.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "platform/process/StandardDescriptors.h"
 
 #include <cstdlib>
 #include <cstring>
+
+// A launcher may start the program with standard input, output or error closed. Each is opened
+// on /dev/null before anything else runs: the program's own preinit array runs before the
+// initialisers of every library it loads (the runtime library, the toolkit) and its own, so no
+// file or socket opened there takes one of those numbers and the program's texts never go into
+// it (the single-instance lock file at 2 took every error text).
+namespace {
+void openStandardDescriptors(int, char**, char**)
+{
+    PlatformLib::openClosedStandardDescriptors();
+}
+} // namespace
+__attribute__((section(".preinit_array"), used)) static void (*const g_standardDescriptors)(int, char**, char**)
+    = openStandardDescriptors;
 
 // The debug-text hook lives as long as the process: on before the application object starts the
 // services, off after it has taken them down. The runtime's debug texts reach standard error only

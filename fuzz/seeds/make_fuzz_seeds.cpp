@@ -1,5 +1,5 @@
 // Writes the seed inputs of the fuzz targets whose inputs a short run would not grow to on its
-// own: configuration files nested and spread far beyond any device's, with texts longer than any
+// own: configuration files nested and spread beyond any device's, with texts longer than any
 // (config_file_fuzz), and transfers with flow control from the device and from others
 // (kvr_flow_fuzz). Each goes to FOLDER/<target>/<name>; the runs read them beside their corpus.
 //   make_fuzz_seeds FOLDER
@@ -44,24 +44,41 @@ std::string gateway(const std::string& baseModel, const std::string& rows)
         + "]}]}";
 }
 
+// The largest input of a config_file_fuzz run (its -max_len in fuzz/config_file_fuzz.options).
+// Every seed fits: a longer one would be cut and read as a truncated file. Each bound of a
+// configuration is passed in fewer bytes; a run on inputs several times larger spends its time
+// copying and converting them.
+constexpr std::size_t kConfigLargestInput = 128 * 1024;
+
 void configFiles(const fs::path& folder)
 {
+    const auto writeConfig = [&folder](const std::string& name, const std::string& text) {
+        const std::string bytes = encodeConfigFile(text);
+        if (bytes.size() > kConfigLargestInput) {
+            std::fprintf(stderr, "make_fuzz_seeds: %s takes %zu bytes, more than a run reads\n", name.c_str(),
+                bytes.size());
+            std::exit(1);
+        }
+        write(folder, name, bytes);
+    };
     const std::string row = R"({"pgn": "127250", "is_rx": "true", "is_tx": "false", "tx_rate": "100"})";
-    write(folder, "gateway", encodeConfigFile(gateway("1", row + "," + row)));
-    write(folder, "engine_monitor",
-        encodeConfigFile(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
-                         R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})"));
+    writeConfig("gateway", gateway("1", row + "," + row));
+    writeConfig("engine_monitor",
+        R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
+        R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})");
     for (const char* baseModel : { "-1", "abc", "3.5", "1e9", "65536", "7" })
-        write(folder, std::string("base_model_") + baseModel, encodeConfigFile(gateway(baseModel, row)));
+        writeConfig(std::string("base_model_") + baseModel, gateway(baseModel, row));
     // Nested far deeper than any configuration: the recursive reader must never see them.
-    write(folder, "deep_arrays", encodeConfigFile(std::string(100000, '[')));
-    write(folder, "deep_objects", encodeConfigFile(repeated(R"({"a":)", 30000)));
-    // Spread far wider than any device takes: tiny members, tiny rows.
-    write(folder, "wide_members", encodeConfigFile("{" + repeated(R"("a":"",)", 60000) + R"("b":""})"));
-    write(folder, "wide_rows", encodeConfigFile(gateway("1", repeated(R"({"a":""},)", 40000) + "{}")));
-    write(folder, "long_text",
-        encodeConfigFile(R"({"base_model_id": "1", "translate_type": "0", "device_database": ")"
-            + std::string(200000, 'A') + "\"}"));
+    writeConfig("deep_arrays", std::string(20000, '['));
+    writeConfig("deep_objects", repeated(R"({"a":)", 4000));
+    // Spread just wider than any configuration, in few bytes: members of empty texts (the bound
+    // passed at a text), empty rows (passed at an object) and numbers (passed at a number).
+    writeConfig("wide_members", "{" + repeated(R"("":"",)", kConfigMaxValues / 2) + R"("":""})");
+    writeConfig("wide_rows", gateway("1", repeated("{},", kConfigMaxValues) + "{}"));
+    writeConfig("wide_numbers", R"({"base_model_id": "1", "tx_rates": [)" + repeated("0,", kConfigMaxValues) + "0]}");
+    writeConfig("long_text",
+        R"({"base_model_id": "1", "translate_type": "0", "device_database": ")"
+            + std::string(kConfigMaxTextBytes + 1, 'A') + "\"}");
 }
 
 // The kvr_flow_fuzz input: file and bus choice, then per message sent a count of frames.

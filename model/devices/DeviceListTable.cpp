@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 namespace BLLayerLib {
 
@@ -230,6 +231,7 @@ void N2KDeviceMap_R::refresh()
     if (source)
         source->copyDeviceInfo(present);
     std::string followedKey; // the chosen device's key under its new NAME
+    std::string showNow; // the key of the device chosen again, now read, whose properties are shown
     std::string reportedAnew; // the chosen device's key when what it reports of itself changed
     {
         Lock lock(m_rowsLock);
@@ -239,8 +241,10 @@ void N2KDeviceMap_R::refresh()
         std::erase_if(m_rows, [&](const std::shared_ptr<NMEADeviceInfo>& row) {
             if (present.findByName(row->nameValue()) != nullptr)
                 return false;
-            if (!m_selectedKey.empty() && row->key() == m_selectedKey)
+            if (!m_selectedKey.empty() && row->key() == m_selectedKey) {
                 m_followedName = row->nameValue();
+                m_followedOnThePort = row->isLocalDevice();
+            }
             return true;
         });
         for (std::size_t i = 0; i < present.count(); ++i) {
@@ -260,15 +264,34 @@ void N2KDeviceMap_R::refresh()
                 m_rows.push_back(std::move(device));
         }
         // The chosen device listed under its new NAME (the user changed its instances) stays
-        // the chosen one: its row is selected again, and its menus follow.
+        // the chosen one: its row is selected again, and its menus follow. So does the device
+        // listed again under its NAME once the port was opened anew, and the gateway another
+        // was put on the port in place of, whose place that one takes.
         if (m_followedName != 0 && !isIpList()) {
-            const auto same = std::find_if(m_rows.begin(), m_rows.end(),
+            auto same = std::find_if(m_rows.begin(), m_rows.end(),
                 [&](const auto& row) { return sameDeviceAnyInstances(row->nameValue(), m_followedName); });
+            if (same == m_rows.end() && m_followedOnThePort)
+                same = std::find_if(m_rows.begin(), m_rows.end(), [](const auto& row) { return row->isLocalDevice(); });
             if (same != m_rows.end()) {
+                // A change of instances has its properties shown by the edit that made it; the
+                // device listed again, or in another's place, has them shown as a click on its
+                // row would, once the network has read it (its first listing knows its NAME alone).
+                if (!sameDeviceAnyInstances((*same)->nameValue(), m_followedName)
+                    || (*same)->nameValue() == m_followedName)
+                    m_showWhenRead = (*same)->key();
                 m_selectedKey = (*same)->key();
                 m_followedName = 0;
+                m_followedOnThePort = false;
                 followedKey = m_selectedKey;
             }
+        }
+        if (!m_showWhenRead.empty()) {
+            const auto waiting = std::find_if(
+                m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->key() == m_showWhenRead; });
+            if (waiting == m_rows.end() || m_showWhenRead != m_selectedKey)
+                m_showWhenRead.clear();
+            else if ((*waiting)->isComplete())
+                showNow = std::exchange(m_showWhenRead, std::string());
         }
     }
     sort();
@@ -278,6 +301,8 @@ void N2KDeviceMap_R::refresh()
     // new NAME once the network has it.
     if (!followedKey.empty())
         dispatch("api/DeviceMenu", "get", { followedKey });
+    if (!showNow.empty())
+        dispatch("api/DeviceProperties", "get", { showNow });
     // Another gateway put on the port under the same NAME, or a device that now runs other
     // firmware: the properties shown are made anew from what the list shows, as a click on the
     // row makes them (their tables hold the reading they were made from).

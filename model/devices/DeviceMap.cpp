@@ -2,6 +2,8 @@
 
 #include "model/devices/NMEADeviceInfo.h"
 
+#include <algorithm>
+
 namespace BLLayerLib {
 
 using Lock = std::lock_guard<std::mutex>;
@@ -80,6 +82,20 @@ void DeviceMap::clearSelectedKey()
     Lock lock(m_rowsLock);
     m_selectedKey.clear();
     m_followedName = 0;
+    m_followedOnThePort = false;
+    m_showWhenRead.clear();
+}
+
+void DeviceMap::followSelectedDevice()
+{
+    Lock lock(m_rowsLock);
+    const auto chosen = std::find_if(m_rows.begin(), m_rows.end(),
+        [&](const auto& row) { return !m_selectedKey.empty() && row->key() == m_selectedKey; });
+    if (chosen != m_rows.end()) {
+        m_followedName = (*chosen)->nameValue();
+        m_followedOnThePort = (*chosen)->isLocalDevice();
+    }
+    m_selectedKey.clear();
 }
 
 std::string DeviceMap::selectedKey()
@@ -93,6 +109,8 @@ void DeviceMap::setSelectedKey(const std::string& key)
     Lock lock(m_rowsLock);
     m_selectedKey = key;
     m_followedName = 0;
+    m_followedOnThePort = false;
+    m_showWhenRead.clear();
 }
 
 } // namespace BLLayerLib

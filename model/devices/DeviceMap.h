@@ -36,6 +36,9 @@ public:
     virtual void clearRows();
     void clearSelectedKey();
     std::string selectedKey();
+    // The chosen device is followed rather than forgotten while the list is read anew (the port
+    // opened again): no row is chosen until it is listed again, and then its row is.
+    void followSelectedDevice();
 
 protected:
     std::string gridName() override { return title(); }
@@ -48,10 +51,15 @@ protected:
     std::weak_ptr<IRuntimeManager> m_runtimeManager;
     std::weak_ptr<IRouteHandler> m_routeHandler;
     std::string m_selectedKey;
-    // The NAME of the chosen device when it went from the network (0: none), until the same
-    // device is listed again under a NAME that differs only in its instances, or the user
-    // chooses another device.
+    // The NAME of the chosen device when it went from the network or the list was read anew (0:
+    // none), until the same device is listed again under a NAME that differs at most in its
+    // instances, or the user chooses another device. When it was the gateway on the port, another
+    // gateway listed on the port takes its place (one swapped for it).
     std::uint64_t m_followedName = 0;
+    bool m_followedOnThePort = false;
+    // The key of the followed device chosen again, whose properties are shown once the network
+    // has read all of it (empty: none waiting).
+    std::string m_showWhenRead;
 };
 
 } // namespace BLLayerLib

@@ -12,6 +12,10 @@ constexpr std::uint32_t kNameEditableColour = 0x008CFF;
 constexpr const char* kNameCaption = "Properties"; // the title of the edit's boxes
 constexpr int kMaxSystemInstance = 12;
 constexpr int kMaxDeviceInstance = 255;
+// The most a device reached through its own command takes: that command reads 255 as "leave the
+// Device Instance as it is".
+constexpr int kMaxOwnCommandDeviceInstance = 254;
+const char* const kSystemInstanceRange = "Must be between 0 and 12";
 
 // A whole decimal number from 0 to max, blanks around it allowed.
 bool instanceValue(const std::string& text, int max)
@@ -32,6 +36,23 @@ bool instanceValue(const std::string& text, int max)
 }
 
 } // namespace
+
+// The gateway on the port and IP devices take their instances through their own command; a
+// device on the bus behind the gateway through an NMEA 2000 group function, which takes 255.
+int NMEAname_R::maxDeviceInstance() const
+{
+    const bool ownCommand = m_device != nullptr && (!m_device->isN2kDevice() || m_device->isLocalDevice());
+    return ownCommand ? kMaxOwnCommandDeviceInstance : kMaxDeviceInstance;
+}
+
+std::string NMEAname_R::deviceInstanceRange() const
+{
+    const int max = maxDeviceInstance();
+    std::string range = "Must be between 0 and " + std::to_string(max);
+    if (max == kMaxOwnCommandDeviceInstance)
+        range += ": this device takes 255 as 'leave the Device Instance as it is'";
+    return range;
+}
 
 NMEAname_R::NMEAname_R(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
     std::weak_ptr<IRuntimeManager> runtimeManager, const QuorKitLib::NMEAname& name, PropertyEditHooks hooks)
@@ -63,9 +84,9 @@ std::string NMEAname_R::cellMetaData(std::size_t row, std::size_t)
     if (!editsCanBeCarriedOut(m_runtimeManager, m_hooks))
         return {};
     if (row == kSystemInstanceRow)
-        return editDescription("NMEAname_R", true, 0, kMaxSystemInstance, "Must be between 0 and 12");
+        return editDescription("NMEAname_R", true, 0, kMaxSystemInstance, kSystemInstanceRange);
     if (row == kDeviceInstanceRow)
-        return editDescription("NMEAname_R", true, 0, kMaxDeviceInstance, "Must be between 0 and 255");
+        return editDescription("NMEAname_R", true, 0, maxDeviceInstance(), deviceInstanceRange().c_str());
     return {};
 }
 
@@ -82,8 +103,8 @@ void NMEAname_R::cellCommand(std::size_t row, std::size_t, std::string text)
     if (row != kSystemInstanceRow && row != kDeviceInstanceRow)
         return;
     const bool system = row == kSystemInstanceRow;
-    if (!instanceValue(text, system ? kMaxSystemInstance : kMaxDeviceInstance)) {
-        replyEditError(m_hooks.errorReply, kNameCaption, system ? "Must be between 0 and 12" : "Must be between 0 and 255");
+    if (!instanceValue(text, system ? kMaxSystemInstance : maxDeviceInstance())) {
+        replyEditError(m_hooks.errorReply, kNameCaption, system ? kSystemInstanceRange : deviceInstanceRange());
         return;
     }
     const std::shared_ptr<IRuntimeManager> runtimeManager = m_runtimeManager.lock();

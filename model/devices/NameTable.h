@@ -3,6 +3,7 @@
 #include "model/devices/PropertyTable.h"
 
 #include <memory>
+#include <string>
 
 namespace QuorKitLib {
 class NMEADeviceInfo;
@@ -32,6 +33,10 @@ protected:
     std::string noneText(std::size_t row) override;
 
 private:
+    // The largest Device Instance the device takes, and the help text that says so.
+    int maxDeviceInstance() const;
+    std::string deviceInstanceRange() const;
+
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
     std::weak_ptr<IRuntimeManager> m_runtimeManager;
     PropertyEditHooks m_hooks;

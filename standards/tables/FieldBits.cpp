@@ -50,9 +50,9 @@ void fieldTopCodesToStatus(FieldValue* v, int bits, std::uint8_t topCodes)
     if (topCodes == N2KTOP_NONE || v->status != FIELD_VALID || bits < 2 || bits > 56)
         return;
     const std::int64_t allOnes = static_cast<std::int64_t>(lowMask(bits));
-    if (v->value == allOnes)
+    if (v->value == allOnes && topCodes != N2KTOP_BELOW_ALL_ONES)
         v->status = FIELD_NOT_AVAILABLE;
-    else if (topCodes == N2KTOP_BOTH && v->value == allOnes - 1)
+    else if ((topCodes == N2KTOP_BOTH || topCodes == N2KTOP_BELOW_ALL_ONES) && v->value == allOnes - 1)
         v->status = FIELD_OUT_OF_RANGE;
 }
 

@@ -3,6 +3,7 @@
 #include "app/config/files/ArchiveString.h"
 #include "app/config/files/LegacyCodePage.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "platform/files/FileMode.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -151,10 +152,9 @@ int writeConfigFile(const std::string& path, std::string_view text)
     FileDescriptor file(fd);
     if (file.get() < 0)
         return QVN_ERR_CFG_FILE_NOT_WRITTEN;
-    struct stat existing {};
-    const bool keepMode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const bool written = writeAll(file.get(), bytes)
-        && (!keepMode || ::fchmod(file.get(), existing.st_mode & 07777) == 0) && ::fsync(file.get()) == 0;
+    const auto mode = PlatformLib::regularFileMode(path);
+    const bool written
+        = writeAll(file.get(), bytes) && (!mode || ::fchmod(file.get(), *mode) == 0) && ::fsync(file.get()) == 0;
     if (!file.close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return QVN_ERR_CFG_FILE_NOT_WRITTEN;

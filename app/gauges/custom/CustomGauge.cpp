@@ -6,12 +6,14 @@
 #include "app/routes/folders/FileUtilities.h"
 #include "common/errors/QVNErrorCode.h"
 #include "platform/files/CloseOnExecFile.h"
+#include "platform/files/FileMode.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace QuorKitLib {
 
@@ -89,6 +91,12 @@ int CustomGauge::save() const
                 std::remove(temporary.c_str());
                 return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
             }
+        }
+        // The file saved over keeps the mode the user gave it.
+        const auto mode = PlatformLib::regularFileMode(path);
+        if (mode && ::chmod(temporary.c_str(), *mode) != 0) {
+            std::remove(temporary.c_str());
+            return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
         }
         std::error_code error;
         fs::rename(temporary, path, error);

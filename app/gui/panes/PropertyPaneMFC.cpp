@@ -12,6 +12,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include <vector>
+
 namespace GuiLib {
 
 namespace {
@@ -37,6 +39,47 @@ wxString rowName(std::size_t table, std::size_t row)
 {
     return wxString::Format("table_%zu_row_%zu", table, row);
 }
+
+// The rows the pane shows: each group's and row's label, in order.
+std::vector<wxString> rowLabels(wxPropertyGrid& properties)
+{
+    std::vector<wxString> labels;
+    for (auto it = properties.GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        labels.push_back((*it)->GetLabel());
+    return labels;
+}
+
+// Keeps the pane where the user has scrolled it while its rows are made anew: the next click at
+// the same place must land on the same row. A pane filled anew keeps its place where it shows
+// the same rows (the same device read again after an edit or a refusal); other rows (another
+// kind of device) start at the top. A group made anew in a pane of the same device keeps it
+// whatever its rows.
+class PlaceKept {
+public:
+    enum Rows_e { SAME_ROWS, ANY_ROWS };
+
+    PlaceKept(wxPropertyGrid& properties, Rows_e rows)
+        : m_properties(properties)
+        , m_labels(rows == SAME_ROWS ? rowLabels(properties) : std::vector<wxString>())
+        , m_anyRows(rows == ANY_ROWS)
+    {
+        properties.GetViewStart(&m_x, &m_y);
+    }
+    ~PlaceKept()
+    {
+        if (m_y > 0 && (m_anyRows || rowLabels(m_properties) == m_labels))
+            m_properties.Scroll(m_x, m_y);
+    }
+    PlaceKept(const PlaceKept&) = delete;
+    PlaceKept& operator=(const PlaceKept&) = delete;
+
+private:
+    wxPropertyGrid& m_properties;
+    const std::vector<wxString> m_labels;
+    const bool m_anyRows;
+    int m_x = 0;
+    int m_y = 0;
+};
 
 } // namespace
 
@@ -149,6 +192,7 @@ wxPropertyCategory* PropertyPaneMFC::buildGroup(const std::shared_ptr<CommonLib:
 void PropertyPaneMFC::fillProperties()
 {
     wxPropertyGrid* properties = m_propertyGrid->GetGrid();
+    const PlaceKept place(*properties, PlaceKept::SAME_ROWS);
     m_propertyGrid->clearProperties();
     const std::shared_ptr<CommonLib::IGrid> shown = grid();
     if (!shown)
@@ -200,6 +244,7 @@ void PropertyPaneMFC::updateValues()
 
     const std::size_t rows = table->rowCount();
     if (!current || current->GetChildCount() != rows) {
+        const PlaceKept place(*properties, PlaceKept::ANY_ROWS);
         int position = -1;
         if (current) {
             position = current->GetIndexInParent();

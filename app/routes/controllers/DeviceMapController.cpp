@@ -5,6 +5,9 @@
 #include "app/routes/controllers/ReplyJson.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/ErrorText.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/errors/QuorErr.h"
 #include "common/tables/IGridObserver.h"
 #include "model/devices/DeviceListTable.h"
 #include "runtime/core/network/INetwork_s.h"
@@ -71,6 +74,11 @@ void DeviceMapController::get()
             throw std::invalid_argument("DeviceMapController::get baud rate is not a number: " + m_parameters[2]);
     }
 
+    // The port opened again (Refresh, another baud rate) lists the same devices: the chosen one
+    // is chosen again once it is listed. Another port, or none, has other devices.
+    const bool samePort = !offline && m_parameters[0] == m_portName;
+    if (samePort)
+        m_deviceList->followSelectedDevice();
     deactivate();
     // The live data controller follows the port while the data view is on (and once it is built).
     const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
@@ -88,7 +96,8 @@ void DeviceMapController::get()
     } else {
         notifySuccess("", "");
     }
-    m_deviceList->clearSelectedKey();
+    if (!samePort)
+        m_deviceList->clearSelectedKey();
 }
 
 void DeviceMapController::activate()
@@ -102,10 +111,13 @@ void DeviceMapController::activate()
     runtimeManager->addUnsolicitedObserver(m_unsolicitedObserver);
     try {
         runtimeManager->openComPort(m_portName, m_friendlyName, static_cast<unsigned>(m_baudRate.value_or(0)));
-    } catch (...) {
+    } catch (const std::exception& error) {
         // What this open registered goes again with it.
         runtimeManager->removeUnsolicitedObserver(m_unsolicitedObserver);
         m_deviceList->removeObserver(gridObserver);
+        // Output keeps what the caller's box tells after the box has gone.
+        const auto* failure = dynamic_cast<const CommonLib::QuorErr*>(&error);
+        runtimeManager->log(failure != nullptr ? failure->code() : QVN_ERR_PORT_NOT_OPEN, CommonLib::errorText(error));
         throw;
     }
     m_refresh.start();

@@ -110,6 +110,10 @@ void IController::notifySuccess(const std::string& caption, const std::string& d
         else
             walk(m_observers, [&](IAppDataObserver* observer) { observer->onError(unwritableReplyJson()); });
     }
+    // A success without a description (the port opened or closed) has nothing to tell in the
+    // log: it would be an empty row.
+    if (description.empty())
+        return;
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(0, description);
 }

@@ -1,5 +1,7 @@
 #include "app/routes/runtime/RuntimeManager.h"
 
+#include "app/routes/runtime/PortOpenFailure.h"
+
 #include "runtime/library/QuorRuntime.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -216,15 +218,11 @@ void RuntimeManager::openComPort(const std::string& portName, const std::string&
     const int rc = connection->open(portName.c_str(), baud);
     if (connection->isOpen() && rc == 0)
         return;
-    if (rc == QVN_ERR_PORT_OPEN_FAILED) {
-        throw QuorErr(rc,
-            "'" + friendlyName
-                + "' already open. Please close the application using this COM port or close the COM port in that "
-                  "application before trying again. Alternatively, select a different COM port from the drop-down",
-            "RuntimeManager::openComPort");
-    }
     // A connection that reports success without an open port has still failed.
-    throw QuorErr(rc != 0 ? rc : QVN_ERR_PORT_NOT_OPEN, "", "RuntimeManager::openComPort");
+    const int code = rc != 0 ? rc : QVN_ERR_PORT_NOT_OPEN;
+    const int systemError = connection->lastOpenError();
+    throw QuorErr(code, portOpenFailureText(code, systemError, portName, friendlyName), "RuntimeManager::openComPort",
+        systemError);
 }
 
 int RuntimeManager::closeComPort()

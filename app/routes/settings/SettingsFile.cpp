@@ -2,6 +2,7 @@
 
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/JsonShape.h"
+#include "platform/files/FileMode.h"
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -41,7 +42,8 @@ bool writeAll(int fd, const std::string& bytes)
 // Writes the text beside the file and renames it over the file, so that readers see either
 // the old or the new settings, never a part. The file written is a new one under a name nobody
 // could know beforehand: whatever another user put beside the settings is never opened, so a
-// link planted there cannot lead the text elsewhere.
+// link planted there cannot lead the text elsewhere. It is made for its owner alone and takes
+// the mode of the file it replaces, so that a mode the user gave the settings stays theirs.
 bool replaceFile(const std::string& filePath, const std::string& text)
 {
     const std::filesystem::path path(filePath);
@@ -53,7 +55,8 @@ bool replaceFile(const std::string& filePath, const std::string& text)
     const int fd = ::mkostemps(temporary.data(), sizeof suffix - 1, O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const auto mode = PlatformLib::regularFileMode(filePath);
+    const bool written = writeAll(fd, text) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), filePath.c_str()) != 0) {
         std::remove(temporary.c_str());

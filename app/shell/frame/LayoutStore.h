@@ -22,8 +22,12 @@ public:
     // None when nothing is stored, the file cannot be read, or the layout was saved by another
     // version of the arrangement.
     std::optional<std::string> load() const;
-    // 0, or QVN_ERR_SETTINGS_WRITE when the file could not be written.
-    int save(const std::string& perspective);
+    // The width of the frame's client area the stored layout was saved at, under "layout_width";
+    // none when a layout was saved without it.
+    std::optional<int> loadWidth() const;
+    // 0, or QVN_ERR_SETTINGS_WRITE when the file could not be written. frameWidth: the width of
+    // the frame's client area the layout's sizes are for.
+    int save(const std::string& perspective, int frameWidth);
 
     // The ribbon's look (its style menu's command id), under "application_look" in the same section.
     std::optional<int> loadLook() const;

@@ -13,6 +13,7 @@
 #include "app/shell/frame/DockPaintFilter.h"
 #include "app/shell/frame/IDocumentWindows.h"
 #include "app/shell/frame/LayoutStore.h"
+#include "app/shell/frame/MainStatusBar.h"
 #include "app/shell/frame/ReplyParsers.h"
 #include "app/shell/frame/StatusTexts.h"
 #include "app/shell/frame/WindowsDlg.h"
@@ -134,17 +135,22 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
         createRibbon(std::move(ribbon));
     createDockingPanes();
     placeDefaultLayout();
-    if (const auto perspective = LayoutStore(m_settingsFile).load()) {
+    // The default layout is made for the size the frame is made with; the window it is then
+    // shown in (maximised on a smaller screen, for one) may be another.
+    m_leftColumn.frameWidth = GetClientSize().x;
+    const LayoutStore store(m_settingsFile);
+    if (const auto perspective = store.load()) {
         m_dock.LoadPerspective(wxString::FromUTF8(*perspective), false);
         // A layout that shows the IP panes already has room for them.
         m_ipPanesPlaced = m_dock.GetPane("ipDeviceList").IsShown();
+        // A saved layout's sizes are those of the window it was saved from, not of the frame as
+        // it is made: a window of that width shows them as they were left. Where the width was
+        // not saved, the first size the window is shown at is taken for it.
+        m_leftColumn.frameWidth = store.loadWidth().value_or(0);
     }
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
     m_dock.Update();
-    // The layout is made for the size the frame is made with; the window it is then shown in
-    // (maximised on a smaller screen, for one) may be another.
-    m_leftColumn.frameWidth = GetClientSize().x;
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (m_maximising == Maximising_e::ON_SIZE && event.GetSize() != m_sizeAtShow) {
@@ -243,6 +249,13 @@ void MainFrame::createStatusBar()
         event.Skip();
     });
     placeLoadBars();
+}
+
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new MainStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void MainFrame::placeLoadBars()
@@ -395,7 +408,7 @@ void MainFrame::onClose(wxCloseEvent&)
     }
     detachFromControllers();
     LayoutStore layout(m_settingsFile);
-    if (layout.save(m_dock.SavePerspective().ToStdString()) != 0 && !layout.failureTold())
+    if (layout.save(m_dock.SavePerspective().ToStdString(), m_leftColumn.frameWidth) != 0 && !layout.failureTold())
         m_report("Window layout", "The window layout could not be saved in " + m_settingsFile + ".");
     Destroy();
 }

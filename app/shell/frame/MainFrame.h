@@ -174,6 +174,7 @@ private:
     };
 
     void createStatusBar();
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
     void bindKeys();
     void runKeyCommand(int command);
     void placeLoadBars();

@@ -30,12 +30,19 @@ std::vector<std::string> helpFolders(const std::string& programFolder)
     return { (program.parent_path() / "share" / "quorvelin-toolkit" / "doc").string(), program.string() };
 }
 
+std::vector<std::string> searchedHelpFolders(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> searched;
+    // A relative folder would be read from the working directory.
+    for (const std::string& folder : folders)
+        if (!folder.empty() && std::filesystem::path(folder).is_absolute())
+            searched.push_back(folder);
+    return searched;
+}
+
 std::optional<std::string> findHelpDocument(const std::string& file, const std::vector<std::string>& folders)
 {
-    for (const std::string& folder : folders) {
-        // A relative folder would be read from the working directory.
-        if (folder.empty() || !std::filesystem::path(folder).is_absolute())
-            continue;
+    for (const std::string& folder : searchedHelpFolders(folders)) {
         const std::filesystem::path candidate = std::filesystem::path(folder) / file;
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))

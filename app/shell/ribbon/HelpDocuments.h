@@ -24,6 +24,8 @@ std::vector<std::string> helpFolders(const std::string& programFolder);
 
 // The full path of the first folder's copy of file; none when no folder has it.
 std::optional<std::string> findHelpDocument(const std::string& file, const std::vector<std::string>& folders);
+// The folders findHelpDocument looks in, of those given: the absolute ones, in order.
+std::vector<std::string> searchedHelpFolders(const std::vector<std::string>& folders);
 
 // Opens a document with the desktop's viewer; the path is handed over as one argument, never
 // through a shell. False when no viewer could be started.

@@ -282,7 +282,13 @@ void Ribbon::openHelpDocument(int id)
     const HelpDocument* document = helpDocumentOfCommand(id);
     const std::optional<std::string> path = findHelpDocument(document->file, m_options.helpFolders);
     if (!path) {
-        m_report("Quorvelin Toolkit", std::string("Cannot find help file:'") + document->file + "'");
+        // Where it was looked for, so that the user knows where to put it.
+        std::string text = std::string("Cannot find help file:'") + document->file + "'";
+        const std::vector<std::string> searched = searchedHelpFolders(m_options.helpFolders);
+        text += searched.empty() ? std::string("\n\nNo folder to look in.") : std::string("\n\nLooked in:");
+        for (const std::string& folder : searched)
+            text += "\n" + folder;
+        m_report("Quorvelin Toolkit", text);
         return;
     }
     if (!m_options.launchDocument || !m_options.launchDocument(*path))

@@ -52,6 +52,8 @@ int SerialConnection::open(const char* portName, unsigned baud)
 
     int result = protocol != nullptr ? protocol->openPort(this, portName, baud) : static_cast<int>(QVN_ERR_NO_OBJECT);
     const bool opened = protocol != nullptr && protocol->isPortOpen(this);
+    const auto port = getDevice();
+    m_lastOpenError.store(!opened && port != nullptr ? port->lastOpenError() : 0);
     if (opened) {
         m_portName = portName != nullptr ? portName : "";
         tell(Notice::Opened);
@@ -71,6 +73,11 @@ int SerialConnection::open(const char* portName, unsigned baud)
     if (result == 0 && opened && taskScheduler() != nullptr)
         result = taskScheduler()->start();
     return result;
+}
+
+int SerialConnection::lastOpenError()
+{
+    return m_lastOpenError.load();
 }
 
 int SerialConnection::setBaudRate(unsigned baud)

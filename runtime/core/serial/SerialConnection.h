@@ -34,6 +34,7 @@ public:
     void setRemoteTimeoutLoad(unsigned load) override;
     int addPortDeserialiser(CommonLib::IDeserialiser* deserialiser) override;
     int removePortDeserialiser(CommonLib::IDeserialiser* deserialiser) override;
+    int lastOpenError() override;
 
     // The end point of the device at that NMEA 2000 address behind the gateway; the same one
     // until close. One made while no port is open is tied to the port by the next open.
@@ -59,6 +60,7 @@ private:
 
     std::string m_portName; // guarded by portMutex()
     std::atomic<unsigned> m_baudRate { 0 };
+    std::atomic<int> m_lastOpenError { 0 };
 };
 
 } // namespace QCCompLib

@@ -63,13 +63,39 @@ int SerialPort::open(const char* portName, unsigned baud, unsigned attempt)
     std::lock_guard lifecycle(m_lifecycleMutex);
     m_receivedBits.store(0);
     m_baudRate.store(baud);
-    if (openOnce(portName, baud) == 0)
+    const int result = openOnce(portName, baud);
+    if (result == 0)
         return 0;
     close();
     if (attempt + 1 >= kOpenAttempts)
-        return QVN_ERR_PORT_OPEN_FAILED;
+        return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(kRetryDelayMs));
     return open(portName, baud, attempt + 1);
+}
+
+int SerialPort::lastOpenError()
+{
+    return m_lastOpenError.load();
+}
+
+int SerialPort::openFailureCode(int systemError)
+{
+    switch (systemError) {
+    case EBUSY:
+    case EWOULDBLOCK:
+        // Another open holds the device: its lock, or the terminal's exclusive mode.
+        return QVN_ERR_PORT_OPEN_FAILED;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return QVN_ERR_PORT_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return QVN_ERR_PORT_ACCESS_DENIED;
+    default:
+        return QVN_ERR_PORT_SYSTEM_ERROR;
+    }
 }
 
 int SerialPort::openOnce(const char* portName, unsigned baud)
@@ -77,6 +103,7 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
     // Each open starts from a closed port, with a fresh I/O thread.
     close();
     std::lock_guard lock(m_portMutex);
+    m_lastOpenError.store(0);
     try {
         if (portName == nullptr || *portName == '\0')
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
@@ -99,9 +126,18 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
         io->device.set_option(Base::stop_bits(Base::stop_bits::one));
         io->device.set_option(Base::character_size(8));
         m_io = std::move(io);
+    } catch (const std::system_error& error) {
+        // The device closes with the I/O objects; the caller retries or gives up, telling what
+        // the system said.
+        m_lastOpenError.store(error.code().value());
+        return openFailureCode(error.code().value());
+    } catch (const boost::system::system_error& error) {
+        // A line setting the device refused.
+        m_lastOpenError.store(error.code().value());
+        return openFailureCode(error.code().value());
     } catch (const std::exception&) {
-        // The device closes with the I/O objects; the caller retries or gives up.
-        return QVN_ERR_PORT_OPEN_FAILED;
+        m_lastOpenError.store(EIO);
+        return QVN_ERR_PORT_SYSTEM_ERROR;
     }
     m_writeQueue.clear();
     // Chunks posted to an earlier open's I/O objects went with them.

@@ -55,9 +55,15 @@ public:
     explicit SerialPort(ITrafficLogs* owner, MillisecondClock clock = nullptr);
     ~SerialPort() override;
 
-    // 0, or QVN_ERR_PORT_OPEN_FAILED when the device cannot be opened (missing, in use by another open, or a line
-    // setting refused) after three attempts 100 ms apart. Callers pass attempt 0.
+    // 0, or after three attempts 100 ms apart what the last one met: QVN_ERR_PORT_OPEN_FAILED when another open
+    // holds the device, QVN_ERR_PORT_NOT_FOUND when there is no such device, QVN_ERR_PORT_ACCESS_DENIED when this
+    // user may not open it, QVN_ERR_PORT_SYSTEM_ERROR for any other refusal (a line setting, for one). Callers pass
+    // attempt 0.
     int open(const char* portName, unsigned baud, unsigned attempt) override;
+    // The system's error number of the last failed attempt to open (0 after a successful one).
+    int lastOpenError() override;
+    // The code open answers for the system's error number of a failed attempt.
+    static int openFailureCode(int systemError);
     // 0, or QVN_ERR_PORT_SYSTEM_ERROR when the system refused to cancel or close; the I/O thread is ended and the
     // I/O objects released either way.
     int close() override;
@@ -113,6 +119,7 @@ private:
     std::thread m_ioThread;
     std::atomic<std::thread::id> m_ioThreadId {};
     std::atomic<bool> m_closing { false };
+    std::atomic<int> m_lastOpenError { 0 };
     // The device is open; it is opened before the I/O thread starts and closed on that thread.
     std::atomic<bool> m_deviceOpen { false };
     // Keeps the I/O thread from closing the device under a write from a caller's thread.

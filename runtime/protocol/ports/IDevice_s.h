@@ -27,6 +27,8 @@ public:
     }
     virtual int openServer(const char* /*address*/, std::uint16_t /*port*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual int openClient(const char* /*address*/, std::uint16_t /*port*/) { return QVN_ERR_PORT_NOT_SUPPORTED; }
+    // The system's error number that made the last open fail; 0 when none or not known.
+    virtual int lastOpenError() { return 0; }
     virtual std::string infoText(std::uint8_t /*index*/) { return {}; }
     virtual int close() { return QVN_ERR_PORT_NOT_SUPPORTED; }
     virtual bool isOpen() { return false; }

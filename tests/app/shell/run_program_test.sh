@@ -36,6 +36,8 @@ export LSAN_OPTIONS="suppressions=$work/leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/Quorvelin"
 # The live NMEA 2000 data view is shown only where the settings enable it.
 printf '{"app_settings":{"enable_data_view":"true"}}\n' >"$XDG_CONFIG_HOME/Quorvelin/settings.json"
+# A mode the user gave the settings file, which the program's rewrite keeps.
+chmod 0640 "$XDG_CONFIG_HOME/Quorvelin/settings.json"
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!
 for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break; sleep 0.1; done
@@ -139,4 +141,6 @@ cp "$work/shot.png" "$(dirname "$program")/$picture_name.png"
 grep -q '"com_port": *""' "$XDG_CONFIG_HOME/Quorvelin/settings.json" 2>/dev/null ||
   grep -q 'com_port' "$XDG_CONFIG_HOME/Quorvelin/settings.json" || fail "the settings were not saved"
 grep -q "$work/program" "$XDG_CONFIG_HOME/Quorvelin/settings.json" && fail "the port of this run was remembered"
+settings_mode=$(stat -c %a "$XDG_CONFIG_HOME/Quorvelin/settings.json")
+[ "$settings_mode" = 640 ] || fail "the settings file's mode became $settings_mode"
 echo "program test passed"

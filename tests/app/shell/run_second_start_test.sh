@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A second start of the whole program on a virtual X server while the first copy is stopped, while a local
 # process of the same user floods or stalls the single-instance socket, after a lock file was
-# left naming another process or with a mode the program cannot open, or handing over files
-# that are no configuration (one nested 100,000 deep, which ended the first copy).
+# left naming another process or with a mode the program cannot open, handing over files
+# that are no configuration (one nested 100,000 deep, which ended the first copy), or handing a
+# missing file to a first copy started with standard input, output and error closed (as a
+# launcher may start it), which must tell it on /dev/null, not into a file of its own.
 #   run_second_start_test.sh PROGRAM SIMULATOR RECORDING CASE
-# CASE: stopped_first, hostile_peer, stale_lock, lock_mode, no_configuration
+# CASE: stopped_first, hostile_peer, stale_lock, lock_mode, no_configuration, closed_standard
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
@@ -43,7 +45,11 @@ esac
 
 # Both copies on one X server of the test's own, as on a desktop.
 start_virtual_display || fail "the virtual X server did not start"
-"$program" --port "$work/program" --screenshot "$work/shot.png" >"$work/first.out" 2>"$work/first.err" &
+if [ "$case" = closed_standard ]; then
+  "$program" --port "$work/program" --screenshot "$work/shot.png" <&- >&- 2>&- &
+else
+  "$program" --port "$work/program" --screenshot "$work/shot.png" >"$work/first.out" 2>"$work/first.err" &
+fi
 first_pid=$!
 program_pid=$first_pid
 for _ in $(seq 300); do [ -S "$socket" ] && break; sleep 0.1; done
@@ -104,6 +110,14 @@ open(sys.argv[2], "wb").write(bytes([len(text)]) + text)' "$work/deep.quoc" "$wo
       for _ in $(seq 300); do grep -qF "Open document: '$work/$told" "$work/first.err" && break; sleep 0.1; done
       grep -qF "Open document: '$work/$told" "$work/first.err" || fail "the first copy did not tell: $told"
     done ;;
+  closed_standard)
+    for fd in 0 1 2; do
+      target=$(readlink "/proc/$first_pid/fd/$fd")
+      [ "$target" = /dev/null ] || fail "the first copy holds ${target:-nothing} at its descriptor $fd, not /dev/null"
+    done
+    second_start 0 "$work/missing.quoc"
+    grep -q 'handed over to the running copy with 1 configuration file' "$work/second.err" ||
+      fail "the second copy could not reach the first" ;;
   stale_lock | lock_mode)
     second_start 0
     grep -q 'handed over to the running copy' "$work/second.err" || fail "the second copy could not reach the first"
@@ -121,4 +135,6 @@ first_pid="" program_pid=""
 [ $status -eq 0 ] || fail "the first copy ended with $status"
 [ -s "$work/shot.png" ] || fail "the first copy took no picture"
 [ ! -e "$socket" ] || fail "the single-instance socket was left behind"
+# The lock file holds nothing: no text of the program went into it.
+[ "$case" = stale_lock ] || [ ! -s "$lock" ] || fail "the lock file holds $(stat -c %s "$lock") bytes: $(head -c 200 "$lock")"
 echo "second start test ($case) passed"

@@ -104,6 +104,42 @@ TEST_F(PropertyTablesTest, NameTableCellsAndEditableRows)
             { "min", "0" }, { "max", "255" }, { "desc", "Must be between 0 and 255" } }));
 }
 
+// The gateway on the port and an IP device take their Device Instance through their own
+// command, which reads 255 as "leave it as it is": the help text and the range say 0 to 254
+// there, and 255 is refused before a task is posted. A device on the bus takes 255.
+TEST_F(PropertyTablesTest, TheDeviceInstanceRangeIsTheOneTheDeviceTakes)
+{
+    const auto onThePort = std::make_shared<NMEADeviceInfo>(NMEAname(kName), 35, true, true, true);
+    const auto ipDevice = std::make_shared<NMEADeviceInfo>(NMEAname(kName), 0, false, true, false);
+    const std::string ownCommand = "Must be between 0 and 254: this device takes 255 as 'leave the Device Instance "
+                                   "as it is'";
+    const struct {
+        const char* what;
+        std::shared_ptr<NMEADeviceInfo> device;
+        const char* max;
+        std::string range;
+    } cases[] = {
+        { "on the bus", device, "255", "Must be between 0 and 255" },
+        { "on the port", onThePort, "254", ownCommand },
+        { "over IP", ipDevice, "254", ownCommand },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NMEAname_R table(c.device, runtime, c.device->name(), hooks);
+        const auto meta = jsonPairs(table.cellMetaData(NMEAname_R::kDeviceInstanceRow, 0));
+        EXPECT_EQ(meta.at(5), (std::pair<std::string, std::string> { "max", c.max }));
+        EXPECT_EQ(meta.at(6), (std::pair<std::string, std::string> { "desc", c.range }));
+        for (const std::string typed : { "254", "255" }) {
+            runtime->queue->posted.clear();
+            errors.clear();
+            table.cellCommand(NMEAname_R::kDeviceInstanceRow, 1, typed);
+            const bool taken = typed == "254" || std::string(c.max) == "255";
+            EXPECT_EQ(runtime->queue->posted.size(), taken ? 1u : 0u) << typed;
+            EXPECT_EQ(lastErrorDescription(), taken ? "(none)" : "Properties: " + c.range) << typed;
+        }
+    }
+}
+
 TEST_F(PropertyTablesTest, InstanceEditsAreCheckedBeforeATaskIsPosted)
 {
     struct Case {

@@ -411,6 +411,15 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 126993, 8, "Equipment Status", 2, "Invalid value", "Out of range" },
         { 130311, 8, "Humidity Source", 2, "Invalid value", "Out of range" },
         { 130311, 8, "Humidity Source", 3, "Invalid value", "Data not available" },
+        // A switch command's 3 leaves the switch as it is, a command as real as On and Off;
+        // its 2 is reserved.
+        { 127502, 8, "Switch1", 3, "3", "3 (Take no action (no change))" },
+        { 127502, 8, "Switch28", 3, "3", "3 (Take no action (no change))" },
+        { 127502, 8, "Switch1", 2, "Invalid value", "2 (Reserved)" },
+        { 127502, 8, "Switch28", 0, "0", "0 (Off)" },
+        // The transport protocol's all ones is Abort; the code below it names nothing.
+        { 60416, 8, "Group Function Code", 255, "255", "255 (Abort)" },
+        { 60416, 8, "Group Function Code", 254, "Invalid value", "Out of range" },
     };
     for (std::uint32_t pgn : { 129800, 129803, 129804, 129805, 129806, 129807, 129813, 129814, 129815, 129816 })
         cases.push_back({ pgn, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" });
@@ -435,33 +444,45 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
 
 TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
 {
-    // Each lookup field of 2-8 bits at a fixed place, set alone to all ones and to all ones - 1
-    // where its lookup names them, in a payload of zeros: the name, never a status text.
+    // Each lookup field of 1-8 bits at a fixed place, set alone to all ones and to all ones - 1
+    // in a payload of zeros. A code the lookup names shows its name, never a status text; its
+    // raw text is the code, unless the name says the code holds nothing (reserved, an error,
+    // unavailable). A top code the lookup does not name is no value. A 1-bit field has no top
+    // codes: both its codes are values. The parts of an address claim's NAME read as the NAME
+    // does, every code a value, and are left out.
+    const auto holdsNothing = [](const std::string& name) {
+        return name == "Error" || name == "Unavailable" || name.rfind("Reserved", 0) == 0;
+    };
     unsigned checked = 0;
     for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
         const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
+        if (pgn.pgn == 60928 || pgn.pgn == 65240)
+            continue;
         for (unsigned k = 0; k < pgn.fieldCount; ++k) {
             const LibN2KPGNField_s& row = pgn.firstField[k];
             const LibN2KFieldKind_s* kind = LibN2K_fieldKind(&row);
             const LibN2KDD_s* dd = LibN2K_dd(row.ddIndex);
             if (kind == nullptr || kind->kind != N2KFK_LOOKUP || dd == nullptr || row.bitOffset == 0xFFFF
-                || row.bitLength < 2 || row.bitLength > 8)
+                || row.bitLength < 1 || row.bitLength > 8)
                 continue;
             const std::uint32_t allOnes = (1u << row.bitLength) - 1;
             for (std::uint32_t code : { allOnes, allOnes - 1 }) {
                 const LibN2KEnum_s* named = LibN2K_findEnumValue(dd->ddNumber, code);
-                if (named == nullptr)
-                    continue;
                 N2KMsg m = messageWithCode(pgn.pgn, row, code);
-                if (const N2KFieldInfo* f = fieldOfRow(m, row)) {
-                    EXPECT_EQ(f->valueText(false), std::to_string(code) + " (" + named->text + ")")
-                        << pgn.pgn << " " << row.name;
-                    ++checked;
+                const N2KFieldInfo* f = fieldOfRow(m, row);
+                if (f == nullptr)
+                    continue;
+                const std::string where = std::to_string(pgn.pgn) + " " + row.name + " code " + std::to_string(code);
+                const bool value = row.bitLength == 1 || (named != nullptr && !holdsNothing(named->text));
+                EXPECT_EQ(f->rawText(), value ? std::to_string(code) : "Invalid value") << where;
+                if (named != nullptr) {
+                    EXPECT_EQ(f->valueText(false), std::to_string(code) + " (" + named->text + ")") << where;
                 }
+                ++checked;
             }
         }
     }
-    EXPECT_GE(checked, 50u);
+    EXPECT_GE(checked, 500u);
 }
 
 TEST(N2KDecodedTexts, AFieldReadsAlikeInEveryPgnThatHoldsIt)

@@ -240,6 +240,21 @@ TEST_F(CustomGaugeFile, ASaveThatWritesNothingFails)
     EXPECT_EQ(gauge.removeFile(), QVN_ERR_GAUGE_FILE_NOT_REMOVED);
 }
 
+// A gauge saved again keeps the mode the user gave its file.
+TEST_F(CustomGaugeFile, ASaveKeepsTheFilesMode)
+{
+    namespace fs = std::filesystem;
+    for (const unsigned mode : { 0600u, 0664u }) {
+        CustomGauge gauge = oilGauge();
+        ASSERT_EQ(gauge.save(), 0);
+        fs::permissions(folder.file("Oil.quoj"), fs::perms(mode));
+        gauge.points().addPoint(5, 2000000);
+        ASSERT_EQ(gauge.save(), 0);
+        const auto kept = static_cast<unsigned>(fs::status(folder.file("Oil.quoj")).permissions());
+        EXPECT_EQ(kept, mode) << std::oct << kept << " for " << mode;
+    }
+}
+
 TEST_F(CustomGaugeFile, RemovingTheFile)
 {
     const CustomGauge gauge = oilGauge();

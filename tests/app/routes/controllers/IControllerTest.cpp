@@ -146,8 +146,10 @@ TEST(ControllerReplies, SuccessIsLoggedEvenWithoutObservers)
     runtimeManager->setLogger(logger);
     PlainController controller(runtimeManager);
     controller.notifySuccess("caption", "done it");
+    // A success without a description (a port opened or closed) has nothing to log: no empty row.
+    controller.notifySuccess("", "");
     const auto rows = logger->taken();
-    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.back(), std::make_pair(0, std::string("done it")));
     runtimeManager->setLogger(nullptr);
 }

@@ -6,9 +6,11 @@
 #include "model/devices/NMEAname.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/core/network/INetworkObserver_s.h"
+#include "runtime/support/PtyPair.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 namespace runtime_manager_test_cases {
@@ -47,17 +49,33 @@ TEST(RuntimeManager, WithNoPortOpenThePortOperationsAreQuiet)
     EXPECT_NO_THROW(manager->removeNetworkObserver(&observer));
 }
 
-TEST(RuntimeManager, APortThatCannotOpenIsAnErrorNamingTheFriendlyName)
+TEST(RuntimeManager, APortThatCannotOpenIsAnErrorSayingWhatTheSystemSaid)
 {
+    TempFolder folder;
+    const std::string notATerminal = folder.path() + "/ttyQUOR";
+    std::ofstream(notATerminal) << "x";
+    const struct {
+        std::string path;
+        int code;
+        std::string text;
+    } cases[] = {
+        { "/nonexistent/ttyQUOR", QVN_ERR_PORT_NOT_FOUND,
+            "'USB Gateway (ttyQUOR)' (/nonexistent/ttyQUOR) cannot be opened: there is no such port. Check that the "
+            "adapter is plugged in, or select a different COM port from the drop-down." },
+        { notATerminal, QVN_ERR_PORT_SYSTEM_ERROR,
+            "'USB Gateway (ttyQUOR)' (" + notATerminal + ") cannot be opened: Inappropriate ioctl for device." },
+    };
     auto manager = std::make_shared<RuntimeManager>();
-    try {
-        manager->openComPort("/nonexistent/ttyQUOR", "USB Gateway (ttyQUOR)", 115200);
-        ADD_FAILURE() << "no error";
-    } catch (const CommonLib::QuorErr& error) {
-        EXPECT_EQ(error.code(), QVN_ERR_PORT_OPEN_FAILED);
-        EXPECT_EQ(std::string(error.what()).rfind("'USB Gateway (ttyQUOR)' already open.", 0), 0u) << error.what();
+    for (const auto& c : cases) {
+        try {
+            manager->openComPort(c.path, "USB Gateway (ttyQUOR)", 115200);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const CommonLib::QuorErr& error) {
+            EXPECT_EQ(error.code(), c.code) << c.path;
+            EXPECT_EQ(error.getMessage(), c.text);
+        }
+        EXPECT_FALSE(manager->isComPortOpen());
     }
-    EXPECT_FALSE(manager->isComPortOpen());
 }
 
 TEST(RuntimeManager, DeviceEndPointsNeedADeviceAndAnAddress)

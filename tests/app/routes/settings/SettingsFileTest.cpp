@@ -6,6 +6,7 @@
 #include "support/RepeatedText.h"
 
 #include <boost/property_tree/json_parser.hpp>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -294,6 +295,43 @@ TEST(SettingsFile, ALinkWaitingBesideTheFileIsNotWrittenThrough)
         EXPECT_EQ(besideSettings(user.root(), "settings.json."), std::vector<fs::path> { planted })
             << "a file written for a rewrite was left behind";
     }
+}
+
+// The permission bits of the file at path, as ls shows them in octal.
+std::string modeOf(const fs::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return "none";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return text;
+}
+
+// A rewrite keeps the mode the user gave the file, at each write; a file the program makes is
+// its owner's alone, whatever the umask would have given it.
+TEST(SettingsFile, ARewriteKeepsTheFilesMode)
+{
+    for (const char* mode : { "0644", "0640", "0664", "0600", "0400" }) {
+        SCOPED_TRACE(mode);
+        UserFolders user;
+        const fs::path file = user.path("settings.json");
+        std::ofstream(file) << R"({"app_settings": {"baud_rate": "38400"}})";
+        fs::permissions(file, fs::perms(std::stoul(mode, nullptr, 8)));
+        auto document = SettingsFile::forPath(file.string());
+        ASSERT_EQ(document->put("app_settings.com_port", "/dev/ttyUSB0"), QVN_SUCCESS);
+        EXPECT_EQ(modeOf(file), mode);
+        ASSERT_EQ(document->put("app_settings.baud_rate", "4800"), QVN_SUCCESS);
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(SettingsFile(file.string()).get("app_settings.baud_rate"), "4800");
+    }
+    UserFolders user;
+    const fs::path file = user.path("settings.json");
+    const mode_t umask = ::umask(0);
+    const int put = SettingsFile::forPath(file.string())->put("app_settings.com_port", "/dev/ttyUSB0");
+    ::umask(umask);
+    ASSERT_EQ(put, QVN_SUCCESS);
+    EXPECT_EQ(modeOf(file), "0600");
 }
 
 // A pipe, a folder: nothing is opened for reading that could block, nothing is written over.

@@ -182,8 +182,10 @@ TEST(LayoutStore, KeepsThePerspectiveBesideTheOtherSettings)
     // The file is read once, when first used.
     Shell::LayoutStore store(file);
     EXPECT_FALSE(store.load());
-    ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|"), 0);
+    EXPECT_FALSE(store.loadWidth());
+    ASSERT_EQ(store.save("layout2|name=deviceList;dir=4|", 1022), 0);
     EXPECT_EQ(store.load().value_or(""), "layout2|name=deviceList;dir=4|");
+    EXPECT_EQ(store.loadWidth().value_or(0), 1022);
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ttyUSB0"), std::string::npos);
@@ -836,7 +838,7 @@ TEST_F(GatewayLostAndFoundTest, AQuietGatewayAndARemovedPortAreToldOnceAndFoundA
 }
 
 // The gateway on the port is replaced by another: the device list shows the new one only, and
-// Properties no longer shows the one that left.
+// Properties shows it in the place of the one that left.
 TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIsReplaced)
 {
     openFrame();
@@ -857,9 +859,9 @@ TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIs
     startGateway();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed(identity.canName) && !listed(left); }, std::chrono::seconds(60)))
         << "the new gateway listed: " << listed(identity.canName) << ", the old one: " << listed(left);
-    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() != left; }, 3000))
-        << "Properties still shows the gateway that left";
-    EXPECT_EQ(propertiesDevice(), 0u);
+    // The chosen device was the gateway on the port: the one in its place is shown.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == identity.canName; }, 10000))
+        << "Properties shows " << std::hex << propertiesDevice() << (propertiesDevice() == left ? ", which left" : "");
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
@@ -888,8 +890,8 @@ private:
 };
 
 // Another gateway is put on the port in place of the chosen one, once the program has found the
-// port silent, as an installer swaps them. The list shows the new gateway, and Properties shows
-// what the list shows for the device it shows: never the serial number of the gateway that left.
+// port silent, as an installer swaps them. The list shows the new gateway, chosen in the place of
+// the one that left, and Properties shows it: never the serial number of the gateway that left.
 class GatewaySwapOnThePort : public GatewayLostAndFoundTest {
 protected:
     // Chooses the gateway (serial 1234567), then takes it away and waits until the program has
@@ -949,17 +951,20 @@ TEST_F(GatewaySwapOnThePort, TheSimulatorProgramOfAnotherSerialIsAnotherDevice)
         << "the list shows 3000000000: " << listedWithSerial("3000000000") << ", 1234567: " << listedWithSerial(left);
     const std::uint64_t arrived = listedWithSerial("3000000000");
     EXPECT_NE(arrived, identity.canName) << "the program takes both gateways for one device";
-    // The chosen gateway has left the list: Properties shows no device, not the one that left.
-    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == 0; }, 3000)) << shownSerial();
-    ASSERT_TRUE(statusBecomes("Open"));
-    GuiTest::pumpFor(300);
-    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_for_another_serial").empty());
-    // Chosen, the new gateway shows its own NAME and serial.
-    ASSERT_TRUE(ShellTest::chooseListedRow(*frame->deviceListPane(), arrived));
-    EXPECT_TRUE(GuiTest::pumpUntil([&] { return propertiesDevice() == arrived && shownSerial() == "3000000000"; }))
+    // The chosen device was the gateway on the port: the one put in its place is chosen in the
+    // list in its stead, and Properties shows its own NAME and serial, never the one that left.
+    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] {
+            const std::size_t row = list.table()->rowIndexOf(std::to_string(arrived));
+            return propertiesDevice() == arrived && shownSerial() == "3000000000"
+                && row < static_cast<std::size_t>(list.GetNumberRows()) && list.IsInSelection(static_cast<int>(row), 0);
+        },
+        10000))
         << std::hex << propertiesDevice() << " " << shownSerial();
+    ASSERT_TRUE(statusBecomes("Open"));
     showSerialRow();
-    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_for_another_serial_chosen").empty());
+    EXPECT_FALSE(GuiTest::saveScreenshot(*frame, "gateway_swapped_for_another_serial").empty());
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 

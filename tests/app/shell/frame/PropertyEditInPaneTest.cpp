@@ -21,6 +21,7 @@
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/Logger.h"
 #include "common/tables/IGrid.h"
@@ -323,7 +324,7 @@ TEST_F(PaneEditDirect, ARefusedValueIsABoxTitledByThePaneAndTheCellShowsTheOldVa
         const char* kept; // what the cell shows again
     };
     const Entry entries[] = {
-        { kNameTable, kDeviceInstanceRow, "300", "Invalid Entry", "Value must be between 0 and 255.", "0 (0x00)" },
+        { kNameTable, kDeviceInstanceRow, "300", "Invalid Entry", "Value must be between 0 and 254.", "0 (0x00)" },
         { kNameTable, kDeviceInstanceRow, "abc", "Invalid Entry", "Value must be numeric.", "0 (0x00)" },
         { kConfigTable, 0, kSeventy + "!", "Properties", "Max 70 characters", "Installed at the helm" },
     };
@@ -358,8 +359,8 @@ TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
 }
 
 // The gateway on the port reports another value than the one typed, or would: 255, which its
-// CAN configuration command takes as "leave unchanged", is refused with that reason before
-// anything is sent; a value it answers for with its old one, and a text it keeps other than
+// CAN configuration command takes as "leave unchanged", is out of the range the row gives and
+// refused before anything is sent; a value it answers for with its old one, and a text it keeps other than
 // typed, are told in a box. The cell then shows what the gateway holds.
 using PaneEditNotAsTyped = PropertyEditInPane;
 
@@ -377,16 +378,21 @@ TEST_F(PaneEditNotAsTyped, ABoxTellsWhatTheGatewayHoldsAndTheCellShowsIt)
         std::string typed;
         std::uint16_t answered; // the request the gateway answers with what it holds (0: none)
         Bytes holds;
+        const char* caption;
         const char* told;
         std::vector<Bytes> sets; // the CAN configuration sets sent
         std::string shown; // what the cell shows afterwards
     };
+    // The row's help and the pane's range say what the gateway takes.
+    ASSERT_NE(row(kNameTable, kDeviceInstanceRow), nullptr);
+    EXPECT_EQ(row(kNameTable, kDeviceInstanceRow)->GetHelpString().utf8_string(),
+        "Must be between 0 and 254: this device takes 255 as 'leave the Device Instance as it is'");
     const Entry entries[] = {
-        { kNameTable, kDeviceInstanceRow, "255", 0, {}, "this device takes 255 as 'leave the Device Instance as it is'",
-            {}, "0 (0x00)" },
-        { kNameTable, kDeviceInstanceRow, "7", 0xA142, keptName, "the device reports Device Instance 0, not 7",
-            { { 0xFF, 0xFF, 7 } }, "0 (0x00)" },
-        { kConfigTable, 0, keptText + ", port side", 0xA143, keptDescription,
+        { kNameTable, kDeviceInstanceRow, "255", 0, {}, "Invalid Entry", "Value must be between 0 and 254.", {},
+            "0 (0x00)" },
+        { kNameTable, kDeviceInstanceRow, "7", 0xA142, keptName, "Properties",
+            "the device reports Device Instance 0, not 7", { { 0xFF, 0xFF, 7 } }, "0 (0x00)" },
+        { kConfigTable, 0, keptText + ", port side", 0xA143, keptDescription, "Properties",
             "the device keeps 'Wheelhouse' rather than the text sent", {}, keptText },
     };
     for (const Entry& entry : entries) {
@@ -398,7 +404,7 @@ TEST_F(PaneEditNotAsTyped, ABoxTellsWhatTheGatewayHoldsAndTheCellShowsIt)
                 entry.answered, { { static_cast<std::uint16_t>(entry.answered - 0x100), entry.holds } });
         type(entry.table, entry.row, entry.typed);
         if (GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) {
-            EXPECT_EQ(g_boxes.front().caption, "Properties") << boxesText();
+            EXPECT_EQ(g_boxes.front().caption, entry.caption) << boxesText();
             EXPECT_NE(g_boxes.front().text.find(entry.told), std::string::npos) << boxesText();
         } else {
             ADD_FAILURE() << "nothing told";
@@ -415,6 +421,88 @@ TEST_F(PaneEditNotAsTyped, ABoxTellsWhatTheGatewayHoldsAndTheCellShowsIt)
             gateway->setReplies(entry.answered, {});
     }
     EXPECT_EQ(listed(identity.canName, "Device Instance"), "(0x00) 0");
+}
+
+// On a 1024x700 screen Properties shows a part of its rows: after an edit, taken or refused, and
+// after its box, the pane stays where the user had scrolled it, so that the next click at the
+// same place lands on the same row.
+class PanePlaceAt1024x700 : public PropertyEditInPane {
+protected:
+    void SetUp() override
+    {
+        PropertyEditInPane::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame->Maximize();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return frame->IsMaximized() && frame->GetSize().y <= 700; }));
+        GuiTest::pumpFor(300);
+    }
+    // Scrolls the pane down as far as it goes, then back to the row, which is then its top row.
+    void scrollTo(wxPGProperty* shown)
+    {
+        properties()->Scroll(0, 10000);
+        GuiTest::pumpOnce();
+        properties()->EnsureVisible(shown);
+        GuiTest::pumpOnce();
+    }
+    int scrolled()
+    {
+        int x = 0;
+        int y = 0;
+        properties()->GetViewStart(&x, &y);
+        return y;
+    }
+};
+
+TEST_F(PanePlaceAt1024x700, AnEditOrABoxLeavesThePaneWhereItWas)
+{
+    select(identity.canName);
+    const Bytes keptName = GatewaySimulator::canConfigPayload(identity.sourceAddress, identity.canName);
+    struct Entry {
+        const char* what;
+        std::size_t table;
+        std::size_t row;
+        std::string typed;
+        bool keepsOldName; // the gateway answers with the NAME it had: a box after the reading
+        std::string shown; // what the cell shows at the end
+        bool boxed;
+    };
+    const Entry entries[] = {
+        { "a value out of range", kNameTable, kDeviceInstanceRow, "300", false, "0 (0x00)", true },
+        { "a value the gateway does not take", kNameTable, kDeviceInstanceRow, "7", true, "0 (0x00)", true },
+        { "a text the gateway takes", kConfigTable, 0, "Wheelhouse", false, "Wheelhouse", false },
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        g_boxes.clear();
+        ASSERT_NE(row(entry.table, entry.row), nullptr);
+        scrollTo(row(entry.table, entry.row));
+        const int before = scrolled();
+        ASSERT_GT(before, 0) << "the pane shows every row: nothing to keep";
+        const auto typedInto = frame->propertiesPane()->grid();
+        if (entry.keepsOldName)
+            gateway->setReplies(0xA142, { { 0xA042, keptName } });
+        type(entry.table, entry.row, entry.typed);
+        if (entry.boxed) {
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000));
+        }
+        // Refused by the device or taken, the pane is made anew from the device's reading.
+        if (entry.table != kNameTable || entry.keepsOldName) {
+            ASSERT_TRUE(GuiTest::pumpUntil(
+                [&] {
+                    return frame->propertiesPane()->grid() != typedInto && cell(entry.table, entry.row) == entry.shown;
+                },
+                15000))
+                << cell(entry.table, entry.row) << "\n"
+                << boxesText();
+        }
+        GuiTest::pumpFor(300);
+        EXPECT_EQ(cell(entry.table, entry.row), entry.shown);
+        EXPECT_EQ(scrolled(), before);
+        GuiTest::saveScreenshot(*frame, std::string("property_pane_place_") + std::to_string(&entry - entries));
+        if (entry.keepsOldName)
+            gateway->setReplies(0xA142, {});
+    }
 }
 
 // A device on the bus behind a PC gateway (model 27): the edit goes out as a Command Group
@@ -547,6 +635,42 @@ TEST_F(PaneEditOnTheBus, OnlyTheDevicesAnswerToTheCommandTellsTheOutcome)
         EXPECT_TRUE(shows(original));
     }
     GuiTest::saveScreenshot(*frame, "property_bus_edit_not_answered");
+}
+
+// Refresh (F5) opens the port anew and the list is read again from the start: the device that was
+// chosen, the gateway or a device behind it, is chosen again in the list once it is listed, and
+// Properties shows it, without a click.
+using RefreshKeepsTheChoice = PaneEditOnTheBus;
+
+TEST_F(RefreshKeepsTheChoice, TheChosenDeviceIsChosenAndShownAgain)
+{
+    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+    const auto chosenInList = [&](std::uint64_t name) {
+        const std::size_t row = list.table()->rowIndexOf(std::to_string(name));
+        return row < static_cast<std::size_t>(list.GetNumberRows()) && list.IsInSelection(static_cast<int>(row), 0);
+    };
+    for (const std::uint64_t chosen : { device.name(), identity.canName }) {
+        SCOPED_TRACE(chosen == identity.canName ? "the gateway" : "the device behind it");
+        select(chosen);
+        const auto shownBefore = frame->propertiesPane()->grid();
+        const std::size_t requestsBefore = gateway->requests().size();
+        ribbon->runCommand(CMD_REFRESH);
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                return frame->propertiesPane()->grid() != shownBefore && shows(chosen) && chosenInList(chosen)
+                    && ribbon->deviceMenus().selectedDevice() == chosen;
+            },
+            20000))
+            << "the pane shows " << std::hex << paneDevice() << ", the menus " << ribbon->deviceMenus().selectedDevice()
+            << ", chosen in the list " << chosenInList(chosen) << "\n"
+            << boxesText();
+        // The port was opened anew: the gateway was asked who it is again.
+        EXPECT_GT(gateway->requests().size(), requestsBefore);
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(
+            *frame, std::string("refresh_keeps_the_choice_") + (chosen == identity.canName ? "gateway" : "device"));
+    }
+    EXPECT_TRUE(g_boxes.empty()) << boxesText();
 }
 
 } // namespace property_edit_in_pane_test_cases

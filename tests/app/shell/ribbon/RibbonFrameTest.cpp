@@ -355,6 +355,9 @@ TEST_F(RibbonFrameTest, ChoosingThePortOpensItAndPaintsTheState)
     EXPECT_EQ(ribbon->comPortCombo()->colour(), CMFCRibbonColorComboBox::kLightYellow);
     EXPECT_EQ(frame->statusText(STATUS_PORT_STATE), "Closed");
     EXPECT_EQ(ribbon->imageOf(CMD_STATUS), kImageLampDark);
+    // Opening and closing the port tell nothing that needs a row of its own: Output has no empty one.
+    for (std::size_t row = 0; row < logger->rowCount(); ++row)
+        EXPECT_NE(logger->cellText(row, "Result"), "") << "row " << row;
 
     // No selection opens nothing and leaves the choice as it was.
     choose(ribbon->comPortCombo(), wxNOT_FOUND, wxEVT_COMBOBOX);
@@ -568,11 +571,14 @@ TEST_F(RibbonFrameTest, TheChosenLookIsKeptForTheNextStart)
     EXPECT_EQ(frame->ribbon()->applicationLook(), 216);
 }
 
-TEST_F(RibbonFrameTest, AMissingManualIsToldByName)
+TEST_F(RibbonFrameTest, AMissingManualIsToldByNameWithTheFoldersLookedIn)
 {
     ribbon->runCommand(445);
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'");
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(g_boxes[0].text,
+        "Cannot find help file:'KVR-1 Toolkit Manual (issue 1.0).pdf'\n\nLooked in:\n"
+            + (program.parent_path() / "share" / "quorvelin-toolkit" / "doc").string() + "\n" + program.string());
 }
 
 class RibbonSavedChoicesTest : public RibbonFrameTest {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -245,7 +246,10 @@ TEST_F(SerialConnectionTest, ABaudChangeWithoutARememberedPortChangesNothing)
                 c.close();
             } },
         { "after a failed open",
-            [&](SerialConnection& c) { ASSERT_EQ(c.open(missing.c_str(), kBaud), QVN_ERR_PORT_OPEN_FAILED); } },
+            [&](SerialConnection& c) {
+                ASSERT_EQ(c.open(missing.c_str(), kBaud), QVN_ERR_PORT_NOT_FOUND);
+                EXPECT_EQ(c.lastOpenError(), ENOENT);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +312,7 @@ TEST_F(SerialConnectionTest, AnotherConnectionCannotOpenTheSameDevice)
     other.addObserver(&otherNews);
 
     EXPECT_EQ(other.open(pair->nearPath().c_str(), kBaud), QVN_ERR_PORT_OPEN_FAILED);
+    EXPECT_EQ(other.lastOpenError(), EWOULDBLOCK);
     EXPECT_FALSE(other.isOpen());
     EXPECT_EQ(other.getBaudRate(), 0u);
     EXPECT_EQ(other.getDevice(), nullptr);

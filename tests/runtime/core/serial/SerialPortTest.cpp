@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -216,6 +218,7 @@ TEST_F(SerialPortLinkTest, ASecondOpenOfTheSamePortIsRefused)
     ASSERT_EQ(open(), 0);
     SerialPort second(nullptr);
     EXPECT_EQ(second.open(pair->nearPath().c_str(), 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
+    EXPECT_EQ(second.lastOpenError(), EWOULDBLOCK);
     EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(askOperatingMode(), 1); // the first open is unharmed
 
@@ -293,13 +296,29 @@ TEST_F(SerialPortLinkTest, ReceiveLoadIsMeasuredOverMoreThanASecond)
     EXPECT_EQ(port->getReceiveLoad(nullptr), 0);
 }
 
-TEST(SerialPortTest, AMissingPortIsRefusedAfterItsAttempts)
+TEST(SerialPortTest, APortThatCannotOpenIsRefusedAfterItsAttemptsWithWhatTheSystemSaid)
 {
-    SerialPort port(nullptr);
-    EXPECT_EQ(port.open("/dev/quor-no-such-port", 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(port.write("x", 1), QVN_ERR_PORT_NOT_OPEN);
-    EXPECT_EQ(port.close(), 0);
+    TempFolder folder;
+    const std::string notATerminal = folder.path() + "/file";
+    std::ofstream(notATerminal) << "x";
+    const struct {
+        std::string path;
+        int code;
+        int systemError;
+    } cases[] = {
+        { "/dev/quor-no-such-port", QVN_ERR_PORT_NOT_FOUND, ENOENT },
+        { "", QVN_ERR_PORT_NOT_FOUND, ENOENT },
+        { notATerminal, QVN_ERR_PORT_SYSTEM_ERROR, ENOTTY },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SerialPort port(nullptr);
+        EXPECT_EQ(port.open(c.path.c_str(), 115200, 0), c.code);
+        EXPECT_EQ(port.lastOpenError(), c.systemError);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(port.write("x", 1), QVN_ERR_PORT_NOT_OPEN);
+        EXPECT_EQ(port.close(), 0);
+    }
 }
 
 TEST(SerialPortTest, RawConsumersAreListedOnce)

@@ -1,0 +1,259 @@
+// A port that does not open, as an installer meets it: the port given at the start (as
+// `--port` gives it) is opened by the main window the way the program opens it, and fails. The
+// box must say what the system said (no such port; permission denied, with the group that may open
+// it; held by another program, and which), the "already open" text only for a port another
+// program holds, and Output must keep a row of it. Each failure is a real one: a path with no
+// device behind it, a pseudo-terminal this user may not open, one that another process has
+// locked.
+#include "app/gui/support/WxTestApp.h"
+#include "app/registry/ToolkitRouteHandler.h"
+#include "app/routes/RouteTestSupport.h"
+#include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
+#include "app/routes/settings/FileAppSettings.h"
+#include "app/shell/app/RibbonSetup.h"
+#include "app/shell/app/UIManager.h"
+#include "app/shell/app/UIManagerRibbonFacade.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/frame/StatusTexts.h"
+#include "app/shell/ribbon/PortStateComboBox.h"
+#include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/support/ShownBoxes.h"
+#include "common/logging/Logger.h"
+#include "platform/process/RunProgram.h"
+#include "runtime/support/PtyPair.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/weakref.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace port_open_failures_test_cases {
+
+using namespace Shell;
+
+enum class Failure_e { NoSuchPort, NoPermission, HeldByAnotherProgram };
+
+struct Case {
+    Failure_e failure;
+    const char* name;
+};
+
+// The colour of Output's rows of failures.
+constexpr std::uint32_t kErrorRowColour = 0xAAAAFF;
+
+// The system's own word on the port: the errno of an open and lock as the program makes them.
+int openError(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// For as long as it lives, this thread opens files as a user outside the port's group does: its
+// file-system user and group are those of "nobody" (the kernel then takes root's right to open
+// anything from it as well). The other threads of the process are not touched.
+class ActingAsAnotherUser {
+public:
+    ActingAsAnotherUser()
+    {
+        ::setfsgid(kNobody);
+        ::setfsuid(kNobody);
+    }
+    ~ActingAsAnotherUser()
+    {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    static constexpr unsigned kNobody = 65534;
+};
+
+gid_t groupNamed(const char* name, gid_t otherwise)
+{
+    group entry {};
+    group* found = nullptr;
+    char buffer[4096];
+    return ::getgrnam_r(name, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr ? entry.gr_gid
+                                                                                              : otherwise;
+}
+
+class PortOpenFailures : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        if (!PtyPair::socatAvailable())
+            GTEST_SKIP() << "socat is not installed";
+        ShellTest::keepBoxes();
+        routes->init(runtimeManager, false);
+        runtimeManager->setLogger(logger);
+        preparePort();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+
+        ui = std::make_unique<UIManager>(routes, std::make_shared<FileAppSettings>(folder.path() + "/settings.json"));
+        facade = std::make_unique<UIManagerRibbonFacade>(*ui);
+        // The port given at the start: the program lists it and chooses it.
+        RibbonOptions options = makeRibbonOptions(*facade, "");
+        options.keptPorts.push_back({ port, friendlyName });
+        ui->setComPort(port, friendlyName);
+        frame = new MainFrame(
+            nullptr, routes, logger, folder.path() + "/layout.json",
+            [](const std::string& caption, const std::string& text) {
+                ShellTest::shownBoxes().push_back({ caption, text });
+            },
+            options);
+        frame->Show();
+        GuiTest::pumpFor(100);
+    }
+
+    void preparePort()
+    {
+        switch (GetParam().failure) {
+        case Failure_e::NoSuchPort:
+            port = folder.path() + "/ttyUSB9";
+            friendlyName = "USB Serial Port (ttyUSB9)";
+            return;
+        case Failure_e::NoPermission:
+            pair = std::make_unique<PtyPair>(folder.path());
+            ASSERT_TRUE(pair->ready());
+            port = pair->nearPath();
+            friendlyName = port;
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "making a port this user may not open takes root";
+            // As the serial adapters of a desktop are: the owner and its group may open it, and
+            // every user may see it (the folder of the link is this test's own).
+            ASSERT_EQ(::chown(port.c_str(), 0, groupNamed("dialout", 20)), 0);
+            ASSERT_EQ(::chmod(port.c_str(), 0660), 0);
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+            {
+                ActingAsAnotherUser nobody;
+                ASSERT_EQ(openError(port), EACCES) << "the port is open to anyone";
+            }
+            return;
+        case Failure_e::HeldByAnotherProgram:
+            pair = std::make_unique<PtyPair>(folder.path());
+            ASSERT_TRUE(pair->ready());
+            port = pair->nearPath();
+            friendlyName = "Simulated gateway";
+            // A program that locks the port and keeps it, as a terminal program does.
+            holder = PlatformLib::spawnProgram({ "python3", "-c",
+                "import fcntl, os, signal, sys\n"
+                "port = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)\n"
+                "fcntl.flock(port, fcntl.LOCK_EX)\n"
+                "signal.pause()\n",
+                port });
+            ASSERT_GT(holder, 0) << "python3 could not be started";
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return openError(port) == EWOULDBLOCK; }, 10000))
+                << "the other program did not take the port's lock";
+            return;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            wxWeakRef<wxWindow> window(frame);
+            frame->Close();
+            GuiTest::pumpUntil([&] { return !window; });
+        }
+        if (holder > 0) {
+            ::kill(holder, SIGTERM);
+            PlatformLib::waitForProgram(holder);
+        }
+        runtimeManager->setLogger(nullptr);
+        ShellTest::showBoxesAgain();
+    }
+
+    // Opens the chosen port as the program does once its window is made.
+    void openAsAtStart()
+    {
+        if (GetParam().failure == Failure_e::NoPermission) {
+            ActingAsAnotherUser nobody;
+            frame->refreshPortStatus();
+        } else {
+            frame->refreshPortStatus();
+        }
+    }
+
+    // Output's rows that name the port, with their colours.
+    std::vector<std::pair<std::uint32_t, std::string>> rowsOfThePort() const
+    {
+        std::vector<std::pair<std::uint32_t, std::string>> rows;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row) {
+            const std::string text = logger->cellText(row, "Result");
+            if (text.find(friendlyName) != std::string::npos)
+                rows.emplace_back(logger->rowBackColour(row), text);
+        }
+        return rows;
+    }
+
+    TempFolder folder;
+    std::shared_ptr<CommonLib::Logger> logger = std::make_shared<CommonLib::Logger>(false);
+    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
+    std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
+    std::unique_ptr<PtyPair> pair;
+    pid_t holder = -1;
+    std::string port;
+    std::string friendlyName;
+    std::unique_ptr<UIManager> ui;
+    std::unique_ptr<UIManagerRibbonFacade> facade;
+    MainFrame* frame = nullptr;
+};
+
+TEST_P(PortOpenFailures, TheBoxSaysWhatTheSystemSaidAndOutputKeepsIt)
+{
+    const auto& boxes = ShellTest::shownBoxes();
+    openAsAtStart();
+    EXPECT_FALSE(runtimeManager->isComPortOpen());
+    EXPECT_EQ(frame->statusText(STATUS_PORT_STATE), "Closed");
+    EXPECT_EQ(frame->ribbon()->comPortCombo()->colour(), CMFCRibbonColorComboBox::kLightRed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "COM port");
+    const std::string& told = boxes[0].text;
+
+    std::vector<std::string> says;
+    switch (GetParam().failure) {
+    case Failure_e::NoSuchPort:
+        says = { "'USB Serial Port (ttyUSB9)' (" + port + ") cannot be opened: there is no such port.",
+            "Check that the adapter is plugged in" };
+        break;
+    case Failure_e::NoPermission:
+        says = { "'" + port + "' cannot be opened: permission denied.",
+            "The port may be opened by the members of the group 'dialout', and this user is not one",
+            "sudo usermod -a -G dialout $USER" };
+        break;
+    case Failure_e::HeldByAnotherProgram:
+        says = { "'Simulated gateway' already open. Please close the application using this COM port",
+            "The port is held by python3 (process " + std::to_string(holder) + ")." };
+        break;
+    }
+    for (const std::string& part : says)
+        EXPECT_NE(told.find(part), std::string::npos) << "missing: " << part << "\ntold: " << told;
+    if (GetParam().failure != Failure_e::HeldByAnotherProgram) {
+        EXPECT_EQ(told.find("already open"), std::string::npos) << told;
+    }
+
+    // Output keeps the failure in the box's words, as an error.
+    const auto rows = rowsOfThePort();
+    ASSERT_EQ(rows.size(), 1u) << logger->rowCount() << " rows";
+    EXPECT_EQ(rows[0].first, kErrorRowColour);
+    EXPECT_EQ(rows[0].second, told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortOpenFailures,
+    ::testing::Values(Case { Failure_e::NoSuchPort, "NoSuchPort" }, Case { Failure_e::NoPermission, "NoPermission" },
+        Case { Failure_e::HeldByAnotherProgram, "HeldByAnotherProgram" }),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace port_open_failures_test_cases
