@@ -320,6 +320,13 @@ void Programmer::onConnected(IBootInfo*)
     m_wakeAfterCycle = true;
 }
 
+void Programmer::onCommandError(std::int32_t code)
+{
+    // A command that timed out is sent again: the device has not answered, the run goes on.
+    if (code == QVN_ERR_CMD_TIMEOUT && m_retryObserver)
+        m_retryObserver();
+}
+
 void Programmer::onOperationalError(std::int32_t code, std::string)
 {
     std::int32_t none = 0;

@@ -56,6 +56,8 @@ public:
     void setCustomerLogger(std::shared_ptr<CommonLib::ILogger> logger, const std::string& privateLogPath) override;
     void setEngineerLogger(std::shared_ptr<CommonLib::ILogger> logger, const std::string& privateLogPath) override;
     void setProgressCtrl(IQuorProgressCtrl* progress) override { m_progress = progress; }
+    // Told on the worker each time a command the device did not answer is sent again.
+    void setRetryObserver(std::function<void()> observer) { m_retryObserver = std::move(observer); }
     void openProductFile(const std::string& path) override;
     bool isRunning() override { return m_running; }
     bool isConnected() override;
@@ -122,6 +124,7 @@ public:
     void onReadComplete(MemBlocks*) override { m_sequencer.touch(); }
     void onReadEepromComplete(MemBlocks*) override { m_sequencer.touch(); }
     void onConnected(IBootInfo*) override;
+    void onCommandError(std::int32_t code) override;
     void onOperationalError(std::int32_t code, std::string text) override;
     void onTerminate(std::int32_t code) override;
 
@@ -142,6 +145,7 @@ private:
     std::shared_ptr<CommonLib::ILogger> m_customerLogger;
     std::shared_ptr<CommonLib::ILogger> m_engineerLogger;
     IQuorProgressCtrl* m_progress = nullptr;
+    std::function<void()> m_retryObserver;
     ProgrammerFileManager m_files;
     ProgramFW_BootV4::CipherFactory m_ciphers;
 

@@ -1,15 +1,14 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 
+#include "app/maintenance/firmware/RunningFirmwareVersion.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/kit/NumberTexts.h"
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -48,15 +47,12 @@ int BstCheckNewFirmwareTask::execute()
     }
     m_device->setProductInfoState(QuorKitLib::ITEM_STALE);
 
-    std::memset(&m_productInfo, 0xFF, sizeof m_productInfo);
-    const int read = m_endPoint->getNMEAProductInfo(&m_productInfo);
+    int found = 0;
+    const int read = readRunningFirmwareVersion(*m_endPoint, m_productInfo, found);
     if (read != 0) {
         m_logger->logf(read, "Failed to read the Main Application's product information");
         return read;
     }
-    const std::string software(m_productInfo.info.softwareVersion,
-        strnlen(m_productInfo.info.softwareVersion, sizeof m_productInfo.info.softwareVersion));
-    const int found = QuorKitLib::pairSecondNumber(software);
     const int held = m_device->productInfo().firmwareVersionCode();
     if (found == m_expectedVersion) {
         m_logger->logf(0, "Update success: New Main App. firmware v%.3f matches expected v%.3f", found / 1000.0,

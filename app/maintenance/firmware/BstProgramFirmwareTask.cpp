@@ -1,6 +1,7 @@
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 
 #include "app/firmware/programming/Programmer.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/routes/folders/AppFolders.h"
 #include "common/errors/QVNErrorCode.h"
@@ -25,14 +26,22 @@ std::string bootloaderFolder()
     }
 }
 
+// The programming ended for want of answers from the device (which the user is told as such),
+// not on an answer of the device that refused a step.
+bool deviceStoppedAnswering(int code)
+{
+    return code == QVN_ERR_PRG_TIMEOUT || code == QVN_ERR_PRG_CANNOT_CONNECT || code == QVN_ERR_PRG_RESTARTS_EXHAUSTED;
+}
+
 } // namespace
 
 BstProgramFirmwareTask::BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
-    IQuorProgressCtrl* progress, std::string filePath, bool advanced)
+    IQuorProgressCtrl* progress, std::string filePath, bool advanced, std::shared_ptr<ProgrammingControl> control)
     : BstProgramTask(std::move(endPoint), std::move(logger), std::move(device), advanced)
     , m_progress(progress)
     , m_filePath(std::move(filePath))
+    , m_control(std::move(control))
 {
 }
 
@@ -50,6 +59,12 @@ int BstProgramFirmwareTask::execute()
     programmer.enableBootBootSupport();
     programmer.setProgressCtrl(m_progress);
 
+    if (m_control) {
+        programmer.setRetryObserver([control = m_control] { control->retrying(); });
+        // Stopped, the programming clears its queue at its next turn, once the command it waits
+        // for has ended.
+        m_control->attach([&programmer] { programmer.sequencer().requestAbort(); });
+    }
     int result = QVN_ERR_FW_PROGRAMMING_FAILED;
     try {
         programmer.openProductFile(m_filePath);
@@ -59,9 +74,16 @@ int BstProgramFirmwareTask::execute()
             hardware.subModelId());
         if (programmer.programProductFirmware(true))
             result = 0;
+        else if (const int ended = programmer.lastRunResult(); deviceStoppedAnswering(ended))
+            result = ended;
     } catch (const CommonLib::QuorErr& error) {
         error.report(m_logger);
         result = error.code() < 0 ? error.code() : static_cast<int>(QVN_ERR_FW_PROGRAMMING_FAILED);
+    }
+    if (m_control) {
+        m_control->detach();
+        if (result != 0 && m_control->stopped())
+            result = QVN_ERR_FW_RUN_CANCELLED;
     }
     // The worker ends with the run; it is joined before the programmer goes.
     programmer.join();

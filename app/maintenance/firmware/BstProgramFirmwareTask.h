@@ -1,22 +1,29 @@
 #pragma once
 #include "app/maintenance/firmware/BstProgramTask.h"
 
+#include <memory>
 #include <string>
 
 class IQuorProgressCtrl;
 
 namespace BLLayer {
 
+class ProgrammingControl;
+
 // Programs the device's main application from a programming file through its bootloader: the
 // file is opened, characterised for the device (date and time of now, its model and
 // sub-model) and programmed, with bootloader updates allowed. 0 when the programming reached
-// its end; QVN_ERR_FW_PROGRAMMING_FAILED when it did not, or the code of the QuorErr that
-// stopped it (a file that does not open, a characterisation that fails).
+// its end; otherwise why it did not: the device stopped answering (QVN_ERR_PRG_TIMEOUT,
+// QVN_ERR_PRG_RESTARTS_EXHAUSTED; QVN_ERR_PRG_CANNOT_CONNECT for a bootloader that never
+// answered), QVN_ERR_FW_RUN_CANCELLED when the control stopped it, the code of the QuorErr that
+// stopped it (a file that does not open, a characterisation that fails), or
+// QVN_ERR_FW_PROGRAMMING_FAILED for a step the device refused. The control (may be null) hears
+// the commands sent again and may stop the programming.
 class BstProgramFirmwareTask : public BstProgramTask {
 public:
     BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, IQuorProgressCtrl* progress, std::string filePath,
-        bool advanced);
+        bool advanced, std::shared_ptr<ProgrammingControl> control = nullptr);
 
     int execute() override;
     const char* name() override { return "BstProgramFirmwareTask"; }
@@ -24,6 +31,7 @@ public:
 private:
     IQuorProgressCtrl* m_progress; // not owned; may be null
     std::string m_filePath;
+    std::shared_ptr<ProgrammingControl> m_control;
 };
 
 } // namespace BLLayer

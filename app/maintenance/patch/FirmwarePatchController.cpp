@@ -7,7 +7,9 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
+#include "app/maintenance/firmware/CheckDeviceVersionTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
 #include "app/maintenance/ftptasks/FtpConfigTasks.h"
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
@@ -148,9 +150,24 @@ void FirmwarePatchController::put(std::string&)
     startProgramming(request, device);
 }
 
+void FirmwarePatchController::post(std::string)
+{
+    if (m_parameters.size() != 1 || m_parameters[0] != "cancel" || !m_running.load() || !m_programming)
+        return;
+    if (m_programming->stop())
+        runLogger()->logf(0, "Cancel pressed: the update stops once the device's current command has ended");
+}
+
 void FirmwarePatchController::startProgramming(
     const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {
+    // The run's programming tells the dialog each command it sends again: the device stopped
+    // answering, and the user may cancel.
+    m_programming = std::make_shared<BLLayer::ProgrammingControl>();
+    m_programming->setRetryListener([this] {
+        if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+            observer->onEvent(std::make_shared<CommonLib::OnRetryEvent>());
+    });
     const std::string programmingFile
         = m_catalogue != nullptr ? m_catalogue->findFileForDevice(*device, request.wantedVersion) : std::string();
     const bool ipProduct = isEthernetProduct(device->hardwareInfo().modelId());
@@ -191,8 +208,12 @@ void FirmwarePatchController::startSerialRun(
     std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), serialRuntime));
+    // The attached device is asked what it runs before anything else: it may have been updated
+    // elsewhere since the list read it. (A device on the bus is listed from what it sends there.)
+    if (device->isConfigurable() && device->isLocalDevice())
+        tasks.push_back(versionCheck(endPoint, logger, device, request.wantedVersion));
     auto program = std::make_unique<BLLayer::BstProgramFirmwareTask>(
-        endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced);
+        endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
         const auto sector = static_cast<std::uint32_t>(translation);
         tasks.push_back(std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(
@@ -292,8 +313,8 @@ void FirmwarePatchController::startIpRun(
         std::shared_ptr<QCCompLib::EndPoint> programLink = runtimeManager->getDeviceEndPoint(device);
         if (!programLink)
             throw std::runtime_error("The selected device cannot be reached over its network link");
-        tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(
-            std::move(programLink), logger, device, getProgressCtrl(), programmingFile, request.advanced));
+        tasks.push_back(std::make_unique<BLLayer::BstProgramFirmwareTask>(std::move(programLink), logger, device,
+            getProgressCtrl(), programmingFile, request.advanced, m_programming));
     }
     std::shared_ptr<QCCompLib::EndPoint> checkLink = runtimeManager->getDeviceEndPoint(device);
     if (!checkLink)
@@ -309,6 +330,18 @@ void FirmwarePatchController::startIpRun(
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
             this, logger, serialNumber, device, adapter, request.advanced));
     startRun(std::move(tasks), std::move(device), logger);
+}
+
+std::unique_ptr<CommonLib::ITaskCommand> FirmwarePatchController::versionCheck(
+    std::shared_ptr<QCCompLib::EndPoint> link, std::shared_ptr<CommonLib::ILogger> logger,
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wantedVersion)
+{
+    // The run was chosen from the version the record holds: the menu and its question named it.
+    const std::uint16_t chosenFrom = device->productInfo().firmwareVersionCode();
+    m_runWanted = wantedVersion;
+    m_deviceRuns->store(chosenFrom);
+    return std::make_unique<BLLayer::CheckDeviceVersionTask>(
+        std::move(link), std::move(logger), std::move(device), chosenFrom, wantedVersion, m_deviceRuns);
 }
 
 void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
@@ -386,7 +419,13 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    const RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
+    RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
+    if (code == QVN_ERR_FW_DEVICE_NEWER) {
+        char reason[160];
+        std::snprintf(reason, sizeof reason, "The device runs version %.3f now, newer than the %.3f the update writes",
+            m_deviceRuns->load() / 1000.0, m_runWanted / 1000.0);
+        failure.reason = reason;
+    }
     endRun(code, &failure);
 }
 

@@ -14,12 +14,18 @@
 
 namespace QuorKitLib {
 class MemBlocks;
+class NMEADeviceInfo;
 class QuopManager;
 } // namespace QuorKitLib
 
+namespace QCCompLib {
+class EndPoint;
+}
+
 namespace BLLayer {
 class KVR;
-}
+class ProgrammingControl;
+} // namespace BLLayer
 
 namespace CommonLib {
 class ITaskCommand;
@@ -28,8 +34,9 @@ class ITaskCommand;
 // "FirmwarePatch": upgrades, downgrades or patches the firmware of one device. A put names
 // the device, the wanted version and, for a KVR-1 whose firmware the catalogue does not hold,
 // a file to send. A catalogue file is programmed through the device's bootloader as a run of
-// tasks on "Toolkit TaskGroup" (discovery paused, the configuration database saved and written
-// back when it can be). An IP device running its main application is updated over FTP instead
+// tasks on "Toolkit TaskGroup" (discovery paused, the version the attached device runs read
+// first, the configuration database saved and written back when it can be). An IP device
+// running its main application is updated over FTP instead
 // (configuration saved, overlay uploaded, version checked, web pages replaced, configuration
 // written back), one in its bootloader through the bootloader over its IP link; before the
 // first file goes to the host answering to the device's name, and again before the web pages
@@ -54,7 +61,14 @@ public:
     // while a run is built (the run is then not started).
     void put(std::string& body) override;
 
-    // Relays the tasks' progress to the FSM observer; their own completions are not relayed.
+    // "cancel": stops the programming of the run under way, once the command it waits for has
+    // ended (the run then ends with QVN_ERR_FW_RUN_CANCELLED); nothing without one. Any other
+    // parameter does nothing.
+    void post(std::string body) override;
+
+    // Relays the tasks' progress to the FSM observer, and an OnRetry at each command the
+    // programming sends again to a device that did not answer; the tasks' own completions are
+    // not relayed.
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
     void onGroupComplete() override;
     void onTaskFailed(const char* taskName, int code) override;
@@ -76,6 +90,11 @@ private:
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     void startIpRun(const Request& request, const std::string& programmingFile,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
+    // The run's first look at the device: what it runs now, against what the run was chosen
+    // from (the version the device's record holds).
+    std::unique_ptr<CommonLib::ITaskCommand> versionCheck(std::shared_ptr<QCCompLib::EndPoint> link,
+        std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+        std::uint16_t wantedVersion);
     // Hands the run's tasks to the task group and starts it.
     void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger);
@@ -100,4 +119,9 @@ private:
     std::atomic<bool> m_running { false };
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_runDevice;
     std::shared_ptr<CommonLib::ILogger> m_runLogger;
+    // The programming of the run that put makes now (its tasks hold it too).
+    std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
+    // The version the run writes, and the one its device runs as the run's first look read it.
+    std::uint16_t m_runWanted = 0;
+    std::shared_ptr<std::atomic<int>> m_deviceRuns = std::make_shared<std::atomic<int>>(0);
 };

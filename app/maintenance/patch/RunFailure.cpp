@@ -13,7 +13,12 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_FW_PROGRAMMING_FAILED:
         return "Programming did not complete";
     case QVN_ERR_PRG_TIMEOUT: // the web API's time-out has the same code, and the same meaning here
+    case QVN_ERR_PRG_RESTARTS_EXHAUSTED:
         return "The device stopped answering";
+    case QVN_ERR_FW_RUN_CANCELLED:
+        return "The update was cancelled";
+    case QVN_ERR_FW_DEVICE_NEWER:
+        return "The device runs a newer version than the one the update writes";
     case QVN_ERR_PRG_CANNOT_CONNECT:
         return "The device's bootloader did not answer";
     case QVN_ERR_FW_VERSION_UNCHANGED:
@@ -21,7 +26,7 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_FW_VERSION_UNEXPECTED:
         return "The device runs another firmware version than the one written";
     default:
-        return "The update stopped with error " + std::to_string(code);
+        return {};
     }
 }
 
@@ -31,8 +36,16 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
 {
     RunFailure_s failure;
     failure.reason = reasonOf(taskName, code);
-    if (taskName == "DisableDeviceDiscoveryTask" || taskName == "ReadProgramDBConfigTask"
-        || taskName == "FtpDownloadConfigTask") {
+    failure.named = !failure.reason.empty();
+    if (!failure.named)
+        failure.reason = "The update stopped with error " + std::to_string(code);
+    failure.advice = "Check the connection to the device; once it answers again, choose the update from its menu and "
+                     "press Program to run it again.";
+    if (code == QVN_ERR_FW_DEVICE_NEWER)
+        failure.advice = "Its menu now offers what fits the version it runs: an older version is chosen under "
+                         "Downgrade Firmware, after its question.";
+    if (taskName == "DisableDeviceDiscoveryTask" || taskName == "CheckDeviceVersionTask"
+        || taskName == "ReadProgramDBConfigTask" || taskName == "FtpDownloadConfigTask") {
         failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";
     } else if (taskName == "BstProgramFirmwareTask") {
         failure.deviceState = "The device may be left in its bootloader, without a firmware that runs.";
@@ -41,7 +54,7 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
     } else if (taskName == "WriteProgramDBConfigTask" || taskName == "FtpUploadConfigTask") {
         failure.deviceState = "The new firmware was written, but the device's configuration could not be written back: "
                               "its settings may be lost.";
-        failure.retryHelps = false;
+        failure.advice = "Check the device's configuration and set it again where it was lost.";
     } else if (taskName == "FtpUploadWebTask") {
         failure.deviceState = "The new firmware was written, but its web pages could not be: the device's web "
                               "page may not work.";
@@ -53,12 +66,6 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
 
 std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName)
 {
-    std::string text
-        = "The firmware update of '" + deviceName + "' failed: " + failure.reason + ".\n\n" + failure.deviceState;
-    if (failure.retryHelps)
-        text += " Check the connection to the device; once it answers again, choose the update from its menu "
-                "and press Program to run it again.";
-    else
-        text += " Check the device's configuration and set it again where it was lost.";
-    return text;
+    return "The firmware update of '" + deviceName + "' failed: " + failure.reason + ".\n\n" + failure.deviceState + " "
+        + failure.advice;
 }

@@ -6,7 +6,8 @@
 struct RunFailure_s {
     std::string reason; // "Programming did not complete"
     std::string deviceState; // "The device may be left in its bootloader ..."
-    bool retryHelps = true; // running the update again once the device answers may mend it
+    std::string advice; // what the user can do: run it again once the device answers, ...
+    bool named = true; // the code names why (otherwise the reason only gives the code)
 };
 
 RunFailure_s describeRunFailure(const std::string& taskName, int code);

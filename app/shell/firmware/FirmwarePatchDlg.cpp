@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
+#include "app/maintenance/patch/RunFailure.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "common/errors/ErrorText.h"
@@ -18,6 +19,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
@@ -134,8 +136,7 @@ void FirmwarePatchDlg::build()
     Layout();
 
     m_program->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onProgramClicked(); });
-    // Cancel ends the dialog only before a run; once Program was pressed it stays disabled.
-    m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { end(wxID_CANCEL); });
+    m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onCancelClicked(); });
     refuseWindowManagerClose();
 }
 
@@ -181,11 +182,14 @@ void FirmwarePatchDlg::onProgramClicked()
         end(wxID_OK);
         return;
     }
+    if (chosenFromAnotherVersion())
+        return;
     const std::vector<std::string> parameters { std::to_string(m_request.deviceId),
         std::to_string(m_request.wantedVersion), m_services.unlockAdvanced ? "1" : "0", m_services.programVersion,
         m_request.filePath };
     m_program->Disable();
     m_cancel->Disable();
+    m_runStarted = true;
     try {
         if (!m_services.routes)
             throw std::runtime_error("The route handler is gone");
@@ -194,6 +198,42 @@ void FirmwarePatchDlg::onProgramClicked()
     } catch (const std::exception& error) { // a QuorErr or the parameter check's error alike
         showBox(kBoxTitle, CommonLib::errorText(error), true);
         enterCloseMode();
+    }
+}
+
+bool FirmwarePatchDlg::chosenFromAnotherVersion()
+{
+    const std::optional<std::uint32_t> listed
+        = m_services.listedVersion ? m_services.listedVersion(m_request.deviceId) : std::nullopt;
+    if (!listed || *listed == m_request.currentVersion)
+        return false;
+    showBox(kBoxTitle,
+        "The device now reports version " + versionText(*listed) + ", not " + versionText(m_request.currentVersion)
+            + " as when this update was chosen: nothing was sent to it. Choose the update again from the device's "
+              "menu, which offers what fits the version it runs.",
+        true);
+    enterCloseMode();
+    if (m_services.refreshDevice)
+        m_services.refreshDevice(m_request.deviceId);
+    return true;
+}
+
+void FirmwarePatchDlg::onCancelClicked()
+{
+    if (!m_runStarted) {
+        end(wxID_CANCEL);
+        return;
+    }
+    // The run stops; its end, told as any run's, makes Program the Close button.
+    if (m_closeMode || m_cancelAsked)
+        return;
+    m_cancelAsked = true;
+    m_cancel->Disable();
+    try {
+        if (m_services.routes)
+            m_services.routes->dispatch("api/FirmwarePatch", "post", std::string(), { "cancel" });
+    } catch (const std::exception& error) {
+        showBox(kBoxTitle, CommonLib::errorText(error), true);
     }
 }
 
@@ -235,6 +275,10 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
         post(Posted::RunEnded);
         return;
     }
+    if (name == "OnRetry") {
+        post(Posted::Retrying);
+        return;
+    }
     if (name == "OnProgress")
         m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
             static_cast<std::uint64_t>(std::max(0, event->progressMax())));
@@ -254,6 +298,12 @@ void FirmwarePatchDlg::post(Posted what)
 
 void FirmwarePatchDlg::onPosted(Posted what)
 {
+    if (what == Posted::Retrying) {
+        // The device stopped answering: the run may be cancelled rather than waited for.
+        if (!m_closeMode && !m_cancelAsked)
+            m_cancel->Enable();
+        return;
+    }
     enterCloseMode();
     std::string caption;
     std::string text;
@@ -281,6 +331,8 @@ void FirmwarePatchDlg::onPosted(Posted what)
             showBox(kBoxTitle, "The firmware update sent a reply that could not be read.", true);
         break;
     }
+    case Posted::Retrying:
+        break;
     case Posted::RunEnded:
         m_runEnded = true;
         if (m_runCode.load() != 0)
@@ -297,6 +349,7 @@ void FirmwarePatchDlg::enterCloseMode()
 {
     m_program->SetLabel("Close");
     m_program->Enable();
+    m_cancel->Disable();
     m_closeMode = true;
 }
 
@@ -308,7 +361,12 @@ void FirmwarePatchDlg::showFailure()
     m_progress->showFailure();
     m_resultLabel->Show();
     m_messageLabel->SetForegroundColour(wxColour(255, 0, 0));
-    showMessage(m_request.message + "\nFAILED - the update did not complete.");
+    // Why, in the words of the run's last row, where the code names it: the device stopped
+    // answering, the user cancelled.
+    const RunFailure_s failure = describeRunFailure(std::string(), m_runCode.load());
+    std::string reason = failure.named ? failure.reason : std::string("The update did not complete");
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    showMessage(m_request.message + "\nFAILED - " + reason + ".");
 }
 
 void FirmwarePatchDlg::showSuccess()

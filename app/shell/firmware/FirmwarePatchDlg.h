@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class RouteHandler;
@@ -35,15 +36,23 @@ struct FirmwarePatchServices {
     std::string programVersion;
     // Asks the device list, the device's menu and its properties again once a run has ended.
     std::function<void(std::uint64_t)> refreshDevice;
+    // The firmware version the device's record holds now (none: not listed); unset, the dialog
+    // takes the request's current version for it.
+    std::function<std::optional<std::uint32_t>(std::uint64_t)> listedVersion;
     // Shows a box owned by the dialog (caption, text, error or information); wx boxes when unset.
     std::function<void(const std::string&, const std::string&, bool)> showBox;
 };
 
 // Runs one firmware upgrade or downgrade of one device: Program starts it with a put on
 // "api/FirmwarePatch", the list shows the run's log, the bar its progress; the run's replies
-// and its end make Program the Close button. The FirmwarePatch controller holds the dialog's
-// log, bar and observers from initialisation to destruction; none of its later calls reaches
-// the gone window.
+// and its end make Program the Close button. A run is started only while the device's record
+// still holds the version the request was chosen from: a device read again since with another
+// version (plugged back after an update elsewhere) is told in a box, and nothing is sent; the
+// run itself refuses an older version than the device reports when it starts. Cancel ends the
+// dialog before a run; during one it is disabled until the programming sends a command again to
+// a device that stopped answering, and then stops the run (a post "cancel" on
+// "api/FirmwarePatch"). The FirmwarePatch controller holds the dialog's log, bar and observers
+// from initialisation to destruction; none of its later calls reaches the gone window.
 class FirmwarePatchDlg : public QuorDialogMFC, public CommonLib::IAppDataObserver, public CommonLib::IFSMEventObserver {
 public:
     static constexpr int kProgramButton = 333;
@@ -52,6 +61,7 @@ public:
     ~FirmwarePatchDlg() override;
 
     void onProgramClicked();
+    void onCancelClicked();
     void onError(const std::string& json) override;
     void onSuccess(const std::string& json) override;
     void onUpdateData(const std::string&) override { }
@@ -71,7 +81,7 @@ public:
     wxButton* cancelButton() const { return m_cancel; }
 
 private:
-    enum class Posted { ErrorReply, SuccessReply, RunEnded };
+    enum class Posted { ErrorReply, SuccessReply, RunEnded, Retrying };
 
     void build();
     void attach();
@@ -79,6 +89,9 @@ private:
     void post(Posted what);
     void onPosted(Posted what);
     void enterCloseMode();
+    // The device's record holds another version than the request was chosen from: told in a box,
+    // the dialog closable, the device's menus asked again.
+    bool chosenFromAnotherVersion();
     void showMessage(const std::string& text);
     // The bar empties with "Failed" beside it, and the message says that the run failed.
     void showFailure();
@@ -91,6 +104,8 @@ private:
     FirmwarePatchServices m_services;
     bool m_warning = false;
     bool m_closeMode = false;
+    bool m_runStarted = false; // Program was pressed: Cancel no longer ends the dialog
+    bool m_cancelAsked = false;
     bool m_runEnded = false;
     bool m_failureShown = false;
     std::atomic<int> m_runCode { 0 }; // the run's completion code, from the run's thread

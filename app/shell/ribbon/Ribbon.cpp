@@ -13,6 +13,7 @@
 #include "app/shell/ribbon/IRibbonHost.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
 #include "app/shell/ribbon/PaneCommands.h"
+#include "app/shell/ribbon/PopupPanels.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/ribbon/RibbonLooks.h"
 #include "common/net/NetworkAdapters.h"
@@ -91,6 +92,17 @@ bool showsEveryPanel(wxRibbonPage& page)
     return true;
 }
 
+// The firmware version the device's record holds, as the list and the menus show it; none for a
+// device no longer listed.
+std::optional<std::uint32_t> listedVersion(const std::shared_ptr<RouteHandler>& routes, std::uint64_t device)
+{
+    const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
+    const auto record = runtime ? runtime->findDevice(device, false) : nullptr;
+    if (!record)
+        return std::nullopt;
+    return record->productInfo().firmwareVersionCode();
+}
+
 } // namespace
 
 Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> routes, RibbonOptions options,
@@ -104,14 +116,7 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     , m_menus(m_report)
     , m_routing(m_menus)
     , m_deviceMenus(m_routing, m_report, [this] { updateCommandStates(); })
-    , m_versionFollower(
-          [routes = m_routes](std::uint64_t device) -> std::optional<std::uint32_t> {
-              const std::shared_ptr<RuntimeManager> runtime = routes ? routes->getRuntimeManager() : nullptr;
-              const auto record = runtime ? runtime->findDevice(device, false) : nullptr;
-              if (!record)
-                  return std::nullopt;
-              return record->productInfo().firmwareVersionCode();
-          },
+    , m_versionFollower([routes = m_routes](std::uint64_t device) { return listedVersion(routes, device); },
           [this](std::uint64_t device) { askDeviceAgain(device); })
 {
     if (m_routes && m_routes->hasController("DeviceMap"))
@@ -136,6 +141,7 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
     if (m_look < 0)
         setApplicationLook(kDefaultApplicationLook);
     m_bar->SetActivePage(m_deviceConfigurationPage);
+    m_popupCloser = std::make_unique<PopupPanelCloser>(*m_bar);
     bindEvents();
     setImage(CMD_STATUS_BAR, m_host.isStatusBarShown() ? kImageSwitchOn : kImageSwitchOff);
     updateCommandStates();
@@ -143,6 +149,7 @@ Ribbon::Ribbon(wxFrame* frame, IRibbonHost& host, std::shared_ptr<RouteHandler> 
 
 Ribbon::~Ribbon()
 {
+    m_popupCloser.reset();
     detach();
 }
 
@@ -197,6 +204,7 @@ void Ribbon::runPatchDialog(const FirmwarePatchRequest& request)
     services.unlockAdvanced = m_facade.isUnlockAdvanced();
     services.programVersion = m_facade.getProgramVersion();
     services.refreshDevice = [this](std::uint64_t device) { refreshDevice(device); };
+    services.listedVersion = [routes = m_routes](std::uint64_t device) { return listedVersion(routes, device); };
     if (m_options.ask)
         services.showBox = [ask = m_options.ask](const std::string& caption, const std::string& text, bool error) {
             ask(caption, text, wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION));
@@ -414,7 +422,6 @@ void Ribbon::bindEvents()
     m_bar->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &Ribbon::onDropDown, this);
     // The button at the right end of the tab row is the About command.
     m_bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [this](wxRibbonBarEvent&) { runCommand(CMD_ABOUT); });
-    m_bar->Bind(wxEVT_MENU, &Ribbon::onMenu, this);
     m_comPortCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { runCommand(CMD_COM_PORT); });
     m_baudRateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_BAUD_RATE); });
     m_adapterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_ADAPTER); });
@@ -431,40 +438,49 @@ void Ribbon::onButton(wxRibbonButtonBarEvent& event)
     m_frame->CallAfter([this, id, alive = std::weak_ptr<int>(m_alive)] {
         if (alive.expired())
             return;
-        closePopupPanels();
+        closePopupPanels(*m_bar);
         runCommand(id);
     });
 }
 
-void Ribbon::closePopupPanels()
-{
-    for (std::size_t index = 0; index < m_bar->GetPageCount(); ++index) {
-        for (wxWindow* child : m_bar->GetPage(index)->GetChildren()) {
-            auto* panel = dynamic_cast<wxRibbonPanel*>(child);
-            if (panel != nullptr && panel->GetExpandedPanel() != nullptr)
-                panel->HideExpanded();
-        }
-    }
-}
-
 void Ribbon::onDropDown(wxRibbonButtonBarEvent& event)
 {
+    wxMenu versions;
+    wxMenu* menu = nullptr;
     if (event.GetId() == CMD_USER_MANUAL) {
-        event.PopupMenu(&m_helpMenu);
+        menu = &m_helpMenu;
     } else if (event.GetId() == kDowngradeCommand) {
         // The selected device's earlier versions; their ids come back as menu commands.
-        wxMenu versions;
         for (const auto& [id, name] : m_routing.ribbonEntries(kDowngradeCommand))
             versions.Append(id, wxString::FromUTF8(name));
-        if (versions.GetMenuItemCount() != 0)
-            event.PopupMenu(&versions);
+        if (versions.GetMenuItemCount() == 0)
+            return;
+        menu = &versions;
     } else if (event.GetId() == m_styleButton) {
         for (int id = 215; id <= 218; ++id)
             m_styleMenu.Check(id, id == m_look);
-        event.PopupMenu(&m_styleMenu);
+        menu = &m_styleMenu;
     } else {
         event.Skip();
+        return;
     }
+    wxRibbonButtonBar* bar = event.GetBar();
+    const wxPoint below = bar->GetItemRect(event.GetId()).GetBottomLeft() + wxPoint(0, 1);
+    const int chosen
+        = m_menuRunner ? m_menuRunner(*bar, *menu, below) : bar->GetPopupMenuSelectionFromUser(*menu, below);
+    if (chosen == wxID_NONE)
+        return;
+    // As a button's click: the item's command runs once the menu is over, with the popup of a
+    // folded panel closed, so that a dialog or box it opens never leaves the popup behind.
+    m_frame->CallAfter([this, chosen, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired())
+            return;
+        closePopupPanels(*m_bar);
+        if (chosen >= 210 && chosen <= 218)
+            setApplicationLook(chosen);
+        else
+            runCommand(chosen);
+    });
 }
 
 void Ribbon::setApplicationLook(int id)
@@ -475,16 +491,6 @@ void Ribbon::setApplicationLook(int id)
     m_look = id;
     if (changed && m_options.storeLook)
         m_options.storeLook(id);
-}
-
-void Ribbon::onMenu(wxCommandEvent& event)
-{
-    if (helpDocumentOfCommand(event.GetId()) != nullptr)
-        runCommand(event.GetId());
-    else if (event.GetId() >= 210 && event.GetId() <= 218)
-        setApplicationLook(event.GetId());
-    else
-        event.Skip();
 }
 
 std::string Ribbon::unavailableReason(int id) const

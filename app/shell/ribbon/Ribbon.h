@@ -35,6 +35,7 @@ namespace Shell {
 
 class IRibbonFacade;
 class IRibbonHost;
+class PopupPanelCloser;
 class PortStateComboBox;
 
 // The main window's ribbon: the File page with the pane and program commands, the Device
@@ -113,6 +114,10 @@ public:
     wxChoice* modeCombo() const { return m_modeCombo; }
     wxChoice* networksCombo() const { return m_networksCombo; }
     const ComPortList& comPorts() const { return m_ports; }
+    // How a button's drop-down menu is run at a point of the button bar: the chosen item's id,
+    // or wxID_NONE; replaced by tests.
+    using MenuRunner = std::function<int(wxWindow&, wxMenu&, const wxPoint&)>;
+    void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
 
 private:
     void buildFilePage();
@@ -130,9 +135,8 @@ private:
     // Button bars give disabled buttons no tooltip: the bar is taught to show disabledTooltip.
     void explainDisabledButtons(wxRibbonButtonBar* bar);
     void showDisabledTooltip(wxRibbonButtonBar* bar);
-    void closePopupPanels();
+    // The chosen item of a button's drop-down menu runs after the menu is over.
     void onDropDown(wxRibbonButtonBarEvent& event);
-    void onMenu(wxCommandEvent& event);
 
     void fillComPorts(const boost::property_tree::ptree& reply);
     void onComPort();
@@ -168,6 +172,8 @@ private:
     DeviceVersionFollower m_versionFollower;
     std::shared_ptr<CommonLib::IGridTable> m_followedList; // the device list it watches
     ComPortList m_ports;
+    MenuRunner m_menuRunner;
+    std::unique_ptr<PopupPanelCloser> m_popupCloser;
 
     wxRibbonBar* m_bar = nullptr;
     wxRibbonPage* m_deviceConfigurationPage = nullptr;

@@ -163,6 +163,7 @@ void LocalDeviceDiscovery::queryOperatingMode()
     }
     if (m_bstOnlyDiscovery != 0) {
         m_deviceState.store(INetwork_s::kLocalDeviceSilent);
+        m_readAgain.store(true);
         if (!quiet)
             log(code, "Local: Failed to Get Operating mode");
         return;
@@ -188,6 +189,7 @@ void LocalDeviceDiscovery::queryOperatingMode()
     }
     // Silent only now: a gateway that answers in NMEA 0183 alone fails the BST query every pass.
     m_deviceState.store(INetwork_s::kLocalDeviceSilent);
+    m_readAgain.store(true);
     if (!quiet)
         log(code, "Local: Failed to Get Operating mode");
     postEvent(std::make_shared<OnDeviceDiscoverFailedEvent>());
@@ -197,7 +199,7 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
 {
     const std::uint32_t serial = record.head.header.serialId;
     const std::uint32_t model = record.head.header.modelId;
-    if (serial == m_lastSerial.load() && model == m_lastModel.load()) {
+    if (serial == m_lastSerial.load() && model == m_lastModel.load() && !m_readAgain.load()) {
         postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
         return;
     }
@@ -217,6 +219,7 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
     if (reported) {
         m_lastSerial.store(serial);
         m_lastModel.store(model);
+        m_readAgain.store(false);
     }
     postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
 }

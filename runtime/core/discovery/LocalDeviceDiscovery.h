@@ -18,7 +18,10 @@ class IRuntime;
 // Identifies the device on the runtime's own link through the local end point, gathers its
 // NMEA 2000 identity, prepares a gateway for the desktop program and reports the device to the
 // runtime's network view; then watches the link and starts over when the device falls silent.
-// A pass runs on the thread "LocalDevice discovery FSM" and blocks in the device's commands.
+// A device found again with the serial and model last reported is not gathered again, unless a
+// pass found it not answering in between: a gateway unplugged and plugged back may run other
+// firmware. A pass runs on the thread "LocalDevice discovery FSM" and blocks in the device's
+// commands.
 class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
 public:
     static constexpr unsigned kPassDelayMs = 100;
@@ -83,6 +86,9 @@ private:
     std::atomic<std::uint32_t> m_lastModel { 0xFFFF };
     std::atomic<std::uint32_t> m_lastOperatingMode { 0 };
     std::atomic<int> m_deviceState;
+    // The device did not answer a pass since it was last reported: whatever answers next is
+    // read anew, though it gives the same serial and model (it may have been updated elsewhere).
+    std::atomic<bool> m_readAgain { false };
     bool m_statusMissing = false; // on the worker only
     std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
 };

@@ -11,7 +11,11 @@ constexpr std::uint8_t kAcknowledge = 2;
 constexpr std::uint8_t kReadFieldsReply = 4;
 constexpr std::uint8_t kWriteFieldsReply = 6;
 constexpr std::uint32_t kRequestMessageId = 0xA042;
+constexpr std::size_t kPgnEnd = 4; // the function code, then the PGN's three bytes
 constexpr std::size_t kUniqueIdOffset = 4;
+constexpr std::size_t kAcknowledgeErrors = 4; // the PGN's error code in the low half
+constexpr std::size_t kAcknowledgedParameters = 5;
+constexpr std::uint8_t kNoParameterCode = 0x0F;
 constexpr std::size_t kPairsOffset = 7;
 constexpr std::uint16_t kVariableBits = 0xFFFF;
 
@@ -25,6 +29,11 @@ int fieldBytes(const LibN2KPGN_s* pgn, std::uint8_t fieldNumber)
     if (bits == kVariableBits)
         return -1;
     return (bits + 7) / 8;
+}
+
+std::uint32_t pgnAt(const std::uint8_t* data)
+{
+    return data[1] | data[2] << 8 | (data[3] & 0x03) << 16;
 }
 
 } // namespace
@@ -41,18 +50,14 @@ N2kComplexGFCommand::~N2kComplexGFCommand() = default;
 
 void N2kComplexGFCommand::onReply(const std::uint8_t* data, std::size_t length)
 {
-    if (length == 0)
+    // The device answers others' requests too, with the same PGN: only a reply about the PGN
+    // this request names (and, for fields, with its unique id) is the answer to it.
+    if (!answersThisRequest(data, length))
         return;
     switch (data[0]) {
-    case kAcknowledge: {
-        if (length < 6) {
-            complete(QVN_ERR_GROUP_FUNCTION_FAILED);
-            return;
-        }
-        const bool accepted = (data[4] & 0x0F) == 0 && data[5] != 0xFF;
-        complete(accepted ? 0 : static_cast<int>(QVN_ERR_GROUP_FUNCTION_FAILED));
+    case kAcknowledge:
+        complete(acknowledgedWithoutError(data, length) ? 0 : static_cast<int>(QVN_ERR_GROUP_FUNCTION_FAILED));
         return;
-    }
     case kReadFieldsReply:
     case kWriteFieldsReply:
         decodeFields(data, length);
@@ -62,17 +67,46 @@ void N2kComplexGFCommand::onReply(const std::uint8_t* data, std::size_t length)
     }
 }
 
+bool N2kComplexGFCommand::answersThisRequest(const std::uint8_t* data, std::size_t length) const
+{
+    const std::uint8_t* request = requestData();
+    if (length < kPgnEnd || request == nullptr || requestLength() < kPgnEnd || pgnAt(data) != pgnAt(request))
+        return false;
+    if (data[0] != kReadFieldsReply && data[0] != kWriteFieldsReply)
+        return true;
+    return length > kUniqueIdOffset && requestLength() > kUniqueIdOffset
+        && data[kUniqueIdOffset] == request[kUniqueIdOffset];
+}
+
+bool N2kComplexGFCommand::acknowledgedWithoutError(const std::uint8_t* data, std::size_t length)
+{
+    if (length < kAcknowledgedParameters + 1)
+        return false;
+    const std::uint8_t parameters = data[kAcknowledgedParameters];
+    if ((data[kAcknowledgeErrors] & 0x0F) != 0 || parameters == 0xFF)
+        return false;
+    // One 4-bit code per parameter, two to a byte; a code the device leaves out (or sends as
+    // "not available") refuses nothing.
+    for (std::size_t parameter = 0; parameter < parameters; ++parameter) {
+        const std::size_t at = kAcknowledgedParameters + 1 + parameter / 2;
+        if (at >= length)
+            break;
+        const std::uint8_t code = parameter % 2 == 0 ? data[at] & 0x0F : data[at] >> 4;
+        if (code != 0 && code != kNoParameterCode)
+            return false;
+    }
+    return true;
+}
+
 void N2kComplexGFCommand::decodeFields(const std::uint8_t* data, std::size_t length)
 {
     const auto fail = [this] { complete(QVN_ERR_GROUP_FUNCTION_FAILED); };
     if (m_result == nullptr)
         return fail();
     m_result->valueByteCount = length;
-    if (length < kPairsOffset || requestLength() <= kUniqueIdOffset || requestData() == nullptr
-        || data[kUniqueIdOffset] != requestData()[kUniqueIdOffset])
+    if (length < kPairsOffset)
         return fail();
-    const std::uint32_t pgnNumber = data[1] | data[2] << 8 | (data[3] & 0x03) << 16;
-    const LibN2KPGN_s* pgn = LibN2K_findPGN(pgnNumber);
+    const LibN2KPGN_s* pgn = LibN2K_findPGN(pgnAt(data));
     if (pgn == nullptr || pgn->pgn == 0)
         return fail();
 

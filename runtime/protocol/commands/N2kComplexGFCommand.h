@@ -25,6 +25,9 @@ protected:
     void onReply(const std::uint8_t* data, std::size_t length) override;
 
 private:
+    bool answersThisRequest(const std::uint8_t* data, std::size_t length) const;
+    // The acknowledgement reports no error for the PGN or for any of the parameters.
+    static bool acknowledgedWithoutError(const std::uint8_t* data, std::size_t length);
     void decodeFields(const std::uint8_t* data, std::size_t length);
 
     GroupFunctionResult* m_result;

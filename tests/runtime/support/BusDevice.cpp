@@ -11,6 +11,9 @@ constexpr std::uint8_t kGlobal = 0xFF;
 constexpr std::uint8_t kCommandFunction = 1;
 constexpr std::uint8_t kAcknowledgeFunction = 2;
 constexpr std::uint8_t kPgnNotSupported = 1;
+constexpr std::uint8_t kValueOutOfRange = 3;
+// The address of another device on the bus that talks to this one.
+constexpr std::uint8_t kOtherController = 1;
 constexpr std::uint8_t kAsciiEncoding = 1;
 
 void putLE(GatewaySimulator::Bytes& out, std::uint64_t value, int bytes)
@@ -123,18 +126,26 @@ std::vector<BusDevice::N2kMessage> BusDevice::command(const Bytes& data, std::ui
     if (data.size() < 6 || data[0] != kCommandFunction)
         return out;
     m_commands.push_back(data);
+    if (m_commandAnswer == Commands::NotTaken) {
+        // Its acknowledgement of another device's command for its proprietary PGN.
+        out.push_back(
+            message(kGroupFunction, kOtherController, { kAcknowledgeFunction, 0x00, 0xEF, 0x01, 0x00, 4, 0, 0 }));
+        return out;
+    }
     const std::uint32_t pgn = pgnAt(data, 1);
-    Bytes acknowledgement { kAcknowledgeFunction, data[1], data[2], data[3] };
-    const auto answerWith = [&](std::uint8_t pgnError) {
-        acknowledgement.push_back(pgnError);
-        acknowledgement.push_back(pgnError == 0 ? data[5] : 0xFF);
-        if (pgnError == 0)
-            for (std::uint8_t i = 0; i < data[5]; ++i)
-                acknowledgement.insert(acknowledgement.end(), { static_cast<std::uint8_t>(i + 1), 0x00 });
+    // The PGN's error code, then one 4-bit error code per parameter, two to a byte (an unused
+    // half 0xF).
+    const auto answerWith = [&](std::uint8_t pgnError, std::uint8_t valueError) {
+        Bytes acknowledgement { kAcknowledgeFunction, data[1], data[2], data[3], pgnError, data[5] };
+        for (std::uint8_t i = 0; i < data[5]; i += 2)
+            acknowledgement.push_back(
+                static_cast<std::uint8_t>(valueError | (i + 1 < data[5] ? valueError << 4 : 0xF0)));
         out.push_back(message(kGroupFunction, from, acknowledgement));
     };
-    if (m_refuse || (pgn != kAddressClaim && pgn != kConfigurationInformation))
-        return answerWith(kPgnNotSupported), out;
+    if (m_commandAnswer == Commands::PgnRefused || (pgn != kAddressClaim && pgn != kConfigurationInformation))
+        return answerWith(kPgnNotSupported, 0), out;
+    if (m_commandAnswer == Commands::ValuesRefused)
+        return answerWith(0, kValueOutOfRange), out;
 
     const std::uint64_t before = m_identity.name;
     std::size_t at = 6;
@@ -158,7 +169,7 @@ std::vector<BusDevice::N2kMessage> BusDevice::command(const Bytes& data, std::ui
             at += length;
         }
     }
-    answerWith(0);
+    answerWith(0, 0);
     if (m_identity.name != before) {
         Bytes claim;
         putLE(claim, m_identity.name, 8);
@@ -167,10 +178,10 @@ std::vector<BusDevice::N2kMessage> BusDevice::command(const Bytes& data, std::ui
     return out;
 }
 
-void BusDevice::refuseCommands(bool refuse)
+void BusDevice::setCommands(Commands commands)
 {
     std::lock_guard lock(m_mutex);
-    m_refuse = refuse;
+    m_commandAnswer = commands;
 }
 
 void BusDevice::setSilent(bool silent)

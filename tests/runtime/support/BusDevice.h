@@ -41,7 +41,12 @@ public:
     // Its address claim, unasked (as at power-up).
     N2kMessage addressClaim() const;
 
-    void refuseCommands(bool refuse);
+    // How it meets a Command Group Function: takes it; refuses its PGN; refuses every value
+    // (each parameter out of range); or takes no commands at all, while an acknowledgement it
+    // gives another device (of another PGN) goes out as each command arrives, as on a busy bus.
+    enum class Commands { Taken, PgnRefused, ValuesRefused, NotTaken };
+    void setCommands(Commands commands);
+    void refuseCommands(bool refuse) { setCommands(refuse ? Commands::PgnRefused : Commands::Taken); }
     void setSilent(bool silent);
 
     std::uint64_t name() const;
@@ -59,7 +64,7 @@ private:
 
     mutable std::mutex m_mutex;
     Identity m_identity;
-    bool m_refuse = false;
+    Commands m_commandAnswer = Commands::Taken;
     bool m_silent = false;
     std::vector<Bytes> m_commands;
 };

@@ -246,6 +246,36 @@ TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDisco
     EXPECT_EQ(watcher.waitForComplete(), 0);
 }
 
+// The list still shows 1.800 when the upgrade to 2.010 is put, but the gateway has been updated
+// to 2.700 meanwhile (elsewhere, unseen): the run reads what the gateway runs before anything
+// else and refuses to write an older version than that, which would downgrade it unasked.
+// A downgrade chosen as such from a version the gateway runs goes on.
+TEST_F(FirmwarePatchRoute, AnUpgradeThatWouldDowngradeWhatTheDeviceRunsNowIsRefusedWithNothingWritten)
+{
+    // The gateway runs 2.700 once it announces its start; its record keeps 1.800.
+    gateway->restartMainApplication("1.000,2.700", 2700);
+    ASSERT_TRUE(waitUntil([&] { return gateway->startupAnnouncements() > 0; }));
+    ASSERT_EQ(gatewayRecord()->productInfo().firmwareVersionCode(), 1800);
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_FW_DEVICE_NEWER);
+    // Nothing reached the bootloader: no configuration read, no erase, no block.
+    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA800, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string text = parseJson(errors[0]).get<std::string>("error_description");
+    EXPECT_NE(text.find("runs version 2.700"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was written"), std::string::npos) << text;
+    // Discovery, resumed, reads the version the gateway runs; its menu goes from there.
+    ASSERT_TRUE(waitUntil([&] { return softwareListed() == " \"1.000,2.700\""; }, 15000)) << softwareListed();
+    EXPECT_EQ(option(menu(), 10005).get<std::string>("menu_show"), "false");
+
+    watcher.clear();
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+}
+
 TEST_F(FirmwarePatchRoute, AGatewayInItsBootloaderIsProgrammedWithoutItsConfiguration)
 {
     reportGatewayInItsBootloader();

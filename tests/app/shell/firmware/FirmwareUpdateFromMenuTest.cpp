@@ -40,6 +40,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -97,6 +98,17 @@ public:
         FirmwarePatchDlg* dialog = findDialog();
         if (dialog == nullptr)
             return;
+        if (programmed && !dialog->closeMode() && dialog->cancelButton()->IsEnabled() && !cancelPressed) {
+            cancelOffered = true;
+            if (pressCancel) {
+                cancelPressed = true;
+                pressedAt = std::chrono::steady_clock::now();
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(dialog->cancelButton());
+                dialog->cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+                return;
+            }
+        }
         if (!programmed) {
             message = dialog->messageText();
             programmed = true;
@@ -112,6 +124,7 @@ public:
             shownMessage = dialog->messageLabel()->GetLabel().utf8_string();
             GuiTest::saveScreenshot(*dialog, m_screenshot);
             closed = true;
+            closedAt = std::chrono::steady_clock::now();
             dialog->onProgramClicked();
         }
     }
@@ -124,6 +137,11 @@ public:
     }
 
     std::function<void()> onTick;
+    bool pressCancel = false; // presses Cancel as soon as the run offers it
+    bool cancelOffered = false; // Cancel was enabled while the run went on
+    bool cancelPressed = false;
+    std::chrono::steady_clock::time_point pressedAt;
+    std::chrono::steady_clock::time_point closedAt;
     bool programmed = false;
     bool closed = false;
     int progress = 0;
@@ -385,30 +403,57 @@ TEST_F(FirmwareUpdateFromMenu, UpgradeFromTheContextMenuProgramsTheGatewayAndThe
     GuiTest::saveScreenshot(*frame, "firmware_updated_device_list");
 }
 
-TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAndRunsAgainOnceItIsBack)
+// A run cut off by the gateway going away (once the first block of the new firmware is in its
+// flash: silent from that answer on, the simulator itself ending soon after) retries while it
+// waits for the gateway, with Cancel open. Waited for, it ends when the gateway has been silent
+// for half a minute; cancelled, once the command under way has been given up. Either way it is
+// told as a failure with its reason, and runs again once the gateway is back.
+struct CutOffEnding {
+    const char* name;
+    bool cancel;
+    const char* reason; // the Error column's text
+    const char* told; // the end of the dialog's message
+};
+
+void PrintTo(const CutOffEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class AGatewayGoneMidRun : public FirmwareUpdateFromMenu, public ::testing::WithParamInterface<CutOffEnding> { };
+
+TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack)
 {
     selectGateway();
-    DialogDriver driver("firmware_patch_cut_off");
-    // The gateway goes away once the first block of the new firmware is in its flash: silent
-    // from that answer on, the simulator itself ending soon after.
+    DialogDriver driver(std::string("firmware_patch_cut_off_") + GetParam().name);
     bootloader->dropRepliesAfter(0xA802, 0, 1 << 30);
+    std::chrono::steady_clock::time_point goneAt;
     driver.onTick = [&] {
-        if (gateway && bootloader->requestCount(0xA802) > 0)
+        if (gateway && bootloader->requestCount(0xA802) > 0) {
             gatewayGoesAway();
+            goneAt = std::chrono::steady_clock::now();
+        }
     };
+    driver.pressCancel = GetParam().cancel;
     driver.Start(50);
     choose(10005);
     driver.Stop();
     ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
     ASSERT_FALSE(gateway) << "the run ended before the gateway went away";
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run retried";
+    if (GetParam().cancel) {
+        // Not later than the first command the gateway left unanswered took to be given up (the
+        // gateway had been silent that long when Cancel came).
+        ASSERT_TRUE(driver.cancelPressed);
+        EXPECT_LT(driver.closedAt - driver.pressedAt, driver.pressedAt - goneAt + std::chrono::seconds(2));
+    }
 
-    // The dialog says the run failed: its bar and message, the reason in the Error column.
+    // The dialog says the run failed, and why: its bar and message, the reason in the Error column.
     EXPECT_TRUE(driver.failureShown);
     EXPECT_EQ(driver.progress, 0);
-    EXPECT_NE(driver.shownMessage.find("FAILED"), std::string::npos) << driver.shownMessage;
+    EXPECT_NE(driver.shownMessage.find(GetParam().told), std::string::npos) << driver.shownMessage;
     EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
-    EXPECT_EQ(driver.errors, std::vector<std::string> { "Programming did not complete" })
-        << ::testing::PrintToString(driver.lines);
+    EXPECT_EQ(driver.errors, std::vector<std::string> { GetParam().reason }) << ::testing::PrintToString(driver.lines);
     for (const std::string& line : driver.lines)
         for (const char* internal : { "onGroupError", "OnComplete", "completed with" })
             EXPECT_EQ(line.find(internal), std::string::npos) << line;
@@ -418,22 +463,29 @@ TEST_F(FirmwareUpdateFromMenu, ARunCutOffByTheGatewayGoingAwayIsToldAsAFailureAn
     EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
 
-    // The gateway is back: the same upgrade runs to its end.
+    // The gateway is back: the same upgrade runs to its end, with Cancel closed throughout.
     startGateway();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
         << listed("Software Id");
     selectGateway();
-    DialogDriver retry("firmware_patch_retry_done");
+    DialogDriver retry(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
     retry.Start(50);
     choose(10005);
     retry.Stop();
     ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
     EXPECT_FALSE(retry.failureShown);
+    EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
     EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
+    ::testing::Values(CutOffEnding { "waited_for", false, "The device stopped answering",
+                          "\nFAILED - the device stopped answering." },
+        CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
+    [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
 {
@@ -451,6 +503,70 @@ TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderF
     expectFlashHoldsCharacterised(quopFolder + "gateway-1500.quop");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.500\""; }, 15000))
         << listed("Software Id");
+}
+
+// A gateway unplugged and plugged back after an update elsewhere: the one on the port ran 1.800,
+// stopped answering, and answers again with the same serial running 2.700.
+using GatewayBackWithOtherFirmware = FirmwareUpdateFromMenu;
+
+TEST_F(GatewayBackWithOtherFirmware, IsReadAgainAndNeverTakesAnUpgradeChosenFromItsOldVersion)
+{
+    selectGateway();
+    ASSERT_TRUE(ribbon->isCommandEnabled(10005));
+    gatewayGoesAway();
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "not answering"; }, std::chrono::seconds(60)));
+
+    // The Upgrade its menu still offered is open when it comes back; Program is pressed once the
+    // list shows what it runs now.
+    std::string message;
+    bool readAgain = false;
+    bool ranToItsEnd = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        identity.softwareVersion = "1.000,2.700";
+        startGateway();
+        readAgain = GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.700\""; }, 30000);
+        dialog.onProgramClicked();
+        // Refused at once, or by the run, which then ends.
+        ranToItsEnd = GuiTest::pumpUntil([&] { return dialog.closeMode(); }, 50000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_gateway_back_with_2700");
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10005);
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(message.find("from version '1.800' to version '2.010'"), std::string::npos) << message;
+    EXPECT_TRUE(readAgain) << "the list still shows " << listed("Software Id");
+    EXPECT_TRUE(ranToItsEnd);
+    // Nothing reached its bootloader; one box says why.
+    EXPECT_EQ(bootloader->requestCount(0xA800), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA802), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("2.700"), std::string::npos) << g_boxes[0].text;
+    EXPECT_EQ(listed("Software Id"), " \"1.000,2.700\"");
+
+    // Its menus follow the version it runs: no upgrade to an older file, the older files offered
+    // as downgrades, after their question, from 2.700.
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !ribbon->isCommandEnabled(10005); }, 15000));
+    EXPECT_EQ(ribbon->deviceMenus().ribbonEntries(10006),
+        (std::vector<std::pair<int, std::string>> { { 10007, "2.010" }, { 10008, "1.500" } }));
+    g_boxes.clear();
+    ModalScript downgrade;
+    downgrade.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    });
+    choose(10007);
+    EXPECT_TRUE(downgrade.finished());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
+    EXPECT_NE(message.find("from version '2.700' to version '2.010'"), std::string::npos) << message;
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "Open"; }, std::chrono::seconds(15)));
+    GuiTest::saveScreenshot(*frame, "gateway_back_with_2700");
 }
 
 // After a run the gateway's new application reports its status as before: the program, which

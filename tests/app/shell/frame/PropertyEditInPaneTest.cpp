@@ -51,6 +51,8 @@ constexpr std::size_t kNameTable = 0;
 constexpr std::size_t kConfigTable = 3;
 constexpr std::size_t kTotalTable = 4;
 constexpr std::size_t kDeviceInstanceRow = 5;
+// Output's colour of a row that tells a command as done.
+constexpr std::uint32_t kMadeRowColour = 0xCCFFCC;
 
 const std::string kSeventy = "Port engine room, aft bulkhead, behind the fuel filters, 2nd shelf-up.";
 
@@ -594,6 +596,45 @@ TEST_F(PaneEditOnTheBus, ARefusalOrSilenceIsABoxAndTheCellShowsTheOldValue)
     EXPECT_EQ(device.deviceInstance(), 0);
     EXPECT_EQ(device.installation(1), "Mast head");
     EXPECT_EQ(listed(device.name(), "Device Instance"), "(0x00) 0");
+}
+
+// Only the device's own answer to the command tells how the edit went: an acknowledgement it
+// gives another device meanwhile (of another PGN, to another address) is no answer, and one
+// that refuses the values is a refusal, however its PGN fared.
+TEST_F(PaneEditOnTheBus, OnlyTheDevicesAnswerToTheCommandTellsTheOutcome)
+{
+    const struct {
+        BusDevice::Commands commands;
+        const char* box;
+    } cases[] = {
+        { BusDevice::Commands::NotTaken, "The device did not answer the command" },
+        { BusDevice::Commands::ValuesRefused, "The device refused the command" },
+    };
+    const std::uint64_t original = device.name();
+    select(original);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(static_cast<int>(entry.commands));
+        g_boxes.clear();
+        device.setCommands(entry.commands);
+        const std::size_t sent = groupFunctions().size();
+        const std::size_t firstRow = logger->rowCount();
+        type(kNameTable, kDeviceInstanceRow, "255");
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "no box: the edit was told as made";
+        EXPECT_NE(g_boxes.front().text.find(entry.box), std::string::npos) << boxesText();
+        EXPECT_EQ(groupFunctions().size(), sent + 1);
+        EXPECT_EQ(device.name(), original);
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return cell(kNameTable, kDeviceInstanceRow) == "0 (0x00)"; }))
+            << cell(kNameTable, kDeviceInstanceRow) << "\n"
+            << boxesText();
+        // No green row tells it as made, and the device keeps its row and its NAME.
+        for (std::size_t line = firstRow; line < logger->rowCount(); ++line)
+            if (logger->cellText(line, "Result").find("Change 'Device Instance'") == 0) {
+                EXPECT_NE(logger->rowBackColour(line), kMadeRowColour) << logger->cellText(line, "Result");
+            }
+        EXPECT_EQ(listed(original, "Device Instance"), "(0x00) 0");
+        EXPECT_TRUE(shows(original));
+    }
+    GuiTest::saveScreenshot(*frame, "property_bus_edit_not_answered");
 }
 
 // Refresh (F5) opens the port anew and the list is read again from the start: the device that was

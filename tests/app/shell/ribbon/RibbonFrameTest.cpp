@@ -24,6 +24,7 @@
 #include "runtime/support/GatewaySimulator.h"
 #include "runtime/support/PtyPair.h"
 #include "support/N2KLogReader.h"
+#include "app/shell/support/RibbonBars.h"
 #include "app/shell/support/ShownBoxes.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ namespace ribbon_frame_test_cases {
 namespace {
 
 using namespace Shell;
+using ShellTest::barWithButton;
 
 auto& g_boxes = ShellTest::shownBoxes();
 int& g_answer = ShellTest::boxAnswer();
@@ -502,17 +504,6 @@ TEST_F(RibbonFrameTest, TheLoggingFolderIsMadeAndAFailedStartShowsLoggingOff)
     EXPECT_EQ(frame->statusText(STATUS_LOGGING), "Logging to " + logs + "/");
     GuiTest::pumpFor(200);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
-}
-
-wxRibbonButtonBar* barWithButton(wxWindow* parent, int id)
-{
-    for (wxWindow* child : parent->GetChildren()) {
-        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child); bar != nullptr && bar->GetItemById(id) != nullptr)
-            return bar;
-        if (wxRibbonButtonBar* found = barWithButton(child, id))
-            return found;
-    }
-    return nullptr;
 }
 
 // At 1280x800 the ribbon is too narrow for all its panels: the Logging panel shows its buttons

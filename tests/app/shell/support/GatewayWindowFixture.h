@@ -4,6 +4,7 @@
 // configuration database, and an engine monitor behind it where a test asks), the window with
 // the ribbon, the panes and the tab area, the port opened and the device to configure known.
 // The helpers read and change a document's page as the user does.
+#include "app/firmware/quop/QuopFixture.h"
 #include "app/gauges/selection/GaugeCatalogueSource.h"
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
@@ -145,6 +146,9 @@ protected:
     // The engine-monitor pages list the program's gauges, installed as the program does when it
     // starts; otherwise the gauge lists are empty.
     virtual bool offersTheProgramsGauges() const { return false; }
+    // The program's catalogue holds programming files of the gateway's model, versions 1.500
+    // and 2.010 (older than the 2.700 it runs); otherwise the program has no catalogue.
+    virtual bool offersFirmware() const { return false; }
 
     void SetUp() override
     {
@@ -153,7 +157,15 @@ protected:
         if (offersTheProgramsGauges())
             StandardsLib::installGaugeCatalogueSource(std::make_shared<QuorKitLib::GaugeCatalogueSource>());
         keepBoxes(wxOK);
-        routes->init(runtimeManager, false);
+        if (offersFirmware()) {
+            const std::string quop = home.path("data/Quorvelin/Shared/quop") + "/";
+            std::filesystem::create_directories(quop);
+            std::filesystem::create_directories(home.path("data/Quorvelin/Shared/web"));
+            for (const std::uint16_t version : { 1500, 2010 })
+                quopfixture::writeProductFirmware(quop + "gateway-" + std::to_string(version) + ".quop", version,
+                    quopfixture::Header().withModels("<model_id>7</model_id>"));
+        }
+        routes->init(runtimeManager, offersFirmware());
         runtimeManager->setLogger(logger);
         pair = std::make_unique<PtyPair>(folder.path());
         ASSERT_TRUE(pair->ready());

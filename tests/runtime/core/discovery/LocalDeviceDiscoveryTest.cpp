@@ -351,6 +351,32 @@ TEST_F(LocalDeviceDiscoveryTest, AGatewayThatDidNotAnswerIsAskedAgainUntilItDoes
     EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceUnknown);
 }
 
+// A gateway that stopped answering and answers again under the same serial and model may have
+// been updated elsewhere meanwhile: it is read anew and reported with what it runs now.
+TEST_F(LocalDeviceDiscoveryTest, AGatewayThatAnswersAgainAfterItWasSilentIsReadAnew)
+{
+    const TickSimulation time;
+    setSystemTicks(1000);
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+
+    gateway->stop();
+    setSystemTicks(1000 + LocalDeviceDiscovery::kSilenceLimitMs + 50);
+    ASSERT_TRUE(log().waitFor("Local: Failed to Get Operating mode", 1, 30000));
+    EXPECT_EQ(discovery->localDeviceState(), INetwork_s::kLocalDeviceSilent);
+
+    gateway->restartMainApplication("1.000,2.700", 2700);
+    gateway->start();
+    ASSERT_TRUE(reports.waitForReports(2, 30000));
+    discovery->stop();
+    const auto again = reports.reports()[1];
+    EXPECT_EQ(nameOf(again->canConfig()), nameOf(reports.reports()[0]->canConfig()));
+    EXPECT_EQ(std::string(again->productInfo().info.softwareVersion), "1.000,2.700");
+    EXPECT_EQ(log().count("<-- [L] Get NMEA Product Info"), 2u);
+}
+
 // A stop while the identity is being gathered reports nothing; the next start must gather and
 // report the device rather than take it for known.
 TEST_F(LocalDeviceDiscoveryTest, StopMidPassThenStartReportsTheDevice)

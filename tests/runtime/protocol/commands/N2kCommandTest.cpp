@@ -53,8 +53,16 @@ TEST(N2kComplexGFCommand, Acknowledgements)
         int code;
     } rows[] = {
         { "accepted", { 2, 0x14, 0xF0, 0x01, 0x00, 0x02 }, kDevice, 0 },
+        { "accepted, each parameter's code", { 2, 0x14, 0xF0, 0x01, 0x00, 0x02, 0x00, 0xFF }, kDevice, 0 },
+        { "accepted, one code and the unused half", { 2, 0x14, 0xF0, 0x01, 0x00, 0x01, 0xF0 }, kDevice, 0 },
         { "PGN error", { 2, 0x14, 0xF0, 0x01, 0x01, 0x02 }, kDevice, QVN_ERR_GROUP_FUNCTION_FAILED },
         { "parameters refused", { 2, 0x14, 0xF0, 0x01, 0x00, 0xFF }, kDevice, QVN_ERR_GROUP_FUNCTION_FAILED },
+        { "first value out of range", { 2, 0x14, 0xF0, 0x01, 0x00, 0x02, 0x03, 0xFF }, kDevice,
+            QVN_ERR_GROUP_FUNCTION_FAILED },
+        { "second value out of range", { 2, 0x14, 0xF0, 0x01, 0x00, 0x02, 0x30, 0xFF }, kDevice,
+            QVN_ERR_GROUP_FUNCTION_FAILED },
+        // The device's acknowledgement of another request (another PGN) is no answer to this one.
+        { "another PGN acknowledged", { 2, 0x00, 0xEF, 0x01, 0x00, 0x04, 0x00, 0x00 }, kDevice, QVN_ERR_CMD_TIMEOUT },
         { "another device", { 2, 0x14, 0xF0, 0x01, 0x00, 0x02 }, 0x24, QVN_ERR_CMD_TIMEOUT },
         { "unknown function", { 9, 0x14, 0xF0, 0x01, 0x00, 0x02 }, kDevice, QVN_ERR_CMD_TIMEOUT },
     };
@@ -79,8 +87,9 @@ TEST(N2kComplexGFCommand, ReadRepliesAreBoundedByTheFieldList)
         int code;
     } rows[] = {
         { "two fields", { 4, 0x14, 0xF0, 0x01, 0x55, 0, 2, 1, 0x34, 0x08, 2, 0x78, 0x56 }, 0 },
-        { "foreign unique id", { 4, 0x14, 0xF0, 0x01, 0x56, 0, 2, 1, 0x34, 0x08, 2, 0x78, 0x56 },
-            QVN_ERR_GROUP_FUNCTION_FAILED },
+        // Replies to other requests: the wait goes on.
+        { "foreign unique id", { 4, 0x14, 0xF0, 0x01, 0x56, 0, 2, 1, 0x34, 0x08, 2, 0x78, 0x56 }, QVN_ERR_CMD_TIMEOUT },
+        { "another PGN", { 4, 0x11, 0xF0, 0x01, 0x55, 0, 2, 1, 0x34, 0x08, 2, 0x78, 0x56 }, QVN_ERR_CMD_TIMEOUT },
         { "field 0", { 4, 0x14, 0xF0, 0x01, 0x55, 0, 1, 0, 0x34, 0x08 }, QVN_ERR_GROUP_FUNCTION_FAILED },
         { "field beyond the list", { 4, 0x14, 0xF0, 0x01, 0x55, 0, 1, beyond, 0x34, 0x08 },
             QVN_ERR_GROUP_FUNCTION_FAILED },
