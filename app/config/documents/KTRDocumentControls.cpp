@@ -60,7 +60,8 @@ int KTRDocumentControls::writeToDevice()
         return 0;
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
     QuorKitLib::WriteControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
-        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler());
+        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler(),
+        m_services.deviceRecords());
     return task.execute();
 }
 

@@ -46,7 +46,6 @@ int BstCheckNewFirmwareTask::execute()
         if (renewed)
             m_endPoint = std::move(renewed);
     }
-    m_device->setProductInfoState(QuorKitLib::ITEM_STALE);
 
     std::memset(&m_productInfo, 0xFF, sizeof m_productInfo);
     const int read = m_endPoint->getNMEAProductInfo(&m_productInfo);

@@ -51,8 +51,15 @@ protected:
     }
     int write(std::vector<IUiClient*> clients, IEventScheduler* scheduler)
     {
-        WriteControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients), scheduler);
+        WriteControlsConfigTask task(
+            endPoint, &events, nullptr, nullptr, device, std::move(clients), scheduler, runtimeManager);
         return task.execute();
+    }
+    // The P-code setting a look-up of the device finds now.
+    int storedPCodeFound() const
+    {
+        const auto found = runtimeManager->findDevice(device->nameValue(), false);
+        return found ? found->storedPortPCode() : -2;
     }
     // The port requests the device got since the test began (the runtime sends its own while
     // it identifies the gateway), in order.
@@ -123,7 +130,7 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     EXPECT_EQ(gateway->portBaudRate(), 19200u);
     EXPECT_EQ(gateway->storedBaudRate(), 19200u);
     EXPECT_EQ(pCodes.current(), 1);
-    EXPECT_EQ(device->storedPortPCode(), 1);
+    EXPECT_EQ(storedPCodeFound(), 1) << "a later look-up finds the setting written";
     EXPECT_EQ(baud.current(), 19200);
 
     // The gateway on the serial port: the change is announced 3 s later, not on this thread.
@@ -144,7 +151,7 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     EXPECT_EQ(portRequests().size(), before + 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
-    EXPECT_EQ(device->storedPortPCode(), 0);
+    EXPECT_EQ(storedPCodeFound(), 0);
 
     // Without a P-code choice only the baud rate is written: the gateway keeps its enable.
     pCodes.clearChoice();

@@ -110,11 +110,6 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     ASSERT_NE(gatewayView, nullptr);
     wxStaticText* note = gatewayView->portSettingsNote();
     ASSERT_NE(note, nullptr);
-    const auto noteText = [&] {
-        std::string text = note->GetLabel().utf8_string();
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return text;
-    };
     const auto choose = [&](const std::string& entry) {
         auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
         ASSERT_NE(combo, nullptr);
@@ -152,8 +147,8 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     gatewayView->refreshData();
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled") << "the setting just sent";
 
-    // The program connects again (as after a change of baud rate): the gateway now reports
-    // only its session state, so the read holds no P-code setting, and the page says why.
+    // The program connects again (as after a change of baud rate): the gateway reports only its
+    // session state, and the read still holds the setting the program sent.
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated device", "115200" });
     ASSERT_TRUE(waitUntil(
@@ -165,9 +160,36 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
         15000));
     get({ "LoadDeviceSettings", documentName });
     gatewayView->refreshData();
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
+    EXPECT_FALSE(note->IsShown());
+
+    // Restarted, the gateway holds the setting it keeps.
+    gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
+    EXPECT_EQ(gateway->portPCodes()[1], 0);
+}
+
+// A gateway whose P-codes another program's link left in the session state when this program
+// first meets it: the setting it keeps is not known, so the read holds none, and the page says
+// why, right above the value.
+class LiveConfigViewSessionFirst : public LiveConfigView {
+protected:
+    void prepareGateway() override { gateway->usePortPCode(1, 2); }
+};
+
+TEST_F(LiveConfigViewSessionFirst, AReadHoldsNoPCodeSettingAndSaysWhy)
+{
+    CQuorvelinToolkitView* view = readIntoAView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->onInitialUpdate());
+    auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
+    ASSERT_NE(gatewayView, nullptr);
+    wxStaticText* note = gatewayView->portSettingsNote();
+    ASSERT_NE(note, nullptr);
     EXPECT_EQ(selected(view, "QVN P-Codes"), "");
     EXPECT_TRUE(note->IsShown());
-    EXPECT_EQ(noteText(), KTRDeviceView::kPCodeNoteText);
+    std::string text = note->GetLabel().utf8_string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text, KTRDeviceView::kPCodeNoteText);
     const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
     EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
     EXPECT_LE(note->GetRect().GetBottom(), selector.y);
@@ -176,10 +198,6 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
     GuiTest::pumpOnce();
     GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
-
-    // Restarted, the gateway holds the setting it keeps.
-    gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
-    EXPECT_EQ(gateway->portPCodes()[1], 0);
 }
 
 } // namespace
