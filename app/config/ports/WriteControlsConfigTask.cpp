@@ -75,7 +75,9 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
         rc = sendPCode(enable);
         if (rc == 0) {
             recordWrittenCurrent(client, enable);
-            if (enable != SelectPCodes::kSessionOnly)
+            if (enable == SelectPCodes::kSessionOnly)
+                logProgram(0, "--> P-codes active for this session only: the gateway keeps its own setting");
+            else
                 keepStoredPCode(enable);
         }
         // The gateway on the serial port carries the program's own traffic, which needs its

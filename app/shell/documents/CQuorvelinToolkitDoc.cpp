@@ -3,7 +3,6 @@
 #include "app/config/controller/ConfigController.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
-#include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/ZAVDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
@@ -199,7 +198,6 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     SetFilename(path, false);
     SetDocumentSaved(true);
     Modify(false);
-    tellLeftOutSessionPCode();
     tellUnlistedGauges();
     return true;
 }
@@ -210,18 +208,6 @@ void CQuorvelinToolkitDoc::tellUnlistedGauges() const
     const std::string text = engineMonitor != nullptr ? engineMonitor->unlistedGaugesText() : std::string();
     if (!text.empty())
         ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
-}
-
-void CQuorvelinToolkitDoc::tellLeftOutSessionPCode() const
-{
-    const auto* gateway = dynamic_cast<const KTRDocumentControls*>(m_controls.get());
-    if (gateway == nullptr || gateway->leftOutSessionPCode().empty())
-        return;
-    ShowMessageBox(nullptr, "Open document",
-        "The file gives the P-code '" + gateway->leftOutSessionPCode()
-            + "', the state a gateway reports while the Toolkit is connected, which the gateway never keeps. "
-              "The configuration holds no P-code setting: a send leaves the gateway's own.",
-        wxICON_INFORMATION | wxOK);
 }
 
 std::string CQuorvelinToolkitDoc::applyFileContent()

@@ -83,8 +83,6 @@ private:
         bool synchronised, const std::string& caption);
     // The file's values into the model, checked by the Config controller; the reason when refused.
     std::string applyFileContent();
-    // A file that gives the gateway's session-only P-code enable opens without it, and says so.
-    void tellLeftOutSessionPCode() const;
     // A file whose gauges this computer does not have opens with them, and says which and what
     // is missing, in one box.
     void tellUnlistedGauges() const;

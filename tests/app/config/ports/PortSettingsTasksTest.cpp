@@ -40,6 +40,7 @@ protected:
             baud.addItem(" " + std::to_string(rate), rate);
         pCodes.addItem(" Permanently disabled", 0);
         pCodes.addItem(" Permanently enabled", 1);
+        pCodes.addItem(" Temporarily active for Toolkit", SelectPCodes::kSessionOnly);
         endPoint = config()->getDeviceEndPoint(device);
         requestsBefore = gateway->requests().size();
         pCodesBefore = gateway->portPCodes();
@@ -162,6 +163,19 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
         (std::vector<std::uint16_t> { kBaudRequest }));
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedBaudRate(), 9600u);
+
+    // The session state chosen is sent as it stands; the setting the gateway keeps is unchanged.
+    baud.setText("none", false);
+    pCodes.setValue(1, false);
+    ASSERT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    pCodes.setValue(SelectPCodes::kSessionOnly, false);
+    const std::size_t beforeSession = portRequests().size();
+    EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    EXPECT_EQ(portRequests().size(), beforeSession + 1);
+    EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
+    EXPECT_EQ(storedPCodeFound(), 1);
+    EXPECT_EQ(pCodes.current(), SelectPCodes::kSessionOnly);
 }
 
 TEST_F(PortSettingsTasks, AnEnableTheDeviceDoesNotKnowIsNotSentAndAFailedEnableSkipsTheBaudRate)

@@ -1,9 +1,9 @@
-// The P-code enable a gateway reports while the program is connected is the state of its session
-// (the program's link turns a port's disabled P-codes on until the gateway's next start), not
-// the setting the gateway keeps. A configuration read from the gateway holds the setting: the one
-// the program read as it connected, or the one it sent since, so that its file carries it to the
-// next gateway; a file that holds the session state opens with a box saying that it is left out,
-// and sends no P-code, so that the gateway keeps its own.
+// The P-code enable a gateway reports while the program is connected may be the state of its
+// session (the program's link turns a port's disabled P-codes on until the gateway's next start)
+// rather than the setting the gateway keeps. A configuration read from the gateway holds the
+// setting: the one the program read as it connected, or the one it sent since. The session state
+// is a choice of its own: a send asks the gateway for it and the page says what it does; a file
+// keeps it and opens with it chosen.
 #include "app/config/files/ConfigFile.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 
@@ -200,7 +200,7 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeep
     EXPECT_EQ(gateway->portPCodes()[1], 2);
 }
 
-TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCode)
+TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithItChosenAndSendsIt)
 {
     savedPath = folder.path() + "/older.quoc";
     ASSERT_EQ(writeConfigFile(savedPath,
@@ -210,22 +210,76 @@ TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCo
         0);
     CQuorvelinToolkitDoc* opened = manager->openDocument(savedPath);
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(g_boxes.size(), 1u);
-    if (!g_boxes.empty()) {
-        EXPECT_EQ(g_boxes.front().caption, "Open document");
-        EXPECT_NE(g_boxes.front().text.find(std::string("'") + kSessionState + "'"), std::string::npos)
-            << g_boxes.front().text;
-    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     g_boxes.clear();
     CQuorvelinToolkitView* page = readyPage(opened);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, kPCodes), "");
-    EXPECT_EQ(noteShownBy(opened), KTRDeviceView::kNoPCodeNoteText);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(noteShownBy(opened), KTRDeviceView::kSessionPCodeNoteText);
     GuiTest::saveScreenshot(*frame, "config_session_p_code_older_file");
 
-    EXPECT_TRUE(pCodesSent("older_file").empty()) << "a P-code was sent";
+    EXPECT_EQ(pCodesSent("older_file"), (std::vector<std::uint8_t> { 2 }));
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(noteShownBy(own), KTRDeviceView::kSessionPCodeNoteText);
+}
+
+// A gateway that keeps its P-codes enabled: the session state chosen in its tab is sent, saved
+// and opened again, while a read of the gateway still shows the setting it keeps.
+class ConfigSessionPCodeChosen : public ConfigSessionPCode {
+protected:
+    std::uint8_t keptPCode() const override { return 1; }
+};
+
+TEST_F(ConfigSessionPCodeChosen, IsSentSavedAndOpenedAgainWhileAReadShowsTheSettingKept)
+{
+    CQuorvelinToolkitDoc* read = readTheGateway();
+    ASSERT_NE(read, nullptr);
+    CQuorvelinToolkitView* page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kEnabled);
+    ASSERT_TRUE(choose(*page, kPCodes, kSessionState));
+    EXPECT_EQ(noteShownBy(read), KTRDeviceView::kSessionPCodeNoteText);
+    EXPECT_TRUE(read->IsModified());
+
+    EXPECT_EQ(pCodesSent("session_chosen"), (std::vector<std::uint8_t> { 2 }));
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
+    read = manager->findDocumentForDevice(configured);
+    ASSERT_NE(read, nullptr);
+    page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+    EXPECT_EQ(noteShownBy(read), KTRDeviceView::kSessionPCodeNoteText);
+    GuiTest::saveScreenshot(*frame, "config_session_p_code_sent");
+
+    savedPath = folder.path() + "/session.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), kSessionState);
+
+    // The read shows the setting the gateway keeps, never the state the program just set.
+    read = loadFromDevice();
+    ASSERT_NE(read, nullptr);
+    page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kEnabled);
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+    EXPECT_EQ(noteShownBy(read), "");
+    ASSERT_TRUE(manager->CloseDocument(read, true));
+    GuiTest::pumpFor(200);
+
+    CQuorvelinToolkitDoc* reopened = manager->openDocument(savedPath);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    page = readyPage(reopened);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(noteShownBy(reopened), KTRDeviceView::kSessionPCodeNoteText);
+    GuiTest::saveScreenshot(*frame, "config_session_p_code_session_reopened");
 }
 
 } // namespace config_session_p_code_test_cases

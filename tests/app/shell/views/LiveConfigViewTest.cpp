@@ -101,7 +101,7 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
     EXPECT_EQ(menusOf, (std::vector<std::uint64_t> { deviceIdentity.canName }));
 }
 
-TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetting)
+TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsAChoiceOfItsOwn)
 {
     CQuorvelinToolkitView* view = readIntoAView();
     ASSERT_NE(view, nullptr);
@@ -110,6 +110,11 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     ASSERT_NE(gatewayView, nullptr);
     wxStaticText* note = gatewayView->portSettingsNote();
     ASSERT_NE(note, nullptr);
+    const auto noteText = [&] {
+        std::string text = note->GetLabel().utf8_string();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
     const auto choose = [&](const std::string& entry) {
         auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
         ASSERT_NE(combo, nullptr);
@@ -130,8 +135,9 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
     EXPECT_FALSE(note->IsShown());
-    EXPECT_EQ(offered(), (std::vector<std::string> { " Permanently disabled", " Permanently enabled" }))
-        << "the session state is no choice";
+    const std::vector<std::string> choices { " Permanently disabled", " Permanently enabled",
+        " Temporarily active for Toolkit" };
+    EXPECT_EQ(offered(), choices);
 
     // A choice reaches the device; disabled, the P-codes stay on for the program's session.
     choose(" Permanently enabled");
@@ -162,6 +168,24 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     gatewayView->refreshData();
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
     EXPECT_FALSE(note->IsShown());
+
+    // The session state chosen is sent as it stands, and the page says what it does, right above
+    // the value.
+    choose(" Temporarily active for Toolkit");
+    put({ "apply_settings", deviceId, documentName }, "body");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(noteText(), KTRDeviceView::kSessionPCodeNoteText);
+    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
+    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
+    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
+    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
+    const wxRect button = view->controls().findControl("Choose a new base configuration")->GetRect();
+    EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
+    GuiTest::pumpOnce();
+    GuiTest::saveScreenshot(*frame, "config_view_pcode_session");
 
     // Restarted, the gateway holds the setting it keeps.
     gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
