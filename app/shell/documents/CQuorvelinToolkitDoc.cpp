@@ -251,7 +251,12 @@ bool CQuorvelinToolkitDoc::Save()
 
 bool CQuorvelinToolkitDoc::SaveAs()
 {
+    // The proposal is this document's own file, or else its own name in the folder of the last
+    // file: never another tab's, though the active tab may be another (a send from a file's tab
+    // asks the tab it replaces to save first).
     std::string path = GetFilename().utf8_string();
+    if (path.empty() && m_controls)
+        path = manager().documentsFolder() + m_controls->getDescription() + "." + getFileExtension();
     if (!manager().promptFileName(path, false))
         return false;
     // The dialog adds no extension; a file without one would not open again.
@@ -262,6 +267,14 @@ bool CQuorvelinToolkitDoc::SaveAs()
 
 bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
 {
+    // The file of another tab: written over, that tab would go on showing what the file no
+    // longer holds, and close without a question.
+    if (const CQuorvelinToolkitDoc* holder = manager().findDocumentOfFile(path.utf8_string(), this)) {
+        ShowErrorBox(nullptr, "Save configuration",
+            "'" + path.utf8_string() + "' is open in the tab '" + holder->modelName() + "'. Save '" + m_modelName
+                + "' under another name, or close that tab first.");
+        return false;
+    }
     // The data first: a refused request leaves whatever file the user chose as it was.
     if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
         return false;

@@ -30,10 +30,12 @@ public:
     bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
+    // Writes the file; a file that another open document holds is refused in a box naming it.
     bool OnSaveDocument(const wxString& path) override;
     // A document opened from a file saves there; a new one asks for a name. Warnings stop both.
     bool Save() override;
-    // Asks for a file name and saves there; the document keeps its own path and title.
+    // Asks for a file name, proposing the document's own file or name, and saves there; the
+    // document keeps its own path and title.
     bool SaveAs() override;
     bool OnSaveModified() override;
     // A send is to put the configuration titled replacedBy in this document's place: a changed

@@ -27,7 +27,7 @@ void PrintTo(const Answer_s& answer, std::ostream* out)
     *out << answer.name;
 }
 
-class ConfigSendReplacingATab : public ShellTest::GatewayWindowTest, public ::testing::WithParamInterface<Answer_s> {
+class ReplacingATab : public ShellTest::GatewayWindowTest {
 protected:
     // The entry of the page's baud-rate list that reads as the rate, whatever blank it carries.
     static std::string rateEntry(CQuorvelinToolkitView& page, const std::string& rate)
@@ -38,7 +38,14 @@ protected:
                 return combo->GetString(item).utf8_string();
         return {};
     }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
+
+class ConfigSendReplacingATab : public ReplacingATab, public ::testing::WithParamInterface<Answer_s> { };
 
 TEST_P(ConfigSendReplacingATab, AskTheTabsSaveQuestionFirst)
 {
@@ -118,6 +125,109 @@ TEST_P(ConfigSendReplacingATab, AskTheTabsSaveQuestionFirst)
         EXPECT_EQ(own->modelName(), ownTitle);
     }
 }
+
+// The tab's save question saves that tab, never over the file being sent: the name proposed is
+// the tab's own, and a file that another tab holds is refused, naming that tab. Either way the
+// file sent stays as it was, byte for byte.
+struct Proposal_s {
+    const char* name;
+    bool overTheFileSent; // the user puts the file being sent in place of the proposal
+};
+
+void PrintTo(const Proposal_s& proposal, std::ostream* out)
+{
+    *out << proposal.name;
+}
+
+class ConfigSendReplacingATabProposal : public ReplacingATab, public ::testing::WithParamInterface<Proposal_s> { };
+
+TEST_P(ConfigSendReplacingATabProposal, TheSaveQuestionSavesTheReplacedTabNeverOverTheFileSent)
+{
+    // boat.quoc at 38400.
+    runNewConfig(*ribbon, "KTR-1", "boat");
+    CQuorvelinToolkitDoc* boat = manager->activeDocument();
+    CQuorvelinToolkitView* boatPage = readyPage(boat);
+    ASSERT_NE(boatPage, nullptr);
+    ASSERT_TRUE(choose(*boatPage, kBaudRate, rateEntry(*boatPage, "38400")));
+    const std::string file = folder.path() + "/boat.quoc";
+    savedPath = file;
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(manager->CloseDocument(boat, true));
+    const std::string boatBytes = bytesOf(file);
+    ASSERT_FALSE(boatBytes.empty());
+
+    // The gateway's own tab "Gateway own", changed to 9600 and not sent.
+    runNewConfig(*ribbon, "KTR-1", "Gateway own");
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
+    ASSERT_NE(readyPage(made), nullptr);
+    selectDevice();
+    sendToDevice("replacing_a_tab_proposal");
+    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    ASSERT_TRUE(
+        GuiTest::pumpUntil([&] { return ui->getBaudRate() == std::to_string(gateway->storedBaudRate()); }, 30000));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    ASSERT_TRUE(manager->CloseDocument(made, true));
+    GuiTest::pumpFor(200);
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitView* ownPage = readyPage(own);
+    ASSERT_NE(ownPage, nullptr);
+    const std::uint32_t ownRate = gateway->storedBaudRate();
+    ASSERT_TRUE(choose(*ownPage, kBaudRate, rateEntry(*ownPage, "9600")));
+    const std::string ownTitle = own->modelName();
+
+    // boat.quoc opened and sent: Yes to the disconnect question, Yes to the tab's save question,
+    // and the file dialog's proposal taken as it stands (Enter), or boat.quoc put in its place.
+    CQuorvelinToolkitDoc* opened = manager->openDocument(file);
+    ASSERT_NE(readyPage(opened), nullptr);
+    std::vector<std::string> proposals;
+    manager->setFilePrompt([&](std::string& path, bool) {
+        proposals.push_back(path);
+        if (GetParam().overTheFileSent)
+            path = file;
+        return true;
+    });
+    g_boxes.clear();
+    ShellTest::nextBoxAnswers() = { wxYES, wxYES };
+    if (GetParam().overTheFileSent) {
+        ModalScript script;
+        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) { dialog.onOk(); });
+        ribbon->runCommand(10002);
+        EXPECT_TRUE(script.finished());
+    } else {
+        sendToDevice(std::string("replacing_a_tab_proposal_") + GetParam().name);
+    }
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, std::string("config_send_replacing_a_tab_proposal_") + GetParam().name);
+
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals.front(), folder.path() + "/Gateway own.quoc") << "the replaced tab's own name";
+    EXPECT_TRUE(bytesOf(file) == boatBytes) << "boat.quoc was written over: it holds the rate "
+                                            << readFile(file).get<std::string>("serial_baud_rate", "(none)");
+    if (GetParam().overTheFileSent) {
+        ASSERT_EQ(g_boxes.size(), 3u) << (g_boxes.empty() ? std::string() : g_boxes.back().text);
+        EXPECT_EQ(g_boxes[2].text,
+            "'" + file + "' is open in the tab '" + opened->modelName() + "'. Save '" + ownTitle
+                + "' under another name, or close that tab first.");
+        EXPECT_EQ(gateway->storedBaudRate(), ownRate) << "nothing sent";
+        own = manager->findDocumentForDevice(configured);
+        ASSERT_NE(readyPage(own), nullptr);
+        EXPECT_EQ(selectedIn(*readyPage(own), kBaudRate), rateEntry(*ownPage, "9600")) << "the change is kept";
+        EXPECT_TRUE(own->IsModified());
+    } else {
+        EXPECT_EQ(g_boxes.size(), 2u) << (g_boxes.empty() ? std::string() : g_boxes.back().text);
+        EXPECT_EQ(readFile(folder.path() + "/Gateway own.quoc").get<std::string>("serial_baud_rate", ""),
+            rateEntry(*readyPage(opened), "9600"));
+        EXPECT_EQ(gateway->storedBaudRate(), 38400u) << "boat's rate";
+    }
+    // boat's tab shows what its file holds, and closes without a question.
+    EXPECT_EQ(selectedIn(*readyPage(opened), kBaudRate), rateEntry(*readyPage(opened), "38400"));
+    EXPECT_FALSE(opened->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigSendReplacingATab, ConfigSendReplacingATabProposal,
+    ::testing::Values(Proposal_s { "proposed", false }, Proposal_s { "over_the_file_sent", true }),
+    [](const ::testing::TestParamInfo<Proposal_s>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ConfigSendReplacingATab, ConfigSendReplacingATab,
     ::testing::Values(Answer_s { "cancel", wxCANCEL, false, false }, Answer_s { "no", wxNO, true, false },
