@@ -351,17 +351,20 @@ TEST_F(ConfigView, AnEnginePageStandsItsHeadersAboveItsColumns)
                 << "'" << blocks[block][k] << "' runs into '" << blocks[block][k + 1] << "'";
         }
 
-    // Typing three characters sends three changes, leaving the box one focus loss; the
-    // answers' values do not come back as edits.
+    // Typing three characters sends three changes, each told to the document as an edit while
+    // the box still has the keyboard, leaving the box one focus loss; the answers' values do not
+    // come back as edits.
     routes->sent.clear();
     ratio->SetFocus();
     ratio->ChangeValue("");
     GuiTest::typeText(*ratio, "2.5");
     EXPECT_EQ(sentCount("change_data"), 3);
+    EXPECT_EQ(document->valueEdits, 3);
     GUILib::postControlNotify(*ratio, GUILib::NotifyEditKillFocus);
     EXPECT_EQ(sentCount("lost_focus"), 1);
     EXPECT_EQ(routes->sentParameters.back(), (Strings { document->getTitle(), "Ratio (PPR)_4", "2.5" }));
     EXPECT_EQ(routes->sent.size(), 4u);
+    EXPECT_EQ(document->valueEdits, 3);
     GuiTest::saveScreenshot(*frame, "config_view_engine");
 }
 
