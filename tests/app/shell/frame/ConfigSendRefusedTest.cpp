@@ -85,12 +85,7 @@ TEST_F(ConfigSendRefused, LeavesNoTabOfTheDeviceBehind)
 TEST_F(ConfigSendRefused, LeavesTheDevicesOwnTabAsItWas)
 {
     // The engine monitor holds a configuration of its own, read into its tab.
-    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-    held->setName("Engine room");
-    held->buildImage();
-    std::vector<std::uint8_t> image;
-    ASSERT_EQ(held->serialiseImage(0, image), 0);
-    bootloader->preloadProgramDb(image);
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "Engine room");
     selectDevice();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
         << ribbon->unavailableReason(10001);

@@ -4,6 +4,8 @@
 // keeps the change; No lets it go; Yes saves it to a file, then sends.
 #include "app/shell/support/GatewayWindowFixture.h"
 
+#include <algorithm>
+
 namespace config_send_replacing_a_tab_test_cases {
 
 using namespace Shell;
@@ -43,39 +45,59 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // boat.quoc at that rate, made with New Config, saved and closed; its path, empty after a
+    // failure.
+    std::string saveBoatAt(const std::string& rate)
+    {
+        runNewConfig(*ribbon, "KTR-1", "boat");
+        CQuorvelinToolkitDoc* boat = manager->activeDocument();
+        CQuorvelinToolkitView* boatPage = readyPage(boat);
+        savedPath = folder.path() + "/boat.quoc";
+        if (boatPage == nullptr || !choose(*boatPage, kBaudRate, rateEntry(*boatPage, rate))) {
+            ADD_FAILURE() << "boat's page does not take " << rate;
+            return {};
+        }
+        ribbon->runCommand(10004);
+        EXPECT_TRUE(std::filesystem::exists(savedPath));
+        EXPECT_TRUE(manager->CloseDocument(boat, true));
+        return std::filesystem::exists(savedPath) ? savedPath : std::string();
+    }
+    // The gateway's own tab, made by sending a new configuration of that name: the gateway
+    // found again at the rate sent, the configuration's offline tab closed. Null after a failure.
+    CQuorvelinToolkitDoc* gatewaysOwnTab(const std::string& name)
+    {
+        runNewConfig(*ribbon, "KTR-1", name);
+        CQuorvelinToolkitDoc* made = manager->activeDocument();
+        EXPECT_NE(readyPage(made), nullptr);
+        selectDevice();
+        std::string picture = "replacing_a_tab_" + name;
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        sendToDevice(picture);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+        const std::uint32_t rate = gateway->storedBaudRate();
+        if (!GuiTest::pumpUntil([&] { return ui->getBaudRate() == std::to_string(rate); }, 30000)
+            || !GuiTest::pumpUntil([&] { return identified(); }, 30000) || !manager->CloseDocument(made, true)) {
+            ADD_FAILURE() << "the gateway was not found again at " << rate;
+            return nullptr;
+        }
+        GuiTest::pumpFor(200);
+        return manager->findDocumentForDevice(configured);
+    }
 };
 
 class ConfigSendReplacingATab : public ReplacingATab, public ::testing::WithParamInterface<Answer_s> { };
 
 TEST_P(ConfigSendReplacingATab, AskTheTabsSaveQuestionFirst)
 {
-    // boat.quoc at 57600.
-    runNewConfig(*ribbon, "KTR-1", "boat");
-    CQuorvelinToolkitDoc* boat = manager->activeDocument();
-    CQuorvelinToolkitView* boatPage = readyPage(boat);
-    ASSERT_NE(boatPage, nullptr);
-    ASSERT_TRUE(choose(*boatPage, kBaudRate, rateEntry(*boatPage, "57600")));
-    const std::string file = folder.path() + "/boat.quoc";
-    savedPath = file;
-    ribbon->runCommand(10004);
-    ASSERT_TRUE(std::filesystem::exists(file));
-    ASSERT_TRUE(manager->CloseDocument(boat, true));
+    const std::string file = saveBoatAt("57600");
+    ASSERT_FALSE(file.empty());
 
     // The gateway's own tab, made by sending another configuration.
-    runNewConfig(*ribbon, "KTR-1", "first");
-    CQuorvelinToolkitDoc* first = manager->activeDocument();
-    ASSERT_NE(readyPage(first), nullptr);
-    selectDevice();
-    sendToDevice("replacing_a_tab_first");
-    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    CQuorvelinToolkitDoc* own = gatewaysOwnTab("first");
+    ASSERT_NE(own, nullptr);
     const std::uint32_t firstRate = gateway->storedBaudRate();
     ASSERT_NE(firstRate, 57600u);
     ASSERT_NE(firstRate, 9600u);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == std::to_string(firstRate); }, 30000));
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
-    ASSERT_TRUE(manager->CloseDocument(first, true));
-    GuiTest::pumpFor(200);
-    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
     CQuorvelinToolkitView* ownPage = readyPage(own);
     ASSERT_NE(ownPage, nullptr);
 
@@ -143,33 +165,14 @@ class ConfigSendReplacingATabProposal : public ReplacingATab, public ::testing::
 
 TEST_P(ConfigSendReplacingATabProposal, TheSaveQuestionSavesTheReplacedTabNeverOverTheFileSent)
 {
-    // boat.quoc at 38400.
-    runNewConfig(*ribbon, "KTR-1", "boat");
-    CQuorvelinToolkitDoc* boat = manager->activeDocument();
-    CQuorvelinToolkitView* boatPage = readyPage(boat);
-    ASSERT_NE(boatPage, nullptr);
-    ASSERT_TRUE(choose(*boatPage, kBaudRate, rateEntry(*boatPage, "38400")));
-    const std::string file = folder.path() + "/boat.quoc";
-    savedPath = file;
-    ribbon->runCommand(10004);
-    ASSERT_TRUE(std::filesystem::exists(file));
-    ASSERT_TRUE(manager->CloseDocument(boat, true));
+    const std::string file = saveBoatAt("38400");
+    ASSERT_FALSE(file.empty());
     const std::string boatBytes = bytesOf(file);
     ASSERT_FALSE(boatBytes.empty());
 
     // The gateway's own tab "Gateway own", changed to 9600 and not sent.
-    runNewConfig(*ribbon, "KTR-1", "Gateway own");
-    CQuorvelinToolkitDoc* made = manager->activeDocument();
-    ASSERT_NE(readyPage(made), nullptr);
-    selectDevice();
-    sendToDevice("replacing_a_tab_proposal");
-    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().text;
-    ASSERT_TRUE(
-        GuiTest::pumpUntil([&] { return ui->getBaudRate() == std::to_string(gateway->storedBaudRate()); }, 30000));
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
-    ASSERT_TRUE(manager->CloseDocument(made, true));
-    GuiTest::pumpFor(200);
-    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* own = gatewaysOwnTab("Gateway own");
+    ASSERT_NE(own, nullptr);
     CQuorvelinToolkitView* ownPage = readyPage(own);
     ASSERT_NE(ownPage, nullptr);
     const std::uint32_t ownRate = gateway->storedBaudRate();

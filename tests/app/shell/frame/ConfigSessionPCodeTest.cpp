@@ -35,13 +35,8 @@ protected:
         GatewayWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The gateway holds a configuration of its own for Load from Device to read.
         StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
-        held.setName("Harbour gateway");
-        held.buildImage();
-        std::vector<std::uint8_t> image;
-        ASSERT_EQ(held.serialiseImage(0, image), 0);
-        bootloader->preloadProgramDb(image);
+        holdOnTheDevice(held, "Harbour gateway");
         // As the program connected, its link asked for the session-only enable on the port
         // whose P-codes the gateway keeps disabled.
         if (keptPCode() == 0) {

@@ -68,6 +68,37 @@ protected:
         return view;
     }
 
+    // The device's configuration read into a view, shown: the gateway page's port settings note
+    // (view and page too), or null after a failure.
+    wxStaticText* readIntoAGatewayView(CQuorvelinToolkitView*& view, KTRDeviceView*& gatewayView)
+    {
+        view = readIntoAView();
+        if (view == nullptr || !view->onInitialUpdate())
+            return nullptr;
+        gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
+        return gatewayView != nullptr ? gatewayView->portSettingsNote() : nullptr;
+    }
+    // The port settings note stands right above the P-code value, clear of the row above, as the
+    // picture shows.
+    void noteStandsAboveThePCodes(CQuorvelinToolkitView& view, const wxStaticText& note, const std::string& picture)
+    {
+        const wxRect selector = view.controls().findControl("QVN P-Codes")->GetRect();
+        EXPECT_EQ(note.GetPosition().x, selector.x) << "right above the value";
+        EXPECT_LE(note.GetRect().GetBottom(), selector.y);
+        EXPECT_LE(note.GetRect().GetRight(), selector.GetRight());
+        const wxRect button = view.controls().findControl("Choose a new base configuration")->GetRect();
+        EXPECT_GT(note.GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
+        GuiTest::pumpOnce();
+        GuiTest::saveScreenshot(*frame, picture);
+    }
+    // The note's text, its lines as one.
+    static std::string textOf(const wxStaticText& note)
+    {
+        std::string text = note.GetLabel().utf8_string();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
+
     UIManager ui { handler, std::make_shared<FileAppSettings>((folders.root() / "settings.json").string()) };
     wxFrame* frame = nullptr;
     std::string documentName;
@@ -103,18 +134,10 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
 
 TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsAChoiceOfItsOwn)
 {
-    CQuorvelinToolkitView* view = readIntoAView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->onInitialUpdate());
-    auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
-    ASSERT_NE(gatewayView, nullptr);
-    wxStaticText* note = gatewayView->portSettingsNote();
+    CQuorvelinToolkitView* view = nullptr;
+    KTRDeviceView* gatewayView = nullptr;
+    wxStaticText* note = readIntoAGatewayView(view, gatewayView);
     ASSERT_NE(note, nullptr);
-    const auto noteText = [&] {
-        std::string text = note->GetLabel().utf8_string();
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return text;
-    };
     const auto choose = [&](const std::string& entry) {
         auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
         ASSERT_NE(combo, nullptr);
@@ -177,15 +200,8 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsAChoice
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_TRUE(note->IsShown());
-    EXPECT_EQ(noteText(), KTRDeviceView::kSessionPCodeNoteText);
-    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
-    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
-    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
-    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
-    const wxRect button = view->controls().findControl("Choose a new base configuration")->GetRect();
-    EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
-    GuiTest::pumpOnce();
-    GuiTest::saveScreenshot(*frame, "config_view_pcode_session");
+    EXPECT_EQ(textOf(*note), KTRDeviceView::kSessionPCodeNoteText);
+    noteStandsAboveThePCodes(*view, *note, "config_view_pcode_session");
 
     // Restarted, the gateway holds the setting it keeps.
     gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
@@ -202,26 +218,14 @@ protected:
 
 TEST_F(LiveConfigViewSessionFirst, AReadHoldsNoPCodeSettingAndSaysWhy)
 {
-    CQuorvelinToolkitView* view = readIntoAView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->onInitialUpdate());
-    auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
-    ASSERT_NE(gatewayView, nullptr);
-    wxStaticText* note = gatewayView->portSettingsNote();
+    CQuorvelinToolkitView* view = nullptr;
+    KTRDeviceView* gatewayView = nullptr;
+    wxStaticText* note = readIntoAGatewayView(view, gatewayView);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(selected(view, "QVN P-Codes"), "");
     EXPECT_TRUE(note->IsShown());
-    std::string text = note->GetLabel().utf8_string();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    EXPECT_EQ(text, KTRDeviceView::kPCodeNoteText);
-    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
-    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
-    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
-    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
-    const wxRect button = view->controls().findControl("Choose a new base configuration")->GetRect();
-    EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
-    GuiTest::pumpOnce();
-    GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
+    EXPECT_EQ(textOf(*note), KTRDeviceView::kPCodeNoteText);
+    noteStandsAboveThePCodes(*view, *note, "config_view_pcode_reported");
 }
 
 } // namespace
