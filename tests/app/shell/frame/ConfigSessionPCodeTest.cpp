@@ -54,13 +54,20 @@ protected:
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     }
-    // Send to Device from the active tab; the P-code enables the gateway was asked to take.
+    // Send to Device from the active tab; the P-code enables the gateway was asked to take. The
+    // program has followed the baud rate the send wrote (opening the port anew at it where the
+    // ribbon showed another) and found the gateway again.
     std::vector<std::uint8_t> pCodesSent(const std::string& picture)
     {
         const std::size_t before = gateway->requests().size();
         selectDevice();
         sendToDevice(picture);
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        const std::string rate = std::to_string(gateway->storedBaudRate());
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] { return ribbon->baudRateCombo()->GetStringSelection().utf8_string() == rate; }, 30000))
+            << "the program did not follow the rate " << rate;
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
         std::vector<std::uint8_t> sent;
         const std::vector<GatewaySimulator::Bytes> requests = gateway->requests();
         for (std::size_t i = before; i < requests.size(); ++i)
