@@ -579,6 +579,7 @@ void DBBuilderTranslate::createUiClients()
         baudRate_->addItem(" " + std::to_string(rate), rate);
     pCodes_->addItem(" Permanently disabled", 0);
     pCodes_->addItem(" Permanently enabled", 1);
+    pCodes_->addItem(QuorKitLib::SelectPCodes::kSessionOnlyText, QuorKitLib::SelectPCodes::kSessionOnly);
     // The serial settings follow the base configuration shown on the button.
     button_->addReflector(baudRate_.get());
     button_->addReflector(pCodes_.get());

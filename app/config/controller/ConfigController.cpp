@@ -532,6 +532,11 @@ std::shared_ptr<QuorKitLib::NMEADeviceInfo> ConfigController::findDevice(std::ui
     return runtimeManager ? runtimeManager->findDevice(deviceId, false) : nullptr;
 }
 
+std::shared_ptr<QuorKitLib::IDeviceRecords> ConfigController::deviceRecords()
+{
+    return getRuntimeManager();
+}
+
 std::shared_ptr<QCCompLib::IEndPoint> ConfigController::deviceEndPoint(
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {

@@ -99,6 +99,7 @@ private:
 
     // IDocumentServices
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;
+    std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() override;
     std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device) override;
     CommonLib::IFSMEventObserver* eventObserver() override;
     std::shared_ptr<CommonLib::ILogger> programLogger() override;

@@ -12,18 +12,21 @@ class IEndPoint;
 }
 
 namespace QuorKitLib {
+class IDeviceRecords;
 class IEventScheduler;
 class NMEADeviceInfo;
 } // namespace QuorKitLib
 
 // What a configuration document needs of the controller that keeps it to reach its device: the
-// device by id and its end point, the loggers, the observer of its tasks' events and a scheduler
-// for events that come later.
+// device by id and its end point, the records where what its tasks learn of the device is kept,
+// the loggers, the observer of its tasks' events and a scheduler for events that come later.
 class IDocumentServices {
 public:
     virtual ~IDocumentServices() = default;
-    // Empty when the device is not known (any more).
+    // Empty when the device is not known (any more). A copy: see deviceRecords.
     virtual std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) = 0;
+    // The records findDevice copies; empty where there are none.
+    virtual std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() = 0;
     virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
         = 0;
     virtual CommonLib::IFSMEventObserver* eventObserver() = 0;

@@ -10,7 +10,7 @@
 #include "common/tables/IGridObserver.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "standards/database/DBBuilder.h"
-#include "standards/database/selectors/SelectBaudRate.h"
+#include "standards/database/selectors/SelectListGeneric.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
 
@@ -60,7 +60,8 @@ int KTRDocumentControls::writeToDevice()
         return 0;
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
     QuorKitLib::WriteControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
-        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler());
+        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler(),
+        m_services.deviceRecords());
     return task.execute();
 }
 
@@ -120,13 +121,9 @@ void KTRDocumentControls::setPortSettings(const ptree& tree)
     };
     const std::string baudText = given("serial_baud_rate", baud);
     const std::string pCodeText = given("p_code", pCodes);
-    const bool sessionState
-        = pCodes != nullptr && QuorKitLib::sameValueText(pCodeText, QuorKitLib::SelectPCodes::kSessionOnlyText);
     // Both values are checked before either is taken.
     const std::string baudItem = baudText.empty() ? "" : itemNamedOrRefused(*baud, pageLabel(*baud), baudText);
-    const std::string pCodeItem
-        = pCodeText.empty() || sessionState ? "" : itemNamedOrRefused(*pCodes, pageLabel(*pCodes), pCodeText);
-    m_leftOutSessionPCode = sessionState ? pCodeText : std::string();
+    const std::string pCodeItem = pCodeText.empty() ? "" : itemNamedOrRefused(*pCodes, pageLabel(*pCodes), pCodeText);
     // A value that is absent or empty leaves none chosen, so that a send leaves the gateway's own.
     const auto take = [](QuorKitLib::IUiClient* client, const std::string& item) {
         if (client == nullptr)

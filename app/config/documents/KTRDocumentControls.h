@@ -31,13 +31,8 @@ public:
     void getPortSettings(boost::property_tree::ptree& tree);
     // A value is the choice its text names; one that names none (or a list or object in its
     // place) throws std::runtime_error naming it, before anything changed. A value that is
-    // absent or empty, or a P-code that is the session-only enable (the state a gateway reports
-    // while the program's link keeps its disabled P-codes active, which a gateway never keeps),
-    // leaves none chosen, so that a send leaves the gateway's own.
+    // absent or empty leaves none chosen, so that a send leaves the gateway's own.
     void setPortSettings(const boost::property_tree::ptree& tree);
-    // The session-only enable the last setPortSettings left out, as its data gave it; empty
-    // when it left none out.
-    const std::string& leftOutSessionPCode() const { return m_leftOutSessionPCode; }
     // The tables' JSON; a document whose grids were never bound gets unobserved tables first, so
     // that its lists are never left out.
     void getGridData(boost::property_tree::ptree& list);
@@ -50,5 +45,4 @@ private:
 
     std::shared_ptr<CommonLib::Grid> m_grid;
     IDocumentServices& m_services;
-    std::string m_leftOutSessionPCode;
 };

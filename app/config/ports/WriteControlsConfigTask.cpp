@@ -4,6 +4,7 @@
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/fsm/IFSMEventObserver.h"
+#include "model/devices/IDeviceRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
@@ -28,10 +29,11 @@ void recordWrittenCurrent(IUiClient* client, int value)
 WriteControlsConfigTask::WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> programLogger,
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients,
-    IEventScheduler* scheduler)
+    IEventScheduler* scheduler, std::shared_ptr<IDeviceRecords> records)
     : PortSettingsTask(std::move(endPoint), observer, std::move(programLogger), std::move(logger), std::move(device),
         std::move(clients))
     , m_scheduler(scheduler)
+    , m_records(std::move(records))
 {
 }
 
@@ -73,8 +75,10 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
         rc = sendPCode(enable);
         if (rc == 0) {
             recordWrittenCurrent(client, enable);
-            if (m_device && enable != SelectPCodes::kSessionOnly)
-                m_device->setStoredPortPCode(enable);
+            if (enable == SelectPCodes::kSessionOnly)
+                logProgram(0, "--> P-codes active for this session only: the gateway keeps its own setting");
+            else
+                keepStoredPCode(enable);
         }
         // The gateway on the serial port carries the program's own traffic, which needs its
         // P-codes: disabled as a setting, they stay on for this session, as when the program
@@ -97,6 +101,13 @@ int WriteControlsConfigTask::sendPCode(int enable)
     else
         logProgram(0, "--> Set P-Code response received");
     return rc;
+}
+
+void WriteControlsConfigTask::keepStoredPCode(int enable)
+{
+    if (m_device && m_records)
+        m_records->updateDevice(
+            m_device->nameValue(), [enable](NMEADeviceInfo& device) { device.setStoredPortPCode(enable); });
 }
 
 int WriteControlsConfigTask::writeBaudRate(int baudRate, IUiClient* client)

@@ -5,10 +5,13 @@
 
 namespace QuorKitLib {
 
+class IDeviceRecords;
 class IEventScheduler;
 
 // Writes the selected P-code enable and then the selected baud rate into a gateway's port 1;
-// a P-code selector with no enable chosen writes none (the gateway keeps its own).
+// a P-code selector with no enable chosen writes none (the gateway keeps its own). A P-code
+// setting written is kept on the device's record (records), where a later read of a gateway
+// that reports its session state finds it.
 // After a baud-rate change of the gateway on the serial port, the observer hears of it once the
 // gateway had 3 s to switch: through the scheduler, so that the caller does not wait, or after
 // a wait on the caller's thread when there is none.
@@ -20,7 +23,8 @@ public:
 
     WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
         std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
-        std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients, IEventScheduler* scheduler = nullptr);
+        std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients, IEventScheduler* scheduler = nullptr,
+        std::shared_ptr<IDeviceRecords> records = nullptr);
 
     // 0; QVN_ERR_CFG_NOT_SUPPORTED for a family without these settings; QVN_ERR_CFG_PCODE_RANGE
     // (nothing sent) for a P-code enable that is not 0, 1 or 2; otherwise the code of the first
@@ -31,10 +35,12 @@ public:
 private:
     int writePCode(int enable, IUiClient* client);
     int sendPCode(int enable);
+    void keepStoredPCode(int enable);
     int writeBaudRate(int baudRate, IUiClient* client);
     void announceBaudRate(int baudRate);
 
     IEventScheduler* m_scheduler;
+    std::shared_ptr<IDeviceRecords> m_records;
 };
 
 } // namespace QuorKitLib

@@ -45,7 +45,6 @@ int BstCheckNewFirmwareTask::execute()
         if (renewed)
             m_endPoint = std::move(renewed);
     }
-    m_device->setProductInfoState(QuorKitLib::ITEM_STALE);
 
     int found = 0;
     const int read = readRunningFirmwareVersion(*m_endPoint, m_productInfo, found);

@@ -229,8 +229,11 @@ int UpdateDeviceConfigInfoTask::writeDirect()
             std::memcpy(record.installation1, texts.installationDescription1, sizeof record.installation1);
             std::memcpy(record.installation2, texts.installationDescription2, sizeof record.installation2);
             std::memcpy(record.manufacturerInfo, texts.manufacturerInformation, sizeof record.manufacturerInfo);
-            m_device->setConfigurationInfo(record);
-            m_device->setConfigInfoState(QuorKitLib::ITEM_VALID);
+            // On the record every later look-up copies, not on this task's copy of it.
+            runtimeManager()->updateDevice(m_device->nameValue(), [&record](QuorKitLib::NMEADeviceInfo& device) {
+                device.setConfigurationInfo(record);
+                device.setConfigInfoState(QuorKitLib::ITEM_VALID);
+            });
         }
     }
     logChange(code);

@@ -403,6 +403,14 @@ std::shared_ptr<QuorKitLib::NMEADeviceInfo> RuntimeManager::findDevice(std::uint
     return findN2kDevice(id, refresh);
 }
 
+bool RuntimeManager::updateDevice(std::uint64_t id, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change)
+{
+    if (QCCompLib::IEthernetNetwork* network = getEthernetNetwork(); network && network->updateDevice(id, change))
+        return true;
+    QCCompLib::INetwork_s* network = getN2kNetwork();
+    return network != nullptr && network->updateDevice(id, change);
+}
+
 std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getN2kNetwork()
 {
     return std::make_shared<NetworkDeviceSource>(m_owner.getN2kNetwork());

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/routes/runtime/DeviceTableServices.h"
+#include "model/devices/IDeviceRecords.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -33,7 +34,7 @@ class IUnsolicitedObserver;
 // COM port, registers the controllers' observers, chooses the end point of a device, finds
 // devices by NAME and owns the "Toolkit Task" and "Toolkit TaskGroup" workers. Always owned by
 // a shared pointer.
-class RuntimeManager : public std::enable_shared_from_this<RuntimeManager> {
+class RuntimeManager : public std::enable_shared_from_this<RuntimeManager>, public QuorKitLib::IDeviceRecords {
 public:
     static constexpr int kIpDevicePort = 50152;
 
@@ -101,6 +102,8 @@ public:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findN2kDevice(std::uint64_t id, bool refresh);
     // The IP network's record first, else the NMEA 2000 one.
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t id, bool refresh);
+    // The record findDevice copies: the IP network's first, else the NMEA 2000 one.
+    bool updateDevice(std::uint64_t id, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) override;
 
 private:
     // One log line of code with the formatted text; nothing without a logger.

@@ -175,6 +175,30 @@ bool ConfigCommandHost::confirmReplacing(const std::string& title, const std::st
     return document == nullptr || document->askToSaveBeforeReplacement(replacedBy);
 }
 
+std::optional<std::string> ConfigCommandHost::documentContent(const std::string& title)
+{
+    // The reply reaches the document, which keeps it as the text its file would hold.
+    CQuorvelinToolkitDoc* document = documentTitled(title);
+    if (document == nullptr || !m_ui.callRoute("api/Config/selected_data", "get", std::string(), { title }))
+        return std::nullopt;
+    return document->getSelectedDataText();
+}
+
+void ConfigCommandHost::restoreDocument(const std::string& title, const std::string& content)
+{
+    if (documentTitled(title) != nullptr && m_ui.callRoute("api/Config/SetConfigData", "put", content, { title }))
+        m_ui.callRoute("api/Config/all_data", "get", std::string(), { title });
+}
+
+void ConfigCommandHost::discardDocument(const std::string& title)
+{
+    CQuorvelinToolkitDoc* document = documentTitled(title);
+    if (document == nullptr || m_documents == nullptr)
+        return;
+    document->Modify(false);
+    m_documents->CloseDocument(document, true);
+}
+
 std::string ConfigCommandHost::applyPortSettings(const std::string& title, std::uint64_t deviceId)
 {
     CQuorvelinToolkitDoc* document = documentTitled(title);

@@ -35,6 +35,9 @@ public:
     void documentSentToDevice(const std::string& title, std::uint64_t deviceId, const std::string& newName) override;
     void documentNotSynchronised(const std::string& title) override;
     bool confirmReplacing(const std::string& title, const std::string& replacedBy) override;
+    std::optional<std::string> documentContent(const std::string& title) override;
+    void restoreDocument(const std::string& title, const std::string& content) override;
+    void discardDocument(const std::string& title) override;
     std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override;
     void showDocumentForDevice(std::uint64_t deviceId) override;
     void selectDevice(std::uint64_t deviceId) override;

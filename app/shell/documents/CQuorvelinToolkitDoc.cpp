@@ -3,7 +3,6 @@
 #include "app/config/controller/ConfigController.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/DocumentJson.h"
-#include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/ZAVDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
@@ -199,7 +198,6 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     SetFilename(path, false);
     SetDocumentSaved(true);
     Modify(false);
-    tellLeftOutSessionPCode();
     tellUnlistedGauges();
     tellFileValues();
     return true;
@@ -223,18 +221,6 @@ void CQuorvelinToolkitDoc::tellFileValues()
     m_fileLacksValues = m_controls && m_controls->lacksValues();
     if (m_fileLacksValues)
         Modify(true);
-}
-
-void CQuorvelinToolkitDoc::tellLeftOutSessionPCode() const
-{
-    const auto* gateway = dynamic_cast<const KTRDocumentControls*>(m_controls.get());
-    if (gateway == nullptr || gateway->leftOutSessionPCode().empty())
-        return;
-    ShowMessageBox(nullptr, "Open document",
-        "The file gives the P-code '" + gateway->leftOutSessionPCode()
-            + "', the state a gateway reports while the Toolkit is connected, which the gateway never keeps. "
-              "The configuration holds no P-code setting: a send leaves the gateway's own.",
-        wxICON_INFORMATION | wxOK);
 }
 
 std::string CQuorvelinToolkitDoc::applyFileContent()
@@ -278,7 +264,12 @@ bool CQuorvelinToolkitDoc::Save()
 
 bool CQuorvelinToolkitDoc::SaveAs()
 {
+    // The proposal is this document's own file, or else its own name in the folder of the last
+    // file: never another tab's, though the active tab may be another (a send from a file's tab
+    // asks the tab it replaces to save first).
     std::string path = GetFilename().utf8_string();
+    if (path.empty() && m_controls)
+        path = manager().documentsFolder() + m_controls->getDescription() + "." + getFileExtension();
     if (!manager().promptFileName(path, false))
         return false;
     // The dialog adds no extension; a file without one would not open again.
@@ -289,6 +280,14 @@ bool CQuorvelinToolkitDoc::SaveAs()
 
 bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
 {
+    // The file of another tab: written over, that tab would go on showing what the file no
+    // longer holds, and close without a question.
+    if (const CQuorvelinToolkitDoc* holder = manager().findDocumentOfFile(path.utf8_string(), this)) {
+        ShowErrorBox(nullptr, "Save configuration",
+            "'" + path.utf8_string() + "' is open in the tab '" + holder->modelName() + "'. Save '" + m_modelName
+                + "' under another name, or close that tab first.");
+        return false;
+    }
     // The data first: a refused request leaves whatever file the user chose as it was.
     if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
         return false;

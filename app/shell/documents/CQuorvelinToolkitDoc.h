@@ -30,10 +30,12 @@ public:
     bool OnCreate(const wxString& path, long flags) override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
+    // Writes the file; a file that another open document holds is refused in a box naming it.
     bool OnSaveDocument(const wxString& path) override;
     // A document opened from a file saves there; a new one asks for a name. Warnings stop both.
     bool Save() override;
-    // Asks for a file name and saves there; the document keeps its own path and title.
+    // Asks for a file name, proposing the document's own file or name, and saves there; the
+    // document keeps its own path and title.
     bool SaveAs() override;
     bool OnSaveModified() override;
     // A send is to put the configuration titled replacedBy in this document's place: a changed
@@ -83,8 +85,6 @@ private:
         bool synchronised, const std::string& caption);
     // The file's values into the model, checked by the Config controller; the reason when refused.
     std::string applyFileContent();
-    // A file that gives the gateway's session-only P-code enable opens without it, and says so.
-    void tellLeftOutSessionPCode() const;
     // A file whose gauges this computer does not have opens with them, and says which and what
     // is missing, in one box; so does one whose curves do not fit in the engine monitor.
     void tellUnlistedGauges() const;

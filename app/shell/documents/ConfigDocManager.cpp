@@ -41,6 +41,20 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Both paths name one file: the same file where both exist (through links, or written
+// otherwise), else the same path once made absolute and plain.
+bool isSameFile(const std::string& one, const std::string& other)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(one, other, error))
+        return true;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(one, error);
+    if (error)
+        return one == other;
+    const std::filesystem::path b = std::filesystem::weakly_canonical(other, error);
+    return !error && a == b;
+}
+
 } // namespace
 
 ConfigDocManager::ConfigDocManager(DocumentServices services, DocumentArea& area)
@@ -196,6 +210,18 @@ CQuorvelinToolkitDoc* ConfigDocManager::activeDocument() const
     return m_area.activeDocument();
 }
 
+CQuorvelinToolkitDoc* ConfigDocManager::findDocumentOfFile(
+    const std::string& path, const CQuorvelinToolkitDoc* other) const
+{
+    for (std::size_t i = 0; i < m_area.childCount(); ++i) {
+        CQuorvelinToolkitDoc* document = m_area.childAt(i)->document();
+        if (document != nullptr && document != other && document->GetDocumentSaved() && !document->GetFilename().empty()
+            && isSameFile(document->GetFilename().utf8_string(), path))
+            return document;
+    }
+    return nullptr;
+}
+
 CQuorvelinToolkitDoc* ConfigDocManager::findDocumentForDevice(std::uint64_t deviceId) const
 {
     for (std::size_t i = 0; i < m_area.childCount(); ++i) {
@@ -209,14 +235,8 @@ CQuorvelinToolkitDoc* ConfigDocManager::findDocumentForDevice(std::uint64_t devi
 
 bool ConfigDocManager::promptFileName(std::string& path, bool open)
 {
-    if (open) {
+    if (open)
         path = m_documentsFolder;
-    } else if (path.empty()) {
-        // A new document proposes its description as the name, in the folder of the last file.
-        if (CQuorvelinToolkitDoc* active = activeDocument(); active && active->getControls())
-            path = m_documentsFolder + active->getControls()->getDescription() + "."
-                + CQuorvelinToolkitDoc::getFileExtension();
-    }
     bool chosen = false;
     if (m_prompt) {
         chosen = m_prompt(path, open);

@@ -55,8 +55,11 @@ public:
     CQuorvelinToolkitDoc* activeDocument() const;
     // The first open document attached to the device (0: the first offline one), or null.
     CQuorvelinToolkitDoc* findDocumentForDevice(std::uint64_t deviceId) const;
+    // The open document, other than other, whose file path is (the same file), or null.
+    CQuorvelinToolkitDoc* findDocumentOfFile(const std::string& path, const CQuorvelinToolkitDoc* other) const;
 
-    // The file dialog; path holds the proposal and gets the chosen path. True for OK.
+    // The file dialog; path holds the proposal (a save's: the document's own name) and gets the
+    // chosen path. True for OK.
     bool promptFileName(std::string& path, bool open);
     const std::string& documentsFolder() const { return m_documentsFolder; }
     void setDocumentsFolder(const std::string& folder) { m_documentsFolder = folder; }

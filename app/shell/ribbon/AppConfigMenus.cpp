@@ -140,18 +140,21 @@ void AppSaveConfigToDeviceMenu::sendConfigToDevice()
         m_host->showBox("Quorvelin Toolkit", refusal, wxOK);
         return;
     }
-    ConfigDocumentInfo_s target;
-    if (!prepareTargetDocument(deviceId, description, target))
+    SendTarget_s prepared;
+    if (!prepareTargetDocument(deviceId, description, prepared))
         return;
+    const ConfigDocumentInfo_s& target = prepared.document;
     // Named now: a device that stops answering during the transfer may leave the device list.
     const std::string device = m_host->deviceDisplayName(deviceId);
     const ConfigTransferResult_s sent = m_host->runTransfer(deviceId, kSendRoute, "put",
         { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0", target.title, description },
         "Sending device config", kSendTitle);
-    // Refused before anything was sent: the dialog has said why, and the document stays as it
-    // was, since the device holds what it held before.
-    if (sent.code == wxID_CANCEL)
+    // Refused before anything was sent: the dialog has said why, and the tabs stay as they were,
+    // since the device holds what it held before.
+    if (sent.code == wxID_CANCEL) {
+        takeBack(prepared);
         return;
+    }
     if (sent.code != wxID_OK) {
         // The device may hold part of the configuration: the document keeps its name and its
         // device but no longer counts as synchronised.
@@ -190,24 +193,38 @@ int AppSaveConfigToDeviceMenu::chooseTargetDevice(
 }
 
 bool AppSaveConfigToDeviceMenu::prepareTargetDocument(
-    std::uint64_t deviceId, const std::string& description, ConfigDocumentInfo_s& target)
+    std::uint64_t deviceId, const std::string& description, SendTarget_s& target)
 {
     ConfigDocumentInfo_s active;
     if (!m_host->activeDocument(active))
         return false;
     if (active.attachedDevice == deviceId) {
-        target = active;
+        target.document = active;
         return true;
     }
-    if (!m_host->documentForDevice(deviceId, target)) {
+    if (!m_host->documentForDevice(deviceId, target.document)) {
         m_host->newDocument(description, kModeFromDevice, deviceId);
-        if (!m_host->documentForDevice(deviceId, target))
+        if (!m_host->documentForDevice(deviceId, target.document))
             return false;
-    } else if (!m_host->confirmReplacing(target.title, active.title)) {
+        target.made = true;
+    } else if (!m_host->confirmReplacing(target.document.title, active.title)) {
         return false; // the device's own tab keeps its unsaved changes, and nothing is sent
+    } else {
+        target.formerContent = m_host->documentContent(target.document.title);
     }
-    return m_host->callRoute("api/Config/copy_doc_config", "put", { active.title, target.title })
-        && m_host->callRoute("api/Config/all_data", "get", { target.title });
+    if (m_host->callRoute("api/Config/copy_doc_config", "put", { active.title, target.document.title })
+        && m_host->callRoute("api/Config/all_data", "get", { target.document.title }))
+        return true;
+    takeBack(target);
+    return false;
+}
+
+void AppSaveConfigToDeviceMenu::takeBack(const SendTarget_s& target)
+{
+    if (target.made)
+        m_host->discardDocument(target.document.title);
+    else if (target.formerContent)
+        m_host->restoreDocument(target.document.title, *target.formerContent);
 }
 
 AppConfigureFromFileMenu::AppConfigureFromFileMenu(int resourceId, std::string name, IConfigCommandHost* host)

@@ -3,6 +3,7 @@
 #include "app/shell/ribbon/IConfigCommandHost.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,23 @@ public:
     // wxID_OK with the device and the description as the user left it, wxID_CANCEL, or
     // kNoDevice after the warning that no device can take the configuration.
     int chooseTargetDevice(const ConfigDocumentInfo_s& active, std::uint64_t& deviceId, std::string& description);
+    // The document a send writes from, and what it was before the send filled it.
+    struct SendTarget_s {
+        ConfigDocumentInfo_s document;
+        bool made = false; // a tab opened for the send
+        std::optional<std::string> formerContent; // of a tab that was open
+    };
     // The document of the target device holding a copy of the active configuration (the active
-    // document itself when it is the device's); false after the box of the step that failed.
-    bool prepareTargetDocument(std::uint64_t deviceId, const std::string& description, ConfigDocumentInfo_s& target);
+    // document itself when it is the device's); false after the box of the step that failed,
+    // with the tabs as they were.
+    bool prepareTargetDocument(std::uint64_t deviceId, const std::string& description, SendTarget_s& target);
     bool hasActiveDocument();
 
 private:
+    // A send that goes no further than the target's tab leaves the tabs as they were: a tab
+    // opened for it closes, a tab it filled gets back what it held.
+    void takeBack(const SendTarget_s& target);
+
     IConfigCommandHost* m_host;
 };
 

@@ -64,6 +64,12 @@ public:
     // document's tab: a changed document asks whether to save it first. False when the user
     // cancelled or the save failed, and nothing may be sent.
     virtual bool confirmReplacing(const std::string& title, const std::string& replacedBy) = 0;
+    // The document's configuration as its file would hold it; none after a failure (told).
+    virtual std::optional<std::string> documentContent(const std::string& title) = 0;
+    // The document takes back a configuration documentContent gave, as the tab showed it then.
+    virtual void restoreDocument(const std::string& title, const std::string& content) = 0;
+    // Closes the document's tab without a question: what it holds is kept nowhere.
+    virtual void discardDocument(const std::string& title) = 0;
     // Writes the document's port settings (such as the baud rate) into its device: empty when
     // they were written, else why not. The failure is the caller's to tell.
     virtual std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) = 0;

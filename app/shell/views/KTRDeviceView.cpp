@@ -213,9 +213,12 @@ void KTRDeviceView::dataApplied()
     const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(controls->findDescribed(kPCodesName));
     const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
         && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;
+    const bool sessionChosen
+        = !noPCode && pCodes != nullptr && pCodes->getValue() == QuorKitLib::SelectPCodes::kSessionOnly;
     const char* note = noBaudRate ? (noPCode ? kNoPortSettingsNoteText : kNoBaudRateNoteText)
         : reported                ? kPCodeNoteText
         : noPCode                 ? kNoPCodeNoteText
+        : sessionChosen           ? kSessionPCodeNoteText
                                   : nullptr;
     if (note != nullptr && m_portNote->GetLabel() != note) {
         m_portNote->SetLabel(note);

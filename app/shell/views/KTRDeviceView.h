@@ -30,7 +30,8 @@ public:
     void setRedraw(bool redraw) override;
     void refreshData() override;
     // Shows the port settings note while the configuration has no baud rate or no P-code chosen
-    // (the selector then shows none), saying why where the gateway reported its session state.
+    // (the selector then shows none), saying why where the gateway reported its session state,
+    // or has the session state chosen, saying what a send of it does.
     void dataApplied() override;
 
     wxAuiNotebook* tabs() const { return m_tabs; }
@@ -39,10 +40,13 @@ public:
     // Right above the P-code selector: says that the configuration has no baud rate or no P-code
     // setting (a file that gave none, or a read of a gateway that reported only the session
     // state the program's own link asks for, which a gateway never keeps), which a send leaves
-    // alone. Null until the controls are laid out.
+    // alone; or that the P-code chosen lasts for the gateway's session only. Null until the
+    // controls are laid out.
     wxStaticText* portSettingsNote() const { return m_portNote; }
     static constexpr const char* kPCodeNoteText = "The gateway gave its session state only: no P-code setting.";
     static constexpr const char* kNoPCodeNoteText = "No P-code setting: a send leaves the gateway's own.";
+    static constexpr const char* kSessionPCodeNoteText
+        = "Session only: a send turns the P-codes on until the gateway's next start; its setting stays.";
     static constexpr const char* kNoBaudRateNoteText = "No baud rate setting: a send leaves the gateway's own.";
     static constexpr const char* kNoPortSettingsNoteText
         = "No baud rate or P-code setting: a send leaves the gateway's own.";

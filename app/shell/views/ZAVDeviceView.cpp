@@ -2,10 +2,13 @@
 
 #include "app/config/documents/DocumentControls.h"
 #include "app/gui/jsoncontrols/QuorStaticMFC.h"
+#include "app/gui/jsoncontrols/TextMeasure.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,8 @@ const std::vector<std::string> kTachometerHeaders { "Instance", "Parameter", "Ra
 constexpr int kRowStep = 28;
 constexpr int kHeaderStep = 24;
 constexpr int kNameWidth = 25;
+// The least room between a column's header and the next one's.
+constexpr int kHeaderGap = 8;
 
 bool endsBlock(const std::string& group)
 {
@@ -59,9 +64,14 @@ void ZAVDeviceView::drawControls(const boost::property_tree::ptree& description)
         label->SetFont(view().GetFont());
         x += kNameWidth;
 
+        // Where the column of the header just passed ends at the least: a column narrower than its
+        // header would run the header into the next one's.
+        int headerEnd = 0;
         for (const auto& [unusedControl, control] : group.get_child("controls")) {
             if (control.get<std::string>("control_type") != "labe") {
                 view().addControl(control, x, y, true);
+                x = std::max(x, headerEnd);
+                headerEnd = 0;
                 continue;
             }
             std::string text = control.get<std::string>("name");
@@ -70,6 +80,8 @@ void ZAVDeviceView::drawControls(const boost::property_tree::ptree& description)
             for (std::size_t k = 0; k < headers.size(); ++k)
                 if (text == headers[k] && k < positions.size()) {
                     positions[k] = { x, visible };
+                    if (visible)
+                        headerEnd = x + textWidth(&view(), headers[k]) + kHeaderGap;
                     text.clear();
                 }
             view().addLabel(x, y, text, visible);

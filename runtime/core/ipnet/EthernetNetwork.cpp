@@ -122,6 +122,11 @@ void EthernetNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
     m_deviceTable.copyDeviceInfo(out);
 }
 
+bool EthernetNetwork::updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change)
+{
+    return m_deviceTable.updateDevice(name, change);
+}
+
 void EthernetNetwork::invalidateAllDevices()
 {
     m_deviceTable.invalidateAll();

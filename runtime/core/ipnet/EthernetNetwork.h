@@ -67,6 +67,7 @@ public:
     void invalidateAllDevices() override;
     void invalidateDevice(std::uint64_t name) override;
     void removeDevice(std::uint64_t name) override;
+    bool updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) override;
 
     // From the browses, on their receive threads.
     void onServiceFound(const std::string& address, std::uint16_t port, const std::string& instanceName) override;

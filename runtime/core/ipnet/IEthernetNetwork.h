@@ -2,9 +2,14 @@
 #include "runtime/core/network/INetworkService.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct ServiceBrowse;
+
+namespace QuorKitLib {
+class NMEADeviceInfo;
+}
 
 namespace QCCompLib {
 
@@ -21,6 +26,8 @@ public:
     // The local interface (family 0 IPv4, 1 IPv6) the browses of that family bind and send on,
     // from their next start.
     virtual void setInterfaceAddress(int family, std::string address) = 0;
+    // Runs change on the table's own record of the device of that NAME, as INetwork_s does.
+    virtual bool updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) = 0;
 };
 
 } // namespace QCCompLib

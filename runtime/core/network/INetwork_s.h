@@ -1,7 +1,13 @@
 #pragma once
 #include "runtime/core/network/INetworkService.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+
+namespace QuorKitLib {
+class NMEADeviceInfo;
+}
 
 namespace QCCompLib {
 
@@ -29,6 +35,11 @@ public:
     virtual void enableRemoteNetwork() = 0;
     // One of the kLocalDevice values above.
     virtual int getLocalDeviceState() = 0;
+    // Runs change on the table's own record of the device of that NAME, under the table's lock:
+    // the records copyDeviceInfo hands out are copies, so what the program learns of a device by
+    // its own commands reaches the later copies only through here. False when the table has no
+    // such device.
+    virtual bool updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) = 0;
 };
 
 } // namespace QCCompLib

@@ -61,6 +61,11 @@ void N2KNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
     m_deviceInfo.copyDeviceInfo(out);
 }
 
+bool N2KNetwork::updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change)
+{
+    return m_deviceInfo.updateDevice(name, change);
+}
+
 void N2KNetwork::invalidateAllDevices()
 {
     post(new ActiveObjectEvent(AO_EVENT_INVALIDATE_ALL_DEVICES));

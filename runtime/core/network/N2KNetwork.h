@@ -46,6 +46,7 @@ public:
     void disableRemoteNetwork() override;
     void enableRemoteNetwork() override;
     int getLocalDeviceState() override { return m_discovery.localDeviceState(); }
+    bool updateDevice(std::uint64_t name, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) override;
 
     // Tells every observer, under the network mutex, that the table changed.
     void notifyNetworkChanged();

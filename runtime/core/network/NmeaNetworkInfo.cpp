@@ -91,6 +91,29 @@ void NmeaNetworkInfo::removeDevice(std::uint64_t name)
     m_map.removeDevice(name);
 }
 
+bool NmeaNetworkInfo::updateDevice(std::uint64_t name, const std::function<void(NMEADeviceInfo&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    const std::shared_ptr<NMEADeviceInfo> device = m_map.findByName(name);
+    if (!device)
+        return false;
+    change(*device);
+    if (device->storedPortPCode() >= 0)
+        m_knownStoredPCodes[name] = device->storedPortPCode();
+    return true;
+}
+
+int NmeaNetworkInfo::knownStoredPCode(std::uint64_t name, int reported)
+{
+    std::lock_guard lock(m_mutex);
+    if (reported >= 0) {
+        m_knownStoredPCodes[name] = reported;
+        return reported;
+    }
+    const auto known = m_knownStoredPCodes.find(name);
+    return known != m_knownStoredPCodes.end() ? known->second : -1;
+}
+
 bool NmeaNetworkInfo::takeChanged()
 {
     std::lock_guard lock(m_mutex);
@@ -119,7 +142,7 @@ void NmeaNetworkInfo::setLocalDevice(const QCCompLib::LocalNMEADeviceInfo& local
     const NMEAname name(networkNameOf(can));
     NMEADeviceInfo device(name, can.currentAddress, local.isNmea2000Device(), local.isMainApplication(), true);
     device.setAddressState(ITEM_VALID);
-    device.setStoredPortPCode(local.storedPortPCode());
+    device.setStoredPortPCode(knownStoredPCode(name.name(), local.storedPortPCode()));
 
     const auto& received = local.productInfo().info;
     ProductInfoRecord product {};

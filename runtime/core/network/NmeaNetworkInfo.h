@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 
 class N2KMsg;
@@ -42,6 +44,9 @@ public:
     void invalidateAll();
     void invalidateDevice(std::uint64_t name);
     void removeDevice(std::uint64_t name);
+    // Runs change on the table's own record of the device, under the table's mutex; false when
+    // there is none. The change must not call back into the table.
+    bool updateDevice(std::uint64_t name, const std::function<void(NMEADeviceInfo&)>& change);
     // Whether the table changed since the last call.
     bool takeChanged();
     void requestAddressClaims() { m_requestState.store(REQUESTS_CLAIMS_DUE); }
@@ -54,8 +59,18 @@ public:
     NmeaDeviceInfoMap& deviceMap() { return m_map; }
 
 private:
+    // The P-code setting of the gateway of that NAME, for its record: the one it reported (kept
+    // from then on), or where it reported its session state instead (-1), the one last known.
+    int knownStoredPCode(std::uint64_t name, int reported);
+
     std::recursive_mutex m_mutex;
     NmeaDeviceInfoMap m_map;
+    // The P-code settings known of the gateways met since the program started, by NAME: a
+    // gateway in the session state the program's link asked for reports that state in place of
+    // its setting, also when the program finds it again (a reconnection, another discovery),
+    // while the state lasts (until the gateway's next start, when it reports its setting again).
+    // The table is emptied with every new connection; these are not.
+    std::map<std::uint64_t, int> m_knownStoredPCodes;
     std::atomic<int> m_requestState { REQUESTS_IDLE };
 };
 

@@ -35,14 +35,13 @@ private:
 };
 
 // The P-code enable of the gateway's NMEA 0183 port: 0 permanently disabled, 1 permanently
-// enabled. The enable 2, temporarily active, is no choice: see kSessionOnly.
+// enabled, 2 temporarily active (see kSessionOnly).
 class SelectPCodes : public SelectBaudRate {
 public:
-    // The enable a gateway reports while the program's link keeps a port's disabled P-codes
-    // active for its session: a state that lasts until the gateway's next start, never a
-    // setting it keeps, so never one to choose or send.
+    // The P-codes of a port turned on for the session of the program's link: a state that
+    // lasts until the gateway's next start, which then goes back to the setting it keeps (0 or
+    // 1). A gateway reports it while it lasts, in place of that setting.
     static constexpr int kSessionOnly = 2;
-    // Its text, as files of earlier versions hold it.
     static constexpr const char* kSessionOnlyText = " Temporarily active for Toolkit";
 
     using SelectBaudRate::SelectBaudRate;

@@ -640,6 +640,22 @@ GatewaySimulator::Bytes GatewaySimulator::storedPortPCodes() const
     return m_storedPCodes;
 }
 
+void GatewaySimulator::usePortPCode(std::size_t port, std::uint8_t enable)
+{
+    std::lock_guard lock(m_mutex);
+    if (port < m_pCodes.size())
+        m_pCodes[port] = enable;
+}
+
+void GatewaySimulator::keepPortPCode(std::size_t port, std::uint8_t enable)
+{
+    std::lock_guard lock(m_mutex);
+    if (port < m_storedPCodes.size()) {
+        m_storedPCodes[port] = enable;
+        m_pCodes[port] = enable;
+    }
+}
+
 std::vector<GatewaySimulator::Bytes> GatewaySimulator::requests() const
 {
     std::lock_guard lock(m_mutex);

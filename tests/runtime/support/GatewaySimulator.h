@@ -116,6 +116,10 @@ public:
     std::uint32_t storedBaudRate() const;
     Bytes portPCodes() const;
     Bytes storedPortPCodes() const;
+    // The P-code enable a port keeps, as a gateway set up elsewhere holds it when it starts.
+    void keepPortPCode(std::size_t port, std::uint8_t enable);
+    // The enable a port uses until the next start, as another program's link may have left it.
+    void usePortPCode(std::size_t port, std::uint8_t enable);
 
     // The main application starts again, as after a firmware update: from now on its product
     // information reports the software version given, and it announces itself with its

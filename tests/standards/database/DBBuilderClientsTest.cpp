@@ -68,14 +68,14 @@ TEST(DBBuilderClients, GatewayOffersButtonLoadBaudRateAndPCodes)
     baud.setValue(230400, false);
     EXPECT_EQ(baud.getText(), " 230400");
     EXPECT_EQ(baud.getValue(), 230400);
-    // The session state a gateway reports is no choice: the two settings it keeps are.
+    // The two settings a gateway keeps, and the state of the program's session.
     SelectPCodes& pCodes = builder.pCodeSelector();
-    ASSERT_EQ(pCodes.itemCount(), 2u);
+    ASSERT_EQ(pCodes.itemCount(), 3u);
     EXPECT_EQ(pCodes.itemText(0), " Permanently disabled");
     EXPECT_EQ(pCodes.itemText(1), " Permanently enabled");
-    pCodes.setValue(1, false);
     pCodes.setValue(SelectPCodes::kSessionOnly, false);
-    EXPECT_EQ(pCodes.getText(), " Permanently enabled");
+    EXPECT_EQ(pCodes.getText(), " Temporarily active for Toolkit");
+    EXPECT_EQ(pCodes.getValue(), SelectPCodes::kSessionOnly);
 
     // A change of the baud rate asks the load for a new estimate; so does a change of the base
     // configuration, once through the baud rate it moves and once directly.

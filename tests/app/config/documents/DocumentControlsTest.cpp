@@ -29,6 +29,7 @@ namespace {
 class NoServices : public IDocumentServices {
 public:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t) override { return nullptr; }
+    std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() override { return nullptr; }
     std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo>) override
     {
         return nullptr;

@@ -40,6 +40,7 @@ protected:
             baud.addItem(" " + std::to_string(rate), rate);
         pCodes.addItem(" Permanently disabled", 0);
         pCodes.addItem(" Permanently enabled", 1);
+        pCodes.addItem(" Temporarily active for Toolkit", SelectPCodes::kSessionOnly);
         endPoint = config()->getDeviceEndPoint(device);
         requestsBefore = gateway->requests().size();
         pCodesBefore = gateway->portPCodes();
@@ -51,8 +52,15 @@ protected:
     }
     int write(std::vector<IUiClient*> clients, IEventScheduler* scheduler)
     {
-        WriteControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients), scheduler);
+        WriteControlsConfigTask task(
+            endPoint, &events, nullptr, nullptr, device, std::move(clients), scheduler, runtimeManager);
         return task.execute();
+    }
+    // The P-code setting a look-up of the device finds now.
+    int storedPCodeFound() const
+    {
+        const auto found = runtimeManager->findDevice(device->nameValue(), false);
+        return found ? found->storedPortPCode() : -2;
     }
     // The port requests the device got since the test began (the runtime sends its own while
     // it identifies the gateway), in order.
@@ -123,7 +131,7 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     EXPECT_EQ(gateway->portBaudRate(), 19200u);
     EXPECT_EQ(gateway->storedBaudRate(), 19200u);
     EXPECT_EQ(pCodes.current(), 1);
-    EXPECT_EQ(device->storedPortPCode(), 1);
+    EXPECT_EQ(storedPCodeFound(), 1) << "a later look-up finds the setting written";
     EXPECT_EQ(baud.current(), 19200);
 
     // The gateway on the serial port: the change is announced 3 s later, not on this thread.
@@ -144,7 +152,7 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     EXPECT_EQ(portRequests().size(), before + 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
-    EXPECT_EQ(device->storedPortPCode(), 0);
+    EXPECT_EQ(storedPCodeFound(), 0);
 
     // Without a P-code choice only the baud rate is written: the gateway keeps its enable.
     pCodes.clearChoice();
@@ -155,6 +163,19 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
         (std::vector<std::uint16_t> { kBaudRequest }));
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedBaudRate(), 9600u);
+
+    // The session state chosen is sent as it stands; the setting the gateway keeps is unchanged.
+    baud.setText("none", false);
+    pCodes.setValue(1, false);
+    ASSERT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    pCodes.setValue(SelectPCodes::kSessionOnly, false);
+    const std::size_t beforeSession = portRequests().size();
+    EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
+    EXPECT_EQ(portRequests().size(), beforeSession + 1);
+    EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
+    EXPECT_EQ(storedPCodeFound(), 1);
+    EXPECT_EQ(pCodes.current(), SelectPCodes::kSessionOnly);
 }
 
 TEST_F(PortSettingsTasks, AnEnableTheDeviceDoesNotKnowIsNotSentAndAFailedEnableSkipsTheBaudRate)

@@ -90,6 +90,8 @@ protected:
         id.modelIdText = "KTR-1";
         return id;
     }
+    // Sets the gateway up further before it starts.
+    virtual void prepareGateway() { }
     virtual BootloaderSimulator::Config bootloaderConfig() const
     {
         BootloaderSimulator::Config config;
@@ -111,6 +113,7 @@ protected:
         ASSERT_TRUE(pair->ready());
         deviceIdentity = identity();
         gateway = std::make_unique<GatewaySimulator>(pair->farPath(), deviceIdentity);
+        prepareGateway();
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, bootloaderConfig());
         if (engineMonitorOnTheBus())
             engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, BusDeviceSimulator::Identity(), *bootloader);

@@ -1,9 +1,9 @@
-// The P-code enable a gateway reports while the program is connected is the state of its session
-// (the program's link turns a port's disabled P-codes on until the gateway's next start), not
-// the setting the gateway keeps. A configuration file holds settings only: a configuration read
-// from the gateway holds the setting the program read before it asked for the session state, so
-// that its file carries it to the next gateway; a file that holds the session state opens with a
-// box saying that it is left out, and sends no P-code, so that the gateway keeps its own.
+// The P-code enable a gateway reports while the program is connected may be the state of its
+// session (the program's link turns a port's disabled P-codes on until the gateway's next start)
+// rather than the setting the gateway keeps. A configuration read from the gateway holds the
+// setting: the one the program read as it connected, or the one it sent since. The session state
+// is a choice of its own: a send asks the gateway for it and the page says what it does; a file
+// keeps it and opens with it chosen.
 #include "app/config/files/ConfigFile.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 
@@ -12,31 +12,37 @@
 namespace config_session_p_code_test_cases {
 
 using namespace Shell;
+using ShellTest::choose;
 using ShellTest::selectedIn;
 
 auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr const char* kPCodes = "QVN P-Codes";
+constexpr const char* kDisabled = " Permanently disabled";
+constexpr const char* kEnabled = " Permanently enabled";
 constexpr const char* kSessionState = " Temporarily active for Toolkit";
+constexpr const char* kSynchronised = "Configuration and Device synchronized";
 
 class ConfigSessionPCode : public ShellTest::GatewayWindowTest {
 protected:
+    // The P-code enable the gateway keeps for the port the program talks through.
+    virtual std::uint8_t keptPCode() const { return 0; }
+
+    void prepareBus() override { gateway->keepPortPCode(1, keptPCode()); }
+
     void SetUp() override
     {
         GatewayWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The gateway holds a configuration of its own for Load from Device to read.
         StandardsLib::DBBuilderTranslate held(StandardsLib::DBTT_KTR_STANDARD);
-        held.setName("Harbour gateway");
-        held.buildImage();
-        std::vector<std::uint8_t> image;
-        ASSERT_EQ(held.serialiseImage(0, image), 0);
-        bootloader->preloadProgramDb(image);
+        holdOnTheDevice(held, "Harbour gateway");
         // As the program connected, its link asked for the session-only enable on the port
         // whose P-codes the gateway keeps disabled.
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return gateway->portPCodes()[1] == 2; }, 10000));
-        ASSERT_EQ(gateway->storedPortPCodes()[1], 0);
+        if (keptPCode() == 0) {
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return gateway->portPCodes()[1] == 2; }, 10000));
+        }
+        ASSERT_EQ(gateway->storedPortPCodes()[1], keptPCode());
     }
 
     static std::string noteShownBy(CQuorvelinToolkitDoc* document)
@@ -48,13 +54,20 @@ protected:
         std::replace(text.begin(), text.end(), '\n', ' ');
         return text;
     }
-    // Send to Device from the active tab; the P-code enables the gateway was asked to take.
+    // Send to Device from the active tab; the P-code enables the gateway was asked to take. The
+    // program has followed the baud rate the send wrote (opening the port anew at it where the
+    // ribbon showed another) and found the gateway again.
     std::vector<std::uint8_t> pCodesSent(const std::string& picture)
     {
         const std::size_t before = gateway->requests().size();
         selectDevice();
         sendToDevice(picture);
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        const std::string rate = std::to_string(gateway->storedBaudRate());
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] { return ribbon->baudRateCombo()->GetStringSelection().utf8_string() == rate; }, 30000))
+            << "the program did not follow the rate " << rate;
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
         std::vector<std::uint8_t> sent;
         const std::vector<GatewaySimulator::Bytes> requests = gateway->requests();
         for (std::size_t i = before; i < requests.size(); ++i)
@@ -62,25 +75,114 @@ protected:
                 sent.push_back(requests[i][5]);
         return sent;
     }
+    // Load from Device, the gateway's own tab closed first where one is open.
+    CQuorvelinToolkitDoc* readTheGateway()
+    {
+        if (manager->findDocumentForDevice(configured) != nullptr)
+            return loadFromDevice();
+        selectDevice();
+        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000)) {
+            ADD_FAILURE() << "Load from Device stays disabled: " << ribbon->unavailableReason(10001);
+            return nullptr;
+        }
+        ribbon->runCommand(10001);
+        return manager->findDocumentForDevice(configured);
+    }
+    // The program's connection to the gateway made anew, as when the program starts again: the
+    // port closed and opened, the gateway found and read again.
+    void connectAgain()
+    {
+        if (CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured)) {
+            ASSERT_TRUE(manager->CloseDocument(own, true));
+        }
+        GuiTest::pumpFor(200);
+        ui->setComPort("Offline", "Offline");
+        ASSERT_TRUE(ui->openPort());
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return !runtimeManager->findDevice(configured, false); }, 30000));
+        ui->setComPort(pair->nearPath(), "Simulated gateway");
+        ASSERT_TRUE(ui->openPort());
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    }
 };
+
+// A read right after the program's own send shows the setting sent, whatever the program read
+// before; a file saved from it carries that setting.
+struct Sends_s {
+    const char* name;
+    std::uint8_t kept; // the gateway's setting as the program first connects
+    // The settings sent one after the other, each read back; an empty one is a new connection,
+    // after which the gateway is read back as well.
+    std::vector<const char*> steps;
+};
+
+void PrintTo(const Sends_s& sends, std::ostream* out)
+{
+    *out << sends.name;
+}
+
+class ConfigPCodeReadBack : public ConfigSessionPCode, public ::testing::WithParamInterface<Sends_s> {
+protected:
+    std::uint8_t keptPCode() const override { return GetParam().kept; }
+};
+
+TEST_P(ConfigPCodeReadBack, AReadAfterASendShowsTheSettingSent)
+{
+    CQuorvelinToolkitDoc* read = readTheGateway();
+    ASSERT_NE(read, nullptr);
+    std::string sentLast;
+    int step = 0;
+    for (const char* setting : GetParam().steps) {
+        const std::string picture = std::string(GetParam().name) + "_" + std::to_string(++step);
+        if (*setting == '\0') {
+            connectAgain();
+            read = readTheGateway();
+        } else {
+            CQuorvelinToolkitView* page = readyPage(read);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(choose(*page, kPCodes, setting)) << setting;
+            const std::uint8_t value = std::string(setting) == kEnabled ? 1 : 0;
+            // The gateway on the port keeps passing the program's P-codes for its session.
+            const std::vector<std::uint8_t> expected
+                = value == 1 ? std::vector<std::uint8_t> { 1 } : std::vector<std::uint8_t> { 0, 2 };
+            EXPECT_EQ(pCodesSent(picture), expected) << setting;
+            ASSERT_EQ(gateway->storedPortPCodes()[1], value);
+            sentLast = setting;
+            read = loadFromDevice();
+        }
+        ASSERT_NE(read, nullptr);
+        CQuorvelinToolkitView* page = readyPage(read);
+        ASSERT_NE(page, nullptr);
+        GuiTest::saveScreenshot(*frame, "config_p_code_read_back_" + picture);
+        EXPECT_EQ(selectedIn(*page, kPCodes), sentLast) << "read back after step " << step;
+        EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+        EXPECT_EQ(noteShownBy(read), "");
+    }
+    savedPath = folder.path() + "/read back.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), sentLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigSessionPCode, ConfigPCodeReadBack,
+    ::testing::Values(Sends_s { "a_restart_between_sends", 0, { kEnabled, "", kDisabled } },
+        Sends_s { "without_a_restart", 1, { kDisabled, kEnabled, kDisabled } },
+        // Found again while the session state it was left in lasts: the setting sent holds.
+        Sends_s { "a_reconnection_after_a_send", 1, { kDisabled, "" } }),
+    [](const ::testing::TestParamInfo<Sends_s>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeepsAndItsFileSendsIt)
 {
-    selectDevice();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
-        << ribbon->unavailableReason(10001);
-    ribbon->runCommand(10001);
-    CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* read = readTheGateway();
     ASSERT_NE(read, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     CQuorvelinToolkitView* page = readyPage(read);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, kPCodes), " Permanently disabled");
+    EXPECT_EQ(selectedIn(*page, kPCodes), kDisabled);
     EXPECT_EQ(noteShownBy(read), "");
 
     savedPath = folder.path() + "/read.quoc";
     ribbon->runCommand(10004);
     ASSERT_TRUE(std::filesystem::exists(savedPath));
-    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), " Permanently disabled");
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), kDisabled);
     EXPECT_EQ(readFile(savedPath).get<std::string>("serial_baud_rate"), " 115200");
 
     ASSERT_TRUE(manager->CloseDocument(read, true));
@@ -90,7 +192,7 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeep
     page = readyPage(reopened);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
-    EXPECT_EQ(selectedIn(*page, kPCodes), " Permanently disabled");
+    EXPECT_EQ(selectedIn(*page, kPCodes), kDisabled);
     EXPECT_EQ(noteShownBy(reopened), "");
     GuiTest::saveScreenshot(*frame, "config_session_p_code_reopened");
 
@@ -100,7 +202,7 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeep
     EXPECT_EQ(gateway->portPCodes()[1], 2);
 }
 
-TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCode)
+TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithItChosenAndSendsIt)
 {
     savedPath = folder.path() + "/older.quoc";
     ASSERT_EQ(writeConfigFile(savedPath,
@@ -110,22 +212,76 @@ TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithABoxAndSendsNoPCo
         0);
     CQuorvelinToolkitDoc* opened = manager->openDocument(savedPath);
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(g_boxes.size(), 1u);
-    if (!g_boxes.empty()) {
-        EXPECT_EQ(g_boxes.front().caption, "Open document");
-        EXPECT_NE(g_boxes.front().text.find(std::string("'") + kSessionState + "'"), std::string::npos)
-            << g_boxes.front().text;
-    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     g_boxes.clear();
     CQuorvelinToolkitView* page = readyPage(opened);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, kPCodes), "");
-    EXPECT_EQ(noteShownBy(opened), KTRDeviceView::kNoPCodeNoteText);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(noteShownBy(opened), KTRDeviceView::kSessionPCodeNoteText);
     GuiTest::saveScreenshot(*frame, "config_session_p_code_older_file");
 
-    EXPECT_TRUE(pCodesSent("older_file").empty()) << "a P-code was sent";
+    EXPECT_EQ(pCodesSent("older_file"), (std::vector<std::uint8_t> { 2 }));
     EXPECT_EQ(gateway->portPCodes()[1], 2);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(noteShownBy(own), KTRDeviceView::kSessionPCodeNoteText);
+}
+
+// A gateway that keeps its P-codes enabled: the session state chosen in its tab is sent, saved
+// and opened again, while a read of the gateway still shows the setting it keeps.
+class ConfigSessionPCodeChosen : public ConfigSessionPCode {
+protected:
+    std::uint8_t keptPCode() const override { return 1; }
+};
+
+TEST_F(ConfigSessionPCodeChosen, IsSentSavedAndOpenedAgainWhileAReadShowsTheSettingKept)
+{
+    CQuorvelinToolkitDoc* read = readTheGateway();
+    ASSERT_NE(read, nullptr);
+    CQuorvelinToolkitView* page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kEnabled);
+    ASSERT_TRUE(choose(*page, kPCodes, kSessionState));
+    EXPECT_EQ(noteShownBy(read), KTRDeviceView::kSessionPCodeNoteText);
+    EXPECT_TRUE(read->IsModified());
+
+    EXPECT_EQ(pCodesSent("session_chosen"), (std::vector<std::uint8_t> { 2 }));
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
+    read = manager->findDocumentForDevice(configured);
+    ASSERT_NE(read, nullptr);
+    page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+    EXPECT_EQ(noteShownBy(read), KTRDeviceView::kSessionPCodeNoteText);
+    GuiTest::saveScreenshot(*frame, "config_session_p_code_sent");
+
+    savedPath = folder.path() + "/session.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", "(none)"), kSessionState);
+
+    // The read shows the setting the gateway keeps, never the state the program just set.
+    read = loadFromDevice();
+    ASSERT_NE(read, nullptr);
+    page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kEnabled);
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+    EXPECT_EQ(noteShownBy(read), "");
+    ASSERT_TRUE(manager->CloseDocument(read, true));
+    GuiTest::pumpFor(200);
+
+    CQuorvelinToolkitDoc* reopened = manager->openDocument(savedPath);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    page = readyPage(reopened);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, kPCodes), kSessionState);
+    EXPECT_EQ(noteShownBy(reopened), KTRDeviceView::kSessionPCodeNoteText);
+    GuiTest::saveScreenshot(*frame, "config_session_p_code_session_reopened");
 }
 
 } // namespace config_session_p_code_test_cases

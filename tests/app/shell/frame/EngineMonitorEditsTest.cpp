@@ -194,6 +194,32 @@ INSTANTIATE_TEST_SUITE_P(EngineMonitorEdits, EngineMonitorControlEdits,
         Edit_s { "ratio", "Ratio (PPR)_4", "12.00" }),
     [](const ::testing::TestParamInfo<Edit_s>& info) { return std::string(info.param.what); });
 
+// A value typed into a box counts as it is typed: while the box still has the keyboard, the page
+// shows the change and closing the tab asks to save it.
+TEST_F(EngineMonitorEdits, ATypedValueCountsBeforeTheBoxIsLeft)
+{
+    giveTheDeviceAConfiguration();
+    CQuorvelinToolkitView* page = readTheDevice();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(stateOf(*page), kInStep);
+    auto* level = dynamic_cast<QuorEditBoxMFC*>(page->controls().findControl("Level (Volts)_6"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->GetValue(), "7.5");
+    level->SetFocus();
+    level->SelectAll();
+    GuiTest::typeText(*level, "7.5");
+    EXPECT_EQ(stateOf(*page), kChanged) << "typed, the box not left";
+    GuiTest::saveScreenshot(*frame, "engine_monitor_edits_typed");
+
+    closeTab(wxCANCEL);
+    ASSERT_EQ(g_boxes.size(), 1u) << "the tab closed without a question";
+    EXPECT_EQ(g_boxes.front().text, saveQuestion());
+    ASSERT_TRUE(documentIsOpen());
+    EXPECT_EQ(valueOf(*page, "Level (Volts)_6"), "7.5");
+    closeTab(wxNO);
+    EXPECT_FALSE(documentIsOpen());
+}
+
 // A changed parameter is asked about before its tab or the window closes; the device keeps
 // what it held until the change is sent.
 TEST_F(EngineMonitorEdits, AChangedParameterIsAskedAboutOnCloseAndTheDeviceKeepsItsOwn)

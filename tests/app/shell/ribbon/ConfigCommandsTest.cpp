@@ -129,6 +129,16 @@ public:
         log.push_back("replace " + title + " by " + replacedBy + "?");
         return replaceAnswer;
     }
+    std::optional<std::string> documentContent(const std::string& title) override
+    {
+        log.push_back("content of " + title);
+        return "as " + title + " was";
+    }
+    void restoreDocument(const std::string& title, const std::string& content) override
+    {
+        log.push_back("restore " + title + " " + content);
+    }
+    void discardDocument(const std::string& title) override { log.push_back("discard " + title); }
     std::string applyPortSettings(const std::string& title, std::uint64_t deviceId) override
     {
         const std::string route = "api/Config/apply_settings";
@@ -322,15 +332,29 @@ TEST_F(ConfigCommandsTest, EveryFailureOnTheWayStopsTheSendWithoutCountingItAsSe
                 h.replaceAnswer = false;
             },
             "replace Boat (device) by Harbour?", "" },
+        // A tab opened for the send closes again; a tab the send filled gets back what it held.
         { "copy refused",
             [](ScriptedHost& h) {
                 h.chosenDevice = 8;
                 h.failingRoute = "api/Config/copy_doc_config";
             },
-            "api/Config/copy_doc_config [Harbour] [Renamed (device)]", "" },
+            "discard Renamed (device)", "" },
         { "refused transfer", [](ScriptedHost& h) { h.transfer.code = wxID_CANCEL; },
             "transfer put api/Config/SendToDevice [7] [1] [Harbour] [Renamed] Sending device config (Send To Device)",
             "" },
+        { "refused transfer into a tab opened for it",
+            [](ScriptedHost& h) {
+                h.chosenDevice = 8;
+                h.transfer.code = wxID_CANCEL;
+            },
+            "discard Renamed (device)", "" },
+        { "refused transfer into the device's own tab",
+            [](ScriptedHost& h) {
+                h.chosenDevice = 8;
+                h.documents["Boat (device)"] = { "Boat (device)", 8, 1, "Boat" };
+                h.transfer.code = wxID_CANCEL;
+            },
+            "restore Boat (device) as Boat (device) was", "" },
         // The transfer broke off: the device may hold part of it, and the box says so.
         { "failed transfer", [](ScriptedHost& h) { h.transfer.code = wxID_HIGHEST + 346; },
             "not synchronised Harbour",

@@ -238,6 +238,17 @@ protected:
             StandardsLib::installGaugeCatalogueSource(nullptr);
     }
 
+    // The device to configure holds the database that builder makes, named so, for Load from
+    // Device to read.
+    void holdOnTheDevice(StandardsLib::IDBBuilder& builder, const std::string& name)
+    {
+        builder.setName(name);
+        builder.buildImage();
+        std::vector<std::uint8_t> image;
+        ASSERT_EQ(builder.serialiseImage(0, image), 0);
+        bootloader->preloadProgramDb(image);
+    }
+
     void selectDevice()
     {
         ASSERT_TRUE(chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";

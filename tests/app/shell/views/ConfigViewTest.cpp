@@ -8,6 +8,7 @@
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
 #include "app/gui/jsoncontrols/QuorProgressCtrlMFC.h"
 #include "app/gui/jsoncontrols/QuorStaticMFC.h"
+#include "app/gui/jsoncontrols/TextMeasure.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/config/controller/ConfigController.h"
@@ -333,18 +334,37 @@ TEST_F(ConfigView, AnEnginePageStandsItsHeadersAboveItsColumns)
     ASSERT_NE(ratio, nullptr);
     EXPECT_EQ(fromGroup(view, ratio).x, tachometerRatio.x);
     EXPECT_EQ(ratio->GetValue(), "4.00");
+    // A block's headers stand apart, each ending a space or more before the next begins, however
+    // narrow its column's controls.
+    const std::vector<std::string> gauges { "Instance", "Parameter", "Reference", "Gauge", "Current Feed" };
+    const std::vector<std::string> alarms { "Instance", "Parameter", "Trigger", "Level (Volts)" };
+    const std::vector<std::vector<std::string>> blocks { gauges, alarms, { "Instance", "Parameter", "Ratio (PPR)" } };
+    const int space = textWidth(view, " ");
+    for (std::size_t block = 0; block < blocks.size(); ++block)
+        for (std::size_t k = 0; k + 1 < blocks[block].size(); ++k) {
+            // Instance and Parameter head every block; the others one block each.
+            QuorStaticMFC* left = label(view, blocks[block][k], k < 2 ? block : 0);
+            QuorStaticMFC* right = label(view, blocks[block][k + 1], k + 1 < 2 ? block : 0);
+            ASSERT_NE(left, nullptr) << blocks[block][k];
+            ASSERT_NE(right, nullptr) << blocks[block][k + 1];
+            EXPECT_GE(fromGroup(view, right).x - fromGroup(view, left).x - textWidth(view, blocks[block][k]), space)
+                << "'" << blocks[block][k] << "' runs into '" << blocks[block][k + 1] << "'";
+        }
 
-    // Typing three characters sends three changes, leaving the box one focus loss; the
-    // answers' values do not come back as edits.
+    // Typing three characters sends three changes, each told to the document as an edit while
+    // the box still has the keyboard, leaving the box one focus loss; the answers' values do not
+    // come back as edits.
     routes->sent.clear();
     ratio->SetFocus();
     ratio->ChangeValue("");
     GuiTest::typeText(*ratio, "2.5");
     EXPECT_EQ(sentCount("change_data"), 3);
+    EXPECT_EQ(document->valueEdits, 3);
     GUILib::postControlNotify(*ratio, GUILib::NotifyEditKillFocus);
     EXPECT_EQ(sentCount("lost_focus"), 1);
     EXPECT_EQ(routes->sentParameters.back(), (Strings { document->getTitle(), "Ratio (PPR)_4", "2.5" }));
     EXPECT_EQ(routes->sent.size(), 4u);
+    EXPECT_EQ(document->valueEdits, 3);
     GuiTest::saveScreenshot(*frame, "config_view_engine");
 }
 

@@ -68,6 +68,37 @@ protected:
         return view;
     }
 
+    // The device's configuration read into a view, shown: the gateway page's port settings note
+    // (view and page too), or null after a failure.
+    wxStaticText* readIntoAGatewayView(CQuorvelinToolkitView*& view, KTRDeviceView*& gatewayView)
+    {
+        view = readIntoAView();
+        if (view == nullptr || !view->onInitialUpdate())
+            return nullptr;
+        gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
+        return gatewayView != nullptr ? gatewayView->portSettingsNote() : nullptr;
+    }
+    // The port settings note stands right above the P-code value, clear of the row above, as the
+    // picture shows.
+    void noteStandsAboveThePCodes(CQuorvelinToolkitView& view, const wxStaticText& note, const std::string& picture)
+    {
+        const wxRect selector = view.controls().findControl("QVN P-Codes")->GetRect();
+        EXPECT_EQ(note.GetPosition().x, selector.x) << "right above the value";
+        EXPECT_LE(note.GetRect().GetBottom(), selector.y);
+        EXPECT_LE(note.GetRect().GetRight(), selector.GetRight());
+        const wxRect button = view.controls().findControl("Choose a new base configuration")->GetRect();
+        EXPECT_GT(note.GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
+        GuiTest::pumpOnce();
+        GuiTest::saveScreenshot(*frame, picture);
+    }
+    // The note's text, its lines as one.
+    static std::string textOf(const wxStaticText& note)
+    {
+        std::string text = note.GetLabel().utf8_string();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
+
     UIManager ui { handler, std::make_shared<FileAppSettings>((folders.root() / "settings.json").string()) };
     wxFrame* frame = nullptr;
     std::string documentName;
@@ -101,20 +132,12 @@ TEST_F(LiveConfigView, ADocumentOfTheDeviceReadsItsSettingsAttachesAndShowsWheth
     EXPECT_EQ(menusOf, (std::vector<std::uint64_t> { deviceIdentity.canName }));
 }
 
-TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetting)
+TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsAChoiceOfItsOwn)
 {
-    CQuorvelinToolkitView* view = readIntoAView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->onInitialUpdate());
-    auto* gatewayView = dynamic_cast<KTRDeviceView*>(view->deviceView());
-    ASSERT_NE(gatewayView, nullptr);
-    wxStaticText* note = gatewayView->portSettingsNote();
+    CQuorvelinToolkitView* view = nullptr;
+    KTRDeviceView* gatewayView = nullptr;
+    wxStaticText* note = readIntoAGatewayView(view, gatewayView);
     ASSERT_NE(note, nullptr);
-    const auto noteText = [&] {
-        std::string text = note->GetLabel().utf8_string();
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return text;
-    };
     const auto choose = [&](const std::string& entry) {
         auto* combo = dynamic_cast<QuorComboBoxMFC*>(view->controls().findControl("QVN P-Codes"));
         ASSERT_NE(combo, nullptr);
@@ -135,8 +158,9 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
     EXPECT_FALSE(note->IsShown());
-    EXPECT_EQ(offered(), (std::vector<std::string> { " Permanently disabled", " Permanently enabled" }))
-        << "the session state is no choice";
+    const std::vector<std::string> choices { " Permanently disabled", " Permanently enabled",
+        " Temporarily active for Toolkit" };
+    EXPECT_EQ(offered(), choices);
 
     // A choice reaches the device; disabled, the P-codes stay on for the program's session.
     choose(" Permanently enabled");
@@ -152,8 +176,8 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
     gatewayView->refreshData();
     EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled") << "the setting just sent";
 
-    // The program connects again (as after a change of baud rate): the gateway now reports
-    // only its session state, so the read holds no P-code setting, and the page says why.
+    // The program connects again (as after a change of baud rate): the gateway reports only its
+    // session state, and the read still holds the setting the program sent.
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated device", "115200" });
     ASSERT_TRUE(waitUntil(
@@ -165,21 +189,43 @@ TEST_F(LiveConfigView, ThePCodeTheGatewayKeepsIsShownAndItsSessionStateIsNoSetti
         15000));
     get({ "LoadDeviceSettings", documentName });
     gatewayView->refreshData();
-    EXPECT_EQ(selected(view, "QVN P-Codes"), "");
+    EXPECT_EQ(selected(view, "QVN P-Codes"), " Permanently disabled");
+    EXPECT_FALSE(note->IsShown());
+
+    // The session state chosen is sent as it stands, and the page says what it does, right above
+    // the value.
+    choose(" Temporarily active for Toolkit");
+    put({ "apply_settings", deviceId, documentName }, "body");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty());
+    EXPECT_EQ(gateway->portPCodes()[1], 2);
+    EXPECT_EQ(gateway->storedPortPCodes()[1], 0);
     EXPECT_TRUE(note->IsShown());
-    EXPECT_EQ(noteText(), KTRDeviceView::kPCodeNoteText);
-    const wxRect selector = view->controls().findControl("QVN P-Codes")->GetRect();
-    EXPECT_EQ(note->GetPosition().x, selector.x) << "right above the value";
-    EXPECT_LE(note->GetRect().GetBottom(), selector.y);
-    EXPECT_LE(note->GetRect().GetRight(), selector.GetRight());
-    const wxRect button = view->controls().findControl("Choose a new base configuration")->GetRect();
-    EXPECT_GT(note->GetRect().GetTop(), button.GetBottom()) << "clear of the row above";
-    GuiTest::pumpOnce();
-    GuiTest::saveScreenshot(*frame, "config_view_pcode_reported");
+    EXPECT_EQ(textOf(*note), KTRDeviceView::kSessionPCodeNoteText);
+    noteStandsAboveThePCodes(*view, *note, "config_view_pcode_session");
 
     // Restarted, the gateway holds the setting it keeps.
     gateway->restartMainApplication(deviceIdentity.softwareVersion, 1000);
     EXPECT_EQ(gateway->portPCodes()[1], 0);
+}
+
+// A gateway whose P-codes another program's link left in the session state when this program
+// first meets it: the setting it keeps is not known, so the read holds none, and the page says
+// why, right above the value.
+class LiveConfigViewSessionFirst : public LiveConfigView {
+protected:
+    void prepareGateway() override { gateway->usePortPCode(1, 2); }
+};
+
+TEST_F(LiveConfigViewSessionFirst, AReadHoldsNoPCodeSettingAndSaysWhy)
+{
+    CQuorvelinToolkitView* view = nullptr;
+    KTRDeviceView* gatewayView = nullptr;
+    wxStaticText* note = readIntoAGatewayView(view, gatewayView);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(selected(view, "QVN P-Codes"), "");
+    EXPECT_TRUE(note->IsShown());
+    EXPECT_EQ(textOf(*note), KTRDeviceView::kPCodeNoteText);
+    noteStandsAboveThePCodes(*view, *note, "config_view_pcode_reported");
 }
 
 } // namespace

@@ -66,6 +66,7 @@ public:
     void disableRemoteNetwork() override { }
     void enableRemoteNetwork() override { }
     int getLocalDeviceState() override { return kLocalDeviceUnknown; }
+    bool updateDevice(std::uint64_t, const std::function<void(QuorKitLib::NMEADeviceInfo&)>&) override { return false; }
 
 private:
     std::mutex m_mutex;
