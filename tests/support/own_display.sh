@@ -29,7 +29,10 @@ while true; do
   esac
 done
 
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp 2>/dev/null; }
+# -noreset: a server resets when its last client leaves, dropping a connection being opened
+# meanwhile; the window manager's, opened slowly on a loaded machine while the readiness check
+# below comes and goes, was dropped so ("Failed to open the display").
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp -noreset 2>/dev/null; }
 server=$XVFB_PID
 managerPid=""
 trap '[ -n "$managerPid" ] && kill "$managerPid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT

@@ -8,7 +8,9 @@ virtual_display_pid=""
 
 start_virtual_display() {
   local number
-  coproc VIRTUAL_DISPLAY { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null; }
+  # -noreset: as a desktop's server, it does not reset when its last client leaves, which would
+  # drop a connection being opened meanwhile (the next program start's, on a loaded machine).
+  coproc VIRTUAL_DISPLAY { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null; }
   virtual_display_pid=$VIRTUAL_DISPLAY_PID
   read -r -t 60 -u "${VIRTUAL_DISPLAY[0]}" number || return 1
   export DISPLAY=":$number"

@@ -25,6 +25,7 @@ void QuorDialogMFC::centreOverParent()
     if (!m_centred) {
         m_centred = true;
         Bind(wxEVT_MOVE, &QuorDialogMFC::onMove, this);
+        Bind(wxEVT_SIZE, &QuorDialogMFC::onSize, this);
         // Placed by the window manager before it gives the dialog the keyboard: later moves are
         // the user's.
         Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
@@ -33,12 +34,19 @@ void QuorDialogMFC::centreOverParent()
             event.Skip();
         });
     }
+    placeWithinScreen();
+}
+
+void QuorDialogMFC::placeWithinScreen()
+{
+    m_frameSize = GetSize() - GetClientSize();
     const wxRect screen = screenWorkArea(GetParent() != nullptr ? *GetParent() : *this);
     wxSize size = GetSize();
     size.DecTo(screen.GetSize());
     if (size != GetSize()) {
         SetSize(size);
         Layout();
+        fittedToScreen();
     }
     CentreOnParent();
     // A parent narrower than the dialog, or near the screen's edge, leaves it off the screen.
@@ -66,6 +74,19 @@ void QuorDialogMFC::onMove(wxMoveEvent& event)
     // beforehand: while the window manager's frame is added, the dialog's size is not its own.
     if (m_placing && GetPosition() != m_askedAt)
         CallAfter([this] { Move(m_askedAt); });
+}
+
+void QuorDialogMFC::onSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The window manager's frame may be learnt only once the dialog is mapped (on a busy desktop,
+    // after it was placed), and the toolkit then grows the window by it: a dialog fitted to the
+    // screen or placed at its edge without its frame would stand over the edge. Placed again with
+    // the frame, once for each change of the frame; a resize by the user changes none.
+    if (GetSize() - GetClientSize() != m_frameSize) {
+        m_frameSize = GetSize() - GetClientSize();
+        CallAfter([this] { placeWithinScreen(); });
+    }
 }
 
 void QuorDialogMFC::onCharHook(wxKeyEvent& event)

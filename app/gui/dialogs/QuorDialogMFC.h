@@ -19,13 +19,20 @@ protected:
     // The window manager's close (a close box, Alt+F4, a taskbar's menu) is refused: the dialog
     // ends only through its buttons. A close that cannot be refused still ends it.
     void refuseWindowManagerClose();
+    // Called when the screen made the dialog smaller than it was laid out: a text wrapped to the
+    // dialog's width is wrapped again.
+    virtual void fittedToScreen() { }
 
 private:
     void onCharHook(wxKeyEvent& event);
     void onMove(wxMoveEvent& event);
+    void onSize(wxSizeEvent& event);
+    void placeWithinScreen();
 
     bool m_centred = false;
     // From the dialog's showing until it is first active, moves are the window manager's placing.
     bool m_placing = false;
     wxPoint m_askedAt;
+    // The window manager's frame about the client area as it stood when the dialog was placed.
+    wxSize m_frameSize;
 };

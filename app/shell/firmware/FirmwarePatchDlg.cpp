@@ -143,9 +143,16 @@ void FirmwarePatchDlg::build()
 void FirmwarePatchDlg::showMessage(const std::string& text)
 {
     // Wrapped to the dialog's width, so that it is read whole however narrow the screen made it.
+    m_shownMessage = text;
     m_messageLabel->SetLabel(wxString::FromUTF8(text));
     m_messageLabel->Wrap(GetClientSize().x - 2 * kMargin);
     Layout();
+}
+
+void FirmwarePatchDlg::fittedToScreen()
+{
+    if (!m_shownMessage.empty())
+        showMessage(m_shownMessage);
 }
 
 void FirmwarePatchDlg::attach()

@@ -80,6 +80,9 @@ public:
     wxButton* programButton() const { return m_program; }
     wxButton* cancelButton() const { return m_cancel; }
 
+protected:
+    void fittedToScreen() override;
+
 private:
     enum class Posted { ErrorReply, SuccessReply, RunEnded, Retrying };
 
@@ -114,6 +117,7 @@ private:
     GuiLib::GridTableListCtrlMFC* m_logList = nullptr;
     QuorProgressCtrl* m_progress = nullptr;
     wxStaticText* m_messageLabel = nullptr;
+    std::string m_shownMessage; // as given, before its wrapping
     wxStaticText* m_resultLabel = nullptr; // beside the bar: "Failed" once the run failed
     wxButton* m_program = nullptr;
     wxButton* m_cancel = nullptr;

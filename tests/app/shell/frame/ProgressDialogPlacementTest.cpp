@@ -108,8 +108,9 @@ protected:
         EXPECT_GT(extents[3], 0) << "no border";
         EXPECT_EQ(extents, std::vector<int>(4, extents[3])) << "a caption bar, or a border not alike on every side";
         // The window manager may move the dialog after mapping it, and the toolkit gives it its
-        // size only then: its place is awaited. The toolkit's place and size of a top-level
-        // window are those of its frame.
+        // size only then (on a busy desktop the frame is learnt after the dialog was placed, and
+        // the dialog placed again with it): its place is awaited. The toolkit's place and size of
+        // a top-level window are those of its frame.
         const wxRect window = frame->GetScreenRect();
         const auto centred = [&] {
             const wxSize size = shown.GetSize();
@@ -120,7 +121,7 @@ protected:
             [&] {
                 const wxPoint at = shown.GetScreenPosition();
                 return shown.GetSize().x > 100 && std::abs(at.x - centred().x) <= 30
-                    && std::abs(at.y - centred().y) <= 30;
+                    && std::abs(at.y - centred().y) <= 30 && screen.Contains(shown.GetScreenRect());
             },
             3000))
             << "dialog at " << shown.GetScreenPosition().x << "," << shown.GetScreenPosition().y << " size "
