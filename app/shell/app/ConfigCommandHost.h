@@ -1,18 +1,18 @@
 #pragma once
+#include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/frame/IDocumentWindows.h"
+#include "app/shell/frame/MainFrame.h"
 #include "app/shell/ribbon/IConfigCommandHost.h"
+
+#include <wx/weakref.h>
 
 #include <memory>
 
 class CChildFrame;
-class ConfigDocManager;
 class DocumentArea;
 class CQuorvelinToolkitDoc;
 class RouteHandler;
 class UIManager;
-namespace Shell {
-class MainFrame;
-}
 
 // The program's side of the configuration commands: its document manager and document tabs,
 // the UI facade, the main window's device list and ribbon, and the dialogs of the commands.
@@ -76,7 +76,9 @@ private:
 
     UIManager& m_ui;
     std::shared_ptr<RouteHandler> m_routes;
-    Shell::MainFrame* m_frame = nullptr;
-    ConfigDocManager* m_documents = nullptr;
+    // The window and the document manager may go before the host, with work queued for it
+    // still to come (a device's menus arriving as the window closes): the host then finds none.
+    wxWeakRef<Shell::MainFrame> m_frame;
+    wxWeakRef<ConfigDocManager> m_documents;
     DocumentArea* m_area = nullptr;
 };
