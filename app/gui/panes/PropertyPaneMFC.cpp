@@ -140,6 +140,19 @@ std::shared_ptr<CommonLib::IGrid> PropertyPaneMFC::grid() const
     return m_grid;
 }
 
+bool PropertyPaneMFC::replaceGridIfShown(
+    const std::shared_ptr<CommonLib::IGrid>& shown, std::shared_ptr<CommonLib::IGrid> replacement)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_gridLock);
+        if (m_grid != shown)
+            return false;
+        m_grid = std::move(replacement);
+    }
+    wxQueueEvent(this, new wxThreadEvent(wxEVT_THREAD, kPaneReloadNotice));
+    return true;
+}
+
 void PropertyPaneMFC::onNotice(wxThreadEvent& event)
 {
     if (event.GetId() == kPaneReloadNotice)

@@ -46,6 +46,11 @@ public:
     void updateValues();
 
     std::shared_ptr<CommonLib::IGrid> grid() const;
+    // Shows replacement in place of shown, unless another grid has been handed since shown was
+    // read: a check made on the GUI thread never hides the grid a controller thread handed
+    // meanwhile. Returns whether it was replaced.
+    bool replaceGridIfShown(
+        const std::shared_ptr<CommonLib::IGrid>& shown, std::shared_ptr<CommonLib::IGrid> replacement);
     PropertyGridCtrlMFC* propertyGrid() const { return m_propertyGrid; }
     // The group shown for table index (null when there is none).
     wxPropertyCategory* group(std::size_t table) const;

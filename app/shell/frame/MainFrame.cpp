@@ -344,13 +344,16 @@ void MainFrame::showNoDeviceProperties()
         return;
     // The list's news comes queued: the properties of the device chosen next (another list's, or
     // the same device under the NAME an edit gave it) may be shown already, and stay.
-    const std::optional<std::uint64_t> shown = propertiesDeviceName(m_propertiesPane->grid());
+    const std::shared_ptr<CommonLib::IGrid> grid = m_propertiesPane->grid();
+    const std::optional<std::uint64_t> shown = propertiesDeviceName(grid);
     if (shown && (isListedIn(m_deviceListPane, *shown) || isIpDevice(m_routes, *shown)))
         return;
     // The pane alone is emptied: the controller keeps what it waits for, so that a device whose
     // NAME an edit changed (and whose row went with the old NAME) still shows its reading under
-    // the new one.
-    m_propertiesPane->onGridChanged(std::make_shared<CommonLib::Grid>("Empty"));
+    // the new one. Only the grid looked at goes: the list's own thread may have handed the
+    // properties of the device it chose meanwhile (the gateway put on the port in place of the
+    // one shown), and those stay.
+    m_propertiesPane->replaceGridIfShown(grid, std::make_shared<CommonLib::Grid>("Empty"));
 }
 
 bool MainFrame::putRoute(const std::string& url, std::vector<std::string> parameters)

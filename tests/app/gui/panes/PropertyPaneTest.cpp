@@ -265,6 +265,24 @@ TEST_F(PropertyPaneTest, GridHandedOverWhileTheGuiReadsIt)
     EXPECT_EQ(m_pane->group(1)->GetChildCount(), 3u);
 }
 
+// The window empties the pane when the device it shows is listed no more; meanwhile the device
+// list's thread may hand the properties of the device it chose in that one's place. Those stay.
+TEST_F(PropertyPaneTest, EmptyingWhatWasLookedAtKeepsAGridHandedSince)
+{
+    showGrid();
+    const std::shared_ptr<CommonLib::IGrid> lookedAt = m_pane->grid();
+    const std::shared_ptr<CommonLib::Grid> chosenMeanwhile = GuiTest::makeTestGrid({ m_product });
+    std::thread list([&] { m_pane->onGridChanged(chosenMeanwhile); });
+    list.join();
+    EXPECT_FALSE(m_pane->replaceGridIfShown(lookedAt, std::make_shared<CommonLib::Grid>("Empty")));
+    EXPECT_EQ(m_pane->grid(), chosenMeanwhile);
+    ASSERT_TRUE(GuiTest::pumpUntil([this] { return m_pane->group(0) != nullptr && m_pane->group(1) == nullptr; }));
+
+    // Nothing handed since: the grid looked at goes.
+    EXPECT_TRUE(m_pane->replaceGridIfShown(chosenMeanwhile, std::make_shared<CommonLib::Grid>("Empty")));
+    EXPECT_TRUE(GuiTest::pumpUntil([this] { return m_pane->group(0) == nullptr; }));
+}
+
 } // namespace
 
 } // namespace property_pane_test_cases
