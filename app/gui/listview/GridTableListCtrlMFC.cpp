@@ -492,16 +492,22 @@ void GridTableListCtrlMFC::refresh()
     const int top = std::max(0, YToRow(origin.y, true));
     const int bottom = std::min(rows - 1, YToRow(origin.y + area.y, true));
     std::unordered_map<int, std::string> shown;
+    bool repainted = false;
     for (int row = top; row <= bottom; ++row) {
         std::string signature = rowSignature(*bound, row);
         const auto before = m_shownRows.find(row);
         if (before == m_shownRows.end() || before->second != signature) {
             RefreshBlock(row, 0, row, GetNumberCols() - 1);
             ++m_repaintedRows;
+            repainted = true;
         }
         shown.emplace(row, std::move(signature));
     }
     m_shownRows.swap(shown);
+    // A row under a resting pointer may now hold other texts (another device in its place, or
+    // the same one reporting another version): its tooltip tells the new ones.
+    if (repainted)
+        checkTipUnderPointer();
 }
 
 void GridTableListCtrlMFC::resetRows()
@@ -666,6 +672,11 @@ void GridTableListCtrlMFC::ScrollWindow(int dx, int dy, const wxRect* rect)
     wxGrid::ScrollWindow(dx, dy, rect);
     // Other rows now stand under a resting pointer: its tooltip tells of the one under it, once
     // the grid has taken its new place (it moves its windows before it keeps the place).
+    checkTipUnderPointer();
+}
+
+void GridTableListCtrlMFC::checkTipUnderPointer()
+{
     if (m_tipCheckDue)
         return;
     m_tipCheckDue = true;

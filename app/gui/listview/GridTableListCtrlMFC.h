@@ -170,6 +170,8 @@ private:
     // The pointer over the grid at `at` (grid window coordinates): the row's texts that the list
     // does not show whole are its tooltip, so that a cut or hidden text can still be read.
     void showUnseenTexts(const wxPoint& at);
+    // Tells the row under a resting pointer in its tooltip again, once the grid has drawn.
+    void checkTipUnderPointer();
     void ScrollWindow(int dx, int dy, const wxRect* rect) override;
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
     void addCheckImages();
@@ -227,7 +229,7 @@ private:
     // put it, and a request for the last row waits for the check.
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
-    bool m_tipCheckDue = false; // the tooltip is looked at again once the grid has scrolled
+    bool m_tipCheckDue = false; // the tooltip is looked at again once the grid has scrolled or rows changed
     // Where the list stood (the top of its view) and how many rows it had as that input came.
     struct BeforeScroll_s {
         int top = 0;

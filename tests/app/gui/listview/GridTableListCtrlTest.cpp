@@ -257,8 +257,9 @@ TEST_F(GridTableListCtrlTest, OnlyInputThatTakesALiveListAwayFromItsNewestRowsPa
 }
 
 // The pointer resting on a list whose rows scroll under it (a live list following its newest
-// rows) tells the texts of the row now under it, not of the row that was there before.
-TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsThatScrollUnderIt)
+// rows), or whose row under it takes other texts (another device in its place), tells the texts
+// the row under it holds now, not those it held before.
+TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsUnderIt)
 {
     // Every row's first text is wider than its column.
     const auto longText
@@ -294,6 +295,13 @@ TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsThatScrollUnderIt)
     ASSERT_NE(tipUnderPointer(), before) << "the rows did not move under the pointer";
     EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
         << window->GetToolTipText() << " where the pointer rests on " << tipUnderPointer();
+
+    // The row under the pointer takes other texts where it stands.
+    const auto under = static_cast<std::size_t>(list->YToRow(list->CalcUnscrolledPosition(resting).y));
+    const std::string replaced = "Another device in this row, reporting another version";
+    std::thread([&] { table->change(under, 0, replaced); }).join();
+    EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == "A: " + replaced; }, 2000))
+        << window->GetToolTipText();
 }
 
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)
