@@ -91,7 +91,7 @@ INDUSTRY_GROUPS = ["Global, applies to all", "On-Highway", "Agricultural & Fores
 
 # Top codes of a bit field (LibN2KTopCodes_e): none, all ones "not available" with all ones - 1
 # "out of range", all ones alone (all ones - 1 is a value of the field), or all ones - 1 alone
-# "out of range" (all ones is a value).
+# "out of range" (all ones is a value, and the lookup reserves the code below it).
 TOP_NONE, TOP_BOTH, TOP_ALL_ONES, TOP_BELOW_ALL_ONES = 0, 1, 2, 3
 # Lookup names that give a top code no meaning as a value: it is reserved, an error, or no
 # data. A command that leaves things as they are ("Take no action (no change)" of a switch) is
@@ -1573,13 +1573,19 @@ class Generator:
         all_ones = (1 << bits) - 1
         top_codes = {all_ones, all_ones - 1}
         if e.lookup or f.get("LookupEnumeration") or f.get("LookupBitEnumeration"):
-            return {value for value, name in self.enum_values(e)
-                    if value in top_codes and not NO_MEANING.match(name)}
+            return {value for value, name in self.named_top_codes(e, bits).items()
+                    if not NO_MEANING.match(name)}
         highest = f.get("RangeMax")
         if highest is not None and not f.get("Offset") and not f.get("Signed"):
             highest = round(highest / (f.get("Resolution") or 1))
             return {code for code in top_codes if code <= highest}
         return set()
+
+    def named_top_codes(self, e, bits):
+        """The top codes (all ones, all ones - 1) of a bit field that its lookup names, with
+        their names."""
+        all_ones = (1 << bits) - 1
+        return {value: name for value, name in self.enum_values(e) if value in (all_ones, all_ones - 1)}
 
     def _defined(self, p, appendix_pgn, overrides=True):
         pgn = p["PGN"]
@@ -1633,7 +1639,12 @@ class Generator:
                 all_ones = (1 << bits) - 1
                 if all_ones not in meant:
                     top = TOP_ALL_ONES if all_ones - 1 in meant else TOP_BOTH
-                elif all_ones - 1 not in meant:
+                elif all_ones - 1 not in meant and all_ones - 1 in self.named_top_codes(e, bits):
+                    # All ones is a value, so the field has no "not available" code and the
+                    # code below it is no "out of range" either, unless the lookup itself
+                    # reserves it (a switch command's 2). A code the lookup leaves unnamed
+                    # reads as the number it is, as its other unnamed codes do (the transport
+                    # protocol's 254, below its Abort).
                     top = TOP_BELOW_ALL_ONES
             if offset is not None and offset < name_bits:
                 top = TOP_NONE
