@@ -468,6 +468,34 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
     }
 }
 
+TEST(N2KDecodedTexts, ValuesStartWhereTheirStatedRangeStarts)
+{
+    // The Peukert exponent, 1 to 1.5 in steps of 0.002 in one byte: code 0 is 1, and 250 the
+    // top of the range. The raw text stays the code; the top codes keep their meaning.
+    struct Case {
+        std::uint32_t code;
+        const char* rawText;
+        const char* value;
+    };
+    const Case cases[] = {
+        { 0, "0", "1.000" },
+        { 25, "25", "1.050" },
+        { 250, "250", "1.500" },
+        { 252, "252", "1.504" },
+        { 254, "Invalid value", "Out of range" },
+        { 255, "Invalid value", "Data not available" },
+    };
+    const LibN2KPGNField_s* row = fieldNamed(127513, "Peukert Exponent");
+    ASSERT_NE(row, nullptr);
+    for (const Case& c : cases) {
+        N2KMsg m = messageWithCode(127513, *row, c.code, 8);
+        const N2KFieldInfo* f = fieldOfRow(m, *row);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->rawText(), c.rawText) << c.code;
+        EXPECT_EQ(f->valueText(false), c.value) << c.code;
+    }
+}
+
 TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
 {
     // Every top code (all ones, all ones - 1) that a lookup names, set alone in a payload of
