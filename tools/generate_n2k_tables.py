@@ -30,6 +30,8 @@ What is derived, and how, is told beside each step below; the short version:
   ISO NAME, nor for a code that the field's lookup names as a value or its range holds), and
   the names of the bits of a bit-lookup field (the public bit enumerations).
 - Field layouts (bit offsets and lengths, repeating groups) are the public data's.
+- Beside every data dictionary row: the offset its values start at, where its stated range
+  starts above zero and its codes reach that range only from its start (range_offset).
 - Data dictionary rows: a field takes the appendix's DD number when the appendix describes
   the same bits of the same PGN and the number's format agrees with the field; otherwise it
   shares an existing row of the same format, or gets a row of our own, numbered into the gaps
@@ -54,6 +56,7 @@ Not from the public data (written here, each marked where it is set):
 
 import argparse
 import collections
+import fractions
 import json
 import math
 import os
@@ -91,7 +94,7 @@ INDUSTRY_GROUPS = ["Global, applies to all", "On-Highway", "Agricultural & Fores
 
 # Top codes of a bit field (LibN2KTopCodes_e): none, all ones "not available" with all ones - 1
 # "out of range", all ones alone (all ones - 1 is a value of the field), or all ones - 1 alone
-# "out of range" (all ones is a value).
+# "out of range" (all ones is a value, and the lookup reserves the code below it).
 TOP_NONE, TOP_BOTH, TOP_ALL_ONES, TOP_BELOW_ALL_ONES = 0, 1, 2, 3
 # Lookup names that give a top code no meaning as a value: it is reserved, an error, or no
 # data. A command that leaves things as they are ("Take no action (no change)" of a switch) is
@@ -172,6 +175,46 @@ def range_text(data_type, bits, mult, exp, symbol):
         return "+/- %s %s" % (scaled_text(top, mult, exp), symbol)
     top = (1 << bits) - 4 if bits >= 8 else (1 << bits) - 1
     return ("0 to %s %s" % (scaled_text(top, mult, exp), symbol)).strip()
+
+
+# A stated number: digits with thousands commas and a decimal point.
+STATED_NUMBER = r"(\d[\d,]*(?:\.\d+)?|\.\d+)"
+
+
+def stated_interval(text):
+    """The two ends of a range written "1 - 1.5" or "0 to 252 A", as fractions; None for any
+    other wording ("+/- 90 deg", "Variable")."""
+    m = re.match(r"^\s*" + STATED_NUMBER + r"\s*(?:-|to)\s*" + STATED_NUMBER + r"(?:\s|$|[^\d.,xeE])",
+                 text or "")
+    if not m:
+        return None
+    return tuple(fractions.Fraction(g.replace(",", "")) for g in m.groups())
+
+
+def stated_step(text):
+    """A resolution written as a plain number ("0.002", "1 W"), as a fraction; None otherwise."""
+    m = re.match(r"^\s*" + STATED_NUMBER + r"(?:\s|$|[^\d.,xeE/])", text or "")
+    return fractions.Fraction(m.group(1).replace(",", "")) if m else None
+
+
+def range_offset(e):
+    """Counts of its resolution by which the values of a dictionary row start: a row of an
+    unsigned integer whose stated range starts above zero, lies beyond what its codes give
+    from zero and spans no more than they give (the Peukert exponent, 1 - 1.5 at 0.002 in
+    eight bits, reads code 25 as 1.05). The codes above the highest value (all ones and the two
+    below it) stay "not available", "out of range" and reserved. 0 for every other row."""
+    if e.data_type not in UNSIGNED_TYPES.values() or e.bits in (0, 65535):
+        return 0
+    stated, step = stated_interval(e.range), stated_step(e.resolution)
+    row_step = fractions.Fraction(e.mult) if e.mult > 0 else fractions.Fraction(1, -e.mult)
+    row_step *= fractions.Fraction(10) ** e.exp
+    if stated is None or step != row_step:
+        return 0
+    low, high = stated
+    top = (1 << e.bits) - 4
+    if low <= 0 or high / step <= top or (low / step).denominator != 1 or (high - low) / step > top:
+        return 0
+    return int(low / step)
 
 
 def scaled_text(raw, mult, exp):
@@ -1573,13 +1616,19 @@ class Generator:
         all_ones = (1 << bits) - 1
         top_codes = {all_ones, all_ones - 1}
         if e.lookup or f.get("LookupEnumeration") or f.get("LookupBitEnumeration"):
-            return {value for value, name in self.enum_values(e)
-                    if value in top_codes and not NO_MEANING.match(name)}
+            return {value for value, name in self.named_top_codes(e, bits).items()
+                    if not NO_MEANING.match(name)}
         highest = f.get("RangeMax")
         if highest is not None and not f.get("Offset") and not f.get("Signed"):
             highest = round(highest / (f.get("Resolution") or 1))
             return {code for code in top_codes if code <= highest}
         return set()
+
+    def named_top_codes(self, e, bits):
+        """The top codes (all ones, all ones - 1) of a bit field that its lookup names, with
+        their names."""
+        all_ones = (1 << bits) - 1
+        return {value: name for value, name in self.enum_values(e) if value in (all_ones, all_ones - 1)}
 
     def _defined(self, p, appendix_pgn, overrides=True):
         pgn = p["PGN"]
@@ -1633,7 +1682,12 @@ class Generator:
                 all_ones = (1 << bits) - 1
                 if all_ones not in meant:
                     top = TOP_ALL_ONES if all_ones - 1 in meant else TOP_BOTH
-                elif all_ones - 1 not in meant:
+                elif all_ones - 1 not in meant and all_ones - 1 in self.named_top_codes(e, bits):
+                    # All ones is a value, so the field has no "not available" code and the
+                    # code below it is no "out of range" either, unless the lookup itself
+                    # reserves it (a switch command's 2). A code the lookup leaves unnamed
+                    # reads as the number it is, as its other unnamed codes do (the transport
+                    # protocol's 254, below its Abort).
                     top = TOP_BELOW_ALL_ONES
             if offset is not None and offset < name_bits:
                 top = TOP_NONE
@@ -1767,6 +1821,9 @@ class Generator:
         rows.sort(key=lambda r: (r[0], r[1]))
         keys = [(r[0], r[1]) for r in rows]
         assert len(keys) == len(set(keys)), "a PGN field is bound twice"
+        # The repository and the translation engine read a field's codes as they stand.
+        for pgn, number, *_ in rows:
+            assert range_offset(self.field_row(pgn, number)["dd"]) == 0, (pgn, number)
         # A field that qualifies others (reference or instance) must not carry data itself:
         # the configuration database could not describe it.
         bound = set(keys)
@@ -1911,6 +1968,12 @@ class Generator:
                 e.number, e.row, c_string(e.unit_name), c_string(e.unit_plural),
                 c_string(e.unit_symbol), e.quantity, c_string(e.type_name), c_string(e.range),
                 c_string(e.resolution), c_string(e.comment), e.df))
+        L += ["};", ""]
+        L.append("// By data dictionary row: the counts of its resolution by which its values start.")
+        L.append("const std::int32_t kN2KDDOffsets[%d] = {" % len(self.dd.entries))
+        offsets = [range_offset(e) for e in self.dd.entries]
+        for i in range(0, len(offsets), 16):
+            L.append("    " + " ".join("%d," % o for o in offsets[i:i + 16]))
         L += ["};", ""]
         L.append("const LibN2KEnum_s kN2KEnums[%d] = {" % len(self.enums))
         for number, value, symbol, text in self.enums:

@@ -303,6 +303,7 @@ std::string N2KFieldInfo::valueTextUnchecked(bool userUnits) const
     } else if (isInteger(dataType)) {
         Repos_decodeIntegerField(&value, m_dd, payload, bits, m_bitOffset);
     }
+    fieldOffsetToValue(&value, m_dd);
     if (FieldValue_isUsable(&value) && !userUnits) {
         switch (kindOf(kind)) {
         case N2KFK_MMSI:

@@ -98,6 +98,12 @@ void Repos_decodeIntegerField(
     v->multiplier = static_cast<std::int8_t>(dd->multiplier);
 }
 
+void fieldOffsetToValue(FieldValue* v, const LibN2KDD_s* dd)
+{
+    if (FieldValue_isUsable(v))
+        v->value += LibN2K_ddOffset(dd);
+}
+
 std::int64_t readBitsReversed(const std::uint8_t* bytes, int bitOffset, int bits)
 {
     if (bits > 56)

@@ -24,6 +24,9 @@ void fieldTopCodesToStatus(FieldValue* v, int bits, std::uint8_t topCodes);
 // Exponent and multiplier come from the row.
 void Repos_decodeIntegerField(
     FieldValue* v, const LibN2KDD_s* dd, const std::uint8_t* bytes, int bits, std::uint32_t bitOffset);
+// Adds the dictionary row's offset (LibN2K_ddOffset) to a usable value read from its codes; a
+// status code is left as it is.
+void fieldOffsetToValue(FieldValue* v, const LibN2KDD_s* dd);
 // Big-endian bit field of up to 56 bits; 0 bits leaves the record untouched.
 void fieldBitsReversedToValue(FieldValue* v, int bits, const std::uint8_t* bytes, int bitOffset, bool isSigned);
 // Little-endian field of at most 32 bits; bitOffset % 8 + bits must not exceed 32.

@@ -214,6 +214,13 @@ const LibN2KDD_s* LibN2K_dd(std::uint32_t row)
     return row < N2KTableSize::DATA_DICTIONARY ? &kN2KDataDictionary[row] : nullptr;
 }
 
+std::int32_t LibN2K_ddOffset(const LibN2KDD_s* dd)
+{
+    if (dd < kN2KDataDictionary || dd >= kN2KDataDictionary + N2KTableSize::DATA_DICTIONARY)
+        return 0;
+    return kN2KDDOffsets[dd - kN2KDataDictionary];
+}
+
 const LibN2KDataType_s* LibN2K_dataType(std::uint32_t dataTypeNumber)
 {
     return dataTypeNumber < kN2KDataTypeCount ? &kN2KDataTypes[dataTypeNumber] : nullptr;

@@ -33,6 +33,9 @@ const char* LibN2K_bitName(const LibN2KFieldKind_s* kind, std::uint32_t bit);
 bool LibN2K_isRepeatedField(std::uint32_t pgn, std::uint32_t fieldNumber);
 const LibN2KEnum_s* LibN2K_findEnumValue(std::uint32_t ddNumber, std::uint32_t value);
 const LibN2KDD_s* LibN2K_dd(std::uint32_t row);
+// Counts of its resolution by which a dictionary row's values start: a value is (code +
+// offset) x resolution. 0 for a row whose values start at zero, and for null.
+std::int32_t LibN2K_ddOffset(const LibN2KDD_s* dd);
 const LibN2KDataType_s* LibN2K_dataType(std::uint32_t dataTypeNumber);
 // Class of a data dictionary row's data type (LibN2KDataClass_e); 0 for no row.
 std::uint32_t LibN2K_ddClass(const LibN2KDD_s* dd);

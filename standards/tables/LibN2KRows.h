@@ -63,7 +63,7 @@ enum LibN2KTopCodes_e : std::uint8_t {
     N2KTOP_NONE = 0, // every code is a value
     N2KTOP_BOTH = 1, // all ones is "not available", all ones - 1 "out of range"
     N2KTOP_ALL_ONES = 2, // all ones is "not available"; all ones - 1 is a value
-    N2KTOP_BELOW_ALL_ONES = 3, // all ones - 1 is "out of range"; all ones is a value
+    N2KTOP_BELOW_ALL_ONES = 3, // all ones is a value; all ones - 1, which the lookup reserves, "out of range"
 };
 
 struct LibN2KFieldKind_s {

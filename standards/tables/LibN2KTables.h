@@ -16,6 +16,7 @@ extern const LibN2KPGN_s kN2KGroupFunctions[N2KTableSize::GROUP_FUNCTIONS];
 extern const LibN2KFieldKind_s kN2KFieldKinds[N2KTableSize::PGN_FIELDS];
 extern const LibN2KBitName_s kN2KBitNames[N2KTableSize::BIT_NAMES];
 extern const LibN2KDD_s kN2KDataDictionary[N2KTableSize::DATA_DICTIONARY];
+extern const std::int32_t kN2KDDOffsets[N2KTableSize::DATA_DICTIONARY];
 extern const LibN2KEnum_s kN2KEnums[N2KTableSize::DD_ENUMS];
 extern const LibN2KManufacturer_s kN2KManufacturers[N2KTableSize::MANUFACTURERS];
 extern const LibN2KDeviceClass_s kN2KDeviceClasses[N2KTableSize::DEVICE_CLASSES];

@@ -89,9 +89,17 @@ void Client::onDatagram(std::string sender, const void* data, std::size_t length
 {
     DnsMessage message;
     message.read(data, length);
-    if (!message.isResponse() || message.answers().empty())
+    if (!message.isResponse())
         return;
+    // A record with a TTL of 0 is a goodbye (RFC 6762, 10.1): the responder is withdrawing it,
+    // so it finds nothing. Taken as an answer, the goodbye of a service that had gone made the
+    // sender's instance under the gone name, and the service the sender announced next was
+    // never found while that instance lived.
+    bool answered = false;
     for (const DnsMessage::Answer& answer : message.answers()) {
+        if (answer.ttl == 0)
+            continue;
+        answered = true;
         const std::string owner = upToFirstDot(answer.name);
         switch (answer.type) {
         case DnsMessage::TypeA:
@@ -119,7 +127,8 @@ void Client::onDatagram(std::string sender, const void* data, std::size_t length
             break;
         }
     }
-    m_observer->onMessageDone(sender);
+    if (answered)
+        m_observer->onMessageDone(sender);
 }
 
 } // namespace Discovery

@@ -130,6 +130,7 @@ bool DnsMessage::read(const void* data, std::size_t length)
             Answer a;
             at = readName(at, a.name);
             a.type = mapType(u16At(at));
+            a.ttl = static_cast<std::uint32_t>(u16At(at + 4)) << 16 | u16At(at + 6);
             const std::size_t rdLength = u16At(at + 8);
             const std::size_t rdata = at + 10;
             const std::size_t next = rdata + rdLength;

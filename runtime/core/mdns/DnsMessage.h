@@ -44,6 +44,7 @@ public:
     struct Answer {
         std::string name;
         int type = TypeNone;
+        std::uint32_t ttl = 0; // seconds; 0 is a goodbye: the responder withdraws the record
         std::string data;
         std::vector<std::string> strings; // text records only
     };

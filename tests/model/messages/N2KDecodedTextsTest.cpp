@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -63,6 +65,34 @@ N2KMsg messageWithCode(std::uint32_t pgn, const LibN2KPGNField_s& row, std::uint
     std::vector<std::uint8_t> payload(std::max<std::size_t>(length, (row.bitOffset + row.bitLength + 7) / 8), 0x00);
     putBits(payload, row.bitOffset, row.bitLength, code);
     return message(pgn, payload);
+}
+
+// As messageWithCode, with each repetition count of the PGN at 1, so that the fields of its
+// repeating group are read once.
+N2KMsg messageWithCodeOnce(std::uint32_t pgn, const LibN2KPGNField_s& row, std::uint64_t code)
+{
+    std::vector<std::uint8_t> payload((row.bitOffset + row.bitLength + 7) / 8, 0x00);
+    const LibN2KPGN_s* definition = LibN2K_findPGN(pgn);
+    for (unsigned k = 0; k < definition->fieldCount; ++k) {
+        const LibN2KPGNField_s* count = definition->firstField[k].repeatCountField != 0xFF
+            ? LibN2K_findPGNField(definition, definition->firstField[k].repeatCountField)
+            : nullptr;
+        if (count != nullptr && count->bitOffset != 0xFFFF && count->bitOffset + count->bitLength <= payload.size() * 8)
+            putBits(payload, count->bitOffset, count->bitLength, 1);
+    }
+    putBits(payload, row.bitOffset, row.bitLength, code);
+    return message(pgn, payload);
+}
+
+// The definition row of the PGN's field of that name; null when it has none.
+const LibN2KPGNField_s* fieldNamed(std::uint32_t pgn, const std::string& name)
+{
+    const LibN2KPGN_s* definition = LibN2K_findPGN(pgn);
+    for (unsigned k = 0; definition != nullptr && k < definition->fieldCount; ++k) {
+        if (definition->firstField[k].name == name)
+            return &definition->firstField[k];
+    }
+    return nullptr;
 }
 
 // The field of the message's list that the definition row describes; null when it has none.
@@ -417,21 +447,17 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
         { 127502, 8, "Switch28", 3, "3", "3 (Take no action (no change))" },
         { 127502, 8, "Switch1", 2, "Invalid value", "2 (Reserved)" },
         { 127502, 8, "Switch28", 0, "0", "0 (Off)" },
-        // The transport protocol's all ones is Abort; the code below it names nothing.
+        // The transport protocol's all ones is Abort, so the code has no "not available" and
+        // no "out of range" either: 254, which its lookup does not name, is the number it is.
         { 60416, 8, "Group Function Code", 255, "255", "255 (Abort)" },
-        { 60416, 8, "Group Function Code", 254, "Invalid value", "Out of range" },
+        { 60416, 8, "Group Function Code", 254, "254", "254" },
+        { 60416, 8, "Group Function Code", 253, "253", "253" },
     };
     for (std::uint32_t pgn : { 129800, 129803, 129804, 129805, 129806, 129807, 129813, 129814, 129815, 129816 })
         cases.push_back({ pgn, 8, "Repeat Indicator", 3, "3", "3 (Final retransmission)" });
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.pgn) + " " + c.field + " " + std::to_string(c.code);
-        const LibN2KPGN_s* pgn = LibN2K_findPGN(c.pgn);
-        ASSERT_NE(pgn, nullptr) << what;
-        const LibN2KPGNField_s* row = nullptr;
-        for (unsigned k = 0; k < pgn->fieldCount && row == nullptr; ++k) {
-            if (std::string(pgn->firstField[k].name) == c.field)
-                row = &pgn->firstField[k];
-        }
+        const LibN2KPGNField_s* row = fieldNamed(c.pgn, c.field);
         ASSERT_NE(row, nullptr) << what;
         ASSERT_LE(row->bitOffset + row->bitLength, c.length * 8) << what;
         N2KMsg m = messageWithCode(c.pgn, *row, c.code, c.length);
@@ -442,17 +468,136 @@ TEST(N2KDecodedTexts, TopCodesThatTheFieldDefinesAreValues)
     }
 }
 
+TEST(N2KDecodedTexts, ValuesStartWhereTheirStatedRangeStarts)
+{
+    // The Peukert exponent, 1 to 1.5 in steps of 0.002 in one byte: code 0 is 1, and 250 the
+    // top of the range. The raw text stays the code; the top codes keep their meaning.
+    struct Case {
+        std::uint32_t code;
+        const char* rawText;
+        const char* value;
+    };
+    const Case cases[] = {
+        { 0, "0", "1.000" },
+        { 25, "25", "1.050" },
+        { 250, "250", "1.500" },
+        { 252, "252", "1.504" },
+        { 254, "Invalid value", "Out of range" },
+        { 255, "Invalid value", "Data not available" },
+    };
+    const LibN2KPGNField_s* row = fieldNamed(127513, "Peukert Exponent");
+    ASSERT_NE(row, nullptr);
+    for (const Case& c : cases) {
+        N2KMsg m = messageWithCode(127513, *row, c.code, 8);
+        const N2KFieldInfo* f = fieldOfRow(m, *row);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->rawText(), c.rawText) << c.code;
+        EXPECT_EQ(f->valueText(false), c.value) << c.code;
+    }
+}
+
 TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
 {
-    // Each lookup field of 1-8 bits at a fixed place, set alone to all ones and to all ones - 1
-    // in a payload of zeros. A code the lookup names shows its name, never a status text; its
-    // raw text is the code, unless the name says the code holds nothing (reserved, an error,
-    // unavailable). A top code the lookup does not name is no value. A 1-bit field has no top
-    // codes: both its codes are values. The parts of an address claim's NAME read as the NAME
-    // does, every code a value, and are left out.
-    const auto holdsNothing = [](const std::string& name) {
-        return name == "Error" || name == "Unavailable" || name.rfind("Reserved", 0) == 0;
+    // Every top code (all ones, all ones - 1) that a lookup names, set alone in a payload of
+    // zeros in one field of that lookup, with the texts it must show: the name, never a status
+    // text; the raw text the code, or "Invalid value" where the name says the code holds
+    // nothing. Each other lookup field of 1-8 bits at a fixed place that holds the same lookup
+    // reads as the listed one, and a named top code that the table does not list fails, so a
+    // lookup that new data brings is looked at. A top code the lookup does not name is no value
+    // unless it is listed as one. The parts of an address claim's NAME read as the NAME does,
+    // every code a value, and are left out.
+    struct Named {
+        std::uint32_t pgn;
+        const char* field;
+        std::uint32_t code;
+        const char* rawText;
+        const char* value;
     };
+    const Named table[] = {
+        { 60416, "Group Function Code", 255, "255", "255 (Abort)" },
+        { 126983, "Temporary Silence Status", 1, "1", "1 (Yes)" },
+        { 126983, "Temporary Silence Status", 0, "0", "0 (No)" },
+        { 126984, "Response Command", 3, "3", "3 (Test Command on)" },
+        { 126984, "Response Command", 2, "2", "2 (Test Command off)" },
+        { 126993, "Controller 1 State", 2, "2", "2 (Bus Off)" },
+        { 127233, "COG Reference", 2, "Invalid value", "2 (Error)" },
+        { 127237, "Rudder Limit Exceeded", 3, "Invalid value", "3 (Unavailable)" },
+        { 127237, "Rudder Limit Exceeded", 2, "Invalid value", "2 (Error)" },
+        { 127237, "Heading Reference", 2, "Invalid value", "2 (Error)" },
+        { 127493, "Transmission Gear", 2, "2", "2 (Reverse)" },
+        { 127502, "Switch1", 3, "3", "3 (Take no action (no change))" },
+        { 127502, "Switch1", 2, "Invalid value", "2 (Reserved)" },
+        { 127503, "Line", 2, "2", "2 (Line 3)" },
+        { 127503, "Acceptability", 3, "3", "3 (Good)" },
+        { 127503, "Acceptability", 2, "2", "2 (Being qualified)" },
+        { 127504, "Line", 2, "2", "2 (Line 3)" },
+        { 127750, "Temperature State", 2, "Invalid value", "2 (Error)" },
+        { 128006, "Retract Control", 2, "2", "2 (Retract)" },
+        { 128520, "Track Status", 3, "3", "3 (Lost)" },
+        { 128520, "Track Status", 2, "2", "2 (Tracking)" },
+        { 128520, "Target Acquisition", 1, "1", "1 (Automatic)" },
+        { 128520, "Target Acquisition", 0, "0", "0 (Manual)" },
+        { 128776, "Windlass Direction Control", 2, "2", "2 (Up)" },
+        { 128776, "Speed Control Type", 2, "2", "2 (Proportional speed)" },
+        { 128777, "Windlass Motion Status", 2, "2", "2 (Retrieval occurring)" },
+        { 129029, "Integrity", 3, "3", "3 (Unsafe)" },
+        { 129029, "Integrity", 2, "2", "2 (Caution)" },
+        { 129038, "Repeat Indicator", 3, "3", "3 (Final retransmission)" },
+        { 129038, "Repeat Indicator", 2, "2", "2 (Second retransmission)" },
+        { 129038, "Position Accuracy", 1, "1", "1 (High)" },
+        { 129038, "Position Accuracy", 0, "0", "0 (Low)" },
+        { 129038, "RAIM", 1, "1", "1 (in use)" },
+        { 129038, "RAIM", 0, "0", "0 (not in use)" },
+        { 129038, "Time Stamp", 63, "63", "63 (Positioning system is inoperative)" },
+        { 129038, "Time Stamp", 62, "62", "62 (Dead reckoning mode)" },
+        { 129038, "Nav Status", 14, "14", "14 (AIS-SART)" },
+        { 129038, "Special Maneuver Indicator", 3, "Invalid value", "3 (Reserved)" },
+        { 129038, "Special Maneuver Indicator", 2, "2", "2 (Engaged in special maneuver)" },
+        { 129039, "Unit type", 1, "1", "1 (CS)" },
+        { 129039, "Unit type", 0, "0", "0 (SOTDMA)" },
+        { 129039, "Integrated Display", 1, "1", "1 (Yes)" },
+        { 129039, "Integrated Display", 0, "0", "0 (No)" },
+        { 129039, "DSC", 1, "1", "1 (Yes)" },
+        { 129039, "DSC", 0, "0", "0 (No)" },
+        { 129039, "Band", 1, "1", "1 (Entire marine band)" },
+        { 129039, "Band", 0, "0", "0 (Top 525 kHz of marine band)" },
+        { 129039, "Can handle Msg 22", 1, "1", "1 (Yes)" },
+        { 129039, "Can handle Msg 22", 0, "0", "0 (No)" },
+        { 129039, "AIS mode", 1, "1", "1 (Assigned)" },
+        { 129039, "AIS mode", 0, "0", "0 (Autonomous)" },
+        { 129039, "AIS communication state", 1, "1", "1 (ITDMA)" },
+        { 129039, "AIS communication state", 0, "0", "0 (SOTDMA)" },
+        { 129040, "DTE", 1, "1", "1 (Not available)" },
+        { 129040, "DTE", 0, "0", "0 (Available)" },
+        { 129041, "AtoN Type", 31, "31", "31 (Floating AtoN: light vessel/LANBY/rigs)" },
+        { 129041, "AtoN Type", 30, "30", "30 (Floating AtoN: special mark)" },
+        { 129041, "Assigned Mode Flag", 1, "1", "1 (Assigned mode)" },
+        { 129041, "Assigned Mode Flag", 0, "0", "0 (Autonomous and continuous)" },
+        { 129794, "AIS version indicator", 3, "3", "3 (ITU-R M.1371 future edition)" },
+        { 129794, "AIS version indicator", 2, "2", "2 (ITU-R M.1371-5)" },
+        { 129795, "Retransmit flag", 1, "1", "1 (Yes)" },
+        { 129795, "Retransmit flag", 0, "0", "0 (No)" },
+        { 129806, "Power", 1, "1", "1 (Low)" },
+        { 129806, "Power", 0, "0", "0 (High)" },
+        { 129806, "Addressed or Broadcast Message Indicator", 1, "1", "1 (Addressed message)" },
+        { 129806, "Addressed or Broadcast Message Indicator", 0, "0", "0 (Broadcast geo area message)" },
+        { 129806, "Channel A Bandwidth", 1, "1", "1 (12.5 kHz)" },
+        { 129806, "Channel A Bandwidth", 0, "0", "0 (Default)" },
+        { 130579, "Default Settings", 2, "2", "2 (Load manufacturer default)" },
+    };
+    // Unnamed top codes that are values: the code below a lookup's all ones that is a value.
+    const Named unnamedValues[] = {
+        { 60416, "Group Function Code", 254, "254", "254" },
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, const Named*> byLookupAndCode;
+    for (const Named& n : unnamedValues)
+        byLookupAndCode[{ LibN2K_dd(fieldNamed(n.pgn, n.field)->ddIndex)->ddNumber, n.code }] = &n;
+    for (const Named& n : table) {
+        const LibN2KPGNField_s* row = fieldNamed(n.pgn, n.field);
+        ASSERT_NE(row, nullptr) << n.pgn << " " << n.field;
+        byLookupAndCode[{ LibN2K_dd(row->ddIndex)->ddNumber, n.code }] = &n;
+    }
+    std::set<const Named*> seen;
     unsigned checked = 0;
     for (std::uint32_t i = 0; i < LibN2K_pgnCount(); ++i) {
         const LibN2KPGN_s& pgn = *LibN2K_pgnAt(i);
@@ -467,21 +612,32 @@ TEST(N2KDecodedTexts, EveryLookupShowsTheTopCodesItNames)
                 continue;
             const std::uint32_t allOnes = (1u << row.bitLength) - 1;
             for (std::uint32_t code : { allOnes, allOnes - 1 }) {
-                const LibN2KEnum_s* named = LibN2K_findEnumValue(dd->ddNumber, code);
-                N2KMsg m = messageWithCode(pgn.pgn, row, code);
+                N2KMsg m = messageWithCodeOnce(pgn.pgn, row, code);
                 const N2KFieldInfo* f = fieldOfRow(m, row);
                 if (f == nullptr)
                     continue;
-                const std::string where = std::to_string(pgn.pgn) + " " + row.name + " code " + std::to_string(code);
-                const bool value = row.bitLength == 1 || (named != nullptr && !holdsNothing(named->text));
-                EXPECT_EQ(f->rawText(), value ? std::to_string(code) : "Invalid value") << where;
-                if (named != nullptr) {
-                    EXPECT_EQ(f->valueText(false), std::to_string(code) + " (" + named->text + ")") << where;
-                }
                 ++checked;
+                const std::string where = std::to_string(pgn.pgn) + " " + row.name + " code " + std::to_string(code);
+                const auto listed = byLookupAndCode.find({ dd->ddNumber, code });
+                const bool named = LibN2K_findEnumValue(dd->ddNumber, code) != nullptr;
+                if (!named && listed == byLookupAndCode.end() && row.bitLength > 1) {
+                    EXPECT_EQ(f->rawText(), "Invalid value") << where;
+                    EXPECT_EQ(f->valueText(false), code == allOnes ? "Data not available" : "Out of range") << where;
+                    continue;
+                }
+                if (listed == byLookupAndCode.end()) {
+                    ADD_FAILURE() << where << " is named by its lookup but not listed; it reads raw \""
+                                  << f->rawText() << "\", \"" << f->valueText(false) << "\"";
+                    continue;
+                }
+                seen.insert(listed->second);
+                EXPECT_EQ(f->rawText(), listed->second->rawText) << where;
+                EXPECT_EQ(f->valueText(false), listed->second->value) << where;
             }
         }
     }
+    for (const Named& n : table)
+        EXPECT_EQ(seen.count(&n), 1u) << n.pgn << " " << n.field << " code " << n.code << " was not read";
     EXPECT_GE(checked, 500u);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -284,6 +288,159 @@ TEST(LibN2KTableIntegrity, DictionaryNumbersRunWithTheRows)
     EXPECT_EQ(LibN2K_dd(N2KTableSize::DATA_DICTIONARY), nullptr);
     EXPECT_EQ(LibN2K_dataType(20), nullptr);
     EXPECT_EQ(LibN2K_dataType(12)->typeClass, N2KCLASS_SIGNED);
+}
+
+// --- Stated ranges ----------------------------------------------------------------------------
+
+// The digits of a number as the dictionary's range and resolution texts write them ("65,532",
+// "~4.295", ".004", "2Pi", "Pi"); moves text past them. False when there are none.
+bool readMantissa(const char*& text, double& number)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '~')
+        ++p;
+    std::string digits;
+    for (; std::isdigit(static_cast<unsigned char>(*p)) || *p == ',' || *p == '.'; ++p) {
+        if (*p != ',')
+            digits += *p;
+    }
+    const bool pi = std::strncmp(p, "Pi", 2) == 0;
+    if (digits.empty() && !pi)
+        return false;
+    number = digits.empty() ? 1.0 : std::strtod(digits.c_str(), nullptr);
+    if (pi) {
+        number *= std::numbers::pi;
+        p += 2;
+    }
+    text = p;
+    return true;
+}
+
+// A power of ten after a number: "x10E+10", " x 10E-1", "x10-2", "e+07", "E8"; 1 when none.
+double readPowerOfTen(const char*& text)
+{
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    if (*p == 'x') {
+        ++p;
+        while (*p == ' ')
+            ++p;
+        if (std::strncmp(p, "10", 2) != 0)
+            return 1.0;
+        p += 2;
+        if (*p == 'E')
+            ++p;
+    } else if (*text == 'e' || *text == 'E') {
+        p = text + 1;
+    } else {
+        return 1.0;
+    }
+    char* end = nullptr;
+    const long exponent = std::strtol(p, &end, 10);
+    if (end == p)
+        return 1.0;
+    text = end;
+    return std::pow(10.0, static_cast<double>(exponent));
+}
+
+bool readStatedNumber(const char*& text, double& number)
+{
+    if (!readMantissa(text, number))
+        return false;
+    number *= readPowerOfTen(text);
+    return true;
+}
+
+// "1x10E-2 m", "1/4 RPM", "1/32 x 10E-3", "0.002", "1 bit".
+bool readStatedResolution(const char* text, double& resolution)
+{
+    if (!readMantissa(text, resolution))
+        return false;
+    double denominator = 1.0;
+    if (*text == '/') {
+        ++text;
+        if (!readMantissa(text, denominator))
+            return false;
+    }
+    resolution = resolution / denominator * readPowerOfTen(text);
+    return resolution > 0;
+}
+
+// "+/- 90 deg", "0 to 655.32 m", "0-16,383 RPM", "1 - 1.5", "-131.072% to" (whose upper end
+// is cut off: high is then left as it is).
+bool readStatedRange(const char* text, double& low, double& high)
+{
+    while (*text == ' ')
+        ++text;
+    if (std::strncmp(text, "+/-", 3) == 0) {
+        text += 3;
+        if (!readStatedNumber(text, high))
+            return false;
+        low = -high;
+        return true;
+    }
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    if (!readStatedNumber(text, low))
+        return false;
+    if (negative)
+        low = -low;
+    while (*text == ' ' || *text == '%')
+        ++text;
+    if (std::strncmp(text, "to", 2) == 0)
+        text += 2;
+    else if (*text == '-')
+        ++text;
+    else
+        return false;
+    readStatedNumber(text, high);
+    return true;
+}
+
+TEST(LibN2KTableIntegrity, EveryStatedRangeIsReachedByItsField)
+{
+    // The range and resolution that a field's dictionary row states, against the codes its
+    // bits hold (signed or not) and the offset its values start at: a stated range beyond the
+    // codes reads every value of the field wrongly (a Peukert exponent of 0.05 where the
+    // codes mean 1.05). Rows whose texts are no numbers ("Variable", "Floats") are not
+    // looked at. An AC line voltage is stated as "+/- 655.32 V" but is an unsigned count: only
+    // its upper end can be reached, which is right.
+    const std::set<std::string> expected = { "127503 Voltage", "127504 Voltage" };
+    std::set<std::string> unreached;
+    std::string report;
+    unsigned checked = 0;
+    for (const LibN2KPGNField_s& f : kN2KPGNFields) {
+        const LibN2KDD_s* dd = LibN2K_dd(f.ddIndex);
+        if (dd == nullptr || dd->dataType < N2KDT_BITS || dd->dataType > N2KDT_UINT64 || dd->bitLength == 0
+            || dd->bitLength > 64)
+            continue;
+        double resolution = 0;
+        double low = 0;
+        double high = std::nan("");
+        if (!readStatedResolution(dd->resolution, resolution) || !readStatedRange(dd->range, low, high))
+            continue;
+        ++checked;
+        const bool isSigned = LibN2K_ddClass(dd) == N2KCLASS_SIGNED;
+        const double codes = std::ldexp(1.0, static_cast<int>(dd->bitLength) - (isSigned ? 1 : 0));
+        const double offset = LibN2K_ddOffset(dd);
+        const double lowest = (isSigned ? -codes : 0.0) + offset;
+        const double highest = codes - 1 + offset;
+        // Stated ranges are rounded ("~4.295x10E+10" for 2^32 - 1 tens): a thousandth of the
+        // codes, and one code, is allowed.
+        const double slack = (highest - lowest) / 1000 + 1;
+        const bool lowReached = low / resolution >= lowest - slack;
+        const bool highReached = std::isnan(high) || high / resolution <= highest + slack;
+        if (lowReached && highReached)
+            continue;
+        const std::string field = std::to_string(f.pgn) + " " + f.name;
+        unreached.insert(field);
+        report += field + ": stated \"" + dd->range + "\" at \"" + dd->resolution + "\", its codes give "
+            + std::to_string(lowest * resolution) + " to " + std::to_string(highest * resolution) + "\n";
+    }
+    EXPECT_EQ(unreached, expected) << report;
+    EXPECT_GE(checked, 700u);
 }
 
 TEST(LibN2KTableIntegrity, EnumerationsAreSortedAndFindable)

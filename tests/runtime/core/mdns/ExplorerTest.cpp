@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace explorer_test_cases {
 
 using namespace mdns_test;
@@ -16,6 +18,10 @@ struct Found {
     std::uint16_t port;
     std::string instance;
     bool operator==(const Found&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Found& f)
+    {
+        return out << f.sender << ":" << f.port << " " << f.instance;
+    }
 };
 
 struct RecordingObserver : Discovery::IMdnsServiceObserver {
@@ -115,6 +121,28 @@ TEST_F(ExplorerTest, IgnoresAnswersThatDoNotBelong)
     query[2] = 0;
     receive("10.0.0.5", query);
     EXPECT_EQ(queries(), (std::vector<std::string> {}));
+}
+
+TEST_F(ExplorerTest, AWithdrawnServiceFindsNothing)
+{
+    // A responder withdrawing a service multicasts its records with a TTL of 0; the same host
+    // then announces another service.
+    const std::string gone = "Gone." + kService;
+    receive("10.0.0.5",
+        response({ goodbye(ptr(kService, gone)), goodbye(srv(gone, "gw1.local", 50153)),
+            goodbye(txt("BST", { { 0x41 } })) }));
+    EXPECT_EQ(explorer.instanceCount(), 0u);
+    EXPECT_TRUE(observer.texts.empty());
+    EXPECT_TRUE(queries().empty());
+    receive("10.0.0.5",
+        response({ ptr(kService, "Gw1." + kService), goodbye(srv("Gw1." + kService, "old.local", 1)),
+            srv("Gw1." + kService, "gw1.local", 50152), goodbye(a("gw1.local", { 10, 0, 0, 9 })),
+            a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+    // Its goodbye leaves the instance it found as it is, and is no answer to report it by.
+    receive("10.0.0.5", response({ goodbye(ptr(kService, "Gw1." + kService)) }));
+    EXPECT_EQ(observer.found.size(), 1u);
+    EXPECT_EQ(explorer.instanceCount(), 1u);
 }
 
 TEST_F(ExplorerTest, TextRecordReportsTheIdentityUnderTheSendersAddress)

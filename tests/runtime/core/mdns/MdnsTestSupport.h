@@ -37,6 +37,7 @@ struct Record {
     std::string name;
     unsigned type;
     Bytes rdata;
+    std::uint32_t ttl = 4500;
 };
 
 inline Record ptr(const std::string& owner, const std::string& target)
@@ -66,6 +67,13 @@ inline Record txt(const std::string& owner, const std::vector<Bytes>& strings)
     return r;
 }
 
+// The record as a responder sends it when it withdraws it: with a TTL of 0.
+inline Record goodbye(Record r)
+{
+    r.ttl = 0;
+    return r;
+}
+
 // A response (QR set) holding the records in its answer section.
 inline Bytes response(const std::vector<Record>& records, unsigned answerCount = ~0u)
 {
@@ -77,7 +85,8 @@ inline Bytes response(const std::vector<Record>& records, unsigned answerCount =
         putName(out, r.name);
         put16(out, r.type);
         put16(out, 0x8001);
-        out.insert(out.end(), { 0, 0, 0x11, 0x94 });
+        put16(out, r.ttl >> 16);
+        put16(out, r.ttl & 0xFFFF);
         put16(out, r.rdata.size());
         out.insert(out.end(), r.rdata.begin(), r.rdata.end());
     }

@@ -65,6 +65,23 @@ void sendToGroup(std::uint16_t port, std::size_t length)
 
 constexpr std::uint16_t kTestPort = 45353; // clear of a real responder's 5353
 
+// What avahi multicasts from this host as it withdraws a "_bst._tcp" service: its records with
+// a TTL of 0, from port 5353.
+void sendGoodbye(const std::string& instance)
+{
+    const std::string service = "_bst._tcp.local";
+    const Bytes datagram = response({ goodbye(ptr(service, instance + "." + service)),
+        goodbye(srv(instance + "." + service, "vm.local", 50153)), goodbye(txt(instance + "." + service, { {} })) });
+    boost::asio::io_context context;
+    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
+    socket.set_option(boost::asio::socket_base::reuse_address(true));
+    socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
+    socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
+    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 5353));
+    socket.send_to(boost::asio::buffer(datagram),
+        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), 5353));
+}
+
 } // namespace
 
 TEST(MulticastSocketTest, RefusesWhatItCannotDo)
@@ -138,7 +155,10 @@ struct WaitingObserver : Discovery::IMdnsServiceObserver {
 } // namespace
 
 // A real responder: avahi in the test network publishes a "_bst._tcp" service; its
-// announcements reach the explorer's group socket on port 5353.
+// announcements reach the explorer's group socket on port 5353. Before it, the goodbye of
+// another service of this host reaches the browse, as the previous test's does when avahi
+// withdraws its service late on a loaded machine: the withdrawn service is never found, and
+// hides nothing.
 TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
 {
     if (!std::getenv("QUOR_MDNS_RESPONDER"))
@@ -148,11 +168,11 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     explorer.setInterfaceAddress("127.0.0.1");
     ASSERT_TRUE(explorer.start());
     explorer.tick();
+    sendGoodbye("QuorGoneGw");
 
     pid_t publisher = 0;
     const char* argv[] = { "avahi-publish", "-s", "QuorTestGw", "_bst._tcp", "50152", nullptr };
     ASSERT_EQ(posix_spawnp(&publisher, "avahi-publish", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    // Another test's service may still be announced while avahi withdraws it: wait for ours.
     const auto ours = [&] {
         return std::find_if(observer.found.begin(), observer.found.end(),
             [](const auto& service) { return std::get<2>(service) == "QuorTestGw"; });
@@ -165,11 +185,10 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     kill(publisher, SIGTERM);
     waitpid(publisher, nullptr, 0);
     explorer.stop();
-    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen);
     std::lock_guard<std::mutex> lock(observer.mutex);
-    const auto service = ours();
-    EXPECT_EQ(std::get<0>(*service), "127.0.0.1");
-    EXPECT_EQ(std::get<1>(*service), 50152);
+    for (const auto& service : observer.found)
+        EXPECT_EQ(service, std::make_tuple(std::string("127.0.0.1"), std::uint16_t { 50152 }, std::string("QuorTestGw")));
 }
 
 } // namespace multicast_socket_test_cases
