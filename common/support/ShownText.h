@@ -22,6 +22,10 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
 // one's, or one.
 std::size_t shownWidth(const std::string& character);
 
+// A text shown on one line (a list's cell, a tab, a status field, a drop-down list's entry): every
+// character as shownCharacter gives it, line breaks and tabs written out too. Always UTF-8.
+std::string shownText(const std::string& text);
+
 // The text with every character as shownCharacter gives it, and where that takes more than `most`
 // characters, its start and its end with "..." between: a path shown so keeps its file's name.
 std::string shownShortened(const std::string& text, std::size_t most);

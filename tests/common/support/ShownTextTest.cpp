@@ -60,4 +60,35 @@ TEST(BoxText, ALongTextIsShortenedInItsMiddle)
         << "never inside a written-out character";
 }
 
+// A text shown on one line writes out whatever would not stand on that line as itself: its line
+// breaks and tabs too, and every byte of no character, so that what it gives is always UTF-8.
+TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "plain", "Boat 1 (Offline)", "Boat 1 (Offline)" },
+        { "characters of other scripts", "caf\xC3\xA9 \xE8\x88\xB9", "caf\xC3\xA9 \xE8\x88\xB9" },
+        { "layout", "a\nb\tc\rd", "a\\nb\\tc\\rd" },
+        { "controls", "\x1B[31mred\x07\x7F", "\\x1B[31mred\\x07\\x7F" },
+        { "direction and line controls", "abc\xE2\x80\xAE" "cba\xE2\x80\xA8\xC2\x85",
+            "abc\\u202Ecba\\u2028\\u0085" },
+        { "bytes of no character", "boat\xE9.quoc \xFF \xC3", "boat\\xE9.quoc \\xFF \\xC3" },
+        { "an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonLib::shownText(c.text), c.shown) << c.what;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string shown = CommonLib::shownText(std::string(1, static_cast<char>(byte)) + "x");
+        for (std::size_t at = 0; at < shown.size();) {
+            const std::size_t length = CommonLib::utf8CharacterLength(shown, at);
+            ASSERT_NE(length, 0u) << "byte " << byte << " gave " << shown;
+            at += length;
+        }
+    }
+}
+
 } // namespace shown_text_test_cases
