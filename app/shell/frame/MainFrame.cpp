@@ -146,7 +146,7 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
         // A saved layout's sizes are those of the window it was saved from, not of the frame as
         // it is made: a window of that width shows them as they were left. Where the width was
         // not saved, the first size the window is shown at is taken for it.
-        m_leftColumn.frameWidth = store.loadWidth().value_or(0);
+        m_leftColumn.frameWidth = frameWidthOfLayout(store.loadWidth().value_or(0), wxString::FromUTF8(*perspective));
     }
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
