@@ -1,5 +1,6 @@
 #include "common/support/ShownText.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -174,6 +175,11 @@ std::string boxText(const std::string& text, std::size_t lines, std::size_t widt
         at += length == 0 ? 1 : length;
     }
     return out;
+}
+
+std::string shownLines(const std::string& text)
+{
+    return boxText(text, SIZE_MAX, SIZE_MAX);
 }
 
 } // namespace CommonLib

@@ -38,4 +38,8 @@ std::string shownShortened(const std::string& text, std::size_t most);
 inline constexpr std::size_t kBoxBreakAfter = 20;
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
 
+// A text of several lines that a window wraps itself (a dialog's message): as boxText gives it,
+// without a bound on its lines or their width.
+std::string shownLines(const std::string& text);
+
 } // namespace CommonLib

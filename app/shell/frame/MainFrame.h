@@ -82,6 +82,10 @@ public:
     // One tick of the poll timer.
     void pollStatus();
 
+    // Shows text in the status bar's field: a port's path, a folder, a state the program was
+    // told (texts from outside) with their control characters, line breaks and direction
+    // controls written out.
+    void showStatus(StatusField_e field, const std::string& text);
     std::string statusText(StatusField_e field) const;
     GuiLib::GridPaneMFC* deviceListPane() const { return m_deviceListPane; }
     GuiLib::GridPaneMFC* ipDeviceListPane() const { return m_ipDeviceListPane; }

@@ -91,4 +91,18 @@ TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
     }
 }
 
+// A message of several lines that a window wraps itself keeps its own line breaks, and is never
+// cut, however long.
+TEST(ShownText, LinesKeepTheirLayoutAndAreNeverCut)
+{
+    const std::string message = "Upgrade Gateway\x1B[2J to 2.010\nWARNING - " + std::string(100, 'w');
+    const std::string shown = CommonLib::shownLines(message);
+    EXPECT_EQ(shown.rfind("Upgrade Gateway\\x1B[2J to 2.010\nWARNING - ", 0), 0u) << shown;
+    EXPECT_EQ(shown.find("..."), std::string::npos);
+    std::string without = shown;
+    for (std::size_t at = without.find(kBreak); at != std::string::npos; at = without.find(kBreak))
+        without.erase(at, kBreak.size());
+    EXPECT_EQ(without, "Upgrade Gateway\\x1B[2J to 2.010\nWARNING - " + std::string(100, 'w'));
+}
+
 } // namespace shown_text_test_cases
