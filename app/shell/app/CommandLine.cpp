@@ -31,7 +31,8 @@ std::string ratesText(const std::vector<int>& rates)
 
 } // namespace
 
-std::string readCommandLine(const std::vector<std::string>& arguments, const std::vector<int>& rates, CommandLine_s& line)
+std::string readCommandLine(
+    const std::vector<std::string>& arguments, const std::vector<int>& rates, CommandLine_s& line)
 {
     CommandLine_s read;
     const struct {

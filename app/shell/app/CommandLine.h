@@ -20,4 +20,5 @@ inline constexpr const char* kCommandLineUsage = "usage: quorvelin-toolkit [--po
 // follows, or what follows is empty or starts with "-"), a baud rate that is none of rates, an
 // option the program does not know and an empty argument are refused: the text says why (the
 // argument written out as ShownText shows it), and line is left as it was. Empty when sound.
-std::string readCommandLine(const std::vector<std::string>& arguments, const std::vector<int>& rates, CommandLine_s& line);
+std::string readCommandLine(
+    const std::vector<std::string>& arguments, const std::vector<int>& rates, CommandLine_s& line);

@@ -182,7 +182,8 @@ ConfigFileRead_s ConfigDocManager::readFile(const std::string& path)
     const FileReader reader = m_reader ? m_reader : FileReader(readConfigFileWhole);
     std::future<ConfigFileRead_s> reading = std::async(std::launch::async, reader, path);
     if (reading.wait_for(kReadingUnseen) != std::future_status::ready) {
-        wxProgressDialog progress("Open document", wxString::FromUTF8("Reading '" + CommonLib::shownShortened(path, kShownPathLength) + "'..."), 100,
+        const std::string message = "Reading '" + CommonLib::shownShortened(path, kShownPathLength) + "'...";
+        wxProgressDialog progress("Open document", wxString::FromUTF8(message), 100,
             wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxPD_APP_MODAL | wxPD_SMOOTH);
         while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
             progress.Pulse();

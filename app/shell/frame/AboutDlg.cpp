@@ -33,7 +33,8 @@ AboutDlg::AboutDlg(wxWindow* parent, const std::string& programVersion, const st
     texts->Add(new wxStaticText(this, wxID_ANY, "App version:"));
     // The version is followed by the toolkit information file's text, which is a file's: written
     // out where it would not stand on its line as itself, as the library's version is.
-    m_programVersion = new wxStaticText(this, kProgramVersionId, wxString::FromUTF8(CommonLib::shownText(programVersion)));
+    m_programVersion
+        = new wxStaticText(this, kProgramVersionId, wxString::FromUTF8(CommonLib::shownText(programVersion)));
     texts->Add(m_programVersion);
     head->Add(texts, 1, wxTOP | wxRIGHT, 12);
     top->Add(head, 0, wxEXPAND);

@@ -130,7 +130,8 @@ TEST_F(MessageBoxes, TextsFromOutsideAreWrittenOutInTheBoxAndItsCaption)
         "The file 'boat\xE9.quoc' could not be read.\nThe port is held by evil\x07 (process 1).");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Gateway\\x1B[2J\\n\\u202E2 naboj");
-    EXPECT_EQ(boxes.shown[0].text, "The file 'boat\\xE9.quoc' could not be read.\nThe port is held by evil\\x07 (process 1).");
+    EXPECT_EQ(boxes.shown[0].text,
+        "The file 'boat\\xE9.quoc' could not be read.\nThe port is held by evil\\x07 (process 1).");
 }
 
 } // namespace message_boxes_test_cases

@@ -106,9 +106,13 @@ text = b"{\"base_model_id\": "
 open(sys.argv[2], "wb").write(bytes([len(text)]) + text)' "$work/deep.quoc" "$work/damaged.quoc"
     # A file name is bytes: one that is not UTF-8 reaches the first copy as it is.
     cp "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc"
-    second_start 0 "$work/deep.quoc" "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc"
+    # One whose name holds a line break cannot go over the socket's lines: the second copy says so
+    # in a box (on standard error in this unattended run), not only on standard error.
+    second_start 0 "$work/deep.quoc" "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc" "$work/two"$'\n'"lines.quoc"
     grep -q 'handed over to the running copy with its configuration files' "$work/second.err" ||
       fail "the second copy could not reach the first"
+    grep -qF "Open document: '$work/two\\nlines.quoc' cannot be handed over to the running copy." "$work/second.err" ||
+      fail "the file that could not be handed over was not told in a box"
     for told in "deep.quoc' is not a configuration file: it nests deeper" "damaged.quoc' is not a configuration file: it is damaged" \
         "damaged\\xE9.quoc' is not a configuration file: it is damaged"; do
       for _ in $(seq 300); do grep -qF "Open document: '$work/$told" "$work/first.err" && break; sleep 0.1; done
