@@ -1,10 +1,16 @@
 // The desktop program: the application object does the work (app/shell/app).
 #include "app/shell/app/QuorvelinToolkitApp.h"
+#include "app/routes/controllers/AppDataController.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "app/shell/app/CommandLine.h"
 #include "platform/process/StandardDescriptors.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // A launcher may start the program with standard input, output or error closed. Each is opened
 // on /dev/null before anything else runs: the program's own preinit array runs before the
@@ -43,4 +49,25 @@ struct NoOpenGl {
 } g_noOpenGl;
 } // namespace
 
-wxIMPLEMENT_APP(QuorvelinToolkitApp);
+wxIMPLEMENT_APP_NO_MAIN(QuorvelinToolkitApp);
+
+// The toolkit reads the command line in the locale's encoding and drops, with a warning, every
+// argument it cannot convert: a file name that is not UTF-8 (file names on Linux are bytes, and
+// a file manager hands them on as they are) would be lost and the arguments after it would move
+// up into its place (the file named after --settings taken for the settings file). The program
+// reads its arguments itself, as the system gives them, before the toolkit starts (a command
+// line it refuses needs no display), and hands the toolkit only its name.
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const std::string refusal
+        = readCommandLine(arguments, AppDataController::offeredBaudRates(), QuorvelinToolkitApp::commandLine());
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "quorvelin-toolkit: %s\n%s\n", refusal.c_str(), kCommandLineUsage);
+        return 2;
+    }
+    static char name[] = "quorvelin-toolkit";
+    char* toolkitArguments[] = { name, nullptr };
+    int toolkitCount = 1;
+    return wxEntry(toolkitCount, toolkitArguments);
+}

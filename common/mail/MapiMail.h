@@ -22,8 +22,10 @@ public:
 
     // True when the mail program took the message. False when it cannot be started, or reports
     // any failure (no mail client, a failed log-on, a file it cannot read), or when the
-    // recipient is empty or starts with '-'. parentWindow is not used: the mail program opens
-    // its own window. Without a subject, the attachments' display names joined with ", ".
+    // recipient is not one plain address (empty, starting with '-', holding a blank, a control
+    // character or one of ":?&#,;<>\"\\"). parentWindow is not used: the mail program opens its own
+    // window. Without a subject, the attachments' display names joined with ", ", each as
+    // ShownText writes a text of one line.
     bool send(void* parentWindow, const std::string& recipient, const char* subject);
     // The same message, without waiting for the mail program: a desktop mail client it starts
     // may stay until the user closes it. False at once when the mail program cannot be started

@@ -1,5 +1,6 @@
 #include "common/support/ShownText.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -87,6 +88,23 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
     return text.substr(at, length);
 }
 
+std::string shownText(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8CharacterLength(text, at);
+        // Most texts are plain: their characters stand as they are.
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (length == 1 && byte >= 0x20 && byte != 0x7F)
+            shown += text[at];
+        else
+            shown += shownCharacter(text, at, length);
+        at += length == 0 ? 1 : length;
+    }
+    return shown;
+}
+
 std::string shownShortened(const std::string& text, std::size_t most)
 {
     std::vector<std::string> characters;
@@ -157,6 +175,11 @@ std::string boxText(const std::string& text, std::size_t lines, std::size_t widt
         at += length == 0 ? 1 : length;
     }
     return out;
+}
+
+std::string shownLines(const std::string& text)
+{
+    return boxText(text, SIZE_MAX, SIZE_MAX);
 }
 
 } // namespace CommonLib

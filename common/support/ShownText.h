@@ -22,6 +22,10 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
 // one's, or one.
 std::size_t shownWidth(const std::string& character);
 
+// A text shown on one line (a list's cell, a tab, a status field, a drop-down list's entry): every
+// character as shownCharacter gives it, line breaks and tabs written out too. Always UTF-8.
+std::string shownText(const std::string& text);
+
 // The text with every character as shownCharacter gives it, and where that takes more than `most`
 // characters, its start and its end with "..." between: a path shown so keeps its file's name.
 std::string shownShortened(const std::string& text, std::size_t most);
@@ -33,5 +37,9 @@ std::string shownShortened(const std::string& text, std::size_t most);
 // characters, a line of its own counting as one at least.
 inline constexpr std::size_t kBoxBreakAfter = 20;
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
+
+// A text of several lines that a window wraps itself (a dialog's message): as boxText gives it,
+// without a bound on its lines or their width.
+std::string shownLines(const std::string& text);
 
 } // namespace CommonLib

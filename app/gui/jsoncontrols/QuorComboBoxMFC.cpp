@@ -1,12 +1,24 @@
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
 
 #include "app/gui/jsoncontrols/ControlNotify.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+
+namespace {
+
+// An entry as the list shows it: a value from outside (a file's gauge name, a device's curve) has
+// its control characters, line breaks and direction controls written out.
+wxString shownEntry(const std::string& value)
+{
+    return wxString::FromUTF8(CommonLib::shownText(value));
+}
+
+} // namespace
 
 bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
@@ -41,7 +53,7 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
         wxArrayString items;
         for (const auto& [unused, value] : entry.get_child("values")) {
             std::string text = value.get<std::string>("value");
-            items.Add(wxString::FromUTF8(text));
+            items.Add(shownEntry(text));
             m_values.push_back(std::move(text));
         }
         if (!items.empty())
@@ -54,10 +66,11 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
                 break;
             }
         // A value that is none of the entries (a device's gauge curve this program does not
-        // list) is shown as it is, never as an entry in its place.
+        // list, a file's gauge of another computer) is shown itself, never as an entry in its
+        // place.
         if (selection == wxNOT_FOUND && !current.empty()) {
             SetSelection(wxNOT_FOUND);
-            SetText(wxString::FromUTF8(current));
+            SetText(shownEntry(current));
         } else if (!m_values.empty()) {
             SetSelection(selection == wxNOT_FOUND ? 0 : selection);
         }
@@ -69,6 +82,14 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
     }
     Thaw();
     Refresh();
+}
+
+std::string QuorComboBoxMFC::selectedValue() const
+{
+    const int selection = GetSelection();
+    return selection >= 0 && static_cast<std::size_t>(selection) < m_values.size()
+        ? m_values[static_cast<std::size_t>(selection)]
+        : std::string();
 }
 
 void QuorComboBoxMFC::OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const
@@ -98,14 +119,14 @@ void QuorComboBoxMFC::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fla
     dc.SetBrush(wxBrush(back));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
-    dc.DrawLabel(wxString::FromUTF8(m_values[static_cast<std::size_t>(item)]), rect, wxALIGN_CENTRE);
+    dc.DrawLabel(GetString(static_cast<unsigned>(item)), rect, wxALIGN_CENTRE);
     dc.SetTextForeground(savedText);
     dc.SetTextBackground(savedBack);
 }
 
 wxCoord QuorComboBoxMFC::OnMeasureItem(size_t item) const
 {
-    const wxString text = item < m_values.size() ? wxString::FromUTF8(m_values[item]) : wxString("Ag");
+    const wxString text = item < m_values.size() ? GetString(static_cast<unsigned>(item)) : wxString("Ag");
     wxClientDC dc(const_cast<QuorComboBoxMFC*>(this));
     dc.SetFont(GetFont());
     return dc.GetTextExtent(text.empty() ? wxString("Ag") : text).GetHeight();

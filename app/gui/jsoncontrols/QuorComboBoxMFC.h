@@ -22,10 +22,14 @@ public:
     // Counts only a confirmed selection, which it selects again.
     bool onCommand(unsigned int controlId, unsigned int code) override;
     // Reads "size" (not used), "values", "cur_selection", "warnings" and "visible". A current
-    // text that is none of the values is shown with no entry selected.
+    // text that is none of the values is shown with no entry selected. The values and the current
+    // text are shown as ShownText writes them.
     void applyJson(const boost::property_tree::ptree& entry) override;
 
+    // The values as the data gives them; the list shows each as ShownText writes it.
     const std::vector<std::string>& values() const { return m_values; }
+    // The value of the selected entry as the data gives it; empty when none is selected.
+    std::string selectedValue() const;
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;

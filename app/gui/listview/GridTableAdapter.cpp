@@ -1,6 +1,7 @@
 #include "app/gui/listview/GridTableAdapter.h"
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "common/support/ShownText.h"
 #include "common/tables/IGridTable.h"
 
 namespace GuiLib {
@@ -40,7 +41,9 @@ wxString GridTableAdapter::GetValue(int row, int col)
 {
     if (col < 0 || col >= GetNumberCols() || columnKind(col) == CommonLib::GridCellTraits::EditorCheckBox)
         return {};
-    return wxString::FromUTF8(m_list.table()->cellText(m_list.tableRow(row), m_names[col]));
+    // A cell shows texts from outside (a device's names, a file's values, a port holder's name):
+    // a control character, a line break or a direction control is written out, never obeyed.
+    return wxString::FromUTF8(CommonLib::shownText(m_list.table()->cellText(m_list.tableRow(row), m_names[col])));
 }
 
 void GridTableAdapter::SetValue(int row, int col, const wxString& value)

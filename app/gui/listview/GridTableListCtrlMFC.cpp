@@ -9,6 +9,7 @@
 #include "app/gui/numeric/CGridColumnTraitNumericEdit.h"
 #include "app/routes/settings/SettingsFile.h"
 #include "common/mail/MapiMail.h"
+#include "common/support/ShownText.h"
 #include "common/tables/IGridTable.h"
 #include "common/tables/MockGridTable.h"
 #include "platform/folders/PrivateFolder.h"
@@ -929,8 +930,9 @@ std::string GridTableListCtrlMFC::chooseExportPath()
 
 void GridTableListCtrlMFC::reportExportFailure(const std::string& path)
 {
-    wxMessageBox(
-        "The table could not be written to " + wxString::FromUTF8(path), wxEmptyString, wxOK | wxICON_ERROR, this);
+    // The path is the file system's: written out where it would not stand on its line as itself.
+    wxMessageBox("The table could not be written to " + wxString::FromUTF8(CommonLib::shownShortened(path, 160)),
+        wxEmptyString, wxOK | wxICON_ERROR, this);
 }
 
 bool GridTableListCtrlMFC::sendSupportMail(const std::string& path, std::function<void(bool taken)> whenEnded)

@@ -4,6 +4,7 @@
 #include "app/gui/panes/CPropertiesToolBar.h"
 #include "app/gui/panes/PropertyGridCtrlMFC.h"
 #include "app/gui/panes/PropertyRowMetaData.h"
+#include "common/support/ShownText.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 
@@ -23,9 +24,16 @@ wxString fromUtf8(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
+// A value or a group's title as the pane shows it: a device's texts (its model, its installation
+// descriptions) have their control characters, line breaks and direction controls written out.
+wxString shownProperty(const std::string& text)
+{
+    return wxString::FromUTF8(CommonLib::shownText(text));
+}
+
 wxPGProperty* readOnlyProperty(const std::string& name, const std::string& value)
 {
-    auto* property = new wxStringProperty(fromUtf8(name), wxPG_LABEL, fromUtf8(value));
+    auto* property = new wxStringProperty(fromUtf8(name), wxPG_LABEL, shownProperty(value));
     property->ChangeFlag(wxPG_PROP_READONLY, true);
     return property;
 }
@@ -90,7 +98,7 @@ wxPGProperty* makeProperty(const std::shared_ptr<CommonLib::IGridTable>& table, 
     if (meta.empty())
         return readOnlyProperty(name, value);
     return new CMFCPropertyGridEditableProperty(
-        fromUtf8(name), wxPG_LABEL, fromUtf8(value), parsePropertyRowMetaData(meta), table, row);
+        fromUtf8(name), wxPG_LABEL, shownProperty(value), parsePropertyRowMetaData(meta), table, row);
 }
 
 PropertyPaneMFC::PropertyPaneMFC(wxWindow* parent, int gridControlId)
@@ -175,7 +183,7 @@ wxPropertyCategory* PropertyPaneMFC::buildGroup(const std::shared_ptr<CommonLib:
     int position, bool unavailable, bool withUnits)
 {
     wxPropertyGrid* properties = m_propertyGrid->GetGrid();
-    auto* group = new wxPropertyCategory(fromUtf8(table->title()), groupName(index));
+    auto* group = new wxPropertyCategory(shownProperty(table->title()), groupName(index));
     // Rows go into a group that is in the grid already.
     if (position < 0)
         properties->Append(group);
@@ -276,7 +284,7 @@ void PropertyPaneMFC::updateValues()
                 row = current->Item(k);
         if (!row)
             continue;
-        properties->SetPropertyValue(row, fromUtf8(table->cellText(i, "Value")));
+        properties->SetPropertyValue(row, shownProperty(table->cellText(i, "Value")));
         if (auto* editable = dynamic_cast<CMFCPropertyGridEditableProperty*>(row)) {
             const auto stale = parseStaleFlag(table->cellMetaData(i, CMFCPropertyGridEditableProperty::kValueColumn));
             if (stale)

@@ -33,8 +33,6 @@ namespace {
 // The title of the boxes of failures that belong to no command of the user.
 constexpr const char* kProgramTitle = "Quorvelin Toolkit";
 
-const int baudRates[] = { 4800, 9600, 19200, 38400, 57600, 115200, 230400 };
-
 // The message id that the multicast DNS browser writes into the header of its queries.
 constexpr std::uint16_t browseQueryId = 2;
 
@@ -96,6 +94,12 @@ std::string modelNameOf(std::uint32_t modelId)
 
 } // namespace
 
+const std::vector<int>& AppDataController::offeredBaudRates()
+{
+    static const std::vector<int> rates { 4800, 9600, 19200, 38400, 57600, 115200, 230400 };
+    return rates;
+}
+
 AppDataController::AppDataController(
     std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler)
     : IController(std::move(runtimeManager), std::move(routeHandler))
@@ -154,7 +158,7 @@ void AppDataController::get()
             }
             reply.add_child("config_types", models);
             pt::ptree rates;
-            for (int rate : baudRates) {
+            for (int rate : offeredBaudRates()) {
                 pt::ptree element;
                 element.put("baud_rate", rate);
                 appendElement(rates, element);

@@ -31,6 +31,9 @@ public:
     void activate() override;
     void deactivate() override;
 
+    // The baud rates the program offers for the port, in the order the "all_data" reply lists them.
+    static const std::vector<int>& offeredBaudRates();
+
     // Fills the base models and their configuration types.
     virtual void buildConfigTypes();
     unsigned getAdapterIndex() const { return m_adapterIndex; }

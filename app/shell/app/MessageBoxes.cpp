@@ -48,10 +48,12 @@ int show(wxWindow* owner, const std::string& givenCaption, const std::string& gi
         return sink(caption, givenText, style);
     if (wxTheApp == nullptr)
         return toStandardError(caption, givenText, style);
-    // The text fits the screen, each character shown as itself where the box shows it so.
+    // The text fits the screen, each character shown as itself where the box shows it so; the
+    // caption is one line.
     const auto shown = [givenText, caption, style](wxWindow* owner) {
         const std::string text = CommonLib::boxText(givenText, boxLines(owner), kBoxTextWidth);
-        return wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style, owner);
+        return wxMessageBox(
+            wxString::FromUTF8(text), wxString::FromUTF8(CommonLib::shownText(caption)), style, owner);
     };
     if (!wxThread::IsMain()) {
         // Widgets are touched on the GUI thread only; the box is shown there when its turn comes.

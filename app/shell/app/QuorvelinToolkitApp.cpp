@@ -25,6 +25,7 @@
 #include "app/gui/numeric/NumericCharacters.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
+#include "common/support/ShownText.h"
 #include "platform/process/StartProgram.h"
 
 #include <wx/accel.h>
@@ -39,6 +40,8 @@
 namespace {
 
 const char* const kStartCaption = kProgramBoxTitle;
+// A path as a box or standard error names it: written out, its start and its end kept.
+constexpr std::size_t kToldPathLength = 120;
 
 wxWindow* mainWindow()
 {
@@ -54,34 +57,20 @@ QuorvelinToolkitApp::QuorvelinToolkitApp()
 }
 QuorvelinToolkitApp::~QuorvelinToolkitApp() = default;
 
-bool QuorvelinToolkitApp::parseArguments()
+CommandLine_s& QuorvelinToolkitApp::commandLine()
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i].ToStdString();
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--port" && hasValue)
-            m_port = argv[++i].ToStdString();
-        else if (argument == "--baud" && hasValue)
-            m_baud = argv[++i].ToStdString();
-        else if (argument == "--settings" && hasValue)
-            m_settingsFile = argv[++i].ToStdString();
-        else if (argument == "--screenshot" && hasValue)
-            m_screenshot = argv[++i].ToStdString();
-        else if (!argument.empty() && argument[0] != '-')
-            m_openFiles.push_back(argv[i].utf8_string()); // a configuration file to open
-        else {
-            std::fprintf(stderr, "usage: quorvelin-toolkit [--port PORT] [--baud RATE] [--settings FILE] "
-                                 "[--screenshot FILE.png] [CONFIGURATION.quoc ...]\n");
-            return false;
-        }
-    }
-    return true;
+    static CommandLine_s line;
+    return line;
 }
 
 bool QuorvelinToolkitApp::OnInit()
 {
-    if (!parseArguments())
-        return false;
+    CommandLine_s& line = commandLine();
+    m_port = line.port;
+    m_baud = line.baud;
+    m_settingsFile = line.settingsFile;
+    m_screenshot = line.screenshot;
+    m_openFiles = line.files;
     // An unattended run that ends with a picture has nobody to close a box.
     if (!m_screenshot.empty())
         useStandardErrorForBoxes();
@@ -110,18 +99,28 @@ int QuorvelinToolkitApp::handOverToRunningCopy()
 {
     // Paths are made absolute here: the running copy works in a folder of its own.
     std::vector<std::string> files;
+    std::string notHandedOver;
     for (const std::string& path : m_openFiles) {
         std::error_code failed;
         const std::string absolute = std::filesystem::absolute(path, failed).string();
+        const std::string shown = "'" + CommonLib::shownShortened(path, kToldPathLength) + "'";
+        std::string why;
         if (failed || absolute.find('\n') != std::string::npos || absolute.size() >= SingleInstance::maxLineBytes - 8)
-            std::fprintf(stderr, "Quorvelin Toolkit: %s cannot be handed over to the running copy\n", path.c_str());
+            why = shown + " cannot be handed over to the running copy";
         else if (files.size() == SingleInstance::maxFiles)
-            std::fprintf(stderr,
-                "Quorvelin Toolkit: %s was not handed over: the running copy takes %zu files at once\n", path.c_str(),
-                SingleInstance::maxFiles);
+            why = shown + " was not handed over: the running copy takes " + std::to_string(SingleInstance::maxFiles)
+                + " files at once";
         else
             files.push_back(absolute);
+        if (!why.empty()) {
+            std::fprintf(stderr, "Quorvelin Toolkit: %s\n", why.c_str());
+            notHandedOver += (notHandedOver.empty() ? "" : "\n") + why + ".";
+        }
     }
+    // Started from a file manager, nobody reads standard error: a file the running copy will
+    // not open is told in a box.
+    if (!notHandedOver.empty())
+        ShowErrorBox(nullptr, "Open document", notHandedOver);
     switch (m_instance->handOver(files)) {
     case SingleInstance::Forward_e::Raised:
         std::fprintf(stderr, "Quorvelin Toolkit: handed over to the running copy%s\n",
@@ -133,7 +132,7 @@ int QuorvelinToolkitApp::handOverToRunningCopy()
         if (!m_port.empty())
             std::fprintf(stderr,
                 "Quorvelin Toolkit: --port %s was not handed over: the running copy keeps its own port\n",
-                m_port.c_str());
+                CommonLib::shownShortened(m_port, kToldPathLength).c_str());
         if (!m_baud.empty())
             std::fprintf(stderr,
                 "Quorvelin Toolkit: --baud %s was not handed over: the running copy keeps its own rate\n",

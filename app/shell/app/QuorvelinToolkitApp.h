@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/app/CommandLine.h"
 #include "app/shell/app/ToolkitServices.h"
 
 #include <wx/app.h>
@@ -30,6 +31,10 @@ class QuorvelinToolkitApp : public wxApp {
 public:
     QuorvelinToolkitApp();
     ~QuorvelinToolkitApp() override;
+    // The command line, read by the entry point from the arguments as the system gave them
+    // before the toolkit starts (which would drop an argument that is not UTF-8).
+    static CommandLine_s& commandLine();
+
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
@@ -56,7 +61,6 @@ public:
     void takeHandOver(const std::vector<std::string>& files);
 
 private:
-    bool parseArguments();
     bool startServices();
     void watchForScreenshot();
     // The document area, the document manager and the File commands on the main window.

@@ -1,6 +1,7 @@
 #include "app/shell/config/SendToDeviceDlg.h"
 
 #include "app/shell/app/MessageBoxes.h"
+#include "common/support/ShownText.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -27,6 +28,13 @@ std::string questionText(const std::string& device, const std::string& document)
     return text;
 }
 
+// A device's name, or a configuration's, as the dialog shows it: a device's texts are written out
+// where they would not stand on their line as themselves.
+wxString shownLabel(const std::string& label)
+{
+    return wxString::FromUTF8(CommonLib::shownText(label));
+}
+
 } // namespace
 
 SendToDeviceDlg::SendToDeviceDlg(std::vector<SendToDeviceEntry> devices, std::string preselected,
@@ -50,11 +58,11 @@ void SendToDeviceDlg::build()
     m_deviceList = new wxChoice(this, kDeviceListId, wxDefaultPosition,
         wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1), 0, nullptr, wxCB_SORT);
     for (std::size_t i = 0; i < m_devices.size(); ++i)
-        m_deviceList->Append(wxString::FromUTF8(m_devices[i].label), reinterpret_cast<void*>(i));
+        m_deviceList->Append(shownLabel(m_devices[i].label), reinterpret_cast<void*>(i));
     if (m_deviceList->GetCount() > 0) {
         int chosen = 0;
         // As a list box's own string search: the first item that begins with the label, in any case.
-        const wxString wanted = wxString::FromUTF8(m_preselected).Lower();
+        const wxString wanted = shownLabel(m_preselected).Lower();
         if (!wanted.empty())
             for (unsigned item = 0; item < m_deviceList->GetCount(); ++item)
                 if (m_deviceList->GetString(item).Lower().StartsWith(wanted)) {
@@ -64,7 +72,7 @@ void SendToDeviceDlg::build()
         m_deviceList->SetSelection(chosen);
     }
 
-    m_nameBox = new wxTextCtrl(this, kNameId, wxString::FromUTF8(m_configName), wxDefaultPosition,
+    m_nameBox = new wxTextCtrl(this, kNameId, shownLabel(m_configName), wxDefaultPosition,
         wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1));
     m_nameBox->SetMaxLength(kMaxNameLength);
 

@@ -12,7 +12,9 @@
 #include "app/shell/app/UIManager.h"
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/ConfigView.h"
+#include "app/shell/documents/FileNameText.h"
 #include "common/kit/ProductDatabase.h"
+#include "common/support/ShownText.h"
 
 #include <wx/msgdlg.h>
 
@@ -63,7 +65,9 @@ void CQuorvelinToolkitDoc::setModelName(const std::string& name)
         routes.removeNamedObserver(kConfigController, m_modelName, this);
     m_modelName = name;
     routes.addNamedObserver(kConfigController, m_modelName, this);
-    SetTitle(wxString::FromUTF8(m_modelName));
+    // The title is what the tab and the window list show; a name made from a file's name keeps
+    // that name's bytes and characters only in the model's name.
+    SetTitle(wxString::FromUTF8(CommonLib::shownText(m_modelName)));
     for (wxView* view : GetViewsVector())
         if (auto* config = dynamic_cast<ConfigView*>(view))
             config->OnUpdate(nullptr, nullptr);
@@ -165,7 +169,7 @@ bool CQuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
 
 bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
 {
-    const std::string file = path.utf8_string();
+    const std::string file = fileNameBytes(path);
     const std::string stem = std::filesystem::path(file).stem().string();
     // The manager has read the file already, off the GUI thread; a document opened otherwise
     // reads it here.
@@ -267,7 +271,7 @@ bool CQuorvelinToolkitDoc::SaveAs()
     // The proposal is this document's own file, or else its own name in the folder of the last
     // file: never another tab's, though the active tab may be another (a send from a file's tab
     // asks the tab it replaces to save first).
-    std::string path = GetFilename().utf8_string();
+    std::string path = fileNameBytes(GetFilename());
     if (path.empty() && m_controls)
         path = manager().documentsFolder() + m_controls->getDescription() + "." + getFileExtension();
     if (!manager().promptFileName(path, false))
@@ -275,23 +279,23 @@ bool CQuorvelinToolkitDoc::SaveAs()
     // The dialog adds no extension; a file without one would not open again.
     if (!isConfigFileName(path))
         path += "." + getFileExtension();
-    return OnSaveDocument(wxString::FromUTF8(path));
+    return OnSaveDocument(fileNameText(path));
 }
 
 bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
 {
     // The file of another tab: written over, that tab would go on showing what the file no
     // longer holds, and close without a question.
-    if (const CQuorvelinToolkitDoc* holder = manager().findDocumentOfFile(path.utf8_string(), this)) {
+    const std::string file = fileNameBytes(path);
+    if (const CQuorvelinToolkitDoc* holder = manager().findDocumentOfFile(file, this)) {
         ShowErrorBox(nullptr, "Save configuration",
-            "'" + path.utf8_string() + "' is open in the tab '" + holder->modelName() + "'. Save '" + m_modelName
+            "'" + file + "' is open in the tab '" + holder->modelName() + "'. Save '" + m_modelName
                 + "' under another name, or close that tab first.");
         return false;
     }
     // The data first: a refused request leaves whatever file the user chose as it was.
     if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
         return false;
-    const std::string file = path.utf8_string();
     const int rc = writeConfigFile(file, m_selectedDataText);
     if (rc != 0) {
         ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file));

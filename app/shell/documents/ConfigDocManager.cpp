@@ -8,6 +8,8 @@
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
+#include "app/shell/documents/FileNameText.h"
+#include "common/support/ShownText.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -166,7 +168,7 @@ CQuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
     // The document makes its model from the reading as it is made (CQuorvelinToolkitDoc::OnCreate):
     // one whose model is refused never gets a window.
     wxDocTemplate* configTemplate = static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
-    wxDocument* document = configTemplate->CreateDocument(wxString::FromUTF8(path), 0);
+    wxDocument* document = configTemplate->CreateDocument(fileNameText(path), 0);
     m_read.reset();
     if (document == nullptr)
         return nullptr;
@@ -180,7 +182,8 @@ ConfigFileRead_s ConfigDocManager::readFile(const std::string& path)
     const FileReader reader = m_reader ? m_reader : FileReader(readConfigFileWhole);
     std::future<ConfigFileRead_s> reading = std::async(std::launch::async, reader, path);
     if (reading.wait_for(kReadingUnseen) != std::future_status::ready) {
-        wxProgressDialog progress("Open document", wxString::FromUTF8("Reading '" + path + "'..."), 100,
+        const std::string message = "Reading '" + CommonLib::shownShortened(path, kShownPathLength) + "'...";
+        wxProgressDialog progress("Open document", wxString::FromUTF8(message), 100,
             wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxPD_APP_MODAL | wxPD_SMOOTH);
         while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
             progress.Pulse();
@@ -216,7 +219,7 @@ CQuorvelinToolkitDoc* ConfigDocManager::findDocumentOfFile(
     for (std::size_t i = 0; i < m_area.childCount(); ++i) {
         CQuorvelinToolkitDoc* document = m_area.childAt(i)->document();
         if (document != nullptr && document != other && document->GetDocumentSaved() && !document->GetFilename().empty()
-            && isSameFile(document->GetFilename().utf8_string(), path))
+            && isSameFile(fileNameBytes(document->GetFilename()), path))
             return document;
     }
     return nullptr;

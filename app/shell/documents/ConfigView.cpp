@@ -3,6 +3,7 @@
 #include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
+#include "common/support/ShownText.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -45,7 +46,8 @@ void ConfigView::OnUpdate(wxView*, wxObject*)
     m_child->refreshCaption();
     auto* document = static_cast<CQuorvelinToolkitDoc*>(GetDocument());
     if (m_status != nullptr && document != nullptr)
-        m_status->SetLabel(wxString::FromUTF8(document->modelName()) + (document->IsModified() ? " (changed)" : ""));
+        m_status->SetLabel(wxString::FromUTF8(CommonLib::shownText(document->modelName()))
+            + (document->IsModified() ? " (changed)" : ""));
 }
 
 void ConfigView::applyData(const boost::property_tree::ptree&)

@@ -8,6 +8,7 @@
 #include "common/errors/ErrorText.h"
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/LoggerAdvanced.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -94,7 +95,7 @@ void FirmwarePatchDlg::build()
 {
     const wxSize area = ConvertDialogToPixels(wxSize(549, 178));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_messageLabel = new wxStaticText(this, 334, wxString::FromUTF8(m_request.message));
+    m_messageLabel = new wxStaticText(this, 334, wxString::FromUTF8(CommonLib::shownLines(m_request.message)));
     m_messageLabel->SetForegroundColour(m_warning ? wxColour(255, 0, 0) : wxColour(0, 0, 0));
     sizer->Add(m_messageLabel, 0, wxEXPAND | wxALL, kMargin);
 
@@ -144,7 +145,8 @@ void FirmwarePatchDlg::showMessage(const std::string& text)
 {
     // Wrapped to the dialog's width, so that it is read whole however narrow the screen made it.
     m_shownMessage = text;
-    m_messageLabel->SetLabel(wxString::FromUTF8(text));
+    // The message names the device and its versions as the device gave them.
+    m_messageLabel->SetLabel(wxString::FromUTF8(CommonLib::shownLines(text)));
     m_messageLabel->Wrap(GetClientSize().x - 2 * kMargin);
     Layout();
 }

@@ -1,6 +1,7 @@
 #include "app/shell/frame/AboutDlg.h"
 
 #include "app/gui/ribbon/RibbonImages.h"
+#include "common/support/ShownText.h"
 #include "model/devices/FileVersion.h"
 
 #include <wx/button.h>
@@ -30,14 +31,18 @@ AboutDlg::AboutDlg(wxWindow* parent, const std::string& programVersion, const st
     texts->Add(new wxStaticText(this, wxID_ANY, "QuorvelinToolkit"));
     texts->AddSpacer(0);
     texts->Add(new wxStaticText(this, wxID_ANY, "App version:"));
-    m_programVersion = new wxStaticText(this, kProgramVersionId, wxString::FromUTF8(programVersion));
+    // The version is followed by the toolkit information file's text, which is a file's: written
+    // out where it would not stand on its line as itself, as the library's version is.
+    m_programVersion
+        = new wxStaticText(this, kProgramVersionId, wxString::FromUTF8(CommonLib::shownText(programVersion)));
     texts->Add(m_programVersion);
     head->Add(texts, 1, wxTOP | wxRIGHT, 12);
     top->Add(head, 0, wxEXPAND);
 
     auto* linked = new wxStaticBoxSizer(wxHORIZONTAL, this, "Linked against");
     linked->Add(new wxStaticText(linked->GetStaticBox(), wxID_ANY, "Runtime version:"), 0, wxALL, 6);
-    m_runtimeVersion = new wxStaticText(linked->GetStaticBox(), kRuntimeVersionId, wxString::FromUTF8(runtimeVersion));
+    m_runtimeVersion = new wxStaticText(
+        linked->GetStaticBox(), kRuntimeVersionId, wxString::FromUTF8(CommonLib::shownText(runtimeVersion)));
     linked->Add(m_runtimeVersion, 1, wxALL, 6);
     top->Add(linked, 0, wxEXPAND | wxLEFT | wxRIGHT, 40);
 

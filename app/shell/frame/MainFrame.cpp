@@ -24,6 +24,7 @@
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/Logger.h"
 #include "common/net/NetworkAdapters.h"
+#include "common/support/ShownText.h"
 #include "common/tables/Grid.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -146,7 +147,7 @@ MainFrame::MainFrame(wxWindow* parent, std::shared_ptr<RouteHandler> routes, std
         // A saved layout's sizes are those of the window it was saved from, not of the frame as
         // it is made: a window of that width shows them as they were left. Where the width was
         // not saved, the first size the window is shown at is taken for it.
-        m_leftColumn.frameWidth = store.loadWidth().value_or(0);
+        m_leftColumn.frameWidth = frameWidthOfLayout(store.loadWidth().value_or(0), wxString::FromUTF8(*perspective));
     }
     if (m_ribbon) // a layout saved before the ribbon existed would hide it
         m_dock.GetPane("ribbon").Show();
@@ -482,9 +483,14 @@ void MainFrame::showAbout()
 
 void MainFrame::showPortStatus(const std::string& port, const std::string& baudRate, bool open)
 {
-    SetStatusText(wxString::FromUTF8(port), STATUS_COM_PORT);
-    SetStatusText(wxString::FromUTF8(baudRate), STATUS_BAUD_RATE);
-    SetStatusText(open ? "Open" : "Closed", STATUS_PORT_STATE);
+    showStatus(STATUS_COM_PORT, port);
+    showStatus(STATUS_BAUD_RATE, baudRate);
+    showStatus(STATUS_PORT_STATE, open ? "Open" : "Closed");
+}
+
+void MainFrame::showStatus(StatusField_e field, const std::string& text)
+{
+    SetStatusText(wxString::FromUTF8(CommonLib::shownText(text)), field);
 }
 
 std::string MainFrame::statusText(StatusField_e field) const
@@ -526,19 +532,19 @@ void MainFrame::pollStatus()
     if (pollRoute("api/AppData/log_status", reply)) {
         const wxString shown = GetStatusBar()->GetStatusText(STATUS_LOGGING);
         if (reply.get<bool>("LOG_BUDGET_SPENT", false))
-            SetStatusText(kLoggingStoppedText, STATUS_LOGGING);
+            showStatus(STATUS_LOGGING, kLoggingStoppedText);
         else if (shown == kLoggingStoppedText) // a new session runs
-            SetStatusText(kLoggingText, STATUS_LOGGING);
+            showStatus(STATUS_LOGGING, kLoggingText);
     } else
         succeeded = false;
     if (succeeded)
         m_pollFailing = false;
-    SetStatusText(wxString::FromUTF8(pcReceiveLoadText(load)), STATUS_PC_LOAD);
+    showStatus(STATUS_PC_LOAD, pcReceiveLoadText(load));
     // GTK redraws a gauge, and the whole status bar under it, on every new value, even one equal
     // to what it shows; the load is polled every second.
     if (const int shown = std::clamp(load, 0, 100); m_pcLoadBar->GetValue() != shown)
         m_pcLoadBar->SetValue(shown);
-    SetStatusText(wxString::FromUTF8(commandTimeoutsText(local, remote)), STATUS_TIMEOUTS);
+    showStatus(STATUS_TIMEOUTS, commandTimeoutsText(local, remote));
 }
 
 void MainFrame::onTimer(wxTimerEvent&)
@@ -622,7 +628,7 @@ void MainFrame::showQueuedNotices()
                 m_ribbon->onBaudRateChanged(getPendingBaudRate());
             break;
         case Notice::PORT_STATE:
-            SetStatusText(wxString::FromUTF8(notice.text), STATUS_PORT_STATE);
+            showStatus(STATUS_PORT_STATE, notice.text);
             if (m_ribbon)
                 m_ribbon->showGatewayAnswering(notice.text == "Open");
             break;
@@ -650,7 +656,7 @@ void MainFrame::showSystemStatus(const std::string& reply)
         m_ribbon->showStatusBeat();
     try {
         const int load = parseJson(reply).get<int>("N2K_BUS_LOAD_VALUE");
-        SetStatusText(wxString::FromUTF8(busLoadText(load)), STATUS_BUS_LOAD);
+        showStatus(STATUS_BUS_LOAD, busLoadText(load));
         m_busLoadBar->SetValue(std::clamp(load, 0, 100));
     } catch (const std::exception& error) {
         m_report(kProgramTitle, std::string("invalid JSON with Error: '") + error.what() + "'");

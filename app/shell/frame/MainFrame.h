@@ -82,6 +82,10 @@ public:
     // One tick of the poll timer.
     void pollStatus();
 
+    // Shows text in the status bar's field: a port's path, a folder, a state the program was
+    // told (texts from outside) with their control characters, line breaks and direction
+    // controls written out.
+    void showStatus(StatusField_e field, const std::string& text);
     std::string statusText(StatusField_e field) const;
     GuiLib::GridPaneMFC* deviceListPane() const { return m_deviceListPane; }
     GuiLib::GridPaneMFC* ipDeviceListPane() const { return m_ipDeviceListPane; }
@@ -195,6 +199,11 @@ private:
     // The window's width changed: the left column keeps its share of it, so that the panes right
     // of it are not squeezed when the window narrows, nor it when the window widens.
     void keepLeftColumnShare();
+    // The width of the frame's client area that a saved layout's sizes are taken for: the width
+    // saved with it (savedWidth; 0 when none was) when the frame could have been that wide with
+    // that layout, the width of the maximised window when it could not, and 0 (the first width
+    // the window is shown at) when none was saved.
+    int frameWidthOfLayout(int savedWidth, const wxString& layout) const;
     bool isLivePane(const wxWindow* window) const;
     // A pane the controller refuses is reported, left unbound and hidden.
     void bindGrid(const char* controller, wxWindow* pane, CommonLib::IGridObserver* observer);

@@ -3,6 +3,7 @@
 // only once an IP network is in use.
 #include "app/shell/frame/MainFrame.h"
 
+#include "app/gui/dialogs/ScreenArea.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/shell/ribbon/Ribbon.h"
@@ -40,6 +41,8 @@ constexpr int kOutputWithDocumentsPercent = 28;
 constexpr int kWholeShare = 100000;
 
 constexpr int kMinPaneWidth = 200;
+// No window is wider: the window system's coordinates are 16-bit.
+constexpr int kMaxFrameWidth = 32767;
 constexpr int kMinPaneHeight = 80;
 // A dock's size the docking manager itself has moved by at most this much (its sash and borders)
 // is still the size it was given.
@@ -326,6 +329,23 @@ void MainFrame::giveRoomBack()
     if (m_documentRoom.leftWidthBefore > 0 && leftWidth >= 0
         && std::abs(leftWidth - m_documentRoom.leftWidthGiven) <= kSashSlack)
         m_dock.LoadPerspective(withDockSize(layout, kLeftColumnDock, m_documentRoom.leftWidthBefore), false);
+}
+
+int MainFrame::frameWidthOfLayout(int savedWidth, const wxString& layout) const
+{
+    // The frame's widths are bound as keepLeftColumnShare binds them: a width below two panes'
+    // is one a window passes through and says nothing, and the left column leaves the least
+    // width of a pane beside it. A saved width outside them (a settings file edited by hand, or
+    // damaged) was never the frame's: taken, it would make the column nearly the whole window
+    // or the least it may be.
+    const int leftWidth = dockSizeIn(layout, kLeftColumnDock);
+    if (savedWidth == 0
+        || (savedWidth >= 2 * kMinPaneWidth && savedWidth <= kMaxFrameWidth
+            && (leftWidth <= 0 || savedWidth >= leftWidth + kMinPaneWidth)))
+        return savedWidth;
+    // The window is shown maximised, as it was when the layout was saved, most likely on the
+    // same screen.
+    return std::max(2 * kMinPaneWidth, screenWorkArea(*this).width - (GetSize().x - GetClientSize().x));
 }
 
 void MainFrame::keepLeftColumnShare()

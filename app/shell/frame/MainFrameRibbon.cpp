@@ -46,11 +46,11 @@ public:
     void showPortStatus(const std::string& friendlyName, const std::string& baudRate, bool open) override
     {
         m_frame.showPortStatus(friendlyName, baudRate, open);
-        m_frame.SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
+        m_frame.showStatus(STATUS_BUS_LOAD, busLoadText(0));
     }
     void showLoggingStatus(bool enabled, const std::string& folder) override
     {
-        m_frame.SetStatusText(wxString::FromUTF8(enabled ? loggingText(folder) : std::string()), STATUS_LOGGING);
+        m_frame.showStatus(STATUS_LOGGING, enabled ? loggingText(folder) : std::string());
     }
     bool isStatusBarShown() const override { return m_frame.GetStatusBar() && m_frame.GetStatusBar()->IsShown(); }
     void showStatusBar(bool show) override

@@ -6,6 +6,7 @@
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/gauges/CustomGaugeDlg.h"
 #include "app/shell/gauges/CustomGaugeTemplateDlg.h"
+#include "common/support/ShownText.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -25,6 +26,13 @@ namespace {
 CustomGauge* gaugeOfItem(wxListBox& list, int item)
 {
     return item == wxNOT_FOUND ? nullptr : static_cast<CustomGauge*>(list.GetClientData(static_cast<unsigned>(item)));
+}
+
+// A gauge's name as the list shows it: a name read from a gauge file has its control characters,
+// line breaks and direction controls written out.
+wxString shownName(const std::string& name)
+{
+    return wxString::FromUTF8(CommonLib::shownText(name));
 }
 
 std::string documentsFolderOrEmpty()
@@ -103,7 +111,7 @@ void CustomGaugeManDlg::fillList()
 {
     m_gauges = std::make_shared<QuorKitLib::CustomGauges>();
     for (const auto& [key, gauge] : m_gauges->gauges()) {
-        const int item = m_list->Append(wxString::FromUTF8(key));
+        const int item = m_list->Append(shownName(key));
         if (item != wxNOT_FOUND)
             m_list->SetClientData(static_cast<unsigned>(item), gauge.get());
     }
@@ -147,7 +155,7 @@ void CustomGaugeManDlg::onCreateNew()
     CustomGaugeDlg editor(gauge.get(), m_gauges, m_columnWidths, chosen == nullptr, nullptr, m_boxes);
     if (editor.ShowModal() != wxID_OK)
         return;
-    const int item = m_list->Append(wxString::FromUTF8(gauge->name()));
+    const int item = m_list->Append(shownName(gauge->name()));
     if (item != wxNOT_FOUND)
         m_list->SetClientData(static_cast<unsigned>(item), gauge.get());
     m_gauges->add(gauge->name(), gauge);
@@ -181,7 +189,7 @@ void CustomGaugeManDlg::onEdit()
         fs::remove(oldPath, ignored);
     }
     m_list->Delete(static_cast<unsigned>(item));
-    m_list->Insert(wxString::FromUTF8(gauge->displayName()), static_cast<unsigned>(item), gauge);
+    m_list->Insert(shownName(gauge->displayName()), static_cast<unsigned>(item), gauge);
     m_list->SetSelection(item);
     m_gauges->rename(oldName, gauge->displayName());
 }

@@ -2,6 +2,7 @@
 
 #include "app/gauges/catalogue/IGauge.h"
 #include "app/shell/gauges/GaugeDialogSupport.h"
+#include "common/support/ShownText.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -18,17 +19,17 @@ CustomGaugeTemplateDlg::CustomGaugeTemplateDlg(wxWindow* parent, std::vector<con
     ok->SetDefault();
     m_list->Append(kBlank);
     for (const QuorKitLib::IGauge* gauge : m_templates)
-        m_list->Append(wxString::FromUTF8(GaugeDialogs::templateText(*gauge)));
+        m_list->Append(wxString::FromUTF8(CommonLib::shownText(GaugeDialogs::templateText(*gauge))));
     m_list->SetSelection(0);
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
 }
 
 void CustomGaugeTemplateDlg::onOk()
 {
-    const std::string text = m_list->GetStringSelection().utf8_string();
-    m_chosen = nullptr;
-    for (const QuorKitLib::IGauge* gauge : m_templates)
-        if (GaugeDialogs::templateText(*gauge) == text)
-            m_chosen = gauge;
+    // The list's first entry is the blank gauge, then the templates in their order.
+    const int item = m_list->GetSelection();
+    m_chosen = item >= 1 && static_cast<std::size_t>(item) <= m_templates.size()
+        ? m_templates[static_cast<std::size_t>(item) - 1]
+        : nullptr;
     EndModal(wxID_OK);
 }

@@ -17,6 +17,7 @@
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/ribbon/RibbonLooks.h"
 #include "common/net/NetworkAdapters.h"
+#include "common/support/ShownText.h"
 #include "model/devices/DeviceListTable.h"
 #include "model/devices/NMEADeviceInfo.h"
 
@@ -585,7 +586,8 @@ void Ribbon::showDisabledTooltip(wxRibbonButtonBar* bar)
         if (!bar->GetItemRect(id).Contains(at))
             continue;
         if (!isCommandEnabled(id) && !disabledReason(id).empty()) {
-            const wxString text = wxString::FromUTF8(disabledTooltip(id));
+            // The reason may name a device as it names itself.
+            const wxString text = wxString::FromUTF8(CommonLib::shownLines(disabledTooltip(id)));
             if (bar->GetToolTipText() != text)
                 bar->SetToolTip(text);
         }

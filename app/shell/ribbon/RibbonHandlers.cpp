@@ -9,6 +9,7 @@
 #include "app/shell/ribbon/OperatingModes.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
 #include "app/shell/ribbon/RibbonCommands.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -66,8 +67,10 @@ void Ribbon::fillComPorts(const pt::ptree& reply)
 {
     m_ports.fill(reply);
     m_comPortCombo->Clear();
+    // The names are the system's (a USB device's own product text among them); the port is
+    // found by its place in the list, never by what the list shows.
     for (const ComPortList::Entry& entry : m_ports.entries())
-        m_comPortCombo->Append(wxString::FromUTF8(entry.friendlyName));
+        m_comPortCombo->Append(wxString::FromUTF8(CommonLib::shownText(entry.friendlyName)));
 }
 
 void Ribbon::requestPortList()

@@ -15,6 +15,7 @@
 #include "app/shell/views/SyncPictures.h"
 #include "app/shell/views/ZAVDeviceView.h"
 #include "common/kit/ProductDatabase.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -275,8 +276,10 @@ void CQuorvelinToolkitView::refreshInfo()
     std::string docInfo;
     std::string deviceInfo;
     m_ui.getDocDescription(title, docInfo, deviceInfo);
-    m_docInfo->SetLabel(wxString::FromUTF8(docInfo));
-    m_deviceInfo->SetLabel(wxString::FromUTF8(deviceInfo));
+    // The device's texts (its name, its model) are written out where they would not stand on
+    // their line as themselves.
+    m_docInfo->SetLabel(wxString::FromUTF8(CommonLib::shownText(docInfo)));
+    m_deviceInfo->SetLabel(wxString::FromUTF8(CommonLib::shownText(deviceInfo)));
     const std::shared_ptr<DocumentControls> controls = m_document.getControls();
     if (controls && controls->getAttachedDevice() != 0) {
         const bool synchronised = m_ui.isDocSync(title);
@@ -414,10 +417,7 @@ void CQuorvelinToolkitView::changeAction(const std::string& name)
 {
     wxWindow* window = m_controls.findControl(name);
     if (auto* combo = dynamic_cast<QuorComboBoxMFC*>(window)) {
-        const int selection = combo->GetSelection();
-        const std::string text = selection == wxNOT_FOUND
-            ? std::string()
-            : combo->GetString(static_cast<unsigned>(selection)).utf8_string();
+        const std::string text = combo->selectedValue();
         if (m_deviceView)
             m_deviceView->setRedraw(false);
         if (m_ui.changeData(m_document.getTitle(), name, text))

@@ -121,4 +121,17 @@ TEST_F(MessageBoxes, OnTheGuiThreadTheCallersWindowOwnsItsBoxAndTheButtonPressed
     dialogWindow->Destroy();
 }
 
+// A box's caption and text may hold texts from outside (a device's name, a file's value): the box
+// writes out what would not stand as itself, on its line and in its place, keeping the line
+// breaks of the text's own layout; the caption is one line.
+TEST_F(MessageBoxes, TextsFromOutsideAreWrittenOutInTheBoxAndItsCaption)
+{
+    ShowErrorBox(nullptr, "Gateway\x1B[2J\n\xE2\x80\xAE" "2 naboj",
+        "The file 'boat\xE9.quoc' could not be read.\nThe port is held by evil\x07 (process 1).");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "Gateway\\x1B[2J\\n\\u202E2 naboj");
+    EXPECT_EQ(boxes.shown[0].text,
+        "The file 'boat\\xE9.quoc' could not be read.\nThe port is held by evil\\x07 (process 1).");
+}
+
 } // namespace message_boxes_test_cases

@@ -5,9 +5,14 @@
 # file, each start ending through its window once it has pictured its panes. Every start must
 # save the left column (the docking layout's "dock_size(4,1,0)") as wide as the first one did,
 # and standard error must stay free of GTK's and pixman's complaints about sizes.
-#   run_layout_test.sh PROGRAM SIMULATOR RECORDING SCREEN
+# Given saved widths, the starts after the first are made with the settings file's "layout_width"
+# (the width the layout was saved at) set to each of them in turn, widths no frame of that layout
+# had: the left column must still stay as wide as the first start left it.
+#   run_layout_test.sh PROGRAM SIMULATOR RECORDING SCREEN [SAVED_WIDTH ...]
 set -u
 program=$1 simulator=$2 recording=$3 screen=$4
+shift 4
+saved_widths=("$@")
 work=$(mktemp -d)
 socat_pid="" simulator_pid=""
 finish() {
@@ -34,8 +39,16 @@ for _ in $(seq 50); do [ -e "$work/program" ] && [ -e "$work/gateway" ] && break
 "$simulator" "$work/gateway" "$recording" &
 simulator_pid=$!
 
+starts=(1 2 3 4)
+[ ${#saved_widths[@]} -eq 0 ] || starts=($(seq $((${#saved_widths[@]} + 1))))
 widths=()
-for start in 1 2 3 4; do
+for start in "${starts[@]}"; do
+  if [ "$start" -gt 1 ] && [ ${#saved_widths[@]} -gt 0 ]; then
+    python3 -c 'import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["workspace"]["layout_width"] = sys.argv[2]
+json.dump(settings, open(sys.argv[1], "w"), indent=4)' "$settings" "${saved_widths[$((start - 2))]}"
+  fi
   timeout 150 "$program" --port "$work/program" --screenshot "$work/shot$start.png" \
     >"$work/out$start" 2>"$work/err$start"
   status=$?
@@ -50,10 +63,11 @@ for start in 1 2 3 4; do
   [ -n "$width" ] || fail "start $start saved no left column"
   widths+=("$width")
 done
-echo "left column after each start: ${widths[*]}"
+echo "left column after each start: ${widths[*]}${saved_widths[*]:+ (saved widths given: ${saved_widths[*]})}"
 for width in "${widths[@]}"; do
   [ "$width" = "${widths[0]}" ] || fail "the left column went ${widths[*]}"
 done
 # The last start's picture is kept next to the program for a look after the run.
-cp "$work/shot4.png" "$(dirname "$program")/quorvelin-toolkit-layout-$screen.png"
+[ ${#saved_widths[@]} -gt 0 ] ||
+  cp "$work/shot4.png" "$(dirname "$program")/quorvelin-toolkit-layout-$screen.png"
 echo "layout test ($screen) passed"

@@ -2,8 +2,9 @@
 # A second start of the whole program on a virtual X server while the first copy is stopped, while a local
 # process of the same user floods or stalls the single-instance socket, after a lock file was
 # left naming another process or with a mode the program cannot open, handing over files
-# that are no configuration (one nested 100,000 deep, which ended the first copy), or handing a
-# missing file to a first copy started with standard input, output and error closed (as a
+# that are no configuration (one nested 100,000 deep, which ended the first copy; one whose name
+# is not UTF-8, which must reach the first copy byte for byte), or handing a missing file to a
+# first copy started with standard input, output and error closed (as a
 # launcher may start it), which must tell it on /dev/null, not into a file of its own.
 #   run_second_start_test.sh PROGRAM SIMULATOR RECORDING CASE
 # CASE: stopped_first, hostile_peer, stale_lock, lock_mode, no_configuration, closed_standard
@@ -103,10 +104,17 @@ text = b"[" * 100000
 open(sys.argv[1], "wb").write(b"\xff\xff\xff" + struct.pack("<I", len(text)) + text)
 text = b"{\"base_model_id\": "
 open(sys.argv[2], "wb").write(bytes([len(text)]) + text)' "$work/deep.quoc" "$work/damaged.quoc"
-    second_start 0 "$work/deep.quoc" "$work/damaged.quoc"
+    # A file name is bytes: one that is not UTF-8 reaches the first copy as it is.
+    cp "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc"
+    # One whose name holds a line break cannot go over the socket's lines: the second copy says so
+    # in a box (on standard error in this unattended run), not only on standard error.
+    second_start 0 "$work/deep.quoc" "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc" "$work/two"$'\n'"lines.quoc"
     grep -q 'handed over to the running copy with its configuration files' "$work/second.err" ||
       fail "the second copy could not reach the first"
-    for told in "deep.quoc' is not a configuration file: it nests deeper" "damaged.quoc' is not a configuration file: it is damaged"; do
+    grep -qF "Open document: '$work/two\\nlines.quoc' cannot be handed over to the running copy." "$work/second.err" ||
+      fail "the file that could not be handed over was not told in a box"
+    for told in "deep.quoc' is not a configuration file: it nests deeper" "damaged.quoc' is not a configuration file: it is damaged" \
+        "damaged\\xE9.quoc' is not a configuration file: it is damaged"; do
       for _ in $(seq 300); do grep -qF "Open document: '$work/$told" "$work/first.err" && break; sleep 0.1; done
       grep -qF "Open document: '$work/$told" "$work/first.err" || fail "the first copy did not tell: $told"
     done ;;

@@ -105,6 +105,16 @@ TEST_F(MapiMailTest, EachTextAndPathIsAnArgumentOfItsOwn)
     EXPECT_EQ(recorded(),
         (Arguments { "--subject", "first.csv, Traffic", "--attach", "/var/log/a/first.csv", "--attach",
             "/var/log/b/second.ebl", "help@example.com" }));
+
+    // A file's name in the subject is shown on its one line: its line break, control characters,
+    // direction controls and bytes of no character written out; the path goes as it is.
+    const std::string named = "/var/log/c/a\nBcc: x@example.com\x1B[2J\xE2\x80\xAEvsc.\xE9.csv";
+    MapiMail outside;
+    outside.addAttachment(named);
+    ASSERT_TRUE(outside.send(nullptr, "help@example.com", nullptr));
+    EXPECT_EQ(recorded(),
+        (Arguments { "--subject", "a\\nBcc: x@example.com\\x1B[2J\\u202Evsc.\\xE9.csv", "--attach", named,
+            "help@example.com" }));
 }
 
 TEST_F(MapiMailTest, AnyFailureOfTheMailProgramIsReported)
@@ -124,6 +134,12 @@ TEST_F(MapiMailTest, AnyFailureOfTheMailProgramIsReported)
     MapiMail mail;
     EXPECT_FALSE(mail.send(nullptr, "--attach=/etc/shadow", "x"));
     EXPECT_FALSE(mail.send(nullptr, "", "x"));
+    // Nor one the mail program would read as more than one address: the settings file's text
+    // could add an attachment, a field or a recipient of its own.
+    for (const char* recipient : { "support@example.com?attach=/etc/shadow", "mailto:support@example.com",
+             "support@example.com,other@example.com", "support@example.com\nBcc: other@example.com",
+             "support@example.com other@example.com", "support@example.com&body=x", "Support <support@example.com>" })
+        EXPECT_FALSE(mail.send(nullptr, recipient, "x")) << recipient;
     EXPECT_FALSE(std::filesystem::exists(m_record));
 
     // No mail program at all.

@@ -60,4 +60,49 @@ TEST(BoxText, ALongTextIsShortenedInItsMiddle)
         << "never inside a written-out character";
 }
 
+// A text shown on one line writes out whatever would not stand on that line as itself: its line
+// breaks and tabs too, and every byte of no character, so that what it gives is always UTF-8.
+TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "plain", "Boat 1 (Offline)", "Boat 1 (Offline)" },
+        { "characters of other scripts", "caf\xC3\xA9 \xE8\x88\xB9", "caf\xC3\xA9 \xE8\x88\xB9" },
+        { "layout", "a\nb\tc\rd", "a\\nb\\tc\\rd" },
+        { "controls", "\x1B[31mred\x07\x7F", "\\x1B[31mred\\x07\\x7F" },
+        { "direction and line controls", "abc\xE2\x80\xAE" "cba\xE2\x80\xA8\xC2\x85",
+            "abc\\u202Ecba\\u2028\\u0085" },
+        { "bytes of no character", "boat\xE9.quoc \xFF \xC3", "boat\\xE9.quoc \\xFF \\xC3" },
+        { "an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonLib::shownText(c.text), c.shown) << c.what;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string shown = CommonLib::shownText(std::string(1, static_cast<char>(byte)) + "x");
+        for (std::size_t at = 0; at < shown.size();) {
+            const std::size_t length = CommonLib::utf8CharacterLength(shown, at);
+            ASSERT_NE(length, 0u) << "byte " << byte << " gave " << shown;
+            at += length;
+        }
+    }
+}
+
+// A message of several lines that a window wraps itself keeps its own line breaks, and is never
+// cut, however long.
+TEST(ShownText, LinesKeepTheirLayoutAndAreNeverCut)
+{
+    const std::string message = "Upgrade Gateway\x1B[2J to 2.010\nWARNING - " + std::string(100, 'w');
+    const std::string shown = CommonLib::shownLines(message);
+    EXPECT_EQ(shown.rfind("Upgrade Gateway\\x1B[2J to 2.010\nWARNING - ", 0), 0u) << shown;
+    EXPECT_EQ(shown.find("..."), std::string::npos);
+    std::string without = shown;
+    for (std::size_t at = without.find(kBreak); at != std::string::npos; at = without.find(kBreak))
+        without.erase(at, kBreak.size());
+    EXPECT_EQ(without, "Upgrade Gateway\\x1B[2J to 2.010\nWARNING - " + std::string(100, 'w'));
+}
+
 } // namespace shown_text_test_cases

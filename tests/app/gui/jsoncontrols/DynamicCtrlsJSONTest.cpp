@@ -311,6 +311,32 @@ TEST_F(PageControls, DataListsSelectWarnAndStopAtAMalformedEntry)
     EXPECT_EQ(level->GetValue(), "7.5");
 }
 
+// A list's values may be a file's or a device's (a gauge of another computer, a device's curve):
+// each is shown with its control characters, line breaks and direction controls written out, and
+// the value chosen is handed on as the data gives it.
+TEST_F(PageControls, AListShowsValuesFromOutsideWrittenOutAndHandsThemOnAsTheyAre)
+{
+    build(dataList(R"([{"control_name": "Gauge", "control_type": "combobox", "control_max_string_len": "6"}])"));
+    auto* gauge = control<QuorComboBoxMFC>("Gauge");
+    const auto apply = [&](const std::string& current) {
+        holder->applyControlsData(dataList(R"({"controls_data": [{"control_name": "Gauge", "size": "2",
+            "values": [{"value": "VDO \u202Eegaug"}, {"value": "Bell\u0007\n"}],
+            "cur_selection": ")" + current + R"(", "warnings": "0", "visible": "true"}]})"));
+    };
+    apply("Bell\\u0007\\n");
+    ASSERT_EQ(gauge->GetCount(), 2u);
+    EXPECT_EQ(gauge->GetString(0).utf8_string(), "VDO \\u202Eegaug");
+    EXPECT_EQ(gauge->GetString(1).utf8_string(), "Bell\\x07\\n");
+    EXPECT_EQ(gauge->GetSelection(), 1);
+    EXPECT_EQ(gauge->selectedValue(), "Bell\a\n");
+    EXPECT_EQ(gauge->values()[0], "VDO \xE2\x80\xAE" "egaug");
+    // A value that is none of the entries is shown itself, written out, with none chosen.
+    apply("Mine\\u202E\\u0085");
+    EXPECT_EQ(gauge->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(gauge->GetValue().utf8_string(), "Mine\\u202E\\u0085");
+    EXPECT_EQ(gauge->selectedValue(), "");
+}
+
 TEST_F(PageControls, AListWithWarningsIsDrawnOnLightRed)
 {
     build(dataList(R"([{"control_name": "Parameter", "control_type": "combobox", "control_max_string_len": "20"}])"));

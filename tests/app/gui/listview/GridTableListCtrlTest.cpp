@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -401,6 +402,47 @@ TEST_F(GridTableListCtrlTest, APointerOnARowShowsTheTextsTheListDoesNotShowWhole
         window->GetEventHandler()->ProcessEvent(motion);
         EXPECT_EQ(window->GetToolTipText().utf8_string(), c.tip) << "row " << c.row;
     }
+}
+
+// Texts from outside (a port holder's name, a file's, a device's) are shown with their control
+// characters, line breaks, direction controls and bytes of no character written out, in the
+// cells and in the pointer's tooltip; the table keeps them as they are, and so does an export.
+TEST_F(GridTableListCtrlTest, TextsFromOutsideAreShownWrittenOutInCellsAndTooltips)
+{
+    bindFromWorker(std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 3));
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "held by evil\x1B]0;owned\x07\n (process 1)", "held by evil\\x1B]0;owned\\x07\\n (process 1)" },
+        { "\xE2\x80\xAE" "cod.exe", "\\u202Ecod.exe" },
+        { "boat\xE9.quoc", "boat\\xE9.quoc" },
+    };
+    for (int row = 0; row < 3; ++row)
+        table->change(static_cast<std::size_t>(row), 0, cases[row].text);
+    ASSERT_TRUE(pumpUntil([&] { return cell(2, 0) == cases[2].shown; })) << cell(2, 0);
+    list->SetColSize(0, 40); // every text cut: the tooltip tells it
+    wxWindow* window = list->GetGridWindow();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(cell(row, 0), cases[row].shown);
+        const wxRect first = list->CellToRect(row, 0);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(
+            list->CalcScrolledPosition(first.GetPosition()) + wxPoint(first.width / 2, first.height / 2));
+        motion.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(motion);
+        EXPECT_EQ(window->GetToolTipText().utf8_string(), "A: " + cases[row].shown) << "row " << row;
+    }
+    EXPECT_EQ(table->cellText(0, "A"), cases[0].text);
+    const std::string path = (std::filesystem::temp_directory_path() / "g19_list_outside_texts.csv").string();
+    list->exportPath = path;
+    list->handleMenuCommand(GridTableListCtrlMFC::CommandExportCsv);
+    std::ifstream exported(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(exported)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find(cases[1].text), std::string::npos) << written;
+    EXPECT_NE(written.find(cases[2].text), std::string::npos) << written;
+    std::filesystem::remove(path);
 }
 
 // The first rows of an empty list put the grid's cursor on the first: that chooses nothing (a

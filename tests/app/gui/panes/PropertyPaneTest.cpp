@@ -112,6 +112,29 @@ TEST_F(PropertyPaneTest, GridFromAnotherThreadIsShownAsOneGroupPerTable)
     GuiTest::saveScreenshot(GuiTest::captureWindow(m_frame), "property_pane");
 }
 
+// A device's texts (its model, its installation descriptions, the title of its table) are shown
+// with control characters, line breaks and direction controls written out; a row left as it was
+// writes nothing back.
+TEST_F(PropertyPaneTest, ADevicesTextsAreShownWrittenOut)
+{
+    m_product = std::make_shared<PropertyTestTable>("Gateway\x1B[2J",
+        Rows { { "Model", "Gateway\nB \xE2\x80\xAE" "2", "", "" }, { "Status", "Online", "", "" },
+            { "Supply", "12.1", "V\x07", "" } });
+    m_config = std::make_shared<PropertyTestTable>("Configuration",
+        Rows { { "Installation 1", "Wheel\x1Bhouse", "", kTextMeta }, { "Instance", "3", "", kInstanceMeta },
+            { "Old value", "7", "", kStaleMeta } },
+        true);
+    m_grid = GuiTest::makeTestGrid({ m_product, m_config });
+    showGrid();
+    EXPECT_EQ(m_pane->group(0)->GetLabel().utf8_string(), "Gateway\\x1B[2J");
+    EXPECT_EQ(row(0, 0)->GetValueAsString().utf8_string(), "Gateway\\nB \\u202E2");
+    EXPECT_EQ(row(0, 2)->GetValueAsString().utf8_string(), "12.1 V\\x07");
+    EXPECT_EQ(row(1, 0)->GetValueAsString().utf8_string(), "Wheel\\x1Bhouse");
+    edit(row(1, 0), "Wheel\\x1Bhouse");
+    EXPECT_TRUE(m_config->writes().empty());
+    EXPECT_TRUE(m_reports.empty());
+}
+
 TEST_F(PropertyPaneTest, HelpTextsStayInThePaneNotInTheWindowsStatusBar)
 {
     // The main window's first status field is narrow: a help text there was cut off.

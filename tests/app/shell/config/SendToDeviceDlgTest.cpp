@@ -88,6 +88,18 @@ TEST_F(DeviceChoices, TheListIsSortedAndThePreselectedLabelChoosesItsDevice)
     }
 }
 
+// A device's label is made of what the device says of itself: the list writes out what would not
+// stand on its line as itself, and the preselected label still chooses its device.
+TEST_F(DeviceChoices, LabelsOfTheDevicesOwnTextsAreWrittenOut)
+{
+    const std::vector<SendToDeviceEntry> named { { 21, "KTR-1 \xE2\x80\xAE" "1-RTK" }, { 22, "ZAV-1\n(SID 7)\x1B" } };
+    SendToDeviceDlg dialog(named, "ZAV-1\n(SID 7)\x1B", "Bridge\x07", lookups());
+    EXPECT_EQ(itemsOf(*dialog.deviceList()),
+        (std::vector<std::string> { "KTR-1 \\u202E1-RTK", "ZAV-1\\n(SID 7)\\x1B" }));
+    EXPECT_EQ(dialog.deviceList()->GetStringSelection().utf8_string(), "ZAV-1\\n(SID 7)\\x1B");
+    EXPECT_EQ(dialog.nameBox()->GetValue().utf8_string(), "Bridge\\x07");
+}
+
 TEST_F(DeviceChoices, OkReturnsTheChosenDeviceAndTheTypedName)
 {
     SendToDeviceDlg dialog(devices, "KTR-1 (SID 1001)", "Bridge", lookups());

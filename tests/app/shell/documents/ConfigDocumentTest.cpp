@@ -28,12 +28,15 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace config_document_test_cases {
 
@@ -200,6 +203,46 @@ TEST_F(ConfigDocumentTest, AFileOpensWithItsValuesInATabOfItsNameAndSavesThemAga
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return area->childCount() == 1; }));
     EXPECT_FALSE(exists("Boat B (Offline)"));
     EXPECT_TRUE(exists("Boat A (Offline)"));
+}
+
+// A file's name is bytes, and may hold what a tab cannot show as itself: the document keeps the
+// name's bytes (a save writes the file it was opened from, and no other), and its tab and title
+// write out a byte of no character, a control character and a line break.
+TEST_F(ConfigDocumentTest, AFileOfAnyNameOpensInATabThatWritesTheNameOutAndSavesToItself)
+{
+    struct Case {
+        std::string name;
+        std::string tab;
+    };
+    const Case cases[] = {
+        { "Boat\xE9", "Boat\\xE9 (Offline)" },
+        { "Bo\x1B[2Jat\nTwo", "Bo\\x1B[2Jat\\nTwo (Offline)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const fs::path file = writeFixture(c.name);
+        const std::string before = readBytes(file);
+        CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
+        ASSERT_NE(document, nullptr) << (ShellTest::shownBoxes().empty() ? "" : ShellTest::shownBoxes().back().text);
+        EXPECT_EQ(document->modelName(), c.name + " (Offline)");
+        const int page = area->notebook().GetPageIndex(area->activeChild());
+        ASSERT_NE(page, wxNOT_FOUND);
+        EXPECT_EQ(area->notebook().GetPageText(static_cast<std::size_t>(page)).utf8_string(), c.tab);
+        answers = { file.string() };
+        ASSERT_TRUE(document->onSaveCommand());
+        EXPECT_EQ(proposals.back(), file.string()) << "the document's own file is proposed";
+        EXPECT_EQ(readBytes(file), before);
+    }
+    EXPECT_EQ(area->childCount(), 2u) << "a save to the document's own file opens no other";
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folders.root()))
+        if (entry.path().extension() == ".quoc")
+            written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string> { "Bo\x1B[2Jat\nTwo.quoc", "Boat\xE9.quoc" }));
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "config_document_names_written_out");
+    EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().text;
 }
 
 TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySave)

@@ -34,6 +34,8 @@ constexpr int kGateway = 1;
 constexpr int kEngineMonitor = 3;
 // Stands for the JSON literal null in a file's text.
 constexpr const char* kJsonNull = "__json_null__";
+// U+202E, which turns the text after it about.
+constexpr const char* kRightToLeftOverride = "\xE2\x80\xAE";
 
 // How the file gives the value: as text, as the literal null, not at all, or as a list or an
 // object in its place.
@@ -107,6 +109,10 @@ std::string fileText(const FileValue_s& value)
     for (std::size_t at = text.find(std::string("\"") + kJsonNull + "\""); at != std::string::npos;
          at = text.find(std::string("\"") + kJsonNull + "\""))
         text.replace(at, std::string(kJsonNull).size() + 2, "null");
+    // The file's code page has no direction controls: the JSON text gives one by its escape.
+    for (std::size_t at = text.find(kRightToLeftOverride); at != std::string::npos;
+         at = text.find(kRightToLeftOverride))
+        text.replace(at, std::string(kRightToLeftOverride).size(), "\\u202E");
     return text;
 }
 
@@ -179,6 +185,11 @@ TEST_F(ConfigFileValues, EachValueOpensAsTheFileGivesItOrTheFileIsRefusedNamingT
         // A gauge this computer does not have is kept as the file names it, and told.
         { "gauge_not_held", kEngineMonitor, "Gauge_16", "A gauge of another computer", "A gauge of another computer",
             fluidLevel, Form_e::Text, "or others are chosen:\nG3 Gauge: 'A gauge of another computer'" },
+        // Its name is the file's: the page's list writes out what would not stand on its line as
+        // itself (a direction control would turn the rest of the name about).
+        { "gauge_not_held_named_with_controls", kEngineMonitor, "Gauge_16", "Fuel \xE2\x80\xAE" "egaug\x1B[2J\n",
+            "Fuel \\u202Eegaug\\x1B[2J\\n", fluidLevel, Form_e::Text,
+            "or others are chosen:\nG3 Gauge: 'Fuel \\u202Eegaug\\x1B[2J\\n'" },
         // A typed field takes a number of its range with no more decimals than it shows, blanks
         // around it aside; nothing else is read as a number.
         { "level", kEngineMonitor, level, "12.5", "12.5" },
@@ -264,7 +275,8 @@ TEST_F(ConfigFileValues, EachValueOpensAsTheFileGivesItOrTheFileIsRefusedNamingT
         EXPECT_EQ(opened->IsModified(), value.changed);
         if (std::string(value.name) == "baud_without_its_blank" || std::string(value.name) == "gauge"
             || std::string(value.name) == "baud_absent" || std::string(value.name) == "gauge_not_held"
-            || std::string(value.name) == "trigger_absent")
+            || std::string(value.name) == "trigger_absent"
+            || std::string(value.name) == "gauge_not_held_named_with_controls")
             GuiTest::saveScreenshot(*frame, std::string("config_file_values_") + value.name);
         ASSERT_TRUE(manager->CloseDocument(opened, true));
         GuiTest::pumpFor(100);

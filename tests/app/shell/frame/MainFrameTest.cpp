@@ -52,8 +52,10 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -214,6 +216,41 @@ TEST_F(MainFrameTest, ShowsTheSevenPanesBoundToTheirControllers)
     frame->pollStatus();
     EXPECT_EQ(frame->statusText(Shell::STATUS_PC_LOAD), "PC Receive Load (  0%)   ");
     EXPECT_NE(frame->statusText(Shell::STATUS_TIMEOUTS).find("ms | "), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Texts from outside (a port holder's process name, a port's path, a reason the system gave) are
+// shown in Output and in the status bar with their control characters, line breaks, direction
+// controls and bytes of no character written out; a line break never makes a line of its own.
+TEST_F(MainFrameTest, TextsFromOutsideAreShownWrittenOutInOutputAndTheStatusBar)
+{
+    openFrame();
+    logger->logFailure(-98, "The port is held by evil\x1B[2J\n(process 1)", "\xE2\x80\xAE" "desu\xE9");
+    GuiLib::GridTableListCtrlMFC& output = frame->outputPane()->list();
+    std::map<std::string, int> columns;
+    for (int column = 0; column < output.GetNumberCols(); ++column)
+        columns[output.GetColLabelValue(column).utf8_string()] = column;
+    ASSERT_TRUE(columns.count("Result") != 0 && columns.count("Error") != 0);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return output.GetNumberRows() > 0; }));
+    const int row = output.GetNumberRows() - 1;
+    EXPECT_EQ(output.GetCellValue(row, columns["Result"]).utf8_string(),
+        "The port is held by evil\\x1B[2J\\n(process 1)");
+    EXPECT_EQ(output.GetCellValue(row, columns["Error"]).utf8_string(), "\\u202Edesu\\xE9");
+
+    struct Case {
+        std::string port;
+        std::string shown;
+    };
+    const Case ports[] = {
+        { "/dev/serial/by-id/usb-Gateway\x07\nPort", "/dev/serial/by-id/usb-Gateway\\x07\\nPort" },
+        { "/dev/tty\xE9", "/dev/tty\\xE9" },
+        { "/dev/ttyUSB0", "/dev/ttyUSB0" },
+    };
+    for (const Case& c : ports) {
+        frame->showPortStatus(c.port, "115200", true);
+        EXPECT_EQ(frame->statusText(Shell::STATUS_COM_PORT), c.shown);
+    }
+    GuiTest::saveScreenshot(*frame, "main_frame_texts_from_outside");
     EXPECT_TRUE(boxes.empty());
 }
 
