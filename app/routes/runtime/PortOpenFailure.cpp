@@ -4,6 +4,7 @@
 #include "platform/serial/PortAccess.h"
 #include "platform/serial/PortHolders.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace {
@@ -54,17 +55,25 @@ std::string deniedText(const std::string& portName, const std::string& friendlyN
 
 std::string portOpenFailureText(int code, int systemError, const std::string& portName, const std::string& friendlyName)
 {
-    switch (code) {
-    case QVN_ERR_PORT_OPEN_FAILED:
-        return heldText(portName, friendlyName);
-    case QVN_ERR_PORT_NOT_FOUND:
-        return portNamed(portName, friendlyName)
-            + " cannot be opened: there is no such port. Check that the adapter is plugged in, or select a different "
-              "COM port from the drop-down.";
-    case QVN_ERR_PORT_ACCESS_DENIED:
-        return deniedText(portName, friendlyName);
-    default:
-        break;
+    if (code == QVN_ERR_PORT_OPEN_FAILED) {
+        switch (systemError) {
+        case 0: // the runtime did not say: the port is taken to be in use, as that code always meant
+        case EBUSY:
+        case EWOULDBLOCK:
+            return heldText(portName, friendlyName);
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case ENOTDIR:
+            return portNamed(portName, friendlyName)
+                + " cannot be opened: there is no such port. Check that the adapter is plugged in, or select a "
+                  "different COM port from the drop-down.";
+        case EACCES:
+        case EPERM:
+            return deniedText(portName, friendlyName);
+        default:
+            break;
+        }
     }
     if (systemError != 0)
         return portNamed(portName, friendlyName) + " cannot be opened: " + std::generic_category().message(systemError)

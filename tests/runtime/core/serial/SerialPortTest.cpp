@@ -303,17 +303,17 @@ TEST(SerialPortTest, APortThatCannotOpenIsRefusedAfterItsAttemptsWithWhatTheSyst
     std::ofstream(notATerminal) << "x";
     const struct {
         std::string path;
-        int code;
         int systemError;
     } cases[] = {
-        { "/dev/quor-no-such-port", QVN_ERR_PORT_NOT_FOUND, ENOENT },
-        { "", QVN_ERR_PORT_NOT_FOUND, ENOENT },
-        { notATerminal, QVN_ERR_PORT_SYSTEM_ERROR, ENOTTY },
+        { "/dev/quor-no-such-port", ENOENT },
+        { "", ENOENT },
+        { notATerminal, ENOTTY },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         SerialPort port(nullptr);
-        EXPECT_EQ(port.open(c.path.c_str(), 115200, 0), c.code);
+        // Callers of the library take this one code for every refusal.
+        EXPECT_EQ(port.open(c.path.c_str(), 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
         EXPECT_EQ(port.lastOpenError(), c.systemError);
         EXPECT_FALSE(port.isOpen());
         EXPECT_EQ(port.write("x", 1), QVN_ERR_PORT_NOT_OPEN);
