@@ -88,17 +88,17 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
         if (portName == nullptr || *portName == '\0')
             return ENOENT;
         io = std::make_unique<Io>();
+        // Claimed for this open alone before anything of the line is touched.
         const int fd = PlatformLib::openSerialDevice(portName);
         if (fd < 0)
             return errno;
         boost::system::error_code assigned;
         io->device.assign(fd, assigned);
         if (assigned) {
+            PlatformLib::releaseExclusiveAccess(fd);
             ::close(fd);
             return assigned.value();
         }
-        if (const int error = PlatformLib::claimExclusiveAccess(io->device.native_handle()); error != 0)
-            return error;
         using Base = asio::serial_port_base;
         io->device.set_option(Base::baud_rate(baud));
         io->device.set_option(Base::flow_control(Base::flow_control::none));
@@ -106,9 +106,14 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
         io->device.set_option(Base::stop_bits(Base::stop_bits::one));
         io->device.set_option(Base::character_size(8));
     } catch (const boost::system::system_error& error) {
-        // A line setting the device refused. The device closes with the I/O objects.
+        // A line setting the device refused. The device closes with the I/O objects, its
+        // terminal left as another open may claim it.
+        if (io && io->device.is_open())
+            PlatformLib::releaseExclusiveAccess(io->device.native_handle());
         return error.code().value() != 0 ? error.code().value() : EIO;
     } catch (const std::exception&) {
+        if (io && io->device.is_open())
+            PlatformLib::releaseExclusiveAccess(io->device.native_handle());
         return EIO;
     }
     m_io = std::move(io);
