@@ -1,9 +1,11 @@
 // A port that does not open, as an installer meets it: the port given at the start (as
 // `--port` gives it) is opened by the main window the way the program opens it, and fails. The
-// box must say what the system said (no such port; permission denied, with the group that may
-// open it; held by another program, lock or none, and which one holds it now, by a name that is
-// never empty), the "already open" text only for a port another program holds, and Output must
-// keep a row of it. Each failure is a real one: a path with no device behind it, a
+// box must say what the system said (no such port; permission denied, with how this user may be
+// let in, never by joining root's group; held by another program, lock or none, and which one
+// holds it now, by a name that is never empty), the "already open" text only for a port another
+// program holds, and Output must keep a row of it. A name from outside (the port's, the holder's)
+// is shown written out where it holds line breaks or controls, in the box and in Output alike:
+// never a line of the text. Each failure is a real one: a path with no device behind it, a
 // pseudo-terminal this user may not open, one that another process holds.
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -41,17 +43,23 @@ using namespace Shell;
 
 enum class Failure_e {
     NoSuchPort,
+    NoSuchPortWithALineInItsName,
     NoPermission,
+    ReservedToRoot,
     HeldByAnotherProgram,
     HeldWithoutALock,
     HeldByTheChildOfAProgramThatLeft,
     HeldByAProgramStartedAsAFolder,
+    HeldByAProgramWithControlsInItsName,
 };
 
 struct Case {
     Failure_e failure;
     const char* name;
 };
+
+// A forged line, as a name from outside may carry one into the box.
+constexpr const char* kForgedLine = "The port is held by sshd (process 1).";
 
 // The colour of Output's rows of failures.
 constexpr std::uint32_t kErrorRowColour = 0xAAAAFF;
@@ -132,11 +140,24 @@ protected:
             says = { "'USB Serial Port (ttyUSB9)' (" + port + ") cannot be opened: there is no such port.",
                 "Check that the adapter is plugged in" };
             return;
+        case Failure_e::NoSuchPortWithALineInItsName:
+            // As `--port` gives it, the path is also the name the list shows.
+            port = folder.path() + "/ttyUSB9\n" + kForgedLine;
+            friendlyName = port;
+            says = { "ttyUSB9\\n" + std::string(kForgedLine) + "' cannot be opened: there is no such port." };
+            saysNot = { std::string("\n") + kForgedLine };
+            return;
         case Failure_e::NoPermission:
             makePortOfRoot(groupNamed("dialout", 20));
             says = { "'" + port + "' cannot be opened: permission denied.",
                 "The port may be opened by the members of the group 'dialout', and this user is not one",
                 "sudo usermod -a -G dialout $USER" };
+            return;
+        case Failure_e::ReservedToRoot:
+            makePortOfRoot(0);
+            says = { "'" + port + "' cannot be opened: permission denied. The port is reserved to root.",
+                "with a udev rule" };
+            saysNot = { "-G root" };
             return;
         case Failure_e::HeldByAnotherProgram:
             // A program that locks the port and keeps it, as a terminal program does.
@@ -159,11 +180,17 @@ protected:
             says.push_back("The port is held by " + std::filesystem::canonical(perlPath()).string() + " (process "
                 + std::to_string(holder->pid()) + ").");
             return;
+        case Failure_e::HeldByAProgramWithControlsInItsName:
+            holdPort({ true, false, std::string("hold\x1B[2J\n") + kForgedLine });
+            says.push_back(std::string("The port is held by hold\\x1B[2J\\n") + kForgedLine + " (process "
+                + std::to_string(holder->pid()) + ").");
+            saysNot = { std::string("\n") + kForgedLine, "\x1B" };
+            return;
         }
     }
 
-    // As the serial adapters of a desktop are: owned by root, and its group may open it; every
-    // user may see it (the folder of the link is this test's own).
+    // As the serial adapters of a desktop are: owned by root, and its group (root's own where
+    // 0) may open it; every user may see it (the folder of the link is this test's own).
     void makePortOfRoot(gid_t group)
     {
         pair = std::make_unique<PtyPair>(folder.path());
@@ -213,7 +240,8 @@ protected:
     // Opens the chosen port as the program does once its window is made.
     void openAsAtStart()
     {
-        if (GetParam().failure == Failure_e::NoPermission) {
+        const Failure_e failure = GetParam().failure;
+        if (failure == Failure_e::NoPermission || failure == Failure_e::ReservedToRoot) {
             ActingAsAnotherUser nobody;
             frame->refreshPortStatus();
         } else {
@@ -221,13 +249,13 @@ protected:
         }
     }
 
-    // Output's rows that name the port, with their colours.
+    // Output's rows that start with the port's name, with their colours.
     std::vector<std::pair<std::uint32_t, std::string>> rowsOfThePort() const
     {
         std::vector<std::pair<std::uint32_t, std::string>> rows;
         for (std::size_t row = 0; row < logger->rowCount(); ++row) {
             const std::string text = logger->cellText(row, "Result");
-            if (text.find(friendlyName) != std::string::npos)
+            if (text.rfind("'" + friendlyName.substr(0, 12), 0) == 0)
                 rows.emplace_back(logger->rowBackColour(row), text);
         }
         return rows;
@@ -276,11 +304,14 @@ TEST_P(PortOpenFailures, TheBoxSaysWhatTheSystemSaidAndOutputKeepsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, PortOpenFailures,
-    ::testing::Values(Case { Failure_e::NoSuchPort, "NoSuchPort" }, Case { Failure_e::NoPermission, "NoPermission" },
+    ::testing::Values(Case { Failure_e::NoSuchPort, "NoSuchPort" },
+        Case { Failure_e::NoSuchPortWithALineInItsName, "NoSuchPortWithALineInItsName" },
+        Case { Failure_e::NoPermission, "NoPermission" }, Case { Failure_e::ReservedToRoot, "ReservedToRoot" },
         Case { Failure_e::HeldByAnotherProgram, "HeldByAnotherProgram" },
         Case { Failure_e::HeldWithoutALock, "HeldWithoutALock" },
         Case { Failure_e::HeldByTheChildOfAProgramThatLeft, "HeldByTheChildOfAProgramThatLeft" },
-        Case { Failure_e::HeldByAProgramStartedAsAFolder, "HeldByAProgramStartedAsAFolder" }),
+        Case { Failure_e::HeldByAProgramStartedAsAFolder, "HeldByAProgramStartedAsAFolder" },
+        Case { Failure_e::HeldByAProgramWithControlsInItsName, "HeldByAProgramWithControlsInItsName" }),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace port_open_failures_test_cases
