@@ -87,9 +87,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_MULTICAST_SOCKET = -3598,       // multicast socket: not open, or open/close failed
     QVN_ERR_OBSERVER_NOT_REGISTERED = -2996, // observers: removing one that is not registered
     QVN_ERR_NO_FRONTEND = -2993,            // link modes: the protocol has no message front ends
-    QVN_ERR_PORT_OPEN_FAILED = -98,         // serial port: not opened after three attempts: another open holds it
-    QVN_ERR_PORT_NOT_FOUND = -99,           // serial port: not opened after three attempts: no such device
-    QVN_ERR_PORT_ACCESS_DENIED = -96,       // serial port: not opened after three attempts: this user may not open it
+    QVN_ERR_PORT_OPEN_FAILED = -98,         // serial port: not opened after three attempts (lastOpenError says why)
     QVN_ERR_PORT_SYSTEM_ERROR = -2995,      // ports: the system refused an operation, or the link was lost
     QVN_ERR_PORT_NOT_OPEN = -1998,          // ports: no open port (bytes refused, close of a closed port)
     QVN_ERR_TCP_SOCKET = -3598,             // TCP client: not open; resolve, connect (or its time-out), shutdown failed

@@ -1,5 +1,7 @@
 #include "platform/serial/ExclusiveAccess.h"
 
+#include "platform/serial/PortHolders.h"
+
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -13,6 +15,12 @@ int claimExclusiveAccess(int fd)
         return errno;
     // Not every character device is a terminal; the lock above is what counts.
     (void)::ioctl(fd, TIOCEXCL);
+    // Looked for once no new open can come in behind the look.
+    if (openedElsewhere(fd)) {
+        releaseExclusiveAccess(fd);
+        (void)::flock(fd, LOCK_UN);
+        return EBUSY;
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/ShownText.h"
 #include "runtime/core/network/INetwork_s.h"
 
 #include <exception>
@@ -49,7 +50,9 @@ void GatewayWatch::onTimer()
 
 void GatewayWatch::lookAtPort()
 {
-    const std::string name = "'" + m_port.friendlyName + "'";
+    // The port's name comes from outside (the command line, the system's port list): its line
+    // breaks and controls are written out, never lines of Output.
+    const std::string name = "'" + CommonLib::shownShortened(m_port.friendlyName, kShownNameMost) + "'";
     if (!m_runtimeManager->isComPortOpen()) {
         if (state() != STATE_PORT_LOST)
             change(

@@ -30,6 +30,8 @@ public:
     using Changed = std::function<void(State_e)>;
 
     static constexpr std::uint32_t kPeriodMs = 1000;
+    // The most characters of the port's name a line of Output takes.
+    static constexpr std::size_t kShownNameMost = 80;
 
     // Starts watching at once; the port is open.
     GatewayWatch(std::shared_ptr<RuntimeManager> runtimeManager, Port port, Changed changed);

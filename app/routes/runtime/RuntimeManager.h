@@ -66,9 +66,10 @@ public:
     void setLogger(std::shared_ptr<CommonLib::ILogger> logger);
     std::shared_ptr<CommonLib::ILogger> getLogger() const;
 
-    // Raises QuorErr with the runtime's code (QVN_ERR_PORT_NOT_OPEN when the connection reports
-    // success but no open port) and a text that says what the system said (portOpenFailureText:
-    // the "already open" text for QVN_ERR_PORT_OPEN_FAILED alone).
+    // Raises QuorErr with the runtime's code (QVN_ERR_PORT_OPEN_FAILED for every refusal of the
+    // port; QVN_ERR_PORT_NOT_OPEN when the connection reports success but no open port) and a text
+    // that says what the system said (portOpenFailureText: the "already open" text for a port
+    // another open or another program holds alone).
     void openComPort(const std::string& portName, const std::string& friendlyName, unsigned baud);
     // 0 when nothing was open; a failed close raises QuorErr with its code.
     int closeComPort();

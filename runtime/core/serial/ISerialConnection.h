@@ -14,10 +14,8 @@ class ISerialConnection {
 public:
     // Opens "COM" followed by the number in decimal.
     virtual int openComPort(int number, unsigned baud) = 0;
-    // 0; when the port cannot be opened QVN_ERR_PORT_OPEN_FAILED (another application holds it),
-    // QVN_ERR_PORT_NOT_FOUND (no such port), QVN_ERR_PORT_ACCESS_DENIED (this user may not open it) or
-    // QVN_ERR_PORT_SYSTEM_ERROR (the system refused it otherwise: lastOpenError says how); else the result of
-    // starting the runtime's task scheduler.
+    // 0; QVN_ERR_PORT_OPEN_FAILED when the port cannot be opened, whatever the cause (lastOpenError says
+    // which); else the result of starting the runtime's task scheduler.
     virtual int open(const char* portName, unsigned baud) = 0;
     // Reopens the port of the last successful open at the new baud rate; QVN_ERR_NO_REMEMBERED_PORT, changing nothing,
     // when no open has succeeded since construction or the last close.
@@ -39,7 +37,9 @@ public:
     // without a port. A port made by a later open starts without them.
     virtual int addPortDeserialiser(CommonLib::IDeserialiser* deserialiser) = 0;
     virtual int removePortDeserialiser(CommonLib::IDeserialiser* deserialiser) = 0;
-    // The system's error number that made the last open fail (errno), 0 when the last open did not fail there.
+    // The system's error number that made the last open fail (errno: ENOENT no such port, EACCES this user may
+    // not open it, EWOULDBLOCK or EBUSY another open or another process holds it, ...), 0 when the last open did
+    // not fail there.
     virtual int lastOpenError() = 0;
 
 protected:

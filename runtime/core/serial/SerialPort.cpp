@@ -15,7 +15,6 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 
 namespace QCCompLib {
@@ -63,12 +62,13 @@ int SerialPort::open(const char* portName, unsigned baud, unsigned attempt)
     std::lock_guard lifecycle(m_lifecycleMutex);
     m_receivedBits.store(0);
     m_baudRate.store(baud);
-    const int result = openOnce(portName, baud);
-    if (result == 0)
+    const int error = openOnce(portName, baud);
+    m_lastOpenError.store(error);
+    if (error == 0)
         return 0;
     close();
     if (attempt + 1 >= kOpenAttempts)
-        return result;
+        return QVN_ERR_PORT_OPEN_FAILED;
     std::this_thread::sleep_for(std::chrono::milliseconds(kRetryDelayMs));
     return open(portName, baud, attempt + 1);
 }
@@ -78,67 +78,45 @@ int SerialPort::lastOpenError()
     return m_lastOpenError.load();
 }
 
-int SerialPort::openFailureCode(int systemError)
-{
-    switch (systemError) {
-    case EBUSY:
-    case EWOULDBLOCK:
-        // Another open holds the device: its lock, or the terminal's exclusive mode.
-        return QVN_ERR_PORT_OPEN_FAILED;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-    case ENOTDIR:
-        return QVN_ERR_PORT_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-        return QVN_ERR_PORT_ACCESS_DENIED;
-    default:
-        return QVN_ERR_PORT_SYSTEM_ERROR;
-    }
-}
-
 int SerialPort::openOnce(const char* portName, unsigned baud)
 {
     // Each open starts from a closed port, with a fresh I/O thread.
     close();
     std::lock_guard lock(m_portMutex);
-    m_lastOpenError.store(0);
+    std::unique_ptr<Io> io;
     try {
         if (portName == nullptr || *portName == '\0')
-            throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory));
-        auto io = std::make_unique<Io>();
+            return ENOENT;
+        io = std::make_unique<Io>();
+        // Claimed for this open alone before anything of the line is touched.
         const int fd = PlatformLib::openSerialDevice(portName);
         if (fd < 0)
-            throw std::system_error(errno, std::generic_category());
+            return errno;
         boost::system::error_code assigned;
         io->device.assign(fd, assigned);
         if (assigned) {
+            PlatformLib::releaseExclusiveAccess(fd);
             ::close(fd);
-            throw boost::system::system_error(assigned);
+            return assigned.value();
         }
-        if (const int error = PlatformLib::claimExclusiveAccess(io->device.native_handle()); error != 0)
-            throw std::system_error(error, std::generic_category());
         using Base = asio::serial_port_base;
         io->device.set_option(Base::baud_rate(baud));
         io->device.set_option(Base::flow_control(Base::flow_control::none));
         io->device.set_option(Base::parity(Base::parity::none));
         io->device.set_option(Base::stop_bits(Base::stop_bits::one));
         io->device.set_option(Base::character_size(8));
-        m_io = std::move(io);
-    } catch (const std::system_error& error) {
-        // The device closes with the I/O objects; the caller retries or gives up, telling what
-        // the system said.
-        m_lastOpenError.store(error.code().value());
-        return openFailureCode(error.code().value());
     } catch (const boost::system::system_error& error) {
-        // A line setting the device refused.
-        m_lastOpenError.store(error.code().value());
-        return openFailureCode(error.code().value());
+        // A line setting the device refused. The device closes with the I/O objects, its
+        // terminal left as another open may claim it.
+        if (io && io->device.is_open())
+            PlatformLib::releaseExclusiveAccess(io->device.native_handle());
+        return error.code().value() != 0 ? error.code().value() : EIO;
     } catch (const std::exception&) {
-        m_lastOpenError.store(EIO);
-        return QVN_ERR_PORT_SYSTEM_ERROR;
+        if (io && io->device.is_open())
+            PlatformLib::releaseExclusiveAccess(io->device.native_handle());
+        return EIO;
     }
+    m_io = std::move(io);
     m_writeQueue.clear();
     // Chunks posted to an earlier open's I/O objects went with them.
     m_queuedBytes.store(0);
@@ -147,8 +125,7 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
     // Starting the read puts the descriptor in the mode that never waits for the line.
     armRead();
     m_directWrites = PlatformLib::writesWithoutWaiting(m_io->device.native_handle());
-    Io* io = m_io.get();
-    m_ioThread = std::thread([this, io] {
+    m_ioThread = std::thread([this, io = m_io.get()] {
         PlatformLib::setCurrentThreadName("SerialPort");
         m_ioThreadId.store(std::this_thread::get_id());
         for (;;) {

@@ -55,15 +55,14 @@ public:
     explicit SerialPort(ITrafficLogs* owner, MillisecondClock clock = nullptr);
     ~SerialPort() override;
 
-    // 0, or after three attempts 100 ms apart what the last one met: QVN_ERR_PORT_OPEN_FAILED when another open
-    // holds the device, QVN_ERR_PORT_NOT_FOUND when there is no such device, QVN_ERR_PORT_ACCESS_DENIED when this
-    // user may not open it, QVN_ERR_PORT_SYSTEM_ERROR for any other refusal (a line setting, for one). Callers pass
-    // attempt 0.
+    // 0, or QVN_ERR_PORT_OPEN_FAILED when the port did not open in three attempts 100 ms apart, whatever the
+    // system said (no such device, this user may not open it, another open or another process holds it, a line
+    // setting refused): callers of the library take that code for every failure. lastOpenError says which.
+    // Callers pass attempt 0.
     int open(const char* portName, unsigned baud, unsigned attempt) override;
-    // The system's error number of the last failed attempt to open (0 after a successful one).
+    // The system's error number of the last failed attempt to open (0 after a successful one): EWOULDBLOCK or
+    // EBUSY when another open or another process holds the device.
     int lastOpenError() override;
-    // The code open answers for the system's error number of a failed attempt.
-    static int openFailureCode(int systemError);
     // 0, or QVN_ERR_PORT_SYSTEM_ERROR when the system refused to cancel or close; the I/O thread is ended and the
     // I/O objects released either way.
     int close() override;
@@ -88,6 +87,7 @@ public:
 private:
     struct Io;
 
+    // The system's error number of the attempt's failure, 0 when the port opened.
     int openOnce(const char* portName, unsigned baud);
     // The caller holds m_portMutex.
     void armRead();

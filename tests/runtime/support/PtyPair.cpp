@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,6 +71,70 @@ void PtyPair::end()
     m_pid = -1;
     ::unlink(m_near.c_str());
     ::unlink(m_far.c_str());
+}
+
+namespace {
+
+// Opens the port, locks it when told, hands it to a child when told, then says which process
+// holds it and sleeps.
+constexpr const char* kHolderScript = R"(
+use Fcntl qw(:flock O_RDWR O_NOCTTY);
+my ($path, $lock, $handOver, $pidFile) = @ARGV;
+sysopen(my $port, $path, O_RDWR | O_NOCTTY) or die "open $path: $!";
+if ($lock) { flock($port, LOCK_EX | LOCK_NB) or die "lock $path: $!"; }
+if ($handOver) { my $child = fork(); die "fork: $!" unless defined $child; exit 0 if $child; }
+open(my $out, '>', "$pidFile.part") or die; print $out $$; close $out;
+rename("$pidFile.part", $pidFile) or die;
+sleep 600 while 1;
+)";
+constexpr auto kHoldLimit = std::chrono::seconds(10);
+
+} // namespace
+
+PortHolder::PortHolder(const std::string& path, const std::string& pidFile, Options options)
+{
+    // bash starts perl under the name given, whatever it holds.
+    std::vector<std::string> words { "bash", "-c", "exec -a \"$0\" perl -e \"$1\" -- \"${@:2}\"", options.startedAs,
+        kHolderScript, path, options.lock ? "1" : "0", options.handOver ? "1" : "0", pidFile };
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (::posix_spawnp(&m_started, "bash", nullptr, nullptr, argv.data(), environ) != 0) {
+        m_started = -1;
+        return;
+    }
+    const auto limit = std::chrono::steady_clock::now() + kHoldLimit;
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream written(pidFile);
+        pid_t holder = -1;
+        if (written >> holder && holder > 0) {
+            m_holder = holder;
+            if (m_holder != m_started)
+                reap(); // it has ended, leaving the port to its child: gone, as such a process is
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+PortHolder::~PortHolder()
+{
+    if (m_holder > 0)
+        ::kill(m_holder, SIGTERM);
+    // A child it handed the port to is not this process's to wait for; it ends on its signal.
+    if (m_started > 0 && m_holder != m_started)
+        ::kill(m_started, SIGTERM); // it never got the port
+    reap();
+}
+
+void PortHolder::reap()
+{
+    if (m_started <= 0)
+        return;
+    int status = 0;
+    while (::waitpid(m_started, &status, 0) < 0 && errno == EINTR) { }
+    m_started = -1;
 }
 
 TempFolder::TempFolder()

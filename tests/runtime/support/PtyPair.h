@@ -30,6 +30,36 @@ private:
     bool m_ready = false;
 };
 
+// Another program holding a port open, as a terminal program or a second reader of the line
+// does: a perl process started under the name given (its argv[0]) that opens the device and
+// keeps it until destruction, taking its lock when told. With handOver it starts a child that
+// keeps the open (and the lock), then ends itself, as a program that leaves its port to a
+// helper does. pidFile (in a folder of the caller's) receives the holder's process id.
+class PortHolder {
+public:
+    struct Options {
+        bool lock = true;
+        bool handOver = false;
+        std::string startedAs = "perl";
+    };
+
+    PortHolder(const std::string& path, const std::string& pidFile, Options options);
+    ~PortHolder();
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    // Whether it holds the port (within 10 s of its start).
+    bool ready() const { return m_holder > 0; }
+    // The process that holds it now: the child where it was handed over.
+    pid_t pid() const { return m_holder; }
+
+private:
+    void reap();
+
+    pid_t m_started = -1;
+    pid_t m_holder = -1;
+};
+
 // A fresh folder under the temporary directory, removed with its contents at destruction.
 class TempFolder {
 public:

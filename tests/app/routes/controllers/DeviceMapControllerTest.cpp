@@ -7,6 +7,7 @@
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
+#include "common/logging/Logger.h"
 #include "common/tables/IGridObserver.h"
 #include "model/devices/DeviceListTable.h"
 #include "platform/threads/ThreadName.h"
@@ -249,6 +250,27 @@ TEST_F(DeviceMapLive, OpensThePortIdentifiesTheGatewayAndListsTheBus)
     EXPECT_FALSE(runtimeManager->isComPortOpen());
     EXPECT_EQ(controller->deviceList()->rowCount(), 0u);
     EXPECT_EQ(observer.taken(observer.successes).size(), 2u);
+}
+
+TEST_F(DeviceMapLive, APortsNameFromOutsideIsWrittenOutInOutput)
+{
+    // A name as the command line or the system's port list may give it: its line break and
+    // control must not make lines of Output, nor reach it raw.
+    const auto logger = std::make_shared<CommonLib::Logger>(false);
+    runtimeManager->setLogger(logger);
+    get({ pair->nearPath(), "Simulated\ngateway\x1B", "115200" });
+    ASSERT_TRUE(runtimeManager->isComPortOpen());
+    gateway.reset();
+    pair->end(); // the adapter goes away
+    const auto goneRow = [&] {
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            if (logger->cellText(row, "Result").find("is gone") != std::string::npos)
+                return logger->cellText(row, "Result");
+        return std::string();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !goneRow().empty(); }));
+    EXPECT_EQ(goneRow(), "'Simulated\\ngateway\\x1B' is gone; it is opened again when it comes back");
+    runtimeManager->setLogger(nullptr);
 }
 
 TEST_F(DeviceMapLive, ABadRequestLeavesTheOpenPortOpen)

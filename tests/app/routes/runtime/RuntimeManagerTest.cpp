@@ -56,13 +56,12 @@ TEST(RuntimeManager, APortThatCannotOpenIsAnErrorSayingWhatTheSystemSaid)
     std::ofstream(notATerminal) << "x";
     const struct {
         std::string path;
-        int code;
         std::string text;
     } cases[] = {
-        { "/nonexistent/ttyQUOR", QVN_ERR_PORT_NOT_FOUND,
+        { "/nonexistent/ttyQUOR",
             "'USB Gateway (ttyQUOR)' (/nonexistent/ttyQUOR) cannot be opened: there is no such port. Check that the "
             "adapter is plugged in, or select a different COM port from the drop-down." },
-        { notATerminal, QVN_ERR_PORT_SYSTEM_ERROR,
+        { notATerminal,
             "'USB Gateway (ttyQUOR)' (" + notATerminal + ") cannot be opened: Inappropriate ioctl for device." },
     };
     auto manager = std::make_shared<RuntimeManager>();
@@ -71,7 +70,8 @@ TEST(RuntimeManager, APortThatCannotOpenIsAnErrorSayingWhatTheSystemSaid)
             manager->openComPort(c.path, "USB Gateway (ttyQUOR)", 115200);
             ADD_FAILURE() << "no error for " << c.path;
         } catch (const CommonLib::QuorErr& error) {
-            EXPECT_EQ(error.code(), c.code) << c.path;
+            // Every refusal is the code callers of the library know; the text tells the cause.
+            EXPECT_EQ(error.code(), QVN_ERR_PORT_OPEN_FAILED) << c.path;
             EXPECT_EQ(error.getMessage(), c.text);
         }
         EXPECT_FALSE(manager->isComPortOpen());

@@ -1,10 +1,12 @@
 // A port that does not open, as an installer meets it: the port given at the start (as
 // `--port` gives it) is opened by the main window the way the program opens it, and fails. The
-// box must say what the system said (no such port; permission denied, with the group that may open
-// it; held by another program, and which), the "already open" text only for a port another
-// program holds, and Output must keep a row of it. Each failure is a real one: a path with no
-// device behind it, a pseudo-terminal this user may not open, one that another process has
-// locked.
+// box must say what the system said (no such port; permission denied, with how this user may be
+// let in, never by joining root's group; held by another program, lock or none, and which one
+// holds it now, by a name that is never empty), the "already open" text only for a port another
+// program holds, and Output must keep a row of it. A name from outside (the port's, the holder's)
+// is shown written out where it holds line breaks or controls, in the box and in Output alike:
+// never a line of the text. Each failure is a real one: a path with no device behind it, a
+// pseudo-terminal this user may not open, one that another process holds.
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/RouteTestSupport.h"
@@ -20,7 +22,6 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "common/logging/Logger.h"
-#include "platform/process/RunProgram.h"
 #include "runtime/support/PtyPair.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@
 #include <wx/weakref.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/fsuid.h>
@@ -40,12 +41,25 @@ namespace port_open_failures_test_cases {
 
 using namespace Shell;
 
-enum class Failure_e { NoSuchPort, NoPermission, HeldByAnotherProgram };
+enum class Failure_e {
+    NoSuchPort,
+    NoSuchPortWithALineInItsName,
+    NoPermission,
+    ReservedToRoot,
+    HeldByAnotherProgram,
+    HeldWithoutALock,
+    HeldByTheChildOfAProgramThatLeft,
+    HeldByAProgramStartedAsAFolder,
+    HeldByAProgramWithControlsInItsName,
+};
 
 struct Case {
     Failure_e failure;
     const char* name;
 };
+
+// A forged line, as a name from outside may carry one into the box.
+constexpr const char* kForgedLine = "The port is held by sshd (process 1).";
 
 // The colour of Output's rows of failures.
 constexpr std::uint32_t kErrorRowColour = 0xAAAAFF;
@@ -123,41 +137,92 @@ protected:
         case Failure_e::NoSuchPort:
             port = folder.path() + "/ttyUSB9";
             friendlyName = "USB Serial Port (ttyUSB9)";
+            says = { "'USB Serial Port (ttyUSB9)' (" + port + ") cannot be opened: there is no such port.",
+                "Check that the adapter is plugged in" };
+            return;
+        case Failure_e::NoSuchPortWithALineInItsName:
+            // As `--port` gives it, the path is also the name the list shows.
+            port = folder.path() + "/ttyUSB9\n" + kForgedLine;
+            friendlyName = port;
+            says = { "ttyUSB9\\n" + std::string(kForgedLine) + "' cannot be opened: there is no such port." };
+            saysNot = { std::string("\n") + kForgedLine };
             return;
         case Failure_e::NoPermission:
-            pair = std::make_unique<PtyPair>(folder.path());
-            ASSERT_TRUE(pair->ready());
-            port = pair->nearPath();
-            friendlyName = port;
-            if (::geteuid() != 0)
-                GTEST_SKIP() << "making a port this user may not open takes root";
-            // As the serial adapters of a desktop are: the owner and its group may open it, and
-            // every user may see it (the folder of the link is this test's own).
-            ASSERT_EQ(::chown(port.c_str(), 0, groupNamed("dialout", 20)), 0);
-            ASSERT_EQ(::chmod(port.c_str(), 0660), 0);
-            ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-            {
-                ActingAsAnotherUser nobody;
-                ASSERT_EQ(openError(port), EACCES) << "the port is open to anyone";
-            }
+            makePortOfRoot(groupNamed("dialout", 20));
+            says = { "'" + port + "' cannot be opened: permission denied.",
+                "The port may be opened by the members of the group 'dialout', and this user is not one",
+                "sudo usermod -a -G dialout $USER" };
+            return;
+        case Failure_e::ReservedToRoot:
+            makePortOfRoot(0);
+            says = { "'" + port + "' cannot be opened: permission denied. The port is reserved to root.",
+                "with a udev rule" };
+            saysNot = { "-G root" };
             return;
         case Failure_e::HeldByAnotherProgram:
-            pair = std::make_unique<PtyPair>(folder.path());
-            ASSERT_TRUE(pair->ready());
-            port = pair->nearPath();
-            friendlyName = "Simulated gateway";
             // A program that locks the port and keeps it, as a terminal program does.
-            holder = PlatformLib::spawnProgram({ "python3", "-c",
-                "import fcntl, os, signal, sys\n"
-                "port = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)\n"
-                "fcntl.flock(port, fcntl.LOCK_EX)\n"
-                "signal.pause()\n",
-                port });
-            ASSERT_GT(holder, 0) << "python3 could not be started";
-            ASSERT_TRUE(GuiTest::pumpUntil([&] { return openError(port) == EWOULDBLOCK; }, 10000))
-                << "the other program did not take the port's lock";
+            holdPort({ true, false, "perl" });
+            says.push_back("The port is held by perl (process " + std::to_string(holder->pid()) + ").");
+            return;
+        case Failure_e::HeldWithoutALock:
+            // A second reader that takes no lock: the two would share the gateway's bytes.
+            holdPort({ false, false, "perl" });
+            says.push_back("The port is held by perl (process " + std::to_string(holder->pid()) + ").");
+            return;
+        case Failure_e::HeldByTheChildOfAProgramThatLeft:
+            // The locker has ended; its child holds the open and its lock.
+            holdPort({ true, true, "perl" });
+            says.push_back("The port is held by perl (process " + std::to_string(holder->pid()) + ").");
+            return;
+        case Failure_e::HeldByAProgramStartedAsAFolder:
+            holdPort({ true, false, "/usr/bin/" });
+            // Its executable names it.
+            says.push_back("The port is held by " + std::filesystem::canonical(perlPath()).string() + " (process "
+                + std::to_string(holder->pid()) + ").");
+            return;
+        case Failure_e::HeldByAProgramWithControlsInItsName:
+            holdPort({ true, false, std::string("hold\x1B[2J\n") + kForgedLine });
+            says.push_back(std::string("The port is held by hold\\x1B[2J\\n") + kForgedLine + " (process "
+                + std::to_string(holder->pid()) + ").");
+            saysNot = { std::string("\n") + kForgedLine, "\x1B" };
             return;
         }
+    }
+
+    // As the serial adapters of a desktop are: owned by root, and its group (root's own where
+    // 0) may open it; every user may see it (the folder of the link is this test's own).
+    void makePortOfRoot(gid_t group)
+    {
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        port = pair->nearPath();
+        friendlyName = port;
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "making a port this user may not open takes root";
+        ASSERT_EQ(::chown(port.c_str(), 0, group), 0);
+        ASSERT_EQ(::chmod(port.c_str(), 0660), 0);
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        ActingAsAnotherUser nobody;
+        ASSERT_EQ(openError(port), EACCES) << "the port is open to anyone";
+    }
+
+    void holdPort(PortHolder::Options options)
+    {
+        pair = std::make_unique<PtyPair>(folder.path());
+        ASSERT_TRUE(pair->ready());
+        port = pair->nearPath();
+        friendlyName = "Simulated gateway";
+        holder = std::make_unique<PortHolder>(port, folder.path() + "/holder", options);
+        ASSERT_TRUE(holder->ready()) << "the other program did not take the port";
+        says.insert(says.begin(), "'Simulated gateway' already open. Please close the application using this COM port");
+    }
+
+    static std::string perlPath()
+    {
+        for (const char* folder : { "/usr/bin", "/bin", "/usr/local/bin" })
+            if (::access((std::string(folder) + "/perl").c_str(), X_OK) == 0)
+                return std::string(folder) + "/perl";
+        return "perl";
     }
 
     void TearDown() override
@@ -167,10 +232,7 @@ protected:
             frame->Close();
             GuiTest::pumpUntil([&] { return !window; });
         }
-        if (holder > 0) {
-            ::kill(holder, SIGTERM);
-            PlatformLib::waitForProgram(holder);
-        }
+        holder.reset();
         runtimeManager->setLogger(nullptr);
         ShellTest::showBoxesAgain();
     }
@@ -178,7 +240,8 @@ protected:
     // Opens the chosen port as the program does once its window is made.
     void openAsAtStart()
     {
-        if (GetParam().failure == Failure_e::NoPermission) {
+        const Failure_e failure = GetParam().failure;
+        if (failure == Failure_e::NoPermission || failure == Failure_e::ReservedToRoot) {
             ActingAsAnotherUser nobody;
             frame->refreshPortStatus();
         } else {
@@ -186,13 +249,13 @@ protected:
         }
     }
 
-    // Output's rows that name the port, with their colours.
+    // Output's rows that start with the port's name, with their colours.
     std::vector<std::pair<std::uint32_t, std::string>> rowsOfThePort() const
     {
         std::vector<std::pair<std::uint32_t, std::string>> rows;
         for (std::size_t row = 0; row < logger->rowCount(); ++row) {
             const std::string text = logger->cellText(row, "Result");
-            if (text.find(friendlyName) != std::string::npos)
+            if (text.rfind("'" + friendlyName.substr(0, 12), 0) == 0)
                 rows.emplace_back(logger->rowBackColour(row), text);
         }
         return rows;
@@ -203,9 +266,12 @@ protected:
     std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
     std::shared_ptr<RouteHandler> routes = std::make_shared<ToolkitRouteHandler>();
     std::unique_ptr<PtyPair> pair;
-    pid_t holder = -1;
+    std::unique_ptr<PortHolder> holder;
     std::string port;
     std::string friendlyName;
+    // What the box must say, and must not.
+    std::vector<std::string> says;
+    std::vector<std::string> saysNot;
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<UIManagerRibbonFacade> facade;
     MainFrame* frame = nullptr;
@@ -222,25 +288,11 @@ TEST_P(PortOpenFailures, TheBoxSaysWhatTheSystemSaidAndOutputKeepsIt)
     EXPECT_EQ(boxes[0].caption, "COM port");
     const std::string& told = boxes[0].text;
 
-    std::vector<std::string> says;
-    switch (GetParam().failure) {
-    case Failure_e::NoSuchPort:
-        says = { "'USB Serial Port (ttyUSB9)' (" + port + ") cannot be opened: there is no such port.",
-            "Check that the adapter is plugged in" };
-        break;
-    case Failure_e::NoPermission:
-        says = { "'" + port + "' cannot be opened: permission denied.",
-            "The port may be opened by the members of the group 'dialout', and this user is not one",
-            "sudo usermod -a -G dialout $USER" };
-        break;
-    case Failure_e::HeldByAnotherProgram:
-        says = { "'Simulated gateway' already open. Please close the application using this COM port",
-            "The port is held by python3 (process " + std::to_string(holder) + ")." };
-        break;
-    }
     for (const std::string& part : says)
         EXPECT_NE(told.find(part), std::string::npos) << "missing: " << part << "\ntold: " << told;
-    if (GetParam().failure != Failure_e::HeldByAnotherProgram) {
+    for (const std::string& part : saysNot)
+        EXPECT_EQ(told.find(part), std::string::npos) << "told: " << part << "\nin: " << told;
+    if (!holder) {
         EXPECT_EQ(told.find("already open"), std::string::npos) << told;
     }
 
@@ -252,8 +304,14 @@ TEST_P(PortOpenFailures, TheBoxSaysWhatTheSystemSaidAndOutputKeepsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, PortOpenFailures,
-    ::testing::Values(Case { Failure_e::NoSuchPort, "NoSuchPort" }, Case { Failure_e::NoPermission, "NoPermission" },
-        Case { Failure_e::HeldByAnotherProgram, "HeldByAnotherProgram" }),
+    ::testing::Values(Case { Failure_e::NoSuchPort, "NoSuchPort" },
+        Case { Failure_e::NoSuchPortWithALineInItsName, "NoSuchPortWithALineInItsName" },
+        Case { Failure_e::NoPermission, "NoPermission" }, Case { Failure_e::ReservedToRoot, "ReservedToRoot" },
+        Case { Failure_e::HeldByAnotherProgram, "HeldByAnotherProgram" },
+        Case { Failure_e::HeldWithoutALock, "HeldWithoutALock" },
+        Case { Failure_e::HeldByTheChildOfAProgramThatLeft, "HeldByTheChildOfAProgramThatLeft" },
+        Case { Failure_e::HeldByAProgramStartedAsAFolder, "HeldByAProgramStartedAsAFolder" },
+        Case { Failure_e::HeldByAProgramWithControlsInItsName, "HeldByAProgramWithControlsInItsName" }),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace port_open_failures_test_cases

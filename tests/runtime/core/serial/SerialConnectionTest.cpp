@@ -247,7 +247,7 @@ TEST_F(SerialConnectionTest, ABaudChangeWithoutARememberedPortChangesNothing)
             } },
         { "after a failed open",
             [&](SerialConnection& c) {
-                ASSERT_EQ(c.open(missing.c_str(), kBaud), QVN_ERR_PORT_NOT_FOUND);
+                ASSERT_EQ(c.open(missing.c_str(), kBaud), QVN_ERR_PORT_OPEN_FAILED);
                 EXPECT_EQ(c.lastOpenError(), ENOENT);
             } },
     };

@@ -15,11 +15,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -226,6 +228,58 @@ TEST_F(SerialPortLinkTest, ASecondOpenOfTheSamePortIsRefused)
     EXPECT_EQ(second.open(pair->nearPath().c_str(), 115200, 0), 0);
 }
 
+// A terminal's line settings as another program may have them: echo and line editing on.
+void setLineEditing(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios settings {};
+    ASSERT_EQ(::tcgetattr(fd, &settings), 0);
+    settings.c_lflag |= ECHO | ICANON;
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &settings), 0);
+    ::close(fd);
+}
+
+bool hasLineEditing(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios settings {};
+    const bool read = fd >= 0 && ::tcgetattr(fd, &settings) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return read && (settings.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+}
+
+TEST_F(SerialPortLinkTest, APortAnotherProgramHoldsIsRefusedAndLeftAsItWas)
+{
+    // Two readers of one line would each get part of what the gateway sends.
+    const struct {
+        const char* what;
+        bool lock;
+        int systemError;
+    } cases[] = {
+        { "locked by it", true, EWOULDBLOCK },
+        { "open in it without a lock", false, EBUSY },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setLineEditing(nearPath());
+        {
+            PortHolder holder(nearPath(), folder.path() + "/holder-" + std::to_string(c.lock), { c.lock });
+            ASSERT_TRUE(holder.ready());
+            EXPECT_EQ(open(), QVN_ERR_PORT_OPEN_FAILED);
+            EXPECT_EQ(port->lastOpenError(), c.systemError);
+            EXPECT_FALSE(port->isOpen());
+            EXPECT_TRUE(hasLineEditing(nearPath())) << "the holder's line settings were changed";
+        }
+        // Once the other program has let go, the port is this one's.
+        ASSERT_EQ(open(), 0);
+        EXPECT_EQ(port->lastOpenError(), 0);
+        EXPECT_EQ(askOperatingMode(), 1);
+        port->close();
+    }
+}
+
 TEST_F(SerialPortLinkTest, UnpluggingMidStreamClosesThePortAndTellsTheObservers)
 {
     ASSERT_EQ(open(), 0);
@@ -303,17 +357,17 @@ TEST(SerialPortTest, APortThatCannotOpenIsRefusedAfterItsAttemptsWithWhatTheSyst
     std::ofstream(notATerminal) << "x";
     const struct {
         std::string path;
-        int code;
         int systemError;
     } cases[] = {
-        { "/dev/quor-no-such-port", QVN_ERR_PORT_NOT_FOUND, ENOENT },
-        { "", QVN_ERR_PORT_NOT_FOUND, ENOENT },
-        { notATerminal, QVN_ERR_PORT_SYSTEM_ERROR, ENOTTY },
+        { "/dev/quor-no-such-port", ENOENT },
+        { "", ENOENT },
+        { notATerminal, ENOTTY },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         SerialPort port(nullptr);
-        EXPECT_EQ(port.open(c.path.c_str(), 115200, 0), c.code);
+        // Callers of the library take this one code for every refusal.
+        EXPECT_EQ(port.open(c.path.c_str(), 115200, 0), QVN_ERR_PORT_OPEN_FAILED);
         EXPECT_EQ(port.lastOpenError(), c.systemError);
         EXPECT_FALSE(port.isOpen());
         EXPECT_EQ(port.write("x", 1), QVN_ERR_PORT_NOT_OPEN);
