@@ -24,6 +24,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/SimulatorProgram.h"
 #include "common/logging/Logger.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/support/DayNumber.h"
@@ -202,7 +203,7 @@ protected:
         ASSERT_TRUE(pair->ready());
         identity.modelId = 7;
         identity.subModelId = 1;
-        identity.softwareVersion = "1.000,1.800";
+        identity.softwareVersion = startVersion();
         startGateway();
 
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
@@ -220,9 +221,12 @@ protected:
         ribbon = frame->ribbon();
         ui->setComPort(pair->nearPath(), "Simulated gateway");
         ASSERT_TRUE(ui->openPort());
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 20000))
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"" + startVersion() + "\""; }, 20000))
             << listed("Software Id");
     }
+
+    // The software the gateway runs when the test starts.
+    virtual std::string startVersion() const { return "1.000,1.800"; }
 
     void TearDown() override
     {
@@ -273,6 +277,19 @@ protected:
         list->refresh();
         const std::size_t row = list->rowIndexOf(std::to_string(identity.canName));
         return row < list->rowCount() ? list->cellText(row, column) : std::string();
+    }
+
+    // The NAME of the row that shows that serial number and software; 0 when none does.
+    std::uint64_t listedUnit(const std::string& serial, const std::string& software)
+    {
+        const auto map = std::dynamic_pointer_cast<DeviceMapController>(routes->getController("DeviceMap"));
+        const auto list = map->deviceList();
+        list->refresh();
+        for (std::size_t row = 0; row < list->rowCount(); ++row)
+            if (list->cellText(row, "Serial Id") == serial
+                && list->cellText(row, "Software Id") == " \"" + software + "\"")
+                return std::stoull(list->cellMetaData(row, 0));
+        return 0;
     }
 
     // Selects the gateway's row as a click does: the list asks for its device menu.
@@ -623,5 +640,56 @@ TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFound
         << listed("Software Id");
     GuiTest::saveScreenshot(*frame, "status_a_minute_after_firmware_run");
 }
+
+// Another unit put on the port in place of the gateway (serial 1234567, listed at 2.700) while
+// the port stays open, as a USB-serial lead moved from one gateway to another: the gateway
+// simulator program ended and another started on the same pty within a moment.
+class AnotherUnitOnThePort : public FirmwareUpdateFromMenu {
+protected:
+    std::string startVersion() const override { return "1.000,2.700"; }
+};
+
+struct PutOnThePort {
+    const char* name;
+    std::vector<const char*> options; // the simulator program's
+    const char* serial; // of the unit listed in the gateway's place
+    const char* software;
+};
+
+void PrintTo(const PutOnThePort& unit, std::ostream* out)
+{
+    *out << unit.name;
+}
+
+class AnotherUnitListed : public AnotherUnitOnThePort, public ::testing::WithParamInterface<PutOnThePort> { };
+
+// The unit on the port answers as another (its reports carry another serial or model): it is
+// read again at once, though it never falls silent, and listed in the gateway's place.
+TEST_P(AnotherUnitListed, InPlaceOfTheGatewayWithinSeconds)
+{
+    gatewayGoesAway();
+    std::vector<std::string> arguments(GetParam().options.begin(), GetParam().options.end());
+    arguments.push_back(pair->farPath());
+    const auto swapped = std::chrono::steady_clock::now();
+    ShellTest::SimulatorProgram other(arguments);
+    ASSERT_TRUE(other.started());
+    // Well within the 19.9 s of silence after which any unit on the port is read again.
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return listedUnit(GetParam().serial, GetParam().software) != 0 && listed("Software Id").empty(); },
+        std::chrono::seconds(12)))
+        << "after "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - swapped).count()
+        << " s the list still shows the gateway at " << listed("Software Id");
+    GuiTest::saveScreenshot(*frame, std::string("another_unit_listed_") + GetParam().name);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
+    ::testing::Values(PutOnThePort { "gateway_of_another_serial", { "--serial", "3000000000", "--bootloader" },
+                          "3000000000", "1.000,1.800" },
+        // The engine monitor's PC interface: the same serial number, another model.
+        PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
+    [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
+
 
 } // namespace firmware_update_from_menu_test_cases
