@@ -243,10 +243,13 @@ protected:
         ShellTest::showBoxesAgain();
     }
 
-    // The gateway with its bootloader on the far end of the pty, running the identity's version.
-    void startGateway()
+    // The gateway with its bootloader on the far end of the pty, running the identity's version;
+    // with reportsStatus false, one that never reports its status.
+    void startGateway(bool reportsStatus = true)
     {
         gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        if (!reportsStatus)
+            gateway->setStatusPeriod(std::chrono::milliseconds(0));
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
@@ -691,5 +694,46 @@ INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
         PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
     [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
 
+// A downgrade chosen for the gateway, and another unit on the port when Program is pressed (one
+// that never reports its status, so nothing told the program of it before): the run asks the
+// unit who it is and writes nothing to it; the box names both.
+TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    std::string message;
+    bool ended = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        identity.softwareVersion = "1.000,1.800";
+        startGateway(false);
+        dialog.onProgramClicked();
+        ended = GuiTest::pumpUntil([&] { return dialog.closeMode() && dialog.runEnded(); }, 50000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_another_unit");
+        EXPECT_TRUE(dialog.showsFailure());
+        EXPECT_EQ(dialog.messageLabel()->GetLabel().utf8_string().find("COMPLETED"), std::string::npos);
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(message.find("from version '2.700' to version '1.500'"), std::string::npos) << message;
+    ASSERT_TRUE(ended);
+    // Nothing reached the bootloader of the unit on the port.
+    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA800, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
+    EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
+    EXPECT_NE(g_boxes[1].text.find(chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("3000000000"), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("Nothing was written"), std::string::npos) << g_boxes[1].text;
+    // The run over, the unit on the port is listed as what it is.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
+}
 
 } // namespace firmware_update_from_menu_test_cases
