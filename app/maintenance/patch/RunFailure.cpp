@@ -15,6 +15,8 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_PRG_TIMEOUT: // the web API's time-out has the same code, and the same meaning here
     case QVN_ERR_PRG_RESTARTS_EXHAUSTED:
         return "The device stopped answering";
+    case QVN_ERR_CMD_TRANSPORT_CLOSED:
+        return "The device's port went away";
     case QVN_ERR_FW_RUN_CANCELLED:
         return "The update was cancelled";
     case QVN_ERR_FW_DEVICE_NEWER:

@@ -41,6 +41,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -311,6 +312,25 @@ protected:
         deviceList().GetEventHandler()->ProcessEvent(command);
     }
 
+    // The gateway on the port again after a run that failed: the same upgrade, chosen again from
+    // its menu, runs to its end with Cancel closed throughout.
+    void upgradeRunsAgain(const std::string& screenshot)
+    {
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
+            << listed("Software Id");
+        selectGateway();
+        DialogDriver retry(screenshot);
+        retry.Start(50);
+        choose(10005);
+        retry.Stop();
+        ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
+        EXPECT_FALSE(retry.failureShown);
+        EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+        expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+            << listed("Software Id");
+    }
+
     void expectFlashHoldsCharacterised(const std::string& path)
     {
         QuorKitLib::ProgrammingFile file;
@@ -483,22 +503,10 @@ TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack
     EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
 
-    // The gateway is back: the same upgrade runs to its end, with Cancel closed throughout.
+    // The gateway is back: the same upgrade runs to its end.
     startGateway();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
-        << listed("Software Id");
-    selectGateway();
-    DialogDriver retry(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
-    retry.Start(50);
-    choose(10005);
-    retry.Stop();
-    ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
-    EXPECT_FALSE(retry.failureShown);
-    EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+    upgradeRunsAgain(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
     EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
-    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
-        << listed("Software Id");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
@@ -506,6 +514,57 @@ INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
                           "\nFAILED - the device stopped answering." },
         CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
     [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
+
+// The port itself goes in the middle of the programming (socat ends, as a USB-serial adapter
+// pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
+// find the port closed and says so, rather than sending them again to a port that is not there;
+// the bar stays where the programming stood. Once the adapter is back the run goes through.
+TEST_F(FirmwareUpdateFromMenu, APortGoneMidRunEndsTheRunAtOnceSayingSo)
+{
+    selectGateway();
+    // At the pace of a slow line, so that the port goes while blocks are still being written.
+    bootloader->setLineRate(9600);
+    DialogDriver driver("firmware_patch_port_gone");
+    std::optional<std::chrono::steady_clock::time_point> goneAt;
+    driver.onTick = [&] {
+        if (!goneAt && bootloader->requestCount(0xA802) >= 3) {
+            pair->end();
+            goneAt = std::chrono::steady_clock::now();
+        }
+    };
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(goneAt) << "the run ended before the port went";
+    EXPECT_LT(driver.closedAt - *goneAt, std::chrono::seconds(5)) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown);
+    EXPECT_GT(driver.progress, 0);
+    EXPECT_LT(driver.progress, 100);
+    EXPECT_NE(driver.shownMessage.find("\nFAILED - the device's port went away."), std::string::npos)
+        << driver.shownMessage;
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The device's port went away" })
+        << ::testing::PrintToString(driver.lines);
+    // No command was sent again to the port that went.
+    EXPECT_EQ(std::count_if(driver.lines.begin(), driver.lines.end(),
+                  [](const std::string& line) { return line.find("Command Error") != std::string::npos; }),
+        0)
+        << ::testing::PrintToString(driver.lines);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Programming Error");
+    EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
+
+    // The adapter is back: the port is opened again by its name.
+    const auto portState = [&] { return frame->statusText(Shell::STATUS_PORT_STATE); };
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return portState() == "Closed"; }, 15000)) << portState();
+    gatewayGoesAway();
+    pair = std::make_unique<PtyPair>(folder.path());
+    ASSERT_TRUE(pair->ready());
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return portState() == "Open"; }, 30000)) << portState();
+    upgradeRunsAgain("firmware_patch_done_after_port_gone");
+    EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
+}
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
 {
