@@ -95,7 +95,8 @@ void ProgramDBConfigTask::outcome(int code, const std::string& nextEvent, const 
         post(nextEvent);
         return;
     }
-    if (++m_retries <= retryLimit()) {
+    // A closed link (the device's port went away) is not tried again: nothing would reach it.
+    if (code != QVN_ERR_CMD_TRANSPORT_CLOSED && ++m_retries <= retryLimit()) {
         post("OnRetry");
         return;
     }

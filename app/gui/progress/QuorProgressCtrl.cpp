@@ -24,6 +24,7 @@ void QuorProgressCtrl::setPercent(double percent)
         delete notice;
         return;
     }
+    m_lastPercent = notice->GetPayload<double>();
     wxQueueEvent(this, notice);
 }
 
@@ -42,12 +43,15 @@ void QuorProgressCtrl::step()
 
 void QuorProgressCtrl::showFailure()
 {
+    double reached = 0;
     {
         std::lock_guard<std::mutex> lock(m_noticeLock);
         m_takesNotices = false;
+        reached = m_lastPercent;
     }
     m_failed = true;
-    SetValue(0);
+    // Where the run stopped: the last progress it reported, which may still be on its way.
+    SetValue(static_cast<int>(reached));
 }
 
 void QuorProgressCtrl::onProgressNotice(wxThreadEvent& event)

@@ -19,7 +19,8 @@ public:
     // Notices still queued are dropped with the window: none is delivered to a destroyed bar.
     ~QuorProgressCtrl() override;
 
-    // The run it showed failed: the bar empties and takes no more progress (GUI thread).
+    // The run it showed failed: the bar stays at the last progress reported and takes no more
+    // (GUI thread).
     void showFailure();
     bool showsFailure() const { return m_failed; }
 
@@ -34,6 +35,7 @@ private:
     // is queued to a bar that is being destroyed.
     std::mutex m_noticeLock;
     bool m_takesNotices = true;
+    double m_lastPercent = 0; // the last percentage queued
     // One reporting thread at a time is expected.
     std::uint64_t m_done = 0;
     std::uint64_t m_total = 0;

@@ -7,6 +7,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
+#include "common/progress/IQuorProgressCtrl.h"
 #include "common/ticks/TickCounter.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
@@ -26,11 +27,12 @@ std::string bootloaderFolder()
     }
 }
 
-// The programming ended for want of answers from the device (which the user is told as such),
-// not on an answer of the device that refused a step.
-bool deviceStoppedAnswering(int code)
+// The programming ended for want of answers from the device, or because its port went away
+// (which the user is told as such), not on an answer of the device that refused a step.
+bool endedByTheLink(int code)
 {
-    return code == QVN_ERR_PRG_TIMEOUT || code == QVN_ERR_PRG_CANNOT_CONNECT || code == QVN_ERR_PRG_RESTARTS_EXHAUSTED;
+    return code == QVN_ERR_PRG_TIMEOUT || code == QVN_ERR_PRG_CANNOT_CONNECT || code == QVN_ERR_PRG_RESTARTS_EXHAUSTED
+        || code == QVN_ERR_CMD_TRANSPORT_CLOSED;
 }
 
 } // namespace
@@ -48,6 +50,9 @@ BstProgramFirmwareTask::BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPo
 int BstProgramFirmwareTask::execute()
 {
     m_logger->logf(0, "Programming of Main Application has started...");
+    // The bar shows the programming from here on, not the configuration read before it.
+    if (m_progress != nullptr)
+        m_progress->setPercent(0);
     CalendarDate date {};
     ClockTime time {};
     QuorKitLib::fileTimeToDateTime(clockNow(), date, time);
@@ -74,7 +79,7 @@ int BstProgramFirmwareTask::execute()
             hardware.subModelId());
         if (programmer.programProductFirmware(true))
             result = 0;
-        else if (const int ended = programmer.lastRunResult(); deviceStoppedAnswering(ended))
+        else if (const int ended = programmer.lastRunResult(); endedByTheLink(ended))
             result = ended;
     } catch (const CommonLib::QuorErr& error) {
         error.report(m_logger);

@@ -4,6 +4,7 @@
 #include "common/logging/ILogger.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,19 +34,39 @@ int BstWaitMainAppStartupTask::execute()
     }
     int result = m_endPoint->addUnsolicitedObserver(this);
     if (result == 0) {
-        std::unique_lock lock(m_mutex);
-        if (m_started.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return m_heard; })) {
-            lock.unlock();
+        result = waitForStartup();
+        if (result == 0) {
             m_logger->logf(0, "Detected Main Application restart");
             std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
+        } else if (result == QVN_ERR_CMD_TRANSPORT_CLOSED) {
+            m_logger->logf(result, "The device's port was closed while its Main Application restarted");
         } else {
-            result = QVN_ERR_CMD_TIMEOUT;
             m_logger->logf(result, "Main Application restart detection timed-out");
         }
     }
     // Also after a failed registration: an observer left behind would outlive this task.
     m_endPoint->removeUnsolicitedObserver(this);
     return result;
+}
+
+int BstWaitMainAppStartupTask::waitForStartup()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            const auto now = std::chrono::steady_clock::now();
+            const auto look
+                = std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(kLookMs));
+            if (m_started.wait_for(lock, look, [this] { return m_heard; }))
+                return 0;
+        }
+        // Looked at without the lock the runtime's worker takes to tell the status.
+        if (m_endPoint->isTransportClosed())
+            return QVN_ERR_CMD_TRANSPORT_CLOSED;
+        if (std::chrono::steady_clock::now() >= end)
+            return QVN_ERR_CMD_TIMEOUT;
+    }
 }
 
 } // namespace BLLayer

@@ -7,7 +7,7 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
-#include "app/maintenance/firmware/CheckDeviceVersionTask.h"
+#include "app/maintenance/firmware/CheckAttachedDeviceTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
@@ -208,10 +208,12 @@ void FirmwarePatchController::startSerialRun(
     std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), serialRuntime));
-    // The attached device is asked what it runs before anything else: it may have been updated
-    // elsewhere since the list read it. (A device on the bus is listed from what it sends there.)
-    if (device->isConfigurable() && device->isLocalDevice())
-        tasks.push_back(versionCheck(endPoint, logger, device, request.wantedVersion));
+    // The attached device is asked which device it is and what it runs before anything else:
+    // another may have been put on the port, or it may have been updated elsewhere, since the
+    // list read it. (A device on the bus is listed from what it sends there.)
+    if (device->isLocalDevice())
+        tasks.push_back(std::make_unique<BLLayer::CheckAttachedDeviceTask>(
+            endPoint, logger, device, request.wantedVersion, m_runRefusal));
     auto program = std::make_unique<BLLayer::BstProgramFirmwareTask>(
         endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
@@ -332,18 +334,6 @@ void FirmwarePatchController::startIpRun(
     startRun(std::move(tasks), std::move(device), logger);
 }
 
-std::unique_ptr<CommonLib::ITaskCommand> FirmwarePatchController::versionCheck(
-    std::shared_ptr<QCCompLib::EndPoint> link, std::shared_ptr<CommonLib::ILogger> logger,
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wantedVersion)
-{
-    // The run was chosen from the version the record holds: the menu and its question named it.
-    const std::uint16_t chosenFrom = device->productInfo().firmwareVersionCode();
-    m_runWanted = wantedVersion;
-    m_deviceRuns->store(chosenFrom);
-    return std::make_unique<BLLayer::CheckDeviceVersionTask>(
-        std::move(link), std::move(logger), std::move(device), chosenFrom, wantedVersion, m_deviceRuns);
-}
-
 void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger)
 {
@@ -356,6 +346,7 @@ void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::IT
     group->addObserver(this);
     m_runDevice = std::move(device);
     m_runLogger = std::move(logger);
+    m_runRefusal->clear();
     m_running = true;
     group->start();
 }
@@ -420,12 +411,9 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
     RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
-    if (code == QVN_ERR_FW_DEVICE_NEWER) {
-        char reason[160];
-        std::snprintf(reason, sizeof reason, "The device runs version %.3f now, newer than the %.3f the update writes",
-            m_deviceRuns->load() / 1000.0, m_runWanted / 1000.0);
-        failure.reason = reason;
-    }
+    // The check of the attached device names what it found (on this same thread).
+    if (!m_runRefusal->empty())
+        failure.reason = *m_runRefusal;
     endRun(code, &failure);
 }
 

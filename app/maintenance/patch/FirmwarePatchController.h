@@ -18,10 +18,6 @@ class NMEADeviceInfo;
 class QuopManager;
 } // namespace QuorKitLib
 
-namespace QCCompLib {
-class EndPoint;
-}
-
 namespace BLLayer {
 class KVR;
 class ProgrammingControl;
@@ -34,9 +30,9 @@ class ITaskCommand;
 // "FirmwarePatch": upgrades, downgrades or patches the firmware of one device. A put names
 // the device, the wanted version and, for a KVR-1 whose firmware the catalogue does not hold,
 // a file to send. A catalogue file is programmed through the device's bootloader as a run of
-// tasks on "Toolkit TaskGroup" (discovery paused, the version the attached device runs read
-// first, the configuration database saved and written back when it can be). An IP device
-// running its main application is updated over FTP instead
+// tasks on "Toolkit TaskGroup" (discovery paused, the attached device asked first which device
+// it is and what it runs, the configuration database saved and written back when it can be). An
+// IP device running its main application is updated over FTP instead
 // (configuration saved, overlay uploaded, version checked, web pages replaced, configuration
 // written back), one in its bootloader through the bootloader over its IP link; before the
 // first file goes to the host answering to the device's name, and again before the web pages
@@ -90,11 +86,6 @@ private:
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     void startIpRun(const Request& request, const std::string& programmingFile,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
-    // The run's first look at the device: what it runs now, against what the run was chosen
-    // from (the version the device's record holds).
-    std::unique_ptr<CommonLib::ITaskCommand> versionCheck(std::shared_ptr<QCCompLib::EndPoint> link,
-        std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
-        std::uint16_t wantedVersion);
     // Hands the run's tasks to the task group and starts it.
     void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger);
@@ -121,7 +112,7 @@ private:
     std::shared_ptr<CommonLib::ILogger> m_runLogger;
     // The programming of the run that put makes now (its tasks hold it too).
     std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
-    // The version the run writes, and the one its device runs as the run's first look read it.
-    std::uint16_t m_runWanted = 0;
-    std::shared_ptr<std::atomic<int>> m_deviceRuns = std::make_shared<std::atomic<int>>(0);
+    // Why the run's first look at the attached device refused it, in words; written and read on
+    // the group's thread.
+    std::shared_ptr<std::string> m_runRefusal = std::make_shared<std::string>();
 };

@@ -15,10 +15,14 @@ std::string reasonOf(const std::string& taskName, int code)
     case QVN_ERR_PRG_TIMEOUT: // the web API's time-out has the same code, and the same meaning here
     case QVN_ERR_PRG_RESTARTS_EXHAUSTED:
         return "The device stopped answering";
+    case QVN_ERR_CMD_TRANSPORT_CLOSED:
+        return "The device's port went away";
     case QVN_ERR_FW_RUN_CANCELLED:
         return "The update was cancelled";
     case QVN_ERR_FW_DEVICE_NEWER:
         return "The device runs a newer version than the one the update writes";
+    case QVN_ERR_FW_WRONG_DEVICE:
+        return "Another device answers on its port";
     case QVN_ERR_PRG_CANNOT_CONNECT:
         return "The device's bootloader did not answer";
     case QVN_ERR_FW_VERSION_UNCHANGED:
@@ -44,7 +48,11 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
     if (code == QVN_ERR_FW_DEVICE_NEWER)
         failure.advice = "Its menu now offers what fits the version it runs: an older version is chosen under "
                          "Downgrade Firmware, after its question.";
-    if (taskName == "DisableDeviceDiscoveryTask" || taskName == "CheckDeviceVersionTask"
+    if (code == QVN_ERR_FW_WRONG_DEVICE) {
+        failure.deviceState = "Nothing was written to the device on the port.";
+        failure.advice = "The device list shows the device on the port once it has read it: choose the update "
+                         "from that device's menu.";
+    } else if (taskName == "DisableDeviceDiscoveryTask" || taskName == "CheckAttachedDeviceTask"
         || taskName == "ReadProgramDBConfigTask" || taskName == "FtpDownloadConfigTask") {
         failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";
     } else if (taskName == "BstProgramFirmwareTask") {

@@ -281,6 +281,7 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
     if (name == "OnComplete") {
         // A failure's line, with its reason, is the controller's; the dialog shows the failure.
         m_runCode = event->code();
+        m_runOver = true;
         post(Posted::RunEnded);
         return;
     }
@@ -288,7 +289,8 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
         post(Posted::Retrying);
         return;
     }
-    if (name == "OnProgress")
+    // Progress told after the run's end would move the bar from where the run stopped.
+    if (name == "OnProgress" && !m_runOver)
         m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
             static_cast<std::uint64_t>(std::max(0, event->progressMax())));
     if (event->code() != 0)

@@ -96,7 +96,8 @@ private:
     // the dialog closable, the device's menus asked again.
     bool chosenFromAnotherVersion();
     void showMessage(const std::string& text);
-    // The bar empties with "Failed" beside it, and the message says that the run failed.
+    // The bar stays where the run stopped with "Failed" beside it, and the message says that the
+    // run failed.
     void showFailure();
     // The message says that the run completed and which version it wrote.
     void showSuccess();
@@ -112,6 +113,7 @@ private:
     bool m_runEnded = false;
     bool m_failureShown = false;
     std::atomic<int> m_runCode { 0 }; // the run's completion code, from the run's thread
+    std::atomic<bool> m_runOver { false }; // the completion came, on the run's thread
     bool m_attached = false;
     std::shared_ptr<CommonLib::LoggerAdvanced> m_log;
     GuiLib::GridTableListCtrlMFC* m_logList = nullptr;

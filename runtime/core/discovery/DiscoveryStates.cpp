@@ -42,16 +42,46 @@ void DeviceGetOperatingModeState::onEntry()
     m_discovery->queryOperatingMode();
 }
 
-DeviceDiscoverSuccessState::DeviceDiscoverSuccessState(LocalDeviceDiscovery* discovery)
+DeviceDiscoverSuccessState::DeviceDiscoverSuccessState(
+    LocalDeviceDiscovery* discovery, std::shared_ptr<EndPoint> endPoint)
     : State("DeviceDiscoverSuccess")
     , m_discovery(discovery)
+    , m_endPoint(std::move(endPoint))
 {
     addTransition("OnDeviceIdle", "DeviceIdle");
 }
 
+DeviceDiscoverSuccessState::~DeviceDiscoverSuccessState()
+{
+    if (m_endPoint)
+        m_endPoint->removeUnsolicitedObserver(this);
+}
+
 void DeviceDiscoverSuccessState::onEntry()
 {
+    m_discovery->watchForAnotherDevice();
+    if (m_endPoint)
+        m_endPoint->addUnsolicitedObserver(this);
     m_discovery->postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
+}
+
+bool DeviceDiscoverSuccessState::guard(std::shared_ptr<CommonLib::FSMEvent> /*event*/)
+{
+    if (m_endPoint)
+        m_endPoint->removeUnsolicitedObserver(this);
+    return true;
+}
+
+void DeviceDiscoverSuccessState::onStartupStatus(const StartupStatusReport* report)
+{
+    if (report != nullptr)
+        m_discovery->onReportFrom(report->head.header.serialId, report->head.header.modelId);
+}
+
+void DeviceDiscoverSuccessState::onSystemStatus(const SystemStatusReport* report)
+{
+    if (report != nullptr)
+        m_discovery->onReportFrom(report->head.header.serialId, report->head.header.modelId);
 }
 
 // The success event has no transition here, so it comes back to this state over and over:

@@ -32,15 +32,24 @@ private:
     LocalDeviceDiscovery* m_discovery;
 };
 
-// The device is known: watches the link until the device falls silent.
-class DeviceDiscoverSuccessState : public CommonLib::State {
+// The device is known: watches the link until the device falls silent, and hears its reports,
+// which tell when another device answers on the link in its place.
+class DeviceDiscoverSuccessState : public CommonLib::State, public IUnsolicitedObserver {
 public:
-    explicit DeviceDiscoverSuccessState(LocalDeviceDiscovery* discovery);
+    DeviceDiscoverSuccessState(LocalDeviceDiscovery* discovery, std::shared_ptr<EndPoint> endPoint);
+    ~DeviceDiscoverSuccessState() override;
+
     void onEntry() override;
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
+    bool guard(std::shared_ptr<CommonLib::FSMEvent> event) override;
+
+    void onError(int) override { }
+    void onStartupStatus(const StartupStatusReport* report) override;
+    void onSystemStatus(const SystemStatusReport* report) override;
 
 private:
     LocalDeviceDiscovery* m_discovery;
+    std::shared_ptr<EndPoint> m_endPoint;
 };
 
 // No device answered: starts a new pass on the device's next startup or system status report,

@@ -57,7 +57,7 @@ LocalDeviceDiscovery::LocalDeviceDiscovery(IRuntime* runtime, std::uint8_t bstOn
         auto idle = std::make_shared<DeviceIdleState>(this);
         addState(idle);
         addState(std::make_shared<DeviceGetOperatingModeState>(this));
-        addState(std::make_shared<DeviceDiscoverSuccessState>(this));
+        addState(std::make_shared<DeviceDiscoverSuccessState>(this, endPoint));
         addState(std::make_shared<DeviceDiscoverFailedState>(this, endPoint));
         setInitialState(idle);
     }
@@ -199,6 +199,10 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
 {
     const std::uint32_t serial = record.head.header.serialId;
     const std::uint32_t model = record.head.header.modelId;
+    // A report that gave another identity, and the device answers as the one known: its reports
+    // carry that identity, which is then no sign of another device.
+    if (m_anotherDeviceTold.load() && serial == m_lastSerial.load() && model == m_lastModel.load())
+        m_ownReportIdentity.store(m_toldIdentity.load());
     if (serial == m_lastSerial.load() && model == m_lastModel.load() && !m_readAgain.load()) {
         postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
         return;
@@ -309,6 +313,37 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         reported = true;
     }
     return 0;
+}
+
+void LocalDeviceDiscovery::watchForAnotherDevice()
+{
+    m_anotherDeviceTold.store(false);
+}
+
+void LocalDeviceDiscovery::onReportFrom(std::uint32_t serial, std::uint32_t model)
+{
+    // Only the device last reported is watched, and only its first report under another identity
+    // starts a pass: the reports that follow until the pass begins change nothing.
+    if (serial == m_lastSerial.load() && model == m_lastModel.load())
+        return;
+    if (m_lastModel.load() == 0xFFFF || isOwnReportIdentity(serial, model) || m_anotherDeviceTold.exchange(true))
+        return;
+    m_toldIdentity.store(identityOf(serial, model));
+    m_readAgain.store(true);
+    log(0,
+        "--- Another device answers on the port (serial " + std::to_string(serial) + ", model " + std::to_string(model)
+            + "): it is read anew");
+    postEvent(std::make_shared<OnDeviceIdleEvent>());
+}
+
+std::uint64_t LocalDeviceDiscovery::identityOf(std::uint32_t serial, std::uint32_t model)
+{
+    return std::uint64_t { serial } << 32 | model;
+}
+
+bool LocalDeviceDiscovery::isOwnReportIdentity(std::uint32_t serial, std::uint32_t model) const
+{
+    return m_ownReportIdentity.load() == identityOf(serial, model);
 }
 
 void LocalDeviceDiscovery::noteStatusMissing()

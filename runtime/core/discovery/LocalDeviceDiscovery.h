@@ -20,8 +20,10 @@ class IRuntime;
 // runtime's network view; then watches the link and starts over when the device falls silent.
 // A device found again with the serial and model last reported is not gathered again, unless a
 // pass found it not answering in between: a gateway unplugged and plugged back may run other
-// firmware. A pass runs on the thread "LocalDevice discovery FSM" and blocks in the device's
-// commands.
+// firmware. A report of the watched link that gives another serial or model (another gateway
+// put on the port while it stayed open, a lead moved from one to another) starts a pass at once,
+// which reads that device anew. A pass runs on the thread "LocalDevice discovery FSM" and
+// blocks in the device's commands.
 class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
 public:
     static constexpr unsigned kPassDelayMs = 100;
@@ -63,6 +65,12 @@ public:
     bool pause(unsigned milliseconds);
     void log(int code, const std::string& text);
 
+    // The watch of a found device begins: its reports are heard from now on.
+    void watchForAnotherDevice();
+    // A report heard on the watched link (on the runtime's worker, the link's locks held), with
+    // the serial and model of its header.
+    void onReportFrom(std::uint32_t serial, std::uint32_t model);
+
     // Whether the attached device answered the last pass: INetwork_s::kLocalDeviceAnswering,
     // kLocalDeviceSilent, or kLocalDeviceUnknown before the first pass since the start ends.
     int localDeviceState() const { return m_deviceState.load(); }
@@ -77,6 +85,8 @@ public:
     std::uint32_t lastModelId() const { return m_lastModel.load(); }
 
 private:
+    static std::uint64_t identityOf(std::uint32_t serial, std::uint32_t model);
+    bool isOwnReportIdentity(std::uint32_t serial, std::uint32_t model) const;
     // 0 also when a stop cut it short; reported tells whether the device reached the network.
     int runDeviceDiscovery(IDeviceDiscovery& strategy, bool& reported);
 
@@ -89,6 +99,13 @@ private:
     // The device did not answer a pass since it was last reported: whatever answers next is
     // read anew, though it gives the same serial and model (it may have been updated elsewhere).
     std::atomic<bool> m_readAgain { false };
+    // Another device was heard on the watched link, and the pass that reads it asked for; the
+    // identity its report gave (serial in the high half, model in the low).
+    std::atomic<bool> m_anotherDeviceTold { false };
+    std::atomic<std::uint64_t> m_toldIdentity { 0 };
+    // An identity the known device's own reports were found to carry (the pass they started found
+    // the same device): no sign of another, so it starts no pass again.
+    std::atomic<std::uint64_t> m_ownReportIdentity { ~std::uint64_t { 0 } };
     bool m_statusMissing = false; // on the worker only
     std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
 };

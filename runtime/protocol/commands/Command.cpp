@@ -7,6 +7,7 @@
 #include "runtime/protocol/endpoint/SenderCheck.h"
 #include "runtime/protocol/frontends/MsgFrontend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -14,7 +15,9 @@ namespace QCCompLib {
 
 namespace {
 constexpr std::uint64_t kRequestCapacity = 1024;
-}
+// How often a wait for an answer looks whether the link is still open.
+constexpr std::chrono::milliseconds kLinkLook { 50 };
+} // namespace
 
 void MsgObserver::onN2kMessage(ByteZoz* message)
 {
@@ -96,6 +99,19 @@ void Command::stampTimes(BemResult& result) const
     result.elapsedMs = result.responseTime - m_startTime;
 }
 
+std::future_status Command::waitForAnswer(std::future<int>& future)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    for (;;) {
+        const auto left = end - std::chrono::steady_clock::now();
+        const std::future_status status
+            = future.wait_for(std::min<std::chrono::steady_clock::duration>(left, kLinkLook));
+        if (status != std::future_status::timeout || m_frontend->isTransportClosed()
+            || std::chrono::steady_clock::now() >= end)
+            return status;
+    }
+}
+
 int Command::execute(std::shared_ptr<ICommandEndPoint> endpoint)
 {
     if (m_frontend == nullptr)
@@ -136,7 +152,7 @@ int Command::execute(std::shared_ptr<ICommandEndPoint> endpoint)
             // A request that never left cannot be answered: waiting the full time would only
             // hide the failure.
             if (sent == 0)
-                status = future.wait_for(std::chrono::milliseconds(m_timeoutMs));
+                status = waitForAnswer(future);
             if (status == std::future_status::deferred) {
                 closeAttempt();
                 return QVN_ERR_CMD_DEFERRED;

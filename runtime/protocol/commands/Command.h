@@ -63,6 +63,9 @@ private:
     void openAttempt(std::future<int>& future);
     // Closes the attempt; true when its value was set before it closed.
     bool closeAttempt();
+    // Waits for the attempt's answer for the command's time; a link that closes meanwhile ends
+    // the wait at once, as nothing can answer on it any more.
+    std::future_status waitForAnswer(std::future<int>& future);
 
     MsgFrontend* m_frontend;
     Encrypt* m_cipher;

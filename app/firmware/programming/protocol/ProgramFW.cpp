@@ -25,6 +25,7 @@ ProgramFW::~ProgramFW()
 void ProgramFW::reset()
 {
     QuorSM::reset();
+    m_linkClosed = false;
     if (m_endPoint && !m_registered)
         m_registered = m_endPoint->addUnsolicitedObserver(this) == 0;
 }
@@ -68,8 +69,21 @@ void ProgramFW::incRetries()
 
 void ProgramFW::onCommandFailed(int code)
 {
+    if (endOnClosedLink(code))
+        return;
     notifyCommandError(code);
     incRetries();
+}
+
+bool ProgramFW::endOnClosedLink(int code)
+{
+    if (code != QVN_ERR_CMD_TRANSPORT_CLOSED)
+        return false;
+    if (!m_linkClosed) {
+        m_linkClosed = true;
+        notifyOperationalError(code, "The device's port was closed");
+    }
+    return true;
 }
 
 void ProgramFW::onRemoteFailure(std::int32_t code)

@@ -62,8 +62,13 @@ public:
     // retries ran out PRGSIG_RETRIES_EXCEEDED and a restart. More than kMaxRestarts restarts
     // throw QuorErr QVN_ERR_PRG_RESTARTS_EXHAUSTED.
     void incRetries();
-    // A command failed on the driving thread: reported, then counted as a retry.
+    // A command failed on the driving thread: reported, then counted as a retry; one that found
+    // the link closed ends the run instead (endOnClosedLink).
     void onCommandFailed(int code);
+    // A command found the link closed (QVN_ERR_CMD_TRANSPORT_CLOSED): the device's port went away
+    // or was closed, and nothing sent again can reach the device. Told once as an operational
+    // error with that code, which ends the run; false, and nothing done, for any other code.
+    bool endOnClosedLink(int code);
 
     // Requests of the programming operations: false (nothing posted) while not connected.
     // The image is borrowed until the pass is done.
@@ -132,6 +137,7 @@ protected:
     std::uint32_t m_maxRestarts = kMaxRestarts;
     std::uint32_t m_retries = 0;
     std::uint32_t m_maxRetries = kMaxRetries;
+    bool m_linkClosed = false; // told once per run
     bool m_connected = false;
     bool m_erased = false;
     bool m_written = false;

@@ -332,6 +332,18 @@ void ProgramFW_BootV4::buildRanges(Pass pass)
     }
     m_ranges.assign(list.begin(), list.end());
     m_totalRanges = m_ranges.size();
+    // A new pass starts from none of its blocks done: what was shown of the pass before (the
+    // erase done, say) does not stand for this one, should it stop before its first block.
+    Progress none(0, m_totalRanges, m_ranges.empty() ? AddressRange(0, 0) : m_ranges.front());
+    switch (pass) {
+    case Pass::Erase:
+    case Pass::EraseV2: notifyEraseProgress(&none); break;
+    case Pass::Write:
+    case Pass::WriteEE: notifyWriteProgress(&none); break;
+    case Pass::Crc: notifyCrcProgress(&none); break;
+    case Pass::ReadEE: notifyReadProgress(&none); break;
+    case Pass::Read: break;
+    }
 }
 
 void ProgramFW_BootV4::checkMainAppAddress(const char* where)
@@ -412,8 +424,7 @@ void ProgramFW_BootV4::blockStep(Pass pass)
     }
     if (rc != 0) {
         m_lastError[passIndex] = rc;
-        notifyCommandError(rc);
-        incRetries();
+        onCommandFailed(rc);
         return;
     }
 
@@ -672,8 +683,7 @@ DispatchResult ProgramFW_BootV4::sttFinalise(const EventPtr& event)
             notifyFinalised();
         } else {
             m_lastFinaliseError = rc;
-            notifyCommandError(rc);
-            incRetries();
+            onCommandFailed(rc);
         }
         return DispatchResult::handled();
     }

@@ -137,6 +137,18 @@ protected:
 
     std::string softwareListed() { return listed(identity.canName, "Software Id"); }
 
+    // The run put ends with code before anything reached the bootloader (no configuration read,
+    // no erase, no block); the text of the one error reply that says why.
+    std::string refusedWithNothingWritten(int code)
+    {
+        EXPECT_EQ(watcher.waitForComplete(), code);
+        for (const std::uint16_t request : { 0xA400, 0xA404, 0xA800, 0xA802 })
+            EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+        const auto errors = replies.taken(replies.errors);
+        EXPECT_EQ(errors.size(), 1u);
+        return errors.empty() ? std::string() : parseJson(errors.back()).get<std::string>("error_description");
+    }
+
     // The gateway as its discovery reports a gateway found running its bootloader: what it
     // answers of itself, with the main application flag clear.
     void reportGatewayInItsBootloader()
@@ -257,13 +269,7 @@ TEST_F(FirmwarePatchRoute, AnUpgradeThatWouldDowngradeWhatTheDeviceRunsNowIsRefu
     ASSERT_TRUE(waitUntil([&] { return gateway->startupAnnouncements() > 0; }));
     ASSERT_EQ(gatewayRecord()->productInfo().firmwareVersionCode(), 1800);
     putVersion(kNewer);
-    ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_FW_DEVICE_NEWER);
-    // Nothing reached the bootloader: no configuration read, no erase, no block.
-    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA800, 0xA802 })
-        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
-    const auto errors = replies.taken(replies.errors);
-    ASSERT_EQ(errors.size(), 1u);
-    const std::string text = parseJson(errors[0]).get<std::string>("error_description");
+    const std::string text = refusedWithNothingWritten(QVN_ERR_FW_DEVICE_NEWER);
     EXPECT_NE(text.find("runs version 2.700"), std::string::npos) << text;
     EXPECT_NE(text.find("Nothing was written"), std::string::npos) << text;
     // Discovery, resumed, reads the version the gateway runs; its menu goes from there.
@@ -275,6 +281,56 @@ TEST_F(FirmwarePatchRoute, AnUpgradeThatWouldDowngradeWhatTheDeviceRunsNowIsRefu
     ASSERT_EQ(watcher.waitForComplete(), 0);
     expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
 }
+
+// Another device is on the port when the update chosen for the gateway is put (a lead moved from
+// one unit to another while the port stayed open; one that reports no status, so nothing told
+// the program of it before): the run asks the device on the port which device it is first and
+// writes nothing to another, whichever of its serial number and model differs. The box names
+// both devices.
+struct OtherDevice {
+    const char* name;
+    std::uint32_t serial;
+    std::uint16_t model;
+    const char* found; // as the box names the device on the port
+    const char* chosen; // and the one the update was chosen for
+};
+
+void PrintTo(const OtherDevice& device, std::ostream* out)
+{
+    *out << device.name;
+}
+
+class AnotherDeviceOnThePort : public FirmwarePatchRoute, public ::testing::WithParamInterface<OtherDevice> { };
+
+TEST_P(AnotherDeviceOnThePort, TakesNoUpdateChosenForTheGateway)
+{
+    GatewaySimulator::Identity other = identity;
+    other.serialId = GetParam().serial;
+    other.serialCode = std::to_string(GetParam().serial);
+    other.modelId = GetParam().model;
+    bootloader.reset();
+    gateway.reset();
+    gateway = std::make_unique<GatewaySimulator>(pair->farPath(), other);
+    gateway->setStatusPeriod(std::chrono::milliseconds(0));
+    bootloader = std::make_unique<BootloaderSimulator>(*gateway, bootloaderConfig());
+    gateway->start();
+
+    putVersion(kNewer);
+    const std::string text = refusedWithNothingWritten(QVN_ERR_FW_WRONG_DEVICE);
+    EXPECT_NE(text.find(std::string("Another device answers on its port: ") + GetParam().found + ", not "
+                  + GetParam().chosen),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Nothing was written to the device on the port."), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AnotherDeviceOnThePort,
+    ::testing::Values(OtherDevice { "another_serial", 3000000000u, 7, "Gateway simulator (SID 3000000000), model 7",
+                          "Gateway simulator (SID 1234567), model 7" },
+        // The engine monitor's PC interface: the same serial number, another model.
+        OtherDevice { "another_model", 1234567u, 27, "Gateway simulator (SID 1234567), model 27",
+            "Gateway simulator (SID 1234567), model 7" }),
+    [](const ::testing::TestParamInfo<OtherDevice>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwarePatchRoute, AGatewayInItsBootloaderIsProgrammedWithoutItsConfiguration)
 {

@@ -192,8 +192,8 @@ TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailu
     std::thread([&] { dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(5, 11)); }).join();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->progressBar()->GetValue() == 50; }));
     EXPECT_FALSE(dialog->showsFailure());
-    // The failure ends the run: the bar empties and takes no more progress, the message says
-    // so. The line with the reason and the box are the controller's.
+    // The failure ends the run: the bar stays where the run stopped and takes no more progress,
+    // the message says so. The line with the reason and the box are the controller's.
     std::thread([&] {
         dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(-1685));
         dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(11, 11));
@@ -201,7 +201,7 @@ TEST_F(FirmwarePatchDlgTest, TheRunsEventsMoveTheBarAndAFailedEndIsShownAsAFailu
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->closeMode(); }));
     GuiTest::pumpFor(50);
     EXPECT_TRUE(dialog->showsFailure());
-    EXPECT_EQ(dialog->progressBar()->GetValue(), 0);
+    EXPECT_EQ(dialog->progressBar()->GetValue(), 50);
     const std::string shown = dialog->messageLabel()->GetLabel().utf8_string();
     EXPECT_EQ(shown.rfind("Upgrading\n", 0), 0u) << shown;
     EXPECT_NE(shown.find("\nFAILED - the update did not complete."), std::string::npos) << shown;

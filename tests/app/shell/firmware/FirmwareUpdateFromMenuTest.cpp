@@ -24,6 +24,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/SimulatorProgram.h"
 #include "common/logging/Logger.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/support/DayNumber.h"
@@ -40,6 +41,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -202,7 +204,7 @@ protected:
         ASSERT_TRUE(pair->ready());
         identity.modelId = 7;
         identity.subModelId = 1;
-        identity.softwareVersion = "1.000,1.800";
+        identity.softwareVersion = startVersion();
         startGateway();
 
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
@@ -220,9 +222,12 @@ protected:
         ribbon = frame->ribbon();
         ui->setComPort(pair->nearPath(), "Simulated gateway");
         ASSERT_TRUE(ui->openPort());
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 20000))
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"" + startVersion() + "\""; }, 20000))
             << listed("Software Id");
     }
+
+    // The software the gateway runs when the test starts.
+    virtual std::string startVersion() const { return "1.000,1.800"; }
 
     void TearDown() override
     {
@@ -239,10 +244,13 @@ protected:
         ShellTest::showBoxesAgain();
     }
 
-    // The gateway with its bootloader on the far end of the pty, running the identity's version.
-    void startGateway()
+    // The gateway with its bootloader on the far end of the pty, running the identity's version;
+    // with reportsStatus false, one that never reports its status.
+    void startGateway(bool reportsStatus = true)
     {
         gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        if (!reportsStatus)
+            gateway->setStatusPeriod(std::chrono::milliseconds(0));
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
@@ -275,6 +283,19 @@ protected:
         return row < list->rowCount() ? list->cellText(row, column) : std::string();
     }
 
+    // The NAME of the row that shows that serial number and software; 0 when none does.
+    std::uint64_t listedUnit(const std::string& serial, const std::string& software)
+    {
+        const auto map = std::dynamic_pointer_cast<DeviceMapController>(routes->getController("DeviceMap"));
+        const auto list = map->deviceList();
+        list->refresh();
+        for (std::size_t row = 0; row < list->rowCount(); ++row)
+            if (list->cellText(row, "Serial Id") == serial
+                && list->cellText(row, "Software Id") == " \"" + software + "\"")
+                return std::stoull(list->cellMetaData(row, 0));
+        return 0;
+    }
+
     // Selects the gateway's row as a click does: the list asks for its device menu.
     void selectGateway()
     {
@@ -289,6 +310,25 @@ protected:
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(&deviceList());
         deviceList().GetEventHandler()->ProcessEvent(command);
+    }
+
+    // The gateway on the port again after a run that failed: the same upgrade, chosen again from
+    // its menu, runs to its end with Cancel closed throughout.
+    void upgradeRunsAgain(const std::string& screenshot)
+    {
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
+            << listed("Software Id");
+        selectGateway();
+        DialogDriver retry(screenshot);
+        retry.Start(50);
+        choose(10005);
+        retry.Stop();
+        ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
+        EXPECT_FALSE(retry.failureShown);
+        EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+        expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
+            << listed("Software Id");
     }
 
     void expectFlashHoldsCharacterised(const std::string& path)
@@ -463,22 +503,10 @@ TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack
     EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
 
-    // The gateway is back: the same upgrade runs to its end, with Cancel closed throughout.
+    // The gateway is back: the same upgrade runs to its end.
     startGateway();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
-        << listed("Software Id");
-    selectGateway();
-    DialogDriver retry(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
-    retry.Start(50);
-    choose(10005);
-    retry.Stop();
-    ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
-    EXPECT_FALSE(retry.failureShown);
-    EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+    upgradeRunsAgain(std::string("firmware_patch_done_after_cut_off_") + GetParam().name);
     EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
-    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
-        << listed("Software Id");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
@@ -486,6 +514,57 @@ INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
                           "\nFAILED - the device stopped answering." },
         CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
     [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
+
+// The port itself goes in the middle of the programming (socat ends, as a USB-serial adapter
+// pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
+// find the port closed and says so, rather than sending them again to a port that is not there;
+// the bar stays where the programming stood. Once the adapter is back the run goes through.
+TEST_F(FirmwareUpdateFromMenu, APortGoneMidRunEndsTheRunAtOnceSayingSo)
+{
+    selectGateway();
+    // At the pace of a slow line, so that the port goes while blocks are still being written.
+    bootloader->setLineRate(9600);
+    DialogDriver driver("firmware_patch_port_gone");
+    std::optional<std::chrono::steady_clock::time_point> goneAt;
+    driver.onTick = [&] {
+        if (!goneAt && bootloader->requestCount(0xA802) >= 3) {
+            pair->end();
+            goneAt = std::chrono::steady_clock::now();
+        }
+    };
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(goneAt) << "the run ended before the port went";
+    EXPECT_LT(driver.closedAt - *goneAt, std::chrono::seconds(5)) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown);
+    EXPECT_GT(driver.progress, 0);
+    EXPECT_LT(driver.progress, 100);
+    EXPECT_NE(driver.shownMessage.find("\nFAILED - the device's port went away."), std::string::npos)
+        << driver.shownMessage;
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The device's port went away" })
+        << ::testing::PrintToString(driver.lines);
+    // No command was sent again to the port that went.
+    EXPECT_EQ(std::count_if(driver.lines.begin(), driver.lines.end(),
+                  [](const std::string& line) { return line.find("Command Error") != std::string::npos; }),
+        0)
+        << ::testing::PrintToString(driver.lines);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Programming Error");
+    EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
+
+    // The adapter is back: the port is opened again by its name.
+    const auto portState = [&] { return frame->statusText(Shell::STATUS_PORT_STATE); };
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return portState() == "Closed"; }, 15000)) << portState();
+    gatewayGoesAway();
+    pair = std::make_unique<PtyPair>(folder.path());
+    ASSERT_TRUE(pair->ready());
+    startGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return portState() == "Open"; }, 30000)) << portState();
+    upgradeRunsAgain("firmware_patch_done_after_port_gone");
+    EXPECT_EQ(g_boxes.size(), 1u) << g_boxes.back().caption << ": " << g_boxes.back().text;
+}
 
 TEST_F(FirmwareUpdateFromMenu, ADowngradeVersionFromTheDropDownProgramsTheOlderFile)
 {
@@ -622,6 +701,98 @@ TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFound
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
         << listed("Software Id");
     GuiTest::saveScreenshot(*frame, "status_a_minute_after_firmware_run");
+}
+
+// Another unit put on the port in place of the gateway (serial 1234567, listed at 2.700) while
+// the port stays open, as a USB-serial lead moved from one gateway to another: the gateway
+// simulator program ended and another started on the same pty within a moment.
+class AnotherUnitOnThePort : public FirmwareUpdateFromMenu {
+protected:
+    std::string startVersion() const override { return "1.000,2.700"; }
+};
+
+struct PutOnThePort {
+    const char* name;
+    std::vector<const char*> options; // the simulator program's
+    const char* serial; // of the unit listed in the gateway's place
+    const char* software;
+};
+
+void PrintTo(const PutOnThePort& unit, std::ostream* out)
+{
+    *out << unit.name;
+}
+
+class AnotherUnitListed : public AnotherUnitOnThePort, public ::testing::WithParamInterface<PutOnThePort> { };
+
+// The unit on the port answers as another (its reports carry another serial or model): it is
+// read again at once, though it never falls silent, and listed in the gateway's place.
+TEST_P(AnotherUnitListed, InPlaceOfTheGatewayWithinSeconds)
+{
+    gatewayGoesAway();
+    std::vector<std::string> arguments(GetParam().options.begin(), GetParam().options.end());
+    arguments.push_back(pair->farPath());
+    const auto swapped = std::chrono::steady_clock::now();
+    ShellTest::SimulatorProgram other(arguments);
+    ASSERT_TRUE(other.started());
+    // Well within the 19.9 s of silence after which any unit on the port is read again.
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return listedUnit(GetParam().serial, GetParam().software) != 0 && listed("Software Id").empty(); },
+        std::chrono::seconds(12)))
+        << "after "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - swapped).count()
+        << " s the list still shows the gateway at " << listed("Software Id");
+    GuiTest::saveScreenshot(*frame, std::string("another_unit_listed_") + GetParam().name);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
+    ::testing::Values(PutOnThePort { "gateway_of_another_serial", { "--serial", "3000000000", "--bootloader" },
+                          "3000000000", "1.000,1.800" },
+        // The engine monitor's PC interface: the same serial number, another model.
+        PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
+    [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
+
+// A downgrade chosen for the gateway, and another unit on the port when Program is pressed (one
+// that never reports its status, so nothing told the program of it before): the run asks the
+// unit who it is and writes nothing to it; the box names both.
+TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    std::string message;
+    bool ended = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        identity.softwareVersion = "1.000,1.800";
+        startGateway(false);
+        dialog.onProgramClicked();
+        ended = GuiTest::pumpUntil([&] { return dialog.closeMode() && dialog.runEnded(); }, 50000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_another_unit");
+        EXPECT_TRUE(dialog.showsFailure());
+        EXPECT_EQ(dialog.messageLabel()->GetLabel().utf8_string().find("COMPLETED"), std::string::npos);
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(message.find("from version '2.700' to version '1.500'"), std::string::npos) << message;
+    ASSERT_TRUE(ended);
+    // Nothing reached the bootloader of the unit on the port.
+    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA800, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
+    EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
+    EXPECT_NE(g_boxes[1].text.find(chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("3000000000"), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("Nothing was written"), std::string::npos) << g_boxes[1].text;
+    // The run over, the unit on the port is listed as what it is.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
 }
 
 } // namespace firmware_update_from_menu_test_cases

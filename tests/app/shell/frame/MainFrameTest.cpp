@@ -23,12 +23,12 @@
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/SimulatorProgram.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/Logger.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 #include "common/net/NetworkAdapters.h"
-#include "platform/process/RunProgram.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/GatewaySimulator.h"
@@ -50,7 +50,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -902,29 +901,7 @@ TEST_F(GatewayLostAndFoundTest, PropertiesFollowTheListWhenTheGatewayOnThePortIs
     EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
 }
 
-// The gateway simulator program, started as an installer starts it; ended by its PID (SIGTERM
-// ends it at once) and waited for.
-class SimulatorProgram {
-public:
-    explicit SimulatorProgram(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), QUOR_GATEWAY_SIMULATOR);
-        m_pid = PlatformLib::spawnProgram(arguments);
-    }
-    ~SimulatorProgram()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        PlatformLib::waitForProgram(m_pid);
-    }
-    SimulatorProgram(const SimulatorProgram&) = delete;
-    SimulatorProgram& operator=(const SimulatorProgram&) = delete;
-    bool started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
+using ShellTest::SimulatorProgram;
 
 // Another gateway is put on the port in place of the chosen one, once the program has found the
 // port silent, as an installer swaps them. The list shows the new gateway, chosen in the place of

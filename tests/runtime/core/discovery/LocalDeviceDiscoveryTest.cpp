@@ -378,6 +378,44 @@ TEST_F(LocalDeviceDiscoveryTest, AGatewayThatAnswersAgainAfterItWasSilentIsReadA
     EXPECT_EQ(log().count("<-- [L] Get NMEA Product Info"), 2u);
 }
 
+// A report on the watched link under another serial or model than the device found (another
+// unit put on the port that stays open) starts a pass at once, which reads the device anew. When
+// the pass finds the same device, the identity of that report is taken for its own: the same
+// reports start no further passes.
+TEST_F(LocalDeviceDiscoveryTest, AReportUnderAnotherIdentityHasTheDeviceReadAgainOnce)
+{
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    GatewaySimulator::Identity other;
+    other.serialId = 3000000000u;
+    const GatewaySimulator::Bytes status { 1, 0, 1, 2, 3, 4, 5, 1, 0, 1, 2, 3 };
+    const auto reportAs = [&](const GatewaySimulator::Identity& identity) {
+        gateway->sendMessage(GatewaySimulator::response(identity, { 0xA0F2, status }));
+    };
+
+    const auto sent = std::chrono::steady_clock::now();
+    reportAs(other);
+    ASSERT_TRUE(reports.waitForReports(2));
+    // Well before the link watch's silence could have started a pass.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+    EXPECT_EQ(log().count("--- Another device answers on the port (serial 3000000000, model 27): it is read anew"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+
+    for (int i = 0; i < 3; ++i) {
+        reportAs(other);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // A report of yet another model is a sign of another device again.
+    other.modelId = 7;
+    reportAs(other);
+    ASSERT_TRUE(reports.waitForReports(3));
+    discovery->stop();
+    EXPECT_EQ(log().count("<-- [L] Get NMEA Name/CAN Config"), 3u);
+    EXPECT_EQ(reports.reports().size(), 3u);
+}
+
 // A stop while the identity is being gathered reports nothing; the next start must gather and
 // report the device rather than take it for known.
 TEST_F(LocalDeviceDiscoveryTest, StopMidPassThenStartReportsTheDevice)
