@@ -143,8 +143,10 @@ class PortSettingsOddAnswers : public PortSettingsTasks, public ::testing::WithP
 TEST_P(PortSettingsOddAnswers, ShowNoSettingInTheirPlace)
 {
     const OddAnswer_s& answer = GetParam();
-    gateway->setReplies(answer.request, { { static_cast<std::uint16_t>(0xA000 | (answer.request & 0xFF)), answer.payload } });
-    ASSERT_TRUE(runtimeManager->updateDevice(device->nameValue(), [](NMEADeviceInfo& record) { record.setStoredPortPCode(1); }));
+    gateway->setReplies(
+        answer.request, { { static_cast<std::uint16_t>(0xA000 | (answer.request & 0xFF)), answer.payload } });
+    ASSERT_TRUE(runtimeManager->updateDevice(
+        device->nameValue(), [](NMEADeviceInfo& record) { record.setStoredPortPCode(1); }));
     device->setStoredPortPCode(1);
     baud.setValue(9600, false);
     pCodes.setValue(1, false);
@@ -155,7 +157,8 @@ TEST_P(PortSettingsOddAnswers, ShowNoSettingInTheirPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(PortSettingsTasks, PortSettingsOddAnswers,
-    ::testing::Values(OddAnswer_s { "p_code_setting", kPCodeRequest, { 2, 1, 0 }, " 115200", " Permanently disabled", 0 },
+    ::testing::Values(
+        OddAnswer_s { "p_code_setting", kPCodeRequest, { 2, 1, 0 }, " 115200", " Permanently disabled", 0 },
         OddAnswer_s { "p_code_session_state", kPCodeRequest, { 2, 1, 2 }, " 115200", " Permanently enabled", 1 },
         OddAnswer_s { "p_code_unknown", kPCodeRequest, { 2, 1, 3 }, " 115200", "", -1 },
         OddAnswer_s { "p_code_erased", kPCodeRequest, { 2, 0xFF, 0xFF }, " 115200", "", -1 },

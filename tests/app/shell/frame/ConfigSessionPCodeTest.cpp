@@ -196,8 +196,7 @@ void PrintTo(const CameBack_s& sequence, std::ostream* out)
     *out << sequence.name;
 }
 
-class ConfigPCodeAfterTheGatewayCameBack : public ConfigSessionPCode,
-                                           public ::testing::WithParamInterface<CameBack_s> {
+class ConfigPCodeAfterTheGatewayCameBack : public ConfigSessionPCode, public ::testing::WithParamInterface<CameBack_s> {
 protected:
     std::uint8_t keptPCode() const override { return 1; }
 
@@ -210,9 +209,9 @@ protected:
         bootloader.reset();
         gateway.reset();
         if (sequence.away) {
-            ASSERT_TRUE(GuiTest::pumpUntil(
-                [&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "not answering"; },
-                std::chrono::seconds(60)));
+            ASSERT_TRUE(
+                GuiTest::pumpUntil([&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "not answering"; },
+                    std::chrono::seconds(60)));
         }
         GatewaySimulator::Identity back = identity;
         back.softwareVersion = std::string("1.000,") + sequence.firmware;
@@ -228,7 +227,6 @@ protected:
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
         bootloader->preloadProgramDb(database);
         gateway->start();
-        const std::string firmware = sequence.firmware;
         const std::string serial = back.serialCode;
         ASSERT_TRUE(GuiTest::pumpUntil(
             [&] {
