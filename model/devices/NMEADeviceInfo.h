@@ -58,9 +58,10 @@ public:
     bool isN2kDevice() const;
     bool isLocalDevice() const;
     bool isConfigurable() const;
-    // The P-code enable the gateway keeps for its port 1 (0 disabled, 1 enabled), where the
-    // program knows it apart from the session state the gateway reports while the program is
-    // connected; -1 where it does not.
+    // The P-code enable the gateway keeps for its port 1 (0 disabled, 1 enabled), as the gateway
+    // itself gave it (as it was found, in a read, by taking a setting sent) while the program's
+    // link to it lasted, for a read that gets the session state the program put it in since;
+    // -1 where it gave none.
     int storedPortPCode() const;
     void setStoredPortPCode(int enable);
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace StandardsLib {
@@ -45,6 +46,29 @@ namespace {
         char text[64];
         std::snprintf(text, sizeof text, "%f", static_cast<std::int32_t>(dbReadU32(bytes)) / 1000.0);
         return text;
+    }
+
+    // A number of thousandths as the user reads it: 12345 is 12.345, 40000 is 40.
+    std::string thousandthsInWords(const std::uint8_t* bytes)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", static_cast<std::int32_t>(dbReadU32(bytes)) / 1000.0);
+        std::string number = text;
+        number.erase(number.find_last_not_of('0') + 1);
+        if (number.back() == '.')
+            number.pop_back();
+        return number;
+    }
+
+    // A parameter as the device holds it: its data type, by name where the tables know it, and
+    // the bit of a discrete status.
+    std::string parameterInWords(int code, int bit)
+    {
+        const char* description = LibN2K_dataTypeDescription(code);
+        std::string text = "data type " + std::to_string(code);
+        if (description != nullptr && *description != '\0')
+            text = "'" + std::string(description) + "' (" + text + ")";
+        return bit == 255 ? text : text + ", bit " + std::to_string(bit);
     }
 
 } // namespace
@@ -253,31 +277,66 @@ void DBEl_AnlgIn::checkConflicts()
 
 void DBEl_AnlgIn::applyRecords(const std::uint8_t* config, std::uint32_t room, const std::uint8_t* input)
 {
+    unshown_.clear();
     if (config == nullptr || room < kDBAnalogueConfigHeadSize)
         return;
     const int c = channelId();
     const std::uint32_t kind = dbReadU32(config + 4);
     if (instance_)
         instance_->setText(std::to_string(config[2]), false);
-    if (parameter_)
+    // A parameter the channel does not offer shows "Channel Off", which a write then gives the
+    // device in its place (the read tells it).
+    if (parameter_) {
         parameter_->selectCode(config[1]);
+        if (parameter_->getText().empty())
+            parameter_->selectCode(0);
+    }
     // The parameter narrows the instance's range once the instance is in: an instance the device
     // holds above the new range stays as the device holds it.
     if (instance_ && instance_->getValue() != config[2])
         instance_->keepUnlisted(std::to_string(config[2]));
-    if (c >= 4 && c <= 5 && kind == kAnlgRecordPulse && room >= 16) {
+    const bool pulse = c >= 4 && c <= 5 && kind == kAnlgRecordPulse && room >= 16;
+    const bool level = c >= 6 && c <= 9 && kind == kAnlgRecordSwitch && room >= 16;
+    const bool sender = c >= 14 && c <= 19 && kind == kAnlgRecordSender;
+    // A number is held as the page shows it (with its field's decimals, in its range), which a
+    // write then gives the device.
+    if (pulse || level) {
         value_->setText(thousandths(config + 12), false);
-    } else if (c >= 6 && c <= 9 && kind == kAnlgRecordSwitch && room >= 16) {
+        value_->setText(value_->getText(), false);
+    }
+    if (level) {
         trigger_->setValue(config[9], false);
-        value_->setText(thousandths(config + 12), false);
         parameter_->selectCodeAndFlag(config[1], config[8]);
-    } else if (c >= 14 && c <= 19 && kind == kAnlgRecordSender) {
+    } else if (sender) {
         if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room))
             gauge_->showDeviceGauge(SelectGauge::gaugeKeyOf(config, room), std::move(*block));
         if (input != nullptr)
             currentFeed_->setValue(input[5], false);
         reference_->setValue(config[3], false);
     }
+
+    // What the page cannot show as the device holds it is told with the read.
+    const auto unshown = [this](QuorKitLib::IUiClient* client, std::string held) {
+        unshown_.push_back({ client, std::move(held) });
+    };
+    if (instance_ && instance_->getValue() != config[2])
+        unshown(instance_.get(), std::to_string(config[2]));
+    // A discrete status is one bit of it; "Channel Off" has none.
+    const bool bitHeld = level && config[1] != 0;
+    if (parameter_
+        && (parameter_->getSelectedCode() != config[1] || (bitHeld && parameter_->getSelectedFlag() != config[8])))
+        unshown(parameter_.get(), parameterInWords(config[1], bitHeld ? config[8] : 255));
+    if ((pulse || level) && std::llround(std::strtod(value_->getText().c_str(), nullptr) * 1000)
+            != static_cast<std::int32_t>(dbReadU32(config + 12)))
+        unshown(value_.get(), thousandthsInWords(config + 12));
+    if (level && trigger_->getValue() != config[9])
+        unshown(trigger_.get(), std::to_string(config[9]));
+    if (sender && input != nullptr && currentFeed_->getValue() != input[5])
+        unshown(currentFeed_.get(), std::to_string(input[5]));
+    // A reference the page does not show (a data type without references) is written as the
+    // type's null reference.
+    if (sender && reference_->isVisible() && reference_->getValue() != config[3])
+        unshown(reference_.get(), std::to_string(config[3]));
 }
 
 DBEl_AnlgIns::DBEl_AnlgIns(

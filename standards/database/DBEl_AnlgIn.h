@@ -55,8 +55,18 @@ public:
     // measuring the same parameter under the same instance.
     void checkConflicts();
     // Sets the selectors from a configuration entry of room bytes (null: nothing) and the
-    // input entry. A sender's gauge block is kept to be written back as the device sent it.
+    // input entry. A sender's gauge block is kept to be written back as the device sent it, an
+    // instance as the device holds it.
     void applyRecords(const std::uint8_t* config, std::uint32_t room, const std::uint8_t* input);
+    // A value of the records applied last that a selector shown on the page cannot show as the
+    // device holds it (none of its items names it, or an edit box shows it rounded or brought
+    // into its range): the selector, which shows another that a write gives the device in its
+    // place, and the value the device holds, in words.
+    struct UnshownValue_s {
+        QuorKitLib::IUiClient* client;
+        std::string held;
+    };
+    const std::vector<UnshownValue_s>& unshownValues() const { return unshown_; }
 
     SelectParameter* parameter() const { return parameter_.get(); }
     SelectInstance* instance() const { return instance_.get(); }
@@ -81,6 +91,7 @@ private:
     std::unique_ptr<SelectListGeneric> trigger_;
     std::unique_ptr<SelectListGeneric> currentFeed_;
     std::vector<std::uint32_t> recordKinds_;
+    std::vector<UnshownValue_s> unshown_;
 };
 
 // The "AnlgIns" component of an engine monitor database.

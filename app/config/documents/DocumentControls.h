@@ -89,7 +89,7 @@ public:
     // The image built last; empty before the first build.
     QuorKitLib::MemBlocks& databaseImage() { return *m_image; }
     // 0, or the builder's code (no report then); a success writes the "_read" report.
-    int loadDatabaseImage(const std::vector<std::uint8_t>& bytes);
+    virtual int loadDatabaseImage(const std::vector<std::uint8_t>& bytes);
     // The device's receive, transmit and period settings go into the PGN entries, each setting
     // that differed marked as the device's.
     void applyPgnEnableLists(std::shared_ptr<const QuorKitLib::PGNEnableList> lists);

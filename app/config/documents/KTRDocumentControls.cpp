@@ -50,7 +50,7 @@ int KTRDocumentControls::readFromDevice()
     if (isDatabaseBlank())
         return 0;
     QuorKitLib::ReadControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
-        m_services.programLogger(), m_services.logger(), device, describedControls());
+        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.deviceRecords());
     return task.execute();
 }
 

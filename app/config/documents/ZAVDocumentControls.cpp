@@ -4,7 +4,9 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "app/firmware/images/MemBlocks.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/DBEl_AnlgIn.h"
 #include "standards/database/DBMemImage.h"
 #include "standards/database/IGauge.h"
 #include "standards/database/selectors/SelectGauge.h"
@@ -121,4 +123,47 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
     throw std::runtime_error("As at least one Custom Gauge selected in configuration, device '"
         + (device ? device->modelAndSerial() : std::string()) + "' requires its firmware to be updated to v1.010 or "
         + "higher before it can accept this configuration");
+}
+
+int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& bytes)
+{
+    m_unshown.clear();
+    const int rc = DocumentControls::loadDatabaseImage(bytes);
+    if (rc != 0)
+        return rc;
+    for (QuorKitLib::IUiClient* group : getUiClients())
+        if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group))
+            for (const StandardsLib::DBEl_AnlgIn::UnshownValue_s& value : input->unshownValues())
+                m_unshown.push_back({ pageLabel(*value.client), value.held, value.client->getText() });
+    if (!m_unshown.empty())
+        setSynchronised(false);
+    return 0;
+}
+
+std::string ZAVDocumentControls::unshownValuesText() const
+{
+    if (m_unshown.empty())
+        return {};
+    // A box lists a few; the page shows every one.
+    constexpr std::size_t kListed = 8;
+    std::string text = "The engine monitor holds values that the page cannot show as it holds them. The page shows "
+                       "its own in their place, which a send writes, and the configuration is not synchronized with "
+                       "the device until then:";
+    for (std::size_t i = 0; i < m_unshown.size() && i < kListed; ++i) {
+        const Unshown_s& value = m_unshown[i];
+        text += "\n" + value.control + ": the device holds " + value.held + "; the page shows "
+            + (value.shown.empty() ? std::string("none") : "'" + shownValue(value.shown) + "'");
+    }
+    if (m_unshown.size() > kListed)
+        text += "\n(and " + std::to_string(m_unshown.size() - kListed) + " more)";
+    return text;
+}
+
+void ZAVDocumentControls::showImageSent()
+{
+    m_unshown.clear();
+    std::vector<std::uint8_t> sent;
+    databaseImage().appendBytes(sent);
+    if (!sent.empty())
+        getBuilder().loadFromBytes(sent);
 }

@@ -27,4 +27,25 @@ public:
     // it: the room, what the curves take, and each channel with its curve's bytes; empty when it
     // fits. A send is refused with it.
     std::string curvesBeyondRoomText();
+
+    // A device's image whose values the page cannot all show as the device holds them (a
+    // parameter, reference, trigger or current feed none of its items names, a number beyond its
+    // field's range or decimals) leaves the configuration not synchronised with the device.
+    int loadDatabaseImage(const std::vector<std::uint8_t>& bytes) override;
+    // Those values of the image loaded last: each control and what the device holds, with what
+    // the page shows in its place; empty when there are none.
+    std::string unshownValuesText() const;
+    // After a send: the page shows what the image sent holds, where a value it kept beside its
+    // choices was sent as another (a reference kept from before its parameter is sent as the
+    // first of the parameter's).
+    void showImageSent();
+
+private:
+    // A control as its page labels it, the value the device holds and what the page shows.
+    struct Unshown_s {
+        std::string control;
+        std::string held;
+        std::string shown;
+    };
+    std::vector<Unshown_s> m_unshown;
 };

@@ -3,20 +3,33 @@
 #include "app/config/families/ModelFamilies.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
+#include "model/devices/IDeviceRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
 
 namespace QuorKitLib {
 
 PortSettingsTask::PortSettingsTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> programLogger,
-    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients)
+    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients,
+    std::shared_ptr<IDeviceRecords> records)
     : m_endPoint(std::move(endPoint))
     , m_observer(observer)
     , m_programLogger(std::move(programLogger))
     , m_logger(std::move(logger))
     , m_device(std::move(device))
     , m_clients(std::move(clients))
+    , m_records(std::move(records))
 {
+}
+
+void PortSettingsTask::keepStoredPCode(int enable)
+{
+    if (!m_device)
+        return;
+    m_device->setStoredPortPCode(enable);
+    if (m_records)
+        m_records->updateDevice(
+            m_device->nameValue(), [enable](NMEADeviceInfo& device) { device.setStoredPortPCode(enable); });
 }
 
 bool PortSettingsTask::hasPortSettings() const

@@ -19,6 +19,12 @@ void recordCurrent(IUiClient& client, int value)
         selector->setCurrent(value);
 }
 
+void clearChoiceOf(IUiClient& client)
+{
+    if (auto* list = dynamic_cast<SelectListGeneric*>(&client))
+        list->clearChoice();
+}
+
 } // namespace
 
 int ReadControlsConfigTask::execute()
@@ -51,6 +57,10 @@ int ReadControlsConfigTask::readBaudRate(IUiClient& client)
         logProgram(0, "--> Get baud rate response received");
         const int stored = static_cast<int>(reply.storeBaudRate);
         client.setValue(stored, true);
+        // A rate the list does not offer leaves no other in its place: the configuration holds
+        // no baud rate, and a send leaves the gateway's own.
+        if (client.getValue() != stored)
+            clearChoiceOf(client);
         recordCurrent(client, stored);
     }
     log("Read of Device Config (Baud rate) complete");
@@ -67,19 +77,21 @@ int ReadControlsConfigTask::readPCode(IUiClient& client)
         logFailure(rc, "Get P-Code failed for %s");
     } else {
         logProgram(0, "--> Get P-Code response received");
-        int enable = reply.flags[kPort];
-        // The session state is no setting: the configuration holds the enable the gateway keeps
-        // where the program knows it, and otherwise none.
-        const int stored = m_device ? m_device->storedPortPCode() : -1;
-        if (enable == SelectPCodes::kSessionOnly && stored >= 0)
-            enable = stored;
-        if (enable == SelectPCodes::kSessionOnly) {
-            if (auto* list = dynamic_cast<SelectListGeneric*>(&client))
-                list->clearChoice();
-        } else {
-            client.setValue(enable, true);
-        }
-        recordCurrent(client, enable);
+        // A one-port answer gives nothing for port 1.
+        const int enable = reply.flagCount > kPort ? reply.flags[kPort] : -1;
+        int setting = enable;
+        // The session state is no setting: the configuration holds the setting the gateway gave
+        // on this connection before the program put it in that state, and otherwise none. So does
+        // an enable the gateway has no item for, which says nothing of the setting it keeps.
+        if (enable == SelectPCodes::kSessionOnly)
+            setting = m_device ? m_device->storedPortPCode() : -1;
+        else
+            keepStoredPCode(enable == 0 || enable == 1 ? enable : -1);
+        if (setting == 0 || setting == 1)
+            client.setValue(setting, true);
+        else
+            clearChoiceOf(client);
+        recordCurrent(client, setting == 0 || setting == 1 ? setting : enable);
     }
     log("Read of Device Config (P-code) complete");
     return rc;

@@ -4,7 +4,6 @@
 #include "app/config/ports/OnKTRBaudRateChangeEvent.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/fsm/IFSMEventObserver.h"
-#include "model/devices/IDeviceRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
@@ -31,9 +30,8 @@ WriteControlsConfigTask::WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEnd
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<NMEADeviceInfo> device, std::vector<IUiClient*> clients,
     IEventScheduler* scheduler, std::shared_ptr<IDeviceRecords> records)
     : PortSettingsTask(std::move(endPoint), observer, std::move(programLogger), std::move(logger), std::move(device),
-        std::move(clients))
+        std::move(clients), std::move(records))
     , m_scheduler(scheduler)
-    , m_records(std::move(records))
 {
 }
 
@@ -72,6 +70,8 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
     if (enable < 0 || enable > 2) {
         logFailure(rc, "Set P-Code failed for %s");
     } else {
+        if (enable == SelectPCodes::kSessionOnly)
+            learnStoredPCode();
         rc = sendPCode(enable);
         if (rc == 0) {
             recordWrittenCurrent(client, enable);
@@ -103,11 +103,17 @@ int WriteControlsConfigTask::sendPCode(int enable)
     return rc;
 }
 
-void WriteControlsConfigTask::keepStoredPCode(int enable)
+void WriteControlsConfigTask::learnStoredPCode()
 {
-    if (m_device && m_records)
-        m_records->updateDevice(
-            m_device->nameValue(), [enable](NMEADeviceInfo& device) { device.setStoredPortPCode(enable); });
+    PortFlagsResult reply {};
+    std::memset(&reply, 0xFF, sizeof reply);
+    const int rc = m_endPoint ? m_endPoint->getPortPCode(&reply) : QVN_ERR_NO_OBJECT;
+    // A gateway already in the session state gives no setting: the one kept is from before the
+    // program put it there on this connection, as a restart ends that state.
+    if (rc != 0)
+        keepStoredPCode(-1);
+    else if (reply.flagCount > kPort && (reply.flags[kPort] == 0 || reply.flags[kPort] == 1))
+        keepStoredPCode(reply.flags[kPort]);
 }
 
 int WriteControlsConfigTask::writeBaudRate(int baudRate, IUiClient* client)

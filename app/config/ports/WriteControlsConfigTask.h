@@ -11,7 +11,8 @@ class IEventScheduler;
 // Writes the selected P-code enable and then the selected baud rate into a gateway's port 1;
 // a P-code selector with no enable chosen writes none (the gateway keeps its own). A P-code
 // setting written is kept on the device's record (records), where a later read of a gateway
-// that reports its session state finds it.
+// that reports its session state finds it; before the session state is written, the setting the
+// gateway reports is kept there in its place (it may have restarted since it gave the last).
 // After a baud-rate change of the gateway on the serial port, the observer hears of it once the
 // gateway had 3 s to switch: through the scheduler, so that the caller does not wait, or after
 // a wait on the caller's thread when there is none.
@@ -35,12 +36,12 @@ public:
 private:
     int writePCode(int enable, IUiClient* client);
     int sendPCode(int enable);
-    void keepStoredPCode(int enable);
+    // The setting the gateway reports now, where it reports one, goes to the record.
+    void learnStoredPCode();
     int writeBaudRate(int baudRate, IUiClient* client);
     void announceBaudRate(int baudRate);
 
     IEventScheduler* m_scheduler;
-    std::shared_ptr<IDeviceRecords> m_records;
 };
 
 } // namespace QuorKitLib

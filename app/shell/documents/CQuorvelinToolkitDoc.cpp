@@ -157,7 +157,19 @@ bool CQuorvelinToolkitDoc::OnNewDocument()
     }
     Modify(false);
     SetDocumentSaved(false);
-    return createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document");
+    if (!createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document"))
+        return false;
+    if (mode == CONFIG_MODE_FROM_DEVICE)
+        tellUnshownValues();
+    return true;
+}
+
+void CQuorvelinToolkitDoc::tellUnshownValues() const
+{
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    const std::string text = engineMonitor != nullptr ? engineMonitor->unshownValuesText() : std::string();
+    if (!text.empty())
+        ShowMessageBox(nullptr, "Load configuration from device", text, wxICON_WARNING | wxOK);
 }
 
 bool CQuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
@@ -362,12 +374,18 @@ void CQuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newN
     // The registration follows the new name, so that replies about the renamed model still come.
     if (!newName.empty() && newName != m_modelName)
         setModelName(newName);
+    // The page shows what the device now holds, also where a value it kept was sent as another.
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    if (engineMonitor != nullptr)
+        engineMonitor->showImageSent();
     m_snapshot.clear();
     takeSnapshot();
     m_deviceContentUnknown = false;
     m_deviceHoldsSnapshot = true;
     // The transfer has set the model's state already: the views are told whatever changes here.
     showState(false, true, true);
+    if (engineMonitor != nullptr && services().ui != nullptr)
+        services().ui->callRoute("api/Config/all_data", "get", std::string(), { m_modelName });
 }
 
 void CQuorvelinToolkitDoc::onDeviceContentUnknown()

@@ -91,6 +91,9 @@ private:
     // A file that does not give every value, or gives some beyond the page's choices, says which
     // in one box; one that does not give every value counts as changed until it is saved.
     void tellFileValues();
+    // A device's configuration read with values the page cannot show as the device holds them
+    // says which in one box; it is not synchronised with the device until it is sent.
+    void tellUnshownValues() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
     // save that failed) answers false. True at once for an unchanged document.

@@ -307,7 +307,7 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     const LocalNMEADeviceInfo::Kind kind { strategy.isNmea2000Device(), strategy.isMainApplication(),
         strategy.hasNmea2000Network() };
     auto info = std::make_shared<const LocalNMEADeviceInfo>(
-        canConfig, productInfo, configInfo, hardwareInfo, kind, strategy.storedPortPCode());
+        canConfig, productInfo, configInfo, hardwareInfo, kind, strategy.storedPortPCode(), m_readAgain.load());
     if (INetwork_s* network = m_runtime->getN2kNetwork()) {
         network->localDeviceChanged(std::move(info));
         reported = true;

@@ -97,7 +97,8 @@ private:
     std::atomic<std::uint32_t> m_lastOperatingMode { 0 };
     std::atomic<int> m_deviceState;
     // The device did not answer a pass since it was last reported: whatever answers next is
-    // read anew, though it gives the same serial and model (it may have been updated elsewhere).
+    // read anew, though it gives the same serial and model (it may have been updated or set up
+    // elsewhere), and reported as found after a silence.
     std::atomic<bool> m_readAgain { false };
     // Another device was heard on the watched link, and the pass that reads it asked for; the
     // identity its report gave (serial in the high half, model in the low).

@@ -18,13 +18,15 @@ public:
     };
 
     LocalNMEADeviceInfo(const CanConfigResult& canConfig, const ProductInfoResult& productInfo,
-        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind, int storedPortPCode = -1)
+        const ConfigInfoResult& configInfo, const HardwareInfoResult& hardwareInfo, Kind kind, int storedPortPCode = -1,
+        bool afterSilence = false)
         : m_canConfig(canConfig)
         , m_productInfo(productInfo)
         , m_configInfo(configInfo)
         , m_hardwareInfo(hardwareInfo)
         , m_kind(kind)
         , m_storedPortPCode(storedPortPCode)
+        , m_afterSilence(afterSilence)
     {
     }
     virtual ~LocalNMEADeviceInfo() = default;
@@ -39,6 +41,9 @@ public:
     // The P-code enable the gateway keeps for port 1, read before the program made the port
     // session-only; -1 when not known.
     int storedPortPCode() const { return m_storedPortPCode; }
+    // The device was found after the link to it was lost (it may have restarted, or another
+    // taken its place, meanwhile).
+    bool foundAfterSilence() const { return m_afterSilence; }
 
 private:
     const CanConfigResult m_canConfig;
@@ -47,6 +52,7 @@ private:
     const HardwareInfoResult m_hardwareInfo;
     const Kind m_kind;
     const int m_storedPortPCode;
+    const bool m_afterSilence;
 };
 
 } // namespace QCCompLib

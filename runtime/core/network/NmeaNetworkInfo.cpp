@@ -37,6 +37,13 @@ private:
     QCCompLib::IRemoteNetwork& m_network;
 };
 
+// What tells one gateway of a NAME from another: its serial code, its software and its model.
+std::string pCodeGatewayOf(const NMEADeviceInfo& device)
+{
+    return device.productInfo().modelSerialCode() + "|" + device.productInfo().softwareVersion() + "|"
+        + std::to_string(device.hardwareInfo().modelId());
+}
+
 std::uint64_t networkNameOf(const CanConfigResult& config)
 {
     std::uint64_t name = 0;
@@ -99,19 +106,27 @@ bool NmeaNetworkInfo::updateDevice(std::uint64_t name, const std::function<void(
         return false;
     change(*device);
     if (device->storedPortPCode() >= 0)
-        m_knownStoredPCodes[name] = device->storedPortPCode();
+        m_knownStoredPCodes[name] = { device->storedPortPCode(), pCodeGatewayOf(*device) };
+    else
+        m_knownStoredPCodes.erase(name);
     return true;
 }
 
-int NmeaNetworkInfo::knownStoredPCode(std::uint64_t name, int reported)
+int NmeaNetworkInfo::knownStoredPCode(
+    std::uint64_t name, const QCCompLib::LocalNMEADeviceInfo& local, const std::string& gateway)
 {
     std::lock_guard lock(m_mutex);
-    if (reported >= 0) {
-        m_knownStoredPCodes[name] = reported;
-        return reported;
+    if (local.storedPortPCode() >= 0) {
+        m_knownStoredPCodes[name] = { local.storedPortPCode(), gateway };
+        return local.storedPortPCode();
     }
     const auto known = m_knownStoredPCodes.find(name);
-    return known != m_knownStoredPCodes.end() ? known->second : -1;
+    if (known == m_knownStoredPCodes.end())
+        return -1;
+    if (known->second.gateway == gateway && !local.foundAfterSilence())
+        return known->second.enable;
+    m_knownStoredPCodes.erase(known);
+    return -1;
 }
 
 bool NmeaNetworkInfo::takeChanged()
@@ -142,7 +157,6 @@ void NmeaNetworkInfo::setLocalDevice(const QCCompLib::LocalNMEADeviceInfo& local
     const NMEAname name(networkNameOf(can));
     NMEADeviceInfo device(name, can.currentAddress, local.isNmea2000Device(), local.isMainApplication(), true);
     device.setAddressState(ITEM_VALID);
-    device.setStoredPortPCode(knownStoredPCode(name.name(), local.storedPortPCode()));
 
     const auto& received = local.productInfo().info;
     ProductInfoRecord product {};
@@ -189,6 +203,8 @@ void NmeaNetworkInfo::setLocalDevice(const QCCompLib::LocalNMEADeviceInfo& local
             device.setHardwareInfoState(ITEM_NONE);
         }
     }
+
+    device.setStoredPortPCode(knownStoredPCode(name.name(), local, pCodeGatewayOf(device)));
 
     std::lock_guard lock(m_mutex);
     m_map.add(device);

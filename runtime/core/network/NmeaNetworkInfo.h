@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 
 class N2KMsg;
 
@@ -59,18 +60,24 @@ public:
     NmeaDeviceInfoMap& deviceMap() { return m_map; }
 
 private:
-    // The P-code setting of the gateway of that NAME, for its record: the one it reported (kept
-    // from then on), or where it reported its session state instead (-1), the one last known.
-    int knownStoredPCode(std::uint64_t name, int reported);
+    // The P-code setting that the gateway of that NAME gave, known to the program (read as it was
+    // found, read or written since), and the gateway it was known of.
+    struct KnownPCode_s {
+        int enable;
+        std::string gateway;
+    };
+    // For a gateway found as the local device: the setting it reported, kept from then on; or,
+    // where it reported the session state the program put it in, the one known, when it is the
+    // same gateway (serial code, software and hardware model) and the program's link to it
+    // did not lapse (found after a silence, it may have restarted or been set up elsewhere, and
+    // another program's link have left it in that state); -1 otherwise.
+    int knownStoredPCode(std::uint64_t name, const QCCompLib::LocalNMEADeviceInfo& local, const std::string& gateway);
 
     std::recursive_mutex m_mutex;
     NmeaDeviceInfoMap m_map;
-    // The P-code settings known of the gateways met since the program started, by NAME: a
-    // gateway in the session state the program's link asked for reports that state in place of
-    // its setting, also when the program finds it again (a reconnection, another discovery),
-    // while the state lasts (until the gateway's next start, when it reports its setting again).
-    // The table is emptied with every new connection; these are not.
-    std::map<std::uint64_t, int> m_knownStoredPCodes;
+    // By NAME, for the gateways met since the program started: the table is emptied with every
+    // new connection and every discovery of the local device; these are not.
+    std::map<std::uint64_t, KnownPCode_s> m_knownStoredPCodes;
     std::atomic<int> m_requestState { REQUESTS_IDLE };
 };
 

@@ -38,7 +38,7 @@ std::optional<std::string> SelectInstance::keepUnlisted(const std::string& text)
     const bool digits = !text.empty() && text.size() <= 3
         && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const long long value = digits ? leadingNumber(text) : -1;
-    if (value <= maximum_ || value > kLargestInstance)
+    if (value <= maximum_ || value > kLargestHeld)
         return std::nullopt;
     UiClientConcreteBase::setText(std::to_string(value), true);
     return "above the " + std::to_string(minimum_) + " to " + std::to_string(maximum_) + " that '"

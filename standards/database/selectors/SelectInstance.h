@@ -14,6 +14,8 @@ class SelectInstance : public UiClientConcreteBase, public UiReflect {
 public:
     // The largest instance of any parameter's data type.
     static constexpr int kLargestInstance = 252;
+    // The largest a channel's instance byte holds.
+    static constexpr int kLargestHeld = 255;
 
     // Attaches itself to the parameter selector, which must outlive it.
     SelectInstance(std::string label, unsigned channel, SelectParameter* parameter, IUiClient* parent);
@@ -30,8 +32,9 @@ public:
     std::string name() const override { return name_; }
     // The parameter changed: the range follows, and an instance above it becomes the maximum.
     void refresh(std::size_t index) override;
-    // An instance above the parameter's range and no larger than any parameter's (as a device
-    // holds it, read before its parameter narrowed the range): kept, and sent as it stands.
+    // An instance above the parameter's range, as the device holds it (read before its parameter
+    // narrowed the range, or one of the values 253 to 255 that no data type offers): kept, and
+    // sent as it stands.
     std::optional<std::string> keepUnlisted(const std::string& text) override;
 
     int minimum() const { return minimum_; }

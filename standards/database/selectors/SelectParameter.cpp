@@ -98,6 +98,13 @@ SelectParameter::SelectParameter(std::string label, unsigned channel, IUiClient*
     setVisible(true);
 }
 
+void SelectParameter::setText(const std::string& text, bool revalidate)
+{
+    if (!text.empty() && text == getText())
+        return;
+    UiClientConcreteBase::setText(text, revalidate);
+}
+
 std::string SelectParameter::itemText(std::uint64_t index) const
 {
     return index < entries_.size() ? entries_[index].text : std::string();

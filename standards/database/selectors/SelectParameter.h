@@ -27,6 +27,9 @@ public:
     std::string label() const override { return label_; }
     std::string name() const override { return name_; }
     void refresh(std::size_t) override { notifyReflectors(); }
+    // The parameter shown chosen again changes nothing: the channel's instance, reference and
+    // gauge follow only a change of it, and keep what they hold beside its choices.
+    void setText(const std::string& text, bool revalidate) override;
 
     // The code and bit of the first entry whose text is the current text; 0 and 0 when none is.
     int getSelectedCode() const;

@@ -29,6 +29,16 @@ public:
     std::vector<std::function<void()>> calls;
 };
 
+// A baud-rate answer whose rates in use and kept are both that one.
+GatewaySimulator::Bytes baudPayload(std::uint32_t rate)
+{
+    GatewaySimulator::Bytes p { 2, 1, 1 };
+    for (int twice = 0; twice < 2; ++twice)
+        for (int i = 0; i < 4; ++i)
+            p.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
+    return p;
+}
+
 class PortSettingsTasks : public LiveConfigDevice {
 protected:
     void SetUp() override
@@ -47,7 +57,7 @@ protected:
     }
     int read(std::vector<IUiClient*> clients)
     {
-        ReadControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients));
+        ReadControlsConfigTask task(endPoint, &events, nullptr, nullptr, device, std::move(clients), runtimeManager);
         return task.execute();
     }
     int write(std::vector<IUiClient*> clients, IEventScheduler* scheduler)
@@ -75,15 +85,6 @@ protected:
         }
         return ids;
     }
-    static GatewaySimulator::Bytes baudPayload(std::uint32_t rate)
-    {
-        GatewaySimulator::Bytes p { 2, 1, 1 };
-        for (int twice = 0; twice < 2; ++twice)
-            for (int i = 0; i < 4; ++i)
-                p.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
-        return p;
-    }
-
     std::size_t requestsBefore = 0;
     GatewaySimulator::Bytes pCodesBefore;
 
@@ -119,6 +120,53 @@ TEST_F(PortSettingsTasks, AReadSelectsWhatTheDeviceHoldsInTheClientsOrder)
     EXPECT_EQ(read({ &baud, &pCodes }), -77);
     EXPECT_EQ(portRequests().size(), before + 1) << "the P-code is not read";
 }
+
+// What the gateway answers, and what the read then shows: a value the lists have no item for
+// leaves none chosen rather than the one shown before, and says nothing of the P-code setting
+// the gateway keeps.
+struct OddAnswer_s {
+    const char* what;
+    std::uint16_t request;
+    GatewaySimulator::Bytes payload;
+    const char* baudShown;
+    const char* pCodeShown;
+    int storedPCode; // on the device's record after the read
+};
+
+void PrintTo(const OddAnswer_s& answer, std::ostream* out)
+{
+    *out << answer.what;
+}
+
+class PortSettingsOddAnswers : public PortSettingsTasks, public ::testing::WithParamInterface<OddAnswer_s> { };
+
+TEST_P(PortSettingsOddAnswers, ShowNoSettingInTheirPlace)
+{
+    const OddAnswer_s& answer = GetParam();
+    gateway->setReplies(
+        answer.request, { { static_cast<std::uint16_t>(0xA000 | (answer.request & 0xFF)), answer.payload } });
+    ASSERT_TRUE(runtimeManager->updateDevice(
+        device->nameValue(), [](NMEADeviceInfo& record) { record.setStoredPortPCode(1); }));
+    device->setStoredPortPCode(1);
+    baud.setValue(9600, false);
+    pCodes.setValue(1, false);
+    ASSERT_EQ(read({ &baud, &pCodes }), 0);
+    EXPECT_EQ(baud.getText(), answer.baudShown);
+    EXPECT_EQ(pCodes.getText(), answer.pCodeShown);
+    EXPECT_EQ(storedPCodeFound(), answer.storedPCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(PortSettingsTasks, PortSettingsOddAnswers,
+    ::testing::Values(
+        OddAnswer_s { "p_code_setting", kPCodeRequest, { 2, 1, 0 }, " 115200", " Permanently disabled", 0 },
+        OddAnswer_s { "p_code_session_state", kPCodeRequest, { 2, 1, 2 }, " 115200", " Permanently enabled", 1 },
+        OddAnswer_s { "p_code_unknown", kPCodeRequest, { 2, 1, 3 }, " 115200", "", -1 },
+        OddAnswer_s { "p_code_erased", kPCodeRequest, { 2, 0xFF, 0xFF }, " 115200", "", -1 },
+        OddAnswer_s { "p_code_of_one_port", kPCodeRequest, { 1, 1 }, " 115200", "", -1 },
+        OddAnswer_s { "baud_rate_unlisted", kBaudRequest, baudPayload(1200), "", " Permanently enabled", 1 },
+        OddAnswer_s { "baud_rate_zero", kBaudRequest, baudPayload(0), "", " Permanently enabled", 1 },
+        OddAnswer_s { "baud_rate_erased", kBaudRequest, baudPayload(0xFFFFFFFF), "", " Permanently enabled", 1 }),
+    [](const ::testing::TestParamInfo<OddAnswer_s>& info) { return std::string(info.param.what); });
 
 TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
 {
@@ -171,7 +219,7 @@ TEST_F(PortSettingsTasks, AWriteSendsTheEnableOfPortOneThenTheBaudRate)
     pCodes.setValue(SelectPCodes::kSessionOnly, false);
     const std::size_t beforeSession = portRequests().size();
     EXPECT_EQ(write({ &baud, &pCodes }, &scheduler), 0);
-    EXPECT_EQ(portRequests().size(), beforeSession + 1);
+    EXPECT_EQ(portRequests().size(), beforeSession + 2) << "the setting asked for, then the session state sent";
     EXPECT_EQ(gateway->portPCodes()[1], SelectPCodes::kSessionOnly);
     EXPECT_EQ(gateway->storedPortPCodes()[1], 1);
     EXPECT_EQ(storedPCodeFound(), 1);

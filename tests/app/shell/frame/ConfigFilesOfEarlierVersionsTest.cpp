@@ -265,4 +265,36 @@ TEST_F(ConfigFilesOfEarlierVersionsSent, AReferenceKeptFromBeforeItsParameterIsS
     EXPECT_EQ(selectedIn(*page, "RefVal_16"), "Fuel");
 }
 
+// After the send, the device's tab shows the reference the send wrote, in step with the device,
+// and a save writes what the device holds.
+TEST_F(ConfigFilesOfEarlierVersionsSent, AKeptReferenceSentIsShownAsTheSendWroteIt)
+{
+    const std::string path = folder.path() + "/Tanks.quoc";
+    std::filesystem::copy_file(kFolder / "7051a91" / "engine_monitor_parameter_after_reference.quoc", path);
+    CQuorvelinToolkitDoc* opened = manager->openDocument(path);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(readyPage(opened), nullptr);
+    ASSERT_EQ(selectedIn(*readyPage(opened), "RefVal_16"), "Channel Off");
+
+    selectDevice();
+    g_boxes.clear();
+    sendToDevice("reference_kept_shown");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    ASSERT_EQ(instanceAndReferenceIn(bootloader->programDb(), 16), std::make_pair(0, 0));
+    CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+    ASSERT_NE(own, nullptr);
+    CQuorvelinToolkitView* page = readyPage(own);
+    ASSERT_NE(page, nullptr);
+    GuiTest::pumpFor(100);
+    GuiTest::saveScreenshot(*frame, "config_files_of_earlier_versions_reference_sent");
+    EXPECT_EQ(selectedIn(*page, "RefVal_16"), "Fuel");
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), "Configuration and Device synchronized");
+    EXPECT_FALSE(own->IsModified());
+
+    savedPath = folder.path() + "/Tanks sent.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    EXPECT_EQ(controlValues(readFile(savedPath)).at("RefVal_16"), "Fuel|");
+}
+
 } // namespace config_files_of_earlier_versions_test_cases

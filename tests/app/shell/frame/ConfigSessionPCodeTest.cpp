@@ -170,6 +170,141 @@ INSTANTIATE_TEST_SUITE_P(ConfigSessionPCode, ConfigPCodeReadBack,
         Sends_s { "a_reconnection_after_a_send", 1, { kDisabled, "" } }),
     [](const ::testing::TestParamInfo<Sends_s>& info) { return std::string(info.param.name); });
 
+// The gateway on the port restarts (as after a reset that left it its factory setting, disabled),
+// or goes and another of its NAME comes in its place, keeping a setting the program never sent.
+// A read shows what the gateway reports: its setting, or where it reports its session state, the
+// setting it reported on this connection before the program itself put it in that state; no
+// setting where it reported none, never the setting the program sent before it came back.
+struct CameBack_s {
+    const char* name;
+    const char* sent; // the setting sent before the gateway goes
+    // Whether the gateway stays away until the program finds the port silent (else it starts
+    // again at once, unseen by the program's link watch).
+    bool away;
+    const char* firmware; // the gateway that comes back
+    std::uint32_t serial;
+    std::uint8_t kept;
+    bool sessionState; // another program's link left its P-codes in the session state
+    // After it came back: a read, then "Temporarily active for Toolkit" chosen in that read and
+    // sent; or that choice sent from a file, without a read before.
+    bool readFirst;
+    const char* shown; // what the read at the end shows; empty: no setting, the page says why
+};
+
+void PrintTo(const CameBack_s& sequence, std::ostream* out)
+{
+    *out << sequence.name;
+}
+
+class ConfigPCodeAfterTheGatewayCameBack : public ConfigSessionPCode, public ::testing::WithParamInterface<CameBack_s> {
+protected:
+    std::uint8_t keptPCode() const override { return 1; }
+
+    // The simulator on the port ends; unless the gateway starts again at once, the program finds
+    // the port silent. Then a gateway starts on the port as the sequence gives it, its flash
+    // holding the configuration the program read.
+    void gatewayComesBack(const CameBack_s& sequence)
+    {
+        const std::vector<std::uint8_t> database = bootloader->programDb();
+        bootloader.reset();
+        gateway.reset();
+        if (sequence.away) {
+            ASSERT_TRUE(
+                GuiTest::pumpUntil([&] { return frame->statusText(Shell::STATUS_PORT_STATE) == "not answering"; },
+                    std::chrono::seconds(60)));
+        }
+        GatewaySimulator::Identity back = identity;
+        back.softwareVersion = std::string("1.000,") + sequence.firmware;
+        back.serialId = sequence.serial;
+        back.serialCode = std::to_string(sequence.serial);
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), back);
+        ASSERT_TRUE(gateway->isOpen());
+        gateway->keepPortPCode(1, sequence.kept);
+        if (sequence.sessionState)
+            gateway->usePortPCode(1, 2);
+        BootloaderSimulator::Config config;
+        config.modelId = identity.modelId;
+        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        bootloader->preloadProgramDb(database);
+        gateway->start();
+        const std::string serial = back.serialCode;
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                const auto device = runtimeManager->findDevice(configured, false);
+                return device && device->productInfo().softwareVersion() == back.softwareVersion
+                    && device->productInfo().modelSerialCode() == serial;
+            },
+            30000))
+            << "the gateway that came back was not found";
+    }
+};
+
+TEST_P(ConfigPCodeAfterTheGatewayCameBack, AReadShowsOnlyWhatTheGatewayReports)
+{
+    const CameBack_s& sequence = GetParam();
+    CQuorvelinToolkitDoc* read = readTheGateway();
+    ASSERT_NE(read, nullptr);
+    CQuorvelinToolkitView* page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(choose(*page, kPCodes, sequence.sent));
+    pCodesSent(std::string(sequence.name) + "_before");
+    ASSERT_EQ(gateway->storedPortPCodes()[1], std::string(sequence.sent) == kEnabled ? 1 : 0);
+    ASSERT_TRUE(manager->CloseDocument(manager->findDocumentForDevice(configured), true));
+    GuiTest::pumpFor(200);
+
+    gatewayComesBack(sequence);
+    if (HasFatalFailure())
+        return;
+    if (std::string(sequence.shown).empty()) {
+        read = readTheGateway();
+    } else {
+        if (sequence.readFirst) {
+            read = readTheGateway();
+            ASSERT_NE(read, nullptr);
+            page = readyPage(read);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(selectedIn(*page, kPCodes), sequence.kept == 1 ? kEnabled : kDisabled) << "as it reports it";
+            ASSERT_TRUE(choose(*page, kPCodes, kSessionState));
+        } else {
+            savedPath = folder.path() + "/session.quoc";
+            ASSERT_EQ(writeConfigFile(savedPath,
+                          R"({"type": "selected_data", "base_model_id": "1", "translate_type": "2",
+                              "serial_baud_rate": " 115200", "p_code": ")"
+                              + std::string(kSessionState) + R"(", "controls_selected_data": ""})"),
+                0);
+            ASSERT_NE(manager->openDocument(savedPath), nullptr);
+            ASSERT_NE(readyPage(manager->activeDocument()), nullptr);
+        }
+        EXPECT_EQ(pCodesSent(std::string(sequence.name) + "_session"), (std::vector<std::uint8_t> { 2 }));
+        ASSERT_EQ(gateway->portPCodes()[1], 2);
+        read = loadFromDevice();
+    }
+    ASSERT_EQ(gateway->storedPortPCodes()[1], sequence.kept);
+    ASSERT_NE(read, nullptr);
+    page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    GuiTest::saveScreenshot(*frame, std::string("config_p_code_came_back_") + sequence.name);
+    EXPECT_EQ(selectedIn(*page, kPCodes), sequence.shown) << "the gateway keeps " << int { sequence.kept };
+    EXPECT_EQ(noteShownBy(read), *sequence.shown ? "" : KTRDeviceView::kPCodeNoteText);
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+
+    savedPath = folder.path() + "/came back.quoc";
+    ribbon->runCommand(10004);
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    EXPECT_EQ(readFile(savedPath).get<std::string>("p_code", ""), sequence.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigSessionPCode, ConfigPCodeAfterTheGatewayCameBack,
+    ::testing::Values(
+        CameBack_s { "restarted_unseen_read_between", kEnabled, false, "2.700", 1234567, 0, false, true, kDisabled },
+        CameBack_s { "restarted_unseen_session_sent_from_a_file", kEnabled, false, "2.700", 1234567, 0, false, false,
+            kDisabled },
+        CameBack_s { "set_elsewhere", kDisabled, true, "2.700", 1234567, 1, true, false, "" },
+        CameBack_s { "other_firmware", kDisabled, true, "2.710", 1234567, 1, true, false, "" },
+        CameBack_s { "other_serial_of_the_name", kDisabled, true, "2.700", 3331719, 1, true, false, "" },
+        CameBack_s { "left_disabled_by_another_copy", kEnabled, true, "2.700", 1234567, 0, true, false, "" }),
+    [](const ::testing::TestParamInfo<CameBack_s>& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeepsAndItsFileSendsIt)
 {
     CQuorvelinToolkitDoc* read = readTheGateway();

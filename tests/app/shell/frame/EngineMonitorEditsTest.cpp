@@ -5,6 +5,7 @@
 #include "app/shell/support/GatewayWindowFixture.h"
 
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
+#include "standards/database/EngineMonitorFields.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiClients.h"
 
@@ -75,6 +76,39 @@ protected:
         std::vector<std::uint8_t> image;
         ASSERT_EQ(held->serialiseImage(0, image), 0);
         bootloader->preloadProgramDb(image);
+    }
+
+    // The engine monitor holds a configuration whose G3 measures a fluid level (instances 0 to
+    // 15, six fluid types), as the program sends it, with one field then changed by hand in its
+    // flash (its CRC made anew).
+    void giveTheDeviceAFluidLevelEdited(int channel, EngineMonitorField_e field, std::int64_t value)
+    {
+        const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+        held->setName("Engine room");
+        for (QuorKitLib::IUiClient* group : held->getUiClients())
+            for (QuorKitLib::IUiClient* control : group->children())
+                if (control != nullptr && control->name() == "Parameter_16")
+                    control->setText("Fluid Level", true);
+        held->buildImage();
+        std::vector<std::uint8_t> image;
+        ASSERT_EQ(held->serialiseImage(0, image), 0);
+        ASSERT_TRUE(patchEngineMonitorField(image, channel, field, value));
+        bootloader->preloadProgramDb(image);
+    }
+
+    // The value the active document's file holds for the control, once saved.
+    std::string savedValue(const std::string& control)
+    {
+        savedPath = folder.path() + "/saved.quoc";
+        std::filesystem::remove(savedPath);
+        ribbon->runCommand(10004);
+        if (!std::filesystem::exists(savedPath))
+            return "(not saved)";
+        const boost::property_tree::ptree file = readFile(savedPath);
+        for (const auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+            if (entry.get<std::string>("control_name") == control)
+                return entry.get<std::string>("cur_selection", entry.get<std::string>("value", ""));
+        return "(none)";
     }
 
     // Load from Device with the engine monitor selected: the document read, its page ready.
@@ -311,6 +345,112 @@ TEST_F(EngineMonitorEdits, TheFirstSendToABlankEngineMonitorLeavesItSynchronised
     page = readTheDevice();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(stateOf(*page), kInStep) << "read back without the wizard";
+}
+
+// A value an engine monitor holds is read as it holds it and kept, saved and sent as it stands;
+// where the page cannot show it, the read says so, and the tab is not synchronized until a send.
+struct Held_s {
+    const char* what;
+    int channel;
+    EngineMonitorField_e field;
+    std::int64_t value;
+    const char* control;
+    const char* shown;
+    const char* told; // the line of the read's box; none: no box, synchronized
+    std::int64_t sent; // what a send then writes
+    const char* readBack; // what a read shows then
+};
+
+void PrintTo(const Held_s& held, std::ostream* out)
+{
+    *out << held.what;
+}
+
+class EngineMonitorHeldValues : public EngineMonitorEdits, public ::testing::WithParamInterface<Held_s> { };
+
+TEST_P(EngineMonitorHeldValues, AreReadAsTheDeviceHoldsThemOrTold)
+{
+    const Held_s& held = GetParam();
+    giveTheDeviceAFluidLevelEdited(held.channel, held.field, held.value);
+    CQuorvelinToolkitView* page = readTheDevice();
+    ASSERT_NE(page, nullptr);
+    GuiTest::saveScreenshot(*frame, std::string("engine_monitor_held_") + held.what);
+    EXPECT_EQ(valueOf(*page, held.control), held.shown);
+    if (held.told == nullptr) {
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        EXPECT_EQ(stateOf(*page), kInStep);
+    } else {
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
+        EXPECT_EQ(g_boxes.front().text,
+            "The engine monitor holds values that the page cannot show as it holds them. The page shows its own in "
+            "their place, which a send writes, and the configuration is not synchronized with the device until "
+            "then:\n"
+                + std::string(held.told));
+        EXPECT_EQ(stateOf(*page), (PageState_s { kNotSynchronised, 0, false }));
+    }
+    EXPECT_EQ(savedValue(held.control), held.shown);
+
+    // A send writes what the page shows, after which the device holds it.
+    g_boxes.clear();
+    sendToDevice(std::string("engine_monitor_held_") + held.what);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    document = manager->findDocumentForDevice(configured);
+    page = enginePage(document);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(stateOf(*page), kInStep) << "after the send";
+    EXPECT_EQ(engineMonitorField(bootloader->programDb(), held.channel, held.field), held.sent);
+    ASSERT_TRUE(manager->CloseDocument(document, false));
+    GuiTest::pumpFor(200);
+    page = readTheDevice();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(valueOf(*page, held.control), held.readBack);
+    EXPECT_EQ(stateOf(*page), kInStep) << "read back";
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineMonitorEdits, EngineMonitorHeldValues,
+    ::testing::Values(
+        Held_s { "instance_16", 16, EngineMonitorField_e::Instance, 16, "Instance_16", "16", nullptr, 16, "16" },
+        Held_s { "instance_252", 16, EngineMonitorField_e::Instance, 252, "Instance_16", "252", nullptr, 252, "252" },
+        Held_s { "instance_253", 16, EngineMonitorField_e::Instance, 253, "Instance_16", "253", nullptr, 253, "253" },
+        Held_s { "instance_254", 16, EngineMonitorField_e::Instance, 254, "Instance_16", "254", nullptr, 254, "254" },
+        Held_s { "instance_255", 16, EngineMonitorField_e::Instance, 255, "Instance_16", "255", nullptr, 255, "255" },
+        Held_s { "reference_unlisted", 16, EngineMonitorField_e::Reference, 7, "RefVal_16", "Fuel",
+            "G3 Reference: the device holds 7; the page shows 'Fuel'", 0, "Fuel" },
+        Held_s { "level_with_more_decimals", 6, EngineMonitorField_e::Thousandths, 12345, "Level (Volts)_6", "12.3",
+            "A1 Level (Volts): the device holds 12.345; the page shows '12.3'", 12300, "12.3" },
+        Held_s { "parameter_unlisted", 16, EngineMonitorField_e::Code, 6, "Parameter_16", "Channel Off",
+            "G3 Parameter: the device holds 'Battery Voltage' (data type 6); the page shows 'Channel Off'", 0,
+            "Channel Off" }),
+    [](const ::testing::TestParamInfo<Held_s>& info) { return std::string(info.param.what); });
+
+// A value kept beside the page's choices (an instance above its parameter's range, as the device
+// held it) stays as it is when the parameter shown is chosen again; a parameter that changes
+// moves it into the new range on the page at once, before any send.
+TEST_F(EngineMonitorEdits, AnInstanceAboveItsRangeStaysWhenItsParameterIsChosenAgain)
+{
+    giveTheDeviceAFluidLevelEdited(16, EngineMonitorField_e::Instance, 252);
+    ASSERT_NE(readTheDevice(), nullptr);
+    document = saveCloseAndReopen("Tanks");
+    ASSERT_NE(document, nullptr);
+    CQuorvelinToolkitView* page = enginePage(document);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(valueOf(*page, "Instance_16"), "252");
+    g_boxes.clear();
+
+    ASSERT_TRUE(choose(*page, "Parameter_16", "Fluid Level"));
+    GuiTest::pumpFor(50);
+    EXPECT_EQ(valueOf(*page, "Instance_16"), "252");
+    EXPECT_FALSE(document->IsModified()) << "the same parameter chosen again changes nothing";
+    GuiTest::saveScreenshot(*frame, "engine_monitor_edits_parameter_chosen_again");
+
+    ASSERT_TRUE(choose(*page, "Parameter_16", "Engine Temperature"));
+    ASSERT_TRUE(choose(*page, "Parameter_16", "Fluid Level"));
+    GuiTest::pumpFor(50);
+    EXPECT_EQ(valueOf(*page, "Instance_16"), "15") << "shown as the parameter changed";
+    EXPECT_TRUE(document->IsModified());
+    GuiTest::saveScreenshot(*frame, "engine_monitor_edits_parameter_changed_back");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 
 } // namespace engine_monitor_edits_test_cases

@@ -374,6 +374,9 @@ TEST_F(LocalDeviceDiscoveryTest, AGatewayThatAnswersAgainAfterItWasSilentIsReadA
     discovery->stop();
     const auto again = reports.reports()[1];
     EXPECT_EQ(nameOf(again->canConfig()), nameOf(reports.reports()[0]->canConfig()));
+    // What the program knew of it before may no longer hold.
+    EXPECT_FALSE(reports.reports()[0]->foundAfterSilence());
+    EXPECT_TRUE(again->foundAfterSilence());
     EXPECT_EQ(std::string(again->productInfo().info.softwareVersion), "1.000,2.700");
     EXPECT_EQ(log().count("<-- [L] Get NMEA Product Info"), 2u);
 }

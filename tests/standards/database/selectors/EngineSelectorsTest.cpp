@@ -92,6 +92,33 @@ TEST(SelectInstance, KeepsTheInstanceInsideTheParametersRange)
     EXPECT_EQ(instance.maxTextLength(), 3u);
 }
 
+// What a channel keeps beside the page's choices, as a device or a file gave it, stays when the
+// parameter shown is chosen again; only a change of the parameter moves it.
+TEST(SelectParameter, ChosenAgainLeavesWhatItsChannelKeeps)
+{
+    SelectParameter parameter("Parameter", 16, nullptr);
+    SelectInstance instance("Instance", 16, &parameter, nullptr);
+    SelectRefVal reference("Reference", 16, &parameter, nullptr);
+    parameter.selectCode(kFluidLevel);
+    // Instances a device may hold above the range, up to what its byte holds.
+    for (const char* held : { "16", "252", "253", "255" }) {
+        ASSERT_TRUE(instance.keepUnlisted(held)) << held;
+        EXPECT_EQ(instance.getText(), held);
+    }
+    EXPECT_FALSE(instance.keepUnlisted("256"));
+    EXPECT_FALSE(instance.keepUnlisted("7")) << "within the range: an item";
+    ASSERT_TRUE(reference.keepUnlisted("Channel Off"));
+
+    parameter.setText("Fluid Level", true);
+    EXPECT_EQ(instance.getText(), "255");
+    EXPECT_EQ(reference.getText(), "Channel Off");
+
+    parameter.setText(parameter.itemText(1), true);
+    parameter.setText("Fluid Level", true);
+    EXPECT_EQ(instance.getText(), "15");
+    EXPECT_EQ(reference.getText(), "Fuel");
+}
+
 TEST(SelectRefVal, ListsTheReferencesOfTheParametersType)
 {
     SelectParameter parameter("Parameter", 16, nullptr);

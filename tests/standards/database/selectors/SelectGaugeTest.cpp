@@ -65,6 +65,14 @@ TEST(SelectGauge, AChosenGaugeOfTheNewTypeStaysAndNoGaugeOnlyWhenTheTypeHasNone)
     // The same parameter again: the custom gauge still fits and stays.
     channel.parameter.setText(channel.parameter.getText(), true);
     EXPECT_EQ(channel.gauge.getText(), "My tank");
+    // So does a device's curve that no list holds, with its block.
+    const std::vector<std::uint8_t> block { 1, 2, 3 };
+    channel.gauge.showDeviceGauge("THEIR_TANK", block);
+    channel.parameter.setText(channel.parameter.getText(), true);
+    EXPECT_EQ(channel.gauge.getText(), "THEIR_TANK");
+    ASSERT_NE(channel.gauge.keptDeviceBlock(), nullptr);
+    EXPECT_EQ(*channel.gauge.keptDeviceBlock(), block);
+    channel.gauge.select("MY_TANK");
     // Away and back: the first catalogue gauge.
     channel.parameter.selectCode(kOilPressure);
     EXPECT_EQ(channel.gauge.getText(), "VDO, Pressure 5 bar");
