@@ -412,7 +412,8 @@ void MainFrame::onClose(wxCloseEvent&)
     detachFromControllers();
     LayoutStore layout(m_settingsFile);
     if (layout.save(m_dock.SavePerspective().ToStdString(), m_leftColumn.frameWidth) != 0 && !layout.failureTold())
-        m_report("Window layout", "The window layout could not be saved in " + m_settingsFile + ".");
+        m_report("Window layout",
+            "The window layout could not be saved in " + m_settingsFile + " (" + layout.failure() + ").");
     Destroy();
 }
 

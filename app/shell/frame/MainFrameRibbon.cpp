@@ -86,7 +86,7 @@ void MainFrame::createRibbon(RibbonOptions options)
     options.storeLook = [file = m_settingsFile, report = m_report](int look) {
         LayoutStore layout(file);
         if (layout.saveLook(look) != 0 && !layout.failureTold())
-            report("Style", "The ribbon's look could not be saved in " + file + ".");
+            report("Style", "The ribbon's look could not be saved in " + file + " (" + layout.failure() + ").");
     };
     m_ribbon = std::make_unique<Ribbon>(this, *m_ribbonHost, m_routes, std::move(options), m_report);
     wxAuiPaneInfo info;
