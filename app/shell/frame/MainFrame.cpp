@@ -488,6 +488,12 @@ void MainFrame::showPortStatus(const std::string& port, const std::string& baudR
     SetStatusText(open ? "Open" : "Closed", STATUS_PORT_STATE);
 }
 
+void MainFrame::showNoBusLoad()
+{
+    SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
+    m_busLoadBar->SetValue(0);
+}
+
 std::string MainFrame::statusText(StatusField_e field) const
 {
     return GetStatusBar()->GetStatusText(field).utf8_string();
@@ -626,6 +632,12 @@ void MainFrame::showQueuedNotices()
             SetStatusText(wxString::FromUTF8(notice.text), STATUS_PORT_STATE);
             if (m_ribbon)
                 m_ribbon->showGatewayAnswering(notice.text == "Open");
+            // The port went away: nothing is heard on it until it is back.
+            if (notice.text == "Closed") {
+                showNoBusLoad();
+                if (m_ribbon)
+                    m_ribbon->showNoStatus();
+            }
             break;
         case Notice::MALFORMED:
             m_report(kProgramTitle, notice.text);

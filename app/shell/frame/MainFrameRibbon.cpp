@@ -46,7 +46,7 @@ public:
     void showPortStatus(const std::string& friendlyName, const std::string& baudRate, bool open) override
     {
         m_frame.showPortStatus(friendlyName, baudRate, open);
-        m_frame.SetStatusText(wxString::FromUTF8(busLoadText(0)), STATUS_BUS_LOAD);
+        m_frame.showNoBusLoad();
     }
     void showLoggingStatus(bool enabled, const std::string& folder) override
     {
