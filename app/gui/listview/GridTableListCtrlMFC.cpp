@@ -125,10 +125,19 @@ bool GridTableListCtrlMFC::create(const wxRect& rect, wxWindow* parent, int id)
         CallAfter([this] { checkFollowing(); });
     };
     GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, afterScroll);
-    GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
-        event.Skip();
-        showUnseenTexts(event.GetPosition());
-    });
+    // The pointer comes back into the list without moving in it as well: a tooltip that stood
+    // under it hides as the pointer reaches it, and the pointer is then over another row. And
+    // the toolkit may hand on the pointer's last move only with a later event, while it shows
+    // its tooltip where the pointer is: the row under the pointer is looked at again once it
+    // has rested a moment, before the tooltip shows.
+    m_tipLookAgain.SetOwner(GetGridWindow());
+    GetGridWindow()->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { showTipAtPointer(); });
+    for (const auto& type : { wxEVT_MOTION, wxEVT_ENTER_WINDOW })
+        GetGridWindow()->Bind(type, [this](wxMouseEvent& event) {
+            event.Skip();
+            showUnseenTexts(event.GetPosition());
+            m_tipLookAgain.StartOnce(TipLookAgainMs);
+        });
     Bind(wxEVT_KEY_DOWN, [this, afterScroll](wxKeyEvent& event) {
         // Tab and Shift+Tab leave the list for the next control instead of walking its cells.
         if (event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == 0) {
@@ -683,11 +692,16 @@ void GridTableListCtrlMFC::checkTipUnderPointer()
     m_tipCheckDue = true;
     CallAfter([this] {
         m_tipCheckDue = false;
-        wxWindow* window = GetGridWindow();
-        const wxPoint pointer = window->ScreenToClient(wxGetMousePosition());
-        if (wxRect(window->GetClientSize()).Contains(pointer))
-            showUnseenTexts(pointer);
+        showTipAtPointer();
     });
+}
+
+void GridTableListCtrlMFC::showTipAtPointer()
+{
+    wxWindow* window = GetGridWindow();
+    const wxPoint pointer = window->ScreenToClient(wxGetMousePosition());
+    if (wxRect(window->GetClientSize()).Contains(pointer))
+        showUnseenTexts(pointer);
 }
 
 void GridTableListCtrlMFC::showUnseenTexts(const wxPoint& at)

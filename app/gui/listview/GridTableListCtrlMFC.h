@@ -172,6 +172,8 @@ private:
     void showUnseenTexts(const wxPoint& at);
     // Tells the row under a resting pointer in its tooltip again, once the grid has drawn.
     void checkTipUnderPointer();
+    // The tooltip tells the row where the pointer is now, when it is over the rows.
+    void showTipAtPointer();
     void ScrollWindow(int dx, int dy, const wxRect* rect) override;
     wxGridCellAttr* makeColumnTrait(int kind, int column, int alignment);
     void addCheckImages();
@@ -230,6 +232,9 @@ private:
     bool m_scrollCheckDue = false;
     bool m_lastRowWanted = false;
     bool m_tipCheckDue = false; // the tooltip is looked at again once the grid has scrolled or rows changed
+    // After the pointer's last move the tooltip is looked at again: sooner than the toolkit shows it.
+    static constexpr int TipLookAgainMs = 200;
+    wxTimer m_tipLookAgain;
     // Where the list stood (the top of its view) and how many rows it had as that input came.
     struct BeforeScroll_s {
         int top = 0;

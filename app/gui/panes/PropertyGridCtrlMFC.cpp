@@ -1,6 +1,7 @@
 #include "app/gui/panes/PropertyGridCtrlMFC.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace GuiLib {
 
@@ -10,6 +11,25 @@ namespace {
 class PaneOwnGrid : public wxPropertyGrid {
 public:
     wxStatusBar* GetStatusBar() override { return nullptr; }
+
+    // Scrolling moves each window in the grid by hand, and GTK refuses to move a hidden one with
+    // a critical warning on standard error. The editor of an edit that ended is such a window:
+    // the grid keeps it, hidden, until its idle time deletes it, and the pane filled anew with
+    // what the device reads back scrolls back to where it was before then (so does a click on a
+    // row the grid scrolls into sight). Hidden windows are shown for the move, and hidden again
+    // before anything is drawn.
+    void ScrollWindow(int dx, int dy, const wxRect* rect) override
+    {
+        std::vector<wxWindow*> hidden;
+        for (wxWindow* child : GetChildren())
+            if (!child->IsShown())
+                hidden.push_back(child);
+        for (wxWindow* child : hidden)
+            child->Show();
+        wxPropertyGrid::ScrollWindow(dx, dy, rect);
+        for (wxWindow* child : hidden)
+            child->Hide();
+    }
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "common/errors/QuorErr.h"
 #include "common/tables/IGridObserver.h"
 #include "model/devices/DeviceListTable.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
 #include "runtime/core/network/INetwork_s.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -205,11 +207,26 @@ void DeviceMapController::onLocalDeviceChanged(int operatingMode, int modelId)
 
 void DeviceMapController::notifyPortState(GatewayWatch::State_e state)
 {
+    if (state == GatewayWatch::STATE_PORT_LOST)
+        forgetHeardDevices();
     boost::property_tree::ptree tree;
     tree.put("type", "port_state");
     tree.put("port_state", GatewayWatch::stateText(state));
     if (const std::optional<std::string> json = writeReplyJson(tree))
         notify(*json);
+}
+
+void DeviceMapController::forgetHeardDevices()
+{
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager)
+        return;
+    QCCompLib::INetwork_s* network = runtimeManager->getN2kNetwork();
+    QuorKitLib::NmeaDeviceInfoMap heard;
+    network->copyDeviceInfo(heard);
+    for (std::size_t index = 0; index < heard.count(); ++index)
+        if (const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = heard.deviceAt(index))
+            network->removeDevice(device->nameValue());
 }
 
 void DeviceMapController::onError(int code)

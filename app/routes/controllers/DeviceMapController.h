@@ -24,7 +24,7 @@ class QuopManager;
 // keeps the "N2K" device list in step, registers the application data controller for the
 // gateway's unsolicited messages and watches the port: the observers hear {"type":"port_state",
 // "port_state":<status text>} when the gateway stops or starts answering or the port goes or comes
-// back.
+// back. A port that went away lists no device until they are heard again once it is back.
 //
 // Network changes come on the runtime's worker with the network's observer lock held; the list
 // is refreshed on the controller's own refresh thread, so the runtime worker never enters the
@@ -54,6 +54,8 @@ public:
 private:
     void putOperatingMode();
     void notifyPortState(GatewayWatch::State_e state);
+    // Takes every device off the network's table, and so off the list: none is heard any more.
+    void forgetHeardDevices();
 
     std::shared_ptr<BLLayerLib::N2KDeviceMap_R> m_deviceList;
     std::string m_portName;

@@ -32,6 +32,8 @@ bool writeAll(int fd, const std::string& bytes)
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
+        if (wrote == 0)
+            errno = EIO;
         if (wrote <= 0)
             return false;
         done += static_cast<std::size_t>(wrote);
@@ -44,7 +46,8 @@ bool writeAll(int fd, const std::string& bytes)
 // could know beforehand: whatever another user put beside the settings is never opened, so a
 // link planted there cannot lead the text elsewhere. It is made for its owner alone and takes
 // the mode of the file it replaces, so that a mode the user gave the settings stays theirs.
-bool replaceFile(const std::string& filePath, const std::string& text)
+// 0, or the system's error number of the step that failed.
+int replaceFile(const std::string& filePath, const std::string& text)
 {
     const std::filesystem::path path(filePath);
     std::error_code error;
@@ -54,15 +57,18 @@ bool replaceFile(const std::string& filePath, const std::string& text)
     std::string temporary = filePath + ".XXXXXX" + suffix;
     const int fd = ::mkostemps(temporary.data(), sizeof suffix - 1, O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno;
     const auto mode = PlatformLib::regularFileMode(filePath);
-    const bool written = writeAll(fd, text) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), filePath.c_str()) != 0) {
+    int failed = 0;
+    if (!writeAll(fd, text) || (mode && ::fchmod(fd, *mode) != 0) || ::fsync(fd) != 0)
+        failed = errno;
+    if (::close(fd) != 0 && failed == 0)
+        failed = errno;
+    if (failed == 0 && std::rename(temporary.c_str(), filePath.c_str()) != 0)
+        failed = errno;
+    if (failed != 0)
         std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return failed;
 }
 
 // Reads at most limit + 1 bytes, so that an oversized file is known without reading it all.
@@ -232,7 +238,8 @@ int SettingsFile::putChild(const pt::ptree::path_type& path, const pt::ptree& ch
     pt::ptree changed = m_tree;
     try {
         changed.put_child(path, child);
-    } catch (const pt::ptree_error&) {
+    } catch (const pt::ptree_error& error) {
+        m_writeFailure = error.what();
         return QVN_ERR_SETTINGS_WRITE;
     }
     return writeChanged(std::move(changed));
@@ -243,17 +250,29 @@ int SettingsFile::writeChanged(pt::ptree changed)
     std::ostringstream text;
     try {
         pt::write_json(text, changed);
-    } catch (const pt::ptree_error&) {
+    } catch (const pt::ptree_error& error) {
+        m_writeFailure = error.what();
         return QVN_ERR_SETTINGS_WRITE;
     }
     // Never a file that the next start would set aside: the one there stays as it is.
     const std::string written = text.str();
-    if (written.size() > maxBytes || CommonLib::measureJson(written, readLimits()) != CommonLib::JsonBound_e::Within)
+    if (written.size() > maxBytes || CommonLib::measureJson(written, readLimits()) != CommonLib::JsonBound_e::Within) {
+        m_writeFailure = "the settings would be more than a settings file may hold";
         return QVN_ERR_SETTINGS_WRITE;
-    if (!replaceFile(m_filePath, written))
+    }
+    if (const int failed = replaceFile(m_filePath, written)) {
+        m_writeFailure = std::strerror(failed);
         return QVN_ERR_SETTINGS_WRITE;
+    }
+    m_writeFailure.clear();
     m_tree = std::move(changed);
     return QVN_SUCCESS;
+}
+
+std::string SettingsFile::writeFailure()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_writeFailure;
 }
 
 std::string SettingsFile::takeProblem()

@@ -63,6 +63,10 @@ public:
     // Whether what stands at the path cannot be replaced (a folder, a pipe, a file that cannot be
     // read): writes fail, and the user was told so with the problem above.
     bool cannotBeReplaced();
+    // Why the last write failed, in words for the user: what the system said ("Permission
+    // denied", "No space left on device"), or why the program refused it; empty after a write
+    // that succeeded.
+    std::string writeFailure();
 
 private:
     void loadOnce();
@@ -81,4 +85,5 @@ private:
     bool m_loaded = false;
     bool m_cannotBeReplaced = false;
     std::string m_problem;
+    std::string m_writeFailure;
 };

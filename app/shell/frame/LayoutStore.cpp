@@ -66,4 +66,9 @@ bool LayoutStore::failureTold() const
     return m_file->cannotBeReplaced();
 }
 
+std::string LayoutStore::failure() const
+{
+    return m_file->writeFailure();
+}
+
 } // namespace Shell

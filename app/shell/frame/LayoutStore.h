@@ -36,6 +36,8 @@ public:
     // Whether a failed save is one the user was already told of at the start (a folder or
     // something else that is not a file stands in the settings file's place).
     bool failureTold() const;
+    // Why the last save failed, as the system said it ("Permission denied"); empty when none did.
+    std::string failure() const;
 
 private:
     std::shared_ptr<SettingsFile> m_file;

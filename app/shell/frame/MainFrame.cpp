@@ -413,7 +413,8 @@ void MainFrame::onClose(wxCloseEvent&)
     detachFromControllers();
     LayoutStore layout(m_settingsFile);
     if (layout.save(m_dock.SavePerspective().ToStdString(), m_leftColumn.frameWidth) != 0 && !layout.failureTold())
-        m_report("Window layout", "The window layout could not be saved in " + m_settingsFile + ".");
+        m_report("Window layout",
+            "The window layout could not be saved in " + m_settingsFile + " (" + layout.failure() + ").");
     Destroy();
 }
 
@@ -491,6 +492,12 @@ void MainFrame::showPortStatus(const std::string& port, const std::string& baudR
 void MainFrame::showStatus(StatusField_e field, const std::string& text)
 {
     SetStatusText(wxString::FromUTF8(CommonLib::shownText(text)), field);
+}
+
+void MainFrame::showNoBusLoad()
+{
+    showStatus(STATUS_BUS_LOAD, busLoadText(0));
+    m_busLoadBar->SetValue(0);
 }
 
 std::string MainFrame::statusText(StatusField_e field) const
@@ -631,6 +638,12 @@ void MainFrame::showQueuedNotices()
             showStatus(STATUS_PORT_STATE, notice.text);
             if (m_ribbon)
                 m_ribbon->showGatewayAnswering(notice.text == "Open");
+            // The port went away: nothing is heard on it until it is back.
+            if (notice.text == "Closed") {
+                showNoBusLoad();
+                if (m_ribbon)
+                    m_ribbon->showNoStatus();
+            }
             break;
         case Notice::MALFORMED:
             m_report(kProgramTitle, notice.text);

@@ -79,6 +79,8 @@ public:
     bool startIpDiscovery(const std::string& adapterName);
     // Paints the port fields (the port command's part).
     void showPortStatus(const std::string& port, const std::string& baudRate, bool open);
+    // The port was opened anew or closed: no bus load is heard on it yet, in the text nor the bar.
+    void showNoBusLoad();
     // One tick of the poll timer.
     void pollStatus();
 

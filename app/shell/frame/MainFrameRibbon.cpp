@@ -46,7 +46,7 @@ public:
     void showPortStatus(const std::string& friendlyName, const std::string& baudRate, bool open) override
     {
         m_frame.showPortStatus(friendlyName, baudRate, open);
-        m_frame.showStatus(STATUS_BUS_LOAD, busLoadText(0));
+        m_frame.showNoBusLoad();
     }
     void showLoggingStatus(bool enabled, const std::string& folder) override
     {
@@ -86,7 +86,7 @@ void MainFrame::createRibbon(RibbonOptions options)
     options.storeLook = [file = m_settingsFile, report = m_report](int look) {
         LayoutStore layout(file);
         if (layout.saveLook(look) != 0 && !layout.failureTold())
-            report("Style", "The ribbon's look could not be saved in " + file + ".");
+            report("Style", "The ribbon's look could not be saved in " + file + " (" + layout.failure() + ").");
     };
     m_ribbon = std::make_unique<Ribbon>(this, *m_ribbonHost, m_routes, std::move(options), m_report);
     wxAuiPaneInfo info;

@@ -1,5 +1,6 @@
 #include "app/shell/ribbon/PopupPanels.h"
 
+#include <wx/popupwin.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
@@ -21,6 +22,20 @@ std::vector<wxRibbonPanel*> panelsWithPopup(wxRibbonBar& bar)
     return open;
 }
 
+// The window lies in the popup's own window, or in a popup window opened by one of its controls
+// (a combo's drop-down list), which stands as a top-level window of its own, owned by the control.
+bool belongsToPopup(wxWindow* window, wxWindow* popup)
+{
+    for (wxWindow* at = window; at != nullptr; at = at->GetParent()) {
+        if (at == popup)
+            return true;
+        // A dialog or frame is a window of its own, whoever owns it: only popups are followed.
+        if (at->IsTopLevel() && dynamic_cast<wxPopupWindow*>(at) == nullptr)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void closePopupPanels(wxRibbonBar& bar)
@@ -34,7 +49,7 @@ bool isInPopupPanel(wxRibbonBar& bar, wxWindow* window)
     if (window == nullptr)
         return false;
     for (wxRibbonPanel* panel : panelsWithPopup(bar))
-        if (window == panel || wxGetTopLevelParent(window) == wxGetTopLevelParent(panel->GetExpandedPanel()))
+        if (window == panel || belongsToPopup(window, wxGetTopLevelParent(panel->GetExpandedPanel())))
             return true;
     return false;
 }

@@ -14,12 +14,14 @@ namespace Shell {
 // Closes every open popup of the bar's panels; their buttons go back to the panels.
 void closePopupPanels(wxRibbonBar& bar);
 
-// The window lies in an open popup of the bar's panels, or is a folded panel whose popup is open
-// (a click on it closes the popup itself).
+// The window lies in an open popup of the bar's panels (a combo's drop-down list opened from it
+// included), or is a folded panel whose popup is open (a click on it closes the popup itself).
 bool isInPopupPanel(wxRibbonBar& bar, wxWindow* window);
 
-// Closes the bar's popups when a mouse button is pressed anywhere else in the program. Installed
-// for the program's whole event flow while it lives.
+// Closes the bar's popups when a mouse button is pressed anywhere else in the program. A press in
+// a window that belongs to a popup leaves it open: closing it under a combo's open drop-down list
+// would take the combo from under the list being clicked. Installed for the program's whole event
+// flow while it lives.
 class PopupPanelCloser : public wxEventFilter {
 public:
     explicit PopupPanelCloser(wxRibbonBar& bar);

@@ -77,6 +77,8 @@ public:
     // A system status arrived from the local gateway: the Status lamp changes between light and
     // dark (a lamp some other state has set stays as it is).
     void showStatusBeat();
+    // The port went away: no status comes, the Status lamp is dark.
+    void showNoStatus();
     // The local gateway now runs at this baud rate: the combo follows and the port reopens at it,
     // unless the combo shows it already.
     void onBaudRateChanged(int baudRate);

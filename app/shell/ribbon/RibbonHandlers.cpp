@@ -214,6 +214,11 @@ void Ribbon::showStatusBeat()
         setImage(CMD_STATUS, kImageLampDark);
 }
 
+void Ribbon::showNoStatus()
+{
+    setImage(CMD_STATUS, kImageLampDark);
+}
+
 void Ribbon::onBaudRateChanged(int baudRate)
 {
     const std::string text = std::to_string(baudRate);

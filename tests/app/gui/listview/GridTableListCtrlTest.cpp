@@ -7,6 +7,7 @@
 #include "common/mail/MapiMail.h"
 #include "app/gui/support/KeyTyping.h"
 #include "app/gui/support/RowsTable.h"
+#include "app/gui/support/ShownPopups.h"
 #include "app/gui/support/WxTestApp.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,9 @@ TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsUnderIt)
     ASSERT_NE(tipUnderPointer(), before) << "the rows did not move under the pointer";
     EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == tipUnderPointer(); }, 2000))
         << window->GetToolTipText() << " where the pointer rests on " << tipUnderPointer();
+    // And the tooltip on the screen says so.
+    EXPECT_TRUE(pumpUntil([&] { return GuiTest::shownTooltip() == tipUnderPointer(); }, 3000))
+        << GuiTest::shownTooltip() << " where the pointer rests on " << tipUnderPointer();
 
     // The row under the pointer takes other texts where it stands.
     const auto under = static_cast<std::size_t>(list->YToRow(list->CalcUnscrolledPosition(resting).y));
@@ -303,6 +307,41 @@ TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsUnderIt)
     std::thread([&] { table->change(under, 0, replaced); }).join();
     EXPECT_TRUE(pumpUntil([&] { return window->GetToolTipText().utf8_string() == "A: " + replaced; }, 2000))
         << window->GetToolTipText();
+    EXPECT_TRUE(pumpUntil([&] { return GuiTest::shownTooltip() == "A: " + replaced; }, 3000))
+        << GuiTest::shownTooltip();
+}
+
+// The tooltip on the screen, as the user reads it, tells the row the pointer stops on. Downwards
+// the pointer reaches the tooltip standing under it, which hides: the pointer comes back into
+// the list over the new row without a move in it (the firmware log showed row 10's text on row 12).
+TEST_F(GridTableListCtrlTest, TheShownTooltipTellsTheRowThePointerStopsOn)
+{
+    const auto longText
+        = [](int row) { return "Row " + std::to_string(row) + " tells more than its column shows"; };
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 30);
+    for (int row = 0; row < 30; ++row)
+        rows->change(static_cast<std::size_t>(row), 0, longText(row));
+    bindFromWorker(rows);
+    wxWindow* window = list->GetGridWindow();
+    const int height = list->GetRowSize(0);
+    const auto over = [&](int row) { return window->ClientToScreen(wxPoint(40, row * height + height / 2)); };
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(over(2));
+    pumpFor(50);
+
+    struct Stop {
+        int row;
+        const char* way;
+    };
+    for (const Stop& stop : { Stop { 3, "onto the first row" }, Stop { 5, "two rows down, over the tooltip" },
+             Stop { 4, "one row up" }, Stop { 7, "three rows down" }, Stop { 6, "one row up again" } }) {
+        SCOPED_TRACE(stop.way);
+        pointer.MouseMove(over(stop.row));
+        const std::string expected = "A: " + longText(stop.row);
+        EXPECT_TRUE(pumpUntil([&] { return GuiTest::shownTooltip() == expected; }, 4000))
+            << "the screen shows \"" << GuiTest::shownTooltip() << "\" where the pointer stops on row " << stop.row;
+    }
+    GuiTest::saveScreenArea(frame->GetScreenRect().Inflate(0, 40), "list_tooltip_follows_the_pointer");
 }
 
 TEST_F(GridTableListCtrlTest, ColumnsAreRebuiltOnlyWhenTheirNamesChange)

@@ -264,6 +264,21 @@ TEST(SettingsFile, AWriteThatWouldNotReadBackIsRefused)
         QVN_ERR_SETTINGS_WRITE);
     EXPECT_EQ(contents(file), before);
     EXPECT_EQ(document->get("app_settings.ebl_logging_path"), "");
+    EXPECT_EQ(document->writeFailure(), "the settings would be more than a settings file may hold");
+}
+
+// A write the system refuses says what the system said; the next write that succeeds says nothing.
+TEST(SettingsFile, AWriteTheSystemRefusesTellsWhatItSaid)
+{
+    UserFolders user;
+    const std::string folder = user.path("plain");
+    std::ofstream(folder) << "a file where the settings' folder would be";
+    auto document = SettingsFile::forPath(folder + "/settings.json");
+    EXPECT_EQ(document->put("workspace.perspective", "layout"), QVN_ERR_SETTINGS_WRITE);
+    EXPECT_EQ(document->writeFailure(), "Not a directory");
+    fs::remove(folder);
+    EXPECT_EQ(document->put("workspace.perspective", "layout"), QVN_SUCCESS);
+    EXPECT_EQ(document->writeFailure(), "");
 }
 
 // A rewrite writes a file of its own beside the settings, under a name nobody knew beforehand,

@@ -1,7 +1,10 @@
 // The main window's lists (sorting, looking back through a live list, their menus) and its
 // keyboard, on the gateway simulator's traffic.
 #include "app/gui/listview/GridTableListCtrlMFC.h"
+#include "app/gui/listview/UnseenCellTexts.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/support/PointerClicks.h"
+#include "app/gui/support/ShownPopups.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -328,6 +331,47 @@ TEST_F(ListsAndKeysTest, ScrollingBackPausesTheLiveUpdateUntilTheBottomOrResume)
         gateway->streamN2k(traffic);
         EXPECT_TRUE(GuiTest::pumpUntil([&] { return lastRowInSight(list); }, 2000));
     }
+}
+
+// The tooltip on the screen tells the texts of the row the pointer stops on, in every list that
+// has rows: moved down, the pointer reaches the tooltip standing under it, which hides, and comes
+// back into the list over another row without a move in it; and the toolkit hands on the
+// pointer's last move only with a later event, while it shows its tooltip where the pointer is.
+TEST_F(ListsAndKeysTest, EveryListsShownTooltipTellsTheRowThePointerStopsOn)
+{
+    fillDataView();
+    int looked = 0;
+    for (const auto& [name, pane] : listPanes()) {
+        GridTableListCtrlMFC& list = pane->list();
+        if (!pane->IsShownOnScreen() || list.GetNumberRows() < 4)
+            continue;
+        SCOPED_TRACE(name);
+        ++looked;
+        // Every text is cut: each column is narrower than its texts.
+        for (int column = 0; column < list.GetNumberCols(); ++column)
+            if (list.IsColShown(column))
+                list.SetColSize(column, 24);
+        GuiTest::pumpFor(100);
+        wxWindow* grid = list.GetGridWindow();
+        const int height = list.GetDefaultRowSize();
+        const auto over = [&](int slot) { return grid->ClientToScreen(wxPoint(12, slot * height + height / 2)); };
+        // The texts of the row under the pointer now (a live list's rows move on meanwhile).
+        const auto underPointer = [&] {
+            const wxPoint at = grid->ScreenToClient(wxGetMousePosition());
+            return GuiLib::unseenCellTexts(list, list.YToRow(list.CalcUnscrolledPosition(at).y));
+        };
+        ASSERT_TRUE(GuiTest::movePointer(over(0)));
+        GuiTest::pumpFor(50);
+        for (const int slot : { 1, 3 }) {
+            GuiTest::movePointer(over(slot));
+            EXPECT_TRUE(GuiTest::pumpUntil(
+                [&] { return !underPointer().empty() && GuiTest::shownTooltip() == underPointer(); }, 4000))
+                << "the screen shows \"" << GuiTest::shownTooltip() << "\" over \"" << underPointer() << "\"";
+        }
+        GuiTest::movePointer(frame->GetScreenPosition() - wxPoint(0, 40));
+        GuiTest::pumpFor(100);
+    }
+    EXPECT_GE(looked, 2) << "the output and the data view have rows";
 }
 
 TEST_F(ListsAndKeysTest, EveryListsMenuOpensAtThePointerAndOffersTheCsvExport)

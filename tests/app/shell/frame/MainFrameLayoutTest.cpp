@@ -391,6 +391,33 @@ TEST_F(MainFrameLayoutTest, OnlyALayoutOfThisArrangementIsRestored)
     EXPECT_TRUE(frame->dockManager().GetPane("canData").IsShown());
 }
 
+// A layout or a look that cannot be saved is told with what the system said: here the settings
+// file would be in a folder that is a plain file.
+TEST_F(MainFrameLayoutTest, ALayoutThatCannotBeSavedIsToldWithTheSystemsReason)
+{
+    std::ofstream(folder.path() + "/plain") << "not a folder";
+    layoutFile = folder.path() + "/plain/settings.json";
+    std::vector<ShellTest::ShownBox> told;
+    frame = new MainFrame(
+        nullptr, routes, logger, layoutFile,
+        [&](const std::string& caption, const std::string& text) { told.push_back({ caption, text }); },
+        makeRibbonOptions(*facade, ""));
+    frame->SetSize(1280, 800);
+    frame->Show();
+    GuiTest::pumpFor(200);
+    frame->ribbon()->setApplicationLook(frame->ribbon()->applicationLook() == 216 ? 217 : 216);
+    wxWeakRef<wxWindow> window(frame);
+    frame->Close();
+    frame = nullptr;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !window; }));
+
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].caption, "Style");
+    EXPECT_EQ(told[0].text, "The ribbon's look could not be saved in " + layoutFile + " (Not a directory).");
+    EXPECT_EQ(told[1].caption, "Window layout");
+    EXPECT_EQ(told[1].text, "The window layout could not be saved in " + layoutFile + " (Not a directory).");
+}
+
 // At 1280 px the Comms panel keeps its combos whole, and every panel the page folds shows a
 // picture on its drop-down.
 TEST_F(MainFrameLayoutTest, TheRibbonAt1280KeepsTheCommsCombosAndFoldedPanelsShowPictures)

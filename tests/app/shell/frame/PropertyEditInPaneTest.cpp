@@ -23,6 +23,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ShownBoxes.h"
+#include "app/shell/support/StandardError.h"
 #include "common/logging/Logger.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
@@ -310,6 +311,42 @@ TEST_F(PaneEditDirect, TypedValuesReachTheGatewayAndThePaneShowsWhatItReadsBack)
     EXPECT_TRUE(g_boxes.empty()) << boxesText();
     properties()->SelectProperty(row(kConfigTable, 0));
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane");
+}
+
+// The pane is filled anew with what the gateway reads back after each edit, or with what it
+// holds after a refusal, and keeps its place: the toolkit has nothing to say about it on standard
+// error (GTK refused, once per edit of an installation text, to move the editor of the edit just
+// ended, kept hidden until it was deleted, as the pane scrolled back to its place).
+TEST_F(PaneEditDirect, EditingTheInstallationTextsLeavesTheToolkitSilent)
+{
+    select(identity.canName);
+    struct Edit {
+        std::size_t row;
+        std::string typed;
+        std::string shown; // what the cell shows then
+    };
+    const Edit edits[] = { { 0, "Wheelhouse", "Wheelhouse" }, { 1, "Fitted by the yard", "Fitted by the yard" },
+        { 0, kSeventy + "!", "Wheelhouse" }, { 0, kSeventy, kSeventy } };
+    const std::string errors = ShellTest::standardErrorOf([&] {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(edit.typed);
+            g_boxes.clear();
+            const auto typedInto = frame->propertiesPane()->grid();
+            type(kConfigTable, edit.row, edit.typed);
+            const bool refused = edit.typed != edit.shown;
+            ASSERT_TRUE(GuiTest::pumpUntil(
+                [&] {
+                    return (refused ? !g_boxes.empty() : frame->propertiesPane()->grid() != typedInto)
+                        && shows(identity.canName) && cell(kConfigTable, edit.row) == edit.shown;
+                },
+                15000))
+                << cell(kConfigTable, edit.row) << "\n"
+                << boxesText();
+            EXPECT_EQ(g_boxes.size(), refused ? 1u : 0u) << boxesText();
+            GuiTest::pumpFor(200);
+        }
+    });
+    EXPECT_EQ(errors.find("Gtk"), std::string::npos) << errors;
 }
 
 TEST_F(PaneEditDirect, ARefusedValueIsABoxTitledByThePaneAndTheCellShowsTheOldValue)

@@ -240,6 +240,48 @@ TEST_F(RibbonFrameTest, TheStatusLampBeatsForEveryReplyReadableOrNot)
     EXPECT_EQ(frame->statusText(STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 77%)   ");
 }
 
+// Once the port is closed the window says that nothing is heard: no device is listed, the bus
+// load is 0 in its text and its bar, and the Status lamp is dark, whether Offline was chosen or
+// the port went away (an adapter unplugged); the devices were listed as present and the load
+// stood at what the gateway last reported.
+TEST_F(RibbonFrameTest, OnceThePortIsClosedNothingIsShownAsHeard)
+{
+    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
+    // The gateway and the devices of the bus behind it are listed, and it reports the bus's load.
+    const auto hearTheBus = [&] {
+        choosePort(pair->nearPath());
+        for (int round = 0; round < 20; ++round) {
+            gateway->streamN2k(traffic);
+            if (GuiTest::pumpUntil([&] { return list.GetNumberRows() > 1 && frame->busLoadBar()->GetValue() > 0; }, 1000))
+                return true;
+        }
+        return false;
+    };
+    const auto nothingHeard = [&] {
+        return list.GetNumberRows() == 0 && frame->statusText(STATUS_BUS_LOAD) == busLoadText(0)
+            && frame->busLoadBar()->GetValue() == 0 && ribbon->imageOf(CMD_STATUS) == kImageLampDark
+            && frame->statusText(STATUS_PC_LOAD) == pcReceiveLoadText(0);
+    };
+    const auto shown = [&] {
+        return std::to_string(list.GetNumberRows()) + " devices listed, \"" + frame->statusText(STATUS_BUS_LOAD)
+            + "\", bar at " + std::to_string(frame->busLoadBar()->GetValue()) + ", lamp "
+            + std::to_string(ribbon->imageOf(CMD_STATUS)) + ", \"" + frame->statusText(STATUS_PC_LOAD) + "\"";
+    };
+
+    ASSERT_TRUE(hearTheBus()) << shown();
+    choosePort("Offline");
+    EXPECT_TRUE(GuiTest::pumpUntil(nothingHeard, 5000)) << "Offline chosen: " << shown();
+    GuiTest::saveScreenshot(*frame, "port_closed_offline");
+
+    ASSERT_TRUE(hearTheBus()) << shown();
+    gateway.reset();
+    pair->end();
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(STATUS_PORT_STATE) == "Closed" && nothingHeard(); }, 10000))
+        << "the port gone: " << frame->statusText(STATUS_PORT_STATE) << ", " << shown();
+    GuiTest::saveScreenshot(*frame, "port_closed_gone");
+}
+
 // A gateway whose configuration changed its serial baud rate tells the AppData controller's task
 // observer, the frame; the frame follows with its combo and reopens the port at the new rate.
 TEST_F(RibbonFrameTest, AGatewaysNewBaudRateIsFollowedUnlessItIsTheChosenOne)

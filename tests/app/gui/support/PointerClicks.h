@@ -1,0 +1,65 @@
+#pragma once
+// The pointer moved and its buttons pressed through the window system (XTest), as a user's hand
+// does: the events reach whatever window stands there, a pop-up menu or a drop-down list
+// included. Nothing here waits for the program to take them; the caller pumps its events. Usable
+// from a timer that fires while a menu holds the pointer. The X functions are looked up in the
+// process (wx has loaded them), so the tests need no X headers.
+#include <wx/gdicmn.h>
+
+#include <dlfcn.h>
+
+namespace GuiTest {
+
+namespace pointer_detail {
+
+struct XTest {
+    using Open = void* (*)(const char*);
+    using Motion = int (*)(void*, int, int, int, unsigned long);
+    using Button = int (*)(void*, unsigned, int, unsigned long);
+    using Flush = int (*)(void*);
+    void* display = nullptr;
+    Motion motion = nullptr;
+    Button button = nullptr;
+    Flush flush = nullptr;
+    bool ready() const { return display && motion && button && flush; }
+};
+
+inline XTest& xtest()
+{
+    static XTest x = [] {
+        XTest made;
+        if (auto open = reinterpret_cast<XTest::Open>(dlsym(RTLD_DEFAULT, "XOpenDisplay")))
+            made.display = open(nullptr);
+        made.motion = reinterpret_cast<XTest::Motion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+        made.button = reinterpret_cast<XTest::Button>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+        made.flush = reinterpret_cast<XTest::Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+        return made;
+    }();
+    return x;
+}
+
+} // namespace pointer_detail
+
+// False when the window system offers no XTest.
+inline bool movePointer(const wxPoint& screen)
+{
+    auto& x = pointer_detail::xtest();
+    if (!x.ready())
+        return false;
+    x.motion(x.display, -1, screen.x, screen.y, 0);
+    x.flush(x.display);
+    return true;
+}
+
+// Button 1 is the left one; down false releases it.
+inline bool pressButton(bool down, unsigned button = 1)
+{
+    auto& x = pointer_detail::xtest();
+    if (!x.ready())
+        return false;
+    x.button(x.display, button, down ? 1 : 0, 0);
+    x.flush(x.display);
+    return true;
+}
+
+} // namespace GuiTest
