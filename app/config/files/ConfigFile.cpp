@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -86,7 +87,14 @@ std::string withoutDegreeSigns(std::string text)
 
 std::string encodeConfigFile(std::string_view text)
 {
-    return encodeArchiveString(utf8ToLegacyCodePage(withoutDegreeSigns(std::string(text))));
+    const std::string written = withoutDegreeSigns(std::string(text));
+    if (std::optional<std::string> legacy = utf8InLegacyCodePage(written))
+        return encodeArchiveString(*legacy);
+    // A character the code page lacks: the wide form holds every one. Only text that is no UTF-8
+    // at all is written narrow, with '?' in place of what is not.
+    if (std::optional<std::u16string> units = utf8ToUtf16(written))
+        return encodeWideArchiveString(*units);
+    return encodeArchiveString(utf8ToLegacyCodePage(written));
 }
 
 int decodeConfigFile(std::string_view bytes, std::string& text)
