@@ -198,6 +198,13 @@ std::string configFileErrorText(int code, const std::string& path, const std::st
         return notConfiguration + "it holds a text longer than any device takes.";
     case QVN_ERR_CFG_FILE_BASE_MODEL:
         return notConfiguration + "its base model \"" + why + "\" is not a whole number from 0 to 65535.";
+    case QVN_ERR_CFG_FILE_NO_BASE_MODEL:
+        return notConfiguration
+            + "it does not say which device it configures: it has no base model (\"base_model_id\").";
+    case QVN_ERR_CFG_FILE_FAMILY:
+        return notConfiguration + "its " + why + " is no device whose configuration this program keeps.";
+    case QVN_ERR_CFG_FILE_TRANSLATE_TYPE:
+        return notConfiguration + why + ".";
     case QVN_ERR_CFG_FILE_NOT_WRITTEN:
         return file + " could not be written; a file that was there is unchanged.";
     default:

@@ -6,6 +6,8 @@
 #include "app/config/files/ConfigFileErrors.h"
 #include "common/json/JsonShape.h"
 #include "common/kit/ProductDatabase.h"
+#include "common/models/IdentifierNames.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/json_parser/error.hpp>
 
@@ -32,6 +34,32 @@ std::optional<std::uint16_t> modelIdOf(const std::string& text)
     if (value > 0xFFFF)
         return std::nullopt;
     return static_cast<std::uint16_t>(value);
+}
+
+// A translate type as the files write it: decimal digits, blanks around them allowed.
+std::optional<long long> translateTypeOf(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos || last - first >= 9)
+        return std::nullopt;
+    long long value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A value as the error text quotes it, written out and cut as a box shows it; a list or an
+// object in its place named so.
+std::string givenText(const pt::ptree& value)
+{
+    constexpr std::size_t kShown = 60;
+    if (value.empty())
+        return CommonLib::shownShortened(value.data(), kShown);
+    return value.front().first.empty() ? "[...]" : "{...}";
 }
 
 int shapeOf(const std::string& text)
@@ -78,22 +106,44 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
         return QVN_ERR_CFG_FILE_NOT_JSON;
     }
     ConfigFileModel read;
+    const auto tell = [why](const std::string& found) {
+        if (why != nullptr)
+            *why = found;
+    };
+    bool named = false;
     for (const char* name : { "base_model_id", "model_id" }) {
         const auto value = tree.get_child_optional(name);
         if (!value)
             continue;
         const std::optional<std::uint16_t> id = value->empty() ? modelIdOf(value->data()) : std::nullopt;
         if (!id) {
-            if (why != nullptr)
-                *why = value->empty() ? value->data() : std::string("{...}");
+            tell(givenText(*value));
             return QVN_ERR_CFG_FILE_BASE_MODEL;
         }
         read.baseModelId = name == std::string("base_model_id") ? *id : QuorKitLib::modelFamilyOf(*id);
+        if (!QuorKitLib::isConfiguredFamily(read.baseModelId)) {
+            tell(std::string(name == std::string("base_model_id") ? "base model" : "model id") + " \""
+                + givenText(*value) + "\"");
+            return QVN_ERR_CFG_FILE_FAMILY;
+        }
+        named = true;
         break;
     }
+    if (!named)
+        return QVN_ERR_CFG_FILE_NO_BASE_MODEL;
+    const auto translate = tree.get_child_optional("translate_type");
+    const std::optional<long long> type
+        = translate && translate->empty() ? translateTypeOf(translate->data()) : std::nullopt;
+    if (!type || !QuorKitLib::translateTypeFitsFamily(read.baseModelId, *type)) {
+        tell(translate
+                ? "its \"translate_type\" \"" + givenText(*translate) + "\" is no base configuration of a "
+                    + CommonLib::baseModelName(static_cast<std::uint16_t>(read.baseModelId))
+                : std::string("it does not say which base configuration it starts from (no \"translate_type\")"));
+        return QVN_ERR_CFG_FILE_TRANSLATE_TYPE;
+    }
     read.translateType = QuorKitLib::productDatabaseIndex(read.baseModelId);
-    if (const auto translate = tree.get_optional<unsigned>("translate_type"); translate && *translate > 1)
-        read.translateType = static_cast<int>(*translate);
+    if (*type > 1)
+        read.translateType = static_cast<int>(*type);
     model = read;
     return QVN_SUCCESS;
 }

@@ -252,10 +252,10 @@ TEST(ConfigFileModelTest, BaseModelAndTranslateTypeComeFromTheFileOrTheFamilyDef
         { R"({"base_model_id": "1", "translate_type": "3"})", 1, 3 },
         { R"({"base_model_id": "3", "translate_type": "0"})", 3, 9 }, // 0 and 1 give the default
         { R"({"base_model_id": "6", "translate_type": "1"})", 6, 1 },
-        { R"({"base_model_id": "1"})", 1, 0 },
-        { R"({"base_model_id": 7})", 7, 1 },
-        { R"({"model_id": "0"})", 0, 1 },
-        { R"({"type": "selected_data"})", 0, 1 },
+        { R"({"base_model_id": "1", "translate_type": " 0 "})", 1, 0 },
+        { R"({"base_model_id": 7, "translate_type": 10})", 7, 10 },
+        { R"({"base_model_id": "3", "translate_type": "9"})", 3, 9 },
+        { R"({"model_id": "24", "translate_type": "9"})", 3, 9 },
     };
     for (const auto& c : cases) {
         ConfigFileModel model;
@@ -285,6 +285,24 @@ TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
         { "an exponent", R"({"base_model_id": 1e9})", QVN_ERR_CFG_FILE_BASE_MODEL, "1e9" },
         { "past 16 bits", R"({"model_id": "65536"})", QVN_ERR_CFG_FILE_BASE_MODEL, "65536" },
         { "an object", R"({"base_model_id": {"a": "1"}})", QVN_ERR_CFG_FILE_BASE_MODEL, "{...}" },
+        // A device whose configuration the program keeps, and a base configuration of its own.
+        { "no base model", R"({"type": "selected_data", "translate_type": "9"})", QVN_ERR_CFG_FILE_NO_BASE_MODEL, "" },
+        { "a family without documents", R"({"base_model_id": "2", "translate_type": "1"})", QVN_ERR_CFG_FILE_FAMILY,
+            "base model \"2\"" },
+        { "a model of no family", R"({"model_id": "0", "translate_type": "1"})", QVN_ERR_CFG_FILE_FAMILY,
+            "model id \"0\"" },
+        { "no translate type", R"({"base_model_id": "1"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "it does not say which base configuration it starts from (no \"translate_type\")" },
+        { "a gateway's base for the engine monitor", R"({"base_model_id": "3", "translate_type": "5"})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"5\" is no base configuration of a ZAV-1" },
+        { "a number of a gateway's base", R"({"base_model_id": "3", "translate_type": 7})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"7\" is no base configuration of a ZAV-1" },
+        { "the engine monitor's base for a gateway", R"({"base_model_id": "1", "translate_type": "9"})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"9\" is no base configuration of a KTR-1" },
+        { "past every base", R"({"base_model_id": "1", "translate_type": "11"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "its \"translate_type\" \"11\" is no base configuration of a KTR-1" },
+        { "a junk translate type", R"({"base_model_id": "1", "translate_type": "-1"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "its \"translate_type\" \"-1\" is no base configuration of a KTR-1" },
         // 100,000 levels ended the program in the recursive reader.
         { "deep", std::string(100000, '['), QVN_ERR_CFG_FILE_TOO_DEEP, "" },
         { "just too deep", std::string(kConfigMaxNesting + 1, '[') + std::string(kConfigMaxNesting + 1, ']'),
@@ -306,6 +324,12 @@ TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
         "'/a/Boat.quoc' is not a configuration file: its base model \"-1\" is not a whole number from 0 to 65535.");
     EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_NOT_JSON, "/a/Boat.quoc", "line 1: expected value"),
         "'/a/Boat.quoc' is not a configuration file: it is damaged (line 1: expected value).");
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_NO_BASE_MODEL, "/a/Boat.quoc"),
+        "'/a/Boat.quoc' is not a configuration file: it does not say which device it configures: it has no base "
+        "model (\"base_model_id\").");
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_FAMILY, "/a/Boat.quoc", "base model \"2\""),
+        "'/a/Boat.quoc' is not a configuration file: its base model \"2\" is no device whose configuration this "
+        "program keeps.");
 }
 
 using ConfigSnapshotTest = ConfigFileRoundTrip;

@@ -10,8 +10,11 @@
 // gives them, and told.
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/files/ConfigFile.h"
+#include "app/gauges/custom/CustomGauge.h"
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
+#include "app/gui/jsoncontrols/QuorProgressCtrlMFC.h"
 #include "app/shell/support/EngineMonitorFiles.h"
+#include "app/shell/support/GatewayFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
@@ -19,6 +22,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -81,7 +85,7 @@ std::string fileText(const FileValue_s& value)
     file.put("translate_type", value.baseModelId == kGateway ? 2 : 9);
     if (value.baseModelId == kGateway) {
         putValue(file, std::string(value.control) == "Serial Baud Rate" ? "serial_baud_rate" : "p_code", value);
-        file.put("controls_selected_data", "");
+        file.add_child("controls_selected_data", ShellTest::newGatewayTables(2));
     } else {
         boost::property_tree::ptree controls = ShellTest::newEngineMonitorControls();
         const auto give = [&](const std::string& control, const FileValue_s& given) {
