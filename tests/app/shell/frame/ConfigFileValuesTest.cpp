@@ -485,4 +485,38 @@ TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingI
     }
 }
 
+// A curve of no points maps no reading to a value: a file's is refused as a device's would be, naming
+// the channel, and a custom gauge of no points chosen on the page is never sent.
+TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsRefusedInAFileAndNeverSent)
+{
+    const std::vector<std::uint8_t> none = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 0).deviceBlock("THEIR_CURVE");
+    g_boxes.clear();
+    EXPECT_EQ(manager->openDocument(writeFile("no_points",
+                  ShellTest::engineMonitorFileText(
+                      { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(none) } }))),
+        nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().text,
+        "The gauge curve given for G1 Gauge is none an engine monitor holds: it has no points, where a sender's "
+        "curve has at least one.");
+
+    std::filesystem::create_directories(home.path("data/Quorvelin/Shared/custom/gauges"));
+    QuorKitLib::CustomGauge empty(45);
+    empty.setName("Empty tank");
+    ASSERT_EQ(empty.save(), 0);
+    ShellTest::runNewConfig(*ribbon, "ZAV-1", "Bilge");
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
+    ASSERT_NE(made, nullptr);
+    CQuorvelinToolkitView* page = readyPage(made);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShellTest::choose(*page, "Parameter_16", "Fluid Level"));
+    ASSERT_TRUE(ShellTest::choose(*page, "Gauge_16", "Empty tank"));
+    selectDevice();
+    const std::vector<std::uint8_t> held = bootloader->programDb();
+    const std::string refusal = refusedSend();
+    EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("\nG3 Gauge: 'Empty tank'"), std::string::npos) << refusal;
+    EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
+}
+
 } // namespace config_file_values_test_cases
