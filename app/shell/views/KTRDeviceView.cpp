@@ -36,6 +36,7 @@ constexpr RowBreak kRowBreaks[] = {
 
 constexpr const char* kPCodesName = "QVN P-Codes";
 constexpr const char* kBaudRateName = "Serial Baud Rate";
+constexpr const char* kTransmitLoadName = "Estimated NMEA 0183 Transmit Load";
 
 } // namespace
 
@@ -213,6 +214,14 @@ void KTRDeviceView::dataApplied()
     };
     const bool noBaudRate = noSetting(kBaudRateName);
     const bool noPCode = noSetting(kPCodesName);
+    // The load is the characters a second over the rate: without a rate there is none to show.
+    if (auto* load = dynamic_cast<QuorProgressCtrlMFC*>(view().controls().findControl(kTransmitLoadName))) {
+        const wxString label = noBaudRate ? kLoadUnknownText : "";
+        if (load->GetLabel() != label)
+            load->SetLabel(label);
+        // Every data reply that holds the bar shows its percentage again.
+        load->setShowPercentage(noBaudRate ? 0 : 1);
+    }
     const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(controls->findDescribed(kPCodesName));
     const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
         && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;

@@ -352,6 +352,24 @@ TEST_F(ConfigFileValues, TheBaudRateSentIsTheOneTheFileNamesOrTheGatewaysOwn)
     }
 }
 
+// Without a baud rate the page says that the transmit load is not known, rather than 0%; with one
+// it shows the load.
+TEST_F(ConfigFileValues, WithoutABaudRateTheTransmitLoadIsNotKnown)
+{
+    const FileValue_s noRate { "no_rate", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent };
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(noRate.name, fileText(noRate)));
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    CQuorvelinToolkitView* page = readyPage(opened);
+    ASSERT_NE(page, nullptr);
+    auto* load = dynamic_cast<QuorProgressCtrlMFC*>(page->controls().findControl("Estimated NMEA 0183 Transmit Load"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->barText().utf8_string(), KTRDeviceView::kLoadUnknownText);
+    GuiTest::saveScreenshot(*frame, "config_file_values_load_without_a_rate");
+    ASSERT_TRUE(ShellTest::choose(*page, "Serial Baud Rate", " 4800"));
+    GuiTest::pumpFor(100);
+    EXPECT_EQ(load->barText().utf8_string().back(), '%') << load->barText().utf8_string();
+}
+
 // An engine monitor's file naming gauges this computer does not have, opened and sent to the
 // engine monitor behind the gateway: it opens with one box naming each channel and what is
 // missing; a curve the file holds is written as it stands, while a gauge whose curve the file
