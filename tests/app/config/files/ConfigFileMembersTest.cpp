@@ -146,11 +146,15 @@ protected:
                     EXPECT_TRUE(named(opened.told)) << "a note that does not name it: " << opened.told;
                     continue;
                 }
-                // As written: the file given back as it is, or as the program writes the values it
-                // names (a value read with the blanks around it aside; null and numbers read as
-                // their texts), or, for an empty value, as a file that does not give it.
+                // As written: the file given back as the program writes what it reads (null and
+                // numbers read as their texts); for a value with blanks around it or in another
+                // case (a database's hexadecimal digits), the value it is read as; for an empty
+                // value, as a file that does not give it. A member given twice, or one nobody
+                // knows, is never saved as written without a word.
                 const std::string canonical = encodeConfigFile(writeDocumentJson(parseJson(*text)));
-                const bool asGiven = opened.saved == canonical || opened.saved == encodeConfigFile(original)
+                const bool sameValue = mutation == Mutation_e::BlankPadded || mutation == Mutation_e::OtherCase;
+                const bool asGiven = opened.saved == canonical
+                    || (sameValue && opened.saved == encodeConfigFile(original))
                     || (mutation == Mutation_e::Empty && opened.saved == absent);
                 EXPECT_TRUE(asGiven) << "opened with no word and saved otherwise"
                                      << (opened.told.empty() ? std::string() : ": " + opened.told);
@@ -161,6 +165,27 @@ protected:
 private:
     int m_cases = 0;
 };
+
+// Every file an earlier version of the program saved opens and saves again byte for byte: the
+// checks refuse nothing the program itself wrote, and find nothing missing or left out.
+TEST_F(ConfigFileMembers, EveryFileOfAnEarlierVersionOpensAndSavesAsBefore)
+{
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kEarlierFiles.parent_path())) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".quoc")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().string());
+        std::string text;
+        ASSERT_EQ(readConfigFile(entry.path().string(), text), 0);
+        const Opened_s opened = openAndSave(text);
+        EXPECT_FALSE(opened.refused) << opened.told;
+        // Values kept beyond the page's choices are told; nothing is missing or left out.
+        EXPECT_FALSE(opened.changed) << opened.told;
+        EXPECT_EQ(opened.saved, encodeConfigFile(text)) << "saved otherwise";
+    }
+    EXPECT_GE(files, 14u);
+}
 
 TEST_F(ConfigFileMembers, EveryMemberInEveryFormOpensAsWrittenOrIsRefusedOrToldByName)
 {
