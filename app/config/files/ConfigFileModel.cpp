@@ -1,9 +1,9 @@
 #include "app/config/files/ConfigFileModel.h"
 
-#include "app/config/documents/DocumentJson.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "app/config/files/TopLevelMembers.h"
 #include "common/json/JsonShape.h"
 #include "common/kit/ProductDatabase.h"
 #include "common/models/IdentifierNames.h"
@@ -54,12 +54,12 @@ std::optional<long long> translateTypeOf(const std::string& text)
 
 // A value as the error text quotes it, written out and cut as a box shows it; a list or an
 // object in its place named so.
-std::string givenText(const pt::ptree& value)
+std::string givenText(const TopLevelValue_s& value)
 {
     constexpr std::size_t kShown = 60;
-    if (value.empty())
-        return CommonLib::shownShortened(value.data(), kShown);
-    return value.front().first.empty() ? "[...]" : "{...}";
+    if (value.nested == 0)
+        return CommonLib::shownShortened(value.text, kShown);
+    return value.nested == '[' ? "[...]" : "{...}";
 }
 
 int shapeOf(const std::string& text)
@@ -87,20 +87,16 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
     const int shape = shapeOf(text);
     if (shape != QVN_SUCCESS)
         return shape;
-    pt::ptree tree;
+    TopLevelMembers_s file;
     try {
-        tree = readDocumentJson(text);
+        file = readTopLevelMembers(text);
     } catch (const pt::json_parser::json_parser_error& error) {
         if (why != nullptr)
             *why = "line " + std::to_string(error.line()) + ": " + error.message();
         return QVN_ERR_CFG_FILE_NOT_JSON;
-    } catch (const pt::ptree_error& error) {
-        if (why != nullptr)
-            *why = error.what();
-        return QVN_ERR_CFG_FILE_NOT_JSON;
     }
     // The reader takes any JSON value; a configuration is an object of named values.
-    if (!tree.data().empty() || (!tree.empty() && tree.front().first.empty())) {
+    if (!file.object) {
         if (why != nullptr)
             *why = "it holds no named values";
         return QVN_ERR_CFG_FILE_NOT_JSON;
@@ -110,12 +106,16 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
         if (why != nullptr)
             *why = found;
     };
+    const auto member = [&file](const char* name) -> const TopLevelValue_s* {
+        const auto found = file.members.find(name);
+        return found != file.members.end() ? &found->second : nullptr;
+    };
     bool named = false;
     for (const char* name : { "base_model_id", "model_id" }) {
-        const auto value = tree.get_child_optional(name);
-        if (!value)
+        const TopLevelValue_s* value = member(name);
+        if (value == nullptr)
             continue;
-        const std::optional<std::uint16_t> id = value->empty() ? modelIdOf(value->data()) : std::nullopt;
+        const std::optional<std::uint16_t> id = value->nested == 0 ? modelIdOf(value->text) : std::nullopt;
         if (!id) {
             tell(givenText(*value));
             return QVN_ERR_CFG_FILE_BASE_MODEL;
@@ -131,11 +131,11 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
     }
     if (!named)
         return QVN_ERR_CFG_FILE_NO_BASE_MODEL;
-    const auto translate = tree.get_child_optional("translate_type");
+    const TopLevelValue_s* translate = member("translate_type");
     const std::optional<long long> type
-        = translate && translate->empty() ? translateTypeOf(translate->data()) : std::nullopt;
+        = translate != nullptr && translate->nested == 0 ? translateTypeOf(translate->text) : std::nullopt;
     if (!type || !QuorKitLib::translateTypeFitsFamily(read.baseModelId, *type)) {
-        tell(translate
+        tell(translate != nullptr
                 ? "its \"translate_type\" \"" + givenText(*translate) + "\" is no base configuration of a "
                     + CommonLib::baseModelName(static_cast<std::uint16_t>(read.baseModelId))
                 : std::string("it does not say which base configuration it starts from (no \"translate_type\")"));

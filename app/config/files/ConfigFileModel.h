@@ -8,8 +8,9 @@ struct ConfigFileModel {
     int translateType = 0;
 };
 
-// Reads the text of a configuration file. Before the JSON reader sees it, its shape is held to
-// what a device can take (ConfigFile.h): QVN_ERR_CFG_FILE_TOO_DEEP, QVN_ERR_CFG_FILE_TOO_MANY_VALUES
+// Reads the text of a configuration file, keeping only its top members (TopLevelMembers.h): the
+// document reads the rest as it takes the file's values. Before the JSON reader sees it, its
+// shape is held to what a device can take (ConfigFile.h): QVN_ERR_CFG_FILE_TOO_DEEP, QVN_ERR_CFG_FILE_TOO_MANY_VALUES
 // or QVN_ERR_CFG_FILE_TEXT_TOO_LONG beyond it. Then QVN_ERR_CFG_FILE_NOT_JSON for text that is no
 // JSON object, QVN_ERR_CFG_FILE_BASE_MODEL for a "base_model_id" (or "model_id") that is not a
 // whole number from 0 to 65535, QVN_ERR_CFG_FILE_NO_BASE_MODEL when the file has neither,
