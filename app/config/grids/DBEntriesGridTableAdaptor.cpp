@@ -386,7 +386,7 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
             if (!seen.insert(entry).second)
                 throw std::runtime_error("The file gives " + where + " twice.");
             if (const std::optional<std::string> twice = memberGivenTwice(row))
-                throw std::runtime_error("The file gives " + where + " its \"" + *twice + "\" twice.");
+                throw std::runtime_error("The file gives " + where + " its \"" + shownValue(*twice) + "\" twice.");
             Given settings;
             settings.entry = entry;
             for (const ptree::value_type& member : row) {

@@ -71,10 +71,11 @@ public:
     };
     // The rows of a configuration's data (null: none given), each row naming the entry of its key
     // (blanks around it aside) and giving each setting as the table holds it: "true" or "false",
-    // and a period the row offers (cellOptions) or holds already. Any other value, a list or an
-    // object in a value's place, a row or a member given twice, throws std::runtime_error naming
-    // the table as its page labels it, the row and the column, with nothing changed. With apply,
-    // the rows are then taken, marked as the user's where they differ, and the load recomputed.
+    // and a period of the page's list (columnOptions) or the one the row holds already. Any other
+    // value, a list or an object in a value's place, a row or a member given twice, throws
+    // std::runtime_error naming the table as its page labels it, the row and the column, with
+    // nothing changed. With apply, the rows are then taken, marked as the user's where they
+    // differ, and the load recomputed.
     std::vector<RowNote_s> readRows(const boost::property_tree::ptree* rows, bool apply);
     // The table as its configuration page labels it: its tab.
     virtual std::string pageLabel() const = 0;
