@@ -156,7 +156,7 @@ void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
         }
         const std::string own = databaseNumber(document, number.member, held.size());
         if (given.empty())
-            document.addValueNote({ number.member, own, {} });
+            document.addValueNote({ number.member, own, {}, false });
         else if (withoutBlanksAround(given) != own)
             throw std::runtime_error("The file's \"" + std::string(number.member) + "\" '" + shownValue(given)
                 + "' is not the one its database holds ('" + own + "').");

@@ -483,7 +483,7 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client)) {
             gauge->showDeviceGauge(choice.text, choice.block);
         } else if (std::optional<std::string> beside = choice.client->keepUnlisted(choice.text)) {
-            kept.push_back({ pageLabel(*choice.client), choice.text, *beside });
+            kept.push_back({ pageLabel(*choice.client), choice.text, *beside, false });
         } else {
             throw std::runtime_error(notAChoiceText(pageLabel(*choice.client), choice.text));
         }
@@ -491,7 +491,7 @@ void DocumentControls::setSelectedControls(const ptree& tree)
     // A value the page does not show is saved all the same: its absence is told too.
     for (IUiClient* client : m_described)
         if (client != nullptr && (client->kind() == kCombo || client->kind() == kEdit) && given.count(client) == 0)
-            m_valueNotes.push_back({ pageLabel(*client), client->getText(), {} });
+            m_valueNotes.push_back({ pageLabel(*client), client->getText(), {}, false });
     m_valueNotes.insert(m_valueNotes.end(), kept.begin(), kept.end());
 }
 

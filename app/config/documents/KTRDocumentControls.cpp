@@ -227,7 +227,7 @@ void KTRDocumentControls::setGridData(const ptree& tree)
     for (ValueNote_s& n : notes)
         addValueNote(std::move(n));
     // Each table is told as itself, as when it was bound.
-    for (const std::shared_ptr<CommonLib::IGridTable> table : { std::static_pointer_cast<CommonLib::IGridTable>(pgns),
+    for (const std::shared_ptr<CommonLib::IGridTable>& table : { std::static_pointer_cast<CommonLib::IGridTable>(pgns),
              std::static_pointer_cast<CommonLib::IGridTable>(sentences) })
         if (table)
             table->notifyGridChanged(std::dynamic_pointer_cast<CommonLib::IGrid>(table));

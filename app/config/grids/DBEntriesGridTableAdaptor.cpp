@@ -437,15 +437,16 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
                 if (seen.count(entry) == 0)
                     notes.push_back({ where,
                         std::string(kRxColumn) + " " + onOff(rxOf(*entry)) + ", " + kTxColumn + " "
-                            + onOff(txOf(*entry)) + ", " + kPeriodColumn + " " + periodText(periodOf(*entry)) });
+                            + onOff(txOf(*entry)) + ", " + kPeriodColumn + " " + periodText(periodOf(*entry)),
+                        false, {} });
                 continue;
             }
             if (!found->rx)
-                notes.push_back({ where + ", " + kRxColumn, onOff(rxOf(*entry)) });
+                notes.push_back({ where + ", " + kRxColumn, onOff(rxOf(*entry)), false, {} });
             if (!found->tx)
-                notes.push_back({ where + ", " + kTxColumn, onOff(txOf(*entry)) });
+                notes.push_back({ where + ", " + kTxColumn, onOff(txOf(*entry)), false, {} });
             if (!found->period)
-                notes.push_back({ where + ", " + kPeriodColumn, periodText(periodOf(*entry)) });
+                notes.push_back({ where + ", " + kPeriodColumn, periodText(periodOf(*entry)), false, {} });
         }
         if (!apply)
             return notes;
