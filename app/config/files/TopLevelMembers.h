@@ -2,10 +2,11 @@
 #include <map>
 #include <string>
 
-// The members of a JSON text's top-level object, read with the property tree's JSON reader (the
-// same grammar, and json_parser_error with its line and words for text that is no JSON) but
-// without building a tree: opening a file needs only a few of its top members, and a tree of a
-// large configuration costs far more than reading its text.
+// The members of a JSON text's top-level object, read as the property tree's JSON reader reads
+// the text (the same grammar, and its json_parser_error with its line and words for text that is
+// no JSON) but without building a tree: opening a file needs only a few of its top members, and a
+// tree of a large configuration costs far more than reading its text. It descends once per level
+// of nesting, as that reader does: the caller measures the nesting first (JsonShape.h).
 // A member's value as the reader gives it: a text, a number or a literal as its text (null as
 // "null"); or a list or an object (nested '[' or '{'), whose content is not kept.
 struct TopLevelValue_s {

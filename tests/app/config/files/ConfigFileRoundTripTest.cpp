@@ -2,6 +2,7 @@
 #include "app/config/files/ConfigFileErrors.h"
 #include "app/config/files/ConfigFileModel.h"
 #include "app/config/files/ConfigSnapshot.h"
+#include "app/config/files/TopLevelMembers.h"
 #include "app/config/support/LiveConfigDevice.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridObserver.h"
@@ -10,8 +11,11 @@
 #include "standards/database/ImageGauges.h"
 #include "support/RepeatedText.h"
 
+#include <boost/property_tree/json_parser/error.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace config_file_round_trip_test_cases {
 
@@ -262,6 +266,89 @@ TEST(ConfigFileModelTest, BaseModelAndTranslateTypeComeFromTheFileOrTheFamilyDef
         ASSERT_EQ(readConfigFileModel(c.json, model), QVN_SUCCESS) << c.json;
         EXPECT_EQ(model.baseModelId, c.baseModelId) << c.json;
         EXPECT_EQ(model.translateType, c.translateType) << c.json;
+    }
+}
+
+// The top members a file's opening reads are those the property tree's reader gives, and a text
+// that reader refuses is refused in its words, on its line: the bytes walked directly agree with it
+// for every form of JSON text, escaped, nested, odd or damaged.
+TEST(ConfigFileModelTest, TheTopMembersAreThoseTheJsonReaderGives)
+{
+    const std::string texts[] = {
+        R"({"a": "x", "b": 12, "c": -0.5e+3, "d": true, "e": false, "f": null, "g": [1, {"h": "i"}], "j": {}})",
+        R"({"esc": "\"\\\/\b\f\n\r\t", "u": "\u00e9\u20AC\ud83d\ude00", "raw": "cafÃ© â¨"})",
+        " \r\n\t{ \"sp\" : \"aced\" , \"twice\": \"first\", \"twice\": \"second\" } \n",
+        "\xEF\xBB\xBF{\"after\": \"a byte order mark\"}",
+        R"([1, 2])",
+        R"("a text")",
+        R"({})",
+        R"({"deep": [[[[{"k": [true, false, null, "\u0041"]}]]]], "last": "x"})",
+        // Damaged, each in its own way.
+        "",
+        "{",
+        R"({"a": })",
+        R"({"a" "b"})",
+        R"({"a": 1,})",
+        R"({"a": 01})",
+        R"({"a": -})",
+        R"({"a": 1.})",
+        R"({"a": 1e})",
+        R"({"a": tru})",
+        R"({"a": "\x"})",
+        R"({"a": "\u12G4"})",
+        R"({"a": "\udc00"})",
+        R"({"a": "\ud800x"})",
+        R"({"a": "\ud800\u0041"})",
+        "{\"a\": \"tab\there\"}",
+        "{\"a\": \"\x80\"}",
+        "{\"a\": \"\xC3\"}",
+        "{\"a\": \"\xF8\x80\x80\x80\x80\"}",
+        R"({"a": "unterminated)",
+        R"({"a": 1} {"b": 2})",
+        "{\n\n  \"a\": [1,\n 2,,]\n}",
+        R"({1: 2})",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        boost::property_tree::ptree tree;
+        try {
+            tree = readDocumentJson(text);
+        } catch (const boost::property_tree::json_parser::json_parser_error& error) {
+            expected = "line " + std::to_string(error.line()) + ": " + error.message();
+        }
+        std::string got;
+        TopLevelMembers_s members;
+        try {
+            members = readTopLevelMembers(text);
+        } catch (const boost::property_tree::json_parser::json_parser_error& error) {
+            got = "line " + std::to_string(error.line()) + ": " + error.message();
+        }
+        EXPECT_EQ(got, expected);
+        if (!expected.empty())
+            continue;
+        const bool object = tree.data().empty() && (tree.empty() || !tree.front().first.empty());
+        EXPECT_EQ(members.object, object);
+        if (!object)
+            continue;
+        for (const auto& [name, value] : tree) {
+            const auto found = members.members.find(name);
+            ASSERT_NE(found, members.members.end()) << name;
+            const std::string& first = tree.find(name)->second.data();
+            // The tree holds an empty list or object as it holds an empty text.
+            if (value.empty() && first.empty() && found->second.nested != 0) {
+                EXPECT_EQ(found->second.text, "") << name;
+            } else if (value.empty()) {
+                EXPECT_EQ(found->second.nested, 0) << name;
+                EXPECT_EQ(found->second.text, first) << name;
+            } else {
+                EXPECT_EQ(found->second.nested, value.front().first.empty() ? '[' : '{') << name;
+            }
+        }
+        std::set<std::string> names;
+        for (const auto& member : tree)
+            names.insert(member.first);
+        EXPECT_EQ(members.members.size(), names.size());
     }
 }
 
