@@ -1,40 +1,19 @@
 // Reads any bytes as a configuration file (".quoc"). What reads is written again and must read
-// back to the same text, and the model it names is read or refused with a code, as the program
-// opens a file: its shape is measured before the recursive JSON reader sees it. Its runs
-// (fuzz/config_file_fuzz.options) take inputs up to 128 KiB, enough to pass every bound of a
-// configuration, and give the inputs that run quickly more turns than the large ones.
+// back to the same text (a text the code page lacks a character of goes in the wide form),
+// and the model it names is read or refused with a code, as the program opens a file: its shape
+// is measured before the JSON reader sees it, and only the top members are kept. Every text is
+// read, up to the largest the program writes (a gateway's configuration read from the device,
+// about 45 KB) and well beyond: the runs (fuzz/config_file_fuzz.options) take inputs up to
+// 128 KiB, enough to pass every bound of a configuration, and give the inputs that run quickly
+// more turns than the large ones.
 
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileModel.h"
-#include "common/json/JsonShape.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace {
-
-// A text within a configuration's bounds is read by the same code whether it holds forty values
-// or thirty thousand, and a long text as a short one; but here, under the sanitizers and the
-// coverage counters, each value read costs tens of microseconds and each character a few: a
-// large text takes up to a second, and a run that keeps meeting them (a large seed cut short, its
-// length prefix changed) gets nowhere. A large text is read only when it is beyond the bounds,
-// which the reader refuses after measuring it; those within them are left unread.
-constexpr std::size_t kLargestRead = 4 * 1024;
-
-bool worthReading(const std::string& text)
-{
-    if (text.size() <= kLargestRead)
-        return true;
-    CommonLib::JsonLimits_s limits;
-    limits.maxDepth = kConfigMaxNesting;
-    limits.maxValues = kConfigMaxValues;
-    limits.maxStringBytes = kConfigMaxTextBytes;
-    return CommonLib::measureJson(text, limits) != CommonLib::JsonBound_e::Within;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -42,16 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     if (decodeConfigFile(bytes, text) != 0)
         return 0;
+    // What the reader gives is UTF-8 (a byte or code unit that names no character read as '?'),
+    // which a save writes whole but for its degree signs.
     std::string again;
-    // Characters the legacy code page lacks come back as '?', so the second reading is the one
-    // that must be stable.
-    if (decodeConfigFile(encodeConfigFile(text), again) != 0)
+    if (decodeConfigFile(encodeConfigFile(text), again) != 0 || again != withoutDegreeSigns(text))
         __builtin_trap();
-    std::string third;
-    if (decodeConfigFile(encodeConfigFile(again), third) != 0 || third != again)
-        __builtin_trap();
-    if (!worthReading(text))
-        return 0;
     ConfigFileModel model;
     std::string why;
     readConfigFileModel(text, model, &why);

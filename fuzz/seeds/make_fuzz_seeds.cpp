@@ -1,14 +1,16 @@
 // Writes the seed inputs of the fuzz targets whose inputs a short run would not grow to on its
-// own: configuration files nested and spread beyond any device's, with texts longer than any
-// (config_file_fuzz), and transfers with flow control from the device and from others
-// (kvr_flow_fuzz). Each goes to FOLDER/<target>/<name>; the runs read them beside their corpus.
-//   make_fuzz_seeds FOLDER
+// own: configuration files nested and spread beyond any device's, with texts longer than any,
+// and the files the program itself saved (config_file_fuzz), and transfers with flow control from
+// the device and from others (kvr_flow_fuzz). Each goes to FOLDER/<target>/<name>; the runs read
+// them beside their corpus. SAVED is the folder of configuration files of earlier versions.
+//   make_fuzz_seeds FOLDER [SAVED]
 #include "app/config/files/ConfigFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ std::string gateway(const std::string& baseModel, const std::string& rows)
 // copying and converting them.
 constexpr std::size_t kConfigLargestInput = 128 * 1024;
 
-void configFiles(const fs::path& folder)
+void configFiles(const fs::path& folder, const fs::path& saved)
 {
     const auto writeConfig = [&folder](const std::string& name, const std::string& text) {
         const std::string bytes = encodeConfigFile(text);
@@ -63,6 +65,17 @@ void configFiles(const fs::path& folder)
     };
     const std::string row = R"({"pgn": "127250", "is_rx": "true", "is_tx": "false", "tx_rate": "100"})";
     writeConfig("gateway", gateway("1", row + "," + row));
+    // Configurations of every kind as the program writes them, real-sized (a gateway's read from
+    // the device is the largest, about 45 KB).
+    if (!saved.empty())
+        for (const auto& entry : fs::recursive_directory_iterator(saved))
+            if (entry.is_regular_file() && entry.path().extension() == ".quoc") {
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                write(folder,
+                    "saved_" + entry.path().parent_path().filename().string() + "_" + entry.path().filename().string(),
+                    bytes);
+            }
     writeConfig("engine_monitor",
         R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
         R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})");
@@ -114,12 +127,12 @@ void transfers(const fs::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER [SAVED]\n");
         return 2;
     }
     const fs::path folder = argv[1];
-    configFiles(folder / "config_file_fuzz");
+    configFiles(folder / "config_file_fuzz", argc == 3 ? fs::path(argv[2]) : fs::path());
     transfers(folder / "kvr_flow_fuzz");
     return 0;
 }

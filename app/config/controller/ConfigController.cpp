@@ -3,6 +3,7 @@
 #include "app/config/controller/ConfigParameters.h"
 #include "app/config/controller/ConfigTransfer.h"
 #include "app/config/controller/DelayedEvents.h"
+#include "app/config/controller/SelectedDataMembers.h"
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/ZAVDocumentControls.h"
@@ -11,6 +12,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/models/IdentifierNames.h"
 #include "common/support/HexDigits.h"
 #include "common/fsm/FSMEvent.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -158,6 +160,14 @@ std::string ConfigController::createDocument(
 void ConfigController::createDocumentOfFamily(const std::string& description, const std::string& name,
     std::uint64_t deviceId, int baseModelId, int translateType, bool synchronised)
 {
+    // A document's database is built from its translate type: another family's would leave it
+    // without the family's controls, and a send would write that family's defaults. The engine
+    // monitor's is built from its own base configuration alone.
+    const bool engineMonitor = baseModelId == QuorKitLib::kEngineMonitorFamily;
+    if ((engineMonitor || QuorKitLib::isGatewayFamily(baseModelId))
+        && (!QuorKitLib::translateTypeFitsFamily(baseModelId, translateType) || (engineMonitor && translateType == 0)))
+        throw std::runtime_error("The translate type " + std::to_string(translateType)
+            + " is no base configuration of a " + CommonLib::baseModelName(static_cast<std::uint16_t>(baseModelId)));
     std::shared_ptr<DocumentControls> document;
     if (baseModelId == 3) {
         document = std::make_shared<ZAVDocumentControls>(description, name, deviceId, synchronised, translateType);
@@ -391,29 +401,25 @@ void ConfigController::setControlsData(std::string text, DocumentControls& docum
     for (std::size_t at = text.find(kDegreeSign); at != std::string::npos; at = text.find(kDegreeSign, at))
         text.erase(at, kDegreeSign.size());
     const ptree tree = readDocumentJson(text);
-    const int baseModelId = tree.get<int>("base_model_id");
-    const int translateType = tree.get<int>("translate_type");
-    if (baseModelId != 3 && !QuorKitLib::isGatewayFamily(baseModelId))
-        throw std::runtime_error("ConfigController::setControlsData - Unknown Model ID");
+    // Which device and base configuration the data are of comes first: a configuration is never
+    // taken into a document of another family, or built on another family's base.
+    const int baseModelId = familyOfData(tree);
     if (!fitsDocument(baseModelId, document))
         throw std::runtime_error("ConfigController::setControlsData - the data is of another product family");
+    const int translateType = translateTypeOfData(tree, baseModelId);
     ensureDescribed(document);
     document.setBaseModelId(baseModelId);
+    document.clearValueNotes();
+    checkDataMembers(tree, document);
     // The saved base configuration first: its defaults are what the saved values then change.
     document.setTranslateType(translateType);
-    if (baseModelId == 3) {
+    if (baseModelId == QuorKitLib::kEngineMonitorFamily) {
         document.setSelectedControls(tree);
+        applyDatabaseMembers(tree, document);
         return;
     }
     auto& gateway = static_cast<KTRDocumentControls&>(document);
-    const std::string hex = tree.get<std::string>("device_database", "");
-    if (translateType == 0 && !hex.empty()) {
-        std::vector<std::uint8_t> bytes;
-        if (!bytesOfHexText(hex, bytes))
-            throw std::runtime_error("ConfigController::setControlsData - device_database is not hexadecimal text");
-        if (document.loadDatabaseImage(bytes) != 0)
-            throw std::runtime_error("Set Database Device Image Failed for Model ID:" + std::to_string(baseModelId));
-    }
+    applyDatabaseMembers(tree, document);
     gateway.setGridData(tree);
     gateway.setPortSettings(tree);
 }

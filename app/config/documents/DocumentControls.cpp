@@ -30,6 +30,20 @@ std::uint32_t readLE32(const std::uint8_t* bytes)
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// The list a configuration's data give under the key: none given, or the empty text the program
+// writes for an empty list, is an empty list; a text or an object in its place refuses the data.
+const ptree& dataList(const ptree& tree, const char* key, const char* what)
+{
+    static const ptree none;
+    const auto list = tree.get_child_optional(key);
+    if (!list || (list->empty() && list->data().empty()))
+        return none;
+    if (!list->empty() && list->front().first.empty())
+        return *list;
+    throw std::runtime_error(
+        std::string("The file's \"") + key + "\" is no list of " + what + ": '" + shownJsonValue(*list) + "'.");
+}
+
 std::string formattedWithName(const char* format, const std::string& name)
 {
     std::string text(format);
@@ -404,23 +418,53 @@ void DocumentControls::setSelectedControls(const ptree& tree)
     const auto stands = [](const IUiClient& client, const std::string& text) {
         return client.getText() == QuorKitLib::itemNamedBy(client, text).value_or(text);
     };
-    for (const ptree::value_type& element : tree.get_child("controls_selected_data")) {
-        IUiClient* client = findDescribed(element.second.get<std::string>("control_name"));
-        if (client == nullptr)
+    std::set<const IUiClient*> named;
+    for (const ptree::value_type& element : dataList(tree, "controls_selected_data", "controls")) {
+        const ptree& entry = element.second;
+        if (!isJsonObject(entry))
+            throw std::runtime_error(
+                "The file gives among its controls an entry that is no control: '" + shownJsonValue(entry) + "'.");
+        // An entry that names no control in words is left out: the control it was is then one the
+        // data do not give.
+        const auto nameValue = entry.get_child_optional("control_name");
+        if (!nameValue || !nameValue->empty()) {
+            m_valueNotes.push_back({ {}, {},
+                nameValue ? "a control entry whose control_name is no text"
+                          : "a control entry without its control_name",
+                true });
             continue;
+        }
+        const std::string& givenName = nameValue->data();
+        IUiClient* client = findDescribed(withoutBlanksAround(givenName));
+        if (client == nullptr) {
+            m_valueNotes.push_back({ {}, givenName, "control", true });
+            continue;
+        }
         // Every kind that getSelectedControls saves comes back.
         const int kind = client->kind();
         if (kind != kCombo && kind != kEdit && kind != kProgress && kind != kButton)
             continue;
+        if (!named.insert(client).second)
+            throw std::runtime_error("The file gives " + pageLabel(*client) + " twice.");
+        const char* valueKey = kind == kCombo ? "cur_selection" : "value";
+        const bool gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client) != nullptr;
+        if (const std::optional<std::string> twice = memberGivenTwice(entry))
+            throw std::runtime_error(
+                "The file gives " + pageLabel(*client) + " its \"" + shownValue(*twice) + "\" twice.");
+        for (const ptree::value_type& member : entry)
+            if (member.first != "control_name" && member.first != valueKey && !(gauge && member.first == "gauge_block"))
+                m_valueNotes.push_back({ pageLabel(*client), member.first, "member", true });
+        const auto value = entry.get_child_optional(valueKey);
+        if (!value)
+            continue;
         const std::string control = pageLabel(*client);
-        const std::string text
-            = valueText(element.second.get_child(kind == kCombo ? "cur_selection" : "value"), control);
+        const std::string text = valueText(*value, control);
         if (text.empty())
             continue;
         given.insert(client);
         if (kind == kCombo) {
             Choice choice { client, text, {} };
-            if (const auto block = element.second.get_child_optional("gauge_block"))
+            if (const auto block = entry.get_child_optional("gauge_block"))
                 choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control), text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
@@ -439,44 +483,53 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client)) {
             gauge->showDeviceGauge(choice.text, choice.block);
         } else if (std::optional<std::string> beside = choice.client->keepUnlisted(choice.text)) {
-            kept.push_back({ pageLabel(*choice.client), choice.text, *beside });
+            kept.push_back({ pageLabel(*choice.client), choice.text, *beside, false });
         } else {
             throw std::runtime_error(notAChoiceText(pageLabel(*choice.client), choice.text));
         }
     }
-    m_valueNotes.clear();
+    // A value the page does not show is saved all the same: its absence is told too.
     for (IUiClient* client : m_described)
-        if (client != nullptr && (client->kind() == kCombo || client->kind() == kEdit) && given.count(client) == 0
-            && client->isVisible())
-            m_valueNotes.push_back({ pageLabel(*client), client->getText(), {} });
+        if (client != nullptr && (client->kind() == kCombo || client->kind() == kEdit) && given.count(client) == 0)
+            m_valueNotes.push_back({ pageLabel(*client), client->getText(), {}, false });
     m_valueNotes.insert(m_valueNotes.end(), kept.begin(), kept.end());
 }
 
 bool DocumentControls::lacksValues() const
 {
-    return std::any_of(
-        m_valueNotes.begin(), m_valueNotes.end(), [](const ValueNote_s& note) { return note.beside.empty(); });
+    return std::any_of(m_valueNotes.begin(), m_valueNotes.end(),
+        [](const ValueNote_s& note) { return note.beside.empty() || note.leftOut; });
 }
 
 std::string DocumentControls::valueNotesText() const
 {
     // A box lists a few; the page shows every one.
     constexpr std::size_t kListed = 8;
-    std::string parts[2];
-    std::size_t counts[2] = { 0, 0 };
+    constexpr std::size_t kParts = 3;
+    std::string parts[kParts];
+    std::size_t counts[kParts] = { 0, 0, 0 };
     for (const ValueNote_s& note : m_valueNotes) {
-        const std::size_t part = note.beside.empty() ? 0 : 1;
+        const std::size_t part = note.leftOut ? 2 : note.beside.empty() ? 0 : 1;
         if (++counts[part] > kListed)
             continue;
+        if (note.leftOut) {
+            // What it is, and its name as given; what has no name ("a row without its PGN") alone.
+            const bool unnamed = note.beside.rfind("a ", 0) == 0;
+            parts[part] += "\n" + (note.control.empty() ? std::string() : note.control + ", ") + note.beside
+                + (unnamed ? std::string() : " '" + shownValue(note.text) + "'");
+            continue;
+        }
         parts[part] += "\n" + note.control + ": '" + shownValue(note.text) + "'";
         if (!note.beside.empty())
             parts[part] += ", " + note.beside;
     }
-    const char* headings[2] = { "The file does not give every value. The page shows its own in their place, and the "
-                                "configuration counts as changed until it is saved:",
-        "The file gives values that none of the page's choices names now, kept as it gives them:" };
+    const char* headings[kParts] = { "The file does not give every value. The page shows its own in their place, "
+                                     "and the configuration counts as changed until it is saved:",
+        "The file gives values that none of the page's choices names now, kept as it gives them:",
+        "The file gives what this configuration has no place for. It is left out, and the configuration counts as "
+        "changed until it is saved:" };
     std::string text;
-    for (std::size_t part = 0; part < 2; ++part) {
+    for (std::size_t part = 0; part < kParts; ++part) {
         if (counts[part] == 0)
             continue;
         if (counts[part] > kListed)

@@ -35,11 +35,14 @@ struct DocumentBuildStamp {
 // What applying a configuration's data left for the user to know of one control, named as its
 // page labels it: a value the data do not give (beside empty; text is what the page shows in its
 // place), or a value kept as the data give it that none of the page's choices names (text, and
-// beside: what it is beside them).
+// beside: what it is beside them). With leftOut, something the data give that the configuration
+// has no place for and leaves out: control says where it is (empty: among the file's own
+// members), beside what it is ("member", "control", "row"), text its name as given.
 struct ValueNote_s {
     std::string control;
     std::string text;
     std::string beside;
+    bool leftOut = false;
 };
 
 // One device configuration that the user edits: the configuration database of one product
@@ -120,16 +123,20 @@ public:
     // The described controls' current texts, and back. A gauge the lists do not hold keeps the
     // text the data give (the data carry its block where the document holds one, "gauge_block"
     // as hexadecimal text), so that a configuration always opens as it was written. Setting them
-    // checks every value (std::runtime_error naming the first that the control does not take)
-    // and notes each value the data do not give and each kept beyond the page's choices.
+    // checks every value (std::runtime_error naming the first that the control does not take, or
+    // a control given twice) and adds to the notes each value the data do not give, each kept
+    // beyond the page's choices and each control or member the data give that the page has not.
     void getSelectedControls(boost::property_tree::ptree& list);
     void setSelectedControls(const boost::property_tree::ptree& tree);
-    // Some value was not given to the last setSelectedControls: the configuration is not what its
-    // data hold.
+    // The notes of the configuration's data being applied: cleared before, added to while.
+    void clearValueNotes() { m_valueNotes.clear(); }
+    void addValueNote(ValueNote_s note) { m_valueNotes.push_back(std::move(note)); }
+    // The data last applied do not give some value, or give something the configuration leaves
+    // out: the configuration is not what its data hold.
     bool lacksValues() const;
-    // What the last setSelectedControls noted, as the user is told it: one part for the values not
-    // given, one for those kept, each listing a bounded number of controls; empty when there are
-    // none.
+    // What applying the data noted, as the user is told it: one part for the values not given, one
+    // for those kept, one for what is left out, each listing a bounded number; empty when there
+    // are none.
     std::string valueNotesText() const;
     // The control as its page labels it: the channel and the column ("G1 Gauge") for a
     // channel's selector, else the control's own label (its name where it has none).

@@ -144,9 +144,91 @@ void KTRDocumentControls::getGridData(ptree& list)
     m_grid->toJson(list);
 }
 
+namespace {
+
+using PgnTable = QuorKitLib::DBElementN2KPGNsGridTableAdaptor;
+using SentenceTable = QuorKitLib::DBN183SentencesGridTableAdaptor;
+
+} // namespace
+
 void KTRDocumentControls::setGridData(const ptree& tree)
 {
     if (m_grid->tableCount() == 0)
         makeTables(nullptr, nullptr);
-    m_grid->readSelectedData(tree);
+    std::shared_ptr<PgnTable> pgns;
+    std::shared_ptr<SentenceTable> sentences;
+    for (unsigned i = 0; i < m_grid->tableCount(); ++i) {
+        const std::shared_ptr<CommonLib::IGridTable> table = m_grid->tableAt(i);
+        if (auto pgn = std::dynamic_pointer_cast<PgnTable>(table))
+            pgns = pgn;
+        if (auto sentence = std::dynamic_pointer_cast<SentenceTable>(table))
+            sentences = sentence;
+    }
+    // The rows each table is given (none: every row of it is one the data do not give).
+    const ptree* pgnRows = nullptr;
+    const ptree* sentenceRows = nullptr;
+    std::vector<ValueNote_s> notes;
+    const auto tables = tree.get_child_optional("controls_selected_data");
+    if (tables && !isJsonList(*tables))
+        throw std::runtime_error(
+            "The file's \"controls_selected_data\" is no list of tables: '" + shownJsonValue(*tables) + "'.");
+    bool pgnsGiven = false;
+    bool sentencesGiven = false;
+    static const ptree none;
+    for (const ptree::value_type& element : tables ? *tables : none) {
+        const ptree& table = element.second;
+        if (!isJsonObject(table))
+            throw std::runtime_error(
+                "The file gives among its tables one that is no table: '" + shownJsonValue(table) + "'.");
+        const auto nameValue = table.get_child_optional("table_name");
+        if (!nameValue || !nameValue->empty()) {
+            notes.push_back(
+                { {}, {}, nameValue ? "a table whose table_name is no text" : "a table without its table_name", true });
+            continue;
+        }
+        const std::string name = withoutBlanksAround(nameValue->data());
+        const bool pgn = name == PgnTable::kTableName && pgns;
+        const bool sentence = name == SentenceTable::kTableName && sentences;
+        if (!pgn && !sentence) {
+            notes.push_back({ {}, nameValue->data(), "table", true });
+            continue;
+        }
+        const char* label = pgn ? PgnTable::kPageLabel : SentenceTable::kPageLabel;
+        if (pgn ? pgnsGiven : sentencesGiven)
+            throw std::runtime_error(std::string("The file gives the ") + label + " twice.");
+        if (const std::optional<std::string> twice = memberGivenTwice(table))
+            throw std::runtime_error(
+                std::string("The file gives the ") + label + " its \"" + shownValue(*twice) + "\" twice.");
+        (pgn ? pgnsGiven : sentencesGiven) = true;
+        const ptree* rows = nullptr;
+        for (const ptree::value_type& member : table) {
+            if (member.first == "rows") {
+                if (!isJsonList(member.second))
+                    throw std::runtime_error(std::string("The file gives no list of rows where the ") + label
+                        + " belong: '" + shownJsonValue(member.second) + "'.");
+                rows = &member.second;
+            } else if (member.first != "table_name") {
+                notes.push_back({ label, member.first, "member", true });
+            }
+        }
+        (pgn ? pgnRows : sentenceRows) = rows;
+    }
+    // Every table's rows are checked before any is taken.
+    const auto note = [&notes](const auto& rowNotes) {
+        for (const auto& row : rowNotes)
+            notes.push_back({ row.where, row.text, row.what, row.leftOut });
+    };
+    if (sentences)
+        sentences->readRows(sentenceRows, false);
+    if (pgns)
+        note(pgns->readRows(pgnRows, true));
+    if (sentences)
+        note(sentences->readRows(sentenceRows, true));
+    for (ValueNote_s& n : notes)
+        addValueNote(std::move(n));
+    // Each table is told as itself, as when it was bound.
+    for (const std::shared_ptr<CommonLib::IGridTable>& table : { std::static_pointer_cast<CommonLib::IGridTable>(pgns),
+             std::static_pointer_cast<CommonLib::IGridTable>(sentences) })
+        if (table)
+            table->notifyGridChanged(std::dynamic_pointer_cast<CommonLib::IGrid>(table));
 }

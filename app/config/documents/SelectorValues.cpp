@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 std::string itemNamedOrRefused(
@@ -102,4 +103,37 @@ std::string shownValue(const std::string& text)
     if (at < text.size())
         shown += "... (" + std::to_string(text.size()) + " bytes)";
     return shown;
+}
+
+std::string withoutBlanksAround(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool isJsonObject(const boost::property_tree::ptree& value)
+{
+    return value.empty() ? value.data().empty() : !value.front().first.empty();
+}
+
+bool isJsonList(const boost::property_tree::ptree& value)
+{
+    // The reader gives a list's members empty names.
+    return value.empty() ? value.data().empty() : value.front().first.empty();
+}
+
+std::optional<std::string> memberGivenTwice(const boost::property_tree::ptree& object)
+{
+    std::set<std::string> names;
+    for (const auto& member : object)
+        if (!names.insert(member.first).second)
+            return member.first;
+    return std::nullopt;
+}
+
+std::string shownJsonValue(const boost::property_tree::ptree& value)
+{
+    if (value.empty())
+        return shownValue(value.data());
+    return value.front().first.empty() ? "[...]" : "{...}";
 }

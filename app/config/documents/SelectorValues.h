@@ -2,6 +2,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,20 @@ std::string valueText(const boost::property_tree::ptree& value, const std::strin
 // field takes.
 std::string numberOrRefused(
     const QuorKitLib::DoubleFormatter& field, const std::string& control, const std::string& text);
+
+// The text without the blanks (spaces and tabs) around it.
+std::string withoutBlanksAround(const std::string& text);
+
+// A JSON object of named members, or a list; an empty one of either is written as an empty text.
+bool isJsonObject(const boost::property_tree::ptree& value);
+bool isJsonList(const boost::property_tree::ptree& value);
+
+// The first member name that the object gives twice; none when it gives each once.
+std::optional<std::string> memberGivenTwice(const boost::property_tree::ptree& object);
+
+// A value as a refusal shows it: its text as shownValue gives it, or "[...]" for a list and
+// "{...}" for an object.
+std::string shownJsonValue(const boost::property_tree::ptree& value);
 
 // A value as a box shows it, each character on its line and in its place: every character as
 // CommonLib::shownCharacter gives it (a control character as \xNN, a line separator or direction

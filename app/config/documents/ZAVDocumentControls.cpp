@@ -113,6 +113,23 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
                                  "have and does not hold their curves. Import them with the Custom Gauge Manager "
                                  "or choose other gauges first."
             + lacking);
+    // A curve without points maps no reading to a value: the program never writes one, as it
+    // never takes one from a file.
+    std::string pointless;
+    forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
+        const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
+        const std::shared_ptr<StandardsLib::IGauge> listed = kept ? nullptr : gauge.selectedGauge();
+        const std::vector<std::uint8_t> block = kept ? *kept
+            : listed                                 ? listed->deviceBlock(gauge.selectedKey())
+                                                     : std::vector<std::uint8_t>();
+        if (QuorKitLib::SelectGauge::hasNoPoints(block))
+            pointless += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
+    });
+    if (!pointless.empty())
+        throw std::runtime_error("The configuration cannot be sent: the curves of these gauges have no points, so "
+                                 "they measure nothing. Give them points with the Custom Gauge Manager or choose "
+                                 "other gauges first."
+            + pointless);
     if (const std::string beyond = curvesBeyondRoomText(); !beyond.empty())
         throw std::runtime_error("The configuration cannot be sent. " + beyond);
     if (!getBuilder().usesCustomGauge())

@@ -20,4 +20,19 @@ bool isGatewayFamily(int family)
     return family == 1 || family == 6 || family == 7;
 }
 
+bool isConfiguredFamily(int family)
+{
+    return family == kEngineMonitorFamily || isGatewayFamily(family);
+}
+
+bool translateTypeFitsFamily(int family, long long translateType)
+{
+    constexpr long long kEngineMonitorType = 9;
+    constexpr long long kLastType = 10;
+    if (family == kEngineMonitorFamily)
+        return translateType == kEngineMonitorType || translateType == 0;
+    return isGatewayFamily(family) && translateType >= 0 && translateType <= kLastType
+        && translateType != kEngineMonitorType;
+}
+
 } // namespace QuorKitLib

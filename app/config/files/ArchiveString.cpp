@@ -69,13 +69,9 @@ bool readLength(Reader& in, bool& wide, std::uint64_t& length)
     return in.take(8, length);
 }
 
-} // namespace
-
-std::string encodeArchiveString(std::string_view text)
+// The length prefix of the narrow form, also the wide form's after its marker.
+void appendLengthPrefix(std::string& out, std::uint64_t length)
 {
-    const std::uint64_t length = text.size();
-    std::string out;
-    out.reserve(text.size() + 15);
     if (length < 0xFF) {
         appendLittleEndian(out, length, 1);
     } else {
@@ -92,7 +88,28 @@ std::string encodeArchiveString(std::string_view text)
             }
         }
     }
+}
+
+} // namespace
+
+std::string encodeArchiveString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 15);
+    appendLengthPrefix(out, text.size());
     out.append(text);
+    return out;
+}
+
+std::string encodeWideArchiveString(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(2 * units.size() + 18);
+    out.push_back(static_cast<char>(0xFF));
+    appendLittleEndian(out, 0xFFFE, 2);
+    appendLengthPrefix(out, units.size());
+    for (const char16_t unit : units)
+        appendLittleEndian(out, unit, 2);
     return out;
 }
 

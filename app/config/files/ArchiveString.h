@@ -16,6 +16,8 @@ struct ArchiveString {
 
 // The narrow form of text: its length prefix, then its bytes.
 std::string encodeArchiveString(std::string_view text);
+// The wide form: the marker, the length prefix counting code units, then the units.
+std::string encodeWideArchiveString(std::u16string_view units);
 
 // Reads the string at the start of bytes; what follows it is not looked at. Empty bytes give an
 // empty narrow string. QVN_ERR_CFG_FILE_TRUNCATED when the bytes end inside the prefix or before

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -86,7 +87,14 @@ std::string withoutDegreeSigns(std::string text)
 
 std::string encodeConfigFile(std::string_view text)
 {
-    return encodeArchiveString(utf8ToLegacyCodePage(withoutDegreeSigns(std::string(text))));
+    const std::string written = withoutDegreeSigns(std::string(text));
+    if (std::optional<std::string> legacy = utf8InLegacyCodePage(written))
+        return encodeArchiveString(*legacy);
+    // A character the code page lacks: the wide form holds every one. Only text that is no UTF-8
+    // at all is written narrow, with '?' in place of what is not.
+    if (std::optional<std::u16string> units = utf8ToUtf16(written))
+        return encodeWideArchiveString(*units);
+    return encodeArchiveString(utf8ToLegacyCodePage(written));
 }
 
 int decodeConfigFile(std::string_view bytes, std::string& text)
@@ -190,6 +198,13 @@ std::string configFileErrorText(int code, const std::string& path, const std::st
         return notConfiguration + "it holds a text longer than any device takes.";
     case QVN_ERR_CFG_FILE_BASE_MODEL:
         return notConfiguration + "its base model \"" + why + "\" is not a whole number from 0 to 65535.";
+    case QVN_ERR_CFG_FILE_NO_BASE_MODEL:
+        return notConfiguration
+            + "it does not say which device it configures: it has no base model (\"base_model_id\").";
+    case QVN_ERR_CFG_FILE_FAMILY:
+        return notConfiguration + "its " + why + " is no device whose configuration this program keeps.";
+    case QVN_ERR_CFG_FILE_TRANSLATE_TYPE:
+        return notConfiguration + why + ".";
     case QVN_ERR_CFG_FILE_NOT_WRITTEN:
         return file + " could not be written; a file that was there is unchanged.";
     default:

@@ -7,8 +7,10 @@
 #include <string_view>
 
 // A configuration file (".quoc"): the Config controller's "selected_data" reply of a document,
-// without degree signs, as one length-prefixed string (ArchiveString.h) in the legacy code page
-// (LegacyCodePage.h), with nothing before or after it. The program holds the text in UTF-8.
+// without degree signs, as one length-prefixed string (ArchiveString.h) with nothing before or
+// after it: in the legacy code page (LegacyCodePage.h) when the text fits it, as every file of
+// the first versions did, else in the wide form (UTF-16), which holds every character. The
+// program holds the text in UTF-8.
 
 // What a configuration can hold, by what a device takes. A gateway document takes a database
 // image of at most kDBStorageSize bytes (written as twice as many hexadecimal characters), and
@@ -29,8 +31,9 @@ bool isConfigFileName(std::string_view path);
 // The text with every degree sign taken out ("25°C" becomes "25C"): the files never held it.
 std::string withoutDegreeSigns(std::string text);
 
-// The file's bytes for the text, and the text of a file's bytes (a wide string accepted as
-// well); QVN_ERR_CFG_FILE_TRUNCATED for bytes that end too early.
+// The file's bytes for the text (narrow where the code page holds every character, wide
+// otherwise), and the text of a file's bytes (either form); QVN_ERR_CFG_FILE_TRUNCATED for bytes
+// that end too early.
 std::string encodeConfigFile(std::string_view text);
 int decodeConfigFile(std::string_view bytes, std::string& text);
 

@@ -13,4 +13,7 @@ enum ConfigFileErrorCode_e {
     QVN_ERR_CFG_FILE_TOO_MANY_VALUES = -2080, // more values (members, rows) than any device takes
     QVN_ERR_CFG_FILE_TEXT_TOO_LONG = -2081, // a text longer than any device takes
     QVN_ERR_CFG_FILE_BASE_MODEL = -2082, // a base model that is not a whole number from 0 to 65535
+    QVN_ERR_CFG_FILE_TRANSLATE_TYPE = -2083, // no translate type, or one that is no base configuration of the family
+    QVN_ERR_CFG_FILE_FAMILY = -2084, // a base model (or model id) of a device with no configuration documents
+    QVN_ERR_CFG_FILE_NO_BASE_MODEL = -2085, // neither "base_model_id" nor "model_id"
 };

@@ -1,11 +1,13 @@
 #include "app/config/files/ConfigFileModel.h"
 
-#include "app/config/documents/DocumentJson.h"
 #include "app/config/families/ModelFamilies.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "app/config/files/TopLevelMembers.h"
 #include "common/json/JsonShape.h"
 #include "common/kit/ProductDatabase.h"
+#include "common/models/IdentifierNames.h"
+#include "common/support/ShownText.h"
 
 #include <boost/property_tree/json_parser/error.hpp>
 
@@ -34,6 +36,32 @@ std::optional<std::uint16_t> modelIdOf(const std::string& text)
     return static_cast<std::uint16_t>(value);
 }
 
+// A translate type as the files write it: decimal digits, blanks around them allowed.
+std::optional<long long> translateTypeOf(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos || last - first >= 9)
+        return std::nullopt;
+    long long value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A value as the error text quotes it, written out and cut as a box shows it; a list or an
+// object in its place named so.
+std::string givenText(const TopLevelValue_s& value)
+{
+    constexpr std::size_t kShown = 60;
+    if (value.nested == 0)
+        return CommonLib::shownShortened(value.text, kShown);
+    return value.nested == '[' ? "[...]" : "{...}";
+}
+
 int shapeOf(const std::string& text)
 {
     CommonLib::JsonLimits_s limits;
@@ -59,41 +87,63 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
     const int shape = shapeOf(text);
     if (shape != QVN_SUCCESS)
         return shape;
-    pt::ptree tree;
+    TopLevelMembers_s file;
     try {
-        tree = readDocumentJson(text);
+        file = readTopLevelMembers(text);
     } catch (const pt::json_parser::json_parser_error& error) {
         if (why != nullptr)
             *why = "line " + std::to_string(error.line()) + ": " + error.message();
         return QVN_ERR_CFG_FILE_NOT_JSON;
-    } catch (const pt::ptree_error& error) {
-        if (why != nullptr)
-            *why = error.what();
-        return QVN_ERR_CFG_FILE_NOT_JSON;
     }
     // The reader takes any JSON value; a configuration is an object of named values.
-    if (!tree.data().empty() || (!tree.empty() && tree.front().first.empty())) {
+    if (!file.object) {
         if (why != nullptr)
             *why = "it holds no named values";
         return QVN_ERR_CFG_FILE_NOT_JSON;
     }
     ConfigFileModel read;
+    const auto tell = [why](const std::string& found) {
+        if (why != nullptr)
+            *why = found;
+    };
+    const auto member = [&file](const char* name) -> const TopLevelValue_s* {
+        const auto found = file.members.find(name);
+        return found != file.members.end() ? &found->second : nullptr;
+    };
+    bool named = false;
     for (const char* name : { "base_model_id", "model_id" }) {
-        const auto value = tree.get_child_optional(name);
-        if (!value)
+        const TopLevelValue_s* value = member(name);
+        if (value == nullptr)
             continue;
-        const std::optional<std::uint16_t> id = value->empty() ? modelIdOf(value->data()) : std::nullopt;
+        const std::optional<std::uint16_t> id = value->nested == 0 ? modelIdOf(value->text) : std::nullopt;
         if (!id) {
-            if (why != nullptr)
-                *why = value->empty() ? value->data() : std::string("{...}");
+            tell(givenText(*value));
             return QVN_ERR_CFG_FILE_BASE_MODEL;
         }
         read.baseModelId = name == std::string("base_model_id") ? *id : QuorKitLib::modelFamilyOf(*id);
+        if (!QuorKitLib::isConfiguredFamily(read.baseModelId)) {
+            tell(std::string(name == std::string("base_model_id") ? "base model" : "model id") + " \""
+                + givenText(*value) + "\"");
+            return QVN_ERR_CFG_FILE_FAMILY;
+        }
+        named = true;
         break;
     }
+    if (!named)
+        return QVN_ERR_CFG_FILE_NO_BASE_MODEL;
+    const TopLevelValue_s* translate = member("translate_type");
+    const std::optional<long long> type
+        = translate != nullptr && translate->nested == 0 ? translateTypeOf(translate->text) : std::nullopt;
+    if (!type || !QuorKitLib::translateTypeFitsFamily(read.baseModelId, *type)) {
+        tell(translate != nullptr
+                ? "its \"translate_type\" \"" + givenText(*translate) + "\" is no base configuration of a "
+                    + CommonLib::baseModelName(static_cast<std::uint16_t>(read.baseModelId))
+                : std::string("it does not say which base configuration it starts from (no \"translate_type\")"));
+        return QVN_ERR_CFG_FILE_TRANSLATE_TYPE;
+    }
     read.translateType = QuorKitLib::productDatabaseIndex(read.baseModelId);
-    if (const auto translate = tree.get_optional<unsigned>("translate_type"); translate && *translate > 1)
-        read.translateType = static_cast<int>(*translate);
+    if (*type > 1)
+        read.translateType = static_cast<int>(*type);
     model = read;
     return QVN_SUCCESS;
 }

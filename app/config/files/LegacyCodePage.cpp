@@ -48,6 +48,19 @@ public:
         return out;
     }
 
+    // Converts all of input; none at the first sequence the conversion refuses.
+    std::optional<std::string> exactly(std::string_view input)
+    {
+        bool refused = false;
+        std::string out = run(input, [&refused](std::string_view rest) {
+            refused = true;
+            return rest.size();
+        });
+        if (refused)
+            return std::nullopt;
+        return out;
+    }
+
 private:
     iconv_t m_cd;
 };
@@ -69,6 +82,24 @@ std::size_t utf8SequenceLength(std::string_view rest)
 std::string utf8ToLegacyCodePage(std::string_view utf8)
 {
     return Conversion("CP1252", "UTF-8").run(utf8, utf8SequenceLength);
+}
+
+std::optional<std::string> utf8InLegacyCodePage(std::string_view utf8)
+{
+    return Conversion("CP1252", "UTF-8").exactly(utf8);
+}
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8)
+{
+    const std::optional<std::string> bytes = Conversion("UTF-16LE", "UTF-8").exactly(utf8);
+    if (!bytes)
+        return std::nullopt;
+    std::u16string units;
+    units.reserve(bytes->size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
+        units.push_back(static_cast<char16_t>(
+            static_cast<unsigned char>((*bytes)[i]) | static_cast<unsigned char>((*bytes)[i + 1]) << 8));
+    return units;
 }
 
 std::string legacyCodePageToUtf8(std::string_view legacy)

@@ -39,6 +39,18 @@ DBElementN2KPGN* DBElementN2KPGNsGridTableAdaptor::entryOf(const boost::property
     return nullptr;
 }
 
+DBElementN2KPGN* DBElementN2KPGNsGridTableAdaptor::entryNamed(const std::string& key)
+{
+    // A PGN has at most 6 digits (its numbers stop below 2^18).
+    if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos)
+        return nullptr;
+    const auto pgn = static_cast<std::uint32_t>(std::stoul(key));
+    for (DBElementN2KPGN* entry : rows())
+        if (entry->row() != nullptr && entry->row()->pgn == pgn)
+            return entry;
+    return nullptr;
+}
+
 void DBElementN2KPGNsGridTableAdaptor::keyToJson(const DBElementN2KPGN& entry, boost::property_tree::ptree& out) const
 {
     out.put("pgn", entry.row() != nullptr ? entry.row()->pgn : 0u);

@@ -1,5 +1,6 @@
 #include "app/config/grids/DBEntriesGridTableAdaptor.h"
 
+#include "app/config/documents/SelectorValues.h"
 #include "app/config/grids/EntrySettings.h"
 #include "standards/database/DBBuilder.h"
 #include "standards/tables/LibN2K.h"
@@ -7,6 +8,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace QuorKitLib {
@@ -41,6 +44,21 @@ std::uint8_t checkValue(const std::string& text, std::uint8_t current)
     if (text == "0" || text == "false")
         return 0;
     return current != 0 ? 0 : 1;
+}
+
+// The period a text of the period list names.
+std::uint32_t periodOfText(const std::string& text)
+{
+    if (text == "Off")
+        return 0;
+    if (text == "Non-Periodic")
+        return 65535;
+    return static_cast<std::uint32_t>(std::stoul(text));
+}
+
+std::string onOff(std::uint8_t flag)
+{
+    return flag != 0 ? "on" : "off";
 }
 
 } // namespace
@@ -125,6 +143,13 @@ bool DBEntriesGridTableAdaptor<Entry>::cellTraits(std::size_t row, std::string c
     return true;
 }
 
+template <class Entry> std::string DBEntriesGridTableAdaptor<Entry>::periodText(std::uint32_t period) const
+{
+    if (isOff(period))
+        return "Off";
+    return period == kNonPeriodic ? "Non-Periodic" : std::to_string(period);
+}
+
 template <class Entry> std::string DBEntriesGridTableAdaptor<Entry>::cellText(std::size_t row, std::string column)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -137,12 +162,8 @@ template <class Entry> std::string DBEntriesGridTableAdaptor<Entry>::cellText(st
         return nameText(e);
     if (column == kRxColumn || column == kTxColumn)
         return {};
-    if (column == kPeriodColumn) {
-        const std::uint32_t period = periodOf(e);
-        if (isOff(period))
-            return "Off";
-        return period == kNonPeriodic ? "Non-Periodic" : std::to_string(period);
-    }
+    if (column == kPeriodColumn)
+        return periodText(periodOf(e));
     return "Column Out Of Range";
 }
 
@@ -204,14 +225,8 @@ typename DBEntriesGridTableAdaptor<Entry>::Edit DBEntriesGridTableAdaptor<Entry>
         const std::vector<std::string> offered = choicesFor(periodOf(e));
         if (std::find(offered.begin(), offered.end(), text) == offered.end())
             throw std::invalid_argument("Tx Period(ms) " + text + " is not one of the periods offered");
-        std::uint32_t period = 0;
-        std::uint8_t transmit = 1;
-        if (text == "Off")
-            transmit = 0;
-        else if (text == "Non-Periodic")
-            period = kNonPeriodic;
-        else
-            period = static_cast<std::uint32_t>(std::stoul(text));
+        const std::uint32_t period = periodOfText(text);
+        const std::uint8_t transmit = text == "Off" ? 0 : 1;
         edit = before;
         edit.kind = Edit::Period;
         edit.flagBefore = txOf(e);
@@ -326,6 +341,138 @@ template <class Entry> void DBEntriesGridTableAdaptor<Entry>::fromJson(const ptr
         changed = applyRow(row.second) || changed;
     if (changed)
         updateLoad();
+}
+
+template <class Entry>
+std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridTableAdaptor<Entry>::readRows(
+    const ptree* rows, bool apply)
+{
+    // A row's settings as the data give them; a setting not given stays as the entry holds it.
+    struct Given {
+        Entry* entry = nullptr;
+        std::optional<std::uint8_t> rx;
+        std::optional<std::uint8_t> tx;
+        std::optional<std::uint32_t> period;
+    };
+    const std::string table = pageLabel();
+    const std::string key = keyMember();
+    std::vector<RowNote_s> notes;
+    std::vector<Given> given;
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::set<const Entry*> seen;
+        static const ptree none;
+        for (const ptree::value_type& element : rows != nullptr ? *rows : none) {
+            const ptree& row = element.second;
+            if (!isJsonObject(row))
+                throw std::runtime_error(
+                    "The file gives " + table + " a row that is no row: '" + shownJsonValue(row) + "'.");
+            // A row that names no entry in words is left out: the entry it was is then one the
+            // data do not give.
+            const auto keyValue = row.get_child_optional(key);
+            if (!keyValue || !keyValue->empty()) {
+                notes.push_back({ table, {}, true,
+                    (keyValue ? "a row whose " + columnName(0) + " is no text"
+                              : "a row without its " + columnName(0)) });
+                continue;
+            }
+            Entry* entry = entryNamed(withoutBlanksAround(keyValue->data()));
+            if (entry == nullptr) {
+                notes.push_back({ table, keyValue->data(), true, "row" });
+                continue;
+            }
+            const std::string where = table + ", " + rowLabel(*entry);
+            if (!seen.insert(entry).second)
+                throw std::runtime_error("The file gives " + where + " twice.");
+            if (const std::optional<std::string> twice = memberGivenTwice(row))
+                throw std::runtime_error("The file gives " + where + " its \"" + shownValue(*twice) + "\" twice.");
+            Given settings;
+            settings.entry = entry;
+            for (const ptree::value_type& member : row) {
+                const std::string& name = member.first;
+                if (name == key)
+                    continue;
+                const bool flag = name == "is_rx" || name == "is_tx";
+                if (!flag && name != "tx_rate") {
+                    notes.push_back({ where, name, true, "member" });
+                    continue;
+                }
+                const std::string column = name == "is_rx" ? kRxColumn : name == "is_tx" ? kTxColumn : kPeriodColumn;
+                const std::string label = where + ", " + column;
+                const std::string value = valueText(member.second, label);
+                // An empty value is one the data do not give.
+                if (value.empty())
+                    continue;
+                const std::string bare = withoutBlanksAround(value);
+                if (flag) {
+                    if (bare != "true" && bare != "false")
+                        throw std::runtime_error(
+                            "The value '" + shownValue(value) + "' given for " + label + " is neither true nor false.");
+                    (name == "is_rx" ? settings.rx : settings.tx) = bare == "true" ? 1 : 0;
+                    continue;
+                }
+                std::optional<std::uint32_t> period;
+                if (!bare.empty() && bare.size() <= 10 && bare.find_first_not_of("0123456789") == std::string::npos
+                    && std::stoull(bare) <= 0xFFFFFFFFull)
+                    period = static_cast<std::uint32_t>(std::stoull(bare));
+                // A period the page offers (its "Off" shown for every value the table shows so),
+                // or the one the row holds already (its base configuration's, or the device's).
+                bool offered = period && (*period == periodOf(*entry) || isOff(*period));
+                for (const std::string& text : LibN2K_txRateTexts())
+                    offered = offered || (period && *period == periodOfText(text));
+                if (!offered)
+                    throw std::runtime_error("The value '" + shownValue(value) + "' given for " + label
+                        + " is none of the periods offered.");
+                settings.period = *period;
+            }
+            given.push_back(settings);
+        }
+        // What the data leave out of every row and setting, as the table shows it in its place.
+        for (Entry* entry : m_rows) {
+            const auto found
+                = std::find_if(given.begin(), given.end(), [entry](const Given& g) { return g.entry == entry; });
+            const std::string where = table + ", " + rowLabel(*entry);
+            if (found == given.end()) {
+                if (seen.count(entry) == 0)
+                    notes.push_back({ where,
+                        std::string(kRxColumn) + " " + onOff(rxOf(*entry)) + ", " + kTxColumn + " "
+                            + onOff(txOf(*entry)) + ", " + kPeriodColumn + " " + periodText(periodOf(*entry)),
+                        false, {} });
+                continue;
+            }
+            if (!found->rx)
+                notes.push_back({ where + ", " + kRxColumn, onOff(rxOf(*entry)), false, {} });
+            if (!found->tx)
+                notes.push_back({ where + ", " + kTxColumn, onOff(txOf(*entry)), false, {} });
+            if (!found->period)
+                notes.push_back({ where + ", " + kPeriodColumn, periodText(periodOf(*entry)), false, {} });
+        }
+        if (!apply)
+            return notes;
+        // What differs from the entry is the user's change, coloured as one.
+        for (const Given& g : given) {
+            Entry& e = *g.entry;
+            if (g.rx && *g.rx != rxOf(e)) {
+                setRx(e, *g.rx);
+                e.rxEdited = 1;
+                changed = true;
+            }
+            if (g.tx && *g.tx != txOf(e)) {
+                setTx(e, *g.tx);
+                e.txEdited = 1;
+                changed = true;
+            }
+            if (g.period && *g.period != periodOf(e)) {
+                setPeriod(e, *g.period);
+                e.rateEdited = 1;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        updateLoad();
+    return notes;
 }
 
 template class DBEntriesGridTableAdaptor<StandardsLib::DBElementN2KPGN>;

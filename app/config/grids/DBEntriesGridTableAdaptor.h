@@ -59,6 +59,27 @@ public:
     // Every row, then one recomputation of the load.
     void fromJson(const boost::property_tree::ptree& rows) override;
 
+    // What reading a configuration's rows notes beside the values it takes: a row or a setting
+    // the data do not give (where: the table, row and column as the page labels them; text: what
+    // the table holds in its place), or what they give that the table has no place for (leftOut;
+    // what it is, "row" or "member", and its name or key as given).
+    struct RowNote_s {
+        std::string where;
+        std::string text;
+        bool leftOut = false;
+        std::string what;
+    };
+    // The rows of a configuration's data (null: none given), each row naming the entry of its key
+    // (blanks around it aside) and giving each setting as the table holds it: "true" or "false",
+    // and a period of the page's list (columnOptions) or the one the row holds already. Any other
+    // value, a list or an object in a value's place, a row or a member given twice, throws
+    // std::runtime_error naming the table as its page labels it, the row and the column, with
+    // nothing changed. With apply, the rows are then taken, marked as the user's where they
+    // differ, and the load recomputed.
+    std::vector<RowNote_s> readRows(const boost::property_tree::ptree* rows, bool apply);
+    // The table as its configuration page labels it: its tab.
+    virtual std::string pageLabel() const = 0;
+
     // The builder's database changed: the rows are built again and the observers told.
     void onDataChanged() override;
     void refresh() override { onDataChanged(); }
@@ -76,6 +97,12 @@ protected:
     // The row's entry a JSON row names; null when none does.
     virtual Entry* entryOf(const boost::property_tree::ptree& row) = 0;
     virtual void keyToJson(const Entry& entry, boost::property_tree::ptree& out) const = 0;
+    // The member of a JSON row that holds its key, and the entry a key's text names (blanks around
+    // it aside); null when it names none. Called with the mutex held.
+    virtual std::string keyMember() const = 0;
+    virtual Entry* entryNamed(const std::string& key) = 0;
+    // A row as the page and its messages name it ("PGN 127250", "GGA").
+    virtual std::string rowLabel(const Entry& entry) const = 0;
     virtual bool isOff(std::uint32_t period) const { return period == 0; }
     // A failed load recomputation: the PGN list takes its edit back and says nothing more, the
     // sentence list keeps the edit and passes the failure on.
@@ -100,6 +127,7 @@ private:
     void undo(const Edit& edit);
     bool applyRow(const boost::property_tree::ptree& row);
     std::vector<std::string> choicesFor(std::uint32_t period) const;
+    std::string periodText(std::uint32_t period) const;
     void notifyTable();
     void updateLoad();
 

@@ -33,6 +33,14 @@ DBN183Sentence* DBN183SentencesGridTableAdaptor::entryOf(const boost::property_t
     return nullptr;
 }
 
+DBN183Sentence* DBN183SentencesGridTableAdaptor::entryNamed(const std::string& key)
+{
+    for (DBN183Sentence* entry : rows())
+        if (entry->getFormatter() == key)
+            return entry;
+    return nullptr;
+}
+
 void DBN183SentencesGridTableAdaptor::keyToJson(const DBN183Sentence& entry, boost::property_tree::ptree& out) const
 {
     out.put("Formatter", entry.getFormatter());

@@ -1,7 +1,10 @@
 #include "app/shell/views/KTRDeviceView.h"
 
 #include "app/config/documents/DocumentControls.h"
+#include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
+#include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
 #include "app/gui/jsoncontrols/QuorComboBoxMFC.h"
+#include "app/gui/jsoncontrols/QuorProgressCtrlMFC.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
@@ -33,6 +36,7 @@ constexpr RowBreak kRowBreaks[] = {
 
 constexpr const char* kPCodesName = "QVN P-Codes";
 constexpr const char* kBaudRateName = "Serial Baud Rate";
+constexpr const char* kTransmitLoadName = "Estimated NMEA 0183 Transmit Load";
 
 } // namespace
 
@@ -99,10 +103,10 @@ void KTRDeviceView::drawControls(const boost::property_tree::ptree& description)
     m_sentenceGrid->addListener(&view());
     m_sentenceGrid->create(wxRect(), m_tabs, kSentenceGridId);
     m_sentenceGrid->SetFont(m_tabs->GetFont());
-    m_tabs->AddPage(m_sentenceGrid, "NMEA 0183 Rx and Tx Sentences");
+    m_tabs->AddPage(m_sentenceGrid, QuorKitLib::DBN183SentencesGridTableAdaptor::kPageLabel);
     m_pgnGrid->create(wxRect(), m_tabs, kPgnGridId);
     m_pgnGrid->SetFont(m_tabs->GetFont());
-    m_tabs->AddPage(m_pgnGrid, "NMEA 2000 Rx and Tx PGNs");
+    m_tabs->AddPage(m_pgnGrid, QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kPageLabel);
     m_tabs->SetSelection(0);
     // Tab from a list goes on through the page's controls, not into the tab strip.
     m_tabs->Bind(wxEVT_NAVIGATION_KEY, [this](wxNavigationKeyEvent& event) { view().onNavigationKey(event); });
@@ -210,6 +214,14 @@ void KTRDeviceView::dataApplied()
     };
     const bool noBaudRate = noSetting(kBaudRateName);
     const bool noPCode = noSetting(kPCodesName);
+    // The load is the characters a second over the rate: without a rate there is none to show.
+    if (auto* load = dynamic_cast<QuorProgressCtrlMFC*>(view().controls().findControl(kTransmitLoadName))) {
+        const wxString label = noBaudRate ? kLoadUnknownText : "";
+        if (load->GetLabel() != label)
+            load->SetLabel(label);
+        // Every data reply that holds the bar shows its percentage again.
+        load->setShowPercentage(noBaudRate ? 0 : 1);
+    }
     const auto* pCodes = dynamic_cast<const QuorKitLib::SelectBaudRate*>(controls->findDescribed(kPCodesName));
     const bool reported = noPCode && pCodes != nullptr && pCodes->hasCurrent()
         && pCodes->current() == QuorKitLib::SelectPCodes::kSessionOnly && controls->getAttachedDevice() != 0;

@@ -47,9 +47,12 @@ public:
     static constexpr const char* kNoPCodeNoteText = "No P-code setting: a send leaves the gateway's own.";
     static constexpr const char* kSessionPCodeNoteText
         = "Session only: a send turns the P-codes on until the gateway's next start; its setting stays.";
-    static constexpr const char* kNoBaudRateNoteText = "No baud rate setting: a send leaves the gateway's own.";
+    static constexpr const char* kNoBaudRateNoteText
+        = "No baud rate setting: a send leaves the gateway's own; the load is not known.";
     static constexpr const char* kNoPortSettingsNoteText
-        = "No baud rate or P-code setting: a send leaves the gateway's own.";
+        = "No baud rate or P-code setting: a send leaves the gateway's own; the load is not known.";
+    // The transmit-load bar without a baud rate, in place of its percentage (the note says why).
+    static constexpr const char* kLoadUnknownText = "?";
 
 private:
     bool get(const std::string& operation);

@@ -61,9 +61,11 @@ public:
     // What in a whole block no gauge of an engine monitor holds, in words to follow "the curve":
     // a source marker other than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation
     // kind the catalogue does not use (above 1), a custom gauge with an equation, the two bytes
-    // after the text length other than 0, or a number at an end of the 64-bit range. Empty for
-    // a block a device may hold.
+    // after the text length other than 0, no points, or a number at an end of the 64-bit range.
+    // Empty for a block a device may hold.
     static std::string curveFault(const std::vector<std::uint8_t>& block);
+    // A block whose head counts no points.
+    static bool hasNoPoints(const std::vector<std::uint8_t>& block);
 
     // The key stored in an analogue-input record of length bytes: empty when the parameter
     // (byte 1) or the key length (byte 26) is 0, or when the key would lie beyond the record.

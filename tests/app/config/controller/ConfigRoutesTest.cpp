@@ -61,7 +61,7 @@ TEST_F(ConfigDocuments, DocumentsAreNamedCreatedOnceAndLookedUp)
     EXPECT_EQ(errorText([&] {
         result({ "new_doc", "Odd", "0", "1", "11", "0" });
     }),
-        "DBTranslateType_e::Not recognised in DBBuilderFactory");
+        "The translate type 11 is no base configuration of a KTR-1");
 
     const ptree description = result({ "doc_desc", name });
     EXPECT_EQ(description.get<std::string>("doc_info"), "Offline configuration");
@@ -167,6 +167,7 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
 {
     const std::string name = newDocument("Bridge", 0, 1, 2);
     ptree data;
+    data.put("type", "selected_data");
     data.put("base_model_id", 1);
     data.put("translate_type", 2);
     data.put("serial_baud_rate", " 192°00");
@@ -193,7 +194,7 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
     EXPECT_EQ(errorText([&] {
         put({ "SetConfigData", name }, writeDocumentJson(data));
     }),
-        "ConfigController::setControlsData - Unknown Model ID");
+        "The file's \"base_model_id\" '4' is no device whose configuration this program keeps.");
 
     // JSON the reader refuses is an error reply to the document, not an exception.
     watch(name);

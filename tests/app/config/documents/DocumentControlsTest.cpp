@@ -269,13 +269,19 @@ TEST_F(DocumentDescriptions, SelectedControlsComeBackForEveryKindTheyAreSavedFor
     EXPECT_EQ(entryNamed(after, "Choose a new base configuration").get<std::string>("value"), "6");
     EXPECT_EQ(entryNamed(after, "Serial Baud Rate").get<std::string>("cur_selection"), " 38400");
 
-    ptree noValue;
-    ptree bad;
-    bad.put("control_name", "Level (Volts)_8");
-    noValue.push_back({ "", bad });
+    // An entry without its value gives none: noted with what the page shows in its place.
+    ptree noValue = saved;
+    for (auto& [unnamed, entry] : noValue)
+        if (entry.get<std::string>("control_name") == "Level (Volts)_8")
+            entry.erase("value");
     ptree badTree;
     badTree.add_child("controls_selected_data", noValue);
-    EXPECT_THROW(target.setSelectedControls(badTree), boost::property_tree::ptree_error);
+    target.clearValueNotes();
+    target.setSelectedControls(badTree);
+    EXPECT_TRUE(target.lacksValues());
+    EXPECT_EQ(target.valueNotesText(),
+        "The file does not give every value. The page shows its own in their place, and the configuration counts "
+        "as changed until it is saved:\nA3 Level (Volts): '22.5'");
 }
 
 // A device record with product information carrying that software version.

@@ -2,6 +2,7 @@
 #include "app/config/files/ConfigFileErrors.h"
 #include "app/config/files/ConfigFileModel.h"
 #include "app/config/files/ConfigSnapshot.h"
+#include "app/config/files/TopLevelMembers.h"
 #include "app/config/support/LiveConfigDevice.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridObserver.h"
@@ -10,8 +11,11 @@
 #include "standards/database/ImageGauges.h"
 #include "support/RepeatedText.h"
 
+#include <boost/property_tree/json_parser/error.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace config_file_round_trip_test_cases {
 
@@ -252,16 +256,99 @@ TEST(ConfigFileModelTest, BaseModelAndTranslateTypeComeFromTheFileOrTheFamilyDef
         { R"({"base_model_id": "1", "translate_type": "3"})", 1, 3 },
         { R"({"base_model_id": "3", "translate_type": "0"})", 3, 9 }, // 0 and 1 give the default
         { R"({"base_model_id": "6", "translate_type": "1"})", 6, 1 },
-        { R"({"base_model_id": "1"})", 1, 0 },
-        { R"({"base_model_id": 7})", 7, 1 },
-        { R"({"model_id": "0"})", 0, 1 },
-        { R"({"type": "selected_data"})", 0, 1 },
+        { R"({"base_model_id": "1", "translate_type": " 0 "})", 1, 0 },
+        { R"({"base_model_id": 7, "translate_type": 10})", 7, 10 },
+        { R"({"base_model_id": "3", "translate_type": "9"})", 3, 9 },
+        { R"({"model_id": "24", "translate_type": "9"})", 3, 9 },
     };
     for (const auto& c : cases) {
         ConfigFileModel model;
         ASSERT_EQ(readConfigFileModel(c.json, model), QVN_SUCCESS) << c.json;
         EXPECT_EQ(model.baseModelId, c.baseModelId) << c.json;
         EXPECT_EQ(model.translateType, c.translateType) << c.json;
+    }
+}
+
+// The top members a file's opening reads are those the property tree's reader gives, and a text
+// that reader refuses is refused in its words, on its line: the bytes walked directly agree with it
+// for every form of JSON text, escaped, nested, odd or damaged.
+TEST(ConfigFileModelTest, TheTopMembersAreThoseTheJsonReaderGives)
+{
+    const std::string texts[] = {
+        R"({"a": "x", "b": 12, "c": -0.5e+3, "d": true, "e": false, "f": null, "g": [1, {"h": "i"}], "j": {}})",
+        R"({"esc": "\"\\\/\b\f\n\r\t", "u": "\u00e9\u20AC\ud83d\ude00", "raw": "cafÃ© â¨"})",
+        " \r\n\t{ \"sp\" : \"aced\" , \"twice\": \"first\", \"twice\": \"second\" } \n",
+        "\xEF\xBB\xBF{\"after\": \"a byte order mark\"}",
+        R"([1, 2])",
+        R"("a text")",
+        R"({})",
+        R"({"deep": [[[[{"k": [true, false, null, "\u0041"]}]]]], "last": "x"})",
+        // Damaged, each in its own way.
+        "",
+        "{",
+        R"({"a": })",
+        R"({"a" "b"})",
+        R"({"a": 1,})",
+        R"({"a": 01})",
+        R"({"a": -})",
+        R"({"a": 1.})",
+        R"({"a": 1e})",
+        R"({"a": tru})",
+        R"({"a": "\x"})",
+        R"({"a": "\u12G4"})",
+        R"({"a": "\udc00"})",
+        R"({"a": "\ud800x"})",
+        R"({"a": "\ud800\u0041"})",
+        "{\"a\": \"tab\there\"}",
+        "{\"a\": \"\x80\"}",
+        "{\"a\": \"\xC3\"}",
+        "{\"a\": \"\xF8\x80\x80\x80\x80\"}",
+        R"({"a": "unterminated)",
+        R"({"a": 1} {"b": 2})",
+        "{\n\n  \"a\": [1,\n 2,,]\n}",
+        R"({1: 2})",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        boost::property_tree::ptree tree;
+        try {
+            tree = readDocumentJson(text);
+        } catch (const boost::property_tree::json_parser::json_parser_error& error) {
+            expected = "line " + std::to_string(error.line()) + ": " + error.message();
+        }
+        std::string got;
+        TopLevelMembers_s members;
+        try {
+            members = readTopLevelMembers(text);
+        } catch (const boost::property_tree::json_parser::json_parser_error& error) {
+            got = "line " + std::to_string(error.line()) + ": " + error.message();
+        }
+        EXPECT_EQ(got, expected);
+        if (!expected.empty())
+            continue;
+        const bool object = tree.data().empty() && (tree.empty() || !tree.front().first.empty());
+        EXPECT_EQ(members.object, object);
+        if (!object)
+            continue;
+        for (const auto& [name, value] : tree) {
+            const auto found = members.members.find(name);
+            ASSERT_NE(found, members.members.end()) << name;
+            const std::string& first = tree.find(name)->second.data();
+            // The tree holds an empty list or object as it holds an empty text.
+            if (value.empty() && first.empty() && found->second.nested != 0) {
+                EXPECT_EQ(found->second.text, "") << name;
+            } else if (value.empty()) {
+                EXPECT_EQ(found->second.nested, 0) << name;
+                EXPECT_EQ(found->second.text, first) << name;
+            } else {
+                EXPECT_EQ(found->second.nested, value.front().first.empty() ? '[' : '{') << name;
+            }
+        }
+        std::set<std::string> names;
+        for (const auto& member : tree)
+            names.insert(member.first);
+        EXPECT_EQ(members.members.size(), names.size());
     }
 }
 
@@ -285,6 +372,24 @@ TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
         { "an exponent", R"({"base_model_id": 1e9})", QVN_ERR_CFG_FILE_BASE_MODEL, "1e9" },
         { "past 16 bits", R"({"model_id": "65536"})", QVN_ERR_CFG_FILE_BASE_MODEL, "65536" },
         { "an object", R"({"base_model_id": {"a": "1"}})", QVN_ERR_CFG_FILE_BASE_MODEL, "{...}" },
+        // A device whose configuration the program keeps, and a base configuration of its own.
+        { "no base model", R"({"type": "selected_data", "translate_type": "9"})", QVN_ERR_CFG_FILE_NO_BASE_MODEL, "" },
+        { "a family without documents", R"({"base_model_id": "2", "translate_type": "1"})", QVN_ERR_CFG_FILE_FAMILY,
+            "base model \"2\"" },
+        { "a model of no family", R"({"model_id": "0", "translate_type": "1"})", QVN_ERR_CFG_FILE_FAMILY,
+            "model id \"0\"" },
+        { "no translate type", R"({"base_model_id": "1"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "it does not say which base configuration it starts from (no \"translate_type\")" },
+        { "a gateway's base for the engine monitor", R"({"base_model_id": "3", "translate_type": "5"})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"5\" is no base configuration of a ZAV-1" },
+        { "a number of a gateway's base", R"({"base_model_id": "3", "translate_type": 7})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"7\" is no base configuration of a ZAV-1" },
+        { "the engine monitor's base for a gateway", R"({"base_model_id": "1", "translate_type": "9"})",
+            QVN_ERR_CFG_FILE_TRANSLATE_TYPE, "its \"translate_type\" \"9\" is no base configuration of a KTR-1" },
+        { "past every base", R"({"base_model_id": "1", "translate_type": "11"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "its \"translate_type\" \"11\" is no base configuration of a KTR-1" },
+        { "a junk translate type", R"({"base_model_id": "1", "translate_type": "-1"})", QVN_ERR_CFG_FILE_TRANSLATE_TYPE,
+            "its \"translate_type\" \"-1\" is no base configuration of a KTR-1" },
         // 100,000 levels ended the program in the recursive reader.
         { "deep", std::string(100000, '['), QVN_ERR_CFG_FILE_TOO_DEEP, "" },
         { "just too deep", std::string(kConfigMaxNesting + 1, '[') + std::string(kConfigMaxNesting + 1, ']'),
@@ -306,6 +411,12 @@ TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
         "'/a/Boat.quoc' is not a configuration file: its base model \"-1\" is not a whole number from 0 to 65535.");
     EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_NOT_JSON, "/a/Boat.quoc", "line 1: expected value"),
         "'/a/Boat.quoc' is not a configuration file: it is damaged (line 1: expected value).");
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_NO_BASE_MODEL, "/a/Boat.quoc"),
+        "'/a/Boat.quoc' is not a configuration file: it does not say which device it configures: it has no base "
+        "model (\"base_model_id\").");
+    EXPECT_EQ(configFileErrorText(QVN_ERR_CFG_FILE_FAMILY, "/a/Boat.quoc", "base model \"2\""),
+        "'/a/Boat.quoc' is not a configuration file: its base model \"2\" is no device whose configuration this "
+        "program keeps.");
 }
 
 using ConfigSnapshotTest = ConfigFileRoundTrip;

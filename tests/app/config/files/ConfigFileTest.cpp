@@ -100,16 +100,16 @@ TEST(ArchiveStringTest, WideFormAnd64BitLengthsAreReadAndShortInputIsRefused)
 
 TEST(ConfigFileTextTest, TextGoesInTheLegacyCodePageWithoutDegreeSigns)
 {
-    // "é" and "€" have their code page bytes; the degree sign is left out; a character the code
-    // page lacks becomes '?'.
-    const std::string text = "{\"unit\": \"25\xC2\xB0" "C\", \"name\": \"Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96\"}";
+    // "é" and "€" have their code page bytes; the degree sign is left out.
+    const std::string text = "{\"unit\": \"25\xC2\xB0"
+                             "C\", \"name\": \"Caf\xC3\xA9 \xE2\x82\xAC\"}";
     const std::string bytes = encodeConfigFile(text);
-    const std::string expected = "{\"unit\": \"25C\", \"name\": \"Caf\xE9 \x80 ?\"}";
+    const std::string expected = "{\"unit\": \"25C\", \"name\": \"Caf\xE9 \x80\"}";
     EXPECT_EQ(bytes, encodeArchiveString(expected));
 
     std::string read;
     ASSERT_EQ(decodeConfigFile(bytes, read), QVN_SUCCESS);
-    EXPECT_EQ(read, "{\"unit\": \"25C\", \"name\": \"Caf\xC3\xA9 \xE2\x82\xAC ?\"}");
+    EXPECT_EQ(read, "{\"unit\": \"25C\", \"name\": \"Caf\xC3\xA9 \xE2\x82\xAC\"}");
     // A wide file's text comes in UTF-8 as well.
     ASSERT_EQ(decodeConfigFile(std::string("\xFF\xFE\xFF\x02\xE9\0\xAC\x20", 8), read), QVN_SUCCESS);
     EXPECT_EQ(read, "\xC3\xA9\xE2\x82\xAC");
@@ -119,6 +119,28 @@ TEST(ConfigFileTextTest, TextGoesInTheLegacyCodePageWithoutDegreeSigns)
     EXPECT_EQ(encodeConfigFile("a\xC3"), encodeArchiveString("a?"));
     ASSERT_EQ(decodeConfigFile("", read), QVN_SUCCESS);
     EXPECT_EQ(read, "");
+}
+
+// A text holding a character the code page lacks is written whole in the wide form, which the
+// reader takes; a text the code page holds stays narrow, byte for byte as before.
+TEST(ConfigFileTextTest, ATextTheCodePageCannotHoldIsWrittenWide)
+{
+    EXPECT_EQ(hexOf(encodeConfigFile("\xD0\x96")), "FF FE FF 01 16 04") << "one UTF-16 code unit";
+    const std::string texts[] = {
+        "{\"Gauge_16\": \"\xD0\xA2\xD0\xBE\xD0\xBF\xD0\xB2\xD0\xBE\"}", // Cyrillic
+        "line\xE2\x80\xA8separator \xEF\xB7\xBD", // U+2028, U+FDFD
+        "\xF0\x9F\x9A\xA2 beyond the basic plane, \xC2\x81 undefined in the code page",
+        "Caf\xC3\xA9 and \xD0\x96 in one text, 25\xC2\xB0"
+        "C",
+        std::string(70000, 'x') + "\xD0\x96", // a length prefix in 32 bits
+    };
+    for (const std::string& text : texts) {
+        const std::string bytes = encodeConfigFile(text);
+        EXPECT_EQ(bytes.substr(0, 3), "\xFF\xFE\xFF") << text.substr(0, 40);
+        std::string read;
+        ASSERT_EQ(decodeConfigFile(bytes, read), QVN_SUCCESS);
+        EXPECT_EQ(read, withoutDegreeSigns(text)) << text.substr(0, 40);
+    }
 }
 
 class ConfigFileOnDisk : public ::testing::Test {

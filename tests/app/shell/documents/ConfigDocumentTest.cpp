@@ -327,11 +327,13 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
         { file("letters.quoc", gateway("abc")), "its base model \"abc\" is not a whole number from 0 to 65535." },
         { file("fraction.quoc", gateway("3.5")), "its base model \"3.5\" is not a whole number from 0 to 65535." },
         { file("exponent.quoc", gateway("1e9")), "its base model \"1e9\" is not a whole number from 0 to 65535." },
-        // Read, but refused by the Config controller: a family it has no model for, a database
-        // image that is no hexadecimal text.
-        { file("family.quoc", gateway("2")), "Unhandled Model ID: 2" },
-        { file("image.quoc", R"({"base_model_id": "1", "translate_type": "0", "device_database": "zz",
-                      "controls_selected_data": ""})"),
+        // A family without configuration documents; read, but refused by the Config controller: a
+        // database image that is no hexadecimal text.
+        { file("family.quoc", gateway("2")),
+            "is not a configuration file: its base model \"2\" is no device whose configuration this program "
+            "keeps." },
+        { file("image.quoc", R"({"type": "selected_data", "base_model_id": "1", "translate_type": "0",
+                      "device_database": "zz", "controls_selected_data": ""})"),
             "device_database is not hexadecimal text" },
     };
     g_boxArea = area.get();

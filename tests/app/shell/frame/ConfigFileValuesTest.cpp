@@ -10,8 +10,11 @@
 // gives them, and told.
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/files/ConfigFile.h"
+#include "app/gauges/custom/CustomGauge.h"
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
+#include "app/gui/jsoncontrols/QuorProgressCtrlMFC.h"
 #include "app/shell/support/EngineMonitorFiles.h"
+#include "app/shell/support/GatewayFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
@@ -19,6 +22,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -83,7 +87,7 @@ std::string fileText(const FileValue_s& value)
     file.put("translate_type", value.baseModelId == kGateway ? 2 : 9);
     if (value.baseModelId == kGateway) {
         putValue(file, std::string(value.control) == "Serial Baud Rate" ? "serial_baud_rate" : "p_code", value);
-        file.put("controls_selected_data", "");
+        file.add_child("controls_selected_data", ShellTest::newGatewayTables(2));
     } else {
         boost::property_tree::ptree controls = ShellTest::newEngineMonitorControls();
         const auto give = [&](const std::string& control, const FileValue_s& given) {
@@ -360,6 +364,24 @@ TEST_F(ConfigFileValues, TheBaudRateSentIsTheOneTheFileNamesOrTheGatewaysOwn)
     }
 }
 
+// Without a baud rate the page says that the transmit load is not known, rather than 0%; with one
+// it shows the load.
+TEST_F(ConfigFileValues, WithoutABaudRateTheTransmitLoadIsNotKnown)
+{
+    const FileValue_s noRate { "no_rate", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent };
+    CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(noRate.name, fileText(noRate)));
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    CQuorvelinToolkitView* page = readyPage(opened);
+    ASSERT_NE(page, nullptr);
+    auto* load = dynamic_cast<QuorProgressCtrlMFC*>(page->controls().findControl("Estimated NMEA 0183 Transmit Load"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->barText().utf8_string(), KTRDeviceView::kLoadUnknownText);
+    GuiTest::saveScreenshot(*frame, "config_file_values_load_without_a_rate");
+    ASSERT_TRUE(ShellTest::choose(*page, "Serial Baud Rate", " 4800"));
+    GuiTest::pumpFor(100);
+    EXPECT_EQ(load->barText().utf8_string().back(), '%') << load->barText().utf8_string();
+}
+
 // An engine monitor's file naming gauges this computer does not have, opened and sent to the
 // engine monitor behind the gateway: it opens with one box naming each channel and what is
 // missing; a curve the file holds is written as it stands, while a gauge whose curve the file
@@ -491,6 +513,40 @@ TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingI
             0u)
             << g_boxes.front().text;
     }
+}
+
+// A curve of no points maps no reading to a value: a file's is refused as a device's would be, naming
+// the channel, and a custom gauge of no points chosen on the page is never sent.
+TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsRefusedInAFileAndNeverSent)
+{
+    const std::vector<std::uint8_t> none = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 0).deviceBlock("THEIR_CURVE");
+    g_boxes.clear();
+    EXPECT_EQ(manager->openDocument(writeFile("no_points",
+                  ShellTest::engineMonitorFileText(
+                      { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(none) } }))),
+        nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().text,
+        "The gauge curve given for G1 Gauge is none an engine monitor holds: it has no points, where a sender's "
+        "curve has at least one.");
+
+    std::filesystem::create_directories(home.path("data/Quorvelin/Shared/custom/gauges"));
+    QuorKitLib::CustomGauge empty(45);
+    empty.setName("Empty tank");
+    ASSERT_EQ(empty.save(), 0);
+    ShellTest::runNewConfig(*ribbon, "ZAV-1", "Bilge");
+    CQuorvelinToolkitDoc* made = manager->activeDocument();
+    ASSERT_NE(made, nullptr);
+    CQuorvelinToolkitView* page = readyPage(made);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShellTest::choose(*page, "Parameter_16", "Fluid Level"));
+    ASSERT_TRUE(ShellTest::choose(*page, "Gauge_16", "Empty tank"));
+    selectDevice();
+    const std::vector<std::uint8_t> held = bootloader->programDb();
+    const std::string refusal = refusedSend();
+    EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("\nG3 Gauge: 'Empty tank'"), std::string::npos) << refusal;
+    EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
 }
 
 } // namespace config_file_values_test_cases

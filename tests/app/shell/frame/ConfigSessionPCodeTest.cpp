@@ -5,9 +5,11 @@
 // is a choice of its own: a send asks the gateway for it and the page says what it does; a file
 // keeps it and opens with it chosen.
 #include "app/config/files/ConfigFile.h"
+#include "app/shell/support/GatewayFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace config_session_p_code_test_cases {
 
@@ -340,11 +342,16 @@ TEST_F(ConfigSessionPCode, AConfigurationReadFromTheGatewayHoldsTheSettingItKeep
 TEST_F(ConfigSessionPCode, AFileHoldingTheSessionStateOpensWithItChosenAndSendsIt)
 {
     savedPath = folder.path() + "/older.quoc";
-    ASSERT_EQ(writeConfigFile(savedPath,
-                  R"({"type": "selected_data", "base_model_id": "1", "translate_type": "2",
-                      "serial_baud_rate": " 115200", "p_code": ")"
-                      + std::string(kSessionState) + R"(", "controls_selected_data": ""})"),
-        0);
+    boost::property_tree::ptree file;
+    file.put("type", "selected_data");
+    file.put("base_model_id", "1");
+    file.put("translate_type", "2");
+    file.put("serial_baud_rate", " 115200");
+    file.put("p_code", kSessionState);
+    file.add_child("controls_selected_data", ShellTest::newGatewayTables(2));
+    std::ostringstream text;
+    boost::property_tree::write_json(text, file);
+    ASSERT_EQ(writeConfigFile(savedPath, text.str()), 0);
     CQuorvelinToolkitDoc* opened = manager->openDocument(savedPath);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;

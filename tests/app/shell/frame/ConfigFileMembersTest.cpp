@@ -1,0 +1,344 @@
+// The members of a configuration file beside an engine monitor's controls, as the program's window
+// opens them: the base configuration it starts from, a gateway's PGN and sentence tables row by
+// row and field by field, and the members the file gives that the configuration has no place for.
+// A value is kept as written where the device takes it or the file is refused in the program's
+// words naming it (the table, the row and the column); a row the file does not give is told with
+// what the page shows in its place, and what the file gives that the configuration has no place
+// for is told as left out; both count as a change until the file is saved. What opens is sent to
+// the simulator and read back as it was.
+#include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/documents/ZAVDocumentControls.h"
+#include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
+#include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
+#include "standards/database/ui/IUiClient.h"
+#include "app/shell/support/GatewayWindowFixture.h"
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace config_file_members_test_cases {
+
+using namespace Shell;
+using boost::property_tree::ptree;
+using ShellTest::selectedIn;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+const std::filesystem::path kEarlier = std::filesystem::path(QUOR_TEST_DATA_DIR) / "config-files-of-earlier-versions";
+
+// The JSON text of a configuration file.
+std::string jsonText(const ptree& file)
+{
+    std::ostringstream text;
+    boost::property_tree::write_json(text, file);
+    return text.str();
+}
+
+// The row of a gateway table with that key ("pgn" or "Formatter"); null when there is none.
+ptree* rowOf(ptree& file, const std::string& table, const std::string& key)
+{
+    for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+        if (entry.get<std::string>("table_name") == table)
+            for (auto& [unnamedRow, row] : entry.get_child("rows"))
+                if (row.get<std::string>("pgn", row.get<std::string>("Formatter", "")) == key)
+                    return &row;
+    return nullptr;
+}
+
+// Every row of a configuration's tables, by its table and key: its settings.
+std::map<std::string, std::string> tableRows(DocumentControls& document)
+{
+    ptree tables;
+    static_cast<KTRDocumentControls&>(document).getGridData(tables);
+    std::map<std::string, std::string> rows;
+    for (const auto& [unnamed, table] : tables)
+        for (const auto& [unnamedRow, row] : table.get_child("rows"))
+            rows[table.get<std::string>("table_name") + "/" + row.get<std::string>("pgn", row.get("Formatter", ""))]
+                = row.get<std::string>("is_rx") + " " + row.get<std::string>("is_tx") + " "
+                + row.get<std::string>("tx_rate");
+    return rows;
+}
+
+// What differs between two sets of values, each key with both values.
+std::string differences(const std::map<std::string, std::string>& read, const std::map<std::string, std::string>& given)
+{
+    std::string text;
+    for (const auto& [key, value] : given) {
+        const auto found = read.find(key);
+        if (found == read.end() || found->second != value)
+            text += "\n" + key + ": given '" + value + "', read '" + (found == read.end() ? "" : found->second) + "'";
+    }
+    for (const auto& [key, value] : read)
+        if (given.count(key) == 0)
+            text += "\n" + key + ": read '" + value + "' only";
+    return text;
+}
+
+// Each value of an engine monitor's configuration that reaches the device: every control the page
+// shows (a reference of a type without references, a gauge of a channel that is off, carry none).
+std::map<std::string, std::string> controlValues(DocumentControls& document)
+{
+    std::map<std::string, std::string> values;
+    for (QuorKitLib::IUiClient* control : document.describedControls())
+        if (control != nullptr && control->isVisible())
+            values[control->name()] = control->getText();
+    return values;
+}
+
+class ConfigFileMembersOfAGateway : public ShellTest::GatewayWindowTest {
+protected:
+    // The gateway file of an earlier version, edited.
+    ptree earlierFile() { return readFile((kEarlier / "7051a91" / "gateway_from_the_wizard_edited.quoc").string()); }
+    std::string writeFile(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder.path() + "/" + name + ".quoc";
+        EXPECT_EQ(writeConfigFile(path, text), 0);
+        return path;
+    }
+    // Opens the file; what the one box said (empty when none came), and the document or null.
+    CQuorvelinToolkitDoc* open(const std::string& name, const std::string& text, std::string& told)
+    {
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(name, text));
+        EXPECT_LE(g_boxes.size(), 1u) << "one box at most";
+        told = g_boxes.empty() ? std::string() : g_boxes.front().text;
+        if (opened != nullptr) {
+            EXPECT_NE(readyPage(opened), nullptr);
+        }
+        return opened;
+    }
+    void closeAll()
+    {
+        for (wxDocument* document : manager->GetDocumentsVector())
+            ASSERT_TRUE(manager->CloseDocument(document, true));
+        GuiTest::pumpFor(100);
+    }
+};
+
+// A table's row and field as the file gives them, each kept where the gateway takes it or
+// refused naming the table, the row and the column; a row or field the file does not give, and
+// a row or member it gives that the table has not, told in one box, the document changed.
+TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByName)
+{
+    const std::string pgns = QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kTableName;
+    const std::string sentences = QuorKitLib::DBN183SentencesGridTableAdaptor::kTableName;
+    struct Case {
+        const char* name;
+        std::function<void(ptree&)> change;
+        // The refusal's words, or the note's; null for a file that opens as written, with no box.
+        const char* told;
+        bool refused;
+    };
+    const auto field = [&](const std::string& table, const std::string& key, const char* member, const char* value) {
+        return [=](ptree& file) { rowOf(file, table, key)->put(member, value); };
+    };
+    const std::vector<Case> cases = {
+        { "tx_rate_7", field(pgns, "127245", "tx_rate", "7"),
+            "The value '7' given for NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx Period(ms) is none of the periods "
+            "offered.",
+            true },
+        { "tx_rate_minus_1", field(pgns, "127245", "tx_rate", "-1"), "PGN 127245, Tx Period(ms) is none", true },
+        { "tx_rate_70000", field(pgns, "127245", "tx_rate", "70000"), "PGN 127245, Tx Period(ms) is none", true },
+        { "tx_rate_junk", field(pgns, "127245", "tx_rate", "often"), "PGN 127245, Tx Period(ms) is none", true },
+        { "tx_rate_offered", field(pgns, "127245", "tx_rate", "250"), nullptr, false },
+        { "is_tx_yes", field(sentences, "AAM", "is_tx", "yes"),
+            "The value 'yes' given for NMEA 0183 Rx and Tx Sentences, AAM, Tx is neither true nor false.", true },
+        { "is_rx_null", field(pgns, "127245", "is_rx", "null"), "PGN 127245, Rx is neither true nor false", true },
+        { "is_rx_a_list",
+            [&](ptree& file) {
+                ptree list;
+                list.push_back({ "", ptree("true") });
+                rowOf(file, pgns, "127245")->put_child("is_rx", list);
+            },
+            "The value '[...]' given for NMEA 2000 Rx and Tx PGNs, PGN 127245, Rx", true },
+        { "aam_absent",
+            [&](ptree& file) {
+                for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+                    if (entry.get<std::string>("table_name") == sentences) {
+                        ptree& rows = entry.get_child("rows");
+                        for (auto row = rows.begin(); row != rows.end(); ++row)
+                            if (row->second.get<std::string>("Formatter") == "AAM") {
+                                rows.erase(row);
+                                break;
+                            }
+                    }
+            },
+            "counts as changed until it is saved:\nNMEA 0183 Rx and Tx Sentences, AAM: 'Rx on, Tx on, Tx Period(ms) "
+            "1000'",
+            false },
+        { "aam_with_a_blank", field(sentences, "AAM", "Formatter", "AAM "), nullptr, false },
+        { "formatter_zzz", field(sentences, "AAM", "Formatter", "ZZZ"),
+            "It is left out, and the configuration counts as changed until it is saved:\n"
+            "NMEA 0183 Rx and Tx Sentences, row 'ZZZ'",
+            false },
+        { "pgn_999999", field(pgns, "127245", "pgn", "999999"), "NMEA 2000 Rx and Tx PGNs, row '999999'", false },
+        { "a_missing_field", [&](ptree& file) { rowOf(file, pgns, "127245")->erase("is_tx"); },
+            "NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx: 'on'", false },
+        { "a_row_given_twice",
+            [&](ptree& file) {
+                for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+                    if (entry.get<std::string>("table_name") == pgns)
+                        entry.get_child("rows").push_back({ "", *rowOf(file, pgns, "127245") });
+            },
+            "The file gives NMEA 2000 Rx and Tx PGNs, PGN 127245 twice.", true },
+        { "a_member_nobody_knows", field(sentences, "AAM", "colour", "red"),
+            "NMEA 0183 Rx and Tx Sentences, AAM, member 'colour'", false },
+        { "translate_type_junk", [](ptree& file) { file.put("translate_type", "several"); },
+            "its \"translate_type\" \"several\" is no base configuration of a KTR-1", true },
+        { "base_model_id_absent", [](ptree& file) { file.erase("base_model_id"); },
+            "it does not say which device it configures: it has no base model (\"base_model_id\")", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree file = earlierFile();
+        c.change(file);
+        std::string told;
+        CQuorvelinToolkitDoc* opened = open(c.name, jsonText(file), told);
+        if (c.refused) {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            closeAll();
+            continue;
+        }
+        ASSERT_NE(opened, nullptr) << told;
+        if (c.told == nullptr) {
+            EXPECT_TRUE(told.empty()) << told;
+            EXPECT_FALSE(opened->IsModified());
+        } else {
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_TRUE(opened->IsModified()) << "the file does not hold what the configuration holds";
+        }
+        if (std::string(c.name) == "aam_absent" || std::string(c.name) == "formatter_zzz")
+            GuiTest::saveScreenshot(*frame, std::string("config_file_members_") + c.name);
+        // Saved, the file gives the row as the page shows it.
+        if (std::string(c.name) == "aam_absent") {
+            g_boxes.clear();
+            savedPath = folder.path() + "/aam saved.quoc";
+            ribbon->runCommand(10004);
+            ptree saved = readFile(savedPath);
+            const ptree* aam = rowOf(saved, sentences, "AAM");
+            ASSERT_NE(aam, nullptr) << "the saved file gives the row";
+            EXPECT_EQ(aam->get<std::string>("is_tx"), "true");
+        }
+        closeAll();
+    }
+}
+
+// The gateway's file opens with its tables as it gives them, and a send writes them: the gateway
+// read back holds every row as the file gave it.
+TEST_F(ConfigFileMembersOfAGateway, WhatOpensIsSentAndReadBackAsItWas)
+{
+    std::string told;
+    CQuorvelinToolkitDoc* opened = open("harbour", jsonText(earlierFile()), told);
+    ASSERT_NE(opened, nullptr) << told;
+    EXPECT_TRUE(told.empty()) << told;
+    const std::map<std::string, std::string> given = tableRows(*opened->getControls());
+    selectDevice();
+    g_boxes.clear();
+    sendToDevice("members_of_a_gateway");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ui->getBaudRate() == "38400"; }, 30000))
+        << "the program did not follow the gateway to its new rate";
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000)) << "the gateway was not found again";
+    CQuorvelinToolkitDoc* read = loadFromDevice();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(readyPage(read), nullptr);
+    EXPECT_EQ(differences(tableRows(*read->getControls()), given), "");
+}
+
+class ConfigFileMembersOfAnEngineMonitor : public ConfigFileMembersOfAGateway {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+    bool offersTheProgramsGauges() const override { return true; }
+    ptree earlierFile()
+    {
+        return readFile((kEarlier / "7051a91" / "engine_monitor_every_control_edited.quoc").string());
+    }
+};
+
+// A base configuration of another family (a gateway's, as text or as a number) is refused naming
+// the member and its value: the file never opens as an empty page that a send turns into the
+// defaults. A control given twice is refused; one the page has not is told as left out.
+TEST_F(ConfigFileMembersOfAnEngineMonitor, MembersAreKeptOrRefusedOrToldByName)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(ptree)> text;
+        const char* told;
+        bool refused;
+    };
+    const auto withControl = [](ptree file, const ptree& control) {
+        file.get_child("controls_selected_data").push_back({ "", control });
+        return jsonText(file);
+    };
+    const std::vector<Case> cases = {
+        { "translate_type_5",
+            [](ptree file) {
+                file.put("translate_type", "5");
+                return jsonText(file);
+            },
+            "is not a configuration file: its \"translate_type\" \"5\" is no base configuration of a ZAV-1.", true },
+        { "translate_type_the_number_7",
+            [](ptree file) {
+                file.put("translate_type", "__seven__");
+                std::string text = jsonText(file);
+                text.replace(text.find("\"__seven__\""), 11, "7");
+                return text;
+            },
+            "its \"translate_type\" \"7\" is no base configuration of a ZAV-1", true },
+        { "a_level_given_twice",
+            [&](ptree file) {
+                ptree level;
+                level.put("control_name", "Level (Volts)_6");
+                level.put("value", "30.0");
+                return withControl(file, level);
+            },
+            "The file gives A1 Level (Volts) twice.", true },
+        { "a_control_the_page_has_not",
+            [&](ptree file) {
+                ptree unknown;
+                unknown.put("control_name", "Level (Volts)_26");
+                unknown.put("value", "3.0");
+                return withControl(file, unknown);
+            },
+            "It is left out, and the configuration counts as changed until it is saved:\ncontrol 'Level (Volts)_26'",
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string told;
+        CQuorvelinToolkitDoc* opened = open(c.name, c.text(earlierFile()), told);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        if (c.refused) {
+            EXPECT_EQ(opened, nullptr);
+        } else {
+            ASSERT_NE(opened, nullptr);
+            EXPECT_TRUE(opened->IsModified());
+        }
+        closeAll();
+    }
+}
+
+// The engine monitor's file, with what it gives that the page has not, opens and is sent: the
+// engine monitor read back holds every control as the file gave it.
+TEST_F(ConfigFileMembersOfAnEngineMonitor, WhatOpensIsSentAndReadBackAsItWas)
+{
+    ptree file = earlierFile();
+    file.put("member_of_a_later_version", "1");
+    std::string told;
+    CQuorvelinToolkitDoc* opened = open("engine_room", jsonText(file), told);
+    ASSERT_NE(opened, nullptr) << told;
+    EXPECT_NE(told.find("member 'member_of_a_later_version'"), std::string::npos) << told;
+    const std::map<std::string, std::string> given = controlValues(*opened->getControls());
+    selectDevice();
+    g_boxes.clear();
+    sendToDevice("members_of_an_engine_monitor");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+    CQuorvelinToolkitDoc* read = loadFromDevice();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(readyPage(read), nullptr);
+    EXPECT_EQ(differences(controlValues(*read->getControls()), given), "");
+}
+
+} // namespace config_file_members_test_cases
