@@ -19,9 +19,21 @@ namespace {
 
 std::atomic<MessageBoxSink> g_sink { nullptr };
 
+// A box nobody is there to close is written to standard error, which a terminal may show: what
+// would not stand as itself there is written out as the box writes it, the text's own line breaks
+// kept.
 int toStandardError(const std::string& caption, const std::string& text, long style)
 {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::string lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines += CommonLib::shownText(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        lines += '\n';
+        start = end + 1;
+    }
+    std::fprintf(stderr, "%s: %s\n", CommonLib::shownText(caption).c_str(), lines.c_str());
     return (style & wxYES_NO) != 0 ? wxNO : wxOK;
 }
 

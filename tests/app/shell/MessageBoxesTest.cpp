@@ -134,4 +134,20 @@ TEST_F(MessageBoxes, TextsFromOutsideAreWrittenOutInTheBoxAndItsCaption)
         "The file 'boat\\xE9.quoc' could not be read.\nThe port is held by evil\\x07 (process 1).");
 }
 
+// With nobody to close a box (an unattended run), the box is written to standard error, the
+// texts from outside written out there too.
+TEST_F(MessageBoxes, ABoxWrittenToStandardErrorWritesOutTextsFromOutside)
+{
+    useStandardErrorForBoxes();
+    ::testing::internal::CaptureStderr();
+    const int answer = ShowMessageBox(
+        nullptr, "Save\x1B[2J", "Do you want to save changes to boat\xE9?\nIt came from \xE2\x80\xAE" "evil\x07.", wxYES_NO);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    setMessageBoxSink(nullptr);
+    EXPECT_EQ(answer, wxNO);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(written,
+        "Save\\x1B[2J: Do you want to save changes to boat\\xE9?\nIt came from \\u202Eevil\\x07.\n");
+}
+
 } // namespace message_boxes_test_cases

@@ -78,7 +78,9 @@ status=$?
 [ $status -eq 0 ] || fail "the program ended with $status"
 grep -q "Command line argument" "$work/err" && fail "an argument was dropped"
 grep -qF "Open document: '$work/gone\\xE9.quoc' could not be opened" "$work/err" || fail "the missing file was not told"
-grep -q "boat" "$work/err" && fail "the readable file was refused"
+# (It gives no table rows: the page's own values are told, and the tab counts as changed.)
+grep -q "^Open document: .*boat" "$work/err" && fail "the readable file was refused"
+grep -qF "save changes to boat\xE9 (Offline)?" "$work/err" || fail "the tab's name was not written out"
 grep -q "configuration documents open: 1" "$work/out" || fail "the readable file is not open: $(cat "$work/out")"
 cp "$work/shot.png" "$(dirname "$program")/quorvelin-toolkit-command-line.png"
 

@@ -269,6 +269,7 @@ TEST_P(ConfigPCodeAfterTheGatewayCameBack, AReadShowsOnlyWhatTheGatewayReports)
             ASSERT_TRUE(choose(*page, kPCodes, kSessionState));
         } else {
             savedPath = folder.path() + "/session.quoc";
+            g_boxes.clear();
             ASSERT_EQ(writeConfigFile(savedPath,
                           R"({"type": "selected_data", "base_model_id": "1", "translate_type": "2",
                               "serial_baud_rate": " 115200", "p_code": ")"
@@ -276,6 +277,11 @@ TEST_P(ConfigPCodeAfterTheGatewayCameBack, AReadShowsOnlyWhatTheGatewayReports)
                 0);
             ASSERT_NE(manager->openDocument(savedPath), nullptr);
             ASSERT_NE(readyPage(manager->activeDocument()), nullptr);
+            // The file gives the session setting alone: the page's own table values are told.
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_NE(g_boxes.front().text.find("The file does not give every value."), std::string::npos)
+                << g_boxes.front().text;
+            g_boxes.clear();
         }
         EXPECT_EQ(pCodesSent(std::string(sequence.name) + "_session"), (std::vector<std::uint8_t> { 2 }));
         ASSERT_EQ(gateway->portPCodes()[1], 2);

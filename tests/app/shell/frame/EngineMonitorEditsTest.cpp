@@ -391,6 +391,20 @@ TEST_P(EngineMonitorHeldValues, AreReadAsTheDeviceHoldsThemOrTold)
     }
     EXPECT_EQ(savedValue(held.control), held.shown);
 
+    // What the read saved opens again with the value it saved (under another name: the saved
+    // one is open in the read's tab).
+    const std::string copy = folder.path() + "/reopened.quoc";
+    std::filesystem::copy_file(savedPath, copy, std::filesystem::copy_options::overwrite_existing);
+    CQuorvelinToolkitDoc* read = document;
+    CQuorvelinToolkitDoc* reopened = manager->openDocument(copy);
+    ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? "" : g_boxes.back().text);
+    CQuorvelinToolkitView* reopenedPage = enginePage(reopened);
+    ASSERT_NE(reopenedPage, nullptr);
+    EXPECT_EQ(valueOf(*reopenedPage, held.control), held.shown) << "reopened";
+    ASSERT_TRUE(manager->CloseDocument(reopened, true));
+    GuiTest::pumpFor(100);
+    document = read;
+
     // A send writes what the page shows, after which the device holds it.
     g_boxes.clear();
     sendToDevice(std::string("engine_monitor_held_") + held.what);

@@ -66,6 +66,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,12 +113,18 @@ inline void runNewConfig(Ribbon& ribbon, const std::string& type, const std::str
     EXPECT_TRUE(script.finished());
 }
 
-// Chooses an entry of a page's combo as the user does.
+// Chooses an entry of a page's combo as the user does, by its value as the data gives it (the list
+// shows a value with characters written out where ShownText writes them so).
 inline bool choose(CQuorvelinToolkitView& page, const std::string& control, const std::string& entry)
 {
     auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
-    if (combo == nullptr || !combo->SetStringSelection(wxString::FromUTF8(entry)))
+    if (combo == nullptr)
         return false;
+    const std::vector<std::string>& values = combo->values();
+    const auto found = std::find(values.begin(), values.end(), entry);
+    if (found == values.end())
+        return false;
+    combo->SetSelection(static_cast<int>(found - values.begin()));
     wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
     chosen.SetEventObject(combo);
     chosen.SetInt(combo->GetSelection());
@@ -125,7 +132,8 @@ inline bool choose(CQuorvelinToolkitView& page, const std::string& control, cons
     return true;
 }
 
-// The entry a page's combo shows; the text it shows where it shows none of its entries.
+// The value of the entry a page's combo shows, as the data gives it; the text it shows where it
+// shows none of its entries.
 inline std::string selectedIn(CQuorvelinToolkitView& page, const std::string& control)
 {
     auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
@@ -133,7 +141,7 @@ inline std::string selectedIn(CQuorvelinToolkitView& page, const std::string& co
         return {};
     if (combo->GetSelection() == wxNOT_FOUND)
         return combo->GetValue().utf8_string();
-    return combo->GetString(static_cast<unsigned>(combo->GetSelection())).utf8_string();
+    return combo->selectedValue();
 }
 
 class GatewayWindowTest : public ::testing::Test {
