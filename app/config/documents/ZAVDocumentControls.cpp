@@ -46,13 +46,14 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kCustomGauge, kListedCurve, kKinds };
+    enum Missing { kCurve, kCustomGauge, kListedCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         if (!gauge.showsUnlistedGauge())
             return;
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         const Missing missing = block == nullptr             ? kCurve
+            : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
                                                              : kListedCurve;
         channels[missing] += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
@@ -66,6 +67,10 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
                "or change them); the file holds their curves:",
         fits ? "Curves this program does not list; the file holds them, and a send writes them as they stand:"
              : "Curves this program does not list; the file holds them:",
+        // A device may hold such a curve, and a file saved from its read holds it too: the file
+        // opens, but the curve maps no reading to a value and is never written.
+        "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
+        "until others are chosen:",
     };
     std::string text;
     for (int kind = 0; kind < kKinds; ++kind)

@@ -198,9 +198,6 @@ std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
         return "is a custom gauge's with an equation";
     if (block[kTextLengthAt + 1] != 0 || block[kTextLengthAt + 2] != 0)
         return "has other than 0 in the two bytes after its text length";
-    // A curve maps the input to a value through its points: one without any maps nothing.
-    if (hasNoPoints(block))
-        return "has no points, where a sender's curve has at least one";
     if (atAnEnd(number(0)) || atAnEnd(number(8)))
         return "has a coefficient at an end of the 64-bit range";
     for (std::size_t at = kBlockHead; at + kPointSize <= block.size() - block[kTextLengthAt]; at += kPointSize)

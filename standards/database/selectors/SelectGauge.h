@@ -61,8 +61,9 @@ public:
     // What in a whole block no gauge of an engine monitor holds, in words to follow "the curve":
     // a source marker other than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation
     // kind the catalogue does not use (above 1), a custom gauge with an equation, the two bytes
-    // after the text length other than 0, no points, or a number at an end of the 64-bit range.
-    // Empty for a block a device may hold.
+    // after the text length other than 0, or a number at an end of the 64-bit range. Empty for a
+    // block a device may hold: a device may hold a curve of no points (see hasNoPoints), which
+    // the program keeps and tells but never writes.
     static std::string curveFault(const std::vector<std::uint8_t>& block);
     // A block whose head counts no points.
     static bool hasNoPoints(const std::vector<std::uint8_t>& block);

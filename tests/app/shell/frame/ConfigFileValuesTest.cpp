@@ -515,20 +515,48 @@ TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingI
     }
 }
 
-// A curve of no points maps no reading to a value: a file's is refused as a device's would be, naming
-// the channel, and a custom gauge of no points chosen on the page is never sent.
-TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsRefusedInAFileAndNeverSent)
+// A curve of no points maps no reading to a value. An engine monitor may hold one: its read
+// shows it, its file saved from the read opens again with the channel told, and a send is refused
+// naming the channel; a custom gauge of no points chosen on the page is never sent either.
+TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsKeptAndToldButNeverSent)
 {
-    const std::vector<std::uint8_t> none = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 0).deviceBlock("THEIR_CURVE");
+    const std::vector<std::uint8_t> none = FakeGauge("NO_POINTS", "None", 37, false, 0).deviceBlock("NO_POINTS");
+    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+    for (QuorKitLib::IUiClient* group : held->getUiClients())
+        for (QuorKitLib::IUiClient* control : group->children())
+            if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(control); gauge && gauge->name() == "Gauge_14")
+                gauge->showDeviceGauge("NO_POINTS", none);
+    holdOnTheDevice(*held, "Engine room");
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        << ribbon->unavailableReason(10001);
+    ribbon->runCommand(10001);
+    CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(readyPage(read), nullptr);
+    EXPECT_EQ(selectedIn(*readyPage(read), "Gauge_14"), "NO_POINTS");
+
     g_boxes.clear();
-    EXPECT_EQ(manager->openDocument(writeFile("no_points",
-                  ShellTest::engineMonitorFileText(
-                      { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(none) } }))),
-        nullptr);
+    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("no_points");
+    ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes.front().text,
-        "The gauge curve given for G1 Gauge is none an engine monitor holds: it has no points, where a sender's "
-        "curve has at least one.");
+        "The configuration names gauges that this computer does not have.\n"
+        "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
+        "until others are chosen:\nG1 Gauge: 'NO_POINTS'");
+    CQuorvelinToolkitView* page = readyPage(reopened);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, "Gauge_14"), "NO_POINTS");
+    GuiTest::saveScreenshot(*frame, "config_file_curve_of_no_points_opened");
+    selectDevice();
+    const std::vector<std::uint8_t> image = bootloader->programDb();
+    std::string refusal = refusedSend();
+    EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("\nG1 Gauge: 'NO_POINTS'"), std::string::npos) << refusal;
+    EXPECT_EQ(bootloader->programDb(), image) << "nothing was written";
+    for (wxDocument* document : manager->GetDocumentsVector())
+        ASSERT_TRUE(manager->CloseDocument(document, true));
+    GuiTest::pumpFor(200);
 
     std::filesystem::create_directories(home.path("data/Quorvelin/Shared/custom/gauges"));
     QuorKitLib::CustomGauge empty(45);
@@ -537,16 +565,16 @@ TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsRefusedInAFileAndNeverSent)
     ShellTest::runNewConfig(*ribbon, "ZAV-1", "Bilge");
     CQuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
-    CQuorvelinToolkitView* page = readyPage(made);
+    page = readyPage(made);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ShellTest::choose(*page, "Parameter_16", "Fluid Level"));
     ASSERT_TRUE(ShellTest::choose(*page, "Gauge_16", "Empty tank"));
     selectDevice();
-    const std::vector<std::uint8_t> held = bootloader->programDb();
-    const std::string refusal = refusedSend();
+    const std::vector<std::uint8_t> before = bootloader->programDb();
+    refusal = refusedSend();
     EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("\nG3 Gauge: 'Empty tank'"), std::string::npos) << refusal;
-    EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
+    EXPECT_EQ(bootloader->programDb(), before) << "nothing was written";
 }
 
 } // namespace config_file_values_test_cases
