@@ -165,7 +165,10 @@ int writeConfigFile(const std::string& path, std::string_view text)
     const bool written
         = writeAll(file.get(), bytes) && (!mode || ::fchmod(file.get(), *mode) == 0) && ::fsync(file.get()) == 0;
     if (!file.close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        // The caller tells the user what the system said of the step that failed.
+        const int failed = errno;
         std::remove(temporary.c_str());
+        errno = failed;
         return QVN_ERR_CFG_FILE_NOT_WRITTEN;
     }
     return QVN_SUCCESS;
@@ -206,7 +209,8 @@ std::string configFileErrorText(int code, const std::string& path, const std::st
     case QVN_ERR_CFG_FILE_TRANSLATE_TYPE:
         return notConfiguration + why + ".";
     case QVN_ERR_CFG_FILE_NOT_WRITTEN:
-        return file + " could not be written; a file that was there is unchanged.";
+        return file + " could not be written" + (why.empty() ? std::string() : " (" + why + ")")
+            + "; a file that was there is unchanged.";
     default:
         return file + " could not be read (code " + std::to_string(code) + ").";
     }

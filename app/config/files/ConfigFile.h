@@ -43,11 +43,12 @@ int decodeConfigFile(std::string_view bytes, std::string& text);
 int readConfigFile(const std::string& path, std::string& text);
 
 // Writes the file through a new file beside it that then takes its name, so that a failed save
-// leaves the file that was there as it was. QVN_ERR_CFG_FILE_NOT_WRITTEN on failure.
+// leaves the file that was there as it was. QVN_ERR_CFG_FILE_NOT_WRITTEN on failure, with errno
+// giving what the system said.
 int writeConfigFile(const std::string& path, std::string_view text);
 
 // What to tell the user about a code of the two calls above or of readConfigFileModel, with what
-// the reading found (why) where there is something to tell. The path is shown as a box holds it,
+// the reading found or the system said of a write (why) where there is something to tell. The path is shown as a box holds it,
 // shortened in its middle beyond kShownPathLength characters.
 inline constexpr std::size_t kShownPathLength = 160;
 std::string configFileErrorText(int code, const std::string& path, const std::string& why = {});

@@ -9,6 +9,7 @@
 #include "platform/files/FileMode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -76,6 +77,12 @@ std::string CustomGauge::filePath() const
 
 int CustomGauge::save() const
 {
+    // On failure errno gives what the system said of the step that failed, for the caller to tell.
+    const auto failed = [](const std::string& temporary, int cause) {
+        std::remove(temporary.c_str());
+        errno = cause;
+        return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
+    };
     try {
         const std::string path = filePath();
         if (path.empty())
@@ -83,27 +90,22 @@ int CustomGauge::save() const
         const std::string text = formatGaugeFile(m_dataType, m_points);
         // Not a gauge file by its name, so a gauge folder read meanwhile never lists it.
         const std::string temporary = path + ".saving";
+        errno = 0;
         {
             PlatformLib::OutputFile out(temporary);
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();
-            if (!out) {
-                std::remove(temporary.c_str());
-                return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
-            }
+            if (!out)
+                return failed(temporary, errno);
         }
         // The file saved over keeps the mode the user gave it.
         const auto mode = PlatformLib::regularFileMode(path);
-        if (mode && ::chmod(temporary.c_str(), *mode) != 0) {
-            std::remove(temporary.c_str());
-            return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
-        }
+        if (mode && ::chmod(temporary.c_str(), *mode) != 0)
+            return failed(temporary, errno);
         std::error_code error;
         fs::rename(temporary, path, error);
-        if (error) {
-            std::remove(temporary.c_str());
-            return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;
-        }
+        if (error)
+            return failed(temporary, error.value());
         return QVN_SUCCESS;
     } catch (const std::exception&) {
         return QVN_ERR_GAUGE_FILE_NOT_WRITTEN;

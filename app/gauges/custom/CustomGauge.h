@@ -40,7 +40,7 @@ public:
     std::string filePath() const;
     // Writes the file (through a temporary file, so an old file stays whole when the write
     // fails): 0, or QVN_ERR_GAUGE_FILE_NOT_WRITTEN when there is no path or nothing could be
-    // written.
+    // written, with errno giving what the system said where it said something.
     int save() const;
     // Reads the file: 0; QVN_ERR_FILE_CANNOT_OPEN when there is none or it cannot be read;
     // QVN_ERR_FILE_TOO_BIG, without reading it, when it is larger than any gauge file

@@ -18,6 +18,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -310,7 +312,8 @@ bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
         return false;
     const int rc = writeConfigFile(file, m_selectedDataText);
     if (rc != 0) {
-        ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file));
+        const int failed = errno;
+        ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file, failed ? std::strerror(failed) : ""));
         return false;
     }
     // The document's own file now gives every value.

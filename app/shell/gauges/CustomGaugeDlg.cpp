@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -416,6 +417,7 @@ void CustomGaugeDlg::onSave()
         EndModal(wxID_OK);
         return;
     }
+    const int failed = errno;
     // Nothing was written: the gauge keeps the name of its file, and the user another try.
     std::string why;
     try {
@@ -425,7 +427,8 @@ void CustomGaugeDlg::onSave()
         else if (!QuorKitLib::isGaugeFileName(name))
             why = "\"" + name + "\" cannot be the name of a gauge file.";
         else
-            why = "The file \"" + folder + name + ".quoj\" could not be written.";
+            why = "The file \"" + folder + name + ".quoj\" could not be written"
+                + (failed != 0 ? " (" + std::string(std::strerror(failed)) + ")." : std::string("."));
     } catch (const std::exception& error) {
         why = error.what();
     }

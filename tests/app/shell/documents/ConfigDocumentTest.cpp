@@ -270,6 +270,22 @@ TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySav
     EXPECT_EQ(readBytes(chosen), "what was there");
 }
 
+// A save the system refuses (here a folder that is a file) is told with what the system said.
+TEST_F(ConfigDocumentTest, ASaveTheSystemRefusesIsToldWithTheSystemsReason)
+{
+    CQuorvelinToolkitDoc* document = manager->openDocument(writeFixture("Boat A").string());
+    ASSERT_NE(document, nullptr);
+    const fs::path notAFolder = folders.root() / "notes.txt";
+    std::ofstream(notAFolder) << "a file";
+    ShellTest::shownBoxes().clear();
+    answers = { (notAFolder / "Boat A.quoc").string() };
+    EXPECT_FALSE(document->onSaveCommand());
+    ASSERT_EQ(boxCaptions(), (std::vector<std::string> { "Save configuration" }));
+    EXPECT_EQ(ShellTest::shownBoxes().front().text,
+        "'" + (notAFolder / "Boat A.quoc").string()
+            + "' could not be written (Not a directory); a file that was there is unchanged.");
+}
+
 // The boxes, with how many document tabs were there while each was shown.
 struct BoxSeen {
     std::string caption;

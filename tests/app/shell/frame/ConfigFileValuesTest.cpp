@@ -527,11 +527,7 @@ TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsKeptAndToldButNeverSent)
             if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(control); gauge && gauge->name() == "Gauge_14")
                 gauge->showDeviceGauge("NO_POINTS", none);
     holdOnTheDevice(*held, "Engine room");
-    selectDevice();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
-        << ribbon->unavailableReason(10001);
-    ribbon->runCommand(10001);
-    CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* read = readDevice();
     ASSERT_NE(read, nullptr);
     ASSERT_NE(readyPage(read), nullptr);
     EXPECT_EQ(selectedIn(*readyPage(read), "Gauge_14"), "NO_POINTS");

@@ -211,10 +211,7 @@ TEST_F(ConfigFilesOfEarlierVersionsSent, AnInstanceAboveItsParametersRangeIsRead
     ASSERT_EQ(instanceAndReferenceIn(image, 16), std::make_pair(20, 4));
     bootloader->preloadProgramDb(image);
 
-    selectDevice();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000));
-    ribbon->runCommand(10001);
-    CQuorvelinToolkitDoc* read = manager->findDocumentForDevice(configured);
+    CQuorvelinToolkitDoc* read = readDevice();
     ASSERT_NE(read, nullptr);
     CQuorvelinToolkitView* page = readyPage(read);
     ASSERT_NE(page, nullptr);

@@ -114,13 +114,7 @@ protected:
     // Load from Device with the engine monitor selected: the document read, its page ready.
     CQuorvelinToolkitView* readTheDevice()
     {
-        selectDevice();
-        if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000)) {
-            ADD_FAILURE() << "Load from Device stays disabled: " << ribbon->unavailableReason(10001);
-            return nullptr;
-        }
-        ribbon->runCommand(10001);
-        document = manager->findDocumentForDevice(configured);
+        document = readDevice();
         return enginePage(document);
     }
 

@@ -411,7 +411,7 @@ TEST_F(CustomGaugeEditor, AFailedSaveKeepsTheEditorOpen)
     const std::vector<std::string> texts = boxes.texts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_NE(texts[0].find("The gauge was not saved. The file \""), std::string::npos) << texts[0];
-    EXPECT_NE(texts[0].find("Renamed.quoj\" could not be written."), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Renamed.quoj\" could not be written (Is a directory)."), std::string::npos) << texts[0];
     EXPECT_NE(texts[1].find("\"..\" cannot be the name of a gauge file."), std::string::npos) << texts[1];
     EXPECT_NE(texts[2].find("does not exist."), std::string::npos) << texts[2];
     EXPECT_EQ(edited->name(), "Oil");

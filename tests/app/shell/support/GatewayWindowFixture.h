@@ -303,6 +303,11 @@ protected:
             return nullptr;
         }
         GuiTest::pumpFor(200);
+        return readDevice();
+    }
+    // Load from Device, with no document of the device open: the document the read made.
+    CQuorvelinToolkitDoc* readDevice()
+    {
         selectDevice();
         if (!GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000)) {
             ADD_FAILURE() << "Load from Device stays disabled: " << ribbon->unavailableReason(10001);
