@@ -48,7 +48,7 @@ int readConfigFile(const std::string& path, std::string& text);
 int writeConfigFile(const std::string& path, std::string_view text);
 
 // What to tell the user about a code of the two calls above or of readConfigFileModel, with what
-// the reading found or the system said of a write (why) where there is something to tell. The path is shown as a box holds it,
-// shortened in its middle beyond kShownPathLength characters.
+// the reading found or the system said of a write (why) where there is something to tell. The
+// path is shown as a box holds it, shortened in its middle beyond kShownPathLength characters.
 inline constexpr std::size_t kShownPathLength = 160;
 std::string configFileErrorText(int code, const std::string& path, const std::string& why = {});

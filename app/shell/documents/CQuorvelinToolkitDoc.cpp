@@ -313,7 +313,8 @@ bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
     const int rc = writeConfigFile(file, m_selectedDataText);
     if (rc != 0) {
         const int failed = errno;
-        ShowErrorBox(nullptr, "Save configuration", configFileErrorText(rc, file, failed ? std::strerror(failed) : ""));
+        ShowErrorBox(
+            nullptr, "Save configuration", configFileErrorText(rc, file, failed != 0 ? std::strerror(failed) : ""));
         return false;
     }
     // The document's own file now gives every value.
