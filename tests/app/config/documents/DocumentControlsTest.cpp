@@ -3,6 +3,7 @@
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/documents/ZAVDocumentControls.h"
+#include "app/config/support/NoDocumentServices.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QuorErr.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -26,20 +27,6 @@ using boost::property_tree::ptree;
 
 namespace {
 
-class NoServices : public IDocumentServices {
-public:
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t) override { return nullptr; }
-    std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() override { return nullptr; }
-    std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo>) override
-    {
-        return nullptr;
-    }
-    CommonLib::IFSMEventObserver* eventObserver() override { return nullptr; }
-    std::shared_ptr<CommonLib::ILogger> programLogger() override { return nullptr; }
-    std::shared_ptr<CommonLib::ILogger> logger() override { return nullptr; }
-    QuorKitLib::IEventScheduler* scheduler() override { return nullptr; }
-};
-
 // The gauge catalogue of the tests for every gauge selector made here.
 class WithGauges : public ::testing::Test {
 protected:
@@ -48,7 +35,7 @@ protected:
 
     std::shared_ptr<FakeGaugeSource> gauges = std::make_shared<FakeGaugeSource>();
     UserFolders folders;
-    NoServices services;
+    NoDocumentServices services;
 };
 
 std::vector<std::pair<std::string, std::string>> members(const ptree& tree)
