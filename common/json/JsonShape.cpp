@@ -28,8 +28,17 @@ bool isSeparator(char c)
 
 } // namespace
 
+std::size_t jsonReaderStart(std::string_view text)
+{
+    constexpr std::size_t kByteOrderMarkBytes = 3;
+    if (text.empty() || static_cast<unsigned char>(text.front()) != 0xEF)
+        return 0;
+    return std::min(kByteOrderMarkBytes, text.size());
+}
+
 JsonBound_e measureJson(std::string_view text, const JsonLimits_s& limits, JsonShape_s* shape)
 {
+    text.remove_prefix(jsonReaderStart(text));
     JsonShape_s seen;
     JsonBound_e bound = JsonBound_e::Within;
     int depth = 0;

@@ -34,8 +34,16 @@ struct JsonShape_s {
     std::size_t longestString = 0;
 };
 
-// Scans the text until it passes one of the limits, and answers which (Within when none). Only
-// the shape is read: text that is no JSON at all is left for the reader to refuse.
+// Where the reader starts in a text: it takes a first byte 0xEF for a UTF-8 byte order mark and
+// steps over that byte and the two after it, whatever they are, or as many of them as there are.
+// Whatever reads or measures a text before the reader does starts from here too, or it would
+// see other text than the reader reads ("\xEF\"x[[[..." is a string to a scan from the first
+// byte, and a million levels of nesting to the reader).
+std::size_t jsonReaderStart(std::string_view text);
+
+// Scans the text from where the reader starts until it passes one of the limits, and answers
+// which (Within when none). Only the shape is read: text that is no JSON at all is left for the
+// reader to refuse.
 JsonBound_e measureJson(std::string_view text, const JsonLimits_s& limits, JsonShape_s* shape = nullptr);
 
 // Whether objects and arrays nest no deeper than maxDepth.

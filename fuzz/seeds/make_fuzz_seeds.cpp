@@ -1,10 +1,15 @@
 // Writes the seed inputs of the fuzz targets whose inputs a short run would not grow to on its
 // own: configuration files nested and spread beyond any device's, with texts longer than any,
-// and the files the program itself saved (config_file_fuzz), and transfers with flow control from
-// the device and from others (kvr_flow_fuzz). Each goes to FOLDER/<target>/<name>; the runs read
+// and the files the program itself saved (config_file_fuzz), transfers with flow control from
+// the device and from others (kvr_flow_fuzz), and the texts of every kind read as JSON behind
+// byte order marks, whole and broken, and nested past their limits (<kind>_json_guard_fuzz). Each goes to FOLDER/<target>/<name>; the runs read
 // them beside their corpus. SAVED is the folder of configuration files of earlier versions.
 //   make_fuzz_seeds FOLDER [SAVED]
 #include "app/config/files/ConfigFile.h"
+#include "app/firmware/catalogue/FileMappings.h"
+#include "app/gauges/custom/GaugeFile.h"
+#include "app/maintenance/webapi/JsonRpcReply.h"
+#include "app/routes/settings/SettingsFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +99,74 @@ void configFiles(const fs::path& folder, const fs::path& saved)
             + std::string(kConfigMaxTextBytes + 1, 'A') + "\"}");
 }
 
+// The inputs of the targets that try a check against the JSON reader (<kind>_json_guard_fuzz):
+// texts of the kind as the program writes or takes them, behind every start the reader treats
+// apart (a byte order mark, whole or broken, which the reader steps over as three bytes after a
+// first 0xEF; a first 0xEF before a quote or brackets; blanks), and nesting at, one past and far
+// past the check's limit behind each of them.
+void jsonGuardTexts(const fs::path& folder, const std::vector<std::string>& documents, int maxDepth)
+{
+    const char* const starts[] = { "", "\xEF", "\xEF\xBB", "\xEF\xBB\xBF", "\xEF\"x", "\xEF[[", " \t\r\n",
+        "\xEF\xBB\xBF " };
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    int n = 0;
+    for (const char* start : starts) {
+        for (const std::string& document : documents)
+            write(folder, "text_" + std::to_string(n++), start + document);
+        for (const int depth : { maxDepth, maxDepth + 1, maxDepth + 100 })
+            write(folder, "nested_" + std::to_string(n++), start + nested(depth));
+        write(folder, "open_" + std::to_string(n++), start + std::string(static_cast<std::size_t>(maxDepth) + 100, '['));
+    }
+}
+
+// The texts of configuration files as the program saved them, from the folder of earlier
+// versions' files.
+std::vector<std::string> savedConfigTexts(const fs::path& saved)
+{
+    std::vector<std::string> texts;
+    if (saved.empty())
+        return texts;
+    for (const auto& entry : fs::recursive_directory_iterator(saved))
+        if (entry.is_regular_file() && entry.path().extension() == ".quoc") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text;
+            if (decodeConfigFile(bytes, text) == 0)
+                texts.push_back(text);
+        }
+    return texts;
+}
+
+void jsonGuardInputs(const fs::path& folder, const fs::path& saved)
+{
+    jsonGuardTexts(folder / "settings_json_guard_fuzz",
+        { R"({"app_settings": {"com_port": "\/dev\/ttyUSB0", "baud_rate": "115200", "unlock_advanced": "false"},)"
+          R"( "workspace": {"perspective": "layout2|name=a"}, "list_views": {"devices": {"default": {"columns":)"
+          R"( [{"name": "Name", "width": "120"}]}}}})" },
+        SettingsFile::maxNesting);
+    jsonGuardTexts(folder / "custom_gauge_json_guard_fuzz",
+        { "{\r\n    \"file type\": \"Custom Gauge\",\r\n    \"rdt description\": \"Engine Tilt\\/Trim\",\r\n"
+          "    \"rdt\": \"38\",\r\n    \"points\": [\r\n        {\r\n            \"in\": \"0.5\",\r\n"
+          "            \"out\": \"0\"\r\n        },\r\n        {\r\n            \"in\": 4.5,\r\n"
+          "            \"out\": 1e6\r\n        }\r\n    ]\r\n}\r\n",
+            R"({"rdt": "45", "points": ""})" },
+        QuorKitLib::gaugeFileJsonLimits().maxDepth);
+    std::vector<std::string> configs = savedConfigTexts(saved);
+    configs.push_back(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
+                      R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})");
+    jsonGuardTexts(folder / "config_file_json_guard_fuzz", configs, kConfigMaxNesting);
+    jsonGuardTexts(folder / "json_rpc_reply_json_guard_fuzz",
+        { R"({"jsonrpc": "2.0", "result": {"restart": "ok", "list": [1, 2.5, true, null]}, "id": "1"})",
+            R"({"jsonrpc": "2.0", "error": {"code": -32601, "message": "no such method"}, "id": "1"})" },
+        BLLayerLib::jsonRpcReplyLimits().maxDepth);
+    jsonGuardTexts(folder / "file_mappings_json_guard_fuzz",
+        { R"({"Files_mapping": [{"product_firmware_file": "x.quop", "web_file": "x.zip"},)"
+          R"( {"product_firmware_file": "gw.quop", "web_file": "gw.zip"}]})" },
+        QuorKitLib::fileMappingsJsonLimits().maxDepth);
+}
+
 // The kvr_flow_fuzz input: file and bus choice, then per message sent a count of frames.
 void transfers(const fs::path& folder)
 {
@@ -134,5 +207,6 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     configFiles(folder / "config_file_fuzz", argc == 3 ? fs::path(argv[2]) : fs::path());
     transfers(folder / "kvr_flow_fuzz");
+    jsonGuardInputs(folder, argc == 3 ? fs::path(argv[2]) : fs::path());
     return 0;
 }

@@ -8,10 +8,12 @@
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/ZAVDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
+#include "app/config/files/ConfigFile.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/BoundedJson.h"
 #include "common/models/IdentifierNames.h"
 #include "common/support/HexDigits.h"
 #include "common/fsm/FSMEvent.h"
@@ -400,7 +402,11 @@ void ConfigController::setControlsData(std::string text, DocumentControls& docum
     // may be part of another character.
     for (std::size_t at = text.find(kDegreeSign); at != std::string::npos; at = text.find(kDegreeSign, at))
         text.erase(at, kDegreeSign.size());
-    const ptree tree = readDocumentJson(text);
+    // Measured as it is read: whatever checked the text before (a file's opening) checked it
+    // with its degree signs, and this is another text.
+    ptree tree;
+    if (CommonLib::readBoundedJson(text, configJsonLimits(), tree) != CommonLib::JsonBound_e::Within)
+        throw std::runtime_error("ConfigController::setControlsData - the data is larger than any configuration");
     // Which device and base configuration the data are of comes first: a configuration is never
     // taken into a document of another family, or built on another family's base.
     const int baseModelId = familyOfData(tree);

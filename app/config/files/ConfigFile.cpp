@@ -63,6 +63,15 @@ bool writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
+CommonLib::JsonLimits_s configJsonLimits()
+{
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = kConfigMaxNesting;
+    limits.maxValues = kConfigMaxValues;
+    limits.maxStringBytes = kConfigMaxTextBytes;
+    return limits;
+}
+
 bool isConfigFileName(std::string_view path)
 {
     const std::string_view extension = ".quoc";

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/json/JsonShape.h"
 #include "standards/database/DBImageFormat.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@ constexpr std::uint64_t kConfigFileMaxBytes = 1024u * 1024u;
 constexpr int kConfigMaxNesting = 16;
 constexpr std::size_t kConfigMaxValues = 32u * 1024u;
 constexpr std::size_t kConfigMaxTextBytes = 2u * StandardsLib::kDBStorageSize;
+// The three bounds above, as every reader of a configuration's text checks them.
+CommonLib::JsonLimits_s configJsonLimits();
 
 // True when the file name ends in ".quoc", in any case.
 bool isConfigFileName(std::string_view path);

@@ -64,11 +64,7 @@ std::string givenText(const TopLevelValue_s& value)
 
 int shapeOf(const std::string& text)
 {
-    CommonLib::JsonLimits_s limits;
-    limits.maxDepth = kConfigMaxNesting;
-    limits.maxValues = kConfigMaxValues;
-    limits.maxStringBytes = kConfigMaxTextBytes;
-    switch (CommonLib::measureJson(text, limits)) {
+    switch (CommonLib::measureJson(text, configJsonLimits())) {
     case CommonLib::JsonBound_e::Depth:
         return QVN_ERR_CFG_FILE_TOO_DEEP;
     case CommonLib::JsonBound_e::Values:

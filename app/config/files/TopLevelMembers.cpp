@@ -1,5 +1,7 @@
 #include "app/config/files/TopLevelMembers.h"
 
+#include "common/json/JsonShape.h"
+
 #include <boost/property_tree/json_parser/error.hpp>
 
 #include <algorithm>
@@ -14,13 +16,10 @@ namespace {
 class TopLevelReader {
 public:
     explicit TopLevelReader(const std::string& text)
-        : m_at(text.data())
+        : m_at(text.data() + CommonLib::jsonReaderStart(text))
         , m_end(text.data() + text.size())
+        , m_start(m_at)
     {
-        // A first byte 0xEF is taken for a byte order mark: the reader steps over three bytes.
-        if (m_at != m_end && static_cast<unsigned char>(*m_at) == 0xEF)
-            m_at += std::min<std::ptrdiff_t>(3, m_end - m_at);
-        m_start = m_at;
     }
 
     TopLevelMembers_s read()
@@ -271,7 +270,7 @@ private:
 
     const char* m_at;
     const char* m_end;
-    const char* m_start = nullptr;
+    const char* m_start;
     TopLevelMembers_s m_result;
 };
 

@@ -1,5 +1,6 @@
 #include "app/firmware/catalogue/QuopManager.h"
 
+#include "app/firmware/catalogue/FileMappings.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 
 #include "common/errors/QVNErrorCode.h"
@@ -8,9 +9,6 @@
 #include "common/models/ModelId.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "platform/files/CloseOnExecFile.h"
-
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 
 #include <sys/stat.h>
 
@@ -48,6 +46,21 @@ bool isRegularFile(const std::string& path)
 bool isPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// The whole index, when it is no larger than any index; QVN_ERR_QUOP_MAPPING_JSON for a larger
+// one, QVN_ERR_FILE_CANNOT_OPEN when it cannot be read.
+int readIndex(const std::string& path, std::string& text)
+{
+    PlatformLib::InputFile in(path);
+    if (!in.is_open())
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    text.resize(kFileMappingsMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        return QVN_ERR_FILE_CANNOT_OPEN;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text.size() > kFileMappingsMaxBytes ? QVN_ERR_QUOP_MAPPING_JSON : 0;
 }
 
 bool sameTime(const std::timespec& a, const std::timespec& b)
@@ -257,7 +270,6 @@ std::vector<QuopManager::Failure> QuopManager::failures()
 
 int QuopManager::findWebFile(const std::string& firmwarePath, std::string& out)
 {
-    namespace pt = boost::property_tree;
     out.clear();
     if (!isFolder(m_folders.quop) || !isFolder(m_folders.web))
         return 0;
@@ -265,25 +277,17 @@ int QuopManager::findWebFile(const std::string& firmwarePath, std::string& out)
     if (!isRegularFile(indexPath))
         return QVN_ERR_FILE_CANNOT_OPEN;
 
+    std::string text;
+    if (const int read = readIndex(indexPath, text))
+        return read;
+    std::string web;
     const std::string fileName = std::filesystem::path(firmwarePath).filename().string();
-    try {
-        PlatformLib::InputFile in(indexPath);
-        pt::ptree index;
-        pt::read_json(in, index);
-        for (const auto& element : index.get_child("Files_mapping")) {
-            const std::string product = element.second.get<std::string>("product_firmware_file");
-            const std::string web = element.second.get<std::string>("web_file");
-            if (product != fileName)
-                continue;
-            if (!isPlainFileName(web))
-                return QVN_ERR_QUOP_WEB_FILE_NAME;
-            out = m_folders.web + web;
-            return isRegularFile(out) ? 0 : QVN_ERR_FILE_CANNOT_OPEN;
-        }
-    } catch (const pt::ptree_error&) {
-        return QVN_ERR_QUOP_MAPPING_JSON;
-    }
-    return QVN_ERR_FILE_CANNOT_OPEN;
+    if (const int found = findMappedWebFile(text, fileName, web))
+        return found;
+    if (!isPlainFileName(web))
+        return QVN_ERR_QUOP_WEB_FILE_NAME;
+    out = m_folders.web + web;
+    return isRegularFile(out) ? 0 : QVN_ERR_FILE_CANNOT_OPEN;
 }
 
 } // namespace QuorKitLib

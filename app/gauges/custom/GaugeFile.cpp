@@ -2,7 +2,7 @@
 
 #include "app/gauges/block/GaugeBlock.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/json/JsonShape.h"
+#include "common/json/BoundedJson.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <exception>
 #include <sstream>
-#include <streambuf>
 
 namespace QuorKitLib {
 
@@ -24,24 +23,6 @@ namespace {
 // beyond that is refused before it is read.
 constexpr int kMaxNesting = 16;
 constexpr std::size_t kMaxValues = 16 + 8 * kGaugeBlockMaxCount;
-
-bool beyondAnyGauge(const std::string& text)
-{
-    CommonLib::JsonLimits_s limits;
-    limits.maxDepth = kMaxNesting;
-    limits.maxValues = kMaxValues;
-    return CommonLib::measureJson(text, limits) != CommonLib::JsonBound_e::Within;
-}
-
-// Reads the text where it is, without a copy of it in a stream of its own.
-class TextBuffer : public std::streambuf {
-public:
-    explicit TextBuffer(const std::string& text)
-    {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
 
 std::string withCrLf(const std::string& text)
 {
@@ -56,6 +37,14 @@ std::string withCrLf(const std::string& text)
 }
 
 } // namespace
+
+CommonLib::JsonLimits_s gaugeFileJsonLimits()
+{
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = kMaxNesting;
+    limits.maxValues = kMaxValues;
+    return limits;
+}
 
 std::string formatGaugeNumber(double value)
 {
@@ -89,14 +78,11 @@ std::string formatGaugeFile(std::int32_t dataType, const CommonLib::Interpolatio
 
 int parseGaugeFile(const std::string& text, GaugeFileContent& content)
 {
-    if (beyondAnyGauge(text))
-        return QVN_ERR_GAUGE_FILE_CONTENT;
     GaugeFileContent read;
     try {
-        TextBuffer buffer(text);
-        std::istream in(&buffer);
         pt::ptree tree;
-        pt::read_json(in, tree);
+        if (CommonLib::readBoundedJson(text, gaugeFileJsonLimits(), tree) != CommonLib::JsonBound_e::Within)
+            return QVN_ERR_GAUGE_FILE_CONTENT;
         read.dataType = tree.get<std::int32_t>("rdt");
         if (read.dataType < 0 || read.dataType >= static_cast<std::int32_t>(kRepositoryTypeCount))
             return QVN_ERR_GAUGE_FILE_CONTENT;

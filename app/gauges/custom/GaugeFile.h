@@ -1,4 +1,5 @@
 #pragma once
+#include "common/json/JsonShape.h"
 #include "common/models/InterpolationTable.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ namespace QuorKitLib {
 // A gauge has at most 255 points (kGaugeBlockMaxCount). Written by formatGaugeFile such a gauge
 // takes about 31 KiB; a file larger than this is no gauge and is refused before it is read.
 inline constexpr std::uint64_t kGaugeFileMaxBytes = 64 * 1024;
+// The nesting and values beyond any gauge file: such a text is refused before it is read.
+CommonLib::JsonLimits_s gaugeFileJsonLimits();
 
 struct GaugeFileContent {
     std::int32_t dataType = 0;

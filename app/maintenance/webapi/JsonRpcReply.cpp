@@ -1,42 +1,38 @@
 #include "app/maintenance/webapi/JsonRpcReply.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "common/json/JsonShape.h"
+#include "common/json/BoundedJson.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <limits>
-#include <sstream>
 
 namespace BLLayerLib {
 
-namespace {
-
-// The property tree's reader descends once per level: a reply nested deeper than any answer
-// of the web API is refused before it is read, so that it cannot exhaust the stack.
-constexpr int maxNesting = 32;
-
-bool nestsTooDeep(const std::string& text)
+CommonLib::JsonLimits_s jsonRpcReplyLimits()
 {
-    return !CommonLib::jsonNestingWithin(text, maxNesting);
+    // The property tree's reader descends once per level: a reply nested deeper than any answer
+    // of the web API is refused before it is read, so that it cannot exhaust the stack.
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = 32;
+    return limits;
 }
-
-} // namespace
 
 int readJsonRpcReply(const std::string& body, std::string& replyText)
 {
     replyText.clear();
     if (body.empty())
         return 0;
-    // The property tree's reader takes any JSON value: only an object is a reply.
-    const auto first = body.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || body[first] != '{' || nestsTooDeep(body))
+    // The property tree's reader takes any JSON value: only an object is a reply. It is looked
+    // for where the reader starts, past a byte order mark.
+    const auto first = body.find_first_not_of(" \t\r\n", CommonLib::jsonReaderStart(body));
+    if (first == std::string::npos || body[first] != '{')
         return QVN_ERR_HTTP_REPLY;
     boost::property_tree::ptree reply;
     try {
-        std::istringstream in(body);
-        boost::property_tree::read_json(in, reply);
+        if (CommonLib::readBoundedJson(body, jsonRpcReplyLimits(), reply) != CommonLib::JsonBound_e::Within)
+            return QVN_ERR_HTTP_REPLY;
     } catch (const std::exception&) {
         return QVN_ERR_HTTP_REPLY;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/json/JsonShape.h"
+
 #include <string>
 
 namespace BLLayerLib {
@@ -9,5 +11,8 @@ namespace BLLayerLib {
 // "code", or with code 0, gives QVN_ERR_HTTP_REPLY. Any other JSON object is the reply: 0 and
 // replyText holds the body. A body that is not a JSON object gives QVN_ERR_HTTP_REPLY.
 int readJsonRpcReply(const std::string& body, std::string& replyText);
+
+// What a reply may hold to be read at all.
+CommonLib::JsonLimits_s jsonRpcReplyLimits();
 
 } // namespace BLLayerLib

@@ -1,7 +1,7 @@
 #include "app/routes/settings/SettingsFile.h"
 
 #include "common/errors/QVNErrorCode.h"
-#include "common/json/JsonShape.h"
+#include "common/json/BoundedJson.h"
 #include "platform/files/FileMode.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -110,14 +110,6 @@ bool isObject(const pt::ptree& node)
     return true;
 }
 
-CommonLib::JsonLimits_s readLimits()
-{
-    CommonLib::JsonLimits_s limits;
-    limits.maxDepth = SettingsFile::maxNesting;
-    limits.maxValues = SettingsFile::maxValues;
-    return limits;
-}
-
 // What is left to keep of a file's values.
 struct KeptBudget {
     std::size_t values = SettingsFile::keptValues;
@@ -197,6 +189,14 @@ std::shared_ptr<SettingsFile> SettingsFile::forPath(const std::string& filePath)
     return created;
 }
 
+CommonLib::JsonLimits_s SettingsFile::jsonLimits()
+{
+    CommonLib::JsonLimits_s limits;
+    limits.maxDepth = maxNesting;
+    limits.maxValues = maxValues;
+    return limits;
+}
+
 SettingsFile::SettingsFile(std::string filePath)
     : m_filePath(std::move(filePath))
 {
@@ -256,7 +256,7 @@ int SettingsFile::writeChanged(pt::ptree changed)
     }
     // Never a file that the next start would set aside: the one there stays as it is.
     const std::string written = text.str();
-    if (written.size() > maxBytes || CommonLib::measureJson(written, readLimits()) != CommonLib::JsonBound_e::Within) {
+    if (written.size() > maxBytes || CommonLib::measureJson(written, jsonLimits()) != CommonLib::JsonBound_e::Within) {
         m_writeFailure = "the settings would be more than a settings file may hold";
         return QVN_ERR_SETTINGS_WRITE;
     }
@@ -339,7 +339,15 @@ std::string SettingsFile::load()
         keepAside("it is larger than any settings file (over 1 MiB)");
         return {};
     }
-    switch (CommonLib::measureJson(text, readLimits())) {
+    CommonLib::JsonBound_e bound = CommonLib::JsonBound_e::Within;
+    try {
+        bound = CommonLib::readBoundedJson(text, jsonLimits(), m_tree);
+    } catch (const pt::ptree_error&) {
+        m_tree.clear();
+        keepAside("it is damaged");
+        return {};
+    }
+    switch (bound) {
     case CommonLib::JsonBound_e::Depth:
         keepAside("it nests deeper than any settings file");
         return {};
@@ -348,14 +356,6 @@ std::string SettingsFile::load()
         return {};
     default:
         break;
-    }
-    std::istringstream in(text);
-    try {
-        pt::read_json(in, m_tree);
-    } catch (const pt::ptree_error&) {
-        m_tree.clear();
-        keepAside("it is damaged");
-        return {};
     }
     if (!isObject(m_tree)) {
         m_tree.clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/json/JsonShape.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <memory>
@@ -40,6 +42,8 @@ public:
     static constexpr int keptDepth = 6;
     static constexpr std::size_t keptValues = maxValues;
     static constexpr std::size_t keptTextBytes = 256 * 1024;
+    // What a file read may hold (maxNesting, maxValues): the reader reads nothing beyond it.
+    static CommonLib::JsonLimits_s jsonLimits();
 
     // The one document of that path in this process, while anybody holds it.
     static std::shared_ptr<SettingsFile> forPath(const std::string& filePath);

@@ -4,7 +4,9 @@
 # no configuration (nested 100,000 deep, damaged, a base model of "-1") are told in a box each
 # (on standard error in this unattended run), and the program runs on to its picture and ends
 # with status 0. An engine monitor configuration opens while the gauge folder holds a gauge file
-# of 4 GiB, which is not read.
+# of 4 GiB, which is not read, and one nested 65,000 deep behind a first byte 0xEF (which the
+# JSON reader takes for a byte order mark and steps over with the two bytes after it), which is
+# not read either.
 #   run_open_file_test.sh PROGRAM SIMULATOR RECORDING
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
@@ -44,6 +46,7 @@ quoc "$work/minus.quoc" '{"type": "selected_data", "base_model_id": "-1", "trans
 gauges="$HOME/.local/share/Quorvelin/Shared/custom/gauges"
 mkdir -p "$gauges"
 truncate -s 4G "$gauges/Huge.quoj"
+{ printf '\357"x'; head -c 65000 /dev/zero | tr '\0' '['; } >"$gauges/Deep.quoj"
 
 socat pty,raw,echo=0,link="$work/program" pty,raw,echo=0,link="$work/gateway" &
 socat_pid=$!

@@ -7,7 +7,9 @@
 #   run_settings_test.sh PROGRAM SIMULATOR RECORDING CASE
 # CASE: pipe, deep_nesting, truncated, oversized, folder, workspace_text, many_values (95,000
 # values under the size cap), rewrite_grows (a file it reads whose rewrite, written whole,
-# would have grown past what it reads)
+# would have grown past what it reads), bom_quote_deep (a first byte 0xEF, which the JSON reader
+# takes for a byte order mark and steps over with the two bytes after it, then a million levels of
+# nesting), bom_alone (the byte 0xEF and nothing else)
 set -u
 source "$(dirname "$0")/../../support/virtual_display.sh"
 program=$1 simulator=$2 recording=$3 case=$4
@@ -34,6 +36,8 @@ mkdir -p "$HOME" "$(dirname "$settings")"
 case $case in
   pipe) mkfifo "$settings" ;;
   deep_nesting) head -c 3000000 /dev/zero | tr '\0' '[' >"$settings" ;;
+  bom_quote_deep) { printf '\357"x'; head -c 1000000 /dev/zero | tr '\0' '['; } >"$settings" ;;
+  bom_alone) printf '\357' >"$settings" ;;
   truncated) printf '{"app_settings": {"unlock_advanced": "true", "ebl_logging_path": "/srv/lo' >"$settings" ;;
   oversized) { printf '{"app_settings": {"ebl_logging_path": "'; head -c 8000000 /dev/zero | tr '\0' 'a'; printf '"}}'; } >"$settings" ;;
   folder) mkdir "$settings" ;;

@@ -1,4 +1,6 @@
 #include "common/json/JsonShape.h"
+#include "support/JsonGuardAgreement.h"
+#include "support/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,74 @@ TEST(JsonShape, StopsAtTheFirstLimitPassed)
         EXPECT_EQ(measureJson(c.text, limits), c.bound) << c.what;
     EXPECT_TRUE(CommonLib::jsonNestingWithin("[[\"[[[[\"]]", 2));
     EXPECT_FALSE(CommonLib::jsonNestingWithin("[[[]]]", 2));
+}
+
+// The reader takes a first byte 0xEF for a byte order mark and steps over it and the two bytes
+// after it, whatever they are; the check measures from there too. From the first byte,
+// '\xEF"x' opens a text that hides everything behind it: a million levels of nesting passed the
+// check and took the reader's descent through the stack.
+TEST(JsonShape, MeasuresFromWhereTheReaderStarts)
+{
+    const std::string deep = std::string(100000, '[');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t start;
+        JsonBound_e bound;
+    };
+    const Case cases[] = {
+        { "no mark", "[[1]]", 0, JsonBound_e::Within },
+        { "a whole mark", "\xEF\xBB\xBF[[1]]", 3, JsonBound_e::Within },
+        { "0xEF and a quote", "\xEF\"x" + deep, 3, JsonBound_e::Depth },
+        { "0xEF and two brackets", "\xEF[[" + deep, 3, JsonBound_e::Depth },
+        { "0xEF, a quote and a text", "\xEF\"\"\"[[" + deep + "\"", 3, JsonBound_e::Within },
+        { "0xEF alone", "\xEF", 1, JsonBound_e::Within },
+        { "0xEF 0xBB", "\xEF\xBB", 2, JsonBound_e::Within },
+        { "a mark elsewhere", " \xEF\"x" + deep, 0, JsonBound_e::Within },
+        { "blanks after a mark", "\xEF\xBB\xBF \t\r\n[[1]]", 3, JsonBound_e::Within },
+    };
+    JsonLimits_s limits;
+    limits.maxDepth = 16;
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommonLib::jsonReaderStart(c.text), c.start) << c.what;
+        EXPECT_EQ(measureJson(c.text, limits), c.bound) << c.what;
+        EXPECT_EQ(TestLib::jsonGuardDisagreement(c.text, limits), "") << c.what;
+    }
+}
+
+// The check and the reader agree on every form a text may take before and around its values:
+// marks whole and broken, blanks, every kind of value, texts with escapes, nesting at and past
+// the limits, and text the reader refuses part way.
+TEST(JsonShape, AgreesWithTheReaderOnEveryFormOfText)
+{
+    const char* const starts[] = { "", "\xEF", "\xEF\xBB", "\xEF\xBB\xBF", "\xEF\"", "\xEF\"x", "\xEF[", " ", "\t\r\n",
+        "\xEF\xBB\xBF ", "\"", "\\" };
+    const std::string bodies[] = {
+        "",
+        R"({"a": "b", "c": [1, -2.5e3, true, false, null], "d": {}})",
+        R"(["\"[", "\\", "\u005B", "[[[["])",
+        R"("just a text")",
+        "[" + repeatedText("[", 15) + repeatedText("]", 15) + "]",
+        repeatedText("[", 17) + repeatedText("]", 17),
+        "[" + repeatedText("0,", 40) + "0]",
+        R"({"a": [1, 2)",
+        R"({"a" 1})",
+        "[\"\x01\"]",
+        "[\"\xC3\"]",
+        R"(["\q"])",
+        "[1]garbage[[[[[[[[[[[[[[[[[[[[[[[[[[",
+        "tru[[[[[[[[[[[[[[[[[[[[[[[[[[",
+        R"(["12345678901234567890123456789012345"])",
+    };
+    JsonLimits_s limits;
+    limits.maxDepth = 16;
+    limits.maxValues = 40;
+    limits.maxStringBytes = 32;
+    for (const char* start : starts)
+        for (const std::string& body : bodies) {
+            const std::string text = start + body;
+            EXPECT_EQ(TestLib::jsonGuardDisagreement(text, limits), "") << testing::PrintToString(text);
+        }
 }
 
 } // namespace json_shape_test_cases

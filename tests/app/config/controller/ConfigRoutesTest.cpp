@@ -202,6 +202,15 @@ TEST_F(ConfigDocuments, SetConfigDataTakesTheDegreeSignOutAsACharacterAndRefuses
     const auto errors = documentReplies.taken(documentReplies.errors);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Device Configuration");
+
+    // Text beyond any configuration is measured as the reader will read it, degree signs taken
+    // out, and refused unread: the reader's descent would take the stack.
+    for (const std::string& deep : { std::string(100000, '['), "\xC2\xB0\xEF\"x" + std::string(100000, '[') }) {
+        EXPECT_EQ(errorText([&] {
+            put({ "SetConfigData", name }, deep);
+        }),
+            "ConfigController::setControlsData - the data is larger than any configuration");
+    }
 }
 
 TEST_F(ConfigDocuments, UpdateGaugeSelectorsReachesEveryEngineMonitorDocument)

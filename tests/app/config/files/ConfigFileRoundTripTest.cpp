@@ -392,6 +392,8 @@ TEST(ConfigFileModelTest, WhatIsNoConfigurationIsRefusedBeforeItIsRead)
             "its \"translate_type\" \"-1\" is no base configuration of a KTR-1" },
         // 100,000 levels ended the program in the recursive reader.
         { "deep", std::string(100000, '['), QVN_ERR_CFG_FILE_TOO_DEEP, "" },
+        // Measured from where the reader starts: past a first byte 0xEF and the two after it.
+        { "deep behind 0xEF and a quote", "\xEF\"x" + std::string(100000, '['), QVN_ERR_CFG_FILE_TOO_DEEP, "" },
         { "just too deep", std::string(kConfigMaxNesting + 1, '[') + std::string(kConfigMaxNesting + 1, ']'),
             QVN_ERR_CFG_FILE_TOO_DEEP, "" },
         { "wide", "{" + repeatedText(R"("a":"",)", kConfigMaxValues / 2) + R"("b":""})",

@@ -181,6 +181,9 @@ TEST(QuopManagerWebFile, FindsTheMappedArchiveInsideTheWebFolderOnly)
     Shared shared;
     writeBytes(shared.folders.web + "gw.zip", { 'z' });
     const std::string firmware = shared.quop("gw.quop");
+    const std::string deepIndex = R"({"Files_mapping":)" + std::string(1000000, '[');
+    const std::string bomDeepIndex = "\xEF\"x" + std::string(1000000, '[');
+    const std::string hugeIndex = R"({"Files_mapping":[], "x": ")" + std::string(1024 * 1024, ' ') + "\"}";
     const struct {
         const char* what;
         const char* index; // null: no index file
@@ -200,6 +203,13 @@ TEST(QuopManagerWebFile, FindsTheMappedArchiveInsideTheWebFolderOnly)
         { "member missing", R"({"Files_mapping":[{"product_firmware_file":"gw.quop"}]})", QVN_ERR_QUOP_MAPPING_JSON,
             "" },
         { "not json", R"({"Files_mapping":[)", QVN_ERR_QUOP_MAPPING_JSON, "" },
+        // Nesting that would take the JSON reader's descent through the stack is not read, nor
+        // is it hidden behind a first byte 0xEF, which the reader steps over with the two after it.
+        { "nested a million deep", deepIndex.c_str(), QVN_ERR_QUOP_MAPPING_JSON, "" },
+        { "nested behind 0xEF", bomDeepIndex.c_str(), QVN_ERR_QUOP_MAPPING_JSON, "" },
+        { "larger than any index", hugeIndex.c_str(), QVN_ERR_QUOP_MAPPING_JSON, "" },
+        { "a byte order mark", "\xEF\xBB\xBF" R"({"Files_mapping":[{"product_firmware_file":"gw.quop","web_file":"gw.zip"}]})",
+            0, shared.folders.web + "gw.zip" },
         { "parent", R"({"Files_mapping":[{"product_firmware_file":"gw.quop","web_file":"../quop/gw.quop"}]})",
             QVN_ERR_QUOP_WEB_FILE_NAME, "" },
         { "dot dot", R"({"Files_mapping":[{"product_firmware_file":"gw.quop","web_file":".."}]})",

@@ -155,11 +155,21 @@ TEST_F(CustomGaugeFile, AFailedLoadChangesNothing)
     EXPECT_EQ(pointsOf(missing).size(), 2u);
 }
 
+// Nesting is measured from where the JSON reader starts: past a first byte 0xEF and the two
+// bytes after it, which it takes for a byte order mark ('\xEF"x' hid the nesting behind it, and
+// reading it overflowed the stack).
 TEST_F(CustomGaugeFile, DeeplyNestedTextIsRefusedUnread)
 {
-    const std::string deep = "{\"rdt\": \"45\", \"points\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string deep = std::string(65000, '[');
+    for (const std::string& text : { "{\"rdt\": \"45\", \"points\": " + deep + std::string(65000, ']') + "}",
+             "\xEF\"x" + deep, "\xEF\xBB\xBF" + deep, "\xEF[[" + deep }) {
+        GaugeFileContent content;
+        EXPECT_EQ(parseGaugeFile(text, content), QVN_ERR_GAUGE_FILE_CONTENT) << text.substr(0, 4);
+    }
     GaugeFileContent content;
-    EXPECT_EQ(parseGaugeFile(deep, content), QVN_ERR_GAUGE_FILE_CONTENT);
+    // A whole byte order mark before a gauge is stepped over as the reader steps over it.
+    EXPECT_EQ(parseGaugeFile("\xEF\xBB\xBF{\"rdt\": \"31\", \"points\": \"\"}", content), 0);
+    EXPECT_EQ(content.dataType, 31);
     // Brackets inside texts do not count.
     EXPECT_EQ(parseGaugeFile("{\"rdt\": \"45\", \"x\": \"" + std::string(100, '[') + "\", \"points\": \"\"}", content), 0);
     EXPECT_EQ(content.dataType, 45);

@@ -28,6 +28,11 @@ TEST(JsonRpcReplyTest, ReadsEachFormOfReply)
         { R"({"unterminated":)", QVN_ERR_HTTP_REPLY, false },
         { R"({"text":"[[[[ in a string is no nesting"})", 0, true },
         { "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", QVN_ERR_HTTP_REPLY, false },
+        // Read from where the reader starts: past a byte order mark, or a first byte 0xEF and the
+        // two bytes after it, which the reader takes for one.
+        { "\xEF\xBB\xBF {\"result\":{}}", 0, true },
+        { "\xEF\"x{\"a\":" + std::string(100000, '[') + "}", QVN_ERR_HTTP_REPLY, false },
+        { "\xEF{}", QVN_ERR_HTTP_REPLY, false },
     };
     for (const auto& c : cases) {
         std::string text = "left over";
