@@ -13,6 +13,7 @@
 #include "app/shell/app/RibbonSetup.h"
 #include "app/shell/app/UIManagerRibbonFacade.h"
 #include "app/shell/app/SingleInstance.h"
+#include "app/shell/app/ToldList.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/documents/CChildFrame.h"
 #include "app/shell/documents/ConfigDocManager.h"
@@ -99,7 +100,7 @@ int QuorvelinToolkitApp::handOverToRunningCopy()
 {
     // Paths are made absolute here: the running copy works in a folder of its own.
     std::vector<std::string> files;
-    std::string notHandedOver;
+    ToldList notHandedOver;
     for (const std::string& path : m_openFiles) {
         std::error_code failed;
         const std::string absolute = std::filesystem::absolute(path, failed).string();
@@ -112,15 +113,20 @@ int QuorvelinToolkitApp::handOverToRunningCopy()
                 + " files at once";
         else
             files.push_back(absolute);
-        if (!why.empty()) {
-            std::fprintf(stderr, "Quorvelin Toolkit: %s\n", why.c_str());
-            notHandedOver += (notHandedOver.empty() ? "" : "\n") + why + ".";
-        }
+        if (!why.empty())
+            notHandedOver.add(why + ".");
     }
-    // Started from a file manager, nobody reads standard error: a file the running copy will
-    // not open is told in a box.
-    if (!notHandedOver.empty())
-        ShowErrorBox(nullptr, "Open document", notHandedOver);
+    // Told on standard error and, since nobody reads that when a file manager started the
+    // program, in a box: the first few files and the count of the rest, however many.
+    for (const std::string& why : notHandedOver.listed())
+        std::fprintf(stderr, "Quorvelin Toolkit: %s\n", why.c_str());
+    if (!notHandedOver.rest().empty())
+        std::fprintf(stderr, "Quorvelin Toolkit: %s\n", notHandedOver.rest().c_str());
+    if (notHandedOver.count() == 1)
+        ShowErrorBox(nullptr, "Open document", notHandedOver.text());
+    else if (!notHandedOver.empty())
+        ShowErrorBox(nullptr, "Open document",
+            std::to_string(notHandedOver.count()) + " files were not handed over:\n" + notHandedOver.text());
     switch (m_instance->handOver(files)) {
     case SingleInstance::Forward_e::Raised:
         std::fprintf(stderr, "Quorvelin Toolkit: handed over to the running copy%s\n",
@@ -350,11 +356,12 @@ void QuorvelinToolkitApp::startDocuments()
 
 void QuorvelinToolkitApp::openFiles(const std::vector<std::string>& paths)
 {
-    for (const std::string& path : paths) {
-        m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
-        // A file that cannot be opened says why in a box; the program runs on.
-        m_documents->openDocument(path);
-    }
+    // (A start without files leaves the mode that File New follows as it is.)
+    if (paths.empty())
+        return;
+    m_services.uiManager()->setCurrentMenuId(CONFIG_MODE_FROM_FILE);
+    // The files that cannot be opened are told in one box; the program runs on.
+    m_documents->openDocuments(paths);
 }
 
 CQuorvelinToolkitDoc* QuorvelinToolkitApp::getActiveConfigDocument() const

@@ -75,20 +75,16 @@ void CQuorvelinToolkitDoc::setModelName(const std::string& name)
             config->OnUpdate(nullptr, nullptr);
 }
 
-bool CQuorvelinToolkitDoc::createModel(const std::string& name, std::uint64_t device, int baseModelId,
-    int translateType, bool synchronised, const std::string& caption)
+std::string CQuorvelinToolkitDoc::createModel(
+    const std::string& name, std::uint64_t device, int baseModelId, int translateType, bool synchronised)
 {
-    const std::string failure = failureOf([&] {
+    return failureOf([&] {
         const std::string modelName
             = services().routes->createConfigDocument(name, device, baseModelId, translateType, synchronised);
         auto config = std::dynamic_pointer_cast<ConfigController>(services().routes->getController(kConfigController));
         m_controls = config ? config->document(modelName) : nullptr;
         setModelName(modelName);
     });
-    if (failure.empty())
-        return true;
-    ShowErrorBox(nullptr, caption, failure);
-    return false;
 }
 
 void CQuorvelinToolkitDoc::dropModel()
@@ -159,8 +155,11 @@ bool CQuorvelinToolkitDoc::OnNewDocument()
     }
     Modify(false);
     SetDocumentSaved(false);
-    if (!createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised, "New document"))
+    if (const std::string failure = createModel(ui.getNewDocName(), device, baseModelId, translateType, synchronised);
+        !failure.empty()) {
+        ShowErrorBox(nullptr, "New document", failure);
         return false;
+    }
     if (mode == CONFIG_MODE_FROM_DEVICE)
         tellUnshownValues();
     return true;
@@ -194,22 +193,21 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
         read = readConfigFileWhole(file);
     }
     if (read->code != 0) {
-        ShowErrorBox(nullptr, "Open document", configFileErrorText(read->code, file, read->why));
+        manager().tellNotOpened(file, configFileErrorText(read->code, file, read->why));
         return false;
     }
     m_selectedDataText = std::move(read->text);
     std::string failure;
-    bool told = false;
     try {
-        told = !createModel(stem, 0, read->model.baseModelId, read->model.translateType, true, "Open document");
-        if (!told)
+        failure = createModel(stem, 0, read->model.baseModelId, read->model.translateType, true);
+        if (failure.empty())
             failure = applyFileContent();
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    if (told || !failure.empty()) {
-        if (!told)
-            ShowErrorBox(nullptr, "Open document", failure);
+    if (!failure.empty()) {
+        // The controller's reason is about the content; the file is named where it is listed.
+        manager().tellNotOpened(file, failure, false);
         dropModel();
         return false;
     }

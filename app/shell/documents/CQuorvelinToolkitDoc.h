@@ -80,9 +80,9 @@ private:
     ConfigDocManager& manager() const;
     const DocumentServices& services() const;
     // Creates the model under a name formed from name and device, registers for its replies and
-    // takes its name as title. False after an error box captioned caption.
-    bool createModel(const std::string& name, std::uint64_t device, int baseModelId, int translateType,
-        bool synchronised, const std::string& caption);
+    // takes its name as title. The reason when it could not be made, for the caller to tell.
+    std::string createModel(
+        const std::string& name, std::uint64_t device, int baseModelId, int translateType, bool synchronised);
     // The file's values into the model, checked by the Config controller; the reason when refused.
     std::string applyFileContent();
     // A file whose gauges this computer does not have opens with them, and says which and what

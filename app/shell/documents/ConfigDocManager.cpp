@@ -137,11 +137,25 @@ CQuorvelinToolkitDoc* ConfigDocManager::newDocument(const std::string& name)
 
 CQuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
 {
+    return openAll(path, {});
+}
+
+void ConfigDocManager::openDocuments(const std::vector<std::string>& paths)
+{
+    if (!paths.empty())
+        openAll(paths.front(), std::deque<std::string>(paths.begin() + 1, paths.end()));
+}
+
+CQuorvelinToolkitDoc* ConfigDocManager::openAll(const std::string& path, std::deque<std::string> more)
+{
     if (m_opening) {
         m_waiting.push_back(path);
+        m_waiting.insert(m_waiting.end(), more.begin(), more.end());
         return nullptr;
     }
     m_opening = true;
+    m_waiting = std::move(more);
+    m_notOpened.clear();
     CQuorvelinToolkitDoc* opened = openRead(path);
     while (!m_waiting.empty()) {
         const std::string next = m_waiting.front();
@@ -149,7 +163,28 @@ CQuorvelinToolkitDoc* ConfigDocManager::openDocument(const std::string& path)
         openRead(next);
     }
     m_opening = false;
+    // Told once the last file has been tried: a hundred thousand files that are missing are
+    // one box, not as many.
+    if (m_notOpened.count() == 1) {
+        ShowErrorBox(nullptr, "Open document", m_firstNotOpened);
+    } else if (!m_notOpened.empty()) {
+        ShowErrorBox(nullptr, "Open document",
+            std::to_string(m_notOpened.count()) + " files were not opened:\n" + m_notOpened.text());
+    }
+    m_notOpened.clear();
     return opened;
+}
+
+void ConfigDocManager::tellNotOpened(const std::string& path, const std::string& text, bool namesFile)
+{
+    if (!m_opening) {
+        ShowErrorBox(nullptr, "Open document", text);
+        return;
+    }
+    // A box of one file says why; a list says which file too.
+    if (m_notOpened.empty())
+        m_firstNotOpened = text;
+    m_notOpened.add(namesFile ? text : "'" + CommonLib::shownShortened(path, kShownPathLength) + "': " + text);
 }
 
 CQuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
@@ -160,7 +195,7 @@ CQuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
         return nullptr;
     ConfigFileRead_s read = readFile(path);
     if (read.code != 0) {
-        ShowErrorBox(nullptr, "Open document", configFileErrorText(read.code, path, read.why));
+        tellNotOpened(path, configFileErrorText(read.code, path, read.why));
         return nullptr;
     }
     m_readPath = path;

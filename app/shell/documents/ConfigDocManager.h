@@ -1,5 +1,6 @@
 #pragma once
 #include "app/config/files/ConfigFileModel.h"
+#include "app/shell/app/ToldList.h"
 #include "app/shell/documents/DocumentServices.h"
 
 #include <wx/docview.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ConfigView;
 class DocumentArea;
@@ -47,6 +49,13 @@ public:
     // file asked for while another is being read (a second start's) opens after it, and gives
     // null here.
     CQuorvelinToolkitDoc* openDocument(const std::string& path);
+    // Opens the files one after the other as openDocument does (the command line's, a second
+    // start's). What cannot be opened is told in one box once the last has been tried: the
+    // files and why, the first few of them and the count of the rest.
+    void openDocuments(const std::vector<std::string>& paths);
+    // Why the file at path was not opened (the text names the file, or the list names it before
+    // the text): a box of its own, or a line of the one box while files are being opened.
+    void tellNotOpened(const std::string& path, const std::string& text, bool namesFile = true);
     void setFileReader(FileReader reader) { m_reader = std::move(reader); }
     // The reading of the file the document at path is made from, once (CQuorvelinToolkitDoc).
     std::optional<ConfigFileRead_s> takeRead(const std::string& path);
@@ -76,11 +85,15 @@ private:
     bool askToSaveEveryDocument();
     ConfigFileRead_s readFile(const std::string& path);
     CQuorvelinToolkitDoc* openRead(const std::string& path);
+    // Opens path, then whatever was asked for meanwhile, and tells what was not opened.
+    CQuorvelinToolkitDoc* openAll(const std::string& path, std::deque<std::string> more);
 
     DocumentServices m_services;
     FileReader m_reader;
     bool m_opening = false;
     std::deque<std::string> m_waiting;
+    ToldList m_notOpened; // of the files being opened
+    std::string m_firstNotOpened; // as a box of its own says it
     std::string m_readPath;
     std::optional<ConfigFileRead_s> m_read;
     DocumentArea& m_area;

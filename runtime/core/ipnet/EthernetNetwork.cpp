@@ -3,6 +3,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
 #include "common/threads/ThreadFunctions.h"
+#include "common/ticks/TickCounter.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/ipnet/IIpDiscoveryHost.h"
 #include "runtime/core/ipnet/IpDeviceLookup.h"
@@ -165,6 +166,8 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
                 return nullptr;
             device->setNameState(ITEM_VALID);
         } else {
+            if (devices().count() >= kMaxDevices && !dropLongestUnheard())
+                return nullptr;
             device = std::make_shared<NMEADeviceInfo>(
                 QuorKitLib::NMEAname(), QuorKitLib::kNoSourceAddress, false, true, false);
             device->setIpAddress(address);
@@ -178,6 +181,21 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
     }
     notifyNetworkChanged();
     return device;
+}
+
+bool EthernetNetwork::dropLongestUnheard()
+{
+    std::shared_ptr<NMEADeviceInfo> unheard;
+    for (std::size_t i = 0; i < devices().count(); ++i) {
+        const std::shared_ptr<NMEADeviceInfo> device = devices().deviceAt(i);
+        if (device != nullptr && device->addressState() < ITEM_VALID
+            && (unheard == nullptr || ticksSince(device->lastHeard()) > ticksSince(unheard->lastHeard())))
+            unheard = device;
+    }
+    if (unheard == nullptr)
+        return false;
+    devices().removeDevice(unheard->nameValue());
+    return true;
 }
 
 // Multicast DNS -----------------------------------------------------------------------------
@@ -327,6 +345,12 @@ void EthernetNetwork::onDiscoveryTick()
     if (m_scheduleStep + 1 < std::size(kSchedule))
         ++m_scheduleStep;
     m_intervalMs = kSchedule[m_scheduleStep];
+}
+
+std::size_t EthernetNetwork::deviceCount()
+{
+    std::lock_guard lock(m_deviceTable.mutex());
+    return devices().count();
 }
 
 std::uint32_t EthernetNetwork::currentIntervalMs()

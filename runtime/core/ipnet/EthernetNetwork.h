@@ -44,6 +44,11 @@ class ThreadPool;
 // address is never moved or overwritten. An address whose check failed is not checked again
 // until the next start.
 //
+// A sender may write any address as its own and name a new device in every text record, so the
+// table holds at most kMaxDevices, as a browse keeps at most as many instances: a new device
+// takes the place of the one not present that was heard from longest ago, and is not taken
+// while every device is present.
+//
 // Observers are called on the pool's workers or on a browse's receive thread, one notification
 // at a time (the notify mutex is held over each, so a callback must not make the network
 // notify again); they may add or remove observers from inside a callback.
@@ -52,6 +57,7 @@ public:
     static constexpr std::size_t kWorkers = 10;
     static constexpr const char* kLinkChecked = "ETHER_BST";
     static constexpr const char* kFromTextRecord = "MDNS_TXT";
+    static constexpr std::size_t kMaxDevices = 254;
 
     // Without a host the runtime's own IP links and logger are used.
     EthernetNetwork(IRuntime* runtime, IActiveObject_s* activeObject, IIpDiscoveryHost* host = nullptr);
@@ -78,6 +84,8 @@ public:
     // thread calls it; tests may too.
     void onDiscoveryTick();
     std::uint32_t currentIntervalMs();
+    // The devices the table holds, listed or not yet.
+    std::size_t deviceCount();
     // Where the browses get their sockets, now and for browses added later (tests put fakes in).
     void setSocketFactory(Discovery::Client::SocketFactory factory);
 
@@ -94,8 +102,12 @@ private:
     int getHardwareInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
 
     // The device of that NAME at that address, created when the NAME is new; empty when the NAME
-    // is listed at another address (that entry is left alone).
+    // is listed at another address (that entry is left alone), or when the table is full and
+    // every device in it is present.
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findOrCreateDevice(std::uint64_t name, const std::string& address);
+    // Under the device table's mutex: makes room for a device by dropping the one not present
+    // (not answering now, or never yet found) heard from longest ago; false when all are present.
+    bool dropLongestUnheard();
     // The table's map; callers hold m_deviceTable.mutex().
     QuorKitLib::NmeaDeviceInfoMap& devices() { return m_deviceTable.deviceMap(); }
     // Under the device table's mutex: the device of that NAME when it is the one at that address.

@@ -176,10 +176,19 @@ void Explorer::tick()
     }
 }
 
+bool Explorer::roomForInstance()
+{
+    if (m_instances.size() < kMaxInstances)
+        return true;
+    const std::uint64_t now = m_clock();
+    std::erase_if(m_instances, [now](const auto& entry) { return entry.second->expired(now); });
+    return m_instances.size() < kMaxInstances;
+}
+
 void Explorer::onPtrRecord(const std::string& sender, const std::string& instance)
 {
     std::lock_guard<std::mutex> lock(m_explorerMutex);
-    if (m_instances.count(sender))
+    if (m_instances.count(sender) || !roomForInstance())
         return;
     auto created = std::make_unique<ServiceInstance>();
     created->instanceName = instance;

@@ -34,9 +34,15 @@ struct ServiceInstance {
 // Browses one service type: PTR for the type, then SRV for each instance, then A (or AAAA)
 // for its host, reporting each complete instance to the observer. Instances are never
 // refreshed; they expire and are found again.
+//
+// Any host of the network can announce, under any address it cares to write as its source, so
+// the instances are bounded as the device list of a bus is by its addresses: at most
+// kMaxInstances, as many as a network of 254 hosts has. A sender beyond them gets no instance
+// and costs no query until an instance has expired; those that have make room at once.
 class Explorer final : public Client::Observer {
 public:
     using Clock = std::function<std::uint64_t()>; // milliseconds
+    static constexpr std::size_t kMaxInstances = 254;
 
     Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId);
     ~Explorer();
@@ -61,6 +67,10 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
+    // Under the explorer mutex: whether a new instance may be made, after dropping every
+    // expired one when the bound is reached.
+    bool roomForInstance();
+
     IMdnsServiceObserver* const m_observer;
     std::string m_interfaceAddress;
     const ServiceBrowse m_browse;

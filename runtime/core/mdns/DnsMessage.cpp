@@ -131,6 +131,9 @@ bool DnsMessage::read(const void* data, std::size_t length)
             at = readName(at, a.name);
             a.type = mapType(u16At(at));
             a.ttl = static_cast<std::uint32_t>(u16At(at + 4)) << 16 | u16At(at + 6);
+            // A TTL is 31 bits; one with the top bit set is taken as 0 (RFC 2181, 8).
+            if (a.ttl > kMaxTtl)
+                a.ttl = 0;
             const std::size_t rdLength = u16At(at + 8);
             const std::size_t rdata = at + 10;
             const std::size_t next = rdata + rdLength;

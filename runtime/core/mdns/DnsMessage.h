@@ -33,6 +33,7 @@ public:
     // no more than fit in it, whatever its header claims.
     static constexpr std::size_t kMinQuestionSize = 5;
     static constexpr std::size_t kMinAnswerSize = 11;
+    static constexpr std::uint32_t kMaxTtl = 0x7FFFFFFF;
     static constexpr const char* kOverrun = "Message overrun";
     static constexpr const char* kNameTooLong = "Name too long";
 
@@ -44,7 +45,8 @@ public:
     struct Answer {
         std::string name;
         int type = TypeNone;
-        std::uint32_t ttl = 0; // seconds; 0 is a goodbye: the responder withdraws the record
+        // seconds, at most kMaxTtl; 0 is a goodbye: the responder withdraws the record
+        std::uint32_t ttl = 0;
         std::string data;
         std::vector<std::string> strings; // text records only
     };

@@ -106,18 +106,37 @@ text = b"{\"base_model_id\": "
 open(sys.argv[2], "wb").write(bytes([len(text)]) + text)' "$work/deep.quoc" "$work/damaged.quoc"
     # A file name is bytes: one that is not UTF-8 reaches the first copy as it is.
     cp "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc"
-    # One whose name holds a line break cannot go over the socket's lines: the second copy says so
-    # in a box (on standard error in this unattended run), not only on standard error.
-    second_start 0 "$work/deep.quoc" "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc" "$work/two"$'\n'"lines.quoc"
+    # One whose name holds a line break cannot go over the socket's lines, and 2,000 missing
+    # files are more than the first copy takes at once (16): the second copy says so in one box
+    # (on standard error in this unattended run), not only on standard error, and both list the
+    # first few and count the rest.
+    many=()
+    for i in $(seq 2000); do many+=("$work/m$i.quoc"); done
+    second_start 0 "$work/deep.quoc" "$work/damaged.quoc" "$work/damaged"$'\xe9'".quoc" "$work/two"$'\n'"lines.quoc" \
+      "${many[@]}"
     grep -q 'handed over to the running copy with its configuration files' "$work/second.err" ||
       fail "the second copy could not reach the first"
-    grep -qF "Open document: '$work/two\\nlines.quoc' cannot be handed over to the running copy." "$work/second.err" ||
-      fail "the file that could not be handed over was not told in a box"
+    grep -qx "Open document: 1988 files were not handed over:" "$work/second.err" ||
+      fail "the files that could not be handed over were not told in one box"
+    grep -qxF "'$work/two\\nlines.quoc' cannot be handed over to the running copy." "$work/second.err" ||
+      fail "the file that could not be handed over was not told in the box"
+    grep -qxF "Quorvelin Toolkit: '$work/m14.quoc' was not handed over: the running copy takes 16 files at once." \
+      "$work/second.err" || fail "the first file left over was not told on standard error"
+    [ "$(grep -c "m20.quoc' was not handed over" "$work/second.err")" -eq 2 ] ||
+      fail "the box and standard error do not both list the first few"
+    grep -q "m21.quoc" "$work/second.err" && fail "more than the first few were listed"
+    [ "$(grep -cx "Quorvelin Toolkit: (and 1980 more)\|(and 1980 more)" "$work/second.err")" -eq 2 ] ||
+      fail "the rest was not counted"
+    [ "$(stat -c %s "$work/second.err")" -lt 16384 ] || fail "$(stat -c %s "$work/second.err") bytes on standard error"
+    # The first copy tells the files it was handed that it cannot open in one box too.
+    for _ in $(seq 300); do grep -qx "Open document: 16 files were not opened:" "$work/first.err" && break; sleep 0.1; done
+    grep -qx "Open document: 16 files were not opened:" "$work/first.err" ||
+      fail "the first copy did not tell the files it could not open in one box"
     for told in "deep.quoc' is not a configuration file: it nests deeper" "damaged.quoc' is not a configuration file: it is damaged" \
-        "damaged\\xE9.quoc' is not a configuration file: it is damaged"; do
-      for _ in $(seq 300); do grep -qF "Open document: '$work/$told" "$work/first.err" && break; sleep 0.1; done
-      grep -qF "Open document: '$work/$told" "$work/first.err" || fail "the first copy did not tell: $told"
-    done ;;
+        "damaged\\xE9.quoc' is not a configuration file: it is damaged" "m5.quoc' could not be opened" "(and 8 more)"; do
+      grep -qF "$told" "$work/first.err" || fail "the first copy did not tell: $told"
+    done
+    [ "$(grep -c "^Open document: " "$work/first.err")" -eq 1 ] || fail "the first copy told in more than one box" ;;
   closed_standard)
     for fd in 0 1 2; do
       target=$(readlink "/proc/$first_pid/fd/$fd")

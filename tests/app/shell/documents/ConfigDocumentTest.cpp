@@ -382,6 +382,51 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
     EXPECT_EQ(area->childCount(), 1u);
 }
 
+// Files opened together (the command line's, a second start's) that cannot be opened are told
+// in one box once the last has been tried: the first few with why, and the count of the rest.
+TEST_F(ConfigDocumentTest, FilesOpenedTogetherThatCannotBeOpenedAreToldInOneBox)
+{
+    const fs::path image = folders.root() / "image.quoc";
+    ASSERT_EQ(writeConfigFile(image.string(), R"({"type": "selected_data", "base_model_id": "1",
+        "translate_type": "0", "device_database": "zz", "controls_selected_data": ""})"),
+        0);
+    const fs::path folder = folders.root() / "folder.quoc";
+    fs::create_directory(folder);
+    std::vector<std::string> paths { image.string(), writeFixture("Boat A").string(), folder.string() };
+    for (int i = 0; i < 1000; ++i)
+        paths.push_back((folders.root() / ("gone" + std::to_string(i) + ".quoc")).string());
+    g_boxArea = area.get();
+    setMessageBoxSink(&keepBoxWithTabs);
+    g_boxesSeen.clear();
+    manager->openDocuments(paths);
+    ASSERT_EQ(g_boxesSeen.size(), 1u);
+    EXPECT_EQ(g_boxesSeen.front().caption, "Open document");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= g_boxesSeen.front().text.size();) {
+        const std::size_t end = std::min(g_boxesSeen.front().text.find('\n', start), g_boxesSeen.front().text.size());
+        lines.push_back(g_boxesSeen.front().text.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 10u) << g_boxesSeen.front().text;
+    EXPECT_EQ(lines[0], "1002 files were not opened:");
+    // The controller's reason is about the content: the list names the file before it.
+    EXPECT_EQ(lines[1].rfind("'" + image.string() + "': ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("device_database is not hexadecimal text"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "'" + folder.string() + "' is not a file.");
+    EXPECT_EQ(lines[3], "'" + paths[3] + "' could not be opened: it is missing or may not be read.");
+    EXPECT_EQ(lines[9], "(and 994 more)");
+    EXPECT_EQ(area->childCount(), 1u) << "the readable file opens";
+
+    // One file of several that cannot be opened is told as a box of its own tells it.
+    g_boxesSeen.clear();
+    manager->openDocuments({ image.string(), writeFixture("Boat B").string() });
+    ASSERT_EQ(g_boxesSeen.size(), 1u);
+    EXPECT_EQ(g_boxesSeen.front().text, "The file's device_database is not hexadecimal text.");
+    EXPECT_EQ(area->childCount(), 2u);
+    ShellTest::keepBoxes();
+    g_boxArea = nullptr;
+}
+
 // A file is read on a thread of its own: the window goes on drawing, and a reading that takes
 // more than a moment shows that a file is being read; what is asked for meanwhile (a second
 // start's files) opens after it.

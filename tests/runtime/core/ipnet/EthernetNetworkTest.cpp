@@ -292,6 +292,37 @@ TEST_F(EthernetNetworkTest, DeviceFromTextRecordIsCheckedOnceItHasAged)
     EXPECT_EQ(checked->configText(2), "Maker info");
 }
 
+// Text records name a device each, from whatever address a sender writes as its own: the table
+// holds no more devices than a network has hosts, and what gives way is a device not present (not
+// answering now, or never found), never one that is.
+TEST_F(EthernetNetworkTest, TextRecordsFromManyAddressesAreHeldToTheBound)
+{
+    const TickSimulation time;
+    DeviceScript device;
+    network.start();
+    receive(kDevice, identityText(device));
+    announce(kDevice);
+    ASSERT_NE(listedAt(kDevice), nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        DeviceScript forged;
+        forged.name = 0xC0328700'00000000ull + i;
+        receive("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), identityText(forged));
+    }
+    EXPECT_EQ(network.deviceCount(), EthernetNetwork::kMaxDevices);
+    const auto kept = listedAt(kDevice);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->nameValue(), device.name);
+    // A device that comes after them is listed.
+    DeviceScript other;
+    other.name = 0xC0328700'33333333ull;
+    receive(kOther, identityText(other));
+    announce(kOther);
+    const auto listedOther = listedAt(kOther);
+    ASSERT_NE(listedOther, nullptr);
+    EXPECT_EQ(listedOther->nameValue(), other.name);
+    EXPECT_EQ(listed().size(), 2u);
+}
+
 TEST(EthernetNetworkSchedule, RoundsSlowDownToTenSecondsAndRestartKeepsThePace)
 {
     FakeHost host;

@@ -145,6 +145,30 @@ TEST_F(ExplorerTest, AWithdrawnServiceFindsNothing)
     EXPECT_EQ(explorer.instanceCount(), 1u);
 }
 
+TEST_F(ExplorerTest, ATtlWithItsTopBitSetIsNoAnswer)
+{
+    // A TTL is 31 bits: one with the top bit set is read as 0, a goodbye, and finds nothing.
+    const struct {
+        std::uint32_t ttl;
+        bool found;
+    } cases[] = { { 0x80000000u, false }, { 0xFFFFFFFFu, false }, { 0x7FFFFFFFu, true } };
+    int host = 0;
+    for (const auto& c : cases) {
+        const std::string sender = "10.0.1." + std::to_string(++host);
+        const auto withTtl = [&](Record r) {
+            r.ttl = c.ttl;
+            return r;
+        };
+        observer.found.clear();
+        receive(sender,
+            response({ withTtl(ptr(kService, "Gw1." + kService)), withTtl(srv("Gw1." + kService, "gw1.local", 50152)),
+                withTtl(a("gw1.local", { 10, 0, 1, 1 })) }));
+        EXPECT_EQ(observer.found.size(), c.found ? 1u : 0u) << std::hex << c.ttl;
+        EXPECT_EQ(explorer.instanceCount(), c.found ? 1u : 0u) << std::hex << c.ttl;
+    }
+    EXPECT_TRUE(queries().empty());
+}
+
 TEST_F(ExplorerTest, TextRecordReportsTheIdentityUnderTheSendersAddress)
 {
     // CAN configuration response: preferred address, NAME (little-endian), addresses, status.
@@ -170,6 +194,25 @@ TEST_F(ExplorerTest, ExpiredInstancesLeaveOnePerTick)
     EXPECT_EQ(explorer.instanceCount(), 1u);
     explorer.tick();
     EXPECT_EQ(explorer.instanceCount(), 0u);
+}
+
+TEST_F(ExplorerTest, AFloodOfSendersIsHeldToTheBound)
+{
+    // A real device starts its walk; then a thousand addresses announce an instance each.
+    receive("10.0.0.5", response({ ptr(kService, "Gw1." + kService) }));
+    for (int i = 0; i < 1000; ++i)
+        receive("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1),
+            response({ ptr(kService, "Spoof" + std::to_string(i) + "." + kService) }));
+    EXPECT_EQ(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
+    EXPECT_EQ(queries().size(), Discovery::Explorer::kMaxInstances);
+    // The device's walk goes on to the end.
+    receive("10.0.0.5", response({ srv("Gw1." + kService, "gw1.local", 50152), a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+    // Once the instances have lived their time, a new sender is taken at once, ticks or none.
+    now += 9001;
+    receive("10.0.0.6", response({ ptr(kService, "Gw2." + kService) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "Gw2." + kService + "/33" }));
+    EXPECT_LE(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
 }
 
 TEST(ExplorerIpv6, SendsNothing)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -189,6 +191,93 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     std::lock_guard<std::mutex> lock(observer.mutex);
     for (const auto& service : observer.found)
         EXPECT_EQ(service, std::make_tuple(std::string("127.0.0.1"), std::uint16_t { 50152 }, std::string("QuorTestGw")));
+}
+
+namespace {
+
+// The browse's own socket, counted: the datagrams it hands over from addresses other than the
+// responder's (avahi multicasts from 127.0.0.1 on its own schedule) and the queries it sends.
+struct CountedSocket : DeviceLib::IMulticastSocket, DeviceLib::IMulticastSocketObserver {
+    std::unique_ptr<IMulticastSocket> real { IMulticastSocket::create("mdns") };
+    DeviceLib::IMulticastSocketObserver* observer = nullptr;
+    std::atomic<std::size_t> received { 0 };
+    std::atomic<std::size_t> sent { 0 };
+
+    int send(const void* data, std::size_t length) override
+    {
+        ++sent;
+        return real->send(data, length);
+    }
+    int close() override { return real->close(); }
+    int open(std::uint16_t port, int family, std::string group, std::string address) override
+    {
+        return real->open(port, family, group, address);
+    }
+    bool isOpen() override { return real->isOpen(); }
+    int addObserver(DeviceLib::IMulticastSocketObserver* o) override
+    {
+        observer = o;
+        return real->addObserver(this);
+    }
+    void notifyObservers(std::string, const void*, std::size_t) override { }
+    void onDatagram(std::string sender, const void* data, std::size_t length) override
+    {
+        const bool counted = sender != "127.0.0.1";
+        observer->onDatagram(std::move(sender), data, length);
+        if (counted)
+            ++received;
+    }
+};
+
+// A datagram to the group from that loopback address, as a responder there would send it.
+void announceFrom(const std::string& address, const Bytes& datagram)
+{
+    boost::asio::io_context context;
+    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
+    socket.set_option(boost::asio::socket_base::reuse_address(true));
+    socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
+    socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
+    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address(address), 5353));
+    socket.send_to(boost::asio::buffer(datagram),
+        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), 5353));
+}
+
+} // namespace
+
+// A thousand addresses of the network announce an instance each, one datagram apiece (loopback
+// has every 127.x address, as a forged sender would use any). The browse walks no more of them
+// than it keeps instances, and the device that announced before them is still found.
+TEST(MulticastSocketTest, AnnouncementsFromManyAddressesAreHeldToTheBound)
+{
+    if (!inTestNetwork())
+        GTEST_SKIP() << "run through run_mdns_test.sh";
+    const std::string service = "_bst._tcp.local";
+    WaitingObserver observer;
+    Discovery::Explorer explorer(&observer, ServiceBrowse { "_bst._tcp", 0 }, 0x5152);
+    CountedSocket* socket = nullptr;
+    explorer.client().setSocketFactory([&socket] { return socket = new CountedSocket; });
+    explorer.setInterfaceAddress("127.0.0.1");
+    ASSERT_TRUE(explorer.start());
+    std::size_t announced = 0;
+    const auto announce = [&](const std::string& address, const Bytes& datagram) {
+        announceFrom(address, datagram);
+        ++announced;
+        // One at a time: none is lost to a full receive queue.
+        for (int i = 0; i < 5000 && socket->received < announced; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(socket->received, announced);
+    };
+    announce("127.0.0.2", response({ ptr(service, "Gw1." + service) }));
+    for (int i = 0; i < 1000; ++i)
+        announce("127.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1),
+            response({ ptr(service, "Spoof" + std::to_string(i) + "." + service) }));
+    EXPECT_EQ(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
+    EXPECT_EQ(socket->sent, Discovery::Explorer::kMaxInstances); // one SRV query for each
+    announce("127.0.0.2", response({ srv("Gw1." + service, "gw1.local", 50152), a("gw1.local", { 127, 0, 0, 2 }) }));
+    explorer.stop();
+    std::lock_guard<std::mutex> lock(observer.mutex);
+    EXPECT_EQ(observer.found,
+        (std::vector<std::tuple<std::string, std::uint16_t, std::string>> { { "127.0.0.2", 50152, "Gw1" } }));
 }
 
 } // namespace multicast_socket_test_cases
