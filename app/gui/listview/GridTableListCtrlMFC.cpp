@@ -699,6 +699,11 @@ void GridTableListCtrlMFC::checkTipUnderPointer()
 void GridTableListCtrlMFC::showTipAtPointer()
 {
     wxWindow* window = GetGridWindow();
+    // No pointer rests on a list that is not on the screen: its window hidden, or shown but not
+    // yet made by GTK (the main window as the program starts), which has no place on the screen
+    // to take the pointer's from.
+    if (!window->IsShownOnScreen() || wxGetTopLevelParent(window)->GTKGetDrawingWindow() == nullptr)
+        return;
     const wxPoint pointer = window->ScreenToClient(wxGetMousePosition());
     if (wxRect(window->GetClientSize()).Contains(pointer))
         showUnseenTexts(pointer);

@@ -64,14 +64,20 @@ void DeviceDataController::deactivate()
 {
     std::lock_guard<std::mutex> lock(m_pumpLock);
     m_pump.reset(); // no pump runs after this
-    m_container->removeObserver(getGridObserver());
     if (m_registered) {
         if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
             n2k(*runtimeManager).removeObserver(static_cast<QCCompLib::INMEA2kObserver_s*>(this));
         m_registered = false;
     }
+    // Emptied while the pane still observes it: the pane shows no message of the port closed.
+    m_container->clearMessages();
+    m_container->removeObserver(getGridObserver());
     if (CommonLib::IGridObserver* details = detailsObserver())
         m_container->removeDetailObserver(details);
+}
+
+void DeviceDataController::forgetMessages()
+{
     m_container->clearMessages();
 }
 

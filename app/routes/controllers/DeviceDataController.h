@@ -35,6 +35,10 @@ public:
     void onError(int /*code*/) override { }
     void onTimer() override;
 
+    // The messages heard so far go from the table and from the pane that shows it; the messages
+    // heard from now on fill it again.
+    void forgetMessages();
+
     std::shared_ptr<MessageContainer> container() const { return m_container; }
 
 private:

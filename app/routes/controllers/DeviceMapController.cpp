@@ -1,6 +1,7 @@
 #include "app/routes/controllers/DeviceMapController.h"
 
 #include "app/routes/controllers/DataViewFlag.h"
+#include "app/routes/controllers/DeviceDataController.h"
 #include "app/routes/controllers/OfflinePort.h"
 #include "app/routes/controllers/ReplyJson.h"
 #include "app/routes/handler/RouteHandler.h"
@@ -207,8 +208,12 @@ void DeviceMapController::onLocalDeviceChanged(int operatingMode, int modelId)
 
 void DeviceMapController::notifyPortState(GatewayWatch::State_e state)
 {
-    if (state == GatewayWatch::STATE_PORT_LOST)
+    // Nothing is heard on a port that went away, nor from a gateway that stopped answering on
+    // it, until it is back.
+    if (state == GatewayWatch::STATE_PORT_LOST || state == GatewayWatch::STATE_NOT_ANSWERING) {
         forgetHeardDevices();
+        forgetHeardMessages();
+    }
     boost::property_tree::ptree tree;
     tree.put("type", "port_state");
     tree.put("port_state", GatewayWatch::stateText(state));
@@ -227,6 +232,15 @@ void DeviceMapController::forgetHeardDevices()
     for (std::size_t index = 0; index < heard.count(); ++index)
         if (const std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = heard.deviceAt(index))
             network->removeDevice(device->nameValue());
+}
+
+void DeviceMapController::forgetHeardMessages()
+{
+    const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
+    if (!routeHandler || !routeHandler->hasController("DeviceData"))
+        return;
+    if (const auto data = std::dynamic_pointer_cast<DeviceDataController>(routeHandler->getController("DeviceData")))
+        data->forgetMessages();
 }
 
 void DeviceMapController::onError(int code)

@@ -24,7 +24,8 @@ class QuopManager;
 // keeps the "N2K" device list in step, registers the application data controller for the
 // gateway's unsolicited messages and watches the port: the observers hear {"type":"port_state",
 // "port_state":<status text>} when the gateway stops or starts answering or the port goes or comes
-// back. A port that went away lists no device until they are heard again once it is back.
+// back. A port that went away, or whose gateway stopped answering, lists no device and shows no
+// live data until they are heard again once it is back.
 //
 // Network changes come on the runtime's worker with the network's observer lock held; the list
 // is refreshed on the controller's own refresh thread, so the runtime worker never enters the
@@ -56,6 +57,8 @@ private:
     void notifyPortState(GatewayWatch::State_e state);
     // Takes every device off the network's table, and so off the list: none is heard any more.
     void forgetHeardDevices();
+    // Empties the live data view: no message is heard any more.
+    void forgetHeardMessages();
 
     std::shared_ptr<BLLayerLib::N2KDeviceMap_R> m_deviceList;
     std::string m_portName;

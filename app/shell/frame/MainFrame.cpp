@@ -638,8 +638,9 @@ void MainFrame::showQueuedNotices()
             showStatus(STATUS_PORT_STATE, notice.text);
             if (m_ribbon)
                 m_ribbon->showGatewayAnswering(notice.text == "Open");
-            // The port went away: nothing is heard on it until it is back.
-            if (notice.text == "Closed") {
+            // The port went away, or its gateway stopped answering: nothing is heard on it until
+            // it is back.
+            if (notice.text != "Open") {
                 showNoBusLoad();
                 if (m_ribbon)
                     m_ribbon->showNoStatus();

@@ -17,6 +17,8 @@
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -309,6 +311,35 @@ TEST_F(GridTableListCtrlTest, ThePointersTooltipFollowsTheRowsUnderIt)
         << window->GetToolTipText();
     EXPECT_TRUE(pumpUntil([&] { return GuiTest::shownTooltip() == "A: " + replaced; }, 3000))
         << GuiTest::shownTooltip();
+}
+
+// A list whose window is not on the screen (in a frame not shown yet, as the program's panes are
+// while it starts) has no pointer resting on it: a row that changes there looks for none, where
+// wx wrote "ScreenToClient cannot work when toplevel window is not shown" on standard error.
+TEST_F(GridTableListCtrlTest, AListNotOnTheScreenLooksForNoPointer)
+{
+    struct KeptLog : wxLog {
+        std::vector<std::string> lines;
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.utf8_string()); }
+    };
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "Not shown");
+    auto* unseen = new GridTableListCtrlMFC("Grid Unseen List", ColumnWidths { { 0, 140 } });
+    ASSERT_TRUE(unseen->create(wxRect(0, 0, 400, 200), hidden, 342));
+    auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "A", "B" }, 5);
+    std::thread([&] {
+        rows->addObserver(unseen);
+        unseen->onTableReplaced(rows);
+    }).join();
+    ASSERT_TRUE(pumpUntil([&] { return unseen->GetNumberRows() == 5; }));
+    KeptLog kept;
+    wxLog* before = wxLog::SetActiveTarget(&kept);
+    std::thread([&] { rows->change(0, 0, "Another text in the first row"); }).join();
+    pumpFor(300);
+    wxLog::SetActiveTarget(before);
+    rows->removeObserver(unseen);
+    hidden->Destroy();
+    pumpFor(20);
+    EXPECT_TRUE(kept.lines.empty()) << kept.lines.front();
 }
 
 // The tooltip on the screen, as the user reads it, tells the row the pointer stops on. Downwards

@@ -2,10 +2,13 @@
 // simulated gateway, where the window is too narrow to show the panels whole (1024x700, and
 // 1280x800 with the Comms panel): each panel opened with a click, each combo's drop-down list
 // opened and an entry clicked, each drop-down button's menu opened and an item clicked, a click
-// elsewhere. The pointer and its button go through the window system, so the drop-down lists
-// and menus are the toolkit's own windows. A combo's list is a window of its own above the
-// popup: the popup must stay open under it, or the combo goes from under the list being clicked
-// (the program died in GTK choosing a COM port from the folded Comms panel).
+// elsewhere; Escape closes an open list, and then the popup. The pointer, its button and the keys
+// go through the window system, so the drop-down lists and menus are the toolkit's own windows,
+// and the window manager hands the keyboard to the window clicked, as a desktop's does. A
+// control's list is a window of its own above the popup, which takes the keyboard as it opens:
+// the popup must stay open under it, or the control goes from under the list being clicked (the
+// program died in GTK choosing a COM port from the folded Comms panel; the Baud rate, IP Network
+// and Mode lists stood alone on the screen).
 #include "app/gui/support/PointerClicks.h"
 #include "app/gui/support/ShownPopups.h"
 #include "app/shell/ribbon/PortStateComboBox.h"
@@ -20,7 +23,11 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
+#include <wx/uiaction.h>
 #include <wx/vlbox.h>
+
+#include <functional>
+#include <utility>
 
 namespace folded_panels_test_cases {
 
@@ -71,17 +78,32 @@ protected:
         return panel->GetExpandedPanel();
     }
 
-    // The COM port combo's list opened with a click on its arrow, and the entry clicked.
+    // The panel's popup stands on the screen.
+    static bool popupShown(wxRibbonPanel* panel)
+    {
+        return panel->GetExpandedPanel() != nullptr && wxGetTopLevelParent(panel->GetExpandedPanel())->IsShownOnScreen();
+    }
+
+    // The COM port combo's list opened with a click on its arrow, over the popup still shown.
+    void openComPortList(wxRibbonPanel* panel)
+    {
+        PortStateComboBox* combo = ribbon->comPortCombo();
+        ASSERT_NE(openPopup(panel), nullptr);
+        const wxRect face = combo->GetScreenRect();
+        clickAt(wxPoint(face.GetRight() - 8, face.GetY() + face.GetHeight() / 2));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return combo->IsPopupShown(); }, 3000)) << "the list did not open";
+        GuiTest::pumpFor(200);
+        EXPECT_TRUE(popupShown(panel)) << "the popup vanished while its list is open";
+    }
+
+    // The COM port combo's list opened, and the entry clicked.
     void pickComPort(wxRibbonPanel* panel, const std::string& entry)
     {
         SCOPED_TRACE("COM port " + entry);
         PortStateComboBox* combo = ribbon->comPortCombo();
-        ASSERT_NE(openPopup(panel), nullptr);
         const int index = combo->FindString(wxString::FromUTF8(entry), true);
         ASSERT_NE(index, wxNOT_FOUND);
-        const wxRect face = combo->GetScreenRect();
-        clickAt(wxPoint(face.GetRight() - 8, face.GetY() + face.GetHeight() / 2));
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return combo->IsPopupShown(); }, 3000)) << "the list did not open";
+        openComPortList(panel);
         auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
         ASSERT_NE(list, nullptr);
         GuiTest::saveScreenArea(frame->GetScreenRect(), "folded_panels_com_port_list_" + screen());
@@ -96,21 +118,32 @@ protected:
         EXPECT_EQ(ui->getComPortFriendly(), entry);
     }
 
-    // The choice opened with a click, and its entry of that index clicked in the menu GTK shows.
-    void pickChoice(wxRibbonPanel* panel, wxChoice* choice, int index)
+    // The choice opened with a click: the items of the menu GTK shows, over the popup still shown.
+    std::vector<GuiTest::ShownMenuItem> openChoiceList(wxRibbonPanel* panel, wxChoice* choice)
     {
-        SCOPED_TRACE(choice->GetName().utf8_string() + " entry " + std::to_string(index));
-        ASSERT_NE(openPopup(panel), nullptr);
-        clickAt(middleOf(choice->GetScreenRect()));
         std::vector<GuiTest::ShownMenuItem> items;
-        ASSERT_TRUE(GuiTest::pumpUntil(
+        if (openPopup(panel) == nullptr)
+            return items;
+        clickAt(middleOf(choice->GetScreenRect()));
+        EXPECT_TRUE(GuiTest::pumpUntil(
             [&] {
                 items = GuiTest::shownMenuItems();
                 return !items.empty();
             },
             3000))
             << "the choice showed no list";
+        GuiTest::pumpFor(200);
+        EXPECT_TRUE(popupShown(panel)) << "the popup vanished while its list is open";
+        return items;
+    }
+
+    // The choice's list opened, and its entry of that index clicked.
+    void pickChoice(wxRibbonPanel* panel, wxChoice* choice, int index)
+    {
+        SCOPED_TRACE("entry " + std::to_string(index));
+        const std::vector<GuiTest::ShownMenuItem> items = openChoiceList(panel, choice);
         ASSERT_EQ(items.size(), choice->GetCount());
+        GuiTest::saveScreenArea(frame->GetScreenRect(), "folded_panels_choice_list_" + screen());
         clickAt(middleOf(items[static_cast<std::size_t>(index)].screen));
         EXPECT_TRUE(GuiTest::pumpUntil([] { return GuiTest::shownMenuItems().empty(); }, 3000));
         GuiTest::pumpFor(300);
@@ -148,6 +181,33 @@ protected:
         EXPECT_EQ(panel->GetExpandedPanel(), nullptr);
     }
 
+    // Escape, with the keyboard where the user left it.
+    static void pressEscape()
+    {
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        GuiTest::pumpFor(300);
+    }
+
+    // Escape closes the open list and leaves the popup; the next one closes the popup, and the
+    // keyboard is back in the main window.
+    void escapeFromList(wxRibbonPanel* panel, const std::function<bool()>& listOpen)
+    {
+        ASSERT_TRUE(listOpen()) << "no list is open";
+        pressEscape();
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return !listOpen(); }, 3000)) << "Escape left the list open";
+        EXPECT_TRUE(popupShown(panel)) << "Escape in the list closed the popup";
+        escapeFromPopup(panel);
+    }
+    void escapeFromPopup(wxRibbonPanel* panel)
+    {
+        pressEscape();
+        EXPECT_TRUE(GuiTest::pumpUntil([&] { return panel->GetExpandedPanel() == nullptr; }, 3000))
+            << "Escape left the popup of " << panel->GetLabel() << " open";
+        const wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_TRUE(focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == frame)
+            << "the keyboard is not back in the main window";
+    }
+
     // A click in the device list, outside every popup, closes the popup.
     void clickElsewhere(wxRibbonPanel* panel)
     {
@@ -179,7 +239,16 @@ protected:
             EXPECT_FALSE(runtimeManager->isComPortOpen());
             pickComPort(panel, port);
             EXPECT_TRUE(runtimeManager->isComPortOpen());
-            for (wxChoice* choice : { ribbon->baudRateCombo(), ribbon->adapterCombo(), ribbon->modeCombo() }) {
+            {
+                SCOPED_TRACE("Escape in the COM port list");
+                openComPortList(panel);
+                escapeFromList(panel, [&] { return ribbon->comPortCombo()->IsPopupShown(); });
+            }
+            const std::pair<const char*, wxChoice*> choices[]
+                = { { "Baud rate", ribbon->baudRateCombo() }, { "IP Network", ribbon->adapterCombo() },
+                      { "Mode", ribbon->modeCombo() } };
+            for (const auto& [name, choice] : choices) {
+                SCOPED_TRACE(name);
                 if (choice->GetCount() == 0)
                     continue;
                 // Another entry, where there is one, then back to the first choice.
@@ -187,7 +256,16 @@ protected:
                 const int count = static_cast<int>(choice->GetCount());
                 pickChoice(panel, choice, (std::max(was, 0) + 1) % count);
                 pickChoice(panel, choice, std::max(was, 0));
+                SCOPED_TRACE("Escape in the list");
+                openChoiceList(panel, choice);
+                escapeFromList(panel, [] { return !GuiTest::shownMenuItems().empty(); });
+                EXPECT_EQ(choice->GetSelection(), std::max(was, 0)) << "Escape chose an entry";
             }
+        }
+        {
+            SCOPED_TRACE("Escape in the popup");
+            ASSERT_NE(openPopup(panel), nullptr);
+            escapeFromPopup(panel);
         }
         clickElsewhere(panel);
         // The panel holds its controls again, in the ribbon.

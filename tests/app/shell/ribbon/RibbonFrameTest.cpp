@@ -240,46 +240,88 @@ TEST_F(RibbonFrameTest, TheStatusLampBeatsForEveryReplyReadableOrNot)
     EXPECT_EQ(frame->statusText(STATUS_BUS_LOAD), "NMEA 2000 Bus Load ( 77%)   ");
 }
 
-// Once the port is closed the window says that nothing is heard: no device is listed, the bus
-// load is 0 in its text and its bar, and the Status lamp is dark, whether Offline was chosen or
-// the port went away (an adapter unplugged); the devices were listed as present and the load
-// stood at what the gateway last reported.
-TEST_F(RibbonFrameTest, OnceThePortIsClosedNothingIsShownAsHeard)
-{
-    GuiLib::GridTableListCtrlMFC& list = frame->deviceListPane()->list();
-    // The gateway and the devices of the bus behind it are listed, and it reports the bus's load.
-    const auto hearTheBus = [&] {
-        choosePort(pair->nearPath());
-        for (int round = 0; round < 20; ++round) {
+// What the window shows of what is heard on the port: the device list, the live data view, the
+// bus load's text and bar, the Status lamp and the PC's receive load.
+class HeardOnThePort : public RibbonFrameTest {
+protected:
+    GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
+    GuiLib::GridTableListCtrlMFC& dataView() { return frame->canDataPane()->list(); }
+    // The gateway and the devices of the bus behind it are listed, their messages shown, and the
+    // gateway reports the bus's load; the lamp beats once more. reopen chooses the port anew.
+    bool hearTheBus(bool reopen)
+    {
+        if (reopen)
+            choosePort(pair->nearPath());
+        const int lamp = ribbon->imageOf(CMD_STATUS);
+        for (int round = 0; round < 40; ++round) {
             gateway->streamN2k(traffic);
-            if (GuiTest::pumpUntil([&] { return list.GetNumberRows() > 1 && frame->busLoadBar()->GetValue() > 0; }, 1000))
+            if (GuiTest::pumpUntil(
+                    [&] {
+                        return deviceList().GetNumberRows() > 1 && dataView().GetNumberRows() > 0
+                            && frame->busLoadBar()->GetValue() > 0 && ribbon->imageOf(CMD_STATUS) != lamp;
+                    },
+                    1000))
                 return true;
         }
         return false;
-    };
-    const auto nothingHeard = [&] {
-        return list.GetNumberRows() == 0 && frame->statusText(STATUS_BUS_LOAD) == busLoadText(0)
-            && frame->busLoadBar()->GetValue() == 0 && ribbon->imageOf(CMD_STATUS) == kImageLampDark
-            && frame->statusText(STATUS_PC_LOAD) == pcReceiveLoadText(0);
-    };
-    const auto shown = [&] {
-        return std::to_string(list.GetNumberRows()) + " devices listed, \"" + frame->statusText(STATUS_BUS_LOAD)
-            + "\", bar at " + std::to_string(frame->busLoadBar()->GetValue()) + ", lamp "
-            + std::to_string(ribbon->imageOf(CMD_STATUS)) + ", \"" + frame->statusText(STATUS_PC_LOAD) + "\"";
-    };
+    }
+    bool nothingHeard()
+    {
+        return deviceList().GetNumberRows() == 0 && dataView().GetNumberRows() == 0
+            && frame->statusText(STATUS_BUS_LOAD) == busLoadText(0) && frame->busLoadBar()->GetValue() == 0
+            && ribbon->imageOf(CMD_STATUS) == kImageLampDark && frame->statusText(STATUS_PC_LOAD) == pcReceiveLoadText(0);
+    }
+    std::string shown()
+    {
+        return frame->statusText(STATUS_PORT_STATE) + ", " + std::to_string(deviceList().GetNumberRows())
+            + " devices listed, " + std::to_string(dataView().GetNumberRows()) + " messages shown, \""
+            + frame->statusText(STATUS_BUS_LOAD) + "\", bar at " + std::to_string(frame->busLoadBar()->GetValue())
+            + ", lamp " + std::to_string(ribbon->imageOf(CMD_STATUS)) + ", \"" + frame->statusText(STATUS_PC_LOAD)
+            + "\"";
+    }
+};
 
-    ASSERT_TRUE(hearTheBus()) << shown();
+// Once the port is closed the window says that nothing is heard, whether Offline was chosen or
+// the port went away (an adapter unplugged): the devices were listed as present, the load stood
+// at what the gateway last reported and the data view kept the messages heard before.
+TEST_F(HeardOnThePort, OnceThePortIsClosedNothingIsShownAsHeard)
+{
+    ASSERT_TRUE(hearTheBus(true)) << shown();
     choosePort("Offline");
-    EXPECT_TRUE(GuiTest::pumpUntil(nothingHeard, 5000)) << "Offline chosen: " << shown();
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return nothingHeard(); }, 5000)) << "Offline chosen: " << shown();
     GuiTest::saveScreenshot(*frame, "port_closed_offline");
 
-    ASSERT_TRUE(hearTheBus()) << shown();
+    ASSERT_TRUE(hearTheBus(true)) << shown();
     gateway.reset();
     pair->end();
     EXPECT_TRUE(GuiTest::pumpUntil(
         [&] { return frame->statusText(STATUS_PORT_STATE) == "Closed" && nothingHeard(); }, 10000))
-        << "the port gone: " << frame->statusText(STATUS_PORT_STATE) << ", " << shown();
+        << "the port gone: " << shown();
     GuiTest::saveScreenshot(*frame, "port_closed_gone");
+}
+
+// The gateway on the open port stops answering (its program ended, the port stays): once the
+// program finds it silent the window says that nothing is heard, as for a closed port, where the
+// status bar said "not answering" beside the bus load the gateway last reported. Once it answers
+// again everything is shown again.
+TEST_F(HeardOnThePort, OnceTheGatewayStopsAnsweringNothingIsShownAsHeardUntilItAnswers)
+{
+    ASSERT_TRUE(hearTheBus(true)) << shown();
+    gateway.reset();
+    // The runtime takes a gateway for silent after 19.9 s without a reply or a report.
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return frame->statusText(STATUS_PORT_STATE) == "not answering" && nothingHeard(); },
+        std::chrono::seconds(60)))
+        << shown();
+    GuiTest::saveScreenshot(*frame, "gateway_not_answering");
+
+    GatewaySimulator::Identity identity;
+    identity.modelId = 61;
+    gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+    gateway->start();
+    EXPECT_TRUE(hearTheBus(false)) << "the gateway answers again: " << shown();
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return frame->statusText(STATUS_PORT_STATE) == "Open"; }, 5000)) << shown();
+    GuiTest::saveScreenshot(*frame, "gateway_answering_again");
 }
 
 // A gateway whose configuration changed its serial baud rate tells the AppData controller's task
