@@ -350,7 +350,7 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
             "keeps." },
         { file("image.quoc", R"({"type": "selected_data", "base_model_id": "1", "translate_type": "0",
                       "device_database": "zz", "controls_selected_data": ""})"),
-            "device_database is not hexadecimal text" },
+            "The file's \"device_database\" is not hexadecimal text." },
     };
     g_boxArea = area.get();
     setMessageBoxSink(&keepBoxWithTabs);

@@ -246,6 +246,52 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
     }
 }
 
+// The database a configuration read from a gateway carries, and the numbers that describe it, are
+// refused in words saying what is wrong with them where they are no database of the gateway.
+TEST_F(ConfigFileMembersOfAGateway, ADatabaseThatIsNoneOfTheGatewaysIsRefusedSayingWhatIsWrong)
+{
+    const ptree read = readFile((kEarlier / "7051a91" / "gateway_read_from_the_device.quoc").string());
+    const std::string database = read.get<std::string>("device_database");
+    struct Case {
+        const char* name;
+        const char* member;
+        ptree value;
+        const char* told;
+    };
+    ptree list;
+    list.push_back({ "", ptree(database) });
+    ptree object;
+    object.put("hex", database);
+    const Case cases[] = {
+        { "a_list", "device_database", list,
+            "The file's \"device_database\" is a list, where the hexadecimal text of the database read from the "
+            "device belongs." },
+        { "an_object", "device_database", object,
+            "The file's \"device_database\" is an object, where the hexadecimal text of the database read from the "
+            "device belongs." },
+        { "10000_characters", "device_database", ptree(std::string(10000, 'A')),
+            "The file's \"device_database\" holds no database of any device in its 5000 bytes." },
+        { "cut_short", "device_database", ptree(database.substr(0, 4096)),
+            "The file's \"device_database\" is damaged: its check word or the size it gives its database does not "
+            "match its bytes." },
+        { "too_long", "device_database", ptree(database + std::string(2000, 'F')),
+            "The file's \"device_database\" is 9192 bytes, more than a KTR-1 holds (8192)." },
+        { "not_hexadecimal", "device_database", ptree("0x" + database.substr(2)),
+            "The file's \"device_database\" is not hexadecimal text." },
+        { "a_number_given_as_a_list", "n2k_build_number", list,
+            "The file's \"n2k_build_number\" is a list, where a whole number belongs." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree file = read;
+        file.put_child(c.member, c.value);
+        std::string told;
+        EXPECT_EQ(open(std::string("database_") + c.name, jsonText(file), told), nullptr);
+        EXPECT_EQ(told, c.told);
+        closeAll();
+    }
+}
+
 // The gateway's file opens with its tables as it gives them, periods beside the page's list and
 // flags written as numbers among them, and a send writes them: the gateway read back holds every
 // row as the file gave it.
