@@ -33,8 +33,12 @@ std::string shownShortened(const std::string& text, std::size_t most);
 // A box's text as the box is given it: every character as shownCharacter gives it, but for the
 // line breaks and tabs of the text's own layout; a place to break (a zero-width space) in every run
 // of more than kBoxBreakAfter characters without a blank, as a box breaks its lines between words
-// only; and the text cut with "..." where it would take more than `lines` lines of `width`
-// characters, a line of its own counting as one at least.
+// only; and where it would take more than `lines` lines of `width` characters (a line of its own
+// counting as one at least), its lists shortened, then the text cut with "..." where that is not
+// enough. A list is a line ending in ':' and the lines under it, an entry each, up to an empty
+// line or the next such line, the last of them "(and N more)" where the text leaves some out
+// already; a shortened list keeps its first entry at least and says how many it leaves out, the
+// longest list giving up its last entry first.
 inline constexpr std::size_t kBoxBreakAfter = 20;
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
 
