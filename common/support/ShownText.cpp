@@ -14,7 +14,7 @@ constexpr const char* kBreak = "\xE2\x80\x8B"; // U+200B
 
 std::string escaped(const char* format, unsigned code)
 {
-    char out[8];
+    char out[12];
     std::snprintf(out, sizeof out, format, code);
     return out;
 }
@@ -36,6 +36,21 @@ bool breaksOrReorders(unsigned code)
 {
     return code == 0x2028 || code == 0x2029 || code == 0x061C || code == 0x200E || code == 0x200F
         || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Characters that show nothing where they stand, so that a text holding them looks like one
+// without: zero-width spaces, joiners and no-break spaces (U+200B to U+200D, U+2060, U+FEFF), the
+// soft hyphen, invisible operators and format characters, fillers, and the tags and code points
+// set aside to be ignored. Variation selectors stay: they choose how the character before them
+// is drawn (an emoji's colour form).
+bool invisible(unsigned code)
+{
+    return code == 0x00AD || code == 0x034F || code == 0x115F || code == 0x1160 || code == 0x17B4 || code == 0x17B5
+        || (code >= 0x180B && code <= 0x180F) || (code >= 0x200B && code <= 0x200D)
+        || (code >= 0x2060 && code <= 0x2065) || (code >= 0x206A && code <= 0x206F) || code == 0x3164
+        || code == 0xFEFF || code == 0xFFA0 || (code >= 0xFFF0 && code <= 0xFFFB)
+        || (code >= 0x1BCA0 && code <= 0x1BCA3) || (code >= 0x1D173 && code <= 0x1D17A)
+        || (code >= 0xE0000 && code <= 0xE00FF) || (code >= 0xE01F0 && code <= 0xE0FFF);
 }
 
 } // namespace
@@ -85,8 +100,8 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
     if (length == 0 || byte < 0x20 || byte == 0x7F)
         return escaped("\\x%02X", byte);
     const unsigned code = codePoint(text, at, length);
-    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code))
-        return escaped("\\u%04X", code);
+    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code) || invisible(code))
+        return escaped(code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);
     return text.substr(at, length);
 }
 
@@ -173,7 +188,7 @@ std::size_t layOut(const std::string& text, std::size_t lines, std::size_t width
             return used;
         }
         if (out != nullptr) {
-            if (layout || character == " " || character == kBreak) {
+            if (layout || character == " ") {
                 run = 0;
             } else if ((run += count) > kBoxBreakAfter) {
                 *out += kBreak;

@@ -14,8 +14,10 @@ std::size_t utf8CharacterLength(const std::string& text, std::size_t at);
 
 // The character of that length at text[at] as a box shows it: itself, or written out: a control
 // character, DEL or a byte of no character as \xNN (a tab \t, line breaks \n and \r), U+0080 to
-// U+009F, the line and paragraph separators (U+2028, U+2029) and the direction controls (U+061C,
-// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \uNNNN.
+// U+009F, the line and paragraph separators (U+2028, U+2029), the direction controls (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the characters that show nothing where
+// they stand (zero-width spaces and joiners such as U+200B and U+FEFF, the soft hyphen, fillers,
+// tags) as \uNNNN, or \UNNNNNNNN beyond U+FFFF.
 std::string shownCharacter(const std::string& text, std::size_t at, std::size_t length);
 
 // The characters that one character as shownCharacter gives it takes: each of a written-out

@@ -105,6 +105,11 @@ TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
             "abc\\u202Ecba\\u2028\\u0085" },
         { "bytes of no character", "boat\xE9.quoc \xFF \xC3", "boat\\xE9.quoc \\xFF \\xC3" },
         { "an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80" },
+        { "characters that show nothing",
+            "Bo\xE2\x80\x8B"
+            "at\xEF\xBB\xBF\xE2\x81\xA0\xC2\xAD\xE2\x80\x8D\xE3\x85\xA4\xF3\xA0\x80\x81",
+            "Bo\\u200Bat\\uFEFF\\u2060\\u00AD\\u200D\\u3164\\U000E0001" },
+        { "a variation selector stays with its emoji", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonLib::shownText(c.text), c.shown) << c.what;
