@@ -1,9 +1,10 @@
 // Reads any bytes as a value a configuration file gives a control: the text a box shows of it is
-// UTF-8 on one line in its written order (no control character, line or paragraph separator or
-// direction control) of at most kShownValueLength characters before the note of a cut, whatever
-// the value holds; any bytes taken as a gauge curve, as hexadecimal text or as the block itself,
-// are a whole block of its key or are refused, never read beyond; a curve's fields are read only
-// within the block; and a number a typed field takes from the value lies in the field's range.
+// UTF-8 on one line in its written order (no control character, line or paragraph separator,
+// direction control or zero-width character) of at most kShownValueLength characters before the
+// note of a cut, whatever the value holds; any bytes taken as a gauge curve, as hexadecimal text
+// or as the block itself, are a whole block of its key or are refused, never read beyond; a
+// curve's fields are read only within the block; and a number a typed field takes from the value
+// lies in the field's range.
 
 #include "app/config/documents/SelectorValues.h"
 #include "common/support/HexDigits.h"
@@ -42,7 +43,9 @@ long shownCharacters(const std::string& text)
         }
         const bool breaksOrReorders = code == 0x2028 || code == 0x2029 || code == 0x061C || code == 0x200E
             || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-        if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders)
+        const bool showsNothing
+            = (code >= 0x200B && code <= 0x200D) || code == 0x2060 || code == 0xFEFF || code == 0x00AD;
+        if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders || showsNothing)
             return -1;
         at += length;
     }

@@ -1,7 +1,9 @@
 #include "common/support/ShownText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace CommonLib {
@@ -12,7 +14,7 @@ constexpr const char* kBreak = "\xE2\x80\x8B"; // U+200B
 
 std::string escaped(const char* format, unsigned code)
 {
-    char out[8];
+    char out[12];
     std::snprintf(out, sizeof out, format, code);
     return out;
 }
@@ -34,6 +36,21 @@ bool breaksOrReorders(unsigned code)
 {
     return code == 0x2028 || code == 0x2029 || code == 0x061C || code == 0x200E || code == 0x200F
         || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Characters that show nothing where they stand, so that a text holding them looks like one
+// without: zero-width spaces, joiners and no-break spaces (U+200B to U+200D, U+2060, U+FEFF), the
+// soft hyphen, invisible operators and format characters, fillers, and the tags and code points
+// set aside to be ignored. Variation selectors stay: they choose how the character before them
+// is drawn (an emoji's colour form).
+bool invisible(unsigned code)
+{
+    return code == 0x00AD || code == 0x034F || code == 0x115F || code == 0x1160 || code == 0x17B4 || code == 0x17B5
+        || (code >= 0x180B && code <= 0x180F) || (code >= 0x200B && code <= 0x200D)
+        || (code >= 0x2060 && code <= 0x2065) || (code >= 0x206A && code <= 0x206F) || code == 0x3164
+        || code == 0xFEFF || code == 0xFFA0 || (code >= 0xFFF0 && code <= 0xFFFB)
+        || (code >= 0x1BCA0 && code <= 0x1BCA3) || (code >= 0x1D173 && code <= 0x1D17A)
+        || (code >= 0xE0000 && code <= 0xE00FF) || (code >= 0xE01F0 && code <= 0xE0FFF);
 }
 
 } // namespace
@@ -83,8 +100,8 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
     if (length == 0 || byte < 0x20 || byte == 0x7F)
         return escaped("\\x%02X", byte);
     const unsigned code = codePoint(text, at, length);
-    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code))
-        return escaped("\\u%04X", code);
+    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code) || invisible(code))
+        return escaped(code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);
     return text.substr(at, length);
 }
 
@@ -140,9 +157,13 @@ std::string shownShortened(const std::string& text, std::size_t most)
     return shown + "..." + tail;
 }
 
-std::string boxText(const std::string& text, std::size_t lines, std::size_t width)
+namespace {
+
+// Lays the text out as a box shows it, `width` characters a line: its characters as boxText gives
+// them, into out when given, the text cut with "..." where it would take more than `lines` lines.
+// Answers the lines the text takes (up to the one that is cut).
+std::size_t layOut(const std::string& text, std::size_t lines, std::size_t width, std::string* out)
 {
-    std::string out;
     std::size_t line = 0; // characters on the line so far
     std::size_t used = 1; // lines taken, the one under way among them
     std::size_t run = 0; // characters since the last blank or place to break
@@ -162,18 +183,141 @@ std::string boxText(const std::string& text, std::size_t lines, std::size_t widt
             line += count;
         }
         if (used > lines) {
-            out += "...";
-            return out;
+            if (out != nullptr)
+                *out += "...";
+            return used;
         }
-        if (layout || character == " " || character == kBreak) {
-            run = 0;
-        } else if ((run += count) > kBoxBreakAfter) {
-            out += kBreak;
-            run = count;
+        if (out != nullptr) {
+            if (layout || character == " ") {
+                run = 0;
+            } else if ((run += count) > kBoxBreakAfter) {
+                *out += kBreak;
+                run = count;
+            }
+            *out += character;
         }
-        out += character;
         at += length == 0 ? 1 : length;
     }
+    return used;
+}
+
+constexpr const char* kMoreStart = "(and ";
+constexpr const char* kMoreEnd = " more)";
+
+// The N of a line "(and N more)"; none for any other line.
+std::optional<std::size_t> moreOf(const std::string& line)
+{
+    const std::string start = kMoreStart;
+    const std::string end = kMoreEnd;
+    if (line.size() <= start.size() + end.size() || line.compare(0, start.size(), start) != 0
+        || line.compare(line.size() - end.size(), end.size(), end) != 0)
+        return std::nullopt;
+    const std::string digits = line.substr(start.size(), line.size() - start.size() - end.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(digits));
+}
+
+bool isListHeading(const std::string& line)
+{
+    return !line.empty() && line.back() == ':';
+}
+
+// The text with its lists shortened until it takes no more than `lines` lines of `width`
+// characters, where it can: each list keeps its first entry at least, and says how many it leaves
+// out. The longest list gives up its last entry first.
+std::string withListsFitted(const std::string& text, std::size_t lines, std::size_t width)
+{
+    std::vector<std::string> rows;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::vector<std::size_t> costs;
+    std::size_t total = 0;
+    for (const std::string& row : rows) {
+        costs.push_back(layOut(row, SIZE_MAX, width, nullptr));
+        total += costs.back();
+    }
+    if (total <= lines)
+        return text;
+    struct List {
+        std::size_t first; // its first entry's row
+        std::size_t shown; // entries shown
+        std::size_t more; // entries left out
+        bool counted; // its text says how many it leaves out already
+    };
+    std::vector<List> lists;
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+        if (!isListHeading(rows[row]))
+            continue;
+        List list { row + 1, 0, 0, false };
+        std::size_t at = row + 1;
+        while (at < rows.size() && !rows[at].empty() && !isListHeading(rows[at]) && !moreOf(rows[at]))
+            ++at;
+        list.shown = at - list.first;
+        if (at < rows.size() && moreOf(rows[at])) {
+            list.more = *moreOf(rows[at]);
+            list.counted = true;
+        }
+        if (list.shown > 0)
+            lists.push_back(list);
+        row = at - 1;
+    }
+    const auto countCost = [width](std::size_t more) {
+        return layOut(kMoreStart + std::to_string(more) + kMoreEnd, SIZE_MAX, width, nullptr);
+    };
+    while (total > lines) {
+        // The longest list, the later of equal ones.
+        List* longest = nullptr;
+        for (List& list : lists)
+            if (list.shown > 1 && (longest == nullptr || list.shown >= longest->shown))
+                longest = &list;
+        if (longest == nullptr)
+            break;
+        total -= costs[longest->first + longest->shown - 1];
+        if (longest->counted)
+            total -= countCost(longest->more);
+        --longest->shown;
+        ++longest->more;
+        longest->counted = true;
+        total += countCost(longest->more);
+    }
+    // The text again, each list with what it shows and how many it leaves out.
+    std::string fitted;
+    for (std::size_t row = 0; row < rows.size();) {
+        const auto list = std::find_if(lists.begin(), lists.end(), [row](const List& l) { return l.first == row; });
+        if (list == lists.end()) {
+            fitted += rows[row] + (row + 1 < rows.size() ? "\n" : "");
+            ++row;
+            continue;
+        }
+        for (std::size_t entry = 0; entry < list->shown; ++entry)
+            fitted += rows[row + entry] + "\n";
+        // Past the entries the text gave, and its own count line.
+        std::size_t next = row;
+        while (next < rows.size() && !rows[next].empty() && !isListHeading(rows[next]) && !moreOf(rows[next]))
+            ++next;
+        if (next < rows.size() && moreOf(rows[next]))
+            ++next;
+        if (list->more > 0)
+            fitted += kMoreStart + std::to_string(list->more) + kMoreEnd + "\n";
+        row = next;
+        if (row >= rows.size())
+            fitted.pop_back();
+    }
+    return fitted;
+}
+
+} // namespace
+
+std::string boxText(const std::string& text, std::size_t lines, std::size_t width)
+{
+    std::string out;
+    layOut(lines == SIZE_MAX ? text : withListsFitted(text, lines, width), lines, width, &out);
     return out;
 }
 

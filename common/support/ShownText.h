@@ -14,8 +14,10 @@ std::size_t utf8CharacterLength(const std::string& text, std::size_t at);
 
 // The character of that length at text[at] as a box shows it: itself, or written out: a control
 // character, DEL or a byte of no character as \xNN (a tab \t, line breaks \n and \r), U+0080 to
-// U+009F, the line and paragraph separators (U+2028, U+2029) and the direction controls (U+061C,
-// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \uNNNN.
+// U+009F, the line and paragraph separators (U+2028, U+2029), the direction controls (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the characters that show nothing where
+// they stand (zero-width spaces and joiners such as U+200B and U+FEFF, the soft hyphen, fillers,
+// tags) as \uNNNN, or \UNNNNNNNN beyond U+FFFF.
 std::string shownCharacter(const std::string& text, std::size_t at, std::size_t length);
 
 // The characters that one character as shownCharacter gives it takes: each of a written-out
@@ -33,8 +35,12 @@ std::string shownShortened(const std::string& text, std::size_t most);
 // A box's text as the box is given it: every character as shownCharacter gives it, but for the
 // line breaks and tabs of the text's own layout; a place to break (a zero-width space) in every run
 // of more than kBoxBreakAfter characters without a blank, as a box breaks its lines between words
-// only; and the text cut with "..." where it would take more than `lines` lines of `width`
-// characters, a line of its own counting as one at least.
+// only; and where it would take more than `lines` lines of `width` characters (a line of its own
+// counting as one at least), its lists shortened, then the text cut with "..." where that is not
+// enough. A list is a line ending in ':' and the lines under it, an entry each, up to an empty
+// line or the next such line, the last of them "(and N more)" where the text leaves some out
+// already; a shortened list keeps its first entry at least and says how many it leaves out, the
+// longest list giving up its last entry first.
 inline constexpr std::size_t kBoxBreakAfter = 20;
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
 

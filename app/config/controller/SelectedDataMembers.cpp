@@ -4,7 +4,10 @@
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/families/ModelFamilies.h"
 #include "common/models/IdentifierNames.h"
+#include "common/errors/QVNErrorCode.h"
 #include "common/support/HexDigits.h"
+#include "standards/database/DBImageFormat.h"
+#include "standards/database/DBMemImage.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -42,6 +45,39 @@ constexpr DatabaseNumber kDatabaseNumbers[] = {
     { "n183_version_supported", false },
     { "device_database_size", false },
 };
+
+// The text of one of the data's own members; a list or an object in its place refuses the data,
+// saying what belongs there.
+std::string memberText(const ptree& value, const std::string& member, const std::string& belongs)
+{
+    if (isJsonObject(value) && !value.empty())
+        throw std::runtime_error("The file's \"" + member + "\" is an object, where " + belongs + " belongs.");
+    if (!value.empty())
+        throw std::runtime_error("The file's \"" + member + "\" is a list, where " + belongs + " belongs.");
+    return value.data();
+}
+
+// Why the bytes of a database that the document did not load (rc, the code of the load) are no
+// database of the document's device.
+std::string databaseFault(int rc, std::size_t bytes, DocumentControls& document)
+{
+    const std::string device = CommonLib::baseModelName(static_cast<std::uint16_t>(document.getBaseModelId()));
+    const auto* image = dynamic_cast<const StandardsLib::DBMemImage*>(&document.getBuilder());
+    const std::string member = "The file's \"device_database\" ";
+    switch (rc) {
+    case QVN_ERR_DB_IMAGE_RANGE:
+        return member + "is " + std::to_string(bytes) + " bytes, more than a " + device + " holds ("
+            + std::to_string(image != nullptr ? image->capacity() : StandardsLib::kDBStorageSize) + ").";
+    case QVN_ERR_DB_IMAGE_CORRUPT:
+        return member + "is damaged: its check word or the size it gives its database does not match its bytes.";
+    case QVN_ERR_DB_WRONG_PRODUCT:
+        return member + "holds the database of another kind of device than a " + device + ".";
+    case QVN_ERR_DB_NO_DATABASE:
+        return member + "holds no database of any device in its " + std::to_string(bytes) + " bytes.";
+    default:
+        return member + "holds no database of a " + device + ".";
+    }
+}
 
 std::string databaseNumber(const DocumentControls& document, const std::string& member, std::size_t hexLength)
 {
@@ -120,7 +156,9 @@ void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
     const bool gateway = QuorKitLib::isGatewayFamily(document.getBaseModelId());
     const bool fromDevice = document.getTranslateType() == 0;
     const auto database = tree.get_child_optional("device_database");
-    const std::string hex = database ? valueText(*database, "the file's device_database") : std::string();
+    const std::string hex = database
+        ? memberText(*database, "device_database", "the hexadecimal text of the database read from the device")
+        : std::string();
     if (gateway && !hex.empty()) {
         if (!fromDevice) {
             // A database goes with the configuration read from a device alone.
@@ -128,11 +166,9 @@ void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
         } else {
             std::vector<std::uint8_t> bytes;
             if (!bytesOfHexText(hex, bytes))
-                throw std::runtime_error("The file's device_database is not hexadecimal text.");
+                throw std::runtime_error("The file's \"device_database\" is not hexadecimal text.");
             if (const int rc = document.loadDatabaseImage(bytes); rc != 0)
-                throw std::runtime_error("The file's device_database holds no database of a "
-                    + std::string(CommonLib::baseModelName(static_cast<std::uint16_t>(document.getBaseModelId())))
-                    + " (code " + std::to_string(rc) + ").");
+                throw std::runtime_error(databaseFault(rc, bytes.size(), document));
         }
     }
     // What the selected data write beside a database the document holds, as they write it.
@@ -144,7 +180,7 @@ void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
         if (!gateway && !number.engineMonitor)
             continue;
         const auto value = tree.get_child_optional(number.member);
-        const std::string given = value ? valueText(*value, std::string("the file's ") + number.member) : std::string();
+        const std::string given = value ? memberText(*value, number.member, "a whole number") : std::string();
         if (!written) {
             // The numbers of a database the file was saved with and no longer gives: it is damaged.
             if (!given.empty() && gateway && fromDevice)

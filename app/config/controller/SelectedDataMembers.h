@@ -22,8 +22,9 @@ void checkDataMembers(const boost::property_tree::ptree& tree, DocumentControls&
 
 // The database a gateway's data carry with translate type 0 ("device_database", which the
 // document then holds) and the numbers that describe it, as the selected data write them: a
-// database that is no hexadecimal text or that the document does not take, a number other than
-// the database's own, or numbers of a database the data do not give, refuse the data; a number
-// the data do not give is noted with the database's, and those the configuration does not write
-// (no database taken from the device) are noted as left out.
+// database that is no hexadecimal text or that the document does not take (refused saying why:
+// too large, damaged, another device's or none), a list or an object in a member's place, a
+// number other than the database's own, or numbers of a database the data do not give, refuse
+// the data; a number the data do not give is noted with the database's, and those the
+// configuration does not write (no database taken from the device) are noted as left out.
 void applyDatabaseMembers(const boost::property_tree::ptree& tree, DocumentControls& document);

@@ -109,7 +109,8 @@ void DocumentControls::updateStatusText()
     if (m_attachedDevice == 0)
         m_statusText = "Configuration not attached to any Device";
     else if (m_synchronised)
-        m_statusText = "Configuration and Device synchronized";
+        m_statusText = "Configuration and Device synchronized"
+            + (unknownSettingsText().empty() ? std::string() : ", but " + unknownSettingsText());
     else
         m_statusText = "Configuration and Device not synchronized";
 }

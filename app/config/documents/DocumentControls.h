@@ -78,6 +78,10 @@ public:
     bool isSynchronised() const { return m_synchronised; }
     // Offline documents keep their flag.
     void setSynchronised(bool synchronised);
+    // What the configuration does not know of its device's settings although it is synchronized
+    // with it, as its status text adds it ("the gateway's P-code setting is not known"); empty
+    // when it knows them all.
+    virtual std::string unknownSettingsText() const { return {}; }
     void updateStatusText();
     int getBaseModelId() const { return m_baseModelId; }
     void setBaseModelId(int baseModelId) { m_baseModelId = baseModelId; }

@@ -10,6 +10,7 @@
 #include "common/tables/IGridObserver.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "standards/database/DBBuilder.h"
+#include "standards/database/selectors/SelectBaudRate.h"
 #include "standards/database/selectors/SelectListGeneric.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiChoice.h"
@@ -51,7 +52,31 @@ int KTRDocumentControls::readFromDevice()
         return 0;
     QuorKitLib::ReadControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
         m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.deviceRecords());
-    return task.execute();
+    const int rc = task.execute();
+    // The status says what the read did not find.
+    updateStatusText();
+    return rc;
+}
+
+std::string KTRDocumentControls::unknownSettingsText() const
+{
+    const auto noneChosen = [this](const char* name) {
+        const auto* selector = dynamic_cast<const QuorKitLib::SelectBaudRate*>(findDescribed(name));
+        return selector != nullptr && !QuorKitLib::showsAnItem(*selector) ? selector : nullptr;
+    };
+    const QuorKitLib::SelectBaudRate* baud = noneChosen(kBaudRateName);
+    // A P-code the gateway reports that is no setting (its session state) says nothing of the
+    // setting it keeps.
+    const bool pCodeUnknown = noneChosen(kPCodesName) != nullptr;
+    if (baud != nullptr && !baud->hasCurrent())
+        return pCodeUnknown ? "the gateway's baud rate and P-code setting are not known"
+                            : "the gateway's baud rate is not known";
+    std::string text = baud != nullptr
+        ? "the gateway's baud rate of " + std::to_string(baud->current()) + " is none the page offers"
+        : std::string();
+    if (pCodeUnknown)
+        text += text.empty() ? "the gateway's P-code setting is not known" : ", and its P-code setting is not known";
+    return text;
 }
 
 int KTRDocumentControls::writeToDevice()

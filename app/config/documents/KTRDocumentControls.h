@@ -27,6 +27,9 @@ public:
     // New tables for the two grids, each handed to its observer (the grid keeps only those given).
     void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver) override;
 
+    // A port setting of which none is chosen (none read, or one the lists do not offer): the
+    // gateway's own, which a send leaves, is not known, or is none the page offers.
+    std::string unknownSettingsText() const override;
     // The settings the gateway keeps: no "serial_baud_rate" or "p_code" where none is chosen.
     void getPortSettings(boost::property_tree::ptree& tree);
     // A value is the choice its text names; one that names none (or a list or object in its

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -106,18 +107,40 @@ std::string encodeConfigFile(std::string_view text)
     return encodeArchiveString(utf8ToLegacyCodePage(written));
 }
 
-int decodeConfigFile(std::string_view bytes, std::string& text)
+int decodeConfigFile(std::string_view bytes, std::string& text, std::vector<NoCharacter_s>* noCharacters)
 {
     text.clear();
     ArchiveString stored;
     const int rc = decodeArchiveString(bytes, stored);
     if (rc != QVN_SUCCESS)
         return rc;
-    text = stored.wide ? utf16ToUtf8(stored.units) : legacyCodePageToUtf8(stored.narrow);
+    text = stored.wide ? utf16ToUtf8(stored.units, noCharacters) : legacyCodePageToUtf8(stored.narrow, noCharacters);
     return QVN_SUCCESS;
 }
 
-int readConfigFile(const std::string& path, std::string& text)
+std::string noCharactersText(const std::string& text, const std::vector<NoCharacter_s>& noCharacters)
+{
+    if (noCharacters.empty())
+        return {};
+    const NoCharacter_s& first = noCharacters.front();
+    const bool wide = first.wide;
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + first.at, '\n'));
+    char value[8];
+    std::snprintf(value, sizeof value, wide ? "0x%04X" : "0x%02X", first.value);
+    const std::string what = wide ? "UTF-16 code unit" : "byte";
+    const std::string kind = wide ? "a lone surrogate" : "undefined in its code page";
+    const std::string where = std::string(value) + " on line " + std::to_string(line);
+    const std::size_t count = noCharacters.size();
+    return (count == 1 ? "The file's text holds a " + what + " that is no character (" + where + ", " + kind
+                          + "). It stands as"
+                       : "The file's text holds " + std::to_string(count) + " " + what + "s that are no character "
+                          + "(the first " + where + ", " + kind + "). Each stands as")
+        + " the replacement character '" + kReplacementCharacter
+        + "' (U+FFFD), which a save writes in its place, and the configuration counts as changed until it is "
+          "saved.";
+}
+
+int readConfigFile(const std::string& path, std::string& text, std::vector<NoCharacter_s>* noCharacters)
 {
     text.clear();
     if (!isConfigFileName(path))
@@ -149,7 +172,7 @@ int readConfigFile(const std::string& path, std::string& text)
         if (bytes.size() > kConfigFileMaxBytes)
             return QVN_ERR_FILE_TOO_BIG;
     }
-    return decodeConfigFile(bytes, text);
+    return decodeConfigFile(bytes, text, noCharacters);
 }
 
 int writeConfigFile(const std::string& path, std::string_view text)

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct NoCharacter_s; // LegacyCodePage.h
 
 // A configuration file (".quoc"): the Config controller's "selected_data" reply of a document,
 // without degree signs, as one length-prefixed string (ArchiveString.h) with nothing before or
@@ -35,15 +38,21 @@ bool isConfigFileName(std::string_view path);
 std::string withoutDegreeSigns(std::string text);
 
 // The file's bytes for the text (narrow where the code page holds every character, wide
-// otherwise), and the text of a file's bytes (either form); QVN_ERR_CFG_FILE_TRUNCATED for bytes
-// that end too early.
+// otherwise), and the text of a file's bytes (either form; a byte or code unit of no character
+// read as U+FFFD, noted in noCharacters when given); QVN_ERR_CFG_FILE_TRUNCATED for bytes that
+// end too early.
 std::string encodeConfigFile(std::string_view text);
-int decodeConfigFile(std::string_view bytes, std::string& text);
+int decodeConfigFile(
+    std::string_view bytes, std::string& text, std::vector<NoCharacter_s>* noCharacters = nullptr);
 
 // Reads a configuration file. QVN_ERR_CFG_FILE_NOT_QUOC for another name,
 // QVN_ERR_FILE_CANNOT_OPEN, QVN_ERR_CFG_FILE_NOT_REGULAR for a folder or device,
 // QVN_ERR_FILE_TOO_BIG above kConfigFileMaxBytes, or the decoding's code; text is then empty.
-int readConfigFile(const std::string& path, std::string& text);
+int readConfigFile(const std::string& path, std::string& text, std::vector<NoCharacter_s>* noCharacters = nullptr);
+
+// What to tell the user of the bytes or code units of no character that a file's text held: how
+// many, the first and its line, what stands in their place; empty when there are none.
+std::string noCharactersText(const std::string& text, const std::vector<NoCharacter_s>& noCharacters);
 
 // Writes the file through a new file beside it that then takes its name, so that a failed save
 // leaves the file that was there as it was. QVN_ERR_CFG_FILE_NOT_WRITTEN on failure, with errno

@@ -147,10 +147,12 @@ int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::st
 ConfigFileRead_s readConfigFileWhole(const std::string& path)
 {
     ConfigFileRead_s read;
-    read.code = readConfigFile(path, read.text);
+    read.code = readConfigFile(path, read.text, &read.noCharacters);
     if (read.code == QVN_SUCCESS)
         read.code = readConfigFileModel(read.text, read.model, &read.why);
-    if (read.code != QVN_SUCCESS)
+    if (read.code != QVN_SUCCESS) {
         read.text.clear();
+        read.noCharacters.clear();
+    }
     return read;
 }

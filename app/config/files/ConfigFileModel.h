@@ -1,5 +1,8 @@
 #pragma once
+#include "app/config/files/LegacyCodePage.h"
+
 #include <string>
+#include <vector>
 
 // What a configuration file's text says of the configuration it holds: its base model (the
 // product family) and the translate type its base configuration was built with.
@@ -24,11 +27,13 @@ struct ConfigFileModel {
 int readConfigFileModel(const std::string& text, ConfigFileModel& model, std::string* why = nullptr);
 
 // A configuration file read for opening: its text and model, or the code of readConfigFile, else
-// of readConfigFileModel, with what the reading found.
+// of readConfigFileModel, with what the reading found; and what its text held that is no
+// character (noCharactersText tells it).
 struct ConfigFileRead_s {
     int code = 0;
     std::string text;
     ConfigFileModel model;
     std::string why;
+    std::vector<NoCharacter_s> noCharacters;
 };
 ConfigFileRead_s readConfigFileWhole(const std::string& path);

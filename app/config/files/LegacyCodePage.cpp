@@ -26,6 +26,12 @@ public:
     // skip(rest) input bytes.
     template <typename Skip> std::string run(std::string_view input, Skip skip)
     {
+        return run(input, skip, [](std::string& out, std::string_view) { out.push_back('?'); });
+    }
+
+    // As above, the sequence refused handed to replace(out, rest) to write what stands for it.
+    template <typename Skip, typename Replace> std::string run(std::string_view input, Skip skip, Replace replace)
+    {
         std::string out;
         out.reserve(input.size() + input.size() / 2);
         char* in = const_cast<char*>(input.data());
@@ -40,7 +46,7 @@ public:
                 continue;
             // EILSEQ or EINVAL (a sequence cut off at the end): one replaced character.
             const std::size_t step = std::min(inLeft, skip(std::string_view(in, inLeft)));
-            out.push_back('?');
+            replace(out, std::string_view(in, inLeft));
             in += step;
             inLeft -= step;
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -102,12 +108,34 @@ std::optional<std::u16string> utf8ToUtf16(std::string_view utf8)
     return units;
 }
 
-std::string legacyCodePageToUtf8(std::string_view legacy)
+namespace {
+
+// Converts from the encoding whose characters take `unit` bytes at the least; a sequence the
+// conversion refuses is one unit that is no character, read as U+FFFD and noted.
+std::string toUtf8(
+    const char* from, std::string_view bytes, std::size_t unit, std::vector<NoCharacter_s>* noCharacters)
 {
-    return Conversion("UTF-8", "CP1252").run(legacy, [](std::string_view) { return std::size_t { 1 }; });
+    return Conversion("UTF-8", from)
+        .run(
+            bytes, [unit](std::string_view) { return unit; },
+            [unit, noCharacters](std::string& out, std::string_view rest) {
+                unsigned value = 0;
+                for (std::size_t i = 0; i < unit && i < rest.size(); ++i)
+                    value |= static_cast<unsigned>(static_cast<unsigned char>(rest[i])) << (8 * i);
+                if (noCharacters != nullptr)
+                    noCharacters->push_back({ out.size(), value, unit == 2 });
+                out += kReplacementCharacter;
+            });
 }
 
-std::string utf16ToUtf8(std::u16string_view units)
+} // namespace
+
+std::string legacyCodePageToUtf8(std::string_view legacy, std::vector<NoCharacter_s>* noCharacters)
+{
+    return toUtf8("CP1252", legacy, 1, noCharacters);
+}
+
+std::string utf16ToUtf8(std::u16string_view units, std::vector<NoCharacter_s>* noCharacters)
 {
     std::string bytes;
     bytes.reserve(units.size() * 2);
@@ -115,6 +143,6 @@ std::string utf16ToUtf8(std::u16string_view units)
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
-    // A lone surrogate is refused by the conversion: two bytes, one character.
-    return Conversion("UTF-8", "UTF-16LE").run(bytes, [](std::string_view) { return std::size_t { 2 }; });
+    // A lone surrogate is refused by the conversion: two bytes, one unit.
+    return toUtf8("UTF-16LE", bytes, 2, noCharacters);
 }

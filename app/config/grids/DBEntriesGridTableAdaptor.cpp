@@ -357,6 +357,7 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
     const std::string table = pageLabel();
     const std::string key = keyMember();
     std::vector<RowNote_s> notes;
+    std::vector<RowNote_s> kept;
     std::vector<Given> given;
     bool changed = false;
     {
@@ -404,27 +405,34 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
                 // An empty value is one the data do not give.
                 if (value.empty())
                     continue;
-                const std::string bare = withoutBlanksAround(value);
                 if (flag) {
-                    if (bare != "true" && bare != "false")
+                    // A flag as the property tree reads one: "true" or "false", or a number 0 or 1
+                    // ("1", " 0"), blanks around it aside.
+                    const boost::optional<bool> set = ptree(value).get_value_optional<bool>();
+                    if (!set)
                         throw std::runtime_error(
                             "The value '" + shownValue(value) + "' given for " + label + " is neither true nor false.");
-                    (name == "is_rx" ? settings.rx : settings.tx) = bare == "true" ? 1 : 0;
+                    (name == "is_rx" ? settings.rx : settings.tx) = *set ? 1 : 0;
                     continue;
                 }
-                std::optional<std::uint32_t> period;
-                if (!bare.empty() && bare.size() <= 10 && bare.find_first_not_of("0123456789") == std::string::npos
-                    && std::stoull(bare) <= 0xFFFFFFFFull)
-                    period = static_cast<std::uint32_t>(std::stoull(bare));
+                // Any period the device's entry holds (16 bits of milliseconds) is kept as given,
+                // one beside the page's list too, as a device or another program may have set it:
+                // a send writes it as it stands.
+                const std::string bare = withoutBlanksAround(value);
+                if (bare.empty() || bare.size() > 5 || bare.find_first_not_of("0123456789") != std::string::npos
+                    || std::stoul(bare) > kLargestPeriod)
+                    throw std::runtime_error("The value '" + shownValue(value) + "' given for " + label
+                        + " is not a whole number of milliseconds from 0 to " + std::to_string(kLargestPeriod) + ".");
+                const auto period = static_cast<std::uint32_t>(std::stoul(bare));
                 // A period the page offers (its "Off" shown for every value the table shows so),
                 // or the one the row holds already (its base configuration's, or the device's).
-                bool offered = period && (*period == periodOf(*entry) || isOff(*period));
+                bool offered = period == periodOf(*entry) || isOff(period);
                 for (const std::string& text : LibN2K_txRateTexts())
-                    offered = offered || (period && *period == periodOfText(text));
+                    offered = offered || period == periodOfText(text);
                 if (!offered)
-                    throw std::runtime_error("The value '" + shownValue(value) + "' given for " + label
-                        + " is none of the periods offered.");
-                settings.period = *period;
+                    kept.push_back({ label, std::to_string(period), false,
+                        "none of the periods the page offers; a send writes it as it stands" });
+                settings.period = period;
             }
             given.push_back(settings);
         }
@@ -448,6 +456,7 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
             if (!found->period)
                 notes.push_back({ where + ", " + kPeriodColumn, periodText(periodOf(*entry)), false, {} });
         }
+        notes.insert(notes.end(), kept.begin(), kept.end());
         if (!apply)
             return notes;
         // What differs from the entry is the user's change, coloured as one.

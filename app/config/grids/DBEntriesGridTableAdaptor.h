@@ -37,6 +37,8 @@ public:
     static constexpr const char* kPeriodColumn = "Tx Period(ms)";
     static constexpr int kPeriodColumnIndex = 4;
     static constexpr std::uint32_t kNonPeriodic = 65535;
+    // The largest period a device's entry holds (16 bits).
+    static constexpr std::uint32_t kLargestPeriod = 65535;
 
     ~DBEntriesGridTableAdaptor() override;
 
@@ -61,8 +63,10 @@ public:
 
     // What reading a configuration's rows notes beside the values it takes: a row or a setting
     // the data do not give (where: the table, row and column as the page labels them; text: what
-    // the table holds in its place), or what they give that the table has no place for (leftOut;
-    // what it is, "row" or "member", and its name or key as given).
+    // the table holds in its place), a period kept as the data give it that none of the page's
+    // choices names (text: the period; what: what it is beside them), or what they give that the
+    // table has no place for (leftOut; what it is, "row" or "member", and its name or key as
+    // given).
     struct RowNote_s {
         std::string where;
         std::string text;
@@ -70,12 +74,13 @@ public:
         std::string what;
     };
     // The rows of a configuration's data (null: none given), each row naming the entry of its key
-    // (blanks around it aside) and giving each setting as the table holds it: "true" or "false",
-    // and a period of the page's list (columnOptions) or the one the row holds already. Any other
-    // value, a list or an object in a value's place, a row or a member given twice, throws
-    // std::runtime_error naming the table as its page labels it, the row and the column, with
-    // nothing changed. With apply, the rows are then taken, marked as the user's where they
-    // differ, and the load recomputed.
+    // (blanks around it aside) and giving each setting as the table holds it: a flag as the
+    // property tree reads one ("true", "false", "1" or "0"), and a period the entry holds (0 to
+    // kLargestPeriod milliseconds), noted where the page's list (columnOptions) does not offer
+    // it and the row does not hold it already. Any other value, a list or an object in a value's
+    // place, a row or a member given twice, throws std::runtime_error naming the table as its
+    // page labels it, the row and the column, with nothing changed. With apply, the rows are then
+    // taken, marked as the user's where they differ, and the load recomputed.
     std::vector<RowNote_s> readRows(const boost::property_tree::ptree* rows, bool apply);
     // The table as its configuration page labels it: its tab.
     virtual std::string pageLabel() const = 0;

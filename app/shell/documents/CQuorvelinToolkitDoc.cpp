@@ -215,7 +215,7 @@ bool CQuorvelinToolkitDoc::OnOpenDocument(const wxString& path)
     SetDocumentSaved(true);
     Modify(false);
     tellUnlistedGauges();
-    tellFileValues();
+    tellFileValues(noCharactersText(m_selectedDataText, read->noCharacters));
     return true;
 }
 
@@ -229,12 +229,14 @@ void CQuorvelinToolkitDoc::tellUnlistedGauges() const
         ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
 }
 
-void CQuorvelinToolkitDoc::tellFileValues()
+void CQuorvelinToolkitDoc::tellFileValues(const std::string& noCharacters)
 {
-    const std::string text = m_controls ? m_controls->valueNotesText() : std::string();
+    const std::string notes = m_controls ? m_controls->valueNotesText() : std::string();
+    const std::string text = noCharacters + (noCharacters.empty() || notes.empty() ? "" : "\n\n") + notes;
     if (!text.empty())
         ShowMessageBox(nullptr, "Open document", text, wxICON_WARNING | wxOK);
-    m_fileLacksValues = m_controls && m_controls->lacksValues();
+    // What stands for text of no character is not what the file holds.
+    m_fileLacksValues = !noCharacters.empty() || (m_controls && m_controls->lacksValues());
     if (m_fileLacksValues)
         Modify(true);
 }

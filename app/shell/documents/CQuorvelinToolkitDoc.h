@@ -89,8 +89,9 @@ private:
     // is missing, in one box; so does one whose curves do not fit in the engine monitor.
     void tellUnlistedGauges() const;
     // A file that does not give every value, or gives some beyond the page's choices, says which
-    // in one box; one that does not give every value counts as changed until it is saved.
-    void tellFileValues();
+    // in one box, after what its text held that is no character (noCharacters, told first); one
+    // that does not give every value or held such text counts as changed until it is saved.
+    void tellFileValues(const std::string& noCharacters);
     // A device's configuration read with values the page cannot show as the device holds them
     // says which in one box; it is not synchronised with the device until it is sent.
     void tellUnshownValues() const;

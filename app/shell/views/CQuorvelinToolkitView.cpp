@@ -280,6 +280,13 @@ void CQuorvelinToolkitView::refreshInfo()
     // their line as themselves.
     m_docInfo->SetLabel(wxString::FromUTF8(CommonLib::shownText(docInfo)));
     m_deviceInfo->SetLabel(wxString::FromUTF8(CommonLib::shownText(deviceInfo)));
+    // The picture stands in its place on the status line, or right of a status text that would
+    // run under it (one that says what the configuration does not know).
+    const wxPoint home = CalcScrolledPosition(ConvertDialogToPixels(kPictureAt));
+    const int textEnd = m_deviceInfo->GetPosition().x + m_deviceInfo->GetTextExtent(m_deviceInfo->GetLabel()).x
+        + ConvertDialogToPixels(wxSize(4, 0)).x;
+    if (const wxPoint at(std::max(home.x, textEnd), home.y); m_syncPicture->GetPosition() != at)
+        m_syncPicture->Move(at);
     const std::shared_ptr<DocumentControls> controls = m_document.getControls();
     if (controls && controls->getAttachedDevice() != 0) {
         const bool synchronised = m_ui.isDocSync(title);

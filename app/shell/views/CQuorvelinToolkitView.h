@@ -72,6 +72,8 @@ public:
     wxStaticText* deviceInfo() const { return m_deviceInfo; }
     // True for the green picture, false for the red one, empty before either was shown.
     int syncPicture() const { return m_syncShown; }
+    // Where the picture stands: right of the status text, however long that is.
+    wxRect syncPictureRect() const { return m_syncPicture->GetRect(); }
     wxButton* retryButton() const { return m_retry; }
 
     // The observer of the document's table of that name in the Config controller, bound under

@@ -75,9 +75,7 @@ void SelectInstance::setText(const std::string& text, bool revalidate)
     if (text.empty())
         return;
     const long long value = leadingNumber(text);
-    if (value < minimum_)
-        UiClientConcreteBase::setText(std::to_string(minimum_), revalidate);
-    else if (value > maximum_)
+    if (value < minimum_ || value > maximum_)
         UiClientConcreteBase::setText(std::to_string(maximum_), revalidate);
     else
         UiClientConcreteBase::setText(text, revalidate);

@@ -24,8 +24,8 @@ public:
     std::string itemText(std::uint64_t index) const override;
     std::string label() const override { return label_; }
     std::uint64_t maxTextLength() const override { return 3; }
-    // A number below the range shows the minimum, one above it the maximum; a text within the
-    // range is kept as it is.
+    // A number outside the range (a negative one too) shows the maximum; a text within the range
+    // is kept as it is.
     void setText(const std::string& text, bool revalidate) override;
     // The text's leading decimal number; 0 when it has none.
     int getValue() const override;

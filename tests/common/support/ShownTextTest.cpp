@@ -49,6 +49,33 @@ TEST(BoxText, ShowsEachCharacterOnItsLineBreaksLongRunsAndKeepsToItsLines)
         EXPECT_EQ(boxText(c.text, 3, 30), c.shown) << c.what;
 }
 
+// A box's lists that do not fit are shortened, the longest first, each saying how many it leaves
+// out; what fits, and text that is no list, stays as it is.
+TEST(BoxText, ShortensItsListsSayingHowManyEachLeavesOut)
+{
+    const std::string lists = "Missing:\na1\na2\na3\n(and 2 more)\n\nLeft out:\nb1\nb2\nb3";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t lines;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "fits", lists, 10, lists },
+        { "one line too many", lists, 9, "Missing:\na1\na2\n(and 3 more)\n\nLeft out:\nb1\nb2\n(and 1 more)" },
+        { "both shortened", lists, 7, "Missing:\na1\n(and 4 more)\n\nLeft out:\nb1\n(and 2 more)" },
+        { "an entry each, then cut", lists, 5, "Missing:\na1\n(and 4 more)\n\nLeft out:..." },
+        { "lists one under the other", "Intro.\nFirst:\nc1\nc2\nc3\nSecond:\nd1\nd2", 7,
+            "Intro.\nFirst:\nc1\n(and 2 more)\nSecond:\nd1\n(and 1 more)" },
+        { "an entry that wraps", "List:\n" + std::string(60, 'e') + "\nf\ng", 4,
+            "List:\n" + std::string(20, 'e') + kBreak + std::string(20, 'e') + kBreak + std::string(20, 'e')
+                + "\n(and 2 more)" },
+        { "no list", "Line 1\nLine 2\nLine 3\nLine 4", 3, "Line 1\nLine 2\nLine 3..." },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boxText(c.text, c.lines, 30), c.shown) << c.what;
+}
+
 // A long text shortened in its middle keeps its start and, the most of it, its end: a path its
 // file's name.
 TEST(BoxText, ALongTextIsShortenedInItsMiddle)
@@ -78,6 +105,11 @@ TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
             "abc\\u202Ecba\\u2028\\u0085" },
         { "bytes of no character", "boat\xE9.quoc \xFF \xC3", "boat\\xE9.quoc \\xFF \\xC3" },
         { "an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80" },
+        { "characters that show nothing",
+            "Bo\xE2\x80\x8B"
+            "at\xEF\xBB\xBF\xE2\x81\xA0\xC2\xAD\xE2\x80\x8D\xE3\x85\xA4\xF3\xA0\x80\x81",
+            "Bo\\u200Bat\\uFEFF\\u2060\\u00AD\\u200D\\u3164\\U000E0001" },
+        { "a variation selector stays with its emoji", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonLib::shownText(c.text), c.shown) << c.what;

@@ -69,9 +69,13 @@ TEST_F(EngineMonitorConfiguration, ChannelsReadEditedSentAndReadBackKeepEveryCur
     EXPECT_EQ(dataOf(parameter, "Gauge_16").get<std::string>("cur_selection"), "VDO, Tank 10-180");
     EXPECT_EQ(dataOf(parameter, "RefVal_16").get<std::string>("visible"), "true");
     EXPECT_EQ(dataOf(parameter, "Instance_16").get<std::string>("size"), "16");
-    EXPECT_EQ(
-        dataOf(getOne({ "change_data", name, "Instance_16", "20" }), "Instance_16").get<std::string>("cur_selection"),
-        "15");
+    // An instance outside the parameter's range, above it or below it, shows the range's top.
+    for (const char* entered : { "20", "-3" }) {
+        EXPECT_EQ(dataOf(getOne({ "change_data", name, "Instance_16", entered }), "Instance_16")
+                      .get<std::string>("cur_selection"),
+            "15")
+            << entered;
+    }
     getOne({ "change_data", name, "Gauge_16", "My tank" });
 
     ASSERT_EQ(sendToDevice(name, "Engine room"), 0);

@@ -143,6 +143,50 @@ TEST_F(GatewayConfiguration, AConfigurationReadEditedSentAndReadBackIsTheOneBuil
 // A read merges the gateway's live PGN lists over the database it holds. The gateway takes the
 // configuration it is sent as its own, so read back, each PGN is on and off as it was sent,
 // whatever the gateway had before.
+// A read of the gateway's port settings that leaves one of them unchosen (an enable that is no
+// setting, a rate the list does not offer) says in the document's status what it does not know.
+TEST_F(GatewayConfiguration, AReadLeavingAPortSettingUnchosenSaysWhatIsNotKnown)
+{
+    constexpr std::uint16_t kPCodeRequest = 0xA113;
+    constexpr std::uint16_t kBaudRequest = 0xA117;
+    const auto baudPayload = [](std::uint32_t rate) {
+        GatewaySimulator::Bytes payload { 2, 1, 1 };
+        for (int twice = 0; twice < 2; ++twice)
+            for (int i = 0; i < 4; ++i)
+                payload.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
+        return payload;
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t rate;
+        std::uint8_t enable;
+        const char* status;
+    };
+    const Case cases[] = {
+        { "both known", 115200, 1, "Configuration and Device synchronized" },
+        { "an enable that is no setting", 115200, 3,
+            "Configuration and Device synchronized, but the gateway's P-code setting is not known" },
+        { "a rate the list does not offer", 1200, 1,
+            "Configuration and Device synchronized, but the gateway's baud rate of 1200 is none the page offers" },
+        { "both", 1200, 3,
+            "Configuration and Device synchronized, but the gateway's baud rate of 1200 is none the page offers, and "
+            "its P-code setting is not known" },
+    };
+    preloadDatabase("Harbour gateway");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gateway->setReplies(kBaudRequest, { { 0xA017, baudPayload(c.rate) } });
+        gateway->setReplies(kPCodeRequest, { { 0xA013, { 2, 1, c.enable } } });
+        ASSERT_EQ(loadFromDevice(), 0);
+        const std::string name = handler->createConfigDocument("Harbour gateway", deviceIdentity.canName, 1, 0, true);
+        watch(name);
+        getOne({ "controls", name });
+        getOne({ "LoadDeviceSettings", name });
+        EXPECT_EQ(result({ "doc_desc", name }).get<std::string>("device_info"), c.status);
+        put({ "close_doc", name });
+    }
+}
+
 TEST_F(GatewayConfiguration, ThePgnsReadBackAreOnAndOffAsTheyWereSent)
 {
     const std::string name = newDocument("Bridge", 0, 1, 3);

@@ -1,5 +1,6 @@
 #include "app/config/files/ArchiveString.h"
 #include "app/config/files/ConfigFile.h"
+#include "app/config/files/LegacyCodePage.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/config/files/ConfigFileErrors.h"
 
@@ -113,12 +114,58 @@ TEST(ConfigFileTextTest, TextGoesInTheLegacyCodePageWithoutDegreeSigns)
     // A wide file's text comes in UTF-8 as well.
     ASSERT_EQ(decodeConfigFile(std::string("\xFF\xFE\xFF\x02\xE9\0\xAC\x20", 8), read), QVN_SUCCESS);
     EXPECT_EQ(read, "\xC3\xA9\xE2\x82\xAC");
-    // Bytes the code page leaves undefined, and invalid UTF-8 on the way out, become '?'.
-    ASSERT_EQ(decodeConfigFile(encodeArchiveString("a\x81" "b"), read), QVN_SUCCESS);
-    EXPECT_EQ(read, "a?b");
+    // Invalid UTF-8 on the way out becomes '?'.
     EXPECT_EQ(encodeConfigFile("a\xC3"), encodeArchiveString("a?"));
     ASSERT_EQ(decodeConfigFile("", read), QVN_SUCCESS);
     EXPECT_EQ(read, "");
+}
+
+// A byte the code page leaves undefined, or a UTF-16 code unit that makes no character (a lone
+// surrogate), is read as U+FFFD, never as a character of the text such as '?', and noted with
+// the line it stands on.
+TEST(ConfigFileTextTest, WhatIsNoCharacterIsReadAsTheReplacementCharacterAndTold)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        std::vector<unsigned> noCharacters;
+        std::string told;
+    };
+    const Case cases[] = {
+        { "an undefined byte", encodeArchiveString("a\x81" "b"), "a" + replacement + "b", { 0x81 },
+            "The file's text holds a byte that is no character (0x81 on line 1, undefined in its code page). It "
+            "stands as the replacement character '\xEF\xBF\xBD' (U+FFFD), which a save writes in its place, and "
+            "the configuration counts as changed until it is saved." },
+        { "a lone high surrogate", encodeWideArchiveString(u"{\n\"a\": \"x\xD800y\"}"),
+            "{\n\"a\": \"x" + replacement + "y\"}", { 0xD800 },
+            "The file's text holds a UTF-16 code unit that is no character (0xD800 on line 2, a lone surrogate)." },
+        { "lone surrogates, one at the end", encodeWideArchiveString(u"\xDC00z\xD83D"),
+            replacement + "z" + replacement, { 0xDC00, 0xD83D },
+            "The file's text holds 2 UTF-16 code units that are no character (the first 0xDC00 on line 1, a lone "
+            "surrogate). Each stands as" },
+        { "a surrogate pair", encodeWideArchiveString(u"\xD83D\xDEA2"), "\xF0\x9F\x9A\xA2", {}, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string read;
+        std::vector<NoCharacter_s> noCharacters;
+        ASSERT_EQ(decodeConfigFile(c.bytes, read, &noCharacters), QVN_SUCCESS);
+        EXPECT_EQ(read, c.text);
+        std::vector<unsigned> values;
+        for (const NoCharacter_s& noCharacter : noCharacters) {
+            values.push_back(noCharacter.value);
+            EXPECT_EQ(read.substr(noCharacter.at, 3), replacement);
+        }
+        EXPECT_EQ(values, c.noCharacters);
+        const std::string told = noCharactersText(read, noCharacters);
+        EXPECT_EQ(told.substr(0, c.told.size()), c.told);
+        // Saved, the text is written as read: the replacement character, never '?'.
+        std::string again;
+        ASSERT_EQ(decodeConfigFile(encodeConfigFile(read), again), QVN_SUCCESS);
+        EXPECT_EQ(again, read);
+    }
 }
 
 // A text holding a character the code page lacks is written whole in the wide form, which the

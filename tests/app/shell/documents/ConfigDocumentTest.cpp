@@ -207,7 +207,8 @@ TEST_F(ConfigDocumentTest, AFileOpensWithItsValuesInATabOfItsNameAndSavesThemAga
 
 // A file's name is bytes, and may hold what a tab cannot show as itself: the document keeps the
 // name's bytes (a save writes the file it was opened from, and no other), and its tab and title
-// write out a byte of no character, a control character and a line break.
+// write out a byte of no character, a control character, a line break and a character that shows
+// nothing (a zero-width space, a byte order mark).
 TEST_F(ConfigDocumentTest, AFileOfAnyNameOpensInATabThatWritesTheNameOutAndSavesToItself)
 {
     struct Case {
@@ -217,6 +218,9 @@ TEST_F(ConfigDocumentTest, AFileOfAnyNameOpensInATabThatWritesTheNameOutAndSaves
     const Case cases[] = {
         { "Boat\xE9", "Boat\\xE9 (Offline)" },
         { "Bo\x1B[2Jat\nTwo", "Bo\\x1B[2Jat\\nTwo (Offline)" },
+        { "Bo\xE2\x80\x8B"
+          "at\xEF\xBB\xBF",
+            "Bo\\u200Bat\\uFEFF (Offline)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -233,13 +237,17 @@ TEST_F(ConfigDocumentTest, AFileOfAnyNameOpensInATabThatWritesTheNameOutAndSaves
         EXPECT_EQ(proposals.back(), file.string()) << "the document's own file is proposed";
         EXPECT_EQ(readBytes(file), before);
     }
-    EXPECT_EQ(area->childCount(), 2u) << "a save to the document's own file opens no other";
+    EXPECT_EQ(area->childCount(), std::size(cases)) << "a save to the document's own file opens no other";
     std::vector<std::string> written;
     for (const fs::directory_entry& entry : fs::directory_iterator(folders.root()))
         if (entry.path().extension() == ".quoc")
             written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string> { "Bo\x1B[2Jat\nTwo.quoc", "Boat\xE9.quoc" }));
+    std::vector<std::string> named;
+    for (const Case& c : cases)
+        named.push_back(c.name + ".quoc");
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(written, named);
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "config_document_names_written_out");
     EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().text;
@@ -350,7 +358,7 @@ TEST_F(ConfigDocumentTest, WhatIsNoUsableConfigurationFileIsRefusedWithAMessage)
             "keeps." },
         { file("image.quoc", R"({"type": "selected_data", "base_model_id": "1", "translate_type": "0",
                       "device_database": "zz", "controls_selected_data": ""})"),
-            "device_database is not hexadecimal text" },
+            "The file's \"device_database\" is not hexadecimal text." },
     };
     g_boxArea = area.get();
     setMessageBoxSink(&keepBoxWithTabs);

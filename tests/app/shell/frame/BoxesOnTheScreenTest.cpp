@@ -1,11 +1,15 @@
 // The boxes that opening a configuration file shows, as a desktop shows them: whatever the file's
 // values hold (control characters, line and paragraph separators, direction controls, long runs
 // of wide characters), each box stands within its screen with its button on it, and shows the
-// values on their line and in their order. ctest runs each suite under a window manager on a
-// screen of the size the suite names.
+// values on their line and in their order; a list the box shortens says how many it leaves out.
+// ctest runs each suite under a window manager on a screen of the size the suite names.
 #include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/ServerWindows.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
 
 #include <wx/display.h>
 #include <wx/modalhook.h>
@@ -106,7 +110,32 @@ struct Case_s {
     std::vector<std::string> leftOut = {};
     // A path of no file to open in its place, which the box names.
     std::string missing = {};
+    // Controls the page has not, given beside the others: each is left out, and told.
+    std::size_t unknownControls = 0;
 };
+
+// Each list of a box's text (a line ending in ':' and the lines under it) by its heading: how many
+// entries it names, shown or counted in its "(and N more)".
+std::map<std::string, std::size_t> listedCounts(std::string text)
+{
+    const std::string zeroWidthSpace = "\xE2\x80\x8B";
+    for (std::size_t at = text.find(zeroWidthSpace); at != std::string::npos; at = text.find(zeroWidthSpace, at))
+        text.erase(at, zeroWidthSpace.size());
+    std::map<std::string, std::size_t> counts;
+    std::string heading;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == ':') {
+            heading = line;
+        } else if (line.empty()) {
+            heading.clear();
+        } else if (!heading.empty()) {
+            std::size_t more = 0;
+            counts[heading] += std::sscanf(line.c_str(), "(and %zu more)", &more) == 1 ? more : 1;
+        }
+    }
+    return counts;
+}
 
 std::string repeated(const std::string& text, std::size_t times)
 {
@@ -152,6 +181,8 @@ protected:
             { "six_gauges_with_wide_names", gauges(repeated("\xE6\xBC\xA2", 70)) },
             // Every value left out but the channels' parameters: the box lists a few.
             { "values_left_out", {}, { "Instance", "RefVal", "Gauge", "Current Feed", "Trigger", "Level", "Ratio" } },
+            // Values missing, and controls the page has not: both lists in one box.
+            { "values_missing_and_controls_left_out", {}, { "Instance", "RefVal", "Gauge", "Trigger" }, {}, 14 },
             { "a_long_path_of_no_file", {}, {}, folder.path() + repeated("/" + std::string(200, 'd'), 15) + "/x.quoc" },
             { "a_name_with_line_separators", {}, {},
                 folder.path() + "/boat" + repeated("\xE2\x80\xA8", 60) + "\xE2\x80\xAE.quoc" },
@@ -165,10 +196,28 @@ protected:
             std::string path = c.missing;
             if (path.empty()) {
                 path = folder.path() + "/" + c.name + ".quoc";
-                ASSERT_EQ(writeConfigFile(path, ShellTest::engineMonitorFileText(c.values, c.leftOut)), 0);
+                std::string text = ShellTest::engineMonitorFileText(c.values, c.leftOut);
+                if (c.unknownControls > 0) {
+                    boost::property_tree::ptree file;
+                    std::istringstream in(text);
+                    boost::property_tree::read_json(in, file);
+                    for (std::size_t i = 0; i < c.unknownControls; ++i) {
+                        boost::property_tree::ptree control;
+                        control.put("control_name", "Level of a channel of a later version_" + std::to_string(40 + i));
+                        control.put("value", "3.0");
+                        file.get_child("controls_selected_data").push_back({ "", control });
+                    }
+                    std::ostringstream out;
+                    boost::property_tree::write_json(out, file);
+                    text = out.str();
+                }
+                ASSERT_EQ(writeConfigFile(path, text), 0);
             }
             CQuorvelinToolkitDoc* opened = manager->openDocument(path);
             ASSERT_FALSE(boxes.seen.empty()) << "no box";
+            // What the program told of the file's values, before a box shows it.
+            const std::string told
+                = opened != nullptr && opened->getControls() ? opened->getControls()->valueNotesText() : "";
             for (const BoxWatch::Seen_s& box : boxes.seen) {
                 ASSERT_TRUE(box.framed) << "the box was never framed on the screen: " << box.text.substr(0, 200);
                 EXPECT_TRUE(screen.Contains(*box.framed))
@@ -181,7 +230,17 @@ protected:
                 for (const char* breaking : { "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAE" }) {
                     EXPECT_EQ(box.text.find(breaking), std::string::npos) << box.text.substr(0, 200);
                 }
-                EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'), 12) << box.text.substr(0, 200);
+                // On no more lines than the program's own text takes.
+                const bool values = !told.empty() && box.text.rfind(told.substr(0, 30), 0) == 0;
+                EXPECT_LE(std::count(box.text.begin(), box.text.end(), '\n'),
+                    values ? std::count(told.begin(), told.end(), '\n') : 12)
+                    << box.text.substr(0, 200);
+                // Every list a box shortens says how many it leaves out: the box names as many
+                // entries of each as the program told.
+                if (values) {
+                    EXPECT_EQ(listedCounts(box.text), listedCounts(told)) << box.text;
+                    EXPECT_NE(box.text.substr(box.text.size() - 3), "...") << box.text;
+                }
             }
             if (opened != nullptr) {
                 opened->Modify(false); // no save question

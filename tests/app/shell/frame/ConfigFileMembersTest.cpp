@@ -123,35 +123,54 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
 {
     const std::string pgns = QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kTableName;
     const std::string sentences = QuorKitLib::DBN183SentencesGridTableAdaptor::kTableName;
+    enum Outcome { Refused, Opened, Kept, Changed };
     struct Case {
         const char* name;
         std::function<void(ptree&)> change;
         // The refusal's words, or the note's; null for a file that opens as written, with no box.
         const char* told;
-        bool refused;
+        // Refused; opened as written; opened with a value kept beside the page's choices, told;
+        // opened with what the page shows in place of what the file lacks, counted as a change.
+        Outcome outcome;
+        // Rows the opened configuration holds so (table/key: Rx, Tx and period).
+        std::map<std::string, std::string> rows = {};
     };
     const auto field = [&](const std::string& table, const std::string& key, const char* member, const char* value) {
         return [=](ptree& file) { rowOf(file, table, key)->put(member, value); };
     };
+    const char* const notAPeriod = "PGN 127245, Tx Period(ms) is not a whole number of milliseconds from 0 to 65535.";
     const std::vector<Case> cases = {
         { "tx_rate_7", field(pgns, "127245", "tx_rate", "7"),
-            "The value '7' given for NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx Period(ms) is none of the periods "
-            "offered.",
-            true },
-        { "tx_rate_minus_1", field(pgns, "127245", "tx_rate", "-1"), "PGN 127245, Tx Period(ms) is none", true },
-        { "tx_rate_70000", field(pgns, "127245", "tx_rate", "70000"), "PGN 127245, Tx Period(ms) is none", true },
-        { "tx_rate_junk", field(pgns, "127245", "tx_rate", "often"), "PGN 127245, Tx Period(ms) is none", true },
-        { "tx_rate_offered", field(pgns, "127245", "tx_rate", "250"), nullptr, false },
+            "The file gives values that none of the page's choices names now, kept as it gives them:\n"
+            "NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx Period(ms): '7', none of the periods the page offers; a send "
+            "writes it as it stands",
+            Kept, { { pgns + "/127245", "true true 7" } } },
+        { "tx_rate_65534_of_a_sentence", field(sentences, "AAM", "tx_rate", " 65534 "),
+            "NMEA 0183 Rx and Tx Sentences, AAM, Tx Period(ms): '65534', none of the periods", Kept,
+            { { sentences + "/AAM", "true true 65534" } } },
+        { "tx_rate_minus_1", field(pgns, "127245", "tx_rate", "-1"), notAPeriod, Refused },
+        { "tx_rate_70000", field(pgns, "127245", "tx_rate", "70000"), notAPeriod, Refused },
+        { "tx_rate_junk", field(pgns, "127245", "tx_rate", "often"), notAPeriod, Refused },
+        { "tx_rate_offered", field(pgns, "127245", "tx_rate", "250"), nullptr, Opened },
+        // Flags as the property tree reads them.
+        { "is_rx_0_is_tx_1",
+            [&](ptree& file) {
+                rowOf(file, pgns, "127245")->put("is_rx", "0");
+                rowOf(file, pgns, "127245")->put("is_tx", "1");
+                rowOf(file, sentences, "AAM")->put("is_tx", " 0 ");
+            },
+            nullptr, Opened, { { pgns + "/127245", "false true 100" }, { sentences + "/AAM", "true false 1000" } } },
         { "is_tx_yes", field(sentences, "AAM", "is_tx", "yes"),
-            "The value 'yes' given for NMEA 0183 Rx and Tx Sentences, AAM, Tx is neither true nor false.", true },
-        { "is_rx_null", field(pgns, "127245", "is_rx", "null"), "PGN 127245, Rx is neither true nor false", true },
+            "The value 'yes' given for NMEA 0183 Rx and Tx Sentences, AAM, Tx is neither true nor false.", Refused },
+        { "is_tx_2", field(sentences, "AAM", "is_tx", "2"), "AAM, Tx is neither true nor false", Refused },
+        { "is_rx_null", field(pgns, "127245", "is_rx", "null"), "PGN 127245, Rx is neither true nor false", Refused },
         { "is_rx_a_list",
             [&](ptree& file) {
                 ptree list;
                 list.push_back({ "", ptree("true") });
                 rowOf(file, pgns, "127245")->put_child("is_rx", list);
             },
-            "The value '[...]' given for NMEA 2000 Rx and Tx PGNs, PGN 127245, Rx", true },
+            "The value '[...]' given for NMEA 2000 Rx and Tx PGNs, PGN 127245, Rx", Refused },
         { "aam_absent",
             [&](ptree& file) {
                 for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
@@ -166,28 +185,28 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
             },
             "counts as changed until it is saved:\nNMEA 0183 Rx and Tx Sentences, AAM: 'Rx on, Tx on, Tx Period(ms) "
             "1000'",
-            false },
-        { "aam_with_a_blank", field(sentences, "AAM", "Formatter", "AAM "), nullptr, false },
+            Changed },
+        { "aam_with_a_blank", field(sentences, "AAM", "Formatter", "AAM "), nullptr, Opened },
         { "formatter_zzz", field(sentences, "AAM", "Formatter", "ZZZ"),
             "It is left out, and the configuration counts as changed until it is saved:\n"
             "NMEA 0183 Rx and Tx Sentences, row 'ZZZ'",
-            false },
-        { "pgn_999999", field(pgns, "127245", "pgn", "999999"), "NMEA 2000 Rx and Tx PGNs, row '999999'", false },
+            Changed },
+        { "pgn_999999", field(pgns, "127245", "pgn", "999999"), "NMEA 2000 Rx and Tx PGNs, row '999999'", Changed },
         { "a_missing_field", [&](ptree& file) { rowOf(file, pgns, "127245")->erase("is_tx"); },
-            "NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx: 'on'", false },
+            "NMEA 2000 Rx and Tx PGNs, PGN 127245, Tx: 'on'", Changed },
         { "a_row_given_twice",
             [&](ptree& file) {
                 for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
                     if (entry.get<std::string>("table_name") == pgns)
                         entry.get_child("rows").push_back({ "", *rowOf(file, pgns, "127245") });
             },
-            "The file gives NMEA 2000 Rx and Tx PGNs, PGN 127245 twice.", true },
+            "The file gives NMEA 2000 Rx and Tx PGNs, PGN 127245 twice.", Refused },
         { "a_member_nobody_knows", field(sentences, "AAM", "colour", "red"),
-            "NMEA 0183 Rx and Tx Sentences, AAM, member 'colour'", false },
+            "NMEA 0183 Rx and Tx Sentences, AAM, member 'colour'", Changed },
         { "translate_type_junk", [](ptree& file) { file.put("translate_type", "several"); },
-            "its \"translate_type\" \"several\" is no base configuration of a KTR-1", true },
+            "its \"translate_type\" \"several\" is no base configuration of a KTR-1", Refused },
         { "base_model_id_absent", [](ptree& file) { file.erase("base_model_id"); },
-            "it does not say which device it configures: it has no base model (\"base_model_id\")", true },
+            "it does not say which device it configures: it has no base model (\"base_model_id\")", Refused },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,19 +214,21 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
         c.change(file);
         std::string told;
         CQuorvelinToolkitDoc* opened = open(c.name, jsonText(file), told);
-        if (c.refused) {
+        if (c.outcome == Refused) {
             EXPECT_EQ(opened, nullptr);
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
             closeAll();
             continue;
         }
         ASSERT_NE(opened, nullptr) << told;
-        if (c.told == nullptr) {
+        if (c.told == nullptr)
             EXPECT_TRUE(told.empty()) << told;
-            EXPECT_FALSE(opened->IsModified());
-        } else {
+        else
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
-            EXPECT_TRUE(opened->IsModified()) << "the file does not hold what the configuration holds";
+        EXPECT_EQ(opened->IsModified(), c.outcome == Changed) << "whether the file holds what the configuration holds";
+        const std::map<std::string, std::string> rows = tableRows(*opened->getControls());
+        for (const auto& [row, settings] : c.rows) {
+            EXPECT_EQ(rows.count(row) != 0 ? rows.at(row) : "(none)", settings) << row;
         }
         if (std::string(c.name) == "aam_absent" || std::string(c.name) == "formatter_zzz")
             GuiTest::saveScreenshot(*frame, std::string("config_file_members_") + c.name);
@@ -225,15 +246,70 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
     }
 }
 
-// The gateway's file opens with its tables as it gives them, and a send writes them: the gateway
-// read back holds every row as the file gave it.
+// The database a configuration read from a gateway carries, and the numbers that describe it, are
+// refused in words saying what is wrong with them where they are no database of the gateway.
+TEST_F(ConfigFileMembersOfAGateway, ADatabaseThatIsNoneOfTheGatewaysIsRefusedSayingWhatIsWrong)
+{
+    const ptree read = readFile((kEarlier / "7051a91" / "gateway_read_from_the_device.quoc").string());
+    const std::string database = read.get<std::string>("device_database");
+    struct Case {
+        const char* name;
+        const char* member;
+        ptree value;
+        const char* told;
+    };
+    ptree list;
+    list.push_back({ "", ptree(database) });
+    ptree object;
+    object.put("hex", database);
+    const Case cases[] = {
+        { "a_list", "device_database", list,
+            "The file's \"device_database\" is a list, where the hexadecimal text of the database read from the "
+            "device belongs." },
+        { "an_object", "device_database", object,
+            "The file's \"device_database\" is an object, where the hexadecimal text of the database read from the "
+            "device belongs." },
+        { "10000_characters", "device_database", ptree(std::string(10000, 'A')),
+            "The file's \"device_database\" holds no database of any device in its 5000 bytes." },
+        { "cut_short", "device_database", ptree(database.substr(0, 4096)),
+            "The file's \"device_database\" is damaged: its check word or the size it gives its database does not "
+            "match its bytes." },
+        { "too_long", "device_database", ptree(database + std::string(2000, 'F')),
+            "The file's \"device_database\" is 9192 bytes, more than a KTR-1 holds (8192)." },
+        { "not_hexadecimal", "device_database", ptree("0x" + database.substr(2)),
+            "The file's \"device_database\" is not hexadecimal text." },
+        { "a_number_given_as_a_list", "n2k_build_number", list,
+            "The file's \"n2k_build_number\" is a list, where a whole number belongs." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree file = read;
+        file.put_child(c.member, c.value);
+        std::string told;
+        EXPECT_EQ(open(std::string("database_") + c.name, jsonText(file), told), nullptr);
+        EXPECT_EQ(told, c.told);
+        closeAll();
+    }
+}
+
+// The gateway's file opens with its tables as it gives them, periods beside the page's list and
+// flags written as numbers among them, and a send writes them: the gateway read back holds every
+// row as the file gave it.
 TEST_F(ConfigFileMembersOfAGateway, WhatOpensIsSentAndReadBackAsItWas)
 {
+    ptree file = earlierFile();
+    rowOf(file, QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kTableName, "127245")->put("tx_rate", "7");
+    rowOf(file, QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kTableName, "127245")->put("is_rx", "0");
+    rowOf(file, QuorKitLib::DBN183SentencesGridTableAdaptor::kTableName, "AAM")->put("tx_rate", "1200");
+    rowOf(file, QuorKitLib::DBN183SentencesGridTableAdaptor::kTableName, "AAM")->put("is_tx", "1");
     std::string told;
-    CQuorvelinToolkitDoc* opened = open("harbour", jsonText(earlierFile()), told);
+    CQuorvelinToolkitDoc* opened = open("harbour", jsonText(file), told);
     ASSERT_NE(opened, nullptr) << told;
-    EXPECT_TRUE(told.empty()) << told;
+    EXPECT_NE(told.find("PGN 127245, Tx Period(ms): '7'"), std::string::npos) << told;
+    EXPECT_NE(told.find("AAM, Tx Period(ms): '1200'"), std::string::npos) << told;
     const std::map<std::string, std::string> given = tableRows(*opened->getControls());
+    EXPECT_EQ(given.at(std::string(QuorKitLib::DBElementN2KPGNsGridTableAdaptor::kTableName) + "/127245"),
+        "false true 7");
     selectDevice();
     g_boxes.clear();
     sendToDevice("members_of_a_gateway");

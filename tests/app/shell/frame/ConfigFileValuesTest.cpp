@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -333,17 +334,20 @@ TEST_F(ConfigFileValues, AFileWithoutSomeValuesIsChangedUntilSaved)
 }
 
 // A baud rate written without its blank reaches the gateway as the rate it names; a file that
-// gives none leaves the gateway's own rate, and the send still completes.
+// gives none leaves the gateway's own rate, and the send still completes. The gateway's tab then
+// says which of its settings it does not know: those the file left to the gateway.
 TEST_F(ConfigFileValues, TheBaudRateSentIsTheOneTheFileNamesOrTheGatewaysOwn)
 {
     const std::uint32_t own = gateway->storedBaudRate();
     ASSERT_NE(own, 38400u);
     // The rate that changes the gateway's comes last: the program then follows the gateway to it.
-    const std::pair<FileValue_s, std::uint32_t> cases[] = {
-        { { "without_a_rate", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent }, own },
-        { { "hand_edited", kGateway, "Serial Baud Rate", "38400", " 38400" }, 38400u },
+    const std::tuple<FileValue_s, std::uint32_t, const char*> cases[] = {
+        { { "without_a_rate", kGateway, "Serial Baud Rate", "", "", {}, Form_e::Absent }, own,
+            "Configuration and Device synchronized, but the gateway's baud rate and P-code setting are not known" },
+        { { "hand_edited", kGateway, "Serial Baud Rate", "38400", " 38400" }, 38400u,
+            "Configuration and Device synchronized, but the gateway's P-code setting is not known" },
     };
-    for (const auto& [value, sent] : cases) {
+    for (const auto& [value, sent, status] : cases) {
         SCOPED_TRACE(value.name);
         CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(value.name, fileText(value)));
         ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
@@ -356,7 +360,7 @@ TEST_F(ConfigFileValues, TheBaudRateSentIsTheOneTheFileNamesOrTheGatewaysOwn)
         EXPECT_EQ(gateway->storedBaudRate(), sent);
         CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
         ASSERT_NE(own, nullptr);
-        EXPECT_EQ(own->getControls()->getStatusText(), "Configuration and Device synchronized");
+        EXPECT_EQ(own->getControls()->getStatusText(), status);
         // Both tabs close: the next file goes to a gateway without its document.
         for (wxDocument* document : manager->GetDocumentsVector())
             ASSERT_TRUE(manager->CloseDocument(document, true));

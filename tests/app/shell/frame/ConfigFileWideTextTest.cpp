@@ -1,11 +1,15 @@
 // A configuration holding texts the files' first code page cannot hold (custom gauges named in
 // Cyrillic, with a line separator or U+FDFD, a reference kept under a channel that is off) is
 // saved whole: the file is written in the wide form the reader takes, opens again with every name
-// as it was, and a send and a read of the engine monitor keep them.
+// as it was, and a send and a read of the engine monitor keep them. What a wide file's text holds
+// that is no character is told, and saved as the character that stands for it.
+#include "app/config/files/ArchiveString.h"
 #include "app/config/files/ConfigFile.h"
 #include "app/gauges/custom/CustomGauge.h"
+#include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +132,54 @@ TEST_F(ConfigFileWideText, NamesTheCodePageLacksAreSavedOpenedSentAndReadBackWho
     std::string again;
     ASSERT_EQ(readConfigFile(savedPath, again), 0);
     EXPECT_NE(again.find("\"" + kReference + "\""), std::string::npos) << "the reference as the file gave it";
+}
+
+// A wide file's text holding a UTF-16 code unit that makes no character (a lone surrogate) opens
+// with the box saying so and where, the replacement character standing in its place, and the tab
+// changed; a save writes that character, never '?', and the file saved opens as it was saved.
+TEST_F(ConfigFileWideText, AUnitOfNoCharacterIsToldAndSavedAsTheReplacementCharacter)
+{
+    const std::string marker = "__no_character__";
+    const std::string json = ShellTest::engineMonitorFileText({ { "RefVal_19", "Ref" + marker + "erence" } });
+    std::u16string units(json.begin(), json.end());
+    const std::size_t at = units.find(std::u16string(marker.begin(), marker.end()));
+    ASSERT_NE(at, std::u16string::npos);
+    units.replace(at, marker.size(), u"\xD800");
+    const std::string line = std::to_string(1 + std::count(json.begin(), json.begin() + static_cast<long>(at), '\n'));
+    const std::string path = folder.path() + "/Lone.quoc";
+    std::ofstream(path, std::ios::binary) << encodeWideArchiveString(units);
+
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* opened = manager->openDocument(path);
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_NE(readyPage(opened), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().text,
+        "The file's text holds a UTF-16 code unit that is no character (0xD800 on line " + line
+            + ", a lone surrogate). It stands as the replacement character '\xEF\xBF\xBD' (U+FFFD), which a save "
+              "writes in its place, and the configuration counts as changed until it is saved.");
+    EXPECT_TRUE(opened->IsModified()) << "the file does not hold what the configuration holds";
+
+    // Saved under another name, the file opens in a tab of its own, as it was saved.
+    g_boxes.clear();
+    savedPath = folder.path() + "/Lone saved.quoc";
+    ribbon->runCommand(10004);
+    std::string saved;
+    ASSERT_EQ(readConfigFile(savedPath, saved), 0);
+    EXPECT_NE(saved.find("\"Ref\xEF\xBF\xBD"
+                         "erence\""),
+        std::string::npos)
+        << "the replacement character";
+    EXPECT_EQ(saved.find("Ref?erence"), std::string::npos);
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    CQuorvelinToolkitDoc* copy = nullptr;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        if (auto* config = dynamic_cast<CQuorvelinToolkitDoc*>(document); config && config->modelName() == "Lone saved (Offline)")
+            copy = config;
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(readyPage(copy), nullptr);
+    EXPECT_FALSE(copy->IsModified());
 }
 
 } // namespace config_file_wide_text_test_cases

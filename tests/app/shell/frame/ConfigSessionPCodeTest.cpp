@@ -24,6 +24,8 @@ constexpr const char* kDisabled = " Permanently disabled";
 constexpr const char* kEnabled = " Permanently enabled";
 constexpr const char* kSessionState = " Temporarily active for Toolkit";
 constexpr const char* kSynchronised = "Configuration and Device synchronized";
+constexpr const char* kSynchronisedPCodeUnknown
+    = "Configuration and Device synchronized, but the gateway's P-code setting is not known";
 
 class ConfigSessionPCode : public ShellTest::GatewayWindowTest {
 protected:
@@ -176,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(ConfigSessionPCode, ConfigPCodeReadBack,
 // or goes and another of its NAME comes in its place, keeping a setting the program never sent.
 // A read shows what the gateway reports: its setting, or where it reports its session state, the
 // setting it reported on this connection before the program itself put it in that state; no
-// setting where it reported none, never the setting the program sent before it came back.
+// setting where it reported none, never the setting the program sent before it came back, and the
+// status then says that the setting is not known.
 struct CameBack_s {
     const char* name;
     const char* sent; // the setting sent before the gateway goes
@@ -294,7 +297,11 @@ TEST_P(ConfigPCodeAfterTheGatewayCameBack, AReadShowsOnlyWhatTheGatewayReports)
     GuiTest::saveScreenshot(*frame, std::string("config_p_code_came_back_") + sequence.name);
     EXPECT_EQ(selectedIn(*page, kPCodes), sequence.shown) << "the gateway keeps " << int { sequence.kept };
     EXPECT_EQ(noteShownBy(read), *sequence.shown ? "" : KTRDeviceView::kPCodeNoteText);
-    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), kSynchronised);
+    // Where the read holds no setting, the status says what is not known.
+    EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), *sequence.shown ? kSynchronised : kSynchronisedPCodeUnknown);
+    const wxStaticText& status = *page->deviceInfo();
+    EXPECT_GE(page->syncPictureRect().x, status.GetPosition().x + status.GetTextExtent(status.GetLabel()).x)
+        << "the sync picture stands on the status text";
 
     savedPath = folder.path() + "/came back.quoc";
     ribbon->runCommand(10004);

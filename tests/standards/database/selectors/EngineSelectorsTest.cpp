@@ -85,7 +85,7 @@ TEST(SelectInstance, KeepsTheInstanceInsideTheParametersRange)
         const char* shown;
     };
     for (const Case& c :
-        { Case { "20", "15" }, Case { "-3", "0" }, Case { " 7", " 7" }, Case { "99999999999", "15" } }) {
+        { Case { "20", "15" }, Case { "-3", "15" }, Case { " 7", " 7" }, Case { "99999999999", "15" } }) {
         instance.setText(c.entered, true);
         EXPECT_EQ(instance.getText(), c.shown) << c.entered;
     }
