@@ -37,8 +37,21 @@ void QuorDialogMFC::centreOverParent()
     placeWithinScreen();
 }
 
+bool QuorDialogMFC::sizedForAMoment() const
+{
+    // While the window manager frames the dialog, the toolkit tells for a moment a client area of
+    // a pixel or two, before it lays the window out again; no dialog of the program is that small.
+    constexpr int kLeast = 16;
+    const wxSize client = GetClientSize();
+    return client.x < kLeast || client.y < kLeast;
+}
+
 void QuorDialogMFC::placeWithinScreen()
 {
+    // Centred by such a size, the dialog would stand far off its parent's middle once it has its
+    // own again: placed when that comes.
+    if (sizedForAMoment())
+        return;
     m_frameSize = GetSize() - GetClientSize();
     const wxRect screen = screenWorkArea(GetParent() != nullptr ? *GetParent() : *this);
     wxSize size = GetSize();
@@ -79,6 +92,8 @@ void QuorDialogMFC::onMove(wxMoveEvent& event)
 void QuorDialogMFC::onSize(wxSizeEvent& event)
 {
     event.Skip();
+    if (sizedForAMoment())
+        return;
     // The window manager's frame may be learnt only once the dialog is mapped (on a busy desktop,
     // after it was placed), and the toolkit then grows the window by it: a dialog fitted to the
     // screen or placed at its edge without its frame would stand over the edge. Placed again with

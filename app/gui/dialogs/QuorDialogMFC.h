@@ -28,6 +28,7 @@ private:
     void onMove(wxMoveEvent& event);
     void onSize(wxSizeEvent& event);
     void placeWithinScreen();
+    bool sizedForAMoment() const;
 
     bool m_centred = false;
     // From the dialog's showing until it is first active, moves are the window manager's placing.

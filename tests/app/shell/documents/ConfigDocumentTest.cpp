@@ -419,7 +419,7 @@ TEST_F(ConfigDocumentTest, FilesOpenedTogetherThatCannotBeOpenedAreToldInOneBox)
     EXPECT_EQ(lines[0], "1002 files were not opened:");
     // The controller's reason is about the content: the list names the file before it.
     EXPECT_EQ(lines[1].rfind("'" + image.string() + "': ", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find("device_database is not hexadecimal text"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"device_database\" is not hexadecimal text"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "'" + folder.string() + "' is not a file.");
     EXPECT_EQ(lines[3], "'" + paths[3] + "' could not be opened: it is missing or may not be read.");
     EXPECT_EQ(lines[9], "(and 994 more)");
@@ -429,7 +429,7 @@ TEST_F(ConfigDocumentTest, FilesOpenedTogetherThatCannotBeOpenedAreToldInOneBox)
     g_boxesSeen.clear();
     manager->openDocuments({ image.string(), writeFixture("Boat B").string() });
     ASSERT_EQ(g_boxesSeen.size(), 1u);
-    EXPECT_EQ(g_boxesSeen.front().text, "The file's device_database is not hexadecimal text.");
+    EXPECT_EQ(g_boxesSeen.front().text, "The file's \"device_database\" is not hexadecimal text.");
     EXPECT_EQ(area->childCount(), 2u);
     ShellTest::keepBoxes();
     g_boxArea = nullptr;
