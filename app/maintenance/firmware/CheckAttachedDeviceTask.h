@@ -19,6 +19,8 @@ class NMEADeviceInfo;
 
 namespace BLLayer {
 
+class ProgrammingControl;
+
 // The first look at the attached device in a firmware run, before anything is read from it or
 // written to it: which device answers on the port, and which firmware version it runs. A run is
 // chosen from the device list's record; since then the port may have been given another unit (a
@@ -31,22 +33,25 @@ namespace BLLayer {
 // the one it was chosen from) that would write an older version than the device runs now is
 // refused with QVN_ERR_FW_DEVICE_NEWER: that downgrade was never asked for; a run chosen as a
 // downgrade (its question answered) goes on. A refusal's reason, in words naming what was found
-// and what was chosen, is left in refusal for the run's owner; the read's own code when the
-// device does not answer.
+// and what was chosen, is left with the run's control; the read's own code when the device does
+// not answer.
 class CheckAttachedDeviceTask : public CommonLib::ITaskCommand {
 public:
     CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,
-        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wanted, std::shared_ptr<std::string> refusal);
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wanted,
+        std::shared_ptr<ProgrammingControl> control);
 
     int execute() override;
     const char* name() override { return "CheckAttachedDeviceTask"; }
 
 private:
+    int refuse(int code, const std::string& reason, const std::string& logged);
+
     std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
     std::shared_ptr<CommonLib::ILogger> m_logger;
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
     std::uint16_t m_wanted;
-    std::shared_ptr<std::string> m_refusal;
+    std::shared_ptr<ProgrammingControl> m_control;
 };
 
 } // namespace BLLayer

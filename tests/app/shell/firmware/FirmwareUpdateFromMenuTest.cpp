@@ -130,6 +130,17 @@ public:
             dialog->onProgramClicked();
         }
     }
+    // The run's log holds a row with the text.
+    static bool logShows(const std::string& text)
+    {
+        FirmwarePatchDlg* dialog = findDialog();
+        if (dialog == nullptr)
+            return false;
+        std::vector<std::string> shown;
+        dialog->log()->collectTexts(0xFFFFFFFFu, shown);
+        return std::any_of(
+            shown.begin(), shown.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
     static FirmwarePatchDlg* findDialog()
     {
         for (wxWindow* window : wxTopLevelWindows)
@@ -254,6 +265,7 @@ protected:
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
+        config.serialId = identity.serialId;
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
         // Back in its main application the gateway runs what was written into flash.
         bootloader->setFinaliseAction([this] {
@@ -794,5 +806,106 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     // The run over, the unit on the port is listed as what it is.
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
 }
+
+} // namespace firmware_update_from_menu_test_cases
+
+namespace firmware_update_from_menu_test_cases {
+
+// The gateway taken off the port in the middle of a downgrade to 1.500 chosen for it, and another
+// unit (serial 3000000000, the same model and software) started there at a known step of the run:
+// once the run's first look at the port has found the gateway, once the programming has written a
+// few blocks into the gateway, or once the programming has ended and the run waits for the
+// gateway's application to start. Nothing the run writes from then on reaches the other unit, and
+// the run never says that it completed: it fails, naming both units and what the gateway was left
+// with.
+enum class SwapStep { AfterTheFirstCheck, MidProgramming, AfterTheProgramming };
+
+struct Swap {
+    const char* name;
+    SwapStep step;
+    const char* left; // what the box says the run left
+};
+
+void PrintTo(const Swap& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class AnotherUnitSwappedIn : public AnotherUnitOnThePort, public ::testing::WithParamInterface<Swap> {
+protected:
+    // The unit on the port goes with what it was asked last unanswered, as a pulled lead takes it,
+    // and the other is started in its place, announcing itself as a unit does when powered on.
+    void swapInAnotherUnit()
+    {
+        bootloader->dropReplies(0, 1 << 30);
+        bootloader->holdRequests(false);
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        startGateway();
+        gateway->resumeMainApplication();
+    }
+};
+
+TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    // The gateway keeps a configuration, which the run reads and writes back.
+    Bytes configuration(bootloader->config().programDbSize, 0xFF);
+    for (std::size_t i = 0; i < 300; ++i)
+        configuration[i] = static_cast<std::uint8_t>(i * 13);
+    bootloader->setProgramDb(configuration);
+    const SwapStep step = GetParam().step;
+    if (step == SwapStep::AfterTheFirstCheck)
+        bootloader->holdRequests(true); // the configuration's read waits for the swap
+    else if (step == SwapStep::MidProgramming)
+        bootloader->holdRequestsFrom(0xA802, 4); // three blocks written, the fourth waits
+    else
+        bootloader->setFinaliseAction({}); // the gateway's application starts only once it is gone
+    DialogDriver driver(std::string("firmware_patch_unit_swapped_") + GetParam().name);
+    bool swapped = false;
+    driver.onTick = [&] {
+        if (swapped)
+            return;
+        if ((step == SwapStep::AfterTheFirstCheck && DialogDriver::logShows("The device runs version"))
+            || (step == SwapStep::MidProgramming && bootloader->isHolding())
+            || (step == SwapStep::AfterTheProgramming
+                && DialogDriver::logShows("Waiting for Main Application to restart"))) {
+            swapInAnotherUnit();
+            swapped = true;
+        }
+    };
+    driver.Start(50);
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(swapped) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    // Nothing was written to the other unit: no block of firmware (its bootloader, never connected,
+    // refused what reached it), no finalise, no configuration.
+    const BootloaderSimulator::Config& config = bootloader->config();
+    EXPECT_EQ(bootloader->flash(bootloader->mainAppAddress(), config.flashSize - config.bootloaderSize),
+        Bytes(config.flashSize - config.bootloaderSize, 0xFF));
+    EXPECT_FALSE(bootloader->isFinalised());
+    for (const std::uint16_t request : { 0xA401, 0xA402 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
+    EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find(GetParam().left), std::string::npos) << g_boxes[1].text;
+    // The run over, the unit on the port is listed as what it is.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,2.700") != 0; }, 20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
+    ::testing::Values(Swap { "after_the_first_check", SwapStep::AfterTheFirstCheck, "Nothing was written" },
+        Swap { "mid_programming", SwapStep::MidProgramming,
+            "Part of the new firmware was written to the device the update was chosen for" },
+        Swap { "after_the_programming", SwapStep::AfterTheProgramming,
+            "Version 1.500 was written, but another device answers on its port now" }),
+    [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
 
 } // namespace firmware_update_from_menu_test_cases
