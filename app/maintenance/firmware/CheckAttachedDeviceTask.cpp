@@ -64,6 +64,11 @@ int CheckAttachedDeviceTask::execute()
             "The device runs version " + now + " now, newer than the " + written + " the update writes",
             "The device runs version " + now + " now, not " + firmwareVersionText(chosenFrom) + ": writing " + written
                 + " would downgrade it");
+    if (runs != 0 && chosenAsDowngrade && m_wanted > runs)
+        return refuse(QVN_ERR_FW_DEVICE_OLDER,
+            "The device runs version " + now + " now, older than the " + written + " the downgrade writes",
+            "The device runs version " + now + " now, not " + firmwareVersionText(chosenFrom) + ": writing " + written
+                + " would upgrade it");
     m_logger->logf(0, "The device runs version %s now (the list showed %s)", now.c_str(),
         firmwareVersionText(chosenFrom).c_str());
     return 0;

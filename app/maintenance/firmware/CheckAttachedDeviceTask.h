@@ -29,12 +29,13 @@ class ProgrammingControl;
 //
 // Another device than the record's (another serial number, or another model where the record
 // holds the model the device answered with) is refused with QVN_ERR_FW_WRONG_DEVICE. Then, for a
-// device running its main application, an upgrade or a reinstall (the wanted version not below
-// the one it was chosen from) that would write an older version than the device runs now is
-// refused with QVN_ERR_FW_DEVICE_NEWER: that downgrade was never asked for; a run chosen as a
-// downgrade (its question answered) goes on. A refusal's reason, in words naming what was found
-// and what was chosen, is left with the run's control; the read's own code when the device does
-// not answer.
+// device running its main application, the update is taken for what it does to the version the
+// device runs now, whatever the version it was chosen from: an upgrade or a reinstall (the wanted
+// version not below the one it was chosen from) that would write an older version is refused with
+// QVN_ERR_FW_DEVICE_NEWER, and a downgrade (its question answered) that would write a newer
+// version with QVN_ERR_FW_DEVICE_OLDER; neither was asked for. A refusal's reason, in words naming
+// what was found and what was chosen, is left with the run's control; the read's own code when the
+// device does not answer.
 class CheckAttachedDeviceTask : public CommonLib::ITaskCommand {
 public:
     CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,

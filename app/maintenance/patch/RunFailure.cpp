@@ -21,6 +21,8 @@ std::string reasonOf(const std::string& taskName, int code)
         return "The update was cancelled";
     case QVN_ERR_FW_DEVICE_NEWER:
         return "The device runs a newer version than the one the update writes";
+    case QVN_ERR_FW_DEVICE_OLDER:
+        return "The device runs an older version than the one the downgrade writes";
     case QVN_ERR_FW_WRONG_DEVICE:
         return "Another device answers on its port";
     case QVN_ERR_PRG_CANNOT_CONNECT:
@@ -48,6 +50,9 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code, bool writ
     if (code == QVN_ERR_FW_DEVICE_NEWER)
         failure.advice = "Its menu now offers what fits the version it runs: an older version is chosen under "
                          "Downgrade Firmware, after its question.";
+    if (code == QVN_ERR_FW_DEVICE_OLDER)
+        failure.advice = "Its menu now offers what fits the version it runs: a newer version is chosen under "
+                         "Upgrade Firmware.";
     // What the run did to the device, as far as the device acknowledged it.
     const char* const maybeInBootloader = "The device may be left in its bootloader, without a firmware that runs.";
     const char* const writtenButInBootloader

@@ -216,6 +216,7 @@ protected:
         identity.modelId = 7;
         identity.subModelId = 1;
         identity.softwareVersion = startVersion();
+        identity.canName = gatewayName();
         startGateway();
 
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
@@ -237,8 +238,9 @@ protected:
             << listed("Software Id");
     }
 
-    // The software the gateway runs when the test starts.
+    // The software the gateway runs when the test starts, and its NAME.
     virtual std::string startVersion() const { return "1.000,1.800"; }
+    virtual std::uint64_t gatewayName() const { return GatewaySimulator::Identity().canName; }
 
     void TearDown() override
     {
@@ -764,6 +766,48 @@ INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
         // The engine monitor's PC interface: the same serial number, another model.
         PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
     [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
+
+// The gateway listed at 2.700 is taken off the port and a unit of the same serial and model that
+// runs 1.800 (updated elsewhere) is started there at once, the simulator program as an installer
+// starts it: its start-up report has it read again within seconds, though it never falls silent,
+// and the list and the menus follow what it runs; the question of an update chosen from the list
+// names that version.
+class AUnitOfTheSameSerial : public AnotherUnitOnThePort {
+protected:
+    // The NAME the simulator program gives a gateway of serial 1234567: its unique number is the
+    // serial's low 21 bits.
+    std::uint64_t gatewayName() const override { return 0xC03287002232D687ull; }
+};
+
+TEST_F(AUnitOfTheSameSerial, RunningOtherFirmwareIsListedWithThatVersionWithinSeconds)
+{
+    gatewayGoesAway();
+    const auto swapped = std::chrono::steady_clock::now();
+    ShellTest::SimulatorProgram other({ "--bootloader", pair->farPath() });
+    ASSERT_TRUE(other.started());
+    // Well within the 19.9 s of silence after which any unit on the port is read again.
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return listed("Software Id") == " \"1.000,1.800\""; }, std::chrono::seconds(8)))
+        << "after "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - swapped).count()
+        << " s the list still shows the gateway at " << listed("Software Id");
+    selectGateway();
+    EXPECT_TRUE(ribbon->isCommandEnabled(10005));
+    EXPECT_EQ(
+        ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
+    std::string message;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        message = dialog.messageText();
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+    });
+    choose(10005);
+    EXPECT_TRUE(script.finished());
+    EXPECT_NE(message.find("from version '1.800' to version '2.010'"), std::string::npos) << message;
+    GuiTest::saveScreenshot(*frame, "same_serial_other_firmware_listed");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
 
 // A downgrade chosen for the gateway, and another unit on the port when Program is pressed (one
 // that never reports its status, so nothing told the program of it before): the run asks the
