@@ -33,8 +33,12 @@ int CheckAttachedDeviceTask::execute()
     m_logger->logf(0, "Asking the device on the port which device it is and what it runs...");
     ProductInfoResult reply;
     int runs = 0;
-    const int read
-        = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    const int read = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs, m_control.get())
+                                : static_cast<int>(QVN_ERR_NO_OBJECT);
+    if (read == QVN_ERR_FW_RUN_CANCELLED) {
+        m_logger->logf(read, "The update was cancelled before anything was written");
+        return read;
+    }
     if (read != 0) {
         m_logger->logf(read, "The device on the port did not tell which device it is");
         return read;

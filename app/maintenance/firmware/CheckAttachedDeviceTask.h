@@ -35,7 +35,8 @@ class ProgrammingControl;
 // QVN_ERR_FW_DEVICE_NEWER, and a downgrade (its question answered) that would write a newer
 // version with QVN_ERR_FW_DEVICE_OLDER; neither was asked for. A refusal's reason, in words naming
 // what was found and what was chosen, is left with the run's control; the read's own code when the
-// device does not answer.
+// device does not answer. The control hears each request sent again and may stop the read
+// (QVN_ERR_FW_RUN_CANCELLED): a device that does not answer is not waited for.
 class CheckAttachedDeviceTask : public CommonLib::ITaskCommand {
 public:
     CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,

@@ -529,6 +529,31 @@ INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
         CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
     [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
 
+// The gateway answers everything but its product information, which the run asks for first: the
+// run sends the request again while the gateway stays silent, and Cancel is offered as soon as it
+// does; pressed, it ends the run once the request under way has been given up, rather than after
+// all of them (24 s at this port's rate), with nothing written.
+TEST_F(FirmwareUpdateFromMenu, ARunWhoseDeviceDoesNotSayWhichDeviceItIsMayBeCancelledThere)
+{
+    selectGateway();
+    gateway->setSilent(0xA141, true);
+    DialogDriver driver("firmware_patch_cancelled_at_first_step");
+    driver.pressCancel = true;
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run asked again: " << ::testing::PrintToString(driver.lines);
+    ASSERT_TRUE(driver.cancelPressed);
+    EXPECT_LT(driver.closedAt - driver.pressedAt, std::chrono::seconds(7));
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
+        << ::testing::PrintToString(driver.lines);
+    EXPECT_EQ(bootloader->requestCount(0xA600), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA404), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("Nothing was written to the device"), std::string::npos) << g_boxes[0].text;
+}
+
 // The port itself goes in the middle of the programming (socat ends, as a USB-serial adapter
 // pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
 // find the port closed and says so, rather than sending them again to a port that is not there;
