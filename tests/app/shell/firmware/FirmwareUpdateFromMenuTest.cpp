@@ -6,6 +6,8 @@
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/RouteTestSupport.h"
@@ -286,6 +288,22 @@ protected:
     }
 
     GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
+
+    // Whatever row of the device list shows chosen is the device the commands act on, and
+    // Properties shows it; with none chosen, the commands have no device.
+    void expectTheChosenRowIsTheDeviceActedOn()
+    {
+        const wxArrayInt rows = deviceList().GetSelectedRows();
+        const std::uint64_t selected = ribbon->deviceMenus().selectedDevice();
+        if (rows.empty()) {
+            EXPECT_EQ(selected, 0u);
+            return;
+        }
+        const std::size_t row = deviceList().tableRow(rows[0]);
+        EXPECT_EQ(std::stoull(deviceList().table()->cellMetaData(row, 0)), selected);
+        EXPECT_TRUE(ribbon->isCommandEnabled(10005) || !ribbon->deviceMenus().ribbonEntries(10006).empty());
+        EXPECT_GT(frame->propertiesPane()->propertyGrid()->GetGrid()->GetRoot()->GetChildCount(), 0u);
+    }
 
     // The device list's text of a column in the gateway's row, as the window's list shows it.
     std::string listed(const std::string& column)
@@ -792,6 +810,45 @@ INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
         PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
     [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
 
+// The update's dialog is open for the gateway when another unit takes its place on the port and is
+// listed instead: Program starts nothing, and the box names both units as the run's own check does.
+// Closed, the dialog leaves the list's choice as the list made it (the unit that took the gateway's
+// place): its row shows chosen, Properties shows it and the firmware commands act on it.
+TEST_F(AnotherUnitOnThePort, ListedInTheGatewaysPlaceBeforeProgramIsToldByNameAndStaysTheChosenDevice)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    bool refused = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull;
+        startGateway();
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] { return listedUnit("3000000000", "1.000,2.700") != 0 && listedUnit(chosen, "1.000,2.700") == 0; },
+            20000));
+        dialog.onProgramClicked();
+        refused = GuiTest::pumpUntil([&] { return dialog.closeMode(); }, 20000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_gateway_no_longer_listed");
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    EXPECT_TRUE(script.finished());
+    ASSERT_TRUE(refused);
+    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA600, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the refusal
+    EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
+
+    GuiTest::pumpFor(1500);
+    GuiTest::saveScreenshot(*frame, "gateway_no_longer_listed_after_the_dialog");
+    expectTheChosenRowIsTheDeviceActedOn();
+}
+
 // The gateway listed at 2.700 is taken off the port and a unit of the same serial and model that
 // runs 1.800 (updated elsewhere) is started there at once, the simulator program as an installer
 // starts it: its start-up report has it read again within seconds, though it never falls silent,
@@ -872,8 +929,10 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     EXPECT_NE(g_boxes[1].text.find(chosen), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find("3000000000"), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find("Nothing was written"), std::string::npos) << g_boxes[1].text;
-    // The run over, the unit on the port is listed as what it is.
+    // The run over, the unit on the port is listed as what it is, and the window's choice follows.
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
+    GuiTest::pumpFor(1500);
+    expectTheChosenRowIsTheDeviceActedOn();
 }
 
 } // namespace firmware_update_from_menu_test_cases
@@ -965,8 +1024,10 @@ TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
     EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find(GetParam().left), std::string::npos) << g_boxes[1].text;
-    // The run over, the unit on the port is listed as what it is.
+    // The run over, the unit on the port is listed as what it is, and the window's choice follows.
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,2.700") != 0; }, 20000));
+    GuiTest::pumpFor(1500);
+    expectTheChosenRowIsTheDeviceActedOn();
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
