@@ -45,7 +45,8 @@ int CheckAttachedDeviceTask::execute()
     }
     const AnsweringDevice answering = compareWithChosen(reply, *m_device);
     if (!answering.isChosen) {
-        const std::string reason = "Another device answers on its port: " + answering.answered + ", not " + answering.chosen;
+        const std::string reason
+            = "Another device answers on its port: " + answering.answered + ", not " + answering.chosen;
         return refuse(QVN_ERR_FW_WRONG_DEVICE, reason, reason);
     }
     if (!m_device->isConfigurable()) {
@@ -73,8 +74,8 @@ int CheckAttachedDeviceTask::execute()
             "The device runs version " + now + " now, older than the " + written + " the downgrade writes",
             "The device runs version " + now + " now, not " + firmwareVersionText(chosenFrom) + ": writing " + written
                 + " would upgrade it");
-    m_logger->logf(0, "The device runs version %s now (the list showed %s)", now.c_str(),
-        firmwareVersionText(chosenFrom).c_str());
+    m_logger->logf(
+        0, "The device runs version %s now (the list showed %s)", now.c_str(), firmwareVersionText(chosenFrom).c_str());
     return 0;
 }
 

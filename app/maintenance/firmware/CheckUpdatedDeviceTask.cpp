@@ -61,8 +61,8 @@ int CheckUpdatedDeviceTask::execute()
         m_logger->logf(QVN_ERR_FW_WRONG_DEVICE, "%s", reason.c_str());
         return QVN_ERR_FW_WRONG_DEVICE;
     }
-    m_logger->logf(0, "The device on the port is %s and runs version %s", m_device->modelAndSerial().c_str(),
-        now.c_str());
+    m_logger->logf(
+        0, "The device on the port is %s and runs version %s", m_device->modelAndSerial().c_str(), now.c_str());
     return 0;
 }
 

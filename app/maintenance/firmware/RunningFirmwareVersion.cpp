@@ -21,7 +21,7 @@ int readProductInformation(QCCompLib::IEndPoint& endPoint, ProductInfoResult& re
     if (control == nullptr || link == nullptr)
         return endPoint.getNMEAProductInfo(&record);
     // Stoppable from the read's start: no step of the run before it has written anything.
-    control->attach([] { });
+    control->attach([] {});
     int read = QVN_ERR_CMD_TIMEOUT;
     for (std::uint32_t attempt = 0; attempt <= QCCompLib::GetNMEAProductInfo::kDefaultRetries; ++attempt) {
         if (control->stopped()) {

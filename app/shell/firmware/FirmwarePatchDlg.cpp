@@ -270,8 +270,9 @@ bool FirmwarePatchDlg::chosenDeviceGone()
         showBox("Programming Error", runFailureText(failure, m_chosenDevice), true);
     } else {
         showBox(kBoxTitle,
-            "The update was chosen for " + chosen + ", which the device list shows no more: nothing was sent to it. "
-                "Choose the update from the menu of a device the list shows.",
+            "The update was chosen for " + chosen
+                + ", which the device list shows no more: nothing was sent to it. "
+                  "Choose the update from the menu of a device the list shows.",
             true);
     }
     // Nothing of the gone device is asked again: its menus and properties would take the place of

@@ -298,8 +298,8 @@ void PrintTo(const RunsOtherFirmware& unit, std::ostream* out)
     *out << unit.name;
 }
 
-class AUnitRunningOtherFirmware : public FirmwarePatchRoute, public ::testing::WithParamInterface<RunsOtherFirmware> {
-};
+class AUnitRunningOtherFirmware : public FirmwarePatchRoute,
+                                  public ::testing::WithParamInterface<RunsOtherFirmware> { };
 
 TEST_P(AUnitRunningOtherFirmware, TakesNoUpdateThatGoesTheOtherWayThanChosen)
 {

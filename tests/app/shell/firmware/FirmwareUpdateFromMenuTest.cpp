@@ -561,7 +561,8 @@ TEST_F(FirmwareUpdateFromMenu, ARunWhoseDeviceDoesNotSayWhichDeviceItIsMayBeCanc
     choose(10005);
     driver.Stop();
     ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
-    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run asked again: " << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run asked again: "
+                                      << ::testing::PrintToString(driver.lines);
     ASSERT_TRUE(driver.cancelPressed);
     EXPECT_LT(driver.closedAt - driver.pressedAt, std::chrono::seconds(7));
     EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
@@ -868,8 +869,8 @@ TEST_F(AUnitOfTheSameSerial, RunningOtherFirmwareIsListedWithThatVersionWithinSe
     ShellTest::SimulatorProgram other({ "--bootloader", pair->farPath() });
     ASSERT_TRUE(other.started());
     // Well within the 19.9 s of silence after which any unit on the port is read again.
-    EXPECT_TRUE(GuiTest::pumpUntil(
-        [&] { return listed("Software Id") == " \"1.000,1.800\""; }, std::chrono::seconds(8)))
+    EXPECT_TRUE(
+        GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, std::chrono::seconds(8)))
         << "after "
         << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - swapped).count()
         << " s the list still shows the gateway at " << listed("Software Id");

@@ -442,8 +442,8 @@ TEST_F(LocalDeviceDiscoveryOfAVersion, AStartUpReportOfAnotherVersionHasTheDevic
     ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
     EXPECT_EQ(discovery->lastFirmwareVersion(), 2700u);
     const auto startsRunning = [&](std::uint16_t version) {
-        const GatewaySimulator::Bytes startup { static_cast<std::uint8_t>(version), static_cast<std::uint8_t>(version >> 8),
-            1, 0, 0, 0 };
+        const GatewaySimulator::Bytes startup { static_cast<std::uint8_t>(version),
+            static_cast<std::uint8_t>(version >> 8), 1, 0, 0, 0 };
         gateway->sendMessage(GatewaySimulator::response(gatewayIdentity(), { 0xA0F0, startup }));
     };
 
