@@ -12,11 +12,7 @@ namespace BLLayer {
 CheckAttachedDeviceTask::CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
     std::uint16_t wanted, std::shared_ptr<ProgrammingControl> control)
-    : m_endPoint(std::move(endPoint))
-    , m_logger(std::move(logger))
-    , m_device(std::move(device))
-    , m_wanted(wanted)
-    , m_control(std::move(control))
+    : AttachedDeviceTask(std::move(endPoint), std::move(logger), std::move(device), wanted, std::move(control))
 {
 }
 

@@ -1,25 +1,9 @@
 #pragma once
-#include "common/tasks/ITaskCommand.h"
+#include "app/maintenance/firmware/AttachedDeviceTask.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
-namespace CommonLib {
-class ILogger;
-}
-
-namespace QCCompLib {
-class IEndPoint;
-}
-
-namespace QuorKitLib {
-class NMEADeviceInfo;
-}
-
 namespace BLLayer {
-
-class ProgrammingControl;
 
 // The first look at the attached device in a firmware run, before anything is read from it or
 // written to it: which device answers on the port, and which firmware version it runs. A run is
@@ -37,7 +21,7 @@ class ProgrammingControl;
 // what was found and what was chosen, is left with the run's control; the read's own code when the
 // device does not answer. The control hears each request sent again and may stop the read
 // (QVN_ERR_FW_RUN_CANCELLED): a device that does not answer is not waited for.
-class CheckAttachedDeviceTask : public CommonLib::ITaskCommand {
+class CheckAttachedDeviceTask : public AttachedDeviceTask {
 public:
     CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wanted,
@@ -48,12 +32,6 @@ public:
 
 private:
     int refuse(int code, const std::string& reason, const std::string& logged);
-
-    std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
-    std::shared_ptr<CommonLib::ILogger> m_logger;
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
-    std::uint16_t m_wanted;
-    std::shared_ptr<ProgrammingControl> m_control;
 };
 
 } // namespace BLLayer

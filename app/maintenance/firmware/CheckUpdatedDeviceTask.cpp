@@ -22,11 +22,7 @@ constexpr int kPauseMs = 500; // between reads a device left unanswered at once 
 CheckUpdatedDeviceTask::CheckUpdatedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
     std::uint16_t written, std::shared_ptr<ProgrammingControl> control)
-    : m_endPoint(std::move(endPoint))
-    , m_logger(std::move(logger))
-    , m_device(std::move(device))
-    , m_written(written)
-    , m_control(std::move(control))
+    : AttachedDeviceTask(std::move(endPoint), std::move(logger), std::move(device), written, std::move(control))
 {
 }
 
@@ -53,7 +49,7 @@ int CheckUpdatedDeviceTask::execute()
     const AnsweringDevice answering = compareWithChosen(reply, *m_device);
     const std::string now = firmwareVersionText(runs);
     if (!answering.isChosen) {
-        const std::string reason = "Version " + firmwareVersionText(m_written)
+        const std::string reason = "Version " + firmwareVersionText(m_wanted)
             + " was written, but another device answers on its port now: " + answering.answered + ", running version "
             + now + ", not " + answering.chosen;
         if (m_control)

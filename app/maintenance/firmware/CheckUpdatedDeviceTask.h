@@ -1,24 +1,7 @@
 #pragma once
-#include "common/tasks/ITaskCommand.h"
-
-#include <cstdint>
-#include <memory>
-
-namespace CommonLib {
-class ILogger;
-}
-
-namespace QCCompLib {
-class IEndPoint;
-}
-
-namespace QuorKitLib {
-class NMEADeviceInfo;
-}
+#include "app/maintenance/firmware/AttachedDeviceTask.h"
 
 namespace BLLayer {
-
-class ProgrammingControl;
 
 // A look at the attached device once its new firmware runs: the device on the port is read back
 // and must be the one the run was chosen for, before the run writes anything more to it (the
@@ -28,7 +11,7 @@ class ProgrammingControl;
 // its words (the device that answers, the version it runs, and the version the run wrote) left
 // with the control. After a programming the device's application may take a while to start: the
 // device is asked until it answers, for at most kAnswerWaitMs; the read's code when it never does.
-class CheckUpdatedDeviceTask : public CommonLib::ITaskCommand {
+class CheckUpdatedDeviceTask : public AttachedDeviceTask {
 public:
     static constexpr int kAnswerWaitMs = 30000;
 
@@ -38,13 +21,6 @@ public:
 
     int execute() override;
     const char* name() override { return "CheckUpdatedDeviceTask"; }
-
-private:
-    std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
-    std::shared_ptr<CommonLib::ILogger> m_logger;
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
-    std::uint16_t m_written;
-    std::shared_ptr<ProgrammingControl> m_control;
 };
 
 } // namespace BLLayer

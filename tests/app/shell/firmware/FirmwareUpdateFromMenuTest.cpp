@@ -289,6 +289,21 @@ protected:
 
     GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
 
+    // Chooses an update command of the gateway's menu and cancels its dialog: the dialog's message.
+    std::string messageOfUpdate(int id)
+    {
+        std::string message;
+        ModalScript script;
+        script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+            message = dialog.messageText();
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+        });
+        choose(id);
+        EXPECT_TRUE(script.finished());
+        return message;
+    }
+
     // Whatever row of the device list shows chosen is the device the commands act on, and
     // Properties shows it; with none chosen, the commands have no device.
     void expectTheChosenRowIsTheDeviceActedOn()
@@ -690,14 +705,7 @@ TEST_F(GatewayBackWithOtherFirmware, IsReadAgainAndNeverTakesAnUpgradeChosenFrom
     EXPECT_EQ(ribbon->deviceMenus().ribbonEntries(10006),
         (std::vector<std::pair<int, std::string>> { { 10007, "2.010" }, { 10008, "1.500" } }));
     g_boxes.clear();
-    ModalScript downgrade;
-    downgrade.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
-        message = dialog.messageText();
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
-    });
-    choose(10007);
-    EXPECT_TRUE(downgrade.finished());
+    message = messageOfUpdate(10007);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
     EXPECT_NE(message.find("from version '2.700' to version '2.010'"), std::string::npos) << message;
@@ -767,6 +775,17 @@ TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFound
 class AnotherUnitOnThePort : public FirmwareUpdateFromMenu {
 protected:
     std::string startVersion() const override { return "1.000,2.700"; }
+
+    // The gateway goes, and a gateway of serial 3000000000 (of the same model, running what the
+    // identity holds) starts on the port in its place.
+    void anotherUnitStarts(bool reportsStatus = true)
+    {
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        startGateway(reportsStatus);
+    }
 };
 
 struct PutOnThePort {
@@ -822,11 +841,7 @@ TEST_F(AnotherUnitOnThePort, ListedInTheGatewaysPlaceBeforeProgramIsToldByNameAn
     bool refused = false;
     ModalScript script;
     script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
-        gatewayGoesAway();
-        identity.serialId = 3000000000u;
-        identity.serialCode = "3000000000";
-        identity.canName = 0xC032870022305E00ull;
-        startGateway();
+        anotherUnitStarts();
         EXPECT_TRUE(GuiTest::pumpUntil(
             [&] { return listedUnit("3000000000", "1.000,2.700") != 0 && listedUnit(chosen, "1.000,2.700") == 0; },
             20000));
@@ -878,15 +893,7 @@ TEST_F(AUnitOfTheSameSerial, RunningOtherFirmwareIsListedWithThatVersionWithinSe
     EXPECT_TRUE(ribbon->isCommandEnabled(10005));
     EXPECT_EQ(
         ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
-    std::string message;
-    ModalScript script;
-    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
-        message = dialog.messageText();
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
-    });
-    choose(10005);
-    EXPECT_TRUE(script.finished());
+    const std::string message = messageOfUpdate(10005);
     EXPECT_NE(message.find("from version '1.800' to version '2.010'"), std::string::npos) << message;
     GuiTest::saveScreenshot(*frame, "same_serial_other_firmware_listed");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
@@ -904,12 +911,8 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     ModalScript script;
     script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
         message = dialog.messageText();
-        gatewayGoesAway();
-        identity.serialId = 3000000000u;
-        identity.serialCode = "3000000000";
-        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
         identity.softwareVersion = "1.000,1.800";
-        startGateway(false);
+        anotherUnitStarts(false);
         dialog.onProgramClicked();
         ended = GuiTest::pumpUntil([&] { return dialog.closeMode() && dialog.runEnded(); }, 50000);
         GuiTest::pumpFor(300);
@@ -968,11 +971,7 @@ protected:
     {
         bootloader->dropReplies(0, 1 << 30);
         bootloader->holdRequests(false);
-        gatewayGoesAway();
-        identity.serialId = 3000000000u;
-        identity.serialCode = "3000000000";
-        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
-        startGateway();
+        anotherUnitStarts();
         gateway->resumeMainApplication();
     }
 };
