@@ -51,6 +51,11 @@ BstProgramFirmwareTask::BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPo
 
 int BstProgramFirmwareTask::execute()
 {
+    // A run cancelled in an earlier step sends nothing to the bootloader.
+    if (m_control && m_control->stopped()) {
+        m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "The update was cancelled before the programming started");
+        return QVN_ERR_FW_RUN_CANCELLED;
+    }
     m_logger->logf(0, "Programming of Main Application has started...");
     // The bar shows the programming from here on, not the configuration read before it.
     if (m_progress != nullptr)

@@ -31,9 +31,10 @@ int CheckAttachedDeviceTask::execute()
     int runs = 0;
     const int read = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs, m_control.get())
                                 : static_cast<int>(QVN_ERR_NO_OBJECT);
-    if (read == QVN_ERR_FW_RUN_CANCELLED) {
-        m_logger->logf(read, "The update was cancelled before anything was written");
-        return read;
+    // Cancel pressed as the answer came ends the run all the same, before anything is written.
+    if (read == QVN_ERR_FW_RUN_CANCELLED || (m_control && m_control->stopped())) {
+        m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "The update was cancelled before anything was written");
+        return QVN_ERR_FW_RUN_CANCELLED;
     }
     if (read != 0) {
         m_logger->logf(read, "The device on the port did not tell which device it is");
