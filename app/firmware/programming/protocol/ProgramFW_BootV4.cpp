@@ -17,8 +17,9 @@ namespace {
 
 // Model id of a basic connect reply that comes from the bootloader itself.
 constexpr std::uint32_t kBootloaderModelId = 40;
-// The serial number of a bootloader whose characterisation was never written.
+// The serial numbers a bootloader whose characterisation was never written reports: it names none.
 constexpr std::uint32_t kBlankSerial = 0xFFFFFFFF;
+constexpr std::uint32_t kNoSerial = 0;
 // Bootloader firmware that restarts on finalise before it can answer.
 constexpr std::uint16_t kFinaliseRestartsVersion = 1060;
 
@@ -156,7 +157,8 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
         trace("ProgramFW_BootV4::loaderConnect received 'Full' Connect response");
         // A unit put on the port in place of the device (before its bootloader took over, or
         // while the run reconnects after a silence) takes nothing of the run.
-        if (m_expectedSerial && reply.serialId != kBlankSerial && reply.serialId != *m_expectedSerial) {
+        if (m_expectedSerial && reply.serialId != kBlankSerial && reply.serialId != kNoSerial
+            && reply.serialId != *m_expectedSerial) {
             notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
                 "The bootloader on the port is another device's (SID " + std::to_string(reply.serialId) + ")");
             return;
