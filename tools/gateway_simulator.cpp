@@ -18,7 +18,9 @@
 // gateway) that serial number, 0 to 4294967295 (3000000000 is one past the signed range). Each
 // simulated device's NAME carries the unique number its serial number makes (the low 21 bits),
 // so that a gateway of another serial put on the port is another device to the program.
-// PORT is one end of a pty pair (socat); the program opens the other end. Ends on SIGINT/SIGTERM.
+// Started, the gateway announces itself once with its start-up status, as a unit does when it is
+// powered on. PORT is one end of a pty pair (socat); the program opens the other end. Ends on
+// SIGINT/SIGTERM.
 #include "runtime/support/BootloaderSimulator.h"
 #include "runtime/support/BusDeviceSimulator.h"
 #include "runtime/support/GatewaySimulator.h"
@@ -236,6 +238,8 @@ int main(int argc, char** argv)
     if (!engineMonitor)
         gateway.setBusResponder([&bus](const GatewaySimulator::N2kMessage& sent) { return bus.answer(sent); });
     gateway.start();
+    // Powered on, the gateway's application announces itself once with the version it runs.
+    gateway.resumeMainApplication();
     if (engineMonitor)
         engineMonitor->announce();
     std::fprintf(stderr, "gateway_simulator: answering on %s%s\n", port,

@@ -231,6 +231,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_FW_RUN_CANCELLED = -3310,         // firmware run: the user stopped the programming
     QVN_ERR_FW_DEVICE_NEWER = -3311,          // firmware run: the device now runs a newer version than the one asked
     QVN_ERR_FW_WRONG_DEVICE = -3312,          // firmware run: another device than the one chosen answers on its port
+    QVN_ERR_FW_DEVICE_OLDER = -3313,          // firmware run: a downgrade would write a newer version than the device runs
     // FTP client and web API client of IP devices (app/maintenance/ftp, app/maintenance/webapi).
     QVN_ERR_FTP_NOT_CONNECTED = -1998,        // FTP: no session open
     QVN_ERR_FTP_CONNECT = -3598,              // FTP: the device's server could not be reached or refused the login

@@ -82,6 +82,8 @@ void Programmer::linkEndpoint(std::shared_ptr<QCCompLib::IEndPoint> endPoint)
     if (!ciphers)
         ciphers = [](int codecId) { return LinkCipher::forProgram(codecId); };
     m_protocol = std::make_unique<ProgramFW_BootV4>(std::move(endPoint), std::move(ciphers));
+    if (m_expectedSerial)
+        m_protocol->expectSerial(*m_expectedSerial);
     m_protocol->attach(this);
     m_protocol->attach(&m_files);
     m_reporters.push_back(std::make_unique<ProgramLogboxReporterCustomer>(m_customerLogger));
@@ -313,6 +315,12 @@ void Programmer::reportProgress(Progress* progress)
         m_progress->setProgress(progress->blocksDone, progress->total);
 }
 
+void Programmer::onFlashBlockWritten()
+{
+    if (m_writeObserver)
+        m_writeObserver();
+}
+
 void Programmer::onConnected(IBootInfo*)
 {
     m_everConnected = true;
@@ -327,11 +335,20 @@ void Programmer::onCommandError(std::int32_t code)
         m_retryObserver();
 }
 
-void Programmer::onOperationalError(std::int32_t code, std::string)
+void Programmer::onOperationalError(std::int32_t code, std::string text)
 {
     std::int32_t none = 0;
-    m_operationalError.compare_exchange_strong(none, code);
+    if (m_operationalError.compare_exchange_strong(none, code)) {
+        std::lock_guard lock(m_textLock);
+        m_operationalText = std::move(text);
+    }
     m_sequencer.requestAbort();
+}
+
+std::string Programmer::lastRunText() const
+{
+    std::lock_guard lock(m_textLock);
+    return m_runResult.load() == m_operationalError.load() ? m_operationalText : std::string();
 }
 
 void Programmer::onTerminate(std::int32_t code)
@@ -361,6 +378,10 @@ int Programmer::runJob(
     else
         m_engineerLogger->logText(text(operation, " > Start"));
     m_operationalError = 0;
+    {
+        std::lock_guard lock(m_textLock);
+        m_operationalText.clear();
+    }
     m_runResult = QVN_ERR_PRG_JOB_FAILED;
     for (auto& step : owned)
         m_sequencer.enqueue(step.release());

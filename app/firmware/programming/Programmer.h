@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     void setProgressCtrl(IQuorProgressCtrl* progress) override { m_progress = progress; }
     // Told on the worker each time a command the device did not answer is sent again.
     void setRetryObserver(std::function<void()> observer) { m_retryObserver = std::move(observer); }
+    // Told on the worker each time the device acknowledges a block written into its flash.
+    void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
+    // The serial number the bootloader of every connection must report (ProgramFW_BootV4::
+    // expectSerial); set before linking.
+    void expectBootloaderSerial(std::uint32_t serial) { m_expectedSerial = serial; }
     void openProductFile(const std::string& path) override;
     bool isRunning() override { return m_running; }
     bool isConnected() override;
@@ -99,8 +105,10 @@ public:
     // announce writes the start text in place of "Programmer::<operation> > Start".
     int runJob(const char* operation, std::vector<IProgrammerOp*> operations, bool blocking = true,
         const std::function<void()>& announce = {});
-    // The code the last run ended with, as runJob gives it.
+    // The code the last run ended with, as runJob gives it, and the text of the operational error
+    // that ended it (empty for another end).
     int lastRunResult() const { return m_runResult; }
+    std::string lastRunText() const;
     ProgrammerOpSequencer& sequencer() { return m_sequencer; }
 
     // IProgrammerOpHost
@@ -112,6 +120,7 @@ public:
     // IProgramObs
     void onEraseProgress(Progress* progress) override { reportProgress(progress); }
     void onWriteProgress(Progress* progress) override { reportProgress(progress); }
+    void onFlashBlockWritten() override;
     void onReadProgress(Progress* progress) override { reportProgress(progress); }
     void onCrcProgress(Progress* progress) override { reportProgress(progress); }
     void onConnectionMaintained() override { m_sequencer.touch(); }
@@ -146,6 +155,8 @@ private:
     std::shared_ptr<CommonLib::ILogger> m_engineerLogger;
     IQuorProgressCtrl* m_progress = nullptr;
     std::function<void()> m_retryObserver;
+    std::function<void()> m_writeObserver;
+    std::optional<std::uint32_t> m_expectedSerial;
     ProgrammerFileManager m_files;
     ProgramFW_BootV4::CipherFactory m_ciphers;
 
@@ -167,6 +178,8 @@ private:
     std::atomic<unsigned> m_connections { 0 };
     bool m_wakeAfterCycle = false;
     std::atomic<std::int32_t> m_operationalError { 0 };
+    mutable std::mutex m_textLock;
+    std::string m_operationalText; // under m_textLock
     std::atomic<std::int32_t> m_workerError { 0 };
     std::atomic<int> m_runResult { 0 };
 

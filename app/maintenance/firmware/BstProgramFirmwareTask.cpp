@@ -1,6 +1,7 @@
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 
 #include "app/firmware/programming/Programmer.h"
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/routes/folders/AppFolders.h"
@@ -27,12 +28,13 @@ std::string bootloaderFolder()
     }
 }
 
-// The programming ended for want of answers from the device, or because its port went away
-// (which the user is told as such), not on an answer of the device that refused a step.
-bool endedByTheLink(int code)
+// The programming ended for want of answers from the device, because its port went away, or
+// because another device's bootloader answered (which the user is told as such), not on an
+// answer of the device that refused a step.
+bool toldAsSuch(int code)
 {
     return code == QVN_ERR_PRG_TIMEOUT || code == QVN_ERR_PRG_CANNOT_CONNECT || code == QVN_ERR_PRG_RESTARTS_EXHAUSTED
-        || code == QVN_ERR_CMD_TRANSPORT_CLOSED;
+        || code == QVN_ERR_CMD_TRANSPORT_CLOSED || code == QVN_ERR_FW_WRONG_DEVICE;
 }
 
 } // namespace
@@ -49,6 +51,11 @@ BstProgramFirmwareTask::BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPo
 
 int BstProgramFirmwareTask::execute()
 {
+    // A run cancelled in an earlier step sends nothing to the bootloader.
+    if (m_control && m_control->stopped()) {
+        m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "The update was cancelled before the programming started");
+        return QVN_ERR_FW_RUN_CANCELLED;
+    }
     m_logger->logf(0, "Programming of Main Application has started...");
     // The bar shows the programming from here on, not the configuration read before it.
     if (m_progress != nullptr)
@@ -64,8 +71,13 @@ int BstProgramFirmwareTask::execute()
     programmer.enableBootBootSupport();
     programmer.setProgressCtrl(m_progress);
 
+    // Every bootloader the programming connects to must be the chosen device's: the run goes on
+    // for minutes, through reconnections, while a lead may be moved to another unit.
+    if (const std::optional<std::uint32_t> serial = chosenSerialNumber(*m_device))
+        programmer.expectBootloaderSerial(*serial);
     if (m_control) {
         programmer.setRetryObserver([control = m_control] { control->retrying(); });
+        programmer.setWriteObserver([control = m_control] { control->noteWritten(); });
         // Stopped, the programming clears its queue at its next turn, once the command it waits
         // for has ended.
         m_control->attach([&programmer] { programmer.sequencer().requestAbort(); });
@@ -79,8 +91,10 @@ int BstProgramFirmwareTask::execute()
             hardware.subModelId());
         if (programmer.programProductFirmware(true))
             result = 0;
-        else if (const int ended = programmer.lastRunResult(); endedByTheLink(ended))
+        else if (const int ended = programmer.lastRunResult(); toldAsSuch(ended))
             result = ended;
+        if (result == QVN_ERR_FW_WRONG_DEVICE && m_control)
+            m_control->setRefusal(programmer.lastRunText() + ", not that of " + m_device->modelAndSerial());
     } catch (const CommonLib::QuorErr& error) {
         error.report(m_logger);
         result = error.code() < 0 ? error.code() : static_cast<int>(QVN_ERR_FW_PROGRAMMING_FAILED);

@@ -17,8 +17,11 @@ class ProgrammingControl;
 // QVN_ERR_PRG_RESTARTS_EXHAUSTED; QVN_ERR_PRG_CANNOT_CONNECT for a bootloader that never
 // answered), QVN_ERR_FW_RUN_CANCELLED when the control stopped it, the code of the QuorErr that
 // stopped it (a file that does not open, a characterisation that fails), or
-// QVN_ERR_FW_PROGRAMMING_FAILED for a step the device refused. The control (may be null) hears
-// the commands sent again and may stop the programming.
+// QVN_ERR_FW_PROGRAMMING_FAILED for a step the device refused. Every bootloader that connects
+// must report the serial number of the device record (when the record knows one, and the
+// bootloader was characterised): another is refused with QVN_ERR_FW_WRONG_DEVICE before anything
+// is sent to it, its words left with the control. The control (may be null) hears the commands
+// sent again and each block the device acknowledged, and may stop the programming.
 class BstProgramFirmwareTask : public BstProgramTask {
 public:
     BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,

@@ -1,45 +1,27 @@
 #include "app/maintenance/firmware/CheckAttachedDeviceTask.h"
 
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/firmware/RunningFirmwareVersion.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
 #include "model/devices/NMEADeviceInfo.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace BLLayer {
-
-namespace {
-
-std::string versionText(int thousandths)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%.3f", thousandths / 1000.0);
-    return text;
-}
-
-// A device as the user reads it in the list: its model text and serial number, and the model
-// number it answers with where that was compared.
-std::string unitText(const std::string& modelText, const std::string& serial, int model, bool withModel)
-{
-    std::string text = modelText + " (SID " + serial + ")";
-    if (withModel)
-        text += ", model " + std::to_string(model);
-    return text;
-}
-
-} // namespace
 
 CheckAttachedDeviceTask::CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
-    std::uint16_t wanted, std::shared_ptr<std::string> refusal)
-    : m_endPoint(std::move(endPoint))
-    , m_logger(std::move(logger))
-    , m_device(std::move(device))
-    , m_wanted(wanted)
-    , m_refusal(std::move(refusal))
+    std::uint16_t wanted, std::shared_ptr<ProgrammingControl> control)
+    : AttachedDeviceTask(std::move(endPoint), std::move(logger), std::move(device), wanted, std::move(control))
 {
+}
+
+int CheckAttachedDeviceTask::refuse(int code, const std::string& reason, const std::string& logged)
+{
+    if (m_control)
+        m_control->setRefusal(reason);
+    m_logger->logf(code, "%s. Nothing was written", logged.c_str());
+    return code;
 }
 
 int CheckAttachedDeviceTask::execute()
@@ -47,37 +29,22 @@ int CheckAttachedDeviceTask::execute()
     m_logger->logf(0, "Asking the device on the port which device it is and what it runs...");
     ProductInfoResult reply;
     int runs = 0;
-    const int read
-        = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    const int read = m_endPoint ? readRunningFirmwareVersion(*m_endPoint, reply, runs, m_control.get())
+                                : static_cast<int>(QVN_ERR_NO_OBJECT);
+    // Cancel pressed as the answer came ends the run all the same, before anything is written.
+    if (read == QVN_ERR_FW_RUN_CANCELLED || (m_control && m_control->stopped())) {
+        m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "The update was cancelled before anything was written");
+        return QVN_ERR_FW_RUN_CANCELLED;
+    }
     if (read != 0) {
         m_logger->logf(read, "The device on the port did not tell which device it is");
         return read;
     }
-
-    // The serial number as the record holds it, read from the same text; the serial and model of
-    // the answer's header where the record kept those of the device's own answers (its hardware
-    // information).
-    QuorKitLib::ProductInfoRecord texts {};
-    static_assert(sizeof texts.modelSerialCode == sizeof reply.info.modelSerialCode);
-    std::memcpy(texts.modelId, reply.info.modelId, sizeof texts.modelId);
-    std::memcpy(texts.modelSerialCode, reply.info.modelSerialCode, sizeof texts.modelSerialCode);
-    QuorKitLib::NMEAProductInfo seen;
-    seen.setFromRecord(texts);
-    const QuorKitLib::NMEAProductInfo chosen = m_device->productInfo();
-    const QuorKitLib::QuorHardwareInfo hardware = m_device->hardwareInfo();
-    const bool headerKnown = m_device->hardwareInfoState() == QuorKitLib::ITEM_VALID;
-    const auto answeredModel = static_cast<int>(reply.head.header.modelId);
-    const bool sameDevice = seen.modelSerialCode() == chosen.modelSerialCode()
-        && (!headerKnown
-            || (reply.head.header.serialId == hardware.serialNumber() && answeredModel == hardware.modelId()));
-    if (!sameDevice) {
-        const std::string reason = "Another device answers on its port: "
-            + unitText(seen.modelId(), seen.modelSerialCode(), answeredModel, headerKnown) + ", not "
-            + unitText(chosen.modelId(), chosen.modelSerialCode(), hardware.modelId(), headerKnown);
-        if (m_refusal)
-            *m_refusal = reason;
-        m_logger->logf(QVN_ERR_FW_WRONG_DEVICE, "%s. Nothing was written", reason.c_str());
-        return QVN_ERR_FW_WRONG_DEVICE;
+    const AnsweringDevice answering = compareWithChosen(reply, *m_device);
+    if (!answering.isChosen) {
+        const std::string reason
+            = "Another device answers on its port: " + answering.answered + ", not " + answering.chosen;
+        return refuse(QVN_ERR_FW_WRONG_DEVICE, reason, reason);
     }
     if (!m_device->isConfigurable()) {
         // A bootloader runs no firmware to compare with.
@@ -86,22 +53,26 @@ int CheckAttachedDeviceTask::execute()
     }
 
     // The run was chosen from the version the record holds: the menu and its question named it.
-    const int chosenFrom = chosen.firmwareVersionCode();
+    const int chosenFrom = m_device->productInfo().firmwareVersionCode();
+    const std::string now = firmwareVersionText(runs);
+    const std::string written = firmwareVersionText(m_wanted);
     if (runs == chosenFrom) {
-        m_logger->logf(0, "The device runs version %s", versionText(runs).c_str());
+        m_logger->logf(0, "The device runs version %s", now.c_str());
         return 0;
     }
-    if (m_wanted < runs && m_wanted >= chosenFrom) {
-        if (m_refusal)
-            *m_refusal = "The device runs version " + versionText(runs) + " now, newer than the "
-                + versionText(m_wanted) + " the update writes";
-        m_logger->logf(QVN_ERR_FW_DEVICE_NEWER,
-            "The device runs version %s now, not %s: writing %s would downgrade it. Nothing was written",
-            versionText(runs).c_str(), versionText(chosenFrom).c_str(), versionText(m_wanted).c_str());
-        return QVN_ERR_FW_DEVICE_NEWER;
-    }
-    m_logger->logf(0, "The device runs version %s now (the list showed %s)", versionText(runs).c_str(),
-        versionText(chosenFrom).c_str());
+    const bool chosenAsDowngrade = m_wanted < chosenFrom;
+    if (runs != 0 && !chosenAsDowngrade && m_wanted < runs)
+        return refuse(QVN_ERR_FW_DEVICE_NEWER,
+            "The device runs version " + now + " now, newer than the " + written + " the update writes",
+            "The device runs version " + now + " now, not " + firmwareVersionText(chosenFrom) + ": writing " + written
+                + " would downgrade it");
+    if (runs != 0 && chosenAsDowngrade && m_wanted > runs)
+        return refuse(QVN_ERR_FW_DEVICE_OLDER,
+            "The device runs version " + now + " now, older than the " + written + " the downgrade writes",
+            "The device runs version " + now + " now, not " + firmwareVersionText(chosenFrom) + ": writing " + written
+                + " would upgrade it");
+    m_logger->logf(
+        0, "The device runs version %s now (the list showed %s)", now.c_str(), firmwareVersionText(chosenFrom).c_str());
     return 0;
 }
 

@@ -1,21 +1,7 @@
 #pragma once
-#include "common/tasks/ITaskCommand.h"
+#include "app/maintenance/firmware/AttachedDeviceTask.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
-
-namespace CommonLib {
-class ILogger;
-}
-
-namespace QCCompLib {
-class IEndPoint;
-}
-
-namespace QuorKitLib {
-class NMEADeviceInfo;
-}
 
 namespace BLLayer {
 
@@ -27,26 +13,25 @@ namespace BLLayer {
 //
 // Another device than the record's (another serial number, or another model where the record
 // holds the model the device answered with) is refused with QVN_ERR_FW_WRONG_DEVICE. Then, for a
-// device running its main application, an upgrade or a reinstall (the wanted version not below
-// the one it was chosen from) that would write an older version than the device runs now is
-// refused with QVN_ERR_FW_DEVICE_NEWER: that downgrade was never asked for; a run chosen as a
-// downgrade (its question answered) goes on. A refusal's reason, in words naming what was found
-// and what was chosen, is left in refusal for the run's owner; the read's own code when the
-// device does not answer.
-class CheckAttachedDeviceTask : public CommonLib::ITaskCommand {
+// device running its main application, the update is taken for what it does to the version the
+// device runs now, whatever the version it was chosen from: an upgrade or a reinstall (the wanted
+// version not below the one it was chosen from) that would write an older version is refused with
+// QVN_ERR_FW_DEVICE_NEWER, and a downgrade (its question answered) that would write a newer
+// version with QVN_ERR_FW_DEVICE_OLDER; neither was asked for. A refusal's reason, in words naming
+// what was found and what was chosen, is left with the run's control; the read's own code when the
+// device does not answer. The control hears each request sent again and may stop the read
+// (QVN_ERR_FW_RUN_CANCELLED): a device that does not answer is not waited for.
+class CheckAttachedDeviceTask : public AttachedDeviceTask {
 public:
     CheckAttachedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,
-        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wanted, std::shared_ptr<std::string> refusal);
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::uint16_t wanted,
+        std::shared_ptr<ProgrammingControl> control);
 
     int execute() override;
     const char* name() override { return "CheckAttachedDeviceTask"; }
 
 private:
-    std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
-    std::shared_ptr<CommonLib::ILogger> m_logger;
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_device;
-    std::uint16_t m_wanted;
-    std::shared_ptr<std::string> m_refusal;
+    int refuse(int code, const std::string& reason, const std::string& logged);
 };
 
 } // namespace BLLayer

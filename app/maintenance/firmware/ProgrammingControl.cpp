@@ -49,3 +49,31 @@ bool ProgrammingControl::stopped() const
 }
 
 } // namespace BLLayer
+
+namespace BLLayer {
+
+void ProgrammingControl::noteWritten()
+{
+    std::lock_guard lock(m_lock);
+    m_written = true;
+}
+
+bool ProgrammingControl::written() const
+{
+    std::lock_guard lock(m_lock);
+    return m_written;
+}
+
+void ProgrammingControl::setRefusal(std::string reason)
+{
+    std::lock_guard lock(m_lock);
+    m_refusal = std::move(reason);
+}
+
+std::string ProgrammingControl::refusal() const
+{
+    std::lock_guard lock(m_lock);
+    return m_refusal;
+}
+
+} // namespace BLLayer

@@ -1,35 +1,47 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include <string>
 
 namespace BLLayer {
 
-// What the owner of a firmware run sees of the programming under way, and how it stops it: the
-// programming tells each command it sends again after the device did not answer, and a stop asks
-// the programming to end after the command it waits for. Shared by the run's owner and its
-// programming task; callable from any thread.
+// What the owner of a firmware run sees of it, and how it stops it: the run's steps tell each
+// command they send again after the device did not answer, whether the device acknowledged a
+// block of the new firmware, and why they refused the device on the port (in words naming what
+// answered); a stop asks the step under way to end after the command it waits for. Shared by the
+// run's owner and its tasks, one per run; callable from any thread.
 class ProgrammingControl {
 public:
     using Action = std::function<void()>;
 
-    // Told on the programming's thread at each command sent again.
+    // Told on the step's thread at each command sent again.
     void setRetryListener(Action listener);
     void retrying();
 
-    // The programming under way: how it is stopped (none: no programming runs now).
+    // The step under way: how it is stopped (none: no step can be stopped now).
     void attach(Action stop);
     void detach();
 
-    // Asks the programming to stop; answers whether one was under way to be stopped. Once
+    // Asks the step under way to stop; answers whether one was under way to be stopped. Once
     // asked, stopped() holds for the rest of the run.
     bool stop();
     bool stopped() const;
+
+    // The device acknowledged a block of the new firmware: from then on the run has written to it.
+    void noteWritten();
+    bool written() const;
+
+    // Why the run refused the device it found, in words; empty when it did not.
+    void setRefusal(std::string reason);
+    std::string refusal() const;
 
 private:
     mutable std::mutex m_lock;
     Action m_retryListener;
     Action m_stop;
     bool m_stopped = false;
+    bool m_written = false;
+    std::string m_refusal;
 };
 
 } // namespace BLLayer

@@ -1,6 +1,7 @@
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
 
 #include "app/firmware/quop/CreateOverlayQuop.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/FtpTaskStates.h"
 #include "app/routes/folders/AppFolders.h"
 #include "common/errors/QVNErrorCode.h"
@@ -71,6 +72,8 @@ int FtpUploadOverlayTask::uploadOverlayFile()
         return result;
     }
     setResult(result);
+    if (result == 0 && m_control)
+        m_control->noteWritten();
     if (result == 0)
         m_logger->logf(0, "New Device firmware uploaded via FTP");
     else

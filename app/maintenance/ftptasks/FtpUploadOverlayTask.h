@@ -1,6 +1,12 @@
 #pragma once
 #include "app/maintenance/ftptasks/FtpProgramTask.h"
 
+#include <memory>
+
+namespace BLLayer {
+class ProgrammingControl;
+}
+
 namespace QuorKitLib {
 
 // Writes new main-application firmware into an IP device: builds the overlay file for the
@@ -24,8 +30,12 @@ public:
     int uploadOverlayFile();
     int waitForOverlayToFinish();
 
+    // The run's control hears that the device took the new firmware once the upload is done.
+    void setControl(std::shared_ptr<BLLayer::ProgrammingControl> control) { m_control = std::move(control); }
+
 private:
     std::string m_firmwareFilePath;
+    std::shared_ptr<BLLayer::ProgrammingControl> m_control;
 };
 
 } // namespace QuorKitLib

@@ -8,6 +8,7 @@
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
 #include "app/maintenance/firmware/CheckAttachedDeviceTask.h"
+#include "app/maintenance/firmware/CheckUpdatedDeviceTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
@@ -205,23 +206,39 @@ void FirmwarePatchController::startSerialRun(
     if (!programLogger)
         programLogger = std::make_shared<CommonLib::NullLogger>();
 
+    // The attached device is asked which device it is and what it runs before anything else
+    // (another may have been put on the port, or it may have been updated elsewhere, since the
+    // list read it), again at the last moment it answers as itself (just before the programming
+    // sends it into its bootloader, whose every connection is checked in turn), and read back once
+    // its new firmware runs: before the configuration goes back to it, and as the run's last step.
+    // A device on the bus is listed from what it sends there; its bootloader's connections are
+    // checked all the same.
+    const bool attached = device->isLocalDevice();
+    const auto checkAttached = [&] {
+        return std::make_unique<BLLayer::CheckAttachedDeviceTask>(
+            endPoint, logger, device, request.wantedVersion, m_programming);
+    };
+    const auto readBack = [&] {
+        return std::make_unique<BLLayer::CheckUpdatedDeviceTask>(
+            endPoint, logger, device, request.wantedVersion, m_programming);
+    };
     std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), serialRuntime));
-    // The attached device is asked which device it is and what it runs before anything else:
-    // another may have been put on the port, or it may have been updated elsewhere, since the
-    // list read it. (A device on the bus is listed from what it sends there.)
-    if (device->isLocalDevice())
-        tasks.push_back(std::make_unique<BLLayer::CheckAttachedDeviceTask>(
-            endPoint, logger, device, request.wantedVersion, m_runRefusal));
+    if (attached)
+        tasks.push_back(checkAttached());
     auto program = std::make_unique<BLLayer::BstProgramFirmwareTask>(
         endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
         const auto sector = static_cast<std::uint32_t>(translation);
         tasks.push_back(std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(
             endPoint, this, programLogger, logger, sector, m_savedConfiguration.get(), request.advanced));
+        if (attached)
+            tasks.push_back(checkAttached());
         tasks.push_back(std::move(program));
         tasks.push_back(std::make_unique<BLLayer::BstWaitMainAppStartupTask>(endPoint, logger, device, request.advanced));
+        if (attached)
+            tasks.push_back(readBack());
         tasks.push_back(std::make_unique<BLLayer::ConvertProgramDBConfigTask>(
             endPoint, logger, device, m_savedConfiguration.get(), request.advanced));
         tasks.push_back(std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(endPoint, this, programLogger, logger,
@@ -229,6 +246,8 @@ void FirmwarePatchController::startSerialRun(
     } else {
         tasks.push_back(std::move(program));
     }
+    if (attached)
+        tasks.push_back(readBack());
 
     startRun(std::move(tasks), std::move(device), logger);
 }
@@ -303,12 +322,17 @@ void FirmwarePatchController::startIpRun(
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
         logger, device, m_discoveryEnabled, ipDeviceMap(), runtimeManager->getSerialRuntime()));
     if (mainApplication) {
-        // Nothing goes over FTP before the host has shown that it is the device.
+        // Nothing goes over FTP before the host has shown that it is the device, and the firmware
+        // only once it has shown it again, at the last moment before the upload (the download
+        // before it takes a while).
         tasks.push_back(identityCheck());
         tasks.push_back(std::make_unique<QuorKitLib::FtpDownloadConfigTask>(
             this, logger, serialNumber, device, adapter, request.advanced));
-        tasks.push_back(std::make_unique<QuorKitLib::FtpUploadOverlayTask>(
-            this, logger, serialNumber, programmingFile, device, adapter, request.advanced));
+        tasks.push_back(identityCheck());
+        auto overlay = std::make_unique<QuorKitLib::FtpUploadOverlayTask>(
+            this, logger, serialNumber, programmingFile, device, adapter, request.advanced);
+        overlay->setControl(m_programming);
+        tasks.push_back(std::move(overlay));
     } else {
         // The device's own link, as the runtime manager knows it: the serial link of an
         // attached product, the IP runtime's link to one on the network.
@@ -331,6 +355,8 @@ void FirmwarePatchController::startIpRun(
     if (keepConfiguration(*device))
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
             this, logger, serialNumber, device, adapter, request.advanced));
+    // The run ends on the device read back: the host the last files went to was the device.
+    tasks.push_back(identityCheck());
     startRun(std::move(tasks), std::move(device), logger);
 }
 
@@ -346,7 +372,6 @@ void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::IT
     group->addObserver(this);
     m_runDevice = std::move(device);
     m_runLogger = std::move(logger);
-    m_runRefusal->clear();
     m_running = true;
     group->start();
 }
@@ -410,10 +435,11 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code);
-    // The check of the attached device names what it found (on this same thread).
-    if (!m_runRefusal->empty())
-        failure.reason = *m_runRefusal;
+    RunFailure_s failure
+        = describeRunFailure(taskName != nullptr ? taskName : "", code, m_programming && m_programming->written());
+    // A check of the device names what it found.
+    if (const std::string refusal = m_programming ? m_programming->refusal() : std::string(); !refusal.empty())
+        failure.reason = refusal;
     endRun(code, &failure);
 }
 

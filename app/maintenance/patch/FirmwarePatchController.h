@@ -30,13 +30,16 @@ class ITaskCommand;
 // "FirmwarePatch": upgrades, downgrades or patches the firmware of one device. A put names
 // the device, the wanted version and, for a KVR-1 whose firmware the catalogue does not hold,
 // a file to send. A catalogue file is programmed through the device's bootloader as a run of
-// tasks on "Toolkit TaskGroup" (discovery paused, the attached device asked first which device
-// it is and what it runs, the configuration database saved and written back when it can be). An
+// tasks on "Toolkit TaskGroup" (discovery paused, the attached device asked which device it is
+// and what it runs first and again just before its bootloader takes over, every bootloader
+// connection checked for the device's serial number, the configuration database saved and written
+// back when it can be, the device read back once its new firmware runs). An
 // IP device running its main application is updated over FTP instead
 // (configuration saved, overlay uploaded, version checked, web pages replaced, configuration
 // written back), one in its bootloader through the bootloader over its IP link; before the
-// first file goes to the host answering to the device's name, and again before the web pages
-// go, that host must show that it is the device (its serial number). A chosen file goes to the KVR file sender once it has been checked
+// first file goes to the host answering to the device's name, again just before the firmware
+// goes, before the web pages go and at the run's end, that host must show that it is the device
+// (its serial number). A chosen file goes to the KVR file sender once it has been checked
 // like a catalogue file. Progress and the one final OnComplete (0 or the failing code) go to
 // the FSM observer; refusals are error replies at once.
 //
@@ -110,9 +113,7 @@ private:
     std::atomic<bool> m_running { false };
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_runDevice;
     std::shared_ptr<CommonLib::ILogger> m_runLogger;
-    // The programming of the run that put makes now (its tasks hold it too).
+    // The control of the run that put makes now (its tasks hold it too): its cancel, whether the
+    // device took new firmware, and why a check refused the device it found.
     std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
-    // Why the run's first look at the attached device refused it, in words; written and read on
-    // the group's thread.
-    std::shared_ptr<std::string> m_runRefusal = std::make_shared<std::string>();
 };

@@ -21,6 +21,8 @@ std::string reasonOf(const std::string& taskName, int code)
         return "The update was cancelled";
     case QVN_ERR_FW_DEVICE_NEWER:
         return "The device runs a newer version than the one the update writes";
+    case QVN_ERR_FW_DEVICE_OLDER:
+        return "The device runs an older version than the one the downgrade writes";
     case QVN_ERR_FW_WRONG_DEVICE:
         return "Another device answers on its port";
     case QVN_ERR_PRG_CANNOT_CONNECT:
@@ -36,7 +38,7 @@ std::string reasonOf(const std::string& taskName, int code)
 
 } // namespace
 
-RunFailure_s describeRunFailure(const std::string& taskName, int code)
+RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written)
 {
     RunFailure_s failure;
     failure.reason = reasonOf(taskName, code);
@@ -48,17 +50,40 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code)
     if (code == QVN_ERR_FW_DEVICE_NEWER)
         failure.advice = "Its menu now offers what fits the version it runs: an older version is chosen under "
                          "Downgrade Firmware, after its question.";
+    if (code == QVN_ERR_FW_DEVICE_OLDER)
+        failure.advice = "Its menu now offers what fits the version it runs: a newer version is chosen under "
+                         "Upgrade Firmware.";
+    // What the run did to the device, as far as the device acknowledged it.
+    const char* const maybeInBootloader = "The device may be left in its bootloader, without a firmware that runs.";
+    const char* const writtenButInBootloader
+        = "The new firmware was written, but the device may be left in its bootloader.";
     if (code == QVN_ERR_FW_WRONG_DEVICE) {
-        failure.deviceState = "Nothing was written to the device on the port.";
         failure.advice = "The device list shows the device on the port once it has read it: choose the update "
                          "from that device's menu.";
+        if (taskName == "BstProgramFirmwareTask") {
+            failure.deviceState = std::string(written ? "Part of the new firmware was written to the device the "
+                                                        "update was chosen for before the other took its place: "
+                                                      : "The device the update was chosen for was sent into its "
+                                                        "bootloader before the other took its place: ")
+                + "it may be left there, without a firmware that runs. Nothing was written to the device on the port.";
+            failure.advice = "Put the device the update was chosen for back on the port; once it answers, choose the "
+                             "update from its menu and press Program to run it again.";
+        } else if (taskName == "CheckUpdatedDeviceTask") {
+            failure.deviceState = "Nothing more of the run went to the device on the port.";
+            failure.advice = "Put the device the update was chosen for back on the port and look at the version the "
+                             "device list shows for it.";
+        } else {
+            failure.deviceState = "Nothing was written to the device on the port.";
+        }
     } else if (taskName == "DisableDeviceDiscoveryTask" || taskName == "CheckAttachedDeviceTask"
         || taskName == "ReadProgramDBConfigTask" || taskName == "FtpDownloadConfigTask") {
         failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";
     } else if (taskName == "BstProgramFirmwareTask") {
-        failure.deviceState = "The device may be left in its bootloader, without a firmware that runs.";
-    } else if (taskName == "BstWaitMainAppStartupTask") {
-        failure.deviceState = "The new firmware was written, but the device may be left in its bootloader.";
+        failure.deviceState = maybeInBootloader;
+    } else if (taskName == "BstWaitMainAppStartupTask" || taskName == "CheckUpdatedDeviceTask") {
+        failure.deviceState = written ? writtenButInBootloader : maybeInBootloader;
+    } else if (!written) {
+        failure.deviceState = "The device may not run the new firmware.";
     } else if (taskName == "WriteProgramDBConfigTask" || taskName == "FtpUploadConfigTask") {
         failure.deviceState = "The new firmware was written, but the device's configuration could not be written back: "
                               "its settings may be lost.";

@@ -10,7 +10,9 @@ struct RunFailure_s {
     bool named = true; // the code names why (otherwise the reason only gives the code)
 };
 
-RunFailure_s describeRunFailure(const std::string& taskName, int code);
+// written: the device acknowledged new firmware during the run (a block written into its flash,
+// an overlay taken); only then does the text say that something was written.
+RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written = false);
 
 // The box text: what failed on which device, what it may be left in, what the user can do.
 std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName);

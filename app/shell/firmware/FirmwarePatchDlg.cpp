@@ -5,10 +5,15 @@
 #include "app/maintenance/patch/RunFailure.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/ErrorText.h"
+#include "common/errors/QVNErrorCode.h"
 #include "common/fsm/FSMEvent.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/support/ShownText.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "runtime/core/network/INetwork_s.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -51,6 +56,20 @@ bool readReply(
     }
 }
 
+// The device the network lists on the runtime's own port; none without one.
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> attachedDevice(RuntimeManager& runtime)
+{
+    QCCompLib::INetwork_s* network = runtime.getN2kNetwork();
+    if (network == nullptr)
+        return nullptr;
+    QuorKitLib::NmeaDeviceInfoMap devices;
+    network->copyDeviceInfo(devices);
+    for (std::size_t i = 0; i < devices.count(); ++i)
+        if (devices.deviceAt(i)->isLocalDevice())
+            return devices.deviceAt(i);
+    return nullptr;
+}
+
 // A version in thousandths as the user reads it: 2010 is "2.010".
 std::string versionText(std::uint32_t thousandths)
 {
@@ -78,6 +97,11 @@ FirmwarePatchDlg::FirmwarePatchDlg(wxWindow* parent, FirmwarePatchRequest reques
     , m_services(std::move(services))
 {
     m_warning = addConfigurationWarning(m_request);
+    if (const auto runtime = m_services.routes ? m_services.routes->getRuntimeManager() : nullptr)
+        if (const auto record = runtime->findDevice(m_request.deviceId, false)) {
+            m_chosenDevice = record->modelAndSerial();
+            m_chosenAttached = record->isLocalDevice();
+        }
     build();
     centreOverParent();
     // At the width the dialog was given, which its screen may have narrowed.
@@ -191,7 +215,7 @@ void FirmwarePatchDlg::onProgramClicked()
         end(wxID_OK);
         return;
     }
-    if (chosenFromAnotherVersion())
+    if (chosenFromAnotherVersion() || chosenDeviceGone())
         return;
     const std::vector<std::string> parameters { std::to_string(m_request.deviceId),
         std::to_string(m_request.wantedVersion), m_services.unlockAdvanced ? "1" : "0", m_services.programVersion,
@@ -222,9 +246,47 @@ bool FirmwarePatchDlg::chosenFromAnotherVersion()
               "menu, which offers what fits the version it runs.",
         true);
     enterCloseMode();
-    if (m_services.refreshDevice)
-        m_services.refreshDevice(m_request.deviceId);
+    refreshDevice();
     return true;
+}
+
+bool FirmwarePatchDlg::deviceListed()
+{
+    return !m_services.listedVersion || m_services.listedVersion(m_request.deviceId).has_value();
+}
+
+bool FirmwarePatchDlg::chosenDeviceGone()
+{
+    if (deviceListed())
+        return false;
+    const auto runtime = m_services.routes ? m_services.routes->getRuntimeManager() : nullptr;
+    const auto attached = m_chosenAttached && runtime ? attachedDevice(*runtime) : nullptr;
+    const std::string chosen = m_chosenDevice.empty() ? std::string("the device") : "'" + m_chosenDevice + "'";
+    if (attached) {
+        // Told as the run's own look at the port tells it.
+        RunFailure_s failure = describeRunFailure("CheckAttachedDeviceTask", QVN_ERR_FW_WRONG_DEVICE);
+        failure.reason = "Another device answers on its port: " + attached->modelAndSerial() + ", not "
+            + (m_chosenDevice.empty() ? std::string("the device the update was chosen for") : m_chosenDevice);
+        showBox("Programming Error", runFailureText(failure, m_chosenDevice), true);
+    } else {
+        showBox(kBoxTitle,
+            "The update was chosen for " + chosen
+                + ", which the device list shows no more: nothing was sent to it. "
+                  "Choose the update from the menu of a device the list shows.",
+            true);
+    }
+    // Nothing of the gone device is asked again: its menus and properties would take the place of
+    // those of the device the list shows chosen now.
+    enterCloseMode();
+    return true;
+}
+
+void FirmwarePatchDlg::refreshDevice()
+{
+    // A device listed no more has nothing to refresh; asked for, its empty menus would leave the
+    // device the list shows chosen now (the unit put on the port in its place) with none.
+    if (m_services.refreshDevice && deviceListed())
+        m_services.refreshDevice(m_request.deviceId);
 }
 
 void FirmwarePatchDlg::onCancelClicked()
@@ -352,8 +414,7 @@ void FirmwarePatchDlg::onPosted(Posted what)
             showSuccess();
         break;
     }
-    if (m_services.refreshDevice)
-        m_services.refreshDevice(m_request.deviceId);
+    refreshDevice();
 }
 
 void FirmwarePatchDlg::enterCloseMode()

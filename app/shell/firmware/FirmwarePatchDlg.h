@@ -47,8 +47,10 @@ struct FirmwarePatchServices {
 // "api/FirmwarePatch", the list shows the run's log, the bar its progress; the run's replies
 // and its end make Program the Close button. A run is started only while the device's record
 // still holds the version the request was chosen from: a device read again since with another
-// version (plugged back after an update elsewhere) is told in a box, and nothing is sent; the
-// run itself refuses an older version than the device reports when it starts. Cancel ends the
+// version (plugged back after an update elsewhere) is told in a box, and nothing is sent; so is a
+// device listed no more (another unit took its place on the port: the box names both); the run
+// itself refuses what the version the device reports when it starts does not fit. A device
+// listed no more is not asked again when the dialog ends: the list's choice stands. Cancel ends the
 // dialog before a run; during one it is disabled until the programming sends a command again to
 // a device that stopped answering, and then stops the run (a post "cancel" on
 // "api/FirmwarePatch"). The FirmwarePatch controller holds the dialog's log, bar and observers
@@ -95,6 +97,12 @@ private:
     // The device's record holds another version than the request was chosen from: told in a box,
     // the dialog closable, the device's menus asked again.
     bool chosenFromAnotherVersion();
+    // The device is listed no more (another unit put on its port in its place, say): told in a
+    // box naming the unit on the port where there is one, the dialog closable.
+    bool chosenDeviceGone();
+    // Whether the device is still listed (also when the dialog is not told).
+    bool deviceListed();
+    void refreshDevice();
     void showMessage(const std::string& text);
     // The bar stays where the run stopped with "Failed" beside it, and the message says that the
     // run failed.
@@ -106,6 +114,10 @@ private:
 
     FirmwarePatchRequest m_request;
     FirmwarePatchServices m_services;
+    // The device as the list showed it when the update was chosen, and whether it was the one on
+    // the port: what a box names once it is gone.
+    std::string m_chosenDevice;
+    bool m_chosenAttached = false;
     bool m_warning = false;
     bool m_closeMode = false;
     bool m_runStarted = false; // Program was pressed: Cancel no longer ends the dialog

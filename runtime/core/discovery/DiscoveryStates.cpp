@@ -75,7 +75,7 @@ bool DeviceDiscoverSuccessState::guard(std::shared_ptr<CommonLib::FSMEvent> /*ev
 void DeviceDiscoverSuccessState::onStartupStatus(const StartupStatusReport* report)
 {
     if (report != nullptr)
-        m_discovery->onReportFrom(report->head.header.serialId, report->head.header.modelId);
+        m_discovery->onStartupFrom(report->head.header.serialId, report->head.header.modelId, report->firmwareVersion);
 }
 
 void DeviceDiscoverSuccessState::onSystemStatus(const SystemStatusReport* report)

@@ -1,6 +1,7 @@
 #include "runtime/core/discovery/LocalDeviceDiscovery.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/kit/NumberTexts.h"
 #include "common/models/ModelId.h"
 #include "model/devices/NMEAname.h"
 #include "runtime/core/IRuntime.h"
@@ -17,6 +18,7 @@
 #include "runtime/protocol/endpoint/EndPoint.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace QCCompLib {
@@ -224,6 +226,11 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
         m_lastSerial.store(serial);
         m_lastModel.store(model);
         m_readAgain.store(false);
+        // A start-up report that gave another version than the device answers with: its reports
+        // carry that version, which is then no sign of another firmware.
+        if (const std::uint32_t told = m_toldVersion.exchange(0); told != 0 && told != m_gatheredVersion)
+            m_ownReportVersion.store(told);
+        m_lastVersion.store(m_gatheredVersion);
     }
     postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
 }
@@ -265,6 +272,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         return code;
     }
     log(0, "--> [L] NMEA Product Info response received");
+    m_gatheredVersion = QuorKitLib::pairSecondNumber(std::string(productInfo.info.softwareVersion,
+        strnlen(productInfo.info.softwareVersion, sizeof productInfo.info.softwareVersion)));
 
     if (!isRunning())
         return 0;
@@ -333,6 +342,25 @@ void LocalDeviceDiscovery::onReportFrom(std::uint32_t serial, std::uint32_t mode
     log(0,
         "--- Another device answers on the port (serial " + std::to_string(serial) + ", model " + std::to_string(model)
             + "): it is read anew");
+    postEvent(std::make_shared<OnDeviceIdleEvent>());
+}
+
+void LocalDeviceDiscovery::onStartupFrom(std::uint32_t serial, std::uint32_t model, std::uint16_t version)
+{
+    if (serial != m_lastSerial.load() || model != m_lastModel.load()) {
+        onReportFrom(serial, model);
+        return;
+    }
+    // 0 and 0xFFFF name no version; a device read without one gives nothing to compare.
+    const std::uint32_t known = m_lastVersion.load();
+    if (version == 0 || version == 0xFFFF || known == 0 || version == known || version == m_ownReportVersion.load()
+        || m_anotherDeviceTold.exchange(true))
+        return;
+    m_toldVersion.store(version);
+    m_readAgain.store(true);
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", version / 1000u, version % 1000u);
+    log(0, std::string("--- The device on the port started running version ") + text + ": it is read anew");
     postEvent(std::make_shared<OnDeviceIdleEvent>());
 }
 

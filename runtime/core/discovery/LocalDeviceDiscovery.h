@@ -21,7 +21,9 @@ class IRuntime;
 // A device found again with the serial and model last reported is not gathered again, unless a
 // pass found it not answering in between: a gateway unplugged and plugged back may run other
 // firmware. A report of the watched link that gives another serial or model (another gateway
-// put on the port while it stayed open, a lead moved from one to another) starts a pass at once,
+// put on the port while it stayed open, a lead moved from one to another), or a start-up report
+// under the same serial and model that gives another firmware version than the device was read
+// with (a unit of the same serial, updated elsewhere, put on the port), starts a pass at once,
 // which reads that device anew. A pass runs on the thread "LocalDevice discovery FSM" and
 // blocks in the device's commands.
 class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
@@ -70,6 +72,10 @@ public:
     // A report heard on the watched link (on the runtime's worker, the link's locks held), with
     // the serial and model of its header.
     void onReportFrom(std::uint32_t serial, std::uint32_t model);
+    // A start-up report heard on the watched link, with the firmware version it gives
+    // (thousandths): the same as onReportFrom, and for the device known, a version other than the
+    // one it was read with starts a pass as well.
+    void onStartupFrom(std::uint32_t serial, std::uint32_t model, std::uint16_t version);
 
     // Whether the attached device answered the last pass: INetwork_s::kLocalDeviceAnswering,
     // kLocalDeviceSilent, or kLocalDeviceUnknown before the first pass since the start ends.
@@ -83,6 +89,9 @@ public:
 
     std::uint32_t lastSerialId() const { return m_lastSerial.load(); }
     std::uint32_t lastModelId() const { return m_lastModel.load(); }
+    // The firmware version the device last reported runs, in thousandths; 0 when its product
+    // information names none.
+    std::uint32_t lastFirmwareVersion() const { return m_lastVersion.load(); }
 
 private:
     static std::uint64_t identityOf(std::uint32_t serial, std::uint32_t model);
@@ -107,6 +116,13 @@ private:
     // An identity the known device's own reports were found to carry (the pass they started found
     // the same device): no sign of another, so it starts no pass again.
     std::atomic<std::uint64_t> m_ownReportIdentity { ~std::uint64_t { 0 } };
+    // The firmware version the device was read with; the one a start-up report gave that started a
+    // pass, and one the device's own start-up reports were found to carry (the pass read it with
+    // another): no sign of another firmware, so it starts no pass again.
+    std::atomic<std::uint32_t> m_lastVersion { 0 };
+    std::atomic<std::uint32_t> m_toldVersion { 0 };
+    std::atomic<std::uint32_t> m_ownReportVersion { 0 };
+    std::uint32_t m_gatheredVersion = 0; // on the worker only: the version the pass read
     bool m_statusMissing = false; // on the worker only
     std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
 };

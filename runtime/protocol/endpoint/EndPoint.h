@@ -57,6 +57,9 @@ public:
         std::uint8_t port, std::uint32_t sessionBaud, std::uint32_t storeBaud, PortBaudRateResult* result) override;
     int getSupportedPGNList(SupportedPgnListResult* result) override;
     int getNMEAProductInfo(ProductInfoResult* result) override;
+    // The same with the repetitions the caller chooses: one that asks again by itself can look
+    // between the attempts whether to go on.
+    int getNMEAProductInfo(ProductInfoResult* result, int retries);
     int getCANConfig(CanConfigResult* result) override;
     int setCANConfig(std::uint8_t preferredAddress, std::uint8_t systemInstance, std::uint8_t deviceInstance,
         CanConfigResult* result) override;

@@ -34,6 +34,13 @@ int EndPoint::getNMEAProductInfo(ProductInfoResult* result)
     return runCommand<GetNMEAProductInfo>(result);
 }
 
+int EndPoint::getNMEAProductInfo(ProductInfoResult* result, int retries)
+{
+    GetNMEAProductInfo command(frontend(), result, cipher(), timeoutFor(GetNMEAProductInfo::kDefaultTimeoutMs),
+        retries > 0 ? static_cast<std::uint32_t>(retries) : 0u);
+    return run(command);
+}
+
 int EndPoint::getCANConfig(CanConfigResult* result)
 {
     return runCommand<GetCANConfig>(result);

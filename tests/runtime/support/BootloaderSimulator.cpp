@@ -99,10 +99,36 @@ void BootloaderSimulator::holdRequests(bool hold)
     m_released.notify_all();
 }
 
+void BootloaderSimulator::holdRequestsFrom(std::uint16_t requestId, int count)
+{
+    std::lock_guard lock(m_holdMutex);
+    m_holdFromId = requestId;
+    m_holdCountdown = count;
+}
+
+bool BootloaderSimulator::isHolding() const
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_waiting;
+}
+
 void BootloaderSimulator::waitWhileHeld()
 {
     std::unique_lock lock(m_holdMutex);
+    m_waiting = m_held;
     m_released.wait(lock, [this] { return !m_held; });
+    m_waiting = false;
+}
+
+void BootloaderSimulator::holdIfDue(std::uint16_t requestId)
+{
+    {
+        std::lock_guard lock(m_holdMutex);
+        if (m_holdCountdown <= 0 || (m_holdFromId != 0 && m_holdFromId != requestId) || --m_holdCountdown > 0)
+            return;
+        m_held = true;
+    }
+    waitWhileHeld();
 }
 
 Bytes BootloaderSimulator::flash(std::uint32_t address, std::uint32_t length) const
@@ -362,6 +388,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
         return true;
     const auto requestId = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
     const auto replyId = static_cast<std::uint16_t>(requestId - 0x100);
+    holdIfDue(requestId);
     const Bytes in(request.begin() + 3, request.end());
     m_requestBytes = GatewaySimulator::frame(received).size();
     m_requestArrival = std::chrono::steady_clock::now();

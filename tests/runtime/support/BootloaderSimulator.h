@@ -95,6 +95,11 @@ public:
     // unanswered until released; none is lost. A test can look at a run under way for as long as
     // it needs, however fast the run would otherwise end.
     void holdRequests(bool hold);
+    // The count-th request of the kind from now (0: of any kind) is held, and every request after
+    // it, as holdRequests(true) holds them; isHolding tells that a request waits now. A test can
+    // so do its work at a known step of a run.
+    void holdRequestsFrom(std::uint16_t requestId, int count);
+    bool isHolding() const;
     // After count more requests of the kind the bootloader restarts: it answers nothing for
     // silentMs, then forgets the connection (commands other than connect are refused with
     // kNotConnected until the host connects again). Flash and EEPROM keep their contents.
@@ -159,6 +164,8 @@ private:
     bool flashRange(std::uint32_t address, std::uint32_t length) const;
     std::uint8_t readByte(std::uint32_t address) const;
     void waitWhileHeld();
+    // Holds the request when it is the one holdRequestsFrom armed for.
+    void holdIfDue(std::uint16_t requestId);
 
     GatewaySimulator& m_gateway;
     Config m_config;
@@ -169,9 +176,12 @@ private:
     std::atomic<int> m_restarts { 0 };
     std::atomic<unsigned> m_baud { 0 };
     std::atomic<std::uint64_t> m_linkBytes { 0 };
-    std::mutex m_holdMutex;
+    mutable std::mutex m_holdMutex;
     std::condition_variable m_released;
     bool m_held = false; // under m_holdMutex
+    bool m_waiting = false; // under m_holdMutex: a request waits while held
+    std::uint16_t m_holdFromId = 0; // under m_holdMutex
+    int m_holdCountdown = -1; // under m_holdMutex; -1: not armed
     // Simulator thread only: the request being answered (framed bytes, arrival) and when the
     // paced line is free again.
     std::size_t m_requestBytes = 0;

@@ -144,6 +144,15 @@ void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> re
     m_replies[requestId] = std::move(replies);
 }
 
+void GatewaySimulator::setSilent(std::uint16_t requestId, bool silent)
+{
+    std::lock_guard lock(m_mutex);
+    if (silent)
+        m_silent.insert(requestId);
+    else
+        m_silent.erase(requestId);
+}
+
 void GatewaySimulator::restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion)
 {
     std::lock_guard lock(m_mutex);
@@ -379,6 +388,8 @@ void GatewaySimulator::answer(const Bytes& request)
     std::vector<Reply> replies;
     {
         std::lock_guard lock(m_mutex);
+        if (m_silent.count(requestId) != 0)
+            return;
         const auto table = m_replies.find(requestId);
         if (table != m_replies.end())
             replies = table->second;

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,8 +69,11 @@ public:
     void stop();
     void setMode(Mode mode) { m_mode.store(mode); }
 
-    // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: silence.
+    // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: the default
+    // answers again.
     void setReplies(std::uint16_t requestId, std::vector<Reply> replies);
+    // While set, requests of the id go unanswered.
+    void setSilent(std::uint16_t requestId, bool silent);
 
     // Sends bytes as they are / one BST message in the form of the current mode (a BDTP frame,
     // or the proprietary BST sentence).
@@ -216,6 +220,7 @@ private:
     mutable std::mutex m_mutex; // guards what follows
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
+    std::set<std::uint16_t> m_silent;
     BusResponder m_busResponder;
     std::vector<Bytes> m_requests;
     Bytes m_raw;

@@ -47,6 +47,8 @@ public:
     virtual void onCrcComplete(bool /*allMatched*/) { }
     virtual void onWriteStart() { }
     virtual void onWriteProgress(Progress* /*progress*/) { }
+    // The device acknowledged a block written into its flash.
+    virtual void onFlashBlockWritten() { }
     virtual void onWriteComplete() { }
     virtual void onComplete() { }
     virtual void onFinalised() { }

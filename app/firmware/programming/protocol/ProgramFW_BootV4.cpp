@@ -17,6 +17,9 @@ namespace {
 
 // Model id of a basic connect reply that comes from the bootloader itself.
 constexpr std::uint32_t kBootloaderModelId = 40;
+// The serial numbers a bootloader whose characterisation was never written reports: it names none.
+constexpr std::uint32_t kBlankSerial = 0xFFFFFFFF;
+constexpr std::uint32_t kNoSerial = 0;
 // Bootloader firmware that restarts on finalise before it can answer.
 constexpr std::uint16_t kFinaliseRestartsVersion = 1060;
 
@@ -152,6 +155,14 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
     }
     if (reply.fullResponse != 0) {
         trace("ProgramFW_BootV4::loaderConnect received 'Full' Connect response");
+        // A unit put on the port in place of the device (before its bootloader took over, or
+        // while the run reconnects after a silence) takes nothing of the run.
+        if (m_expectedSerial && reply.serialId != kBlankSerial && reply.serialId != kNoSerial
+            && reply.serialId != *m_expectedSerial) {
+            notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
+                "The bootloader on the port is another device's (SID " + std::to_string(reply.serialId) + ")");
+            return;
+        }
         if (reply.blockCapacity == 0 || reply.blockCapacity > kLargestBlock) {
             notifyOperationalError(QVN_ERR_PRG_BAD_BOOT_INFO, "Bootloader reports an unusable block capacity");
             return;
@@ -437,6 +448,8 @@ void ProgramFW_BootV4::blockStep(Pass pass)
     case Pass::ReadEE: notifyReadProgress(&progress); break;
     case Pass::Crc: notifyCrcProgress(&progress); break;
     }
+    if (pass == Pass::Write)
+        tell([](IProgramObs& o) { o.onFlashBlockWritten(); });
     resetRetries();
     m_blockDuration = tickCount() - m_blockStart;
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace QuorKitLib {
 
@@ -89,6 +90,12 @@ public:
 
     std::uint32_t lastBlockDurationMs() const { return m_blockDuration; }
 
+    // The serial number of the device the run was chosen for. Each time a bootloader connects,
+    // one that reports another serial number (a characterised one: a blank bootloader reports
+    // none) is refused before anything is sent to it: an operational error
+    // QVN_ERR_FW_WRONG_DEVICE ends the run, and the connection goes no further.
+    void expectSerial(std::uint32_t serial) { m_expectedSerial = serial; }
+
 protected:
     DispatchResult dispatch(std::int32_t state, const EventPtr& event) override;
     void beforeStep() override { }
@@ -138,6 +145,7 @@ private:
     // A request that came while the connection was being made; it starts once connected.
     std::int32_t m_deferredRequest = 0;
     std::array<int, 7> m_lastError {};
+    std::optional<std::uint32_t> m_expectedSerial;
     int m_lastFinaliseError = 0;
 };
 

@@ -210,6 +210,53 @@ TEST_F(ProgrammingRun, AWriteAskedForJustAsAKeepAliveFailedStartsOnceReconnected
     expectFlashHolds(image);
 }
 
+// The run is made for the device of serial 1234567: a bootloader that reports another serial
+// number takes nothing of it, one that reports none (never characterised) takes the run as
+// before.
+struct BootloaderSerial {
+    const char* name;
+    std::uint32_t serial;
+    int ended;
+};
+
+void PrintTo(const BootloaderSerial& bootloader, std::ostream* out)
+{
+    *out << bootloader.name;
+}
+
+class ABootloaderOfASerial : public ProgrammingRun, public ::testing::WithParamInterface<BootloaderSerial> {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.serialId = GetParam().serial;
+        return config;
+    }
+};
+
+TEST_P(ABootloaderOfASerial, IsProgrammedOnlyWhenItIsTheChosenDevicesOrBlank)
+{
+    MemBlocks image;
+    productImage(image);
+    setImages(nullptr, &image);
+    programmer.expectBootloaderSerial(1234567);
+    relink();
+    ASSERT_EQ(programFirmware(), GetParam().ended);
+    if (GetParam().ended == 0) {
+        expectFlashHolds(image);
+        return;
+    }
+    EXPECT_EQ(programmer.lastRunText(), "The bootloader on the port is another device's (SID 3000000000)");
+    for (const std::uint16_t request : { std::uint16_t { 0xA801 }, kEraseSection, kWrite, std::uint16_t { 0xA603 } })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, ABootloaderOfASerial,
+    ::testing::Values(BootloaderSerial { "the_chosen_devices", 1234567, 0 },
+        BootloaderSerial { "another_devices", 3000000000u, QVN_ERR_FW_WRONG_DEVICE },
+        BootloaderSerial { "blank", 0xFFFFFFFFu, 0 }),
+    [](const ::testing::TestParamInfo<BootloaderSerial>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 } // namespace programming_run_test_cases

@@ -3,10 +3,13 @@
 // task's refusal of a file it cannot open. Against the gateway simulator through the serial
 // runtime's local end point.
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/quop/QuopFixture.h"
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
+#include "app/maintenance/firmware/CheckAttachedDeviceTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/routes/RouteTestSupport.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/support/TaskLog.h"
@@ -30,7 +33,7 @@ bool logged(TaskLog& log, int code, const std::string& text)
         rows.begin(), rows.end(), [&](const auto& row) { return row.first == code && row.second == text; });
 }
 
-std::shared_ptr<QuorKitLib::NMEADeviceInfo> gatewayRecord(std::uint16_t version)
+std::shared_ptr<QuorKitLib::NMEADeviceInfo> gatewayRecord(std::uint16_t version, const char* serial = "")
 {
     auto device = std::make_shared<QuorKitLib::NMEADeviceInfo>(
         QuorKitLib::NMEAname(0xC032870022212345ull), 35, true, true, true);
@@ -38,6 +41,7 @@ std::shared_ptr<QuorKitLib::NMEADeviceInfo> gatewayRecord(std::uint16_t version)
     product.format = 17;
     std::snprintf(product.softwareVersion, sizeof product.softwareVersion, "1.000,%u.%03u", version / 1000u,
         version % 1000u);
+    std::snprintf(product.modelSerialCode, sizeof product.modelSerialCode, "%s", serial);
     device->setProductInfo(product);
     return device;
 }
@@ -126,6 +130,29 @@ TEST_F(BootloaderTasks, AProgrammingFileThatDoesNotOpenFailsTheTaskBeforeTheBoot
     const int result = task.execute();
     EXPECT_LT(result, 0);
     EXPECT_TRUE(logged(*log, result, "Programming of Main Application failed"));
+    for (const auto& request : gateway->requests())
+        EXPECT_NE(request[0], 0xA6) << "the bootloader was asked to connect";
+}
+
+// Cancel pressed while the device answers the run's first look at it (the answer comes all the
+// same): the run ends there, and its programming, were it reached, sends nothing to the bootloader.
+TEST_F(BootloaderTasks, ARunCancelledBeforeItsProgrammingSendsNothingToTheBootloader)
+{
+    const auto control = std::make_shared<BLLayer::ProgrammingControl>();
+    gateway->setRequestHandler([&](const GatewaySimulator::Bytes& request) {
+        if (request.size() > 2 && request[0] == 0xA1 && request[2] == 0x41)
+            control->stop();
+        return false;
+    });
+    BLLayer::CheckAttachedDeviceTask check(endPoint, log, gatewayRecord(1800, "1234567"), 2010, control);
+    EXPECT_EQ(check.execute(), QVN_ERR_FW_RUN_CANCELLED);
+    gateway->setRequestHandler({});
+
+    const std::string file = folder.path() + "/gateway-2010.quop";
+    quopfixture::writeProductFirmware(file, 2010, quopfixture::Header().withModels("<model_id>7</model_id>"));
+    BLLayer::BstProgramFirmwareTask program(
+        endPoint, log, gatewayRecord(1800, "1234567"), nullptr, file, true, control);
+    EXPECT_EQ(program.execute(), QVN_ERR_FW_RUN_CANCELLED);
     for (const auto& request : gateway->requests())
         EXPECT_NE(request[0], 0xA6) << "the bootloader was asked to connect";
 }

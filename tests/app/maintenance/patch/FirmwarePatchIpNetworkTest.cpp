@@ -300,11 +300,12 @@ TEST_F(FirmwarePatchIpNetwork, AnUpdateSavesTheConfigurationUploadsOverlayAndPag
     };
     EXPECT_EQ(tree(root.file("Web")), expected);
     EXPECT_FALSE(fs::exists(root.file("Web-new")));
-    // The host was the device both times it was asked, before the first file and the pages.
+    // The host was the device each time it was asked: before the first file, again before the
+    // overlay, before the pages and at the run's end.
     int identified = 0;
     for (const auto& [rowCode, text] : log->taken())
         identified += rowCode == 0 && text.find("is the device with serial number 1234567") != std::string::npos;
-    EXPECT_EQ(identified, 2);
+    EXPECT_EQ(identified, 4);
     // A device that restarts by itself after an overlay is never asked to restart.
     EXPECT_TRUE(restartRequests().empty());
     EXPECT_TRUE(log->has(0, "Programming operation completed with no errors"));
@@ -313,7 +314,7 @@ TEST_F(FirmwarePatchIpNetwork, AnUpdateSavesTheConfigurationUploadsOverlayAndPag
 
 TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
 {
-    enum class Setup { RefusedLogin, RefusedRestart, MissingArchive, OtherDevice, NeverReturns };
+    enum class Setup { RefusedLogin, RefusedRestart, MissingArchive, OtherDevice, OtherDeviceLater, NeverReturns };
     struct Case {
         const char* what;
         Setup setup;
@@ -326,6 +327,10 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
         { "restart refused", Setup::RefusedRestart, QVN_ERR_FTP_CONNECT, "error:-32001" },
         { "archive missing", Setup::MissingArchive, QVN_ERR_FILE_CANNOT_OPEN, "empty" },
         { "another device answers", Setup::OtherDevice, QVN_ERR_FW_WRONG_IP_DEVICE, "empty" },
+        // The name leads to the other once the device has shown itself, while its configuration
+        // is fetched: the firmware still goes nowhere else.
+        { "another device answers after the first check", Setup::OtherDeviceLater, QVN_ERR_FW_WRONG_IP_DEVICE,
+            "empty" },
         { "device never returns", Setup::NeverReturns, QVN_ERR_FTP_START_WAIT, "empty" },
     };
     for (const Case& c : cases) {
@@ -344,7 +349,7 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
         ScratchFolder otherRoot;
         std::unique_ptr<IpGatewaySimulator> other;
         std::unique_ptr<LocalPeer> otherFtp;
-        if (c.setup == Setup::OtherDevice) {
+        if (c.setup == Setup::OtherDevice || c.setup == Setup::OtherDeviceLater) {
             GatewaySimulator::Identity identity = deviceIdentity();
             identity.serialCode = "7654321";
             identity.serialId = 7654321;
@@ -353,7 +358,15 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
                 IpGatewaySimulator::Framing::Ip, identity, kOtherAddress, RuntimeManager::kIpDevicePort);
             ASSERT_TRUE(other->ready());
             otherFtp = std::make_unique<LocalPeer>(ftpPeer(otherRoot.path(), kOtherAddress));
-            writeHosts(kOtherAddress);
+            if (c.setup == Setup::OtherDevice)
+                writeHosts(kOtherAddress);
+            else
+                log->onLine = [done = false](int, const std::string& text) mutable {
+                    if (!done && text.rfind("Downloading all Configuration files", 0) == 0) {
+                        writeHosts(kOtherAddress);
+                        done = true;
+                    }
+                };
         }
         if (c.setup == Setup::MissingArchive)
             fs::rename(archivePath, archivePath + ".away");
@@ -394,6 +407,7 @@ TEST_F(FirmwarePatchIpNetwork, EachFailureEndsTheRunWithItsOwnCode)
             fs::rename(archivePath + ".away", archivePath);
             break;
         case Setup::OtherDevice:
+        case Setup::OtherDeviceLater:
             EXPECT_TRUE(logged("'eltjiv-1234567' (on 10.77.0.3) is another device (serial number '7654321'"));
             EXPECT_TRUE(tree(otherRoot.path()).empty());
             EXPECT_TRUE(restartRequests().empty());

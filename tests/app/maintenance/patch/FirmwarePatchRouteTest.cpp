@@ -55,12 +55,7 @@ protected:
         LiveRig::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Back in its main application the gateway runs what was written into flash.
-        bootloader->setFinaliseAction([this] {
-            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
-            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
-            gateway->restartMainApplication("1.000," + versionText(code), code);
-        });
+        runsWhatIsWritten();
         programDb = Bytes(bootloader->config().programDbSize, 0xFF);
         for (std::size_t i = 0; i < 300; ++i)
             programDb[i] = static_cast<std::uint8_t>(i * 13);
@@ -136,6 +131,32 @@ protected:
     }
 
     std::string softwareListed() { return listed(identity.canName, "Software Id"); }
+
+    // Another unit on the port in the gateway's place, one that never reports its status (so
+    // nothing tells the program of it before it is asked), with the gateway's bootloader and way
+    // back to its application.
+    void putOnThePort(const GatewaySimulator::Identity& unit)
+    {
+        bootloader.reset();
+        gateway.reset();
+        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), unit);
+        gateway->setStatusPeriod(std::chrono::milliseconds(0));
+        BootloaderSimulator::Config config = bootloaderConfig();
+        config.serialId = unit.serialId;
+        bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
+        runsWhatIsWritten();
+        gateway->start();
+    }
+
+    // Back in its main application the gateway runs what was written into flash.
+    void runsWhatIsWritten()
+    {
+        bootloader->setFinaliseAction([this] {
+            const Bytes version = bootloader->flash(kMainInformation + 8, 2);
+            const auto code = static_cast<std::uint16_t>(version[0] | version[1] << 8);
+            gateway->restartMainApplication("1.000," + versionText(code), code);
+        });
+    }
 
     // The run put ends with code before anything reached the bootloader (no configuration read,
     // no erase, no block); the text of the one error reply that says why.
@@ -258,29 +279,54 @@ TEST_F(FirmwarePatchRoute, AFailedProgrammingEndsTheRunAsAFailureAndResumesDisco
     EXPECT_EQ(watcher.waitForComplete(), 0);
 }
 
-// The list still shows 1.800 when the upgrade to 2.010 is put, but the gateway has been updated
-// to 2.700 meanwhile (elsewhere, unseen): the run reads what the gateway runs before anything
-// else and refuses to write an older version than that, which would downgrade it unasked.
-// A downgrade chosen as such from a version the gateway runs goes on.
-TEST_F(FirmwarePatchRoute, AnUpgradeThatWouldDowngradeWhatTheDeviceRunsNowIsRefusedWithNothingWritten)
+// The gateway listed at 1.800 is replaced by a unit of the same serial and model that runs other
+// firmware and never announces itself (updated elsewhere; nothing told the program of it): the
+// run reads what the unit runs before anything else and refuses what the choice did not ask for,
+// an upgrade that would downgrade it or a downgrade that would upgrade it; nothing is written, and
+// the box names the version it runs. Once discovery has read the unit, the same update, now an
+// honest downgrade or upgrade from what the list shows, goes on.
+struct RunsOtherFirmware {
+    const char* name;
+    const char* software; // what the unit on the port runs
+    std::uint16_t wanted;
+    int code;
+    const char* told;
+};
+
+void PrintTo(const RunsOtherFirmware& unit, std::ostream* out)
 {
-    // The gateway runs 2.700 once it announces its start; its record keeps 1.800.
-    gateway->restartMainApplication("1.000,2.700", 2700);
-    ASSERT_TRUE(waitUntil([&] { return gateway->startupAnnouncements() > 0; }));
+    *out << unit.name;
+}
+
+class AUnitRunningOtherFirmware : public FirmwarePatchRoute,
+                                  public ::testing::WithParamInterface<RunsOtherFirmware> { };
+
+TEST_P(AUnitRunningOtherFirmware, TakesNoUpdateThatGoesTheOtherWayThanChosen)
+{
+    GatewaySimulator::Identity unit = identity;
+    unit.softwareVersion = GetParam().software;
+    putOnThePort(unit);
     ASSERT_EQ(gatewayRecord()->productInfo().firmwareVersionCode(), 1800);
-    putVersion(kNewer);
-    const std::string text = refusedWithNothingWritten(QVN_ERR_FW_DEVICE_NEWER);
-    EXPECT_NE(text.find("runs version 2.700"), std::string::npos) << text;
+    putVersion(GetParam().wanted);
+    const std::string text = refusedWithNothingWritten(GetParam().code);
+    EXPECT_NE(text.find(GetParam().told), std::string::npos) << text;
     EXPECT_NE(text.find("Nothing was written"), std::string::npos) << text;
-    // Discovery, resumed, reads the version the gateway runs; its menu goes from there.
-    ASSERT_TRUE(waitUntil([&] { return softwareListed() == " \"1.000,2.700\""; }, 15000)) << softwareListed();
-    EXPECT_EQ(option(menu(), 10005).get<std::string>("menu_show"), "false");
+    // Discovery, resumed, reads the version the unit runs; its menus go from there.
+    const std::string listedSoftware = std::string(" \"") + GetParam().software + "\"";
+    ASSERT_TRUE(waitUntil([&] { return softwareListed() == listedSoftware; }, 15000)) << softwareListed();
 
     watcher.clear();
-    putVersion(kNewer);
+    putVersion(GetParam().wanted);
     ASSERT_EQ(watcher.waitForComplete(), 0);
-    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-" + std::to_string(GetParam().wanted) + ".quop");
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, AUnitRunningOtherFirmware,
+    ::testing::Values(RunsOtherFirmware { "newer_than_an_upgrade", "1.000,2.700", kNewer, QVN_ERR_FW_DEVICE_NEWER,
+                          "runs version 2.700 now, newer than the 2.010" },
+        RunsOtherFirmware { "older_than_a_downgrade", "1.000,1.200", kOlder, QVN_ERR_FW_DEVICE_OLDER,
+            "runs version 1.200 now, older than the 1.500" }),
+    [](const ::testing::TestParamInfo<RunsOtherFirmware>& info) { return std::string(info.param.name); });
 
 // Another device is on the port when the update chosen for the gateway is put (a lead moved from
 // one unit to another while the port stayed open; one that reports no status, so nothing told
@@ -308,12 +354,7 @@ TEST_P(AnotherDeviceOnThePort, TakesNoUpdateChosenForTheGateway)
     other.serialId = GetParam().serial;
     other.serialCode = std::to_string(GetParam().serial);
     other.modelId = GetParam().model;
-    bootloader.reset();
-    gateway.reset();
-    gateway = std::make_unique<GatewaySimulator>(pair->farPath(), other);
-    gateway->setStatusPeriod(std::chrono::milliseconds(0));
-    bootloader = std::make_unique<BootloaderSimulator>(*gateway, bootloaderConfig());
-    gateway->start();
+    putOnThePort(other);
 
     putVersion(kNewer);
     const std::string text = refusedWithNothingWritten(QVN_ERR_FW_WRONG_DEVICE);

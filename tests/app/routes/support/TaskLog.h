@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -12,6 +13,10 @@
 // Keeps every line the tasks log, whichever way they log it, with its code (0 for plain text).
 class TaskLog : public CommonLib::NullLogger {
 public:
+    // Called with each line once it is kept, on the thread that logs it: a test does its work at a
+    // known step of a run. Set before the run starts.
+    std::function<void(int code, const std::string& text)> onLine;
+
     void logf(int code, const char* format, ...) override
     {
         va_list args;
@@ -55,8 +60,12 @@ private:
     }
     void keep(int code, std::string text)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_rows.emplace_back(code, std::move(text));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rows.emplace_back(code, text);
+        }
+        if (onLine)
+            onLine(code, text);
     }
 
     std::mutex m_mutex;

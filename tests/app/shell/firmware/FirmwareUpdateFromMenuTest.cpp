@@ -6,6 +6,8 @@
 #include "app/firmware/quop/QuopFixture.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/RouteTestSupport.h"
@@ -130,6 +132,17 @@ public:
             dialog->onProgramClicked();
         }
     }
+    // The run's log holds a row with the text.
+    static bool logShows(const std::string& text)
+    {
+        FirmwarePatchDlg* dialog = findDialog();
+        if (dialog == nullptr)
+            return false;
+        std::vector<std::string> shown;
+        dialog->log()->collectTexts(0xFFFFFFFFu, shown);
+        return std::any_of(
+            shown.begin(), shown.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
     static FirmwarePatchDlg* findDialog()
     {
         for (wxWindow* window : wxTopLevelWindows)
@@ -205,6 +218,7 @@ protected:
         identity.modelId = 7;
         identity.subModelId = 1;
         identity.softwareVersion = startVersion();
+        identity.canName = gatewayName();
         startGateway();
 
         settings = std::make_shared<FileAppSettings>(folder.path() + "/settings.json");
@@ -226,8 +240,9 @@ protected:
             << listed("Software Id");
     }
 
-    // The software the gateway runs when the test starts.
+    // The software the gateway runs when the test starts, and its NAME.
     virtual std::string startVersion() const { return "1.000,1.800"; }
+    virtual std::uint64_t gatewayName() const { return GatewaySimulator::Identity().canName; }
 
     void TearDown() override
     {
@@ -254,6 +269,7 @@ protected:
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
+        config.serialId = identity.serialId;
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
         // Back in its main application the gateway runs what was written into flash.
         bootloader->setFinaliseAction([this] {
@@ -272,6 +288,37 @@ protected:
     }
 
     GuiLib::GridTableListCtrlMFC& deviceList() { return frame->deviceListPane()->list(); }
+
+    // Chooses an update command of the gateway's menu and cancels its dialog: the dialog's message.
+    std::string messageOfUpdate(int id)
+    {
+        std::string message;
+        ModalScript script;
+        script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+            message = dialog.messageText();
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
+        });
+        choose(id);
+        EXPECT_TRUE(script.finished());
+        return message;
+    }
+
+    // Whatever row of the device list shows chosen is the device the commands act on, and
+    // Properties shows it; with none chosen, the commands have no device.
+    void expectTheChosenRowIsTheDeviceActedOn()
+    {
+        const wxArrayInt rows = deviceList().GetSelectedRows();
+        const std::uint64_t selected = ribbon->deviceMenus().selectedDevice();
+        if (rows.empty()) {
+            EXPECT_EQ(selected, 0u);
+            return;
+        }
+        const std::size_t row = deviceList().tableRow(rows[0]);
+        EXPECT_EQ(std::stoull(deviceList().table()->cellMetaData(row, 0)), selected);
+        EXPECT_TRUE(ribbon->isCommandEnabled(10005) || !ribbon->deviceMenus().ribbonEntries(10006).empty());
+        EXPECT_GT(frame->propertiesPane()->propertyGrid()->GetGrid()->GetRoot()->GetChildCount(), 0u);
+    }
 
     // The device list's text of a column in the gateway's row, as the window's list shows it.
     std::string listed(const std::string& column)
@@ -515,6 +562,32 @@ INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
         CutOffEnding { "cancelled", true, "The update was cancelled", "\nFAILED - the update was cancelled." }),
     [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
 
+// The gateway answers everything but its product information, which the run asks for first: the
+// run sends the request again while the gateway stays silent, and Cancel is offered as soon as it
+// does; pressed, it ends the run once the request under way has been given up, rather than after
+// all of them (24 s at this port's rate), with nothing written.
+TEST_F(FirmwareUpdateFromMenu, ARunWhoseDeviceDoesNotSayWhichDeviceItIsMayBeCancelledThere)
+{
+    selectGateway();
+    gateway->setSilent(0xA141, true);
+    DialogDriver driver("firmware_patch_cancelled_at_first_step");
+    driver.pressCancel = true;
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed disabled while the run asked again: "
+                                      << ::testing::PrintToString(driver.lines);
+    ASSERT_TRUE(driver.cancelPressed);
+    EXPECT_LT(driver.closedAt - driver.pressedAt, std::chrono::seconds(7));
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
+        << ::testing::PrintToString(driver.lines);
+    EXPECT_EQ(bootloader->requestCount(0xA600), 0);
+    EXPECT_EQ(bootloader->requestCount(0xA404), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("Nothing was written to the device"), std::string::npos) << g_boxes[0].text;
+}
+
 // The port itself goes in the middle of the programming (socat ends, as a USB-serial adapter
 // pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
 // find the port closed and says so, rather than sending them again to a port that is not there;
@@ -632,14 +705,7 @@ TEST_F(GatewayBackWithOtherFirmware, IsReadAgainAndNeverTakesAnUpgradeChosenFrom
     EXPECT_EQ(ribbon->deviceMenus().ribbonEntries(10006),
         (std::vector<std::pair<int, std::string>> { { 10007, "2.010" }, { 10008, "1.500" } }));
     g_boxes.clear();
-    ModalScript downgrade;
-    downgrade.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
-        message = dialog.messageText();
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        dialog.cancelButton()->GetEventHandler()->ProcessEvent(cancel);
-    });
-    choose(10007);
-    EXPECT_TRUE(downgrade.finished());
+    message = messageOfUpdate(10007);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Downgrading Firmware");
     EXPECT_NE(message.find("from version '2.700' to version '2.010'"), std::string::npos) << message;
@@ -709,6 +775,17 @@ TEST_F(StatusAfterFirmwareRun, TheGatewayGoesOnReportingItsStatusAndIsNeverFound
 class AnotherUnitOnThePort : public FirmwareUpdateFromMenu {
 protected:
     std::string startVersion() const override { return "1.000,2.700"; }
+
+    // The gateway goes, and a gateway of serial 3000000000 (of the same model, running what the
+    // identity holds) starts on the port in its place.
+    void anotherUnitStarts(bool reportsStatus = true)
+    {
+        gatewayGoesAway();
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        startGateway(reportsStatus);
+    }
 };
 
 struct PutOnThePort {
@@ -753,6 +830,75 @@ INSTANTIATE_TEST_SUITE_P(Units, AnotherUnitListed,
         PutOnThePort { "engine_monitor_interface", { "--engine-monitor" }, "1234567", "1.000" }),
     [](const ::testing::TestParamInfo<PutOnThePort>& info) { return std::string(info.param.name); });
 
+// The update's dialog is open for the gateway when another unit takes its place on the port and is
+// listed instead: Program starts nothing, and the box names both units as the run's own check does.
+// Closed, the dialog leaves the list's choice as the list made it (the unit that took the gateway's
+// place): its row shows chosen, Properties shows it and the firmware commands act on it.
+TEST_F(AnotherUnitOnThePort, ListedInTheGatewaysPlaceBeforeProgramIsToldByNameAndStaysTheChosenDevice)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    bool refused = false;
+    ModalScript script;
+    script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
+        anotherUnitStarts();
+        EXPECT_TRUE(GuiTest::pumpUntil(
+            [&] { return listedUnit("3000000000", "1.000,2.700") != 0 && listedUnit(chosen, "1.000,2.700") == 0; },
+            20000));
+        dialog.onProgramClicked();
+        refused = GuiTest::pumpUntil([&] { return dialog.closeMode(); }, 20000);
+        GuiTest::pumpFor(300);
+        GuiTest::saveScreenshot(dialog, "firmware_patch_refused_gateway_no_longer_listed");
+        dialog.onProgramClicked(); // Close
+    });
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    EXPECT_TRUE(script.finished());
+    ASSERT_TRUE(refused);
+    for (const std::uint16_t request : { 0xA400, 0xA404, 0xA600, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the refusal
+    EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
+
+    GuiTest::pumpFor(1500);
+    GuiTest::saveScreenshot(*frame, "gateway_no_longer_listed_after_the_dialog");
+    expectTheChosenRowIsTheDeviceActedOn();
+}
+
+// The gateway listed at 2.700 is taken off the port and a unit of the same serial and model that
+// runs 1.800 (updated elsewhere) is started there at once, the simulator program as an installer
+// starts it: its start-up report has it read again within seconds, though it never falls silent,
+// and the list and the menus follow what it runs; the question of an update chosen from the list
+// names that version.
+class AUnitOfTheSameSerial : public AnotherUnitOnThePort {
+protected:
+    // The NAME the simulator program gives a gateway of serial 1234567: its unique number is the
+    // serial's low 21 bits.
+    std::uint64_t gatewayName() const override { return 0xC03287002232D687ull; }
+};
+
+TEST_F(AUnitOfTheSameSerial, RunningOtherFirmwareIsListedWithThatVersionWithinSeconds)
+{
+    gatewayGoesAway();
+    const auto swapped = std::chrono::steady_clock::now();
+    ShellTest::SimulatorProgram other({ "--bootloader", pair->farPath() });
+    ASSERT_TRUE(other.started());
+    // Well within the 19.9 s of silence after which any unit on the port is read again.
+    EXPECT_TRUE(
+        GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, std::chrono::seconds(8)))
+        << "after "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - swapped).count()
+        << " s the list still shows the gateway at " << listed("Software Id");
+    selectGateway();
+    EXPECT_TRUE(ribbon->isCommandEnabled(10005));
+    EXPECT_EQ(
+        ribbon->deviceMenus().ribbonEntries(10006), (std::vector<std::pair<int, std::string>> { { 10007, "1.500" } }));
+    const std::string message = messageOfUpdate(10005);
+    EXPECT_NE(message.find("from version '1.800' to version '2.010'"), std::string::npos) << message;
+    GuiTest::saveScreenshot(*frame, "same_serial_other_firmware_listed");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
 // A downgrade chosen for the gateway, and another unit on the port when Program is pressed (one
 // that never reports its status, so nothing told the program of it before): the run asks the
 // unit who it is and writes nothing to it; the box names both.
@@ -765,12 +911,8 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     ModalScript script;
     script.then<FirmwarePatchDlg>([&](FirmwarePatchDlg& dialog) {
         message = dialog.messageText();
-        gatewayGoesAway();
-        identity.serialId = 3000000000u;
-        identity.serialCode = "3000000000";
-        identity.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
         identity.softwareVersion = "1.000,1.800";
-        startGateway(false);
+        anotherUnitStarts(false);
         dialog.onProgramClicked();
         ended = GuiTest::pumpUntil([&] { return dialog.closeMode() && dialog.runEnded(); }, 50000);
         GuiTest::pumpFor(300);
@@ -791,8 +933,109 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     EXPECT_NE(g_boxes[1].text.find(chosen), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find("3000000000"), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find("Nothing was written"), std::string::npos) << g_boxes[1].text;
-    // The run over, the unit on the port is listed as what it is.
+    // The run over, the unit on the port is listed as what it is, and the window's choice follows.
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
+    GuiTest::pumpFor(1500);
+    expectTheChosenRowIsTheDeviceActedOn();
 }
+
+} // namespace firmware_update_from_menu_test_cases
+
+namespace firmware_update_from_menu_test_cases {
+
+// The gateway taken off the port in the middle of a downgrade to 1.500 chosen for it, and another
+// unit (serial 3000000000, the same model and software) started there at a known step of the run:
+// once the run's first look at the port has found the gateway, once the programming has written a
+// few blocks into the gateway, or once the programming has ended and the run waits for the
+// gateway's application to start. Nothing the run writes from then on reaches the other unit, and
+// the run never says that it completed: it fails, naming both units and what the gateway was left
+// with.
+enum class SwapStep { AfterTheFirstCheck, MidProgramming, AfterTheProgramming };
+
+struct Swap {
+    const char* name;
+    SwapStep step;
+    const char* left; // what the box says the run left
+};
+
+void PrintTo(const Swap& swap, std::ostream* out)
+{
+    *out << swap.name;
+}
+
+class AnotherUnitSwappedIn : public AnotherUnitOnThePort, public ::testing::WithParamInterface<Swap> {
+protected:
+    // The unit on the port goes with what it was asked last unanswered, as a pulled lead takes it,
+    // and the other is started in its place, announcing itself as a unit does when powered on.
+    void swapInAnotherUnit()
+    {
+        bootloader->dropReplies(0, 1 << 30);
+        bootloader->holdRequests(false);
+        anotherUnitStarts();
+        gateway->resumeMainApplication();
+    }
+};
+
+TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
+{
+    selectGateway();
+    const std::string chosen = identity.serialCode;
+    // The gateway keeps a configuration, which the run reads and writes back.
+    Bytes configuration(bootloader->config().programDbSize, 0xFF);
+    for (std::size_t i = 0; i < 300; ++i)
+        configuration[i] = static_cast<std::uint8_t>(i * 13);
+    bootloader->setProgramDb(configuration);
+    const SwapStep step = GetParam().step;
+    if (step == SwapStep::AfterTheFirstCheck)
+        bootloader->holdRequests(true); // the configuration's read waits for the swap
+    else if (step == SwapStep::MidProgramming)
+        bootloader->holdRequestsFrom(0xA802, 4); // three blocks written, the fourth waits
+    else
+        bootloader->setFinaliseAction({}); // the gateway's application starts only once it is gone
+    DialogDriver driver(std::string("firmware_patch_unit_swapped_") + GetParam().name);
+    bool swapped = false;
+    driver.onTick = [&] {
+        if (swapped)
+            return;
+        if ((step == SwapStep::AfterTheFirstCheck && DialogDriver::logShows("The device runs version"))
+            || (step == SwapStep::MidProgramming && bootloader->isHolding())
+            || (step == SwapStep::AfterTheProgramming
+                && DialogDriver::logShows("Waiting for Main Application to restart"))) {
+            swapInAnotherUnit();
+            swapped = true;
+        }
+    };
+    driver.Start(50);
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(swapped) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    // Nothing was written to the other unit: no block of firmware (its bootloader, never connected,
+    // refused what reached it), no finalise, no configuration.
+    const BootloaderSimulator::Config& config = bootloader->config();
+    EXPECT_EQ(bootloader->flash(bootloader->mainAppAddress(), config.flashSize - config.bootloaderSize),
+        Bytes(config.flashSize - config.bootloaderSize, 0xFF));
+    EXPECT_FALSE(bootloader->isFinalised());
+    for (const std::uint16_t request : { 0xA401, 0xA402 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
+    EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find(GetParam().left), std::string::npos) << g_boxes[1].text;
+    // The run over, the unit on the port is listed as what it is, and the window's choice follows.
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,2.700") != 0; }, 20000));
+    GuiTest::pumpFor(1500);
+    expectTheChosenRowIsTheDeviceActedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
+    ::testing::Values(Swap { "after_the_first_check", SwapStep::AfterTheFirstCheck, "Nothing was written" },
+        Swap { "mid_programming", SwapStep::MidProgramming,
+            "Part of the new firmware was written to the device the update was chosen for" },
+        Swap { "after_the_programming", SwapStep::AfterTheProgramming,
+            "Version 1.500 was written, but another device answers on its port now" }),
+    [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
 
 } // namespace firmware_update_from_menu_test_cases

@@ -419,6 +419,58 @@ TEST_F(LocalDeviceDiscoveryTest, AReportUnderAnotherIdentityHasTheDeviceReadAgai
     EXPECT_EQ(reports.reports().size(), 3u);
 }
 
+// A unit of the same serial and model that runs other firmware (updated elsewhere, put on the port
+// in the gateway's place) announces itself with its start-up report: a version other than the one
+// the gateway was read with starts a pass at once, which reads it anew. When the pass reads the
+// version it was read with before, that report's version is taken for the gateway's own: the same
+// reports start no further passes. A start-up report of the version it runs changes nothing.
+class LocalDeviceDiscoveryOfAVersion : public LocalDeviceDiscoveryTest {
+protected:
+    GatewaySimulator::Identity gatewayIdentity() const override
+    {
+        GatewaySimulator::Identity identity;
+        identity.softwareVersion = "1.000,2.700";
+        return identity;
+    }
+};
+
+TEST_F(LocalDeviceDiscoveryOfAVersion, AStartUpReportOfAnotherVersionHasTheDeviceReadAgainOnce)
+{
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    EXPECT_EQ(discovery->lastFirmwareVersion(), 2700u);
+    const auto startsRunning = [&](std::uint16_t version) {
+        const GatewaySimulator::Bytes startup { static_cast<std::uint8_t>(version),
+            static_cast<std::uint8_t>(version >> 8), 1, 0, 0, 0 };
+        gateway->sendMessage(GatewaySimulator::response(gatewayIdentity(), { 0xA0F0, startup }));
+    };
+
+    startsRunning(2700);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(reports.reports().size(), 1u);
+
+    const auto sent = std::chrono::steady_clock::now();
+    startsRunning(1800);
+    ASSERT_TRUE(reports.waitForReports(2));
+    // Well before the link watch's silence could have started a pass.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+    EXPECT_EQ(log().count("--- The device on the port started running version 1.800: it is read anew"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+
+    for (int i = 0; i < 3; ++i) {
+        startsRunning(1800);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Yet another version is a sign of other firmware again.
+    startsRunning(1500);
+    ASSERT_TRUE(reports.waitForReports(3));
+    discovery->stop();
+    EXPECT_EQ(log().count("<-- [L] Get NMEA Product Info"), 3u);
+    EXPECT_EQ(reports.reports().size(), 3u);
+}
+
 // A stop while the identity is being gathered reports nothing; the next start must gather and
 // report the device rather than take it for known.
 TEST_F(LocalDeviceDiscoveryTest, StopMidPassThenStartReportsTheDevice)

@@ -1,0 +1,65 @@
+#include "app/maintenance/firmware/CheckUpdatedDeviceTask.h"
+
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
+#include "app/maintenance/firmware/RunningFirmwareVersion.h"
+#include "common/errors/QVNErrorCode.h"
+#include "common/logging/ILogger.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "runtime/protocol/endpoint/IEndPoint.h"
+
+#include <chrono>
+#include <thread>
+
+namespace BLLayer {
+
+namespace {
+
+constexpr int kPauseMs = 500; // between reads a device left unanswered at once (its port closed)
+
+} // namespace
+
+CheckUpdatedDeviceTask::CheckUpdatedDeviceTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
+    std::shared_ptr<CommonLib::ILogger> logger, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    std::uint16_t written, std::shared_ptr<ProgrammingControl> control)
+    : AttachedDeviceTask(std::move(endPoint), std::move(logger), std::move(device), written, std::move(control))
+{
+}
+
+int CheckUpdatedDeviceTask::execute()
+{
+    if (!m_endPoint)
+        return QVN_ERR_NO_OBJECT;
+    m_logger->logf(0, "Reading back which device answers on the port and what it runs...");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    ProductInfoResult reply;
+    int runs = 0;
+    int read = QVN_ERR_CMD_TIMEOUT;
+    for (;;) {
+        read = readRunningFirmwareVersion(*m_endPoint, reply, runs);
+        if (read == 0 || read == QVN_ERR_CMD_TRANSPORT_CLOSED || std::chrono::steady_clock::now() >= end)
+            break;
+        if (read != QVN_ERR_CMD_TIMEOUT)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    }
+    if (read != 0) {
+        m_logger->logf(read, "The device on the port did not answer after its update");
+        return read;
+    }
+    const AnsweringDevice answering = compareWithChosen(reply, *m_device);
+    const std::string now = firmwareVersionText(runs);
+    if (!answering.isChosen) {
+        const std::string reason = "Version " + firmwareVersionText(m_wanted)
+            + " was written, but another device answers on its port now: " + answering.answered + ", running version "
+            + now + ", not " + answering.chosen;
+        if (m_control)
+            m_control->setRefusal(reason);
+        m_logger->logf(QVN_ERR_FW_WRONG_DEVICE, "%s", reason.c_str());
+        return QVN_ERR_FW_WRONG_DEVICE;
+    }
+    m_logger->logf(
+        0, "The device on the port is %s and runs version %s", m_device->modelAndSerial().c_str(), now.c_str());
+    return 0;
+}
+
+} // namespace BLLayer
