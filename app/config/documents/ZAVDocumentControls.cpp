@@ -29,10 +29,21 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
             use(*gauge);
 }
 
-// A line of a box: the channel as its page labels it and its gauge.
+// Where a configuration names a custom gauge by a name that several answer to.
+constexpr const char* kNamesakesText
+    = "The configuration names gauges that more than one custom gauge of this computer answers to: their names "
+      "differ only by degree signs, which a configuration does not keep. Rename all but one of them with the Custom "
+      "Gauge Manager, or choose other gauges";
+
+// A line of a box: the channel as its page labels it and its gauge, with the custom gauges its
+// gauge's name stands for where it names none of them.
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
 {
-    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
+    std::string namesakes;
+    for (const std::string& name : gauge.namesakesOfText())
+        namesakes += (namesakes.empty() ? "" : ", ") + ("'" + shownValue(name) + "'");
+    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
+        + (namesakes.empty() ? "" : " (" + namesakes + ")");
 }
 
 // What a send writes for the channel: the device's own block while it stands, else the chosen
@@ -56,7 +67,8 @@ std::string ZAVDocumentControls::gaugesText()
     } catch (const std::exception&) {
     }
     std::string text;
-    for (const std::string& part : { unlistedGaugesText(beyond.empty()), pointlessGaugesText(), beyond })
+    for (const std::string& part :
+        { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(), beyond })
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;
@@ -68,7 +80,7 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
     enum Missing { kCurve, kCustomGauge, kListedCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (!gauge.showsUnlistedGauge())
+        if (!gauge.showsUnlistedGauge() || !gauge.namesakesOfText().empty())
             return;
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         const Missing missing = block == nullptr             ? kCurve
@@ -96,6 +108,16 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
         if (!channels[kind].empty())
             text += "\n" + std::string(headings[kind]) + channels[kind];
     return text.empty() ? text : "The configuration names gauges that this computer does not have." + text;
+}
+
+std::string ZAVDocumentControls::namesakesText() const
+{
+    std::string channels;
+    forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
+        if (!gauge.namesakesOfText().empty())
+            channels += channelLine(*this, gauge);
+    });
+    return channels.empty() ? channels : kNamesakesText + (":" + channels);
 }
 
 std::string ZAVDocumentControls::pointlessGaugesText() const
@@ -140,15 +162,19 @@ std::string ZAVDocumentControls::curvesBeyondRoomText()
 bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device)
 {
     std::string lacking;
+    std::string namesakes;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         if (gauge.lacksItsCurve())
-            lacking += channelLine(*this, gauge);
+            (gauge.namesakesOfText().empty() ? lacking : namesakes) += channelLine(*this, gauge);
     });
     if (!lacking.empty())
         throw std::runtime_error("The configuration cannot be sent: it names gauges that this computer does not "
                                  "have and does not hold their curves. Import them with the Custom Gauge Manager "
                                  "or choose other gauges first."
             + lacking);
+    if (!namesakes.empty())
+        throw std::runtime_error(
+            "The configuration cannot be sent. " + std::string(kNamesakesText) + " first:" + namesakes);
     // A curve without points maps no reading to a value: the program never writes one, as it
     // never takes one from a file.
     std::string pointless;

@@ -286,11 +286,18 @@ void CustomGaugeManDlg::onLoadFromFile()
         tell("Gauge already exists");
         return;
     }
-    // Only a file the gauges can be read from.
+    // Only a gauge file the gauges can be read from, of a name a configuration tells apart.
     QuorKitLib::GaugeFileContent content;
     if (std::string fault; QuorKitLib::readGaugeFileAt(path, content, &fault) != 0) {
         tell("The gauge could not be imported: the file \"" + CommonLib::shownShortened(path, kShownPathLength) + "\" "
             + fault + ".");
+        return;
+    }
+    const std::string name = fs::path(target).stem().string();
+    if (const std::string other = m_gauges->namesakeOf(name, nullptr); !other.empty()) {
+        tell("The gauge could not be imported: its name \"" + CommonLib::shownText(name)
+            + "\" differs from that of the gauge \"" + CommonLib::shownText(other)
+            + "\" only by degree signs, which a configuration does not keep.");
         return;
     }
     if (!fs::copy_file(path, target, error) || error) {
