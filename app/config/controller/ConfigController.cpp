@@ -14,6 +14,7 @@
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/BoundedJson.h"
+#include "common/support/DegreeSigns.h"
 #include "common/models/IdentifierNames.h"
 #include "common/support/HexDigits.h"
 #include "common/fsm/FSMEvent.h"
@@ -52,8 +53,6 @@ void ensureDescribed(DocumentControls& document)
     else
         document.describeGlobalControls(scratch);
 }
-
-const std::string kDegreeSign = "\xC2\xB0";
 
 } // namespace
 
@@ -396,12 +395,9 @@ ptree ConfigController::getConfigData(DocumentControls& document)
     return answer;
 }
 
-void ConfigController::setControlsData(std::string text, DocumentControls& document)
+void ConfigController::setControlsData(std::string given, DocumentControls& document)
 {
-    // The degree sign of unit texts goes as the character it is; a lone byte of its encoding
-    // may be part of another character.
-    for (std::size_t at = text.find(kDegreeSign); at != std::string::npos; at = text.find(kDegreeSign, at))
-        text.erase(at, kDegreeSign.size());
+    const std::string text = CommonLib::withoutDegreeSigns(std::move(given));
     // Measured as it is read: whatever checked the text before (a file's opening) checked it
     // with its degree signs, and this is another text.
     ptree tree;

@@ -29,6 +29,33 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
             use(*gauge);
 }
 
+// Where a configuration names a custom gauge by a name that several answer to.
+constexpr const char* kNamesakesText
+    = "The configuration names gauges that more than one custom gauge of this computer answers to: their names "
+      "differ only by degree signs, which a configuration does not keep. Rename all but one of them with the Custom "
+      "Gauge Manager, or choose other gauges";
+
+// A line of a box: the channel as its page labels it and its gauge, with the custom gauges its
+// gauge's name stands for where it names none of them.
+std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
+{
+    std::string namesakes;
+    for (const std::string& name : gauge.namesakesOfText())
+        namesakes += (namesakes.empty() ? "" : ", ") + ("'" + shownValue(name) + "'");
+    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
+        + (namesakes.empty() ? "" : " (" + namesakes + ")");
+}
+
+// What a send writes for the channel: the device's own block while it stands, else the chosen
+// gauge's; nothing without a gauge.
+std::vector<std::uint8_t> blockSent(const QuorKitLib::SelectGauge& gauge)
+{
+    if (const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock())
+        return *kept;
+    const std::shared_ptr<StandardsLib::IGauge> listed = gauge.selectedGauge();
+    return listed ? listed->deviceBlock(gauge.selectedKey()) : std::vector<std::uint8_t>();
+}
+
 } // namespace
 
 std::string ZAVDocumentControls::gaugesText()
@@ -39,8 +66,12 @@ std::string ZAVDocumentControls::gaugesText()
         beyond = curvesBeyondRoomText();
     } catch (const std::exception&) {
     }
-    const std::string unlisted = unlistedGaugesText(beyond.empty());
-    return unlisted + (unlisted.empty() || beyond.empty() ? "" : "\n\n") + beyond;
+    std::string text;
+    for (const std::string& part :
+        { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(), beyond })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
 }
 
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
@@ -49,14 +80,14 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
     enum Missing { kCurve, kCustomGauge, kListedCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (!gauge.showsUnlistedGauge())
+        if (!gauge.showsUnlistedGauge() || !gauge.namesakesOfText().empty())
             return;
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         const Missing missing = block == nullptr             ? kCurve
             : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
                                                              : kListedCurve;
-        channels[missing] += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
+        channels[missing] += channelLine(*this, gauge);
     });
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
@@ -79,6 +110,30 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
     return text.empty() ? text : "The configuration names gauges that this computer does not have." + text;
 }
 
+std::string ZAVDocumentControls::namesakesText() const
+{
+    std::string channels;
+    forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
+        if (!gauge.namesakesOfText().empty())
+            channels += channelLine(*this, gauge);
+    });
+    return channels.empty() ? channels : kNamesakesText + (":" + channels);
+}
+
+std::string ZAVDocumentControls::pointlessGaugesText() const
+{
+    // Those no list holds are told with them.
+    std::string channels;
+    forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
+        if (!gauge.showsUnlistedGauge() && QuorKitLib::SelectGauge::hasNoPoints(blockSent(gauge)))
+            channels += channelLine(*this, gauge);
+    });
+    return channels.empty() ? channels
+                            : "The configuration names custom gauges of no points, which measure nothing: it cannot be "
+                              "sent until they are given points with the Custom Gauge Manager or others are chosen:"
+            + channels;
+}
+
 std::string ZAVDocumentControls::curvesBeyondRoomText()
 {
     try {
@@ -91,9 +146,7 @@ std::string ZAVDocumentControls::curvesBeyondRoomText()
     std::string channels;
     std::size_t taken = 0;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
-        const std::shared_ptr<StandardsLib::IGauge> listed = kept ? nullptr : gauge.selectedGauge();
-        const std::size_t bytes = kept ? kept->size() : listed ? listed->deviceBlock(gauge.selectedKey()).size() : 0;
+        const std::size_t bytes = blockSent(gauge).size();
         if (bytes == 0)
             return;
         taken += bytes;
@@ -109,26 +162,25 @@ std::string ZAVDocumentControls::curvesBeyondRoomText()
 bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device)
 {
     std::string lacking;
+    std::string namesakes;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         if (gauge.lacksItsCurve())
-            lacking += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
+            (gauge.namesakesOfText().empty() ? lacking : namesakes) += channelLine(*this, gauge);
     });
     if (!lacking.empty())
         throw std::runtime_error("The configuration cannot be sent: it names gauges that this computer does not "
                                  "have and does not hold their curves. Import them with the Custom Gauge Manager "
                                  "or choose other gauges first."
             + lacking);
+    if (!namesakes.empty())
+        throw std::runtime_error(
+            "The configuration cannot be sent. " + std::string(kNamesakesText) + " first:" + namesakes);
     // A curve without points maps no reading to a value: the program never writes one, as it
     // never takes one from a file.
     std::string pointless;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
-        const std::shared_ptr<StandardsLib::IGauge> listed = kept ? nullptr : gauge.selectedGauge();
-        const std::vector<std::uint8_t> block = kept ? *kept
-            : listed                                 ? listed->deviceBlock(gauge.selectedKey())
-                                                     : std::vector<std::uint8_t>();
-        if (QuorKitLib::SelectGauge::hasNoPoints(block))
-            pointless += "\n" + pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'";
+        if (QuorKitLib::SelectGauge::hasNoPoints(blockSent(gauge)))
+            pointless += channelLine(*this, gauge);
     });
     if (!pointless.empty())
         throw std::runtime_error("The configuration cannot be sent: the curves of these gauges have no points, so "

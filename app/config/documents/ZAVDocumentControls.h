@@ -12,17 +12,24 @@ public:
     ZAVDocumentControls(
         std::string description, std::string name, std::uint64_t deviceId, bool synchronised, int translateType);
 
-    // Refuses, naming each channel, a configuration with a gauge this computer does not have
-    // whose curve it does not hold either: the channel could not be written as it stands.
+    // Refuses, naming each channel, a configuration with a gauge this computer does not have (or
+    // has several of, see namesakesText) whose curve it does not hold either: the channel could
+    // not be written as it stands; and one with a curve of no points.
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
 
-    // What the user is told of the gauges when a file opens: unlistedGaugesText, then
-    // curvesBeyondRoomText; empty when both are.
+    // What the user is told of the gauges when a file opens: unlistedGaugesText, namesakesText,
+    // pointlessGaugesText, then curvesBeyondRoomText; empty when all are.
     std::string gaugesText();
     // The channels whose gauge no list holds (a file made on another computer, or a curve a device
     // holds): the channel and the gauge under what is missing; empty when there are none. Where
     // the curves do not fit in the engine monitor, no send is promised.
     std::string unlistedGaugesText(bool fits) const;
+    // The channels whose gauge's name, as a configuration keeps it, stands for several custom
+    // gauges (their names differ only by degree signs), each with them; empty when there are none.
+    std::string namesakesText() const;
+    // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
+    // given none), which no send writes; empty when there are none.
+    std::string pointlessGaugesText() const;
     // The channels' curves when the configuration does not fit in the engine monitor's room for
     // it: the room, what the curves take, and each channel with its curve's bytes; empty when it
     // fits. A send is refused with it.

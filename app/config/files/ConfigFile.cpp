@@ -3,6 +3,7 @@
 #include "app/config/files/ArchiveString.h"
 #include "app/config/files/LegacyCodePage.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "common/support/DegreeSigns.h"
 #include "common/support/ShownText.h"
 #include "platform/files/FileMode.h"
 
@@ -16,10 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace {
-
-const std::string kFileDegreeSign = "\xC2\xB0";
 
 // Closes the descriptor it holds when it goes.
 class FileDescriptor {
@@ -90,9 +90,7 @@ bool isConfigFileName(std::string_view path)
 
 std::string withoutDegreeSigns(std::string text)
 {
-    for (std::size_t at = text.find(kFileDegreeSign); at != std::string::npos; at = text.find(kFileDegreeSign, at))
-        text.erase(at, kFileDegreeSign.size());
-    return text;
+    return CommonLib::withoutDegreeSigns(std::move(text));
 }
 
 std::string encodeConfigFile(std::string_view text)

@@ -3,24 +3,11 @@
 #include "app/gauges/block/GaugeBlock.h"
 #include "app/gauges/registry/Equations.h"
 #include "app/gauges/registry/Interpolations.h"
+#include "common/support/DegreeSigns.h"
 
 #include <utility>
 
 namespace QuorKitLib {
-
-namespace {
-
-constexpr char kDegreeSign[] = "\u00B0"; // UTF-8, two bytes
-
-} // namespace
-
-std::string withoutDegreeSigns(std::string text)
-{
-    const std::string sign = kDegreeSign;
-    for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at))
-        text.erase(at, sign.size());
-    return text;
-}
 
 Gauge::Gauge(
     std::string equationName, std::string tableName, std::int32_t dataType, std::string maker, std::string name)
@@ -28,7 +15,7 @@ Gauge::Gauge(
     , m_tableName(std::move(tableName))
     , m_dataType(dataType)
     , m_maker(std::move(maker))
-    , m_name(withoutDegreeSigns(std::move(name)))
+    , m_name(CommonLib::withoutDegreeSigns(std::move(name)))
 {
 }
 

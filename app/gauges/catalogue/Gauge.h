@@ -35,7 +35,4 @@ private:
     std::string m_name;
 };
 
-// text without any degree sign; the sign is taken out whole, never one byte of it.
-std::string withoutDegreeSigns(std::string text);
-
 } // namespace QuorKitLib

@@ -112,28 +112,45 @@ int CustomGauge::save() const
     }
 }
 
-int CustomGauge::load()
+int CustomGauge::load(std::string* fault)
 {
-    std::string text;
+    std::string path;
     try {
-        const std::string path = filePath();
-        if (path.empty())
-            return QVN_ERR_FILE_CANNOT_OPEN;
-        const int read = readFileUpTo(path, kGaugeFileMaxBytes, text);
-        if (read != QVN_SUCCESS)
-            return read;
+        path = filePath();
     } catch (const std::exception&) {
-        return QVN_ERR_FILE_CANNOT_OPEN;
     }
     GaugeFileContent content;
-    const int parsed = parseGaugeFile(text, content);
-    if (parsed != QVN_SUCCESS)
-        return parsed;
+    const int read = readGaugeFileAt(path, content, fault);
+    if (read != QVN_SUCCESS)
+        return read;
     m_points.clear();
     setDataType(content.dataType);
     for (const auto& point : content.points)
         m_points.addPoint(point);
     return QVN_SUCCESS;
+}
+
+int readGaugeFileAt(const std::string& path, GaugeFileContent& content, std::string* fault)
+{
+    const auto failed = [fault](int code, const std::string& why) {
+        if (fault != nullptr)
+            *fault = why;
+        return code;
+    };
+    std::string text;
+    try {
+        if (path.empty())
+            return failed(QVN_ERR_FILE_CANNOT_OPEN, "could not be found");
+        const int read = readFileUpTo(path, kGaugeFileMaxBytes, text);
+        if (read == QVN_ERR_FILE_TOO_BIG)
+            return failed(
+                read, "is larger than any gauge file (" + std::to_string(kGaugeFileMaxBytes / 1024) + " KiB)");
+        if (read != QVN_SUCCESS)
+            return failed(read, "could not be read: it is missing or may not be read");
+    } catch (const std::exception&) {
+        return failed(QVN_ERR_FILE_CANNOT_OPEN, "could not be read");
+    }
+    return parseGaugeFile(text, content, fault);
 }
 
 int CustomGauge::removeFile() const

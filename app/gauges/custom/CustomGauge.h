@@ -1,5 +1,6 @@
 #pragma once
 #include "app/gauges/catalogue/IGauge.h"
+#include "app/gauges/custom/GaugeFile.h"
 #include "common/models/InterpolationTable.h"
 
 #include <cstdint>
@@ -42,11 +43,9 @@ public:
     // fails): 0, or QVN_ERR_GAUGE_FILE_NOT_WRITTEN when there is no path or nothing could be
     // written, with errno giving what the system said where it said something.
     int save() const;
-    // Reads the file: 0; QVN_ERR_FILE_CANNOT_OPEN when there is none or it cannot be read;
-    // QVN_ERR_FILE_TOO_BIG, without reading it, when it is larger than any gauge file
-    // (kGaugeFileMaxBytes); QVN_ERR_GAUGE_FILE_CONTENT when it is no gauge file (see
-    // parseGaugeFile). On any failure the gauge stays as it was.
-    int load();
+    // Reads the file (readGaugeFileAt): 0, or its code, with fault saying what is wrong where
+    // given. On any failure the gauge stays as it was.
+    int load(std::string* fault = nullptr);
     // 0, or QVN_ERR_GAUGE_FILE_NOT_REMOVED when there is no path or the file could not be removed.
     int removeFile() const;
 
@@ -59,5 +58,12 @@ private:
 
 // Whether name can be a gauge file's name: not empty, not "." or "..", no slash, no NUL.
 bool isGaugeFileName(const std::string& name);
+
+// Reads the gauge file at path: 0; QVN_ERR_FILE_CANNOT_OPEN when there is none or it cannot be
+// read; QVN_ERR_FILE_TOO_BIG, without reading it, when it is larger than any gauge file
+// (kGaugeFileMaxBytes); QVN_ERR_GAUGE_FILE_CONTENT when it is no gauge file (parseGaugeFile).
+// On failure fault, where given, says what is wrong in words that follow "the file" ("could not
+// be read"); content is then left as it was.
+int readGaugeFileAt(const std::string& path, GaugeFileContent& content, std::string* fault = nullptr);
 
 } // namespace QuorKitLib

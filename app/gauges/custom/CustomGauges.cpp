@@ -3,6 +3,7 @@
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/folders/FileUtilities.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/DegreeSigns.h"
 
 #include <algorithm>
 #include <exception>
@@ -127,6 +128,15 @@ bool CustomGauges::nameTakenByOther(const std::string& key, const CustomGauge* g
 {
     const auto found = m_gauges.find(key);
     return found != m_gauges.end() && found->second.get() != gauge;
+}
+
+std::string CustomGauges::namesakeOf(const std::string& key, const CustomGauge* gauge) const
+{
+    const std::string bare = CommonLib::withoutDegreeSigns(key);
+    for (const auto& [other, held] : m_gauges)
+        if (held.get() != gauge && other != key && CommonLib::withoutDegreeSigns(other) == bare)
+            return other;
+    return {};
 }
 
 } // namespace QuorKitLib

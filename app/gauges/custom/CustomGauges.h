@@ -49,6 +49,9 @@ public:
     void rename(const std::string& oldKey, const std::string& newKey);
     // Whether another gauge than gauge is filed under key.
     bool nameTakenByOther(const std::string& key, const CustomGauge* gauge) const;
+    // The key of another gauge than gauge whose name differs from key only by degree signs, which
+    // a configuration's text does not keep (it could not tell the two apart); empty for none.
+    std::string namesakeOf(const std::string& key, const CustomGauge* gauge) const;
     // Forgets every gauge; the selection stays until the next select.
     void clear() { m_gauges.clear(); }
     const Map& gauges() const { return m_gauges; }

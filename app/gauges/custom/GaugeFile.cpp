@@ -3,6 +3,7 @@
 #include "app/gauges/block/GaugeBlock.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/BoundedJson.h"
+#include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -23,6 +24,32 @@ namespace {
 // beyond that is refused before it is read.
 constexpr int kMaxNesting = 16;
 constexpr std::size_t kMaxValues = 16 + 8 * kGaugeBlockMaxCount;
+
+constexpr const char* kFileType = "Custom Gauge";
+// A file's value in what is said of it: the start of a long one.
+constexpr std::size_t kShownValueLength = 40;
+
+// A member's value as what is said of the file shows it: a text within quotes, "{...}" for an
+// object or a list.
+std::string shownValue(const pt::ptree& value)
+{
+    return value.empty() ? "\"" + CommonLib::shownShortened(value.data(), kShownValueLength) + "\"" : "{...}";
+}
+
+// A point's "in" or "out": a number, given as text or not.
+bool readPointValue(const pt::ptree& point, const char* member, std::size_t number, double& value, std::string& why)
+{
+    const auto given = point.get_child_optional(member);
+    const auto read = given && given->empty() ? given->get_value_optional<double>() : boost::none;
+    if (!read) {
+        why = (given ? "gives \"" + std::string(member) + "\" " + shownValue(*given) + ", which is no number,"
+                     : "has no \"" + std::string(member) + "\"")
+            + " in point " + std::to_string(number);
+        return false;
+    }
+    value = *read;
+    return true;
+}
 
 std::string withCrLf(const std::string& text)
 {
@@ -56,7 +83,7 @@ std::string formatGaugeNumber(double value)
 std::string formatGaugeFile(std::int32_t dataType, const CommonLib::InterpolationTable& points)
 {
     pt::ptree tree;
-    tree.put("file type", "Custom Gauge");
+    tree.put("file type", kFileType);
     tree.put("rdt description", LibN2K_dataTypeDescription(dataType));
     tree.put("rdt", std::to_string(dataType));
     if (points.size() == 0) {
@@ -76,26 +103,75 @@ std::string formatGaugeFile(std::int32_t dataType, const CommonLib::Interpolatio
     return withCrLf(out.str());
 }
 
-int parseGaugeFile(const std::string& text, GaugeFileContent& content)
+namespace {
+
+// Reads the text into content, or says in why what is wrong.
+int readGaugeText(const std::string& text, GaugeFileContent& content, std::string& why)
 {
     GaugeFileContent read;
     try {
         pt::ptree tree;
-        if (CommonLib::readBoundedJson(text, gaugeFileJsonLimits(), tree) != CommonLib::JsonBound_e::Within)
+        if (CommonLib::readBoundedJson(text, gaugeFileJsonLimits(), tree) != CommonLib::JsonBound_e::Within) {
+            why = "nests deeper or holds more values than any gauge file";
             return QVN_ERR_GAUGE_FILE_CONTENT;
-        read.dataType = tree.get<std::int32_t>("rdt");
-        if (read.dataType < 0 || read.dataType >= static_cast<std::int32_t>(kRepositoryTypeCount))
+        }
+        // A file without a type is read as a gauge's: the type was never asked for.
+        if (const auto type = tree.get_child_optional("file type");
+            type && (!type->empty() || type->data() != kFileType)) {
+            why = "gives the \"file type\" " + shownValue(*type) + ", where a custom gauge's is \"" + kFileType + "\"";
             return QVN_ERR_GAUGE_FILE_CONTENT;
-        const pt::ptree& points = tree.get_child("points");
-        if (points.size() > kGaugeBlockMaxCount)
+        }
+        const auto rdt = tree.get_child_optional("rdt");
+        if (!rdt) {
+            why = "has no \"rdt\" (the data type)";
             return QVN_ERR_GAUGE_FILE_CONTENT;
-        for (const pt::ptree::value_type& point : points)
-            read.points.emplace_back(point.second.get<double>("in"), point.second.get<double>("out"));
+        }
+        const auto dataType = rdt->empty() ? rdt->get_value_optional<std::int32_t>() : boost::none;
+        if (!dataType || *dataType < 0 || *dataType >= static_cast<std::int32_t>(kRepositoryTypeCount)) {
+            why = "gives the \"rdt\" " + shownValue(*rdt) + ", where a data type is a whole number from 0 to "
+                + std::to_string(kRepositoryTypeCount - 1);
+            return QVN_ERR_GAUGE_FILE_CONTENT;
+        }
+        read.dataType = *dataType;
+        const auto points = tree.get_child_optional("points");
+        if (!points) {
+            why = "has no \"points\"";
+            return QVN_ERR_GAUGE_FILE_CONTENT;
+        }
+        if (points->size() > kGaugeBlockMaxCount) {
+            why = "gives " + std::to_string(points->size()) + " points, where a gauge has at most "
+                + std::to_string(kGaugeBlockMaxCount);
+            return QVN_ERR_GAUGE_FILE_CONTENT;
+        }
+        std::size_t number = 0;
+        for (const pt::ptree::value_type& point : *points) {
+            double input = 0;
+            double output = 0;
+            ++number;
+            if (!readPointValue(point.second, "in", number, input, why)
+                || !readPointValue(point.second, "out", number, output, why))
+                return QVN_ERR_GAUGE_FILE_CONTENT;
+            read.points.emplace_back(input, output);
+        }
+    } catch (const pt::json_parser_error& error) {
+        why = "is no JSON (line " + std::to_string(error.line()) + ": " + error.message() + ")";
+        return QVN_ERR_GAUGE_FILE_CONTENT;
     } catch (const std::exception&) {
         return QVN_ERR_GAUGE_FILE_CONTENT;
     }
     content = std::move(read);
     return QVN_SUCCESS;
+}
+
+} // namespace
+
+int parseGaugeFile(const std::string& text, GaugeFileContent& content, std::string* fault)
+{
+    std::string why = "is no JSON object of a gauge file";
+    const int rc = readGaugeText(text, content, why);
+    if (fault != nullptr)
+        *fault = rc == QVN_SUCCESS ? std::string() : why;
+    return rc;
 }
 
 } // namespace QuorKitLib

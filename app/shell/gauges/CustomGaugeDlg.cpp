@@ -9,6 +9,7 @@
 #include "app/shell/gauges/CustomGaugeExtrapolateDlg.h"
 #include "app/shell/gauges/CustomGaugeTable.h"
 #include "app/shell/gauges/Units.h"
+#include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <wx/bmpbuttn.h>
@@ -407,6 +408,11 @@ void CustomGaugeDlg::onSave()
     }
     if (m_gauges && m_gauges->nameTakenByOther(name, m_gauge)) {
         tell("The chosen Gauge Name already exists, please specify different name");
+        return;
+    }
+    if (const std::string other = m_gauges ? m_gauges->namesakeOf(name, m_gauge) : std::string(); !other.empty()) {
+        tell("The chosen Gauge Name differs from that of the gauge \"" + CommonLib::shownText(other)
+            + "\" only by degree signs, which a configuration does not keep: please specify different name");
         return;
     }
     const std::string oldName = m_gauge->name();

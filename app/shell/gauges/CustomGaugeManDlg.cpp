@@ -35,6 +35,9 @@ wxString shownName(const std::string& name)
     return wxString::FromUTF8(CommonLib::shownText(name));
 }
 
+// A path in a box: its start and its file's name.
+constexpr std::size_t kShownPathLength = 120;
+
 std::string documentsFolderOrEmpty()
 {
     try {
@@ -143,7 +146,11 @@ void CustomGaugeManDlg::onCreateNew()
         // A copy of the saved template under the template's name, which "Save" makes the user change.
         gauge = std::make_shared<CustomGauge>(0);
         gauge->setName(chosen->displayName());
-        gauge->load();
+        if (std::string fault; gauge->load(&fault) != 0) {
+            tell("The gauge \"" + CommonLib::shownText(chosen->displayName()) + "\" cannot be a template: its file "
+                + fault + ".");
+            return;
+        }
     } else {
         gauge = std::make_shared<CustomGauge>(chosen->dataType());
         gauge->setName("[C] " + templateText(*chosen));
@@ -170,8 +177,9 @@ void CustomGaugeManDlg::onEdit()
         return;
     }
     // Edits of an editor cancelled earlier are dropped: the file is what the user saved.
-    if (gauge->load() != 0) {
-        tell("Invalid gauge file");
+    if (std::string fault; gauge->load(&fault) != 0) {
+        tell("The gauge \"" + CommonLib::shownText(gauge->displayName()) + "\" cannot be edited: its file " + fault
+            + ".");
         return;
     }
     const std::string oldName = gauge->displayName();
@@ -276,6 +284,20 @@ void CustomGaugeManDlg::onLoadFromFile()
     }
     if (fs::exists(target, error)) {
         tell("Gauge already exists");
+        return;
+    }
+    // Only a gauge file the gauges can be read from, of a name a configuration tells apart.
+    QuorKitLib::GaugeFileContent content;
+    if (std::string fault; QuorKitLib::readGaugeFileAt(path, content, &fault) != 0) {
+        tell("The gauge could not be imported: the file \"" + CommonLib::shownShortened(path, kShownPathLength) + "\" "
+            + fault + ".");
+        return;
+    }
+    const std::string name = fs::path(target).stem().string();
+    if (const std::string other = m_gauges->namesakeOf(name, nullptr); !other.empty()) {
+        tell("The gauge could not be imported: its name \"" + CommonLib::shownText(name)
+            + "\" differs from that of the gauge \"" + CommonLib::shownText(other)
+            + "\" only by degree signs, which a configuration does not keep.");
         return;
     }
     if (!fs::copy_file(path, target, error) || error) {

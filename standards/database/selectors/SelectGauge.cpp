@@ -1,10 +1,13 @@
 #include "standards/database/selectors/SelectGauge.h"
 
+#include "common/support/DegreeSigns.h"
 #include "standards/database/selectors/SelectParameter.h"
+#include "standards/database/ui/UiChoice.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace QuorKitLib {
 
@@ -79,6 +82,49 @@ void SelectGauge::refresh(std::size_t)
     setText(choice(true), true);
 }
 
+void SelectGauge::setText(const std::string& text, bool revalidate)
+{
+    const std::string own = catalogue_->findByName(text) ? std::string() : customNameOf(text);
+    UiClientBase::setText(own.empty() ? text : own, revalidate);
+}
+
+std::vector<std::string> SelectGauge::customNamesAnswering(const std::string& text) const
+{
+    // As a list's item is named: by its very text, else by the text without blanks around it.
+    std::vector<std::string> names;
+    for (const bool blanksAside : { false, true }) {
+        for (std::size_t i = 0; i < custom_->count(); ++i) {
+            std::string name = custom_->nameAt(i);
+            const std::string bare = CommonLib::withoutDegreeSigns(name);
+            if (blanksAside ? sameValueText(bare, text) : bare == text)
+                names.push_back(std::move(name));
+        }
+        if (!names.empty())
+            break;
+    }
+    return names;
+}
+
+std::string SelectGauge::customNameOf(const std::string& text) const
+{
+    // A text with a degree sign came from no configuration: it is a gauge's own name.
+    if (CommonLib::hasDegreeSign(text))
+        return custom_->findByName(text) ? text : std::string();
+    const std::vector<std::string> names = customNamesAnswering(text);
+    return names.size() == 1 ? names.front() : std::string();
+}
+
+std::vector<std::string> SelectGauge::namesakesOfText() const
+{
+    const std::string& text = getText();
+    if (CommonLib::hasDegreeSign(text) || catalogue_->findByName(text))
+        return {};
+    std::vector<std::string> names = customNamesAnswering(text);
+    if (names.size() < 2)
+        names.clear();
+    return names;
+}
+
 std::uint64_t SelectGauge::itemCount() const
 {
     return catalogue_->count() + custom_->count();
@@ -104,7 +150,8 @@ std::shared_ptr<IGauge> SelectGauge::selectedGauge() const
 {
     if (auto gauge = catalogue_->findByName(getText()))
         return gauge;
-    return custom_->findByName(getText());
+    const std::string name = customNameOf(getText());
+    return name.empty() ? nullptr : custom_->findByName(name);
 }
 
 void SelectGauge::select(const std::string& key)
@@ -119,9 +166,10 @@ void SelectGauge::select(const std::string& key)
 std::string SelectGauge::selectedKey() const
 {
     std::string key = catalogue_->keyOfName(getText());
-    if (key.empty())
-        key = custom_->keyOfName(getText());
-    return key;
+    if (!key.empty())
+        return key;
+    const std::string name = customNameOf(getText());
+    return name.empty() ? std::string() : custom_->keyOfName(name);
 }
 
 void SelectGauge::reloadCustomGauges()
@@ -166,9 +214,10 @@ bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::s
     if (block.size() < kBlockHead || block[kFixedBytesAt] != 0xFD || block[kFixedBytesAt + 1] != 0xFD)
         return false;
     const std::size_t textLength = block[kTextLengthAt];
-    if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength || textLength != key.size())
+    if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength)
         return false;
-    return std::equal(key.begin(), key.end(), block.end() - static_cast<std::ptrdiff_t>(textLength));
+    const std::string text(block.end() - static_cast<std::ptrdiff_t>(textLength), block.end());
+    return text == key || CommonLib::withoutDegreeSigns(text) == CommonLib::withoutDegreeSigns(key);
 }
 
 std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)

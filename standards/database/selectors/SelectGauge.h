@@ -15,8 +15,10 @@ class SelectParameter;
 
 // The gauge (sender curve) of an engine-monitor sender channel: the catalogue's gauges of the
 // parameter's data type, then the custom gauges of that type. Its text is the chosen gauge's
-// display name, or "No Gauge Defined" when no gauge of the type exists. Stored configurations
-// name a gauge by its key.
+// display name, or "No Gauge Defined" when no gauge of the type exists. A device's database
+// names a gauge by its key, a configuration's text by its display name, which that text keeps
+// without degree signs: such a text stands for the one custom gauge whose name it is once its
+// degree signs are taken out, and for none where the names of several differ only by them.
 class SelectGauge : public UiClientConcreteBase, public UiReflect {
 public:
     // Attaches itself to the parameter selector, which must outlive it; keeps collections of
@@ -32,6 +34,8 @@ public:
     // The parameter changed: the lists follow its data type. A chosen gauge that is of the new
     // type stays chosen; otherwise the first catalogue gauge, else the first custom gauge.
     void refresh(std::size_t index) override;
+    // A text that stands for a custom gauge shows that gauge's own name, as the list does.
+    void setText(const std::string& text, bool revalidate) override;
 
     // The gauge the text names, the catalogue first; none (for "No Gauge Defined").
     std::shared_ptr<StandardsLib::IGauge> selectedGauge() const;
@@ -39,6 +43,9 @@ public:
     void select(const std::string& key);
     // The key of the gauge the text names; empty when none.
     std::string selectedKey() const;
+    // The custom gauges that the text stands for where it names none of them, because their
+    // names differ only by degree signs; empty otherwise.
+    std::vector<std::string> namesakesOfText() const;
     // Reads the custom gauge folder again; the text stays.
     void reloadCustomGauges();
 
@@ -56,7 +63,8 @@ public:
     // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
     static bool isCustomBlock(const std::vector<std::uint8_t>& block);
     // A whole gauge block (its head, points and text as its head counts them) whose text is
-    // the key: what a channel may be written with.
+    // the key, degree signs aside (a configuration keeps the key without them): what a channel
+    // may be written with.
     static bool isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key);
     // What in a whole block no gauge of an engine monitor holds, in words to follow "the curve":
     // a source marker other than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation
@@ -78,6 +86,11 @@ public:
 private:
     void selectDataType();
     std::string choice(bool keepCurrent) const;
+    // The name of the custom gauge the text stands for; empty for none.
+    std::string customNameOf(const std::string& text) const;
+    // The selected custom gauges whose names are the text once their degree signs are out (or,
+    // where none is, but for blanks around it).
+    std::vector<std::string> customNamesAnswering(const std::string& text) const;
 
     std::unique_ptr<StandardsLib::IGaugeCatalogue> catalogue_;
     std::unique_ptr<StandardsLib::IGaugeCatalogue> custom_;

@@ -3,6 +3,7 @@
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/documents/ZAVDocumentControls.h"
+#include "app/config/files/ConfigFile.h"
 #include "app/config/support/NoDocumentServices.h"
 #include "app/routes/support/UserFolders.h"
 #include "common/errors/QuorErr.h"
@@ -423,24 +424,30 @@ std::vector<std::uint8_t> builtImage(DocumentControls& document)
     return bytes;
 }
 
+// The image of an engine monitor whose G1 holds, under key, a curve of another catalogue, as a
+// program with that catalogue writes it; ours is installed again before it returns.
+std::vector<std::uint8_t> imageWithTheirCurve(
+    std::shared_ptr<const StandardsLib::IGaugeCatalogueSource> ours, const std::string& key, const std::string& name)
+{
+    auto theirs = std::make_shared<FakeGaugeSource>();
+    theirs->builtIn.push_back(std::make_shared<FakeGauge>(key, name, 37, false, 3));
+    StandardsLib::installGaugeCatalogueSource(theirs);
+    ZAVDocumentControls device("Engine", "Engine (device)", 0, false, 9);
+    ptree groups, change;
+    device.describeGroups(groups);
+    device.changeControlValue("Gauge_14", name, change, true);
+    std::vector<std::uint8_t> image = builtImage(device);
+    StandardsLib::installGaugeCatalogueSource(std::move(ours));
+    return image;
+}
+
 // A gauge that no list of this computer holds keeps the text its data give, with the curve they
 // give for it: such data open, are saved again as they came, say what is missing, and are written
 // to a device only where they hold the curve.
 TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurveItsDataGive)
 {
     // G1 as a device holds a curve of another catalogue; G3 a custom gauge, then deleted.
-    auto theirs = std::make_shared<FakeGaugeSource>();
-    theirs->builtIn.push_back(std::make_shared<FakeGauge>("THEIR_CURVE", "Theirs, Temperature", 37, false, 3));
-    StandardsLib::installGaugeCatalogueSource(theirs);
-    std::vector<std::uint8_t> deviceImage;
-    {
-        ZAVDocumentControls device("Engine", "Engine (device)", 0, false, 9);
-        ptree groups, change;
-        device.describeGroups(groups);
-        device.changeControlValue("Gauge_14", "Theirs, Temperature", change, true);
-        deviceImage = builtImage(device);
-    }
-    StandardsLib::installGaugeCatalogueSource(gauges);
+    const std::vector<std::uint8_t> deviceImage = imageWithTheirCurve(gauges, "THEIR_CURVE", "Theirs, Temperature");
     ZAVDocumentControls read("Engine", "Engine (read)", 0, false, 9);
     ASSERT_EQ(read.loadDatabaseImage(deviceImage), 0);
     ptree groups, change;
@@ -532,6 +539,95 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
             EXPECT_EQ(std::string(error.what()), c.refusal);
         }
     }
+}
+
+// The text a configuration file holds of an engine monitor's controls, read back as opening it
+// reads it: without degree signs.
+ptree throughAFile(const ptree& controls)
+{
+    ptree file;
+    file.add_child("controls_selected_data", controls);
+    std::string text;
+    EXPECT_EQ(decodeConfigFile(encodeConfigFile(writeDocumentJson(file)), text), 0);
+    EXPECT_EQ(text.find("\u00B0"), std::string::npos);
+    return readDocumentJson(text);
+}
+
+// A custom gauge whose name holds a degree sign is found again from the configuration that names
+// it without the sign, and sent under its own key. Where several gauges' names differ only by
+// degree signs the configuration cannot tell which it names: it is told so, and not sent as it
+// stands. So is a custom gauge of no points, which measures nothing.
+TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge)
+{
+    const auto tank = std::make_shared<FakeGauge>("Tank 90\u00B0", "Tank 90\u00B0", 45, true, 2);
+    gauges->custom.push_back(tank);
+    for (const char* name : { "Bilge 50", "Bilge 50\u00B0" })
+        gauges->custom.push_back(std::make_shared<FakeGauge>(name, name, 45, true, 2));
+    gauges->custom.push_back(std::make_shared<FakeGauge>("Empty tank", "Empty tank", 45, true, 0));
+    ZAVDocumentControls made("Engine", "Engine (Offline)", 0, false, 9);
+    ptree groups, change;
+    made.describeGroups(groups);
+    // As the page gives them: its lists show no degree sign either.
+    const std::pair<const char*, const char*> chosen[]
+        = { { "Gauge_16", "Tank 90" }, { "Gauge_17", "Bilge 50" }, { "Gauge_18", "Empty tank" } };
+    for (const auto& [gauge, name] : chosen) {
+        made.changeControlValue("Parameter_" + std::string(gauge).substr(6), "Fluid Level", change, true);
+        made.changeControlValue(gauge, name, change, true);
+    }
+    ptree saved;
+    made.getSelectedControls(saved);
+
+    ZAVDocumentControls opened("Engine", "Engine (Offline)", 0, false, 9);
+    opened.describeGroups(groups);
+    opened.setSelectedControls(throughAFile(saved));
+    EXPECT_EQ(opened.gaugesText(),
+        "The configuration names gauges that more than one custom gauge of this computer answers to: their names "
+        "differ only by degree signs, which a configuration does not keep. Rename all but one of them with the Custom "
+        "Gauge Manager, or choose other gauges:\n"
+        "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')\n\n"
+        "The configuration names custom gauges of no points, which measure nothing: it cannot be sent until they are "
+        "given points with the Custom Gauge Manager or others are chosen:\n"
+        "G5 Gauge: 'Empty tank'");
+    const auto device = deviceWithFirmware("1.000,1.010");
+    try {
+        opened.acceptsDevice(device);
+        ADD_FAILURE() << "sent";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+            "The configuration cannot be sent. The configuration names gauges that more than one custom gauge of "
+            "this computer answers to: their names differ only by degree signs, which a configuration does not keep. "
+            "Rename all but one of them with the Custom Gauge Manager, or choose other gauges first:\n"
+            "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')");
+    }
+    for (const char* gauge : { "Gauge_17", "Gauge_18" })
+        opened.changeControlValue(gauge, "VDO, Tank 10-180", change, true);
+    EXPECT_EQ(opened.gaugesText(), "");
+    EXPECT_TRUE(opened.acceptsDevice(device));
+    EXPECT_EQ(gaugeBlockIn(builtImage(opened), 16), tank->deviceBlock("Tank 90\u00B0"));
+}
+
+// A device's curve whose key holds a degree sign, of a gauge this computer does not have, comes
+// back from the file saved from its read (which holds the key without the sign) and is written as
+// the device held it.
+TEST_F(DocumentDescriptions, ADevicesCurveWhoseKeyHoldsADegreeSignComesBackFromItsFile)
+{
+    const std::vector<std::uint8_t> deviceImage = imageWithTheirCurve(gauges, "OIL 120\u00B0C", "Theirs, Oil");
+    ZAVDocumentControls read("Engine", "Engine (read)", 0, false, 9);
+    ASSERT_EQ(read.loadDatabaseImage(deviceImage), 0);
+    ptree groups;
+    read.describeGroups(groups);
+    ptree saved;
+    read.getSelectedControls(saved);
+
+    ZAVDocumentControls opened("Engine", "Engine (Offline)", 0, false, 9);
+    opened.describeGroups(groups);
+    opened.setSelectedControls(throughAFile(saved));
+    EXPECT_EQ(opened.unlistedGaugesText(true),
+        "The configuration names gauges that this computer does not have.\n"
+        "Curves this program does not list; the file holds them, and a send writes them as they stand:\n"
+        "G1 Gauge: 'OIL 120C'");
+    EXPECT_TRUE(opened.acceptsDevice(deviceWithFirmware("1.000,1.010")));
+    EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), gaugeBlockIn(deviceImage, 14));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/gauges/catalogue/Gauges.h"
 #include "app/gauges/registry/Interpolations.h"
+#include "common/support/DegreeSigns.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,8 @@ TEST(GaugeCatalogue, ShowsTemperatureRangesWithoutTheDegreeSign)
         EXPECT_EQ(name.find('\xC2'), std::string::npos) << name;
     }
     // The sign goes whole, wherever it stands; other text stays as it is.
-    EXPECT_EQ(withoutDegreeSigns("\u00B0100 to 250\u00B0F\u00B0"), "100 to 250F");
-    EXPECT_EQ(withoutDegreeSigns("caf\u00E9 \u00BA"), "caf\u00E9 \u00BA");
+    EXPECT_EQ(CommonLib::withoutDegreeSigns("\u00B0100 to 250\u00B0F\u00B0"), "100 to 250F");
+    EXPECT_EQ(CommonLib::withoutDegreeSigns("caf\u00E9 \u00BA"), "caf\u00E9 \u00BA");
     EXPECT_EQ(Gauge("EQ1", "T_C_Table 1", 37, "Mak\u00B0er", "12V, 40 to 120\u00B0C").displayName(),
         "Mak\u00B0er, 12V, 40 to 120C");
 }

@@ -119,39 +119,58 @@ TEST_F(CustomGaugeFile, ReadsNumbersWrittenAsStringsOrAsJsonNumbers)
     }
 }
 
-// A file that is no gauge file leaves the gauge as it was, whatever step fails.
-TEST_F(CustomGaugeFile, AFailedLoadChangesNothing)
+// A file that is no gauge file leaves the gauge as it was, whatever step fails, and the load says
+// what is wrong, naming the member and the point.
+TEST_F(CustomGaugeFile, AFailedLoadChangesNothingAndSaysWhatIsWrong)
 {
     struct Case {
         const char* text;
-        int result;
+        const char* fault;
     };
     const Case cases[] = {
-        { "not json", QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT }, // no "rdt"
-        { "{\"rdt\": \"32\"}", QVN_ERR_GAUGE_FILE_CONTENT }, // no "points"
-        { "{\"rdt\": \"3x\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{ no gauge", "is no JSON (line 1: expected key string)" },
+        { "{\"points\": \"\"}", "has no \"rdt\" (the data type)" },
+        { "{\"rdt\": \"32\"}", "has no \"points\"" },
+        { "{\"rdt\": \"3x\", \"points\": \"\"}",
+            "gives the \"rdt\" \"3x\", where a data type is a whole number from 0 to 254" },
         { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"300\"}, {\"in\": \"2\"}]}",
-            QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"hot\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"1e400\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"nan\", \"out\": \"1\"}]}", QVN_ERR_GAUGE_FILE_CONTENT },
+            "has no \"out\" in point 2" },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"hot\"}]}",
+            "gives \"out\" \"hot\", which is no number, in point 1" },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"1e400\"}]}",
+            "gives \"out\" \"1e400\", which is no number, in point 1" },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}, {\"in\": \"NaN\", \"out\": \"1\"}]}",
+            "gives \"in\" \"NaN\", which is no number, in point 2" },
+        { "{\"rdt\": \"32\", \"points\": [{\"in\": {\"volts\": \"1\"}, \"out\": \"1\"}]}",
+            "gives \"in\" {...}, which is no number, in point 1" },
         // Data types beyond the repository's table, as only a hand-edited file has them.
-        { "{\"rdt\": \"255\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"rdt\": \"-1\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
-        { "{\"rdt\": \"4294967327\", \"points\": \"\"}", QVN_ERR_GAUGE_FILE_CONTENT },
+        { "{\"rdt\": \"255\", \"points\": \"\"}",
+            "gives the \"rdt\" \"255\", where a data type is a whole number from 0 to 254" },
+        { "{\"rdt\": \"-1\", \"points\": \"\"}",
+            "gives the \"rdt\" \"-1\", where a data type is a whole number from 0 to 254" },
+        { "{\"rdt\": \"4294967327\", \"points\": \"\"}",
+            "gives the \"rdt\" \"4294967327\", where a data type is a whole number from 0 to 254" },
+        // A JSON file of something else; a file without a type is read (see above).
+        { "{\"file type\": \"Configuration\", \"rdt\": \"31\", \"points\": \"\"}",
+            "gives the \"file type\" \"Configuration\", where a custom gauge's is \"Custom Gauge\"" },
+        { "{\"file type\": [\"Custom Gauge\"], \"rdt\": \"31\", \"points\": \"\"}",
+            "gives the \"file type\" {...}, where a custom gauge's is \"Custom Gauge\"" },
     };
     for (const Case& c : cases) {
         folder.write("Oil.quoj", c.text);
         CustomGauge gauge = oilGauge();
-        EXPECT_EQ(gauge.load(), c.result) << c.text;
+        std::string fault;
+        EXPECT_EQ(gauge.load(&fault), QVN_ERR_GAUGE_FILE_CONTENT) << c.text;
+        EXPECT_EQ(fault, c.fault) << c.text;
         EXPECT_EQ(gauge.dataType(), 31) << c.text;
         EXPECT_EQ(gauge.allowedDataTypes(), (std::vector<std::int32_t> { 25, 26, 31, 29, 98 })) << c.text;
         EXPECT_EQ(pointsOf(gauge), (Points { { 0.5, 0 }, { 4.5, 1000000 } })) << c.text;
     }
     std::filesystem::remove(folder.file("Oil.quoj"));
     CustomGauge missing = oilGauge();
-    EXPECT_EQ(missing.load(), QVN_ERR_FILE_CANNOT_OPEN);
+    std::string fault;
+    EXPECT_EQ(missing.load(&fault), QVN_ERR_FILE_CANNOT_OPEN);
+    EXPECT_EQ(fault, "could not be read: it is missing or may not be read");
     EXPECT_EQ(pointsOf(missing).size(), 2u);
 }
 

@@ -575,6 +575,19 @@ TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsKeptAndToldButNeverSent)
     EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("\nG3 Gauge: 'Empty tank'"), std::string::npos) << refusal;
     EXPECT_EQ(bootloader->programDb(), before) << "nothing was written";
+
+    // Its file names the gauge: told as it opens, not only once a send is refused.
+    g_boxes.clear();
+    reopened = saveCloseAndReopen("empty_tank");
+    ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().caption, "Open document");
+    EXPECT_EQ(g_boxes.front().text,
+        "The configuration names custom gauges of no points, which measure nothing: it cannot be sent until they are "
+        "given points with the Custom Gauge Manager or others are chosen:\nG3 Gauge: 'Empty tank'");
+    ASSERT_NE(readyPage(reopened), nullptr);
+    EXPECT_EQ(selectedIn(*readyPage(reopened), "Gauge_16"), "Empty tank");
+    GuiTest::saveScreenshot(*frame, "config_file_custom_gauge_of_no_points_opened");
 }
 
 } // namespace config_file_values_test_cases

@@ -384,6 +384,30 @@ TEST_F(CustomGaugeEditor, SaveCleansTheNameAndRefusesAnotherGaugesName)
     EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
+// A configuration keeps a gauge's name without its degree signs: a name that differs from another
+// gauge's only by them is refused, as the configuration could not tell the two apart.
+TEST_F(CustomGaugeEditor, SaveRefusesANameThatDiffersFromAnotherGaugesOnlyByDegreeSigns)
+{
+    gauges->add("Tank 90", gauge(45, "Tank 90"));
+    auto edited = gauge(45, "Bilge", { { 0.5, 0 } });
+    gauges->add("Bilge", edited);
+    const int result = run(*edited, false, [](CustomGaugeDlg& editor) {
+        for (const char* name : { "Tank 90\u00B0", "Tank 9\u00B00", "\u00B0Tank 90" }) {
+            editor.nameBox()->SetValue(wxString::FromUTF8(name));
+            editor.onSave();
+            ASSERT_TRUE(editor.IsModal()) << name << " was saved";
+        }
+        editor.nameBox()->SetValue(wxString::FromUTF8("Bilge\u00B0"));
+        editor.onSave(); // its own name with a sign
+    });
+    EXPECT_EQ(result, wxID_OK);
+    const std::string refusal = "The chosen Gauge Name differs from that of the gauge \"Tank 90\" only by degree "
+                                "signs, which a configuration does not keep: please specify different name";
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string> { refusal, refusal, refusal }));
+    EXPECT_EQ(edited->name(), "Bilge\u00B0");
+    EXPECT_TRUE(folder.exists("Bilge\u00B0.quoj"));
+}
+
 // A save that writes nothing keeps the editor open, says why, and leaves the gauge its name.
 TEST_F(CustomGaugeEditor, AFailedSaveKeepsTheEditorOpen)
 {

@@ -308,7 +308,8 @@ TEST_F(CustomGaugeManager, EditingReloadsTheFileAndRefusesOneThatIsNoGauge)
     });
     run(script, manager);
     EXPECT_EQ(boxes.texts(),
-        (std::vector<std::string> { "Select a gauge to 'Edit' first", "Invalid gauge file",
+        (std::vector<std::string> { "Select a gauge to 'Edit' first",
+            "The gauge \"Broken\" cannot be edited: its file is no JSON (line 1: expected key string).",
             "Are you sure you want to exit?", "Discard changes?" }));
 }
 
@@ -382,6 +383,53 @@ TEST_F(CustomGaugeManager, ExportsAndImportsGaugeFiles)
     EXPECT_EQ(texts[1], "Gauge already exists");
     EXPECT_EQ(texts[2], "File does not exist");
     EXPECT_NE(texts[3].find("could not be imported"), std::string::npos) << texts[3];
+}
+
+// A file that is no gauge file is told with what is wrong in it, the member and the point named,
+// whether it is to be edited, to be a template or to be imported; it opens no editor and is not
+// imported. Nor is a gauge whose name differs from another's only by degree signs, which a
+// configuration does not keep.
+TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
+{
+    saveGauge("Tank 90", 45, { { 0.5, 0 } });
+    folder.write("Other.quoj", "{\"file type\": \"Configuration\", \"rdt\": \"45\", \"points\": \"\"}");
+    folder.write("Nan.quoj",
+        "{\"rdt\": \"45\", \"points\": [{\"in\": \"0.5\", \"out\": \"0\"}, {\"in\": \"NaN\", \"out\": \"50\"}]}");
+    const std::string outside = folder.user().path("docs");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/Pump.json") << folder.read("Nan.quoj");
+    std::ofstream(outside + "/Tank 90\u00B0.quoj") << folder.read("Tank 90.quoj");
+    ModalScript script;
+    script.then<TestManager>([&](TestManager& shown) {
+        for (const char* name : { "Other", "Nan" }) {
+            select(shown, name);
+            shown.onEdit();
+        }
+        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj" }) {
+            shown.importPath = outside + "/" + file;
+            shown.onLoadFromFile();
+        }
+        shown.onCreateNew();
+    });
+    script.then<CustomGaugeTemplateDlg>([](CustomGaugeTemplateDlg& chooser) {
+        ASSERT_TRUE(chooser.list()->SetStringSelection("Nan"));
+        chooser.onOk();
+    });
+    run(script, manager);
+    EXPECT_EQ(boxes.texts(),
+        (std::vector<std::string> {
+            "The gauge \"Other\" cannot be edited: its file gives the \"file type\" \"Configuration\", where a "
+            "custom gauge's is \"Custom Gauge\".",
+            "The gauge \"Nan\" cannot be edited: its file gives \"in\" \"NaN\", which is no number, in point 2.",
+            "The gauge could not be imported: the file \"" + outside
+                + "/Pump.json\" gives \"in\" \"NaN\", which is no number, in point 2.",
+            "The gauge could not be imported: its name \"Tank 90\u00B0\" differs from that of the gauge \"Tank 90\" "
+            "only by degree signs, which a configuration does not keep.",
+            "The gauge \"Nan\" cannot be a template: its file gives \"in\" \"NaN\", which is no number, in point "
+            "2." }));
+    EXPECT_EQ(boxes.shown.front().caption, "Custom Gauge Manager");
+    EXPECT_FALSE(folder.exists("Tank 90\u00B0.quoj"));
+    EXPECT_FALSE(folder.exists("Pump.quoj"));
 }
 
 TEST(GaugeImportName, IsTheFilesStemWithTheGaugeExtension)

@@ -15,9 +15,17 @@ constexpr int kOilPressure = 31;
 constexpr int kBoostPressure = 25;
 constexpr int kFluidLevel = 45;
 
+FakeGaugeSource withCustomGauges(std::vector<std::shared_ptr<FakeGauge>> more)
+{
+    FakeGaugeSource source;
+    source.custom.insert(source.custom.end(), more.begin(), more.end());
+    return source;
+}
+
 struct SenderChannel {
-    explicit SenderChannel(unsigned channel = 14)
-        : parameter("Parameter", channel, nullptr)
+    explicit SenderChannel(unsigned channel = 14, std::vector<std::shared_ptr<FakeGauge>> moreCustom = {})
+        : source(withCustomGauges(std::move(moreCustom)))
+        , parameter("Parameter", channel, nullptr)
         , gauge("Gauge", channel, &parameter, source)
     {
     }
@@ -91,6 +99,58 @@ TEST(SelectGauge, AChosenGaugeOfTheNewTypeStaysAndNoGaugeOnlyWhenTheTypeHasNone)
     channel.parameter.selectCode(kEngineTemperature);
     channel.gauge.select("EQ22_L_T_3");
     EXPECT_EQ(channel.gauge.getText(), "VDO, Temperature 150C");
+}
+
+// A configuration's text keeps no degree sign: a name given without them stands for the custom
+// gauge whose name it is once they are taken out, shown by its own name and written to a device
+// under its own key; where two gauges' names differ only by them, it stands for neither.
+TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
+{
+    const std::vector<std::shared_ptr<FakeGauge>> custom {
+        std::make_shared<FakeGauge>("Tank 90\u00B0", "Tank 90\u00B0", kFluidLevel, true, 2),
+        std::make_shared<FakeGauge>("Bilge 50", "Bilge 50", kFluidLevel, true, 2),
+        std::make_shared<FakeGauge>("Bilge 50\u00B0", "Bilge 50\u00B0", kFluidLevel, true, 2),
+        std::make_shared<FakeGauge>("Oil 1\u00B00", "Oil 1\u00B00", kOilPressure, true, 2),
+    };
+    struct Case {
+        const char* given;
+        const char* shown;
+        const char* key; // none: no gauge
+        std::vector<std::string> namesakes = {};
+    };
+    const Case cases[] = {
+        { "Tank 90", "Tank 90\u00B0", "Tank 90\u00B0" },
+        { "Tank 90\u00B0", "Tank 90\u00B0", "Tank 90\u00B0" },
+        { " Tank 90 ", "Tank 90\u00B0", "Tank 90\u00B0" },
+        { "Tank 9", "Tank 9", "" },
+        { "Bilge 50", "Bilge 50", "", { "Bilge 50", "Bilge 50\u00B0" } },
+        { "Bilge 50\u00B0", "Bilge 50\u00B0", "Bilge 50\u00B0" },
+        // Only the gauges of the parameter's type count.
+        { "Oil 10", "Oil 10", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        SenderChannel channel(14, custom);
+        channel.parameter.selectCode(kFluidLevel);
+        channel.gauge.setText(c.given, true);
+        EXPECT_EQ(channel.gauge.getText(), c.shown);
+        EXPECT_EQ(channel.gauge.selectedKey(), c.key);
+        EXPECT_EQ(channel.gauge.selectedGauge() != nullptr, *c.key != 0);
+        EXPECT_EQ(channel.gauge.namesakesOfText(), c.namesakes);
+        // A device's gauge of that key is the same.
+        SenderChannel read(14, custom);
+        read.parameter.selectCode(kFluidLevel);
+        read.gauge.showDeviceGauge(c.given, {});
+        EXPECT_EQ(read.gauge.getText(), c.shown);
+    }
+
+    // A device's curve is the one whose key the configuration gives, its degree signs aside.
+    const std::vector<std::uint8_t> block
+        = FakeGauge("Oil 1\u00B00", "", kOilPressure, true, 2).deviceBlock("Oil 1\u00B00");
+    EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 1\u00B00"));
+    EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 10"));
+    EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 1"));
+    EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 100"));
 }
 
 TEST(SelectGauge, AReloadReadsTheCustomGaugesAgainAndKeepsTheText)
