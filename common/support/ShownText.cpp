@@ -268,7 +268,7 @@ std::string withListsFitted(const std::string& text, std::size_t lines, std::siz
         row = at - 1;
     }
     const auto countCost = [width](std::size_t more) {
-        return layOut(kMoreStart + std::to_string(more) + kMoreEnd, SIZE_MAX, width, nullptr);
+        return layOut(andMoreLine(more), SIZE_MAX, width, nullptr);
     };
     while (total > lines) {
         // The longest list, the later of equal ones.
@@ -304,7 +304,7 @@ std::string withListsFitted(const std::string& text, std::size_t lines, std::siz
         if (next < rows.size() && moreOf(rows[next]))
             ++next;
         if (list->more > 0)
-            fitted += kMoreStart + std::to_string(list->more) + kMoreEnd + "\n";
+            fitted += andMoreLine(list->more) + "\n";
         row = next;
         if (row >= rows.size())
             fitted.pop_back();
@@ -313,6 +313,11 @@ std::string withListsFitted(const std::string& text, std::size_t lines, std::siz
 }
 
 } // namespace
+
+std::string andMoreLine(std::size_t leftOut)
+{
+    return kMoreStart + std::to_string(leftOut) + kMoreEnd;
+}
 
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width)
 {

@@ -42,6 +42,8 @@ std::string shownShortened(const std::string& text, std::size_t most);
 // already; a shortened list keeps its first entry at least and says how many it leaves out, the
 // longest list giving up its last entry first.
 inline constexpr std::size_t kBoxBreakAfter = 20;
+// The line that ends a list leaving entries out: "(and N more)", as boxText reads it.
+std::string andMoreLine(std::size_t leftOut);
 std::string boxText(const std::string& text, std::size_t lines, std::size_t width);
 
 // A text of several lines that a window wraps itself (a dialog's message): as boxText gives it,

@@ -5,6 +5,7 @@
 #include "app/firmware/images/MemBlocks.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/support/HexDigits.h"
+#include "common/support/ShownText.h"
 #include "standards/database/DBBuilder.h"
 #include "standards/database/selectors/SelectDouble.h"
 #include "standards/database/selectors/SelectGauge.h"
@@ -534,7 +535,7 @@ std::string DocumentControls::valueNotesText() const
         if (counts[part] == 0)
             continue;
         if (counts[part] > kListed)
-            parts[part] += "\n(and " + std::to_string(counts[part] - kListed) + " more)";
+            parts[part] += "\n" + CommonLib::andMoreLine(counts[part] - kListed);
         text += (text.empty() ? "" : "\n\n") + std::string(headings[part]) + parts[part];
     }
     return text;

@@ -3,6 +3,7 @@
 #include "app/config/documents/SelectorValues.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
+#include "common/support/ShownText.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "standards/database/DBBuilder.h"
@@ -229,7 +230,7 @@ std::string ZAVDocumentControls::unshownValuesText() const
             + (value.shown.empty() ? std::string("none") : "'" + shownValue(value.shown) + "'");
     }
     if (m_unshown.size() > kListed)
-        text += "\n(and " + std::to_string(m_unshown.size() - kListed) + " more)";
+        text += "\n" + CommonLib::andMoreLine(m_unshown.size() - kListed);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/app/ToldList.h"
 
+#include "common/support/ShownText.h"
+
 void ToldList::add(const std::string& line)
 {
     if (m_listed.size() < kListed)
@@ -15,7 +17,7 @@ void ToldList::clear()
 
 std::string ToldList::rest() const
 {
-    return m_count > m_listed.size() ? "(and " + std::to_string(m_count - m_listed.size()) + " more)" : std::string();
+    return m_count > m_listed.size() ? CommonLib::andMoreLine(m_count - m_listed.size()) : std::string();
 }
 
 std::string ToldList::text() const
