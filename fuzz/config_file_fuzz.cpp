@@ -9,6 +9,7 @@
 
 #include "app/config/files/ConfigFile.h"
 #include "app/config/files/ConfigFileModel.h"
+#include "common/support/DegreeSigns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the reader gives is UTF-8 (a byte or code unit that names no character read as '?'),
     // which a save writes whole but for its degree signs.
     std::string again;
-    if (decodeConfigFile(encodeConfigFile(text), again) != 0 || again != withoutDegreeSigns(text))
+    if (decodeConfigFile(encodeConfigFile(text), again) != 0 || again != CommonLib::withoutDegreeSigns(text))
         __builtin_trap();
     ConfigFileModel model;
     std::string why;

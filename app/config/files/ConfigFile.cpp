@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -88,14 +87,9 @@ bool isConfigFileName(std::string_view path)
     return path[path.size() - extension.size() - 1] != '/';
 }
 
-std::string withoutDegreeSigns(std::string text)
-{
-    return CommonLib::withoutDegreeSigns(std::move(text));
-}
-
 std::string encodeConfigFile(std::string_view text)
 {
-    const std::string written = withoutDegreeSigns(std::string(text));
+    const std::string written = CommonLib::withoutDegreeSigns(std::string(text));
     if (std::optional<std::string> legacy = utf8InLegacyCodePage(written))
         return encodeArchiveString(*legacy);
     // A character the code page lacks: the wide form holds every one. Only text that is no UTF-8

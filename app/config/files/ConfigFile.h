@@ -34,9 +34,6 @@ CommonLib::JsonLimits_s configJsonLimits();
 // True when the file name ends in ".quoc", in any case.
 bool isConfigFileName(std::string_view path);
 
-// The text with every degree sign taken out ("25°C" becomes "25C"): the files never held it.
-std::string withoutDegreeSigns(std::string text);
-
 // The file's bytes for the text (narrow where the code page holds every character, wide
 // otherwise), and the text of a file's bytes (either form; a byte or code unit of no character
 // read as U+FFFD, noted in noCharacters when given); QVN_ERR_CFG_FILE_TRUNCATED for bytes that

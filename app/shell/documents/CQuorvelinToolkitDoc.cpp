@@ -14,6 +14,7 @@
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/FileNameText.h"
 #include "common/kit/ProductDatabase.h"
+#include "common/support/DegreeSigns.h"
 #include "common/support/ShownText.h"
 
 #include <wx/msgdlg.h>
@@ -435,7 +436,7 @@ void CQuorvelinToolkitDoc::onUpdateData(const std::string& text)
 {
     if (text.empty())
         return;
-    const std::string reply = withoutDegreeSigns(text);
+    const std::string reply = CommonLib::withoutDegreeSigns(text);
     std::string failure = failureOf([&] {
         const pt::ptree tree = readDocumentJson(reply);
         const std::string type = tree.get<std::string>("type");

@@ -84,12 +84,8 @@ void closePopupPanels(wxRibbonBar& bar)
 
 bool isInPopupPanel(wxRibbonBar& bar, wxWindow* window)
 {
-    if (window == nullptr)
-        return false;
-    for (wxRibbonPanel* panel : panelsWithPopup(bar))
-        if (window == panel || belongsTo(window, wxGetTopLevelParent(panel->GetExpandedPanel())))
-            return true;
-    return false;
+    const std::vector<wxRibbonPanel*> open = panelsWithPopup(bar);
+    return std::find(open.begin(), open.end(), window) != open.end() || shownPanelHolding(bar, window) != nullptr;
 }
 
 PopupPanelCloser::PopupPanelCloser(wxRibbonBar& bar)

@@ -3,6 +3,7 @@
 #include "app/config/files/LegacyCodePage.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/config/files/ConfigFileErrors.h"
+#include "common/support/DegreeSigns.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST(ConfigFileTextTest, ATextTheCodePageCannotHoldIsWrittenWide)
         EXPECT_EQ(bytes.substr(0, 3), "\xFF\xFE\xFF") << text.substr(0, 40);
         std::string read;
         ASSERT_EQ(decodeConfigFile(bytes, read), QVN_SUCCESS);
-        EXPECT_EQ(read, withoutDegreeSigns(text)) << text.substr(0, 40);
+        EXPECT_EQ(read, CommonLib::withoutDegreeSigns(text)) << text.substr(0, 40);
     }
 }
 
