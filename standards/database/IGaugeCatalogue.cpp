@@ -11,11 +11,10 @@ public:
     void select(int) override { }
     std::size_t count() const override { return 0; }
     std::string nameAt(std::size_t) const override { return kNoGauge; }
+    std::string keyAt(std::size_t) const override { return {}; }
     std::size_t longestNameLength() const override { return 1; }
     std::size_t loadedCount() const override { return 0; }
     std::shared_ptr<IGauge> findByKey(const std::string&) const override { return nullptr; }
-    std::shared_ptr<IGauge> findByName(const std::string&) const override { return nullptr; }
-    std::string keyOfName(const std::string&) const override { return {}; }
 };
 
 class EmptySource : public IGaugeCatalogueSource {

@@ -20,15 +20,16 @@ public:
     virtual std::size_t count() const = 0;
     // The display name of the selected gauge at that index; kNoGauge beyond the selection.
     virtual std::string nameAt(std::size_t index) const = 0;
+    // Its key; empty beyond the selection.
+    virtual std::string keyAt(std::size_t index) const = 0;
     // The longest display name of the whole collection, at least 1.
     virtual std::size_t longestNameLength() const = 0;
     // Gauges held, selected or not.
     virtual std::size_t loadedCount() const = 0;
-    // The selected gauge of that key / display name; none when the selection has none.
+    // The selected gauge of that key; none when the selection has none. Which gauge a
+    // configuration's name or key stands for is the gauge selector's to say (GaugeNames.h): it
+    // depends on both collections.
     virtual std::shared_ptr<IGauge> findByKey(const std::string& key) const = 0;
-    virtual std::shared_ptr<IGauge> findByName(const std::string& name) const = 0;
-    // The key of the selected gauge of that display name; empty when there is none.
-    virtual std::string keyOfName(const std::string& name) const = 0;
     // The custom gauges are read from their folder, and read again after the user edited them;
     // the built-in catalogue has nothing to load.
     virtual void loadFolder() { }

@@ -30,19 +30,20 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
             use(*gauge);
 }
 
-// Where a configuration names a custom gauge by a name that several answer to.
+// Where a configuration names a gauge by a name or key that several gauges answer to.
 constexpr const char* kNamesakesText
-    = "The configuration names gauges that more than one custom gauge of this computer answers to: their names "
-      "differ only by degree signs, which a configuration does not keep. Rename all but one of them with the Custom "
-      "Gauge Manager, or choose other gauges";
+    = "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
+      "differ only by degree signs, which a configuration does not keep, or a custom gauge named as a catalogue "
+      "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges";
 
-// A line of a box: the channel as its page labels it and its gauge, with the custom gauges its
-// gauge's name stands for where it names none of them.
+// A line of a box: the channel as its page labels it and its gauge, with the gauges its gauge's
+// name answers to where it finds none of them alone.
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
 {
     std::string namesakes;
-    for (const std::string& name : gauge.namesakesOfText())
-        namesakes += (namesakes.empty() ? "" : ", ") + ("'" + shownValue(name) + "'");
+    for (const QuorKitLib::SelectGauge::Namesake_s& other : gauge.namesakesOfText())
+        namesakes += (namesakes.empty() ? "" : ", ") + std::string(other.catalogue ? "the catalogue's " : "") + "'"
+            + shownValue(other.name) + "'";
     return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
         + (namesakes.empty() ? "" : " (" + namesakes + ")");
 }
@@ -162,6 +163,11 @@ std::string ZAVDocumentControls::curvesBeyondRoomText()
 
 bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device)
 {
+    // The custom gauges as their folder holds them now: the lists were read when the page
+    // opened or the Custom Gauge Manager closed, and a gauge file may have come or gone since.
+    for (QuorKitLib::IUiClient* client : describedControls())
+        if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(client))
+            gauge->reloadCustomGauges();
     std::string lacking;
     std::string namesakes;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {

@@ -14,7 +14,8 @@ public:
 
     // Refuses, naming each channel, a configuration with a gauge this computer does not have (or
     // has several of, see namesakesText) whose curve it does not hold either: the channel could
-    // not be written as it stands; and one with a curve of no points.
+    // not be written as it stands; and one with a curve of no points. The custom gauges are read
+    // from their folder again first: the check is of the folder as it is at the send.
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
 
     // What the user is told of the gauges when a file opens: unlistedGaugesText, namesakesText,
@@ -24,8 +25,9 @@ public:
     // holds): the channel and the gauge under what is missing; empty when there are none. Where
     // the curves do not fit in the engine monitor, no send is promised.
     std::string unlistedGaugesText(bool fits) const;
-    // The channels whose gauge's name, as a configuration keeps it, stands for several custom
-    // gauges (their names differ only by degree signs), each with them; empty when there are none.
+    // The channels whose gauge's name, as a configuration keeps it, answers to several gauges
+    // and finds none alone (SelectGauge::namesakesOfText), each with them; empty when there are
+    // none.
     std::string namesakesText() const;
     // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
     // given none), which no send writes; empty when there are none.

@@ -1,9 +1,10 @@
 #include "app/gauges/custom/CustomGauges.h"
 
+#include "app/gauges/catalogue/Gauges.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/routes/folders/FileUtilities.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/support/DegreeSigns.h"
+#include "standards/database/GaugeNames.h"
 
 #include <algorithm>
 #include <exception>
@@ -63,6 +64,11 @@ std::string CustomGauges::nameAt(std::uint32_t index) const
     if (index >= m_selection.size())
         return kNoGauge;
     return m_selection[index].second->displayName();
+}
+
+std::string CustomGauges::keyAt(std::uint32_t index) const
+{
+    return index < m_selection.size() ? m_selection[index].first : std::string();
 }
 
 std::size_t CustomGauges::longestNameLength() const
@@ -130,13 +136,28 @@ bool CustomGauges::nameTakenByOther(const std::string& key, const CustomGauge* g
     return found != m_gauges.end() && found->second.get() != gauge;
 }
 
-std::string CustomGauges::namesakeOf(const std::string& key, const CustomGauge* gauge) const
+GaugeNameClash_s CustomGauges::clashOf(
+    const std::string& name, std::int32_t dataType, const CustomGauge* gauge, const Gauges& catalogue) const
 {
-    const std::string bare = CommonLib::withoutDegreeSigns(key);
-    for (const auto& [other, held] : m_gauges)
-        if (held.get() != gauge && other != key && CommonLib::withoutDegreeSigns(other) == bare)
-            return other;
-    return {};
+    if (StandardsLib::configurationName(name).empty())
+        return { GaugeNameClash_s::kNoName, {} };
+    std::vector<StandardsLib::GaugeName_s> names;
+    for (const Gauges::Entry& entry : catalogue.entries())
+        if (entry.second->dataType() == dataType)
+            names.push_back({ entry.first, entry.second->displayName() });
+    const std::size_t custom = names.size();
+    for (const auto& [key, held] : m_gauges)
+        if (held.get() != gauge)
+            names.push_back({ key, held->displayName() });
+    names.push_back({ name, name });
+    const std::vector<std::size_t> rivals = StandardsLib::rivalsOf(names.size() - 1, names);
+    if (rivals.empty())
+        return {};
+    const StandardsLib::GaugeName_s& other = names[rivals.front()];
+    const GaugeNameClash_s::Kind_e kind = rivals.front() >= custom ? GaugeNameClash_s::kCustomName
+        : other.key == name                                       ? GaugeNameClash_s::kCatalogueKey
+                                                                  : GaugeNameClash_s::kCatalogueName;
+    return { kind, other.name };
 }
 
 } // namespace QuorKitLib

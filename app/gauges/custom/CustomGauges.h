@@ -11,6 +11,16 @@
 
 namespace QuorKitLib {
 
+class Gauges;
+
+// What keeps a configuration from finding a custom gauge by its name alone (GaugeNames.h): a
+// name of nothing but degree signs, or the gauge it would stand for too.
+struct GaugeNameClash_s {
+    enum Kind_e { kNone, kNoName, kCatalogueName, kCatalogueKey, kCustomName };
+    Kind_e kind = kNone;
+    std::string other; // that gauge's display name
+};
+
 // The custom gauges of the custom gauge folder, keyed by name (byte-wise order), with a
 // selection of the gauges of one repository data type. Only select changes the selection; the
 // other changes work on the gauges alone and callers select again. Used by one thread at a time.
@@ -26,6 +36,8 @@ public:
 
     // The display name of the selected gauge at index; kNoGauge at or past count().
     virtual std::string nameAt(std::uint32_t index) const;
+    // Its key; empty at or past count().
+    std::string keyAt(std::uint32_t index) const;
     // The longest display name of all gauges, in bytes, at least 1.
     virtual std::size_t longestNameLength() const;
     // The selected gauge filed under key; empty when there is none.
@@ -49,9 +61,11 @@ public:
     void rename(const std::string& oldKey, const std::string& newKey);
     // Whether another gauge than gauge is filed under key.
     bool nameTakenByOther(const std::string& key, const CustomGauge* gauge) const;
-    // The key of another gauge than gauge whose name differs from key only by degree signs, which
-    // a configuration's text does not keep (it could not tell the two apart); empty for none.
-    std::string namesakeOf(const std::string& key, const CustomGauge* gauge) const;
+    // What keeps a configuration from finding a custom gauge of dataType named name alone among
+    // the catalogue's gauges of that type and every other custom gauge than gauge, whatever its
+    // type: kNone when nothing does.
+    GaugeNameClash_s clashOf(
+        const std::string& name, std::int32_t dataType, const CustomGauge* gauge, const Gauges& catalogue) const;
     // Forgets every gauge; the selection stays until the next select.
     void clear() { m_gauges.clear(); }
     const Map& gauges() const { return m_gauges; }

@@ -23,6 +23,11 @@ std::string BuiltInGaugeCollection::nameAt(std::size_t index) const
     return index < m_selection.size() ? m_selection[index]->second->displayName() : std::string(kNoGauge);
 }
 
+std::string BuiltInGaugeCollection::keyAt(std::size_t index) const
+{
+    return index < m_selection.size() ? m_selection[index]->first : std::string();
+}
+
 std::size_t BuiltInGaugeCollection::longestNameLength() const
 {
     return m_gauges->longestNameLength();
@@ -42,22 +47,6 @@ std::shared_ptr<StandardsLib::IGauge> BuiltInGaugeCollection::findByKey(const st
     return nullptr;
 }
 
-std::shared_ptr<StandardsLib::IGauge> BuiltInGaugeCollection::findByName(const std::string& name) const
-{
-    for (const Gauges::Entry* entry : m_selection)
-        if (entry->second->displayName() == name)
-            return shared(*entry);
-    return nullptr;
-}
-
-std::string BuiltInGaugeCollection::keyOfName(const std::string& name) const
-{
-    for (const Gauges::Entry* entry : m_selection)
-        if (entry->second->displayName() == name)
-            return entry->first;
-    return {};
-}
-
 std::string CustomGaugeCollection::nameAt(std::size_t index) const
 {
     if (index > std::numeric_limits<std::uint32_t>::max())
@@ -65,14 +54,16 @@ std::string CustomGaugeCollection::nameAt(std::size_t index) const
     return m_gauges.nameAt(static_cast<std::uint32_t>(index));
 }
 
+std::string CustomGaugeCollection::keyAt(std::size_t index) const
+{
+    if (index > std::numeric_limits<std::uint32_t>::max())
+        return {};
+    return m_gauges.keyAt(static_cast<std::uint32_t>(index));
+}
+
 std::shared_ptr<StandardsLib::IGauge> CustomGaugeCollection::findByKey(const std::string& key) const
 {
     return m_gauges.findByKey(key);
-}
-
-std::shared_ptr<StandardsLib::IGauge> CustomGaugeCollection::findByName(const std::string& name) const
-{
-    return m_gauges.findByName(name);
 }
 
 void CustomGaugeCollection::loadFolder()

@@ -20,11 +20,10 @@ public:
     void select(int dataType) override;
     std::size_t count() const override { return m_selection.size(); }
     std::string nameAt(std::size_t index) const override;
+    std::string keyAt(std::size_t index) const override;
     std::size_t longestNameLength() const override;
     std::size_t loadedCount() const override { return m_gauges->entries().size(); }
     std::shared_ptr<StandardsLib::IGauge> findByKey(const std::string& key) const override;
-    std::shared_ptr<StandardsLib::IGauge> findByName(const std::string& name) const override;
-    std::string keyOfName(const std::string& name) const override;
 
 private:
     std::shared_ptr<StandardsLib::IGauge> shared(const Gauges::Entry& entry) const;
@@ -40,11 +39,10 @@ public:
     void select(int dataType) override { m_gauges.select(dataType); }
     std::size_t count() const override { return m_gauges.count(); }
     std::string nameAt(std::size_t index) const override;
+    std::string keyAt(std::size_t index) const override;
     std::size_t longestNameLength() const override { return m_gauges.longestNameLength(); }
     std::size_t loadedCount() const override { return m_gauges.gauges().size(); }
     std::shared_ptr<StandardsLib::IGauge> findByKey(const std::string& key) const override;
-    std::shared_ptr<StandardsLib::IGauge> findByName(const std::string& name) const override;
-    std::string keyOfName(const std::string& name) const override { return m_gauges.keyOfName(name); }
     // Every ".quoj" file of the folder with its contents; the selection follows on select.
     void loadFolder() override;
     void clear() override { m_gauges.clear(); }

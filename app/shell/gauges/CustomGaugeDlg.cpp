@@ -1,5 +1,6 @@
 #include "app/shell/gauges/CustomGaugeDlg.h"
 
+#include "app/gauges/catalogue/Gauges.h"
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/custom/CustomGauges.h"
 #include "app/gauges/table/CustomGaugeGridTable.h"
@@ -9,7 +10,6 @@
 #include "app/shell/gauges/CustomGaugeExtrapolateDlg.h"
 #include "app/shell/gauges/CustomGaugeTable.h"
 #include "app/shell/gauges/Units.h"
-#include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <wx/bmpbuttn.h>
@@ -410,10 +410,15 @@ void CustomGaugeDlg::onSave()
         tell("The chosen Gauge Name already exists, please specify different name");
         return;
     }
-    if (const std::string other = m_gauges ? m_gauges->namesakeOf(name, m_gauge) : std::string(); !other.empty()) {
-        tell("The chosen Gauge Name differs from that of the gauge \"" + CommonLib::shownText(other)
-            + "\" only by degree signs, which a configuration does not keep: please specify different name");
-        return;
+    // A configuration must find the gauge by this name alone, among the catalogue's gauges too.
+    if (m_gauges) {
+        const QuorKitLib::Gauges catalogue;
+        if (const std::string clash
+            = nameClashText(m_gauges->clashOf(name, selectedDataType(), m_gauge, catalogue), name);
+            !clash.empty()) {
+            tell("The chosen Gauge Name " + clash + ": please specify different name");
+            return;
+        }
     }
     const std::string oldName = m_gauge->name();
     const std::int32_t oldType = m_gauge->dataType();

@@ -286,7 +286,8 @@ void CustomGaugeManDlg::onLoadFromFile()
         tell("Gauge already exists");
         return;
     }
-    // Only a gauge file the gauges can be read from, of a name a configuration tells apart.
+    // Only a gauge file the gauges can be read from, of a name by which a configuration finds it
+    // alone.
     QuorKitLib::GaugeFileContent content;
     if (std::string fault; QuorKitLib::readGaugeFileAt(path, content, &fault) != 0) {
         tell("The gauge could not be imported: the file \"" + CommonLib::shownShortened(path, kShownPathLength) + "\" "
@@ -294,10 +295,10 @@ void CustomGaugeManDlg::onLoadFromFile()
         return;
     }
     const std::string name = fs::path(target).stem().string();
-    if (const std::string other = m_gauges->namesakeOf(name, nullptr); !other.empty()) {
-        tell("The gauge could not be imported: its name \"" + CommonLib::shownText(name)
-            + "\" differs from that of the gauge \"" + CommonLib::shownText(other)
-            + "\" only by degree signs, which a configuration does not keep.");
+    if (const std::string clash
+        = nameClashText(m_gauges->clashOf(name, content.dataType, nullptr, QuorKitLib::Gauges()), name);
+        !clash.empty()) {
+        tell("The gauge could not be imported: its name \"" + CommonLib::shownText(name) + "\" " + clash + ".");
         return;
     }
     if (!fs::copy_file(path, target, error) || error) {

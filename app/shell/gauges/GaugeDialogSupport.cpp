@@ -1,6 +1,8 @@
 #include "app/shell/gauges/GaugeDialogSupport.h"
 
 #include "app/gauges/catalogue/IGauge.h"
+#include "app/gauges/custom/CustomGauges.h"
+#include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <wx/app.h>
@@ -54,6 +56,27 @@ std::string templateText(const QuorKitLib::IGauge& gauge)
     if (gauge.isCustom())
         return gauge.displayName();
     return std::string(LibN2K_dataTypeDescription(gauge.dataType())) + " " + gauge.displayName();
+}
+
+std::string nameClashText(const QuorKitLib::GaugeNameClash_s& clash, const std::string& name)
+{
+    using Clash = QuorKitLib::GaugeNameClash_s;
+    const std::string other = "\"" + CommonLib::shownText(clash.other) + "\"";
+    const std::string of = clash.kind == Clash::kCustomName ? "the gauge " : "the catalogue gauge ";
+    switch (clash.kind) {
+    case Clash::kNone:
+        return {};
+    case Clash::kNoName:
+        return "has no character but degree signs, which a configuration does not keep";
+    case Clash::kCatalogueKey:
+        return "is the key by which a device's configuration names the catalogue gauge " + other;
+    case Clash::kCatalogueName:
+    case Clash::kCustomName:
+        break;
+    }
+    if (clash.other == name)
+        return "is that of " + of + other;
+    return "differs from that of " + of + other + " only by degree signs, which a configuration does not keep";
 }
 
 } // namespace GaugeDialogs

@@ -8,7 +8,8 @@ class wxWindow;
 
 namespace QuorKitLib {
 class IGauge;
-}
+struct GaugeNameClash_s;
+} // namespace QuorKitLib
 
 namespace GaugeDialogs {
 
@@ -32,5 +33,9 @@ std::string formatFixed2(double value);
 // How a template stands in the chooser: a custom gauge by its name; another gauge by the
 // description of its data type, a blank and its name.
 std::string templateText(const QuorKitLib::IGauge& gauge);
+// Why a configuration would not find a custom gauge named name by that name alone, in words that
+// follow the name ("differs from that of the gauge \"Tank 90\" only by degree signs, which a
+// configuration does not keep"); empty where nothing keeps it from that.
+std::string nameClashText(const QuorKitLib::GaugeNameClash_s& clash, const std::string& name);
 
 } // namespace GaugeDialogs

@@ -1,8 +1,6 @@
 #include "standards/database/selectors/SelectGauge.h"
 
-#include "common/support/DegreeSigns.h"
 #include "standards/database/selectors/SelectParameter.h"
-#include "standards/database/ui/UiChoice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,9 +50,8 @@ SelectGauge::SelectGauge(
 {
     setVisible(true);
     parameter_->addReflector(this);
-    catalogue_->select(parameter_->getSelectedCode());
     custom_->loadFolder();
-    custom_->select(parameter_->getSelectedCode());
+    selectDataType();
     setText(choice(false), true);
 }
 
@@ -63,6 +60,23 @@ void SelectGauge::selectDataType()
     const int code = parameter_->getSelectedCode();
     catalogue_->select(code);
     custom_->select(code);
+    readNames();
+}
+
+void SelectGauge::readNames()
+{
+    names_.clear();
+    listed_.clear();
+    const std::size_t built = catalogue_->count();
+    for (std::size_t i = 0; i < built; ++i)
+        names_.push_back({ catalogue_->keyAt(i), catalogue_->nameAt(i) });
+    for (std::size_t i = 0; i < custom_->count(); ++i)
+        names_.push_back({ custom_->keyAt(i), custom_->nameAt(i) });
+    // A custom gauge that a configuration would find with another, or not at all, is offered
+    // nowhere: chosen, it would be saved and sent as that other gauge, or as none.
+    for (std::size_t i = 0; i < custom_->count(); ++i)
+        if (StandardsLib::foundAlone(built + i, names_))
+            listed_.push_back(i);
 }
 
 std::string SelectGauge::choice(bool keepCurrent) const
@@ -71,8 +85,8 @@ std::string SelectGauge::choice(bool keepCurrent) const
         return getText();
     if (catalogue_->count() > 0)
         return catalogue_->nameAt(0);
-    if (custom_->count() > 0)
-        return custom_->nameAt(0);
+    if (!listed_.empty())
+        return custom_->nameAt(listed_.front());
     return IGaugeCatalogue::kNoGauge;
 }
 
@@ -84,50 +98,51 @@ void SelectGauge::refresh(std::size_t)
 
 void SelectGauge::setText(const std::string& text, bool revalidate)
 {
-    const std::string own = catalogue_->findByName(text) ? std::string() : customNameOf(text);
-    UiClientBase::setText(own.empty() ? text : own, revalidate);
+    const std::optional<std::size_t> named = namedBy(text);
+    UiClientBase::setText(named ? names_[*named].name : text, revalidate);
 }
 
-std::vector<std::string> SelectGauge::customNamesAnswering(const std::string& text) const
+std::optional<std::size_t> SelectGauge::namedBy(const std::string& text) const
 {
-    // As a list's item is named: by its very text, else by the text without blanks around it.
-    std::vector<std::string> names;
-    for (const bool blanksAside : { false, true }) {
-        for (std::size_t i = 0; i < custom_->count(); ++i) {
-            std::string name = custom_->nameAt(i);
-            const std::string bare = CommonLib::withoutDegreeSigns(name);
-            if (blanksAside ? sameValueText(bare, text) : bare == text)
-                names.push_back(std::move(name));
-        }
-        if (!names.empty())
-            break;
-    }
-    return names;
+    const std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(text, names_);
+    if (found.size() != 1 || !StandardsLib::foundAlone(found.front(), names_))
+        return std::nullopt;
+    return found.front();
 }
 
-std::string SelectGauge::customNameOf(const std::string& text) const
+std::optional<std::size_t> SelectGauge::keyedBy(const std::string& key) const
 {
-    // A text with a degree sign came from no configuration: it is a gauge's own name.
-    if (CommonLib::hasDegreeSign(text))
-        return custom_->findByName(text) ? text : std::string();
-    const std::vector<std::string> names = customNamesAnswering(text);
-    return names.size() == 1 ? names.front() : std::string();
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].key == key)
+            return StandardsLib::foundAlone(i, names_) ? std::optional<std::size_t>(i) : std::nullopt;
+    return std::nullopt;
 }
 
-std::vector<std::string> SelectGauge::namesakesOfText() const
+std::shared_ptr<IGauge> SelectGauge::gaugeAt(std::size_t index) const
 {
-    const std::string& text = getText();
-    if (CommonLib::hasDegreeSign(text) || catalogue_->findByName(text))
+    const IGaugeCatalogue& collection = index < catalogue_->count() ? *catalogue_ : *custom_;
+    return collection.findByKey(names_[index].key);
+}
+
+std::vector<SelectGauge::Namesake_s> SelectGauge::namesakesOfText() const
+{
+    std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(getText(), names_);
+    if (found.empty() || (found.size() == 1 && StandardsLib::foundAlone(found.front(), names_)))
         return {};
-    std::vector<std::string> names = customNamesAnswering(text);
-    if (names.size() < 2)
-        names.clear();
-    return names;
+    for (const std::size_t answering : std::vector<std::size_t>(found))
+        for (const std::size_t rival : StandardsLib::rivalsOf(answering, names_))
+            if (std::find(found.begin(), found.end(), rival) == found.end())
+                found.push_back(rival);
+    std::sort(found.begin(), found.end());
+    std::vector<Namesake_s> namesakes;
+    for (const std::size_t i : found)
+        namesakes.push_back({ names_[i].name, i < catalogue_->count() });
+    return namesakes;
 }
 
 std::uint64_t SelectGauge::itemCount() const
 {
-    return catalogue_->count() + custom_->count();
+    return catalogue_->count() + listed_.size();
 }
 
 std::string SelectGauge::itemText(std::uint64_t index) const
@@ -135,7 +150,9 @@ std::string SelectGauge::itemText(std::uint64_t index) const
     const std::size_t built = catalogue_->count();
     if (index < built)
         return catalogue_->nameAt(static_cast<std::size_t>(index));
-    return custom_->nameAt(static_cast<std::size_t>(index - built));
+    if (index - built < listed_.size())
+        return custom_->nameAt(listed_[static_cast<std::size_t>(index - built)]);
+    return IGaugeCatalogue::kNoGauge;
 }
 
 std::uint64_t SelectGauge::maxTextLength() const
@@ -148,42 +165,34 @@ std::uint64_t SelectGauge::maxTextLength() const
 
 std::shared_ptr<IGauge> SelectGauge::selectedGauge() const
 {
-    if (auto gauge = catalogue_->findByName(getText()))
-        return gauge;
-    const std::string name = customNameOf(getText());
-    return name.empty() ? nullptr : custom_->findByName(name);
+    const std::optional<std::size_t> named = namedBy(getText());
+    return named ? gaugeAt(*named) : nullptr;
 }
 
 void SelectGauge::select(const std::string& key)
 {
-    std::shared_ptr<IGauge> gauge = catalogue_->findByKey(key);
-    if (!gauge)
-        gauge = custom_->findByKey(key);
-    if (gauge)
-        setText(gauge->displayName(), true);
+    if (const std::optional<std::size_t> keyed = keyedBy(key))
+        setText(names_[*keyed].name, true);
 }
 
 std::string SelectGauge::selectedKey() const
 {
-    std::string key = catalogue_->keyOfName(getText());
-    if (!key.empty())
-        return key;
-    const std::string name = customNameOf(getText());
-    return name.empty() ? std::string() : custom_->keyOfName(name);
+    const std::optional<std::size_t> named = namedBy(getText());
+    return named ? names_[*named].key : std::string();
 }
 
 void SelectGauge::reloadCustomGauges()
 {
     custom_->clear();
     custom_->loadFolder();
-    custom_->select(parameter_->getSelectedCode());
+    selectDataType();
 }
 
 void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block)
 {
     if (key.empty())
         return;
-    if (catalogue_->findByKey(key) || custom_->findByKey(key))
+    if (keyedBy(key))
         select(key);
     else
         setText(key, true);
@@ -217,7 +226,7 @@ bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::s
     if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength)
         return false;
     const std::string text(block.end() - static_cast<std::ptrdiff_t>(textLength), block.end());
-    return text == key || CommonLib::withoutDegreeSigns(text) == CommonLib::withoutDegreeSigns(key);
+    return StandardsLib::configurationName(text) == StandardsLib::configurationName(key);
 }
 
 std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)

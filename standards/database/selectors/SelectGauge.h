@@ -1,4 +1,5 @@
 #pragma once
+#include "standards/database/GaugeNames.h"
 #include "standards/database/IGaugeCatalogue.h"
 #include "standards/database/ui/UiClientBase.h"
 #include "standards/database/ui/UiReflect.h"
@@ -17,8 +18,9 @@ class SelectParameter;
 // parameter's data type, then the custom gauges of that type. Its text is the chosen gauge's
 // display name, or "No Gauge Defined" when no gauge of the type exists. A device's database
 // names a gauge by its key, a configuration's text by its display name, which that text keeps
-// without degree signs: such a text stands for the one custom gauge whose name it is once its
-// degree signs are taken out, and for none where the names of several differ only by them.
+// without degree signs: either stands for a gauge only where it finds that gauge alone among
+// those of the type, the catalogue's and the custom ones (GaugeNames.h), and for none
+// otherwise. A custom gauge that a configuration could not find so is not listed.
 class SelectGauge : public UiClientConcreteBase, public UiReflect {
 public:
     // Attaches itself to the parameter selector, which must outlive it; keeps collections of
@@ -32,20 +34,28 @@ public:
     std::uint64_t maxTextLength() const override;
     std::string name() const override { return name_; }
     // The parameter changed: the lists follow its data type. A chosen gauge that is of the new
-    // type stays chosen; otherwise the first catalogue gauge, else the first custom gauge.
+    // type stays chosen; otherwise the first catalogue gauge, else the first listed custom gauge.
     void refresh(std::size_t index) override;
-    // A text that stands for a custom gauge shows that gauge's own name, as the list does.
+    // A text that stands for a gauge shows that gauge's own name, as the list does.
     void setText(const std::string& text, bool revalidate) override;
 
-    // The gauge the text names, the catalogue first; none (for "No Gauge Defined").
+    // The gauge the text stands for; none (for "No Gauge Defined", or a text that finds no
+    // gauge alone).
     std::shared_ptr<StandardsLib::IGauge> selectedGauge() const;
-    // Shows the gauge of that key when the lists hold one; otherwise nothing changes.
+    // Shows the gauge that key stands for when there is one; otherwise nothing changes.
     void select(const std::string& key);
-    // The key of the gauge the text names; empty when none.
+    // The key of the gauge the text stands for; empty when none.
     std::string selectedKey() const;
-    // The custom gauges that the text stands for where it names none of them, because their
-    // names differ only by degree signs; empty otherwise.
-    std::vector<std::string> namesakesOfText() const;
+    // A gauge a text answers to: its display name, and whether it is the catalogue's.
+    struct Namesake_s {
+        std::string name;
+        bool catalogue = false;
+        bool operator==(const Namesake_s&) const = default;
+    };
+    // Where the text answers to gauges of the type but finds none alone: those gauges and the
+    // others sharing their names or keys (names differing only by degree signs, a custom gauge
+    // named as a catalogue gauge or its key), in list order; empty otherwise.
+    std::vector<Namesake_s> namesakesOfText() const;
     // Reads the custom gauge folder again; the text stays.
     void reloadCustomGauges();
 
@@ -63,8 +73,8 @@ public:
     // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
     static bool isCustomBlock(const std::vector<std::uint8_t>& block);
     // A whole gauge block (its head, points and text as its head counts them) whose text is
-    // the key, degree signs aside (a configuration keeps the key without them): what a channel
-    // may be written with.
+    // the key, as a configuration keeps it (without degree signs): what a channel may be written
+    // with.
     static bool isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key);
     // What in a whole block no gauge of an engine monitor holds, in words to follow "the curve":
     // a source marker other than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation
@@ -85,15 +95,21 @@ public:
 
 private:
     void selectDataType();
+    // Reads the names and keys of both selections, and which custom gauges are listed.
+    void readNames();
     std::string choice(bool keepCurrent) const;
-    // The name of the custom gauge the text stands for; empty for none.
-    std::string customNameOf(const std::string& text) const;
-    // The selected custom gauges whose names are the text once their degree signs are out (or,
-    // where none is, but for blanks around it).
-    std::vector<std::string> customNamesAnswering(const std::string& text) const;
+    // The index in names_ of the gauge the text / key stands for; none when it finds no gauge
+    // alone.
+    std::optional<std::size_t> namedBy(const std::string& text) const;
+    std::optional<std::size_t> keyedBy(const std::string& key) const;
+    std::shared_ptr<StandardsLib::IGauge> gaugeAt(std::size_t index) const;
 
     std::unique_ptr<StandardsLib::IGaugeCatalogue> catalogue_;
     std::unique_ptr<StandardsLib::IGaugeCatalogue> custom_;
+    // The selected gauges as a configuration finds them: the catalogue's, then the custom ones.
+    std::vector<StandardsLib::GaugeName_s> names_;
+    // The custom gauges listed (indexes into the custom selection): those found alone.
+    std::vector<std::size_t> listed_;
     std::string name_;
     std::string label_;
     SelectParameter* parameter_;

@@ -61,6 +61,10 @@ public:
     {
         return index < selection.size() ? selection[index]->name : kNoGauge;
     }
+    std::string keyAt(std::size_t index) const override
+    {
+        return index < selection.size() ? selection[index]->key : std::string();
+    }
     std::size_t longestNameLength() const override
     {
         std::size_t longest = 1;
@@ -75,20 +79,6 @@ public:
             if (gauge->key == key)
                 return gauge;
         return nullptr;
-    }
-    std::shared_ptr<StandardsLib::IGauge> findByName(const std::string& name) const override
-    {
-        for (const auto& gauge : selection)
-            if (gauge->name == name)
-                return gauge;
-        return nullptr;
-    }
-    std::string keyOfName(const std::string& name) const override
-    {
-        for (const auto& gauge : selection)
-            if (gauge->name == name)
-                return gauge->key;
-        return {};
     }
     void loadFolder() override { ++loads; }
     void clear() override { selection.clear(); }

@@ -581,9 +581,9 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
     opened.describeGroups(groups);
     opened.setSelectedControls(throughAFile(saved));
     EXPECT_EQ(opened.gaugesText(),
-        "The configuration names gauges that more than one custom gauge of this computer answers to: their names "
-        "differ only by degree signs, which a configuration does not keep. Rename all but one of them with the Custom "
-        "Gauge Manager, or choose other gauges:\n"
+        "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
+        "differ only by degree signs, which a configuration does not keep, or a custom gauge named as a catalogue "
+        "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges:\n"
         "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')\n\n"
         "The configuration names custom gauges of no points, which measure nothing: it cannot be sent until they are "
         "given points with the Custom Gauge Manager or others are chosen:\n"
@@ -594,9 +594,10 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
         ADD_FAILURE() << "sent";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
-            "The configuration cannot be sent. The configuration names gauges that more than one custom gauge of "
-            "this computer answers to: their names differ only by degree signs, which a configuration does not keep. "
-            "Rename all but one of them with the Custom Gauge Manager, or choose other gauges first:\n"
+            "The configuration cannot be sent. The configuration names gauges by names that more than one gauge of "
+            "this computer answers to: names that differ only by degree signs, which a configuration does not keep, "
+            "or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom Gauge "
+            "Manager, or choose other gauges first:\n"
             "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')");
     }
     for (const char* gauge : { "Gauge_17", "Gauge_18" })

@@ -1,3 +1,4 @@
+#include "app/gauges/catalogue/Gauges.h"
 #include "app/gauges/custom/CustomGauges.h"
 #include "app/gauges/support/GaugeFolder.h"
 #include "common/errors/QVNErrorCode.h"
@@ -147,6 +148,50 @@ TEST_F(CustomGaugeFolder, ChangesWorkOnTheGaugesAndLeaveTheSelectionToSelect)
     gauges.clear();
     gauges.select(31);
     EXPECT_EQ(gauges.count(), 0u);
+}
+
+// The name a custom gauge may be given: one by which a configuration (which keeps no degree sign)
+// and a device's database (which keeps the key) find it alone among the catalogue's gauges of its
+// type and every other custom gauge.
+TEST_F(CustomGaugeFolder, ANameThatAConfigurationWouldFindWithAnotherGaugeClashes)
+{
+    const Gauges catalogue;
+    CustomGauges gauges;
+    for (const auto& [name, type] : { std::pair { "Tank 90", 45 }, { "Oil", 31 } }) {
+        auto held = std::make_shared<CustomGauge>(type);
+        held->setName(name);
+        gauges.add(name, held);
+    }
+    const CustomGauge* oil = gauges.gauges().at("Oil").get();
+    using Clash = GaugeNameClash_s;
+    struct Case {
+        const char* name;
+        int type;
+        const CustomGauge* renamed; // the gauge given the name; none for a new one
+        Clash::Kind_e kind;
+        const char* other = "";
+    };
+    const Case cases[] = {
+        { "VDO, 12V, EU, 40 to 120\u00B0C", 37, nullptr, Clash::kCatalogueName, "VDO, 12V, EU, 40 to 120C" },
+        { "VDO, 12V, US, 240 to 33 R", 45, nullptr, Clash::kCatalogueName, "VDO, 12V, US, 240 to 33 R" },
+        { "EQ21_L_T_3", 45, nullptr, Clash::kCatalogueKey, "VDO, 12V, US, 240 to 33 R" },
+        // Only the catalogue's gauges of the type: a level gauge may bear a temperature gauge's name.
+        { "VDO, 12V, EU, 40 to 120C", 45, nullptr, Clash::kNone },
+        { "\u00B0", 45, nullptr, Clash::kNoName },
+        { "\u00B0\u00B0", 31, oil, Clash::kNoName },
+        { "Tank 9\u00B00", 45, nullptr, Clash::kCustomName, "Tank 90" },
+        // Every other custom gauge, whatever its type; the gauge's own name is its own.
+        { "Tank 90\u00B0", 31, oil, Clash::kCustomName, "Tank 90" },
+        { "Oil\u00B0", 31, oil, Clash::kNone },
+        { "Oil\u00B0", 31, nullptr, Clash::kCustomName, "Oil" },
+        { "Tank 90 ", 45, nullptr, Clash::kNone },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Clash clash = gauges.clashOf(c.name, c.type, c.renamed, catalogue);
+        EXPECT_EQ(clash.kind, c.kind);
+        EXPECT_EQ(clash.other, c.other);
+    }
 }
 
 } // namespace

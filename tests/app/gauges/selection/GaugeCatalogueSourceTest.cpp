@@ -53,7 +53,8 @@ TEST_F(GaugeCatalogueSourceTest, TheCatalogueSelectsTheGaugesOfOneTypeInCatalogu
     ASSERT_EQ(catalogue->count(), 21u);
     EXPECT_EQ(catalogue->nameAt(0), "VDO, 12V, EU, 0 to 5 Bar");
     EXPECT_EQ(catalogue->nameAt(21), StandardsLib::IGaugeCatalogue::kNoGauge);
-    EXPECT_EQ(catalogue->keyOfName("VDO, 12V, EU, 0 to 5 Bar"), "EQ12_P_B_T_3_OP");
+    EXPECT_EQ(catalogue->keyAt(0), "EQ12_P_B_T_3_OP");
+    EXPECT_EQ(catalogue->keyAt(21), "");
     EXPECT_EQ(catalogue->longestNameLength(), 45u);
     // Look-ups search the selection only: a boost gauge is not among the oil gauges.
     EXPECT_EQ(catalogue->findByKey("EQ12_P_B_T_1_BP"), nullptr);
@@ -62,11 +63,10 @@ TEST_F(GaugeCatalogueSourceTest, TheCatalogueSelectsTheGaugesOfOneTypeInCatalogu
     ASSERT_NE(boost, nullptr);
     EXPECT_FALSE(boost->isUserDefined());
     EXPECT_EQ(boost->displayName(), "VDO, 12V, EU, 0 to 2 Bar");
-    EXPECT_EQ(catalogue->findByName("VDO, 12V, EU, 0 to 2 Bar"), boost);
     EXPECT_EQ(boost->deviceBlock("EQ12_P_B_T_1_BP").size(), 119u);
     catalogue->select(kFluidLevel);
     EXPECT_EQ(catalogue->count(), 11u);
-    EXPECT_EQ(catalogue->keyOfName("VDO, 12V, EU, 0 to 2 Bar"), "");
+    EXPECT_EQ(catalogue->keyAt(0), "EQ21_L_T_2");
 }
 
 TEST_F(GaugeCatalogueSourceTest, CustomGaugesAreReadFromTheFolderAndAgainAfterAChange)
@@ -84,7 +84,7 @@ TEST_F(GaugeCatalogueSourceTest, CustomGaugesAreReadFromTheFolderAndAgainAfterAC
     const auto held = custom->findByKey("Oil 0-100 PSI");
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->isUserDefined());
-    EXPECT_EQ(custom->keyOfName("Oil 0-100 PSI"), "Oil 0-100 PSI");
+    EXPECT_EQ(custom->keyAt(1), "Oil 0-100 PSI");
 
     // The user renamed one gauge and added a long one: a reload lists what the folder holds,
     // and a gauge held from before still describes itself.
@@ -122,6 +122,25 @@ TEST_F(GaugeCatalogueSourceTest, TheGaugeSelectorListsCatalogueThenCustomGauges)
     EXPECT_EQ(gauge.selectedKey(), "Second oil sender");
     ASSERT_NE(gauge.selectedGauge(), nullptr);
     EXPECT_TRUE(gauge.selectedGauge()->isUserDefined());
+}
+
+// With no custom gauge, a configuration finds every catalogue gauge alone by its name and by its
+// key: no two gauges of a type share either.
+TEST_F(GaugeCatalogueSourceTest, EveryCatalogueGaugeIsFoundByItsNameAndItsKey)
+{
+    const GaugeCatalogueSource source;
+    const Gauges catalogue;
+    SelectParameter parameter("Parameter", 14, nullptr);
+    SelectGauge gauge("Gauge", 14, &parameter, source);
+    for (const Gauges::Entry& entry : catalogue.entries()) {
+        SCOPED_TRACE(entry.first);
+        parameter.selectCode(entry.second->dataType());
+        gauge.setText(entry.second->displayName(), true);
+        EXPECT_EQ(gauge.selectedKey(), entry.first);
+        gauge.setText(StandardsLib::IGaugeCatalogue::kNoGauge, true);
+        gauge.select(entry.first);
+        EXPECT_EQ(gauge.getText(), entry.second->displayName());
+    }
 }
 
 // What an engine monitor's configuration writes for its sender inputs with the installed

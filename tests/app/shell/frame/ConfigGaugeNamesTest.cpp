@@ -2,8 +2,14 @@
 // engine monitor's page, in the program's window on the gateway simulator with the engine monitor
 // behind it. A configuration file holds no degree sign, so the file names the gauge without it:
 // the file opens with the gauge chosen and no box, and a send writes the gauge's curve under its
-// own name, which a read from the engine monitor finds again.
+// own name, which a read from the engine monitor finds again. A name by which a configuration
+// would find another gauge as well (a catalogue gauge's, one that differs from another's only by
+// degree signs) or none (degree signs only) is refused in the editor; a gauge file of such a name
+// is not offered on the page, a configuration naming it is told, and a send naming it is refused,
+// whichever tabs are open.
+#include "app/config/files/ConfigFile.h"
 #include "app/gauges/custom/CustomGauge.h"
+#include "app/routes/folders/AppFolders.h"
 #include "app/shell/gauges/CustomGaugeDlg.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
 #include "app/shell/gauges/CustomGaugeTemplateDlg.h"
@@ -13,6 +19,9 @@
 
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace config_gauge_names_test_cases {
 
@@ -32,18 +41,23 @@ protected:
     bool offersTheProgramsGauges() const override { return true; }
 
     // The Custom Gauge Manager from the ribbon: a new gauge from a catalogue template, named and
-    // saved in the editor.
-    void makeGaugeInTheManager(const std::string& name)
+    // saved in the editor, which is left with Cancel where it stays open.
+    void makeGaugeInTheManager(
+        const std::string& name, const std::string& templateText = "Fluid Level VDO, 12V, EU, 3 to 180 R")
     {
         ModalScript script;
         script.then<CustomGaugeManDlg>([](CustomGaugeManDlg& manager) { manager.onCreateNew(); });
-        script.then<CustomGaugeTemplateDlg>([](CustomGaugeTemplateDlg& chooser) {
-            ASSERT_TRUE(chooser.list()->SetStringSelection("Fluid Level VDO, 12V, EU, 3 to 180 R"));
+        script.then<CustomGaugeTemplateDlg>([&templateText](CustomGaugeTemplateDlg& chooser) {
+            ASSERT_TRUE(chooser.list()->SetStringSelection(wxString::FromUTF8(templateText)));
             chooser.onOk();
         });
         script.then<CustomGaugeDlg>([&name](CustomGaugeDlg& editor) {
             editor.nameBox()->SetValue(wxString::FromUTF8(name));
             editor.onSave();
+            if (editor.IsModal()) {
+                GuiTest::saveScreenshot(editor, "config_gauge_names_refused");
+                editor.EndModal(wxID_CANCEL);
+            }
         });
         script.then<CustomGaugeManDlg>([](CustomGaugeManDlg& manager) {
             GuiTest::saveScreenshot(manager, "config_gauge_names_manager");
@@ -52,6 +66,45 @@ protected:
         ribbon->runCommand(CMD_GAUGE_MANAGER);
         EXPECT_TRUE(script.finished());
     }
+    // A gauge file as an earlier version saved it, of a name its editor took.
+    static void saveByHand(const std::string& name, std::int32_t type)
+    {
+        std::filesystem::create_directories(getCustomGaugesFolder());
+        QuorKitLib::CustomGauge gauge(type);
+        gauge.setName(name);
+        gauge.points().addPoint(0.5, 300.0);
+        gauge.points().addPoint(4.5, 400.0);
+        ASSERT_EQ(gauge.save(), 0) << name;
+    }
+    // How many entries of the page's list read as the value.
+    static long entriesReading(CQuorvelinToolkitView& page, const std::string& control, const std::string& value)
+    {
+        auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
+        return combo == nullptr ? -1 : std::count(combo->values().begin(), combo->values().end(), value);
+    }
+    // Send to Device of the document, refused before anything reached the engine monitor with a
+    // box naming the channel and its gauges; empty when it was not.
+    std::string sendRefused(CQuorvelinToolkitDoc* sent)
+    {
+        selectDevice();
+        for (std::size_t i = 0; i < area->childCount(); ++i)
+            if (area->childAt(i)->document() == sent)
+                area->activate(*area->childAt(i));
+        EXPECT_EQ(manager->activeDocument(), sent);
+        const std::vector<std::uint8_t> held = bootloader->programDb();
+        g_boxes.clear();
+        ModalScript script;
+        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
+        ribbon->runCommand(10002);
+        EXPECT_TRUE(script.finished());
+        GuiTest::pumpFor(200);
+        EXPECT_EQ(bootloader->programDb(), held) << "the configuration was written";
+        for (const ShellTest::ShownBox& box : g_boxes)
+            if (box.text.rfind("The configuration cannot be sent.", 0) == 0)
+                return box.text;
+        return {};
+    }
+
     // The value the file at path holds for the control.
     static std::string savedValue(const std::string& path, const std::string& control)
     {
@@ -99,6 +152,122 @@ TEST_F(ConfigGaugeNames, ACustomGaugeNamedWithADegreeSignIsFoundFromItsFileAndSe
     EXPECT_EQ(selectedIn(*page, kG4Gauge), kTankAsThePageShowsIt);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     GuiTest::saveScreenshot(*frame, "config_gauge_names_read_back");
+}
+
+// The editor refuses a name by which a configuration would find a catalogue gauge of the type as
+// well, with its degree sign or without one, or no gauge at all, saying which gauge it would
+// stand for; no file is written.
+TEST_F(ConfigGaugeNames, TheEditorRefusesANameAConfigurationWouldFindAnotherGaugeBy)
+{
+    struct Case {
+        const char* name;
+        const char* templateText;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "VDO, 12V, EU, 40 to 120\u00B0C", "Engine Temperature VDO, 12V, EU, 40 to 120C",
+            "The chosen Gauge Name differs from that of the catalogue gauge \"VDO, 12V, EU, 40 to 120C\" only by "
+            "degree signs, which a configuration does not keep: please specify different name" },
+        { "VDO, 12V, US, 240 to 33 R", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name is that of the catalogue gauge \"VDO, 12V, US, 240 to 33 R\": please specify "
+            "different name" },
+        { "\u00B0", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name has no character but degree signs, which a configuration does not keep: please "
+            "specify different name" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_boxes.clear();
+        makeGaugeInTheManager(c.name, c.templateText);
+        ASSERT_EQ(g_boxes.size(), 1u) << "the name was taken";
+        EXPECT_EQ(g_boxes.front().text, c.refusal);
+        EXPECT_FALSE(std::filesystem::exists(getCustomGaugesFolder() + c.name + ".quoj"));
+    }
+}
+
+// Gauge files that an earlier version's editor saved under such names: the page does not offer
+// them, and a configuration naming a catalogue gauge one of them shadows is told when it opens,
+// naming both, and is not sent, where it opened in silence and sent the catalogue's curve.
+TEST_F(ConfigGaugeNames, AGaugeFileOfSuchANameIsNotOfferedAndAConfigurationNamingItIsTold)
+{
+    constexpr const char* kCatalogueTemperature = "VDO, 12V, EU, 40 to 120C";
+    constexpr const char* kCatalogueLevel = "VDO, 12V, US, 240 to 33 R";
+    saveByHand("VDO, 12V, EU, 40 to 120\u00B0C", 37);
+    saveByHand(kCatalogueLevel, 45);
+    saveByHand("\u00B0", 45);
+
+    ShellTest::runNewConfig(*ribbon, "ZAV-1", "Boat");
+    CQuorvelinToolkitView* page = readyPage(manager->activeDocument());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(choose(*page, "Parameter_14", "Engine Temperature"));
+    ASSERT_TRUE(choose(*page, "Parameter_17", "Fluid Level"));
+    GuiTest::saveScreenshot(*frame, "config_gauge_names_not_offered");
+    EXPECT_EQ(entriesReading(*page, "Gauge_14", kCatalogueTemperature), 1);
+    EXPECT_EQ(entriesReading(*page, "Gauge_17", kCatalogueLevel), 1);
+    EXPECT_EQ(entriesReading(*page, "Gauge_17", ""), 0) << "a gauge of no name is offered";
+    ASSERT_TRUE(choose(*page, "Gauge_14", kCatalogueTemperature));
+    ASSERT_TRUE(choose(*page, kG4Gauge, kCatalogueLevel));
+
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("boat");
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(readyPage(reopened), nullptr);
+    GuiTest::saveScreenshot(*frame, "config_gauge_names_told");
+    const std::string told = g_boxes.empty() ? std::string() : g_boxes.front().text;
+    EXPECT_NE(told.find("G1 Gauge: 'VDO, 12V, EU, 40 to 120C' (the catalogue's 'VDO, 12V, EU, 40 to 120C', "
+                        "'VDO, 12V, EU, 40 to 120\u00B0C')"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("G4 Gauge: 'VDO, 12V, US, 240 to 33 R' (the catalogue's 'VDO, 12V, US, 240 to 33 R', "
+                        "'VDO, 12V, US, 240 to 33 R')"),
+        std::string::npos)
+        << told;
+
+    const std::string refusal = sendRefused(reopened);
+    EXPECT_NE(refusal.find("G1 Gauge: 'VDO, 12V, EU, 40 to 120C'"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("G4 Gauge: 'VDO, 12V, US, 240 to 33 R'"), std::string::npos) << refusal;
+}
+
+// A copy of a gauge's file made by hand under the name without its degree sign, while the engine
+// monitor's own tab is open with the lists it read before: a send of a configuration naming the
+// gauge reads the custom gauge folder as it is then, and is refused naming the channel and both
+// gauges, where it wrote the first gauge's curve through the tab and told the tab synchronized.
+TEST_F(ConfigGaugeNames, ASendReadsTheCustomGaugesAsTheyAreThenWhateverTabIsOpen)
+{
+    makeGaugeInTheManager(kTank);
+    ASSERT_TRUE(g_boxes.empty()) << g_boxes.front().text;
+    savedPath = folder.path() + "/tank.quoc";
+    ASSERT_EQ(writeConfigFile(savedPath,
+                  R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",
+                      "controls_selected_data": [{"control_name": "Parameter_17", "cur_selection": "Fluid Level"},
+                      {"control_name": "Gauge_17", "cur_selection": "Tank 90"}]})"),
+        0);
+
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "Engine room");
+    CQuorvelinToolkitDoc* own = readDevice();
+    ASSERT_NE(own, nullptr);
+    CQuorvelinToolkitView* ownPage = readyPage(own);
+    ASSERT_NE(ownPage, nullptr);
+    const std::string gauge = selectedIn(*ownPage, kG4Gauge);
+
+    const std::string gauges = getCustomGaugesFolder();
+    std::filesystem::copy_file(gauges + kTank + ".quoj", gauges + kTankAsThePageShowsIt + ".quoj");
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* opened = manager->openDocument(savedPath);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(readyPage(opened), nullptr);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_NE(g_boxes.front().text.find("G4 Gauge: 'Tank 90' ('Tank 90', 'Tank 90\u00B0')"), std::string::npos)
+        << g_boxes.front().text;
+
+    ShellTest::nextBoxAnswers() = { wxYES }; // the own tab's configuration gives way
+    const std::string refusal = sendRefused(opened);
+    GuiTest::saveScreenshot(*frame, "config_gauge_names_send_refused");
+    EXPECT_NE(refusal.find("('Tank 90', 'Tank 90\u00B0')"), std::string::npos) << refusal;
+    EXPECT_EQ(manager->findDocumentForDevice(configured), own);
+    EXPECT_EQ(selectedIn(*ownPage, kG4Gauge), gauge);
+    // Nothing was sent: the tab shows what the engine monitor holds.
+    EXPECT_EQ(ownPage->deviceInfo()->GetLabel().utf8_string(), "Configuration and Device synchronized");
 }
 
 } // namespace config_gauge_names_test_cases

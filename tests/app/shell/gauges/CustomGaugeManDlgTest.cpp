@@ -387,8 +387,9 @@ TEST_F(CustomGaugeManager, ExportsAndImportsGaugeFiles)
 
 // A file that is no gauge file is told with what is wrong in it, the member and the point named,
 // whether it is to be edited, to be a template or to be imported; it opens no editor and is not
-// imported. Nor is a gauge whose name differs from another's only by degree signs, which a
-// configuration does not keep.
+// imported. Nor is a gauge by whose name a configuration, which keeps no degree sign, would find
+// another gauge: one whose name differs from another's only by them, or one named as a catalogue
+// gauge of its type.
 TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
 {
     saveGauge("Tank 90", 45, { { 0.5, 0 } });
@@ -399,13 +400,14 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     std::filesystem::create_directories(outside);
     std::ofstream(outside + "/Pump.json") << folder.read("Nan.quoj");
     std::ofstream(outside + "/Tank 90\u00B0.quoj") << folder.read("Tank 90.quoj");
+    std::ofstream(outside + "/VDO, 12V, US, 240 to 33 R.quoj") << folder.read("Tank 90.quoj");
     ModalScript script;
     script.then<TestManager>([&](TestManager& shown) {
         for (const char* name : { "Other", "Nan" }) {
             select(shown, name);
             shown.onEdit();
         }
-        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj" }) {
+        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj" }) {
             shown.importPath = outside + "/" + file;
             shown.onLoadFromFile();
         }
@@ -425,10 +427,13 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
                 + "/Pump.json\" gives \"in\" \"NaN\", which is no number, in point 2.",
             "The gauge could not be imported: its name \"Tank 90\u00B0\" differs from that of the gauge \"Tank 90\" "
             "only by degree signs, which a configuration does not keep.",
+            "The gauge could not be imported: its name \"VDO, 12V, US, 240 to 33 R\" is that of the catalogue gauge "
+            "\"VDO, 12V, US, 240 to 33 R\".",
             "The gauge \"Nan\" cannot be a template: its file gives \"in\" \"NaN\", which is no number, in point "
             "2." }));
     EXPECT_EQ(boxes.shown.front().caption, "Custom Gauge Manager");
     EXPECT_FALSE(folder.exists("Tank 90\u00B0.quoj"));
+    EXPECT_FALSE(folder.exists("VDO, 12V, US, 240 to 33 R.quoj"));
     EXPECT_FALSE(folder.exists("Pump.quoj"));
 }
 

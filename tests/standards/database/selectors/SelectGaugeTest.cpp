@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+namespace QuorKitLib {
+
+void PrintTo(const SelectGauge::Namesake_s& namesake, std::ostream* out)
+{
+    *out << (namesake.catalogue ? "the catalogue's '" : "'") << namesake.name << "'";
+}
+
+} // namespace QuorKitLib
+
 namespace select_gauge_test_cases {
 
 using namespace QuorKitLib;
@@ -103,7 +112,8 @@ TEST(SelectGauge, AChosenGaugeOfTheNewTypeStaysAndNoGaugeOnlyWhenTheTypeHasNone)
 
 // A configuration's text keeps no degree sign: a name given without them stands for the custom
 // gauge whose name it is once they are taken out, shown by its own name and written to a device
-// under its own key; where two gauges' names differ only by them, it stands for neither.
+// under its own key; where two gauges' names differ only by them, it stands for neither, given
+// with or without them.
 TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
 {
     const std::vector<std::shared_ptr<FakeGauge>> custom {
@@ -116,15 +126,16 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
         const char* given;
         const char* shown;
         const char* key; // none: no gauge
-        std::vector<std::string> namesakes = {};
+        std::vector<SelectGauge::Namesake_s> namesakes = {};
     };
     const Case cases[] = {
         { "Tank 90", "Tank 90\u00B0", "Tank 90\u00B0" },
         { "Tank 90\u00B0", "Tank 90\u00B0", "Tank 90\u00B0" },
         { " Tank 90 ", "Tank 90\u00B0", "Tank 90\u00B0" },
         { "Tank 9", "Tank 9", "" },
-        { "Bilge 50", "Bilge 50", "", { "Bilge 50", "Bilge 50\u00B0" } },
-        { "Bilge 50\u00B0", "Bilge 50\u00B0", "Bilge 50\u00B0" },
+        { "Bilge 50", "Bilge 50", "", { { "Bilge 50" }, { "Bilge 50\u00B0" } } },
+        // Nor does one of the two names given with its sign, which a configuration would not keep.
+        { "Bilge 50\u00B0", "Bilge 50\u00B0", "", { { "Bilge 50" }, { "Bilge 50\u00B0" } } },
         // Only the gauges of the parameter's type count.
         { "Oil 10", "Oil 10", "" },
     };
@@ -151,6 +162,65 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
     EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 10"));
     EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 1"));
     EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 100"));
+}
+
+// A gauge is offered and found only where a configuration, which keeps its name without degree
+// signs and a device's database, which keeps its key, find it alone among the gauges of the type:
+// a custom gauge named as a catalogue gauge (with or without a degree sign) or as its key, of a
+// name of degree signs only, or of a name that another's differs from only by them, is neither
+// listed nor found, and a configuration naming such a name is told with every gauge it answers to.
+TEST(SelectGauge, AGaugeIsListedAndFoundOnlyWhereItsNameAndKeyFindItAlone)
+{
+    using Namesakes = std::vector<SelectGauge::Namesake_s>;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> custom; // name (and key) and type
+        int type;
+        std::vector<std::string> listed; // the custom gauges listed after the stock ones
+        const char* given; // a configuration's text
+        const char* key; // of the gauge it stands for; none: no gauge
+        Namesakes namesakes = {};
+    };
+    const char* const k120 = "VDO, Temperature 120C";
+    const Case cases[] = {
+        { "alone", { { "Hot 120\u00B0C", kEngineTemperature } }, kEngineTemperature, { "Hot 120\u00B0C" }, "Hot 120C",
+            "Hot 120\u00B0C" },
+        { "a catalogue name with a sign", { { "VDO, Temperature 120\u00B0C", kEngineTemperature } },
+            kEngineTemperature, {}, k120, "", Namesakes { { k120, true }, { "VDO, Temperature 120\u00B0C" } } },
+        { "a catalogue name", { { k120, kEngineTemperature } }, kEngineTemperature, {}, k120, "",
+            Namesakes { { k120, true }, { k120 } } },
+        { "a catalogue key", { { "EQ21_L_T_2", kEngineTemperature } }, kEngineTemperature, {}, k120, "",
+            Namesakes { { k120, true }, { "EQ21_L_T_2" } } },
+        { "a catalogue name of another type", { { k120, kFluidLevel } }, kFluidLevel, { k120 }, k120, k120 },
+        { "degree signs only", { { "\u00B0", kFluidLevel }, { "\u00B0\u00B0", kFluidLevel } }, kFluidLevel, {},
+            "\u00B0", "" },
+        { "names equal but for signs", { { "Bilge 5\u00B00", kFluidLevel }, { "Bilge\u00B0 50", kFluidLevel } },
+            kFluidLevel, {}, "Bilge 50", "", Namesakes { { "Bilge 5\u00B00" }, { "Bilge\u00B0 50" } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<FakeGauge>> custom;
+        for (const auto& [name, type] : c.custom)
+            custom.push_back(std::make_shared<FakeGauge>(name, name, type, true, 2));
+        SenderChannel channel(14, custom);
+        channel.parameter.selectCode(c.type);
+        std::vector<std::string> listed = c.type == kFluidLevel
+            ? std::vector<std::string> { "VDO, Tank 10-180", "My tank" }
+            : std::vector<std::string> { k120, "VDO, Temperature 150C" };
+        listed.insert(listed.end(), c.listed.begin(), c.listed.end());
+        EXPECT_EQ(channel.items(), listed);
+        channel.gauge.setText(c.given, true);
+        EXPECT_EQ(channel.gauge.selectedKey(), c.key);
+        EXPECT_EQ(channel.gauge.selectedGauge() != nullptr, *c.key != 0);
+        EXPECT_EQ(channel.gauge.namesakesOfText(), c.namesakes);
+        // Nor does a device's key find a custom gauge that is not listed.
+        for (const auto& [name, type] : c.custom) {
+            SenderChannel read(14, custom);
+            read.parameter.selectCode(c.type);
+            read.gauge.showDeviceGauge(name, {});
+            EXPECT_EQ(read.gauge.selectedKey(), c.listed.empty() ? "" : name) << name;
+        }
+    }
 }
 
 TEST(SelectGauge, AReloadReadsTheCustomGaugesAgainAndKeepsTheText)
