@@ -5,6 +5,7 @@
 #include "app/config/families/ModelFamilies.h"
 #include "common/models/IdentifierNames.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonMembers.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/DBImageFormat.h"
 #include "standards/database/DBMemImage.h"
@@ -12,7 +13,6 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -128,10 +128,8 @@ int translateTypeOfData(const ptree& tree, int family)
 
 void checkDataMembers(const ptree& tree, DocumentControls& document)
 {
-    std::set<std::string> seen;
-    for (const ptree::value_type& member : tree)
-        if (!seen.insert(member.first).second)
-            throw std::runtime_error("The file gives \"" + shownValue(member.first) + "\" twice.");
+    if (const std::optional<std::string> twice = CommonLib::memberGivenTwice(tree))
+        throw std::runtime_error("The file gives \"" + shownValue(*twice) + "\" twice.");
     const auto type = tree.get_child_optional("type");
     if (!type)
         throw std::runtime_error("The file is no configuration: it gives no \"type\" 'selected_data'.");

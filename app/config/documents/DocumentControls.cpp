@@ -4,6 +4,7 @@
 #include "app/config/documents/SelectorValues.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/json/JsonMembers.h"
 #include "common/support/HexDigits.h"
 #include "common/support/ShownText.h"
 #include "standards/database/DBBuilder.h"
@@ -450,7 +451,7 @@ void DocumentControls::setSelectedControls(const ptree& tree)
             throw std::runtime_error("The file gives " + pageLabel(*client) + " twice.");
         const char* valueKey = kind == kCombo ? "cur_selection" : "value";
         const bool gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client) != nullptr;
-        if (const std::optional<std::string> twice = memberGivenTwice(entry))
+        if (const std::optional<std::string> twice = CommonLib::memberGivenTwice(entry))
             throw std::runtime_error(
                 "The file gives " + pageLabel(*client) + " its \"" + shownValue(*twice) + "\" twice.");
         for (const ptree::value_type& member : entry)

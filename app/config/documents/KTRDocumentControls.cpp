@@ -6,6 +6,7 @@
 #include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
 #include "app/config/ports/ReadControlsConfigTask.h"
 #include "app/config/ports/WriteControlsConfigTask.h"
+#include "common/json/JsonMembers.h"
 #include "common/tables/Grid.h"
 #include "common/tables/IGridObserver.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -221,7 +222,7 @@ void KTRDocumentControls::setGridData(const ptree& tree)
         const char* label = pgn ? PgnTable::kPageLabel : SentenceTable::kPageLabel;
         if (pgn ? pgnsGiven : sentencesGiven)
             throw std::runtime_error(std::string("The file gives the ") + label + " twice.");
-        if (const std::optional<std::string> twice = memberGivenTwice(table))
+        if (const std::optional<std::string> twice = CommonLib::memberGivenTwice(table))
             throw std::runtime_error(
                 std::string("The file gives the ") + label + " its \"" + shownValue(*twice) + "\" twice.");
         (pgn ? pgnsGiven : sentencesGiven) = true;

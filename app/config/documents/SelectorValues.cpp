@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
 std::string itemNamedOrRefused(
@@ -120,15 +119,6 @@ bool isJsonList(const boost::property_tree::ptree& value)
 {
     // The reader gives a list's members empty names.
     return value.empty() ? value.data().empty() : value.front().first.empty();
-}
-
-std::optional<std::string> memberGivenTwice(const boost::property_tree::ptree& object)
-{
-    std::set<std::string> names;
-    for (const auto& member : object)
-        if (!names.insert(member.first).second)
-            return member.first;
-    return std::nullopt;
 }
 
 std::string shownJsonValue(const boost::property_tree::ptree& value)

@@ -48,9 +48,6 @@ std::string withoutBlanksAround(const std::string& text);
 bool isJsonObject(const boost::property_tree::ptree& value);
 bool isJsonList(const boost::property_tree::ptree& value);
 
-// The first member name that the object gives twice; none when it gives each once.
-std::optional<std::string> memberGivenTwice(const boost::property_tree::ptree& object);
-
 // A value as a refusal shows it: its text as shownValue gives it, or "[...]" for a list and
 // "{...}" for an object.
 std::string shownJsonValue(const boost::property_tree::ptree& value);

@@ -2,6 +2,7 @@
 
 #include "app/config/documents/SelectorValues.h"
 #include "app/config/grids/EntrySettings.h"
+#include "common/json/JsonMembers.h"
 #include "standards/database/DBBuilder.h"
 #include "standards/tables/LibN2K.h"
 
@@ -386,7 +387,7 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
             const std::string where = table + ", " + rowLabel(*entry);
             if (!seen.insert(entry).second)
                 throw std::runtime_error("The file gives " + where + " twice.");
-            if (const std::optional<std::string> twice = memberGivenTwice(row))
+            if (const std::optional<std::string> twice = CommonLib::memberGivenTwice(row))
                 throw std::runtime_error("The file gives " + where + " its \"" + shownValue(*twice) + "\" twice.");
             Given settings;
             settings.entry = entry;

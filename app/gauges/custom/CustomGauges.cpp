@@ -54,6 +54,10 @@ void CustomGauges::select(std::int32_t dataType)
 {
     m_selectedType = dataType;
     m_selection.clear();
+    // A gauge of no data type is one whose file could not be read (or not read yet): it measures
+    // nothing, and a channel switched off (data type 0) offers no gauge.
+    if (dataType == 0)
+        return;
     for (const auto& [key, gauge] : m_gauges)
         if (gauge->dataType() == dataType)
             m_selection.emplace_back(key, gauge);

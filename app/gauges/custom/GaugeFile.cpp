@@ -3,6 +3,7 @@
 #include "app/gauges/block/GaugeBlock.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/BoundedJson.h"
+#include "common/json/JsonMembers.h"
 #include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sstream>
 
 namespace QuorKitLib {
@@ -34,6 +36,19 @@ constexpr std::size_t kShownValueLength = 40;
 std::string shownValue(const pt::ptree& value)
 {
     return value.empty() ? "\"" + CommonLib::shownShortened(value.data(), kShownValueLength) + "\"" : "{...}";
+}
+
+// A member's name as what is said of the file shows it, within quotes.
+std::string shownName(const std::string& name)
+{
+    return "\"" + CommonLib::shownShortened(name, kShownValueLength) + "\"";
+}
+
+// The member an object gives twice; none for a list, whose elements the reader leaves unnamed
+// (it is refused for what it lacks).
+std::optional<std::string> objectMemberGivenTwice(const pt::ptree& value)
+{
+    return value.empty() || value.front().first.empty() ? std::nullopt : CommonLib::memberGivenTwice(value);
 }
 
 // A point's "in" or "out": a number, given as text or not.
@@ -115,10 +130,11 @@ int readGaugeText(const std::string& text, GaugeFileContent& content, std::strin
             why = "nests deeper or holds more values than any gauge file";
             return QVN_ERR_GAUGE_FILE_CONTENT;
         }
-        // A file without a type is read as a gauge's: the type was never asked for.
-        if (const auto type = tree.get_child_optional("file type");
-            type && (!type->empty() || type->data() != kFileType)) {
-            why = "gives the \"file type\" " + shownValue(*type) + ", where a custom gauge's is \"" + kFileType + "\"";
+        // "file type" is written, never read: a file that gives it otherwise, or not at all, is
+        // still the gauge its name says. A member given twice is refused, as a configuration's
+        // is: a lookup finds the first, and a save would drop the second without a word.
+        if (const std::optional<std::string> twice = objectMemberGivenTwice(tree)) {
+            why = "gives " + shownName(*twice) + " twice";
             return QVN_ERR_GAUGE_FILE_CONTENT;
         }
         const auto rdt = tree.get_child_optional("rdt");
@@ -148,6 +164,10 @@ int readGaugeText(const std::string& text, GaugeFileContent& content, std::strin
             double input = 0;
             double output = 0;
             ++number;
+            if (const std::optional<std::string> twice = objectMemberGivenTwice(point.second)) {
+                why = "gives " + shownName(*twice) + " twice in point " + std::to_string(number);
+                return QVN_ERR_GAUGE_FILE_CONTENT;
+            }
             if (!readPointValue(point.second, "in", number, input, why)
                 || !readPointValue(point.second, "out", number, output, why))
                 return QVN_ERR_GAUGE_FILE_CONTENT;

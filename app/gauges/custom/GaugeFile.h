@@ -31,12 +31,13 @@ struct GaugeFileContent {
 std::string formatGaugeFile(std::int32_t dataType, const CommonLib::InterpolationTable& points);
 
 // Reads a file's text into content: 0, or QVN_ERR_GAUGE_FILE_CONTENT (no JSON object, nested
-// deeper or holding more values than a gauge file does, a "file type" other than "Custom Gauge",
-// "rdt" missing, no integer or outside 0-254, "points" missing or more than kGaugeBlockMaxCount
-// of them, a point without "in" or "out", a value that is no number), content then left as it
-// was, and fault (where given) saying what is wrong, the member and the point named, in words
-// that follow "the file" ("gives \"in\" \"NaN\", which is no number, in point 2"). A file without
-// "file type" is read; "rdt description" is not read.
+// deeper or holding more values than a gauge file does, a member given twice in the file or in a
+// point, "rdt" missing, no integer or outside 0-254, "points" missing or more than
+// kGaugeBlockMaxCount of them, a point without "in" or "out", a value that is no number), content
+// then left as it was, and fault (where given) saying what is wrong, the member and the point
+// named, in words that follow "the file" ("gives \"in\" \"NaN\", which is no number, in point 2").
+// "file type" and "rdt description" are not read: a file that gives them otherwise, or not at
+// all, is read all the same.
 int parseGaugeFile(const std::string& text, GaugeFileContent& content, std::string* fault = nullptr);
 
 // value in the C "%.17g" form: 0.5, 1000000, 373.14999999999998.

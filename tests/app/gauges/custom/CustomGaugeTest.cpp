@@ -104,6 +104,27 @@ TEST_F(CustomGaugeFile, NumbersKeepSeventeenSignificantDigitsAndComeBackExactly)
     EXPECT_EQ(loaded.dataType(), 37);
 }
 
+// "file type" and "rdt description" are written, never read: a file that gives them otherwise, or
+// not at all, is the gauge all the same.
+TEST_F(CustomGaugeFile, ReadsAGaugeWhateverItsFileTypeOrDescriptionSay)
+{
+    // The member as the file gives it; none at all in the last.
+    const std::string types[] = { "\"file type\": \"custom gauge\", ", "\"file type\": \"Configuration\", ",
+        "\"file type\": \"\", ", "\"file type\": 7, ", "\"file type\": [\"Custom Gauge\"], ",
+        "\"file type\": {\"a\": \"b\"}, ", "" };
+    for (const std::string& type : types) {
+        folder.write("Tank.quoj",
+            "{" + type + "\"rdt description\": [1], \"rdt\": \"45\", \"points\": [{\"in\": \"0.5\", \"out\": \"0\"}, "
+            "{\"in\": \"4.5\", \"out\": \"100\"}]}");
+        CustomGauge gauge;
+        gauge.setName("Tank");
+        std::string fault;
+        ASSERT_EQ(gauge.load(&fault), 0) << type << fault;
+        EXPECT_EQ(gauge.dataType(), 45) << type;
+        EXPECT_EQ(pointsOf(gauge), (Points { { 0.5, 0 }, { 4.5, 100 } })) << type;
+    }
+}
+
 TEST_F(CustomGaugeFile, ReadsNumbersWrittenAsStringsOrAsJsonNumbers)
 {
     folder.write("Strings.quoj", kOilFile);
@@ -150,11 +171,18 @@ TEST_F(CustomGaugeFile, AFailedLoadChangesNothingAndSaysWhatIsWrong)
             "gives the \"rdt\" \"-1\", where a data type is a whole number from 0 to 254" },
         { "{\"rdt\": \"4294967327\", \"points\": \"\"}",
             "gives the \"rdt\" \"4294967327\", where a data type is a whole number from 0 to 254" },
-        // A JSON file of something else; a file without a type is read (see above).
-        { "{\"file type\": \"Configuration\", \"rdt\": \"31\", \"points\": \"\"}",
-            "gives the \"file type\" \"Configuration\", where a custom gauge's is \"Custom Gauge\"" },
-        { "{\"file type\": [\"Custom Gauge\"], \"rdt\": \"31\", \"points\": \"\"}",
-            "gives the \"file type\" {...}, where a custom gauge's is \"Custom Gauge\"" },
+        // A member given twice, whichever: the reader would take the first and a save drop the rest.
+        { "{\"rdt\": \"31\", \"points\": [{\"in\": \"3\", \"in\": \"77\", \"out\": \"1\"}]}",
+            "gives \"in\" twice in point 1" },
+        { "{\"rdt\": \"31\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}, {\"in\": \"2\", \"out\": \"1\", \"out\": \"2\"}]}",
+            "gives \"out\" twice in point 2" },
+        { "{\"rdt\": \"31\", \"points\": \"\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}]}",
+            "gives \"points\" twice" },
+        { "{\"rdt\": \"31\", \"rdt\": \"45\", \"points\": \"\"}", "gives \"rdt\" twice" },
+        { "{\"file type\": \"Custom Gauge\", \"file type\": \"Custom Gauge\", \"rdt\": \"31\", \"points\": \"\"}",
+            "gives \"file type\" twice" },
+        { "{\"rdt\": \"31\", \"points\": [{\"in\": \"1\", \"out\": \"1\", \"note\": \"a\", \"note\": \"b\"}]}",
+            "gives \"note\" twice in point 1" },
     };
     for (const Case& c : cases) {
         folder.write("Oil.quoj", c.text);

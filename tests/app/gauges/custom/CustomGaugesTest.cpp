@@ -82,6 +82,11 @@ TEST_F(CustomGaugeFolder, AMissingFolderIsMadeAndAnUnreadableFileLeavesAnEmptyGa
     ASSERT_EQ(gauges.gauges().count("Broken"), 1u);
     EXPECT_EQ(gauges.gauges().at("Broken")->dataType(), 0);
     EXPECT_EQ(gauges.gauges().at("Broken")->points().size(), 0u);
+    // Such a gauge is offered for no channel, not even one switched off (data type 0), where it
+    // stood as a gauge of no points in place of "No Gauge Defined".
+    gauges.select(0);
+    EXPECT_EQ(gauges.count(), 0u);
+    EXPECT_EQ(gauges.findByKey("Broken"), nullptr);
 
     // A file where the folder should be: the folder cannot even be looked at.
     folder.removeFolder();

@@ -385,15 +385,17 @@ TEST_F(CustomGaugeManager, ExportsAndImportsGaugeFiles)
     EXPECT_NE(texts[3].find("could not be imported"), std::string::npos) << texts[3];
 }
 
-// A file that is no gauge file is told with what is wrong in it, the member and the point named,
-// whether it is to be edited, to be a template or to be imported; it opens no editor and is not
-// imported. Nor is a gauge by whose name a configuration, which keeps no degree sign, would find
-// another gauge: one whose name differs from another's only by them, or one named as a catalogue
-// gauge of its type.
+// A file that is no gauge file is told with what is wrong in it, the member and the point named
+// (a member given twice among them), whether it is to be edited, to be a template or to be
+// imported; it opens no editor and is not imported. Nor is a gauge by whose name a configuration,
+// which keeps no degree sign, would find another gauge: one whose name differs from another's
+// only by them, or one named as a catalogue gauge of its type.
 TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
 {
     saveGauge("Tank 90", 45, { { 0.5, 0 } });
-    folder.write("Other.quoj", "{\"file type\": \"Configuration\", \"rdt\": \"45\", \"points\": \"\"}");
+    // A member given twice: editing would show the first and a save drop the second.
+    folder.write("Twice.quoj",
+        "{\"rdt\": \"45\", \"points\": [{\"in\": \"3\", \"in\": \"77\", \"out\": \"0\"}, {\"in\": \"4\", \"out\": \"9\"}]}");
     folder.write("Nan.quoj",
         "{\"rdt\": \"45\", \"points\": [{\"in\": \"0.5\", \"out\": \"0\"}, {\"in\": \"NaN\", \"out\": \"50\"}]}");
     const std::string outside = folder.user().path("docs");
@@ -403,7 +405,7 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     std::ofstream(outside + "/VDO, 12V, US, 240 to 33 R.quoj") << folder.read("Tank 90.quoj");
     ModalScript script;
     script.then<TestManager>([&](TestManager& shown) {
-        for (const char* name : { "Other", "Nan" }) {
+        for (const char* name : { "Twice", "Nan" }) {
             select(shown, name);
             shown.onEdit();
         }
@@ -420,8 +422,7 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     run(script, manager);
     EXPECT_EQ(boxes.texts(),
         (std::vector<std::string> {
-            "The gauge \"Other\" cannot be edited: its file gives the \"file type\" \"Configuration\", where a "
-            "custom gauge's is \"Custom Gauge\".",
+            "The gauge \"Twice\" cannot be edited: its file gives \"in\" twice in point 1.",
             "The gauge \"Nan\" cannot be edited: its file gives \"in\" \"NaN\", which is no number, in point 2.",
             "The gauge could not be imported: the file \"" + outside
                 + "/Pump.json\" gives \"in\" \"NaN\", which is no number, in point 2.",

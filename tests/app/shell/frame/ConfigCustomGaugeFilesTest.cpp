@@ -1,0 +1,101 @@
+// A custom gauge file as an installer or another program may have written it, named by an engine
+// monitor's configuration, in the program's window on the gateway simulator with the engine
+// monitor behind it: the file's "file type" is written but never read, so a file that gives it
+// otherwise is the gauge all the same: the configuration opens with it chosen and no box, and a
+// send writes its curve.
+#include "app/gauges/custom/CustomGauge.h"
+#include "app/routes/folders/AppFolders.h"
+#include "app/shell/support/EngineMonitorFiles.h"
+#include "app/shell/support/GatewayWindowFixture.h"
+#include "standards/database/ImageGauges.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace config_custom_gauge_files_test_cases {
+
+using namespace Shell;
+using ShellTest::selectedIn;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr const char* kG3Gauge = "Gauge_16";
+
+class ConfigCustomGaugeFiles : public ShellTest::GatewayWindowTest {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+    bool offersTheProgramsGauges() const override { return true; }
+
+    // The gauge file "My tank.quoj" in the custom gauge folder, with the file type and first point
+    // given.
+    static void writeTankGauge(
+        const std::string& fileType, const std::string& firstPoint = "\"in\": \"0.5\", \"out\": \"0\"")
+    {
+        std::filesystem::create_directories(getCustomGaugesFolder());
+        std::ofstream(getCustomGaugesFolder() + "My tank.quoj", std::ios::binary | std::ios::trunc)
+            << "{\r\n    \"file type\": " << fileType << ",\r\n    \"rdt\": \"45\",\r\n    \"points\": [\r\n        { "
+            << firstPoint << " },\r\n        { \"in\": \"4.5\", \"out\": \"100\" }\r\n    ]\r\n}\r\n";
+    }
+    // Opens an engine monitor's configuration whose G3 is a fluid level sender with the gauge "My
+    // tank"; the document, or null.
+    CQuorvelinToolkitDoc* openTankConfiguration()
+    {
+        g_boxes.clear();
+        const std::string path = folder.path() + "/boat.quoc";
+        EXPECT_EQ(writeConfigFile(path,
+                      ShellTest::engineMonitorFileText(
+                          { { "Parameter_16", "Fluid Level" }, { "RefVal_16", "Fuel" }, { kG3Gauge, "My tank" } })),
+            0);
+        return manager->openDocument(path);
+    }
+};
+
+TEST_F(ConfigCustomGaugeFiles, AGaugeWhoseFileTypeReadsOtherwiseIsChosenAndSent)
+{
+    // The file type as a hand or another program may have written it.
+    for (const std::string& fileType : { "\"custom gauge\"", "\"Gauge\"", "[]" }) {
+        SCOPED_TRACE(fileType);
+        writeTankGauge(fileType);
+        QuorKitLib::CustomGauge tank;
+        tank.setName("My tank");
+        ASSERT_EQ(tank.load(), 0);
+
+        CQuorvelinToolkitDoc* opened = openTankConfiguration();
+        ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        CQuorvelinToolkitView* page = readyPage(opened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), "My tank");
+        GuiTest::saveScreenshot(*frame, "config_custom_gauge_file_type_opened");
+
+        selectDevice();
+        sendToDevice("custom_gauge_file_type");
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 16), tank.deviceBlock("My tank"));
+        // The file's tab and the engine monitor's own, made for the send, go before the next file.
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
+    }
+}
+
+// A file that gives a member twice is no gauge: which of the two would be the curve? The
+// configuration that names it opens telling that channel alone, the gauge taking no other's place
+// (a channel switched off offers none), and a send is refused naming it.
+TEST_F(ConfigCustomGaugeFiles, AGaugeFileGivingAMemberTwiceIsToldOnItsChannelAlone)
+{
+    writeTankGauge("\"Custom Gauge\"", "\"in\": \"3\", \"in\": \"77\", \"out\": \"0\"");
+    CQuorvelinToolkitDoc* opened = openTankConfiguration();
+    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string told = g_boxes.front().text;
+    EXPECT_NE(told.find("\nG3 Gauge: 'My tank'"), std::string::npos) << told;
+    for (const char* other : { "G1 Gauge", "G2 Gauge", "G4 Gauge", "G5 Gauge", "G6 Gauge" })
+        EXPECT_EQ(told.find(other), std::string::npos) << told;
+    CQuorvelinToolkitView* page = readyPage(opened);
+    ASSERT_NE(page, nullptr);
+    for (const char* off : { "Gauge_17", "Gauge_18", "Gauge_19" })
+        EXPECT_NE(selectedIn(*page, off), "My tank") << off;
+    GuiTest::saveScreenshot(*frame, "config_custom_gauge_member_twice_opened");
+}
+
+} // namespace config_custom_gauge_files_test_cases
