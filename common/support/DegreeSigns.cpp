@@ -28,9 +28,4 @@ std::string withoutDegreeSigns(std::string text)
     return text;
 }
 
-bool hasDegreeSign(const std::string& text)
-{
-    return text.find(kDegreeSign) != std::string::npos;
-}
-
 } // namespace CommonLib

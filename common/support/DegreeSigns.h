@@ -8,7 +8,4 @@ namespace CommonLib {
 // it, so that a character of which one byte matches stays as it is.
 std::string withoutDegreeSigns(std::string text);
 
-// Whether the text holds a degree sign.
-bool hasDegreeSign(const std::string& text);
-
 } // namespace CommonLib

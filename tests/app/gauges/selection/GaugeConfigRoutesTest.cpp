@@ -4,10 +4,8 @@
 #include "app/config/support/LiveConfigDevice.h"
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/selection/GaugeCatalogueSource.h"
-#include "app/routes/folders/AppFolders.h"
+#include "app/gauges/support/GaugeFiles.h"
 #include "standards/database/ImageGauges.h"
-
-#include <filesystem>
 
 namespace gauge_config_routes_test_cases {
 
@@ -35,12 +33,7 @@ protected:
     // A custom gauge file of the user's folder, the way the gauge editor saves it.
     static void saveCustomGauge(const std::string& name, std::int32_t dataType)
     {
-        std::filesystem::create_directories(getCustomGaugesFolder());
-        QuorKitLib::CustomGauge gauge(dataType);
-        gauge.setName(name);
-        gauge.points().addPoint(0.5, 0.0);
-        gauge.points().addPoint(4.5, 689476.0);
-        ASSERT_EQ(gauge.save(), 0);
+        saveGaugeFile(name, dataType, { { 0.5, 0.0 }, { 4.5, 689476.0 } });
     }
     static std::vector<std::uint8_t> blockOf(const std::string& name)
     {

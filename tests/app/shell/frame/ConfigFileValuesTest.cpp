@@ -393,17 +393,6 @@ TEST_F(ConfigFileValues, WithoutABaudRateTheTransmitLoadIsNotKnown)
 class ConfigFileUnlistedGauges : public ConfigFileValues {
 protected:
     bool engineMonitorOnTheBus() const override { return true; }
-    // Send to Device from the active tab, the dialog's OK pressed; the box that refused it, or
-    // nothing.
-    std::string refusedSend()
-    {
-        g_boxes.clear();
-        ModalScript script;
-        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
-        ribbon->runCommand(10002);
-        EXPECT_TRUE(script.finished());
-        return g_boxes.empty() ? std::string() : g_boxes.back().text;
-    }
 };
 
 TEST_F(ConfigFileUnlistedGauges, OpenWithOneBoxAndSendOnlyWhatTheFileHolds)

@@ -9,6 +9,7 @@
 // whichever tabs are open.
 #include "app/config/files/ConfigFile.h"
 #include "app/gauges/custom/CustomGauge.h"
+#include "app/gauges/support/GaugeFiles.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/gauges/CustomGaugeDlg.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
@@ -69,12 +70,7 @@ protected:
     // A gauge file as an earlier version saved it, of a name its editor took.
     static void saveByHand(const std::string& name, std::int32_t type)
     {
-        std::filesystem::create_directories(getCustomGaugesFolder());
-        QuorKitLib::CustomGauge gauge(type);
-        gauge.setName(name);
-        gauge.points().addPoint(0.5, 300.0);
-        gauge.points().addPoint(4.5, 400.0);
-        ASSERT_EQ(gauge.save(), 0) << name;
+        saveGaugeFile(name, type, { { 0.5, 300.0 }, { 4.5, 400.0 } });
     }
     // How many entries of the page's list read as the value.
     static long entriesReading(CQuorvelinToolkitView& page, const std::string& control, const std::string& value)
@@ -82,29 +78,6 @@ protected:
         auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
         return combo == nullptr ? -1 : std::count(combo->values().begin(), combo->values().end(), value);
     }
-    // Send to Device of the document, refused before anything reached the engine monitor with a
-    // box naming the channel and its gauges; empty when it was not.
-    std::string sendRefused(CQuorvelinToolkitDoc* sent)
-    {
-        selectDevice();
-        for (std::size_t i = 0; i < area->childCount(); ++i)
-            if (area->childAt(i)->document() == sent)
-                area->activate(*area->childAt(i));
-        EXPECT_EQ(manager->activeDocument(), sent);
-        const std::vector<std::uint8_t> held = bootloader->programDb();
-        g_boxes.clear();
-        ModalScript script;
-        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
-        ribbon->runCommand(10002);
-        EXPECT_TRUE(script.finished());
-        GuiTest::pumpFor(200);
-        EXPECT_EQ(bootloader->programDb(), held) << "the configuration was written";
-        for (const ShellTest::ShownBox& box : g_boxes)
-            if (box.text.rfind("The configuration cannot be sent.", 0) == 0)
-                return box.text;
-        return {};
-    }
-
     // The value the file at path holds for the control.
     static std::string savedValue(const std::string& path, const std::string& control)
     {
@@ -223,7 +196,7 @@ TEST_F(ConfigGaugeNames, AGaugeFileOfSuchANameIsNotOfferedAndAConfigurationNamin
         std::string::npos)
         << told;
 
-    const std::string refusal = sendRefused(reopened);
+    const std::string refusal = refusedSendOf(reopened);
     EXPECT_NE(refusal.find("G1 Gauge: 'VDO, 12V, EU, 40 to 120C'"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("G4 Gauge: 'VDO, 12V, US, 240 to 33 R'"), std::string::npos) << refusal;
 }
@@ -261,7 +234,7 @@ TEST_F(ConfigGaugeNames, ASendReadsTheCustomGaugesAsTheyAreThenWhateverTabIsOpen
         << g_boxes.front().text;
 
     ShellTest::nextBoxAnswers() = { wxYES }; // the own tab's configuration gives way
-    const std::string refusal = sendRefused(opened);
+    const std::string refusal = refusedSendOf(opened);
     GuiTest::saveScreenshot(*frame, "config_gauge_names_send_refused");
     EXPECT_NE(refusal.find("('Tank 90', 'Tank 90\u00B0')"), std::string::npos) << refusal;
     EXPECT_EQ(manager->findDocumentForDevice(configured), own);

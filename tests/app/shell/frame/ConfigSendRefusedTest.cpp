@@ -37,21 +37,9 @@ protected:
     // The device chosen in its list, then the file's tab clicked, then Send to Device.
     void sendRefused(CQuorvelinToolkitDoc* sent)
     {
-        selectDevice();
-        for (std::size_t i = 0; i < area->childCount(); ++i)
-            if (area->childAt(i)->document() == sent)
-                area->activate(*area->childAt(i));
-        ASSERT_EQ(manager->activeDocument(), sent);
-        const std::vector<std::uint8_t> held = bootloader->programDb();
-        ModalScript script;
-        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
-        ribbon->runCommand(10002);
-        EXPECT_TRUE(script.finished());
-        GuiTest::pumpFor(200);
-        ASSERT_FALSE(g_boxes.empty()) << "the send was not refused";
-        EXPECT_NE(g_boxes.back().text.find(std::string("G3 Gauge: '") + kMissingGauge + "'"), std::string::npos)
-            << g_boxes.back().text;
-        EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
+        const std::string told = refusedSendOf(sent);
+        ASSERT_FALSE(told.empty()) << "the send was not refused";
+        EXPECT_NE(told.find(std::string("G3 Gauge: '") + kMissingGauge + "'"), std::string::npos) << told;
     }
 
     std::vector<std::string> tabTitles() const

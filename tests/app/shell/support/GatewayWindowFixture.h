@@ -293,6 +293,33 @@ protected:
         EXPECT_TRUE(script.finished());
         EXPECT_TRUE(progressSeen);
     }
+    // Send to Device of the active tab with the device chosen in the dialog, where the send is
+    // refused before anything reaches the device: the last box shown, which says why; empty when
+    // none was.
+    std::string refusedSend()
+    {
+        shownBoxes().clear();
+        ModalScript script;
+        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
+        ribbon->runCommand(10002);
+        EXPECT_TRUE(script.finished());
+        return shownBoxes().empty() ? std::string() : shownBoxes().back().text;
+    }
+    // The same with the device chosen in its list, then the document's tab clicked: the
+    // engine monitor or gateway keeps what it held.
+    std::string refusedSendOf(CQuorvelinToolkitDoc* sent)
+    {
+        selectDevice();
+        for (std::size_t i = 0; i < area->childCount(); ++i)
+            if (area->childAt(i)->document() == sent)
+                area->activate(*area->childAt(i));
+        EXPECT_EQ(manager->activeDocument(), sent);
+        const std::vector<std::uint8_t> held = bootloader->programDb();
+        refusedSend();
+        GuiTest::pumpFor(200);
+        EXPECT_EQ(bootloader->programDb(), held) << "the configuration was written";
+        return shownBoxes().empty() ? std::string() : shownBoxes().back().text;
+    }
     // Closes the device's document and reads the device into a new one.
     CQuorvelinToolkitDoc* loadFromDevice()
     {
