@@ -3,6 +3,8 @@
 #include "common/support/DegreeSigns.h"
 #include "standards/database/ui/UiChoice.h"
 
+#include <unordered_map>
+
 namespace StandardsLib {
 
 std::string configurationName(const std::string& name)
@@ -40,9 +42,22 @@ std::vector<std::size_t> rivalsOf(std::size_t index, const std::vector<GaugeName
     return rivals;
 }
 
-bool foundAlone(std::size_t index, const std::vector<GaugeName_s>& gauges)
+std::vector<bool> gaugesFoundAlone(const std::vector<GaugeName_s>& gauges)
 {
-    return index < gauges.size() && !configurationName(gauges[index].name).empty() && rivalsOf(index, gauges).empty();
+    std::vector<std::string> names;
+    names.reserve(gauges.size());
+    std::unordered_map<std::string, std::size_t> byName;
+    std::unordered_map<std::string, std::size_t> byKey;
+    for (const GaugeName_s& gauge : gauges) {
+        names.push_back(configurationName(gauge.name));
+        ++byName[names.back()];
+        ++byKey[gauge.key];
+    }
+    // A gauge has no rival where it alone has its name and it alone its key.
+    std::vector<bool> alone(gauges.size());
+    for (std::size_t i = 0; i < gauges.size(); ++i)
+        alone[i] = !names[i].empty() && byName[names[i]] == 1 && byKey[gauges[i].key] == 1;
+    return alone;
 }
 
 } // namespace StandardsLib

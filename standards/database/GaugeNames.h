@@ -27,8 +27,8 @@ std::string configurationName(const std::string& name);
 std::vector<std::size_t> gaugesNamedBy(const std::string& text, const std::vector<GaugeName_s>& gauges);
 // The indexes of the other gauges that share the configuration name or the key of gauges[index].
 std::vector<std::size_t> rivalsOf(std::size_t index, const std::vector<GaugeName_s>& gauges);
-// Whether a configuration finds gauges[index] by its name and by its key: that name is not
-// empty and the gauge has no rival.
-bool foundAlone(std::size_t index, const std::vector<GaugeName_s>& gauges);
+// Whether a configuration finds each gauge by its name and by its key: that name is not empty
+// and the gauge has no rival. Counted in one pass, as a folder may hold thousands of gauges.
+std::vector<bool> gaugesFoundAlone(const std::vector<GaugeName_s>& gauges);
 
 } // namespace StandardsLib

@@ -72,10 +72,11 @@ void SelectGauge::readNames()
         names_.push_back({ catalogue_->keyAt(i), catalogue_->nameAt(i) });
     for (std::size_t i = 0; i < custom_->count(); ++i)
         names_.push_back({ custom_->keyAt(i), custom_->nameAt(i) });
+    alone_ = StandardsLib::gaugesFoundAlone(names_);
     // A custom gauge that a configuration would find with another, or not at all, is offered
     // nowhere: chosen, it would be saved and sent as that other gauge, or as none.
     for (std::size_t i = 0; i < custom_->count(); ++i)
-        if (StandardsLib::foundAlone(built + i, names_))
+        if (alone_[built + i])
             listed_.push_back(i);
 }
 
@@ -105,7 +106,7 @@ void SelectGauge::setText(const std::string& text, bool revalidate)
 std::optional<std::size_t> SelectGauge::namedBy(const std::string& text) const
 {
     const std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(text, names_);
-    if (found.size() != 1 || !StandardsLib::foundAlone(found.front(), names_))
+    if (found.size() != 1 || !alone_[found.front()])
         return std::nullopt;
     return found.front();
 }
@@ -114,7 +115,7 @@ std::optional<std::size_t> SelectGauge::keyedBy(const std::string& key) const
 {
     for (std::size_t i = 0; i < names_.size(); ++i)
         if (names_[i].key == key)
-            return StandardsLib::foundAlone(i, names_) ? std::optional<std::size_t>(i) : std::nullopt;
+            return alone_[i] ? std::optional<std::size_t>(i) : std::nullopt;
     return std::nullopt;
 }
 
@@ -127,7 +128,7 @@ std::shared_ptr<IGauge> SelectGauge::gaugeAt(std::size_t index) const
 std::vector<SelectGauge::Namesake_s> SelectGauge::namesakesOfText() const
 {
     std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(getText(), names_);
-    if (found.empty() || (found.size() == 1 && StandardsLib::foundAlone(found.front(), names_)))
+    if (found.empty() || (found.size() == 1 && alone_[found.front()]))
         return {};
     for (const std::size_t answering : std::vector<std::size_t>(found))
         for (const std::size_t rival : StandardsLib::rivalsOf(answering, names_))

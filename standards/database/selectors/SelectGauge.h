@@ -108,6 +108,8 @@ private:
     std::unique_ptr<StandardsLib::IGaugeCatalogue> custom_;
     // The selected gauges as a configuration finds them: the catalogue's, then the custom ones.
     std::vector<StandardsLib::GaugeName_s> names_;
+    // Whether a configuration finds each of names_ alone.
+    std::vector<bool> alone_;
     // The custom gauges listed (indexes into the custom selection): those found alone.
     std::vector<std::size_t> listed_;
     std::string name_;
