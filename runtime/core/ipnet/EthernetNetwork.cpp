@@ -186,12 +186,11 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
 bool EthernetNetwork::dropLongestUnheard()
 {
     std::shared_ptr<NMEADeviceInfo> unheard;
-    for (std::size_t i = 0; i < devices().count(); ++i) {
-        const std::shared_ptr<NMEADeviceInfo> device = devices().deviceAt(i);
-        if (device != nullptr && device->addressState() < ITEM_VALID
+    devices().forEachDevice([&unheard](const std::shared_ptr<NMEADeviceInfo>& device) {
+        if (device->addressState() < ITEM_VALID
             && (unheard == nullptr || ticksSince(device->lastHeard()) > ticksSince(unheard->lastHeard())))
             unheard = device;
-    }
+    });
     if (unheard == nullptr)
         return false;
     devices().removeDevice(unheard->nameValue());
