@@ -1,6 +1,7 @@
 #include "runtime/core/mdns/DiscoveryExplorer.h"
 
 #include "common/support/ByteZoz.h"
+#include "common/ticks/TickCounter.h"
 #include "model/devices/IdentityRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/devices/NMEAname.h"
@@ -8,7 +9,6 @@
 #include "runtime/protocol/codec/IdentityPayloads.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace Discovery {
@@ -16,12 +16,6 @@ namespace Discovery {
 using namespace QuorKitLib;
 
 namespace {
-
-std::uint64_t steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int parsePort(const std::string& text)
 {
@@ -124,15 +118,16 @@ void applyTextString(NMEADeviceInfo& device, const std::string& sender, const st
 
 int ServiceInstance::remainingSeconds(std::uint64_t nowMs) const
 {
-    const std::uint64_t elapsed = nowMs - createdMs;
-    return elapsed < static_cast<std::uint64_t>(kLifetimeMs) ? static_cast<int>((kLifetimeMs - elapsed) / 1000) : 0;
+    // By unsigned difference, as the process tick is compared: it wraps.
+    const std::uint32_t elapsed = static_cast<std::uint32_t>(nowMs - createdMs);
+    return elapsed < static_cast<std::uint32_t>(kLifetimeMs) ? static_cast<int>((kLifetimeMs - elapsed) / 1000) : 0;
 }
 
 Explorer::Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId)
     : m_observer(observer)
     , m_browse(browse)
     , m_client(this, queryId)
-    , m_clock(steadyMs)
+    , m_clock([] { return std::uint64_t { tickCount() }; })
 {
 }
 

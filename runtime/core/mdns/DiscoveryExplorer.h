@@ -41,7 +41,8 @@ struct ServiceInstance {
 // and costs no query until an instance has expired; those that have make room at once.
 class Explorer final : public Client::Observer {
 public:
-    using Clock = std::function<std::uint64_t()>; // milliseconds
+    // Milliseconds; the process tick unless set, so a simulation of it moves the instances' time.
+    using Clock = std::function<std::uint64_t()>;
     static constexpr std::size_t kMaxInstances = 254;
 
     Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId);
