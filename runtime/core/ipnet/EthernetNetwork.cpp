@@ -240,7 +240,13 @@ void EthernetNetwork::onServiceText(const std::string& address, const NMEADevice
         return;
     {
         std::lock_guard lock(m_deviceTable.mutex());
+        // The record is the device announcing itself: one present stays so. Its own address
+        // state, that of a device just made from it, took the device off the list and out of the
+        // present ones of the bound until its next answer to the browse.
+        const std::uint8_t addressState = device->addressState();
         *device = info;
+        if (addressState >= ITEM_VALID)
+            device->setAddressState(addressState);
         device->setIpAddress(address);
         device->setNetworkDetail(kFromTextRecord);
     }
