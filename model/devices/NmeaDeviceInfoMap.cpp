@@ -191,6 +191,12 @@ void NmeaDeviceInfoMap::forEachKnown(const DeviceVisitor& visitor)
             visitor(device);
 }
 
+void NmeaDeviceInfoMap::forEachDevice(const DeviceVisitor& visitor) const
+{
+    for (const auto& [name, device] : m_devices)
+        visitor(device);
+}
+
 std::shared_ptr<NMEADeviceInfo> NmeaDeviceInfoMap::deviceAt(std::size_t index) const
 {
     if (index >= m_devices.size())

@@ -81,7 +81,11 @@ public:
     void onMessage(const N2KMsg& message) override;
     ~NmeaDeviceInfoMap() override = default;
 
+    // The device at that place in NAME order, reached by stepping from the first: a walk of the
+    // map by index costs the square of its size, where forEachDevice goes over it once.
     std::shared_ptr<NMEADeviceInfo> deviceAt(std::size_t index) const;
+    // Every device, in NAME order.
+    void forEachDevice(const DeviceVisitor& visitor) const;
     std::shared_ptr<NMEADeviceInfo> findByName(std::uint64_t name) const;
     // The device at that address; the first in NAME order when several say they are there.
     std::shared_ptr<NMEADeviceInfo> findByAddress(std::uint8_t address) const;

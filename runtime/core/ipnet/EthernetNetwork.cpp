@@ -186,12 +186,11 @@ std::shared_ptr<NMEADeviceInfo> EthernetNetwork::findOrCreateDevice(std::uint64_
 bool EthernetNetwork::dropLongestUnheard()
 {
     std::shared_ptr<NMEADeviceInfo> unheard;
-    for (std::size_t i = 0; i < devices().count(); ++i) {
-        const std::shared_ptr<NMEADeviceInfo> device = devices().deviceAt(i);
-        if (device != nullptr && device->addressState() < ITEM_VALID
+    devices().forEachDevice([&unheard](const std::shared_ptr<NMEADeviceInfo>& device) {
+        if (device->addressState() < ITEM_VALID
             && (unheard == nullptr || ticksSince(device->lastHeard()) > ticksSince(unheard->lastHeard())))
             unheard = device;
-    }
+    });
     if (unheard == nullptr)
         return false;
     devices().removeDevice(unheard->nameValue());
@@ -241,7 +240,13 @@ void EthernetNetwork::onServiceText(const std::string& address, const NMEADevice
         return;
     {
         std::lock_guard lock(m_deviceTable.mutex());
+        // The record is the device announcing itself: one present stays so. Its own address
+        // state, that of a device just made from it, took the device off the list and out of the
+        // present ones of the bound until its next answer to the browse.
+        const std::uint8_t addressState = device->addressState();
         *device = info;
+        if (addressState >= ITEM_VALID)
+            device->setAddressState(addressState);
         device->setIpAddress(address);
         device->setNetworkDetail(kFromTextRecord);
     }

@@ -11,13 +11,12 @@ using QuorKitLib::NmeaDeviceInfoMap;
 
 std::shared_ptr<NMEADeviceInfo> findByIpAddress(NmeaDeviceInfoMap& map, const std::string& address)
 {
-    const std::size_t count = map.count();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<NMEADeviceInfo> device = map.deviceAt(i);
-        if (device != nullptr && device->ipAddress() == address)
-            return device;
-    }
-    return nullptr;
+    std::shared_ptr<NMEADeviceInfo> found;
+    map.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
+        if (found == nullptr && device->ipAddress() == address)
+            found = device;
+    });
+    return found;
 }
 
 void touchByIpAddress(NmeaDeviceInfoMap& map, const std::string& address)
@@ -43,12 +42,7 @@ bool ageIp(NMEADeviceInfo& device)
 
 void ageIpDevices(NmeaDeviceInfoMap& map)
 {
-    const std::size_t count = map.count();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<NMEADeviceInfo> device = map.deviceAt(i);
-        if (device != nullptr)
-            ageIp(*device);
-    }
+    map.forEachDevice([](const std::shared_ptr<NMEADeviceInfo>& device) { ageIp(*device); });
 }
 
 } // namespace QCCompLib

@@ -1,6 +1,7 @@
 #include "runtime/core/mdns/DiscoveryExplorer.h"
 
 #include "common/support/ByteZoz.h"
+#include "common/ticks/TickCounter.h"
 #include "model/devices/IdentityRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/devices/NMEAname.h"
@@ -8,7 +9,6 @@
 #include "runtime/protocol/codec/IdentityPayloads.h"
 #include "runtime/protocol/codec/MaintenancePayloads.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace Discovery {
@@ -16,12 +16,6 @@ namespace Discovery {
 using namespace QuorKitLib;
 
 namespace {
-
-std::uint64_t steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int parsePort(const std::string& text)
 {
@@ -124,15 +118,25 @@ void applyTextString(NMEADeviceInfo& device, const std::string& sender, const st
 
 int ServiceInstance::remainingSeconds(std::uint64_t nowMs) const
 {
-    const std::uint64_t elapsed = nowMs - createdMs;
-    return elapsed < static_cast<std::uint64_t>(kLifetimeMs) ? static_cast<int>((kLifetimeMs - elapsed) / 1000) : 0;
+    // By unsigned difference, as the process tick is compared: it wraps.
+    const std::uint32_t elapsed = static_cast<std::uint32_t>(nowMs - createdMs);
+    return elapsed < static_cast<std::uint32_t>(kLifetimeMs) ? static_cast<int>((kLifetimeMs - elapsed) / 1000) : 0;
+}
+
+void ServiceInstance::walkAgain(std::uint64_t nowMs)
+{
+    host.clear();
+    port = 0;
+    ptrSeen = srvSeen = addressSeen = textSeen = false;
+    answered = madeByThisDatagram = false;
+    createdMs = nowMs;
 }
 
 Explorer::Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId)
     : m_observer(observer)
     , m_browse(browse)
     , m_client(this, queryId)
-    , m_clock(steadyMs)
+    , m_clock([] { return std::uint64_t { tickCount() }; })
 {
 }
 
@@ -170,7 +174,11 @@ void Explorer::tick()
     const std::uint64_t now = m_clock();
     for (auto it = m_instances.begin(); it != m_instances.end(); ++it) {
         if (it->second->expired(now)) {
-            m_instances.erase(it);
+            // Its answer to the query just sent starts the walk over.
+            if (it->second->answered)
+                it->second->walkAgain(now);
+            else
+                m_instances.erase(it);
             break;
         }
     }
@@ -181,18 +189,29 @@ bool Explorer::roomForInstance()
     if (m_instances.size() < kMaxInstances)
         return true;
     const std::uint64_t now = m_clock();
-    std::erase_if(m_instances, [now](const auto& entry) { return entry.second->expired(now); });
+    std::erase_if(
+        m_instances, [now](const auto& entry) { return entry.second->expired(now) && !entry.second->answered; });
     return m_instances.size() < kMaxInstances;
 }
 
 void Explorer::onPtrRecord(const std::string& sender, const std::string& instance)
 {
     std::lock_guard<std::mutex> lock(m_explorerMutex);
-    if (m_instances.count(sender) || !roomForInstance())
+    const auto it = m_instances.find(sender);
+    if (it != m_instances.end()) {
+        // An instance walked again takes the name of the answer, as a new one would.
+        if (!it->second->ptrSeen) {
+            it->second->instanceName = instance;
+            it->second->ptrSeen = true;
+        }
+        return;
+    }
+    if (!roomForInstance())
         return;
     auto created = std::make_unique<ServiceInstance>();
     created->instanceName = instance;
     created->ptrSeen = true;
+    created->madeByThisDatagram = true;
     created->createdMs = m_clock();
     m_instances.emplace(sender, std::move(created));
 }
@@ -236,8 +255,15 @@ void Explorer::onMessageDone(const std::string& sender)
     const auto it = m_instances.find(sender);
     if (it == m_instances.end())
         return;
-    const ServiceInstance& instance = *it->second;
-    if (instance.ptrSeen && instance.srvSeen && instance.addressSeen && instance.textSeen)
+    ServiceInstance& instance = *it->second;
+    if (instance.madeByThisDatagram)
+        instance.madeByThisDatagram = false;
+    else
+        instance.answered = true;
+    // Walked again: it waits for the sender's answer to the service query.
+    if (!instance.ptrSeen)
+        return;
+    if (instance.srvSeen && instance.addressSeen && instance.textSeen)
         m_observer->onServiceFound(sender, static_cast<std::uint16_t>(instance.port), instance.instanceName);
     else if (!instance.srvSeen)
         m_client.queryInstance(instance.instanceName);

@@ -25,10 +25,16 @@ struct ServiceInstance {
     bool addressSeen = false;
     bool textSeen = false;
     std::uint64_t createdMs = 0;
+    // Its sender answered again after the datagram that made the instance (or since the
+    // instance was last walked again): an address that a forged announcement named never does.
+    bool answered = false;
+    bool madeByThisDatagram = false; // until that datagram has been read
 
     // Whole seconds left; 0 once more than 9000 ms have passed.
     int remainingSeconds(std::uint64_t nowMs) const;
     bool expired(std::uint64_t nowMs) const { return remainingSeconds(nowMs) == 0; }
+    // Starts the walk over from the sender's next PTR answer, for a new lifetime from now.
+    void walkAgain(std::uint64_t nowMs);
 };
 
 // Browses one service type: PTR for the type, then SRV for each instance, then A (or AAAA)
@@ -38,10 +44,16 @@ struct ServiceInstance {
 // Any host of the network can announce, under any address it cares to write as its source, so
 // the instances are bounded as the device list of a bus is by its addresses: at most
 // kMaxInstances, as many as a network of 254 hosts has. A sender beyond them gets no instance
-// and costs no query until an instance has expired; those that have make room at once.
+// and costs no query until an instance has expired; those that have make room at once, unless
+// their sender answered in their lifetime. Such an instance is walked again in its place at the
+// tick that would have dropped it: dropped, it would leave a place that the first of a flood of
+// forged senders takes before the device's answer to that tick's query arrives, and the device
+// would be found no more while the flood lasts. So the forged rotate among themselves, and a
+// device that answers keeps its place.
 class Explorer final : public Client::Observer {
 public:
-    using Clock = std::function<std::uint64_t()>; // milliseconds
+    // Milliseconds; the process tick unless set, so a simulation of it moves the instances' time.
+    using Clock = std::function<std::uint64_t()>;
     static constexpr std::size_t kMaxInstances = 254;
 
     Explorer(IMdnsServiceObserver* observer, const ServiceBrowse& browse, std::uint16_t queryId);
@@ -68,7 +80,7 @@ public:
 
 private:
     // Under the explorer mutex: whether a new instance may be made, after dropping every
-    // expired one when the bound is reached.
+    // expired one whose sender did not answer when the bound is reached.
     bool roomForInstance();
 
     IMdnsServiceObserver* const m_observer;

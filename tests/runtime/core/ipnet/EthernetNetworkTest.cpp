@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ethernet_network_test_cases {
 
 using namespace ipnet_test;
@@ -322,6 +324,115 @@ TEST_F(EthernetNetworkTest, TextRecordsFromManyAddressesAreHeldToTheBound)
     EXPECT_EQ(listedOther->nameValue(), other.name);
     EXPECT_EQ(listed().size(), 2u);
 }
+
+// Announcements of devices that never answer, each from an address of its own and naming a device
+// of its own in its text record: a whole answer to the browse (text, PTR, SRV and A records) in
+// one datagram, made once; each announcement writes its NAME into it.
+class ForgedAnnouncements {
+public:
+    ForgedAnnouncements()
+    {
+        const std::string service = "_bst._tcp.local";
+        m_datagram = mdns_test::response(
+            { mdns_test::txt("BST", { fake_device::bemResponse(0xA042, canConfigPayload(kMarker)) }),
+                mdns_test::ptr(service, "Gw." + service), mdns_test::srv("Gw." + service, "gw.local", 50152),
+                mdns_test::a("gw.local", { 10, 9, 9, 9 }) });
+        // The NAME follows the preferred address in the CAN configuration.
+        const Bytes name = canConfigPayload(kMarker);
+        const auto at = std::search(m_datagram.begin(), m_datagram.end(), name.begin() + 1, name.begin() + 9);
+        m_nameAt = static_cast<std::size_t>(at - m_datagram.begin());
+    }
+    // The next one's sender (10.1.0.0 on) and datagram.
+    std::pair<std::string, const Bytes&> next()
+    {
+        const std::uint32_t n = m_count++;
+        const std::uint64_t name = 0xC0328700'00000000ull + n;
+        for (int i = 0; i < 8; ++i)
+            m_datagram[m_nameAt + i] = static_cast<std::uint8_t>(name >> (8 * i));
+        return { "10." + std::to_string(1 + n / 65536) + "." + std::to_string(n / 256 % 256) + "."
+                + std::to_string(n % 256),
+            m_datagram };
+    }
+    std::uint32_t count() const { return m_count; }
+
+private:
+    static constexpr std::uint64_t kMarker = 0x8877665544332211ull;
+    Bytes m_datagram;
+    std::size_t m_nameAt = 0;
+    std::uint32_t m_count = 0;
+};
+
+struct FloodCase {
+    const char* name;
+    bool publishesText; // a text record of its own between its answers; else it is checked over its link
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EthernetNetworkFlood : public EthernetNetworkTest, public ::testing::WithParamInterface<FloodCase> { };
+
+// A device on the network answers four times a second while forged announcements pour in
+// between its datagrams, 1,200 a second for 50 s: enough to run every bound on the way to the
+// list (the browse's instances, the device table) round five times, each forged device being
+// present until it has gone unheard for the time a device is kept. The device is listed at every
+// look, between any two of its datagrams, and the table is held to its bound.
+TEST_P(EthernetNetworkFlood, AnsweringDeviceStaysListed)
+{
+    const TickSimulation time;
+    const DeviceScript device;
+    host.script(kDevice, device);
+    network.start();
+    if (GetParam().publishesText)
+        receive(kDevice, identityText(device));
+    announce(kDevice);
+    if (!GetParam().publishesText) {
+        ASSERT_TRUE(eventually([&] { return host.disconnects() == 1; }));
+        announce(kDevice);
+    }
+    ASSERT_NE(listedAt(kDevice), nullptr);
+
+    ForgedAnnouncements forged;
+    const auto flood = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto [sender, datagram] = forged.next();
+            receive(sender, datagram);
+        }
+    };
+    std::vector<std::string> missed;
+    const auto look = [&](const char* when, int step) {
+        if (listedAt(kDevice) == nullptr)
+            missed.push_back(std::string(when) + " at " + std::to_string(step * 250) + " ms");
+    };
+    for (int step = 0; step < 200; ++step) {
+        flood(150);
+        look("after forged", step);
+        if (GetParam().publishesText) {
+            receive(kDevice, identityText(device));
+            look("after its text", step);
+        }
+        flood(150);
+        look("after forged", step);
+        announce(kDevice);
+        look("after its answer", step);
+        tickSet(tickCount() + 250);
+        if (step % 4 == 3)
+            network.onDiscoveryTick();
+    }
+    EXPECT_EQ(forged.count(), 60000u);
+    EXPECT_TRUE(missed.empty()) << missed.size() << " looks missed it, the first " << missed.front();
+    EXPECT_EQ(network.deviceCount(), EthernetNetwork::kMaxDevices);
+    const auto kept = listedAt(kDevice);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->nameValue(), device.name);
+    EXPECT_EQ(kept->addressState(), QuorKitLib::ITEM_VALID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EthernetNetworkFlood,
+    ::testing::Values(FloodCase { "PublishingItsTextRecord", true }, FloodCase { "CheckedOverItsLink", false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EthernetNetworkSchedule, RoundsSlowDownToTenSecondsAndRestartKeepsThePace)
 {

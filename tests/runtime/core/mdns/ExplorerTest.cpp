@@ -215,6 +215,59 @@ TEST_F(ExplorerTest, AFloodOfSendersIsHeldToTheBound)
     EXPECT_LE(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
 }
 
+// A device whose answers came again after the one that made its instance keeps its place among
+// forged senders that answer nothing: theirs make room for other forged ones once they have lived
+// their time, its own is walked again in its place at the tick that would have dropped it, and
+// gives way only after a whole lifetime more without an answer.
+TEST_F(ExplorerTest, AnAnsweringDeviceKeepsItsPlaceAmongSendersThatNeverAnswer)
+{
+    const auto answer = [&](const std::string& instance) {
+        receive("10.0.0.5",
+            response({ ptr(kService, instance + "." + kService), srv(instance + "." + kService, "gw1.local", 50152),
+                a("gw1.local", { 10, 0, 0, 5 }) }));
+    };
+    int spoofs = 0;
+    const auto flood = [&](int count) {
+        for (int i = 0; i < count; ++i, ++spoofs)
+            receive("10.1." + std::to_string(spoofs / 250) + "." + std::to_string(spoofs % 250 + 1),
+                response({ ptr(kService, "Spoof" + std::to_string(spoofs) + "." + kService) }));
+    };
+    answer("Gw1");
+    answer("Gw1");
+    flood(1000);
+    EXPECT_EQ(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
+    EXPECT_EQ(queries().size(), Discovery::Explorer::kMaxInstances - 1);
+
+    // Every instance has lived its time: the forged ones give way to the next forged, the
+    // device's stays and its answers still find it.
+    now += 9001;
+    flood(1000);
+    EXPECT_EQ(queries().size(), Discovery::Explorer::kMaxInstances - 1);
+    observer.found.clear();
+    answer("Gw1");
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+
+    // The tick walks it again, in its place, under the name of its next PTR answer.
+    explorer.tick();
+    EXPECT_EQ(queries(), (std::vector<std::string> { kService + "/12" }));
+    flood(1000);
+    receive("10.0.0.5", response({ ptr(kService, "Gw2." + kService) }));
+    EXPECT_EQ(queries(), (std::vector<std::string> { "Gw2." + kService + "/33" }));
+    observer.found.clear();
+    receive("10.0.0.5", response({ srv("Gw2." + kService, "gw1.local", 50152), a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw2" } }));
+
+    // Walked again and silent a whole lifetime, it gives way.
+    now += 9001;
+    explorer.tick();
+    now += 9001;
+    flood(1000);
+    EXPECT_EQ(explorer.instanceCount(), Discovery::Explorer::kMaxInstances);
+    observer.found.clear();
+    answer("Gw2");
+    EXPECT_TRUE(observer.found.empty());
+}
+
 TEST(ExplorerIpv6, SendsNothing)
 {
     RecordingObserver observer;
