@@ -34,13 +34,13 @@ void ProgramDBConfigTask::StepState::onEntry()
         m_task.m_logger->logText(m_entryLine);
     m_task.m_retries = 0;
     if (m_step)
-        m_step();
+        m_task.runStep(m_step);
 }
 
 void ProgramDBConfigTask::StepState::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     if (event && event->name() == "OnRetry" && m_step)
-        m_step();
+        m_task.runStep(m_step);
 }
 
 ProgramDBConfigTask::ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
@@ -71,6 +71,16 @@ int ProgramDBConfigTask::execute()
 }
 
 int ProgramDBConfigTask::progress() { return m_totalBlocks - static_cast<int>(m_blocks.size()); }
+
+void ProgramDBConfigTask::runStep(const std::function<void()>& step)
+{
+    if (!m_stopRequested.load()) {
+        step();
+        return;
+    }
+    m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "Device Config (ProgramDB) transfer stopped");
+    complete(QVN_ERR_FW_RUN_CANCELLED);
+}
 
 void ProgramDBConfigTask::post(const std::string& eventName)
 {

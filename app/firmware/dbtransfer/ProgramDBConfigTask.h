@@ -4,6 +4,7 @@
 #include "common/fsm/SynchronousFSM.h"
 #include "common/tasks/ITaskCommand.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,7 +27,9 @@ class MemBlocks;
 // Copies a device's ProgramDB flash sector (its configuration database) between the device and
 // a memory image, one block per command, as a string-named state machine run on the caller's
 // task thread. Every step is the entry action of a state; a failed step posts "OnRetry" and is
-// tried again, at most retryLimit times more, before the machine ends with the step's code.
+// tried again, at most retryLimit times more, before the machine ends with the step's code. A
+// stop asked for from another thread ends the transfer before its next step, with
+// QVN_ERR_FW_RUN_CANCELLED.
 class ProgramDBConfigTask : public CommonLib::ITaskCommand, public CommonLib::SynchronousFSM {
 public:
     ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
@@ -38,6 +41,8 @@ public:
     virtual int retryLimit() { return 5; }
     int progress() override;
     int progressMax() override { return m_totalBlocks; }
+    // From any thread: the command under way ends as it would, and no other is sent.
+    void requestStop() { m_stopRequested = true; }
 
     // What the set-sector reply told.
     std::uint32_t sectorSize() const { return m_sectorSize; }
@@ -58,6 +63,8 @@ protected:
         std::function<void()> m_step;
     };
 
+    // Runs the step unless a stop was asked for, which ends the transfer instead.
+    void runStep(const std::function<void()>& step);
     void post(const std::string& eventName);
     void complete(int code);
     // Stores the code; success posts the event, a failure retries or, past the limit, logs the
@@ -79,6 +86,7 @@ protected:
     std::deque<AddressRange> m_blocks;
     int m_totalBlocks = 0;
     int m_retries = 0;
+    std::atomic<bool> m_stopRequested { false };
 };
 
 // Reads the whole sector into the image (blocks added where the device keeps them).

@@ -61,6 +61,8 @@ public:
     void setRetryObserver(std::function<void()> observer) { m_retryObserver = std::move(observer); }
     // Told on the worker each time the device acknowledges a block written into its flash.
     void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
+    // Told on the worker as each erase or write pass starts, before its first command goes out.
+    void setChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
     // The serial number the bootloader of every connection must report (ProgramFW_BootV4::
     // expectSerial); set before linking.
     void expectBootloaderSerial(std::uint32_t serial) { m_expectedSerial = serial; }
@@ -118,6 +120,8 @@ public:
     void stopLoop() override { m_keepRunning = false; }
 
     // IProgramObs
+    void onEraseStart() override { notifyChange(); }
+    void onWriteStart() override { notifyChange(); }
     void onEraseProgress(Progress* progress) override { reportProgress(progress); }
     void onWriteProgress(Progress* progress) override { reportProgress(progress); }
     void onFlashBlockWritten() override;
@@ -146,6 +150,11 @@ private:
     void endWorker();
     void wakeCallers();
     void reportProgress(Progress* progress);
+    void notifyChange()
+    {
+        if (m_changeObserver)
+            m_changeObserver();
+    }
     bool productImageMissing(const char* operation, const char* customerText);
     bool directRequest(const char* operation, const char* notConnected, const char* noImage, int request);
     ProgramFW_BootV4& linkedProtocol();
@@ -156,6 +165,7 @@ private:
     IQuorProgressCtrl* m_progress = nullptr;
     std::function<void()> m_retryObserver;
     std::function<void()> m_writeObserver;
+    std::function<void()> m_changeObserver;
     std::optional<std::uint32_t> m_expectedSerial;
     ProgrammerFileManager m_files;
     ProgramFW_BootV4::CipherFactory m_ciphers;

@@ -1,6 +1,7 @@
 #include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
+#include "common/errors/QVNErrorCode.h"
 #include "model/devices/NMEADeviceInfo.h"
 
 #include <cstdio>
@@ -58,6 +59,17 @@ std::string firmwareVersionText(int thousandths)
     char text[16];
     std::snprintf(text, sizeof text, "%.3f", thousandths / 1000.0);
     return text;
+}
+
+int versionNotTakenCode(int runs, int ranBefore)
+{
+    return runs == ranBefore ? QVN_ERR_FW_VERSION_UNCHANGED : QVN_ERR_FW_VERSION_UNEXPECTED;
+}
+
+std::string versionNotTakenText(int written, int runs)
+{
+    return "Version " + firmwareVersionText(written) + " was written, but the device runs version "
+        + firmwareVersionText(runs) + " now: the update did not take";
 }
 
 } // namespace BLLayer

@@ -32,4 +32,10 @@ std::optional<std::uint32_t> chosenSerialNumber(const QuorKitLib::NMEADeviceInfo
 // A version in thousandths as the user reads it: 2010 is "2.010".
 std::string firmwareVersionText(int thousandths);
 
+// The device runs another version than the run wrote, once it runs its application again: the
+// code that tells it (QVN_ERR_FW_VERSION_UNCHANGED when it runs the version it ran before, else
+// QVN_ERR_FW_VERSION_UNEXPECTED) and the words the user is told.
+int versionNotTakenCode(int runs, int ranBefore);
+std::string versionNotTakenText(int written, int runs);
+
 } // namespace BLLayer

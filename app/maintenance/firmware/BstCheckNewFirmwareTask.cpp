@@ -1,5 +1,7 @@
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/maintenance/firmware/RunningFirmwareVersion.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
@@ -61,12 +63,20 @@ int BstCheckNewFirmwareTask::execute()
     if (found == held) {
         m_logger->logf(
             QVN_ERR_FW_VERSION_UNCHANGED, "Update failure: Main App. firmware v%.3f is UNCHANGED", found / 1000.0);
-        return QVN_ERR_FW_VERSION_UNCHANGED;
+        return notTaken(QVN_ERR_FW_VERSION_UNCHANGED, found);
     }
     m_logger->logf(QVN_ERR_FW_VERSION_UNEXPECTED,
         "Unknown failure: New Main App. firmware v%.3f does NOT match expected v%.3f", found / 1000.0,
         m_expectedVersion / 1000.0);
-    return QVN_ERR_FW_VERSION_UNEXPECTED;
+    return notTaken(QVN_ERR_FW_VERSION_UNEXPECTED, found);
+}
+
+int BstCheckNewFirmwareTask::notTaken(int code, int found)
+{
+    // The box names what the device runs now.
+    if (m_control)
+        m_control->setRefusal(versionNotTakenText(m_expectedVersion, found));
+    return code;
 }
 
 } // namespace BLLayer

@@ -78,6 +78,7 @@ int BstProgramFirmwareTask::execute()
     if (m_control) {
         programmer.setRetryObserver([control = m_control] { control->retrying(); });
         programmer.setWriteObserver([control = m_control] { control->noteWritten(); });
+        programmer.setChangeObserver([control = m_control] { control->noteChanging(); });
         // Stopped, the programming clears its queue at its next turn, once the command it waits
         // for has ended.
         m_control->attach([&programmer] { programmer.sequencer().requestAbort(); });

@@ -21,7 +21,8 @@ class ProgrammingControl;
 // must report the serial number of the device record (when the record knows one, and the
 // bootloader was characterised): another is refused with QVN_ERR_FW_WRONG_DEVICE before anything
 // is sent to it, its words left with the control. The control (may be null) hears the commands
-// sent again and each block the device acknowledged, and may stop the programming.
+// sent again, the start of the first erase or write and each block the device acknowledged, and
+// may stop the programming.
 class BstProgramFirmwareTask : public BstProgramTask {
 public:
     BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,

@@ -42,6 +42,11 @@ int BstWaitMainAppStartupTask::execute()
             m_logger->logf(result, "The device's port was closed while its Main Application restarted");
         } else {
             m_logger->logf(result, "Main Application restart detection timed-out");
+            // The restart may have been announced before the wait began: what the device runs
+            // now may say more than that none was heard.
+            if (m_missedRestartLook)
+                if (const int seen = m_missedRestartLook(); seen != 0)
+                    result = seen;
         }
     }
     // Also after a failed registration: an observer left behind would outlive this task.

@@ -3,6 +3,7 @@
 #include "runtime/protocol/endpoint/IUnsolicitedObserver.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace BLLayer {
@@ -27,6 +28,10 @@ public:
     int execute() override;
     const char* name() override { return "BstWaitMainAppStartupTask"; }
 
+    // Asked once the wait timed out: a code that tells more than QVN_ERR_CMD_TIMEOUT of the device
+    // (a look at what it runs now), or 0 to keep the time-out.
+    void setMissedRestartLook(std::function<int()> look) { m_missedRestartLook = std::move(look); }
+
     // IUnsolicitedObserver, on the runtime's worker.
     void onError(int) override { }
     void onStartupStatus(const StartupStatusReport* report) override;
@@ -38,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_started;
     bool m_heard = false;
+    std::function<int()> m_missedRestartLook;
 };
 
 } // namespace BLLayer

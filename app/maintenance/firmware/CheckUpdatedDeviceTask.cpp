@@ -48,18 +48,40 @@ int CheckUpdatedDeviceTask::execute()
     }
     const AnsweringDevice answering = compareWithChosen(reply, *m_device);
     const std::string now = firmwareVersionText(runs);
-    if (!answering.isChosen) {
-        const std::string reason = "Version " + firmwareVersionText(m_wanted)
-            + " was written, but another device answers on its port now: " + answering.answered + ", running version "
-            + now + ", not " + answering.chosen;
-        if (m_control)
-            m_control->setRefusal(reason);
-        m_logger->logf(QVN_ERR_FW_WRONG_DEVICE, "%s", reason.c_str());
-        return QVN_ERR_FW_WRONG_DEVICE;
-    }
+    if (!answering.isChosen)
+        return refuse(QVN_ERR_FW_WRONG_DEVICE,
+            "Version " + firmwareVersionText(m_wanted) + " was written, but another device answers on its port now: "
+                + answering.answered + ", running version " + now + ", not " + answering.chosen);
+    if (runs != m_wanted)
+        return versionNotTaken(runs);
     m_logger->logf(
         0, "The device on the port is %s and runs version %s", m_device->modelAndSerial().c_str(), now.c_str());
     return 0;
+}
+
+int CheckUpdatedDeviceTask::lookAfterMissedRestart()
+{
+    ProductInfoResult reply;
+    int runs = 0;
+    if (!m_endPoint || readRunningFirmwareVersion(*m_endPoint, reply, runs) != 0)
+        return 0;
+    if (!compareWithChosen(reply, *m_device).isChosen || runs == m_wanted)
+        return 0;
+    return versionNotTaken(runs);
+}
+
+int CheckUpdatedDeviceTask::versionNotTaken(int runs)
+{
+    return refuse(
+        versionNotTakenCode(runs, m_device->productInfo().firmwareVersionCode()), versionNotTakenText(m_wanted, runs));
+}
+
+int CheckUpdatedDeviceTask::refuse(int code, const std::string& reason)
+{
+    if (m_control)
+        m_control->setRefusal(reason);
+    m_logger->logf(code, "%s", reason.c_str());
+    return code;
 }
 
 } // namespace BLLayer

@@ -2,21 +2,32 @@
 
 namespace BLLayer {
 
-void ProgrammingControl::setRetryListener(Action listener)
+void ProgrammingControl::setListener(Action ProgrammingControl::*listener, Action action)
 {
     std::lock_guard lock(m_lock);
-    m_retryListener = std::move(listener);
+    this->*listener = std::move(action);
+}
+
+void ProgrammingControl::tell(Action ProgrammingControl::*listener)
+{
+    // Called without the lock: a listener may ask the control again.
+    Action action;
+    {
+        std::lock_guard lock(m_lock);
+        action = this->*listener;
+    }
+    if (action)
+        action();
+}
+
+void ProgrammingControl::setRetryListener(Action listener)
+{
+    setListener(&ProgrammingControl::m_retryListener, std::move(listener));
 }
 
 void ProgrammingControl::retrying()
 {
-    Action listener;
-    {
-        std::lock_guard lock(m_lock);
-        listener = m_retryListener;
-    }
-    if (listener)
-        listener();
+    tell(&ProgrammingControl::m_retryListener);
 }
 
 void ProgrammingControl::attach(Action stop)
@@ -51,6 +62,28 @@ bool ProgrammingControl::stopped() const
 } // namespace BLLayer
 
 namespace BLLayer {
+
+void ProgrammingControl::setChangeListener(Action listener)
+{
+    setListener(&ProgrammingControl::m_changeListener, std::move(listener));
+}
+
+void ProgrammingControl::noteChanging()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_changing)
+            return;
+        m_changing = true;
+    }
+    tell(&ProgrammingControl::m_changeListener);
+}
+
+bool ProgrammingControl::changing() const
+{
+    std::lock_guard lock(m_lock);
+    return m_changing;
+}
 
 void ProgrammingControl::noteWritten()
 {

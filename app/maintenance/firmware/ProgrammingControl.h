@@ -6,10 +6,11 @@
 namespace BLLayer {
 
 // What the owner of a firmware run sees of it, and how it stops it: the run's steps tell each
-// command they send again after the device did not answer, whether the device acknowledged a
-// block of the new firmware, and why they refused the device on the port (in words naming what
-// answered); a stop asks the step under way to end after the command it waits for. Shared by the
-// run's owner and its tasks, one per run; callable from any thread.
+// command they send again after the device did not answer, when the run first erases or writes
+// the device, whether the device acknowledged a block of the new firmware, and why they refused
+// the device on the port (in words naming what answered); a stop asks the step under way to end
+// after the command it waits for. Shared by the run's owner and its tasks, one per run; callable
+// from any thread.
 class ProgrammingControl {
 public:
     using Action = std::function<void()>;
@@ -27,6 +28,12 @@ public:
     bool stop();
     bool stopped() const;
 
+    // The run is about to erase or write the device for the first time: until then a stop leaves
+    // the device as the run found it. The listener is told once, on the step's thread.
+    void setChangeListener(Action listener);
+    void noteChanging();
+    bool changing() const;
+
     // The device acknowledged a block of the new firmware: from then on the run has written to it.
     void noteWritten();
     bool written() const;
@@ -36,10 +43,15 @@ public:
     std::string refusal() const;
 
 private:
+    void setListener(Action ProgrammingControl::*listener, Action action);
+    void tell(Action ProgrammingControl::*listener);
+
     mutable std::mutex m_lock;
     Action m_retryListener;
+    Action m_changeListener;
     Action m_stop;
     bool m_stopped = false;
+    bool m_changing = false;
     bool m_written = false;
     std::string m_refusal;
 };

@@ -1,5 +1,8 @@
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
 
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
+#include "app/maintenance/firmware/ProgrammingControl.h"
+#include "app/maintenance/firmware/RunningFirmwareVersion.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/logging/ILogger.h"
 #include "common/net/HostNames.h"
@@ -60,7 +63,8 @@ int CheckIpDeviceIdentityTask::execute()
         return QVN_ERR_FW_IP_DEVICE_NO_LINK;
     }
     ProductInfoResult reply {};
-    const int read = link->getNMEAProductInfo(&reply);
+    int runs = 0;
+    const int read = BLLayer::readRunningFirmwareVersion(*link, reply, runs);
     // The check leaves no link behind: a link kept listed for the address would be handed to
     // the next step that asks for one, even after the device dropped it on a restart.
     m_ipRuntime->disconnectIpDevice(link);
@@ -80,9 +84,23 @@ int CheckIpDeviceIdentityTask::execute()
             address.c_str(), serialText.c_str(), static_cast<unsigned>(m_serialNumber));
         return QVN_ERR_FW_WRONG_IP_DEVICE;
     }
+    if (m_written != 0 && runs != m_written) {
+        const std::string reason = BLLayer::versionNotTakenText(m_written, runs);
+        if (m_control)
+            m_control->setRefusal(reason);
+        m_logger->logf(
+            QVN_ERR_FW_VERSION_UNEXPECTED, "'%s' (on %s): %s", m_hostName.c_str(), address.c_str(), reason.c_str());
+        return QVN_ERR_FW_VERSION_UNEXPECTED;
+    }
     m_logger->logf(0, "'%s' (on %s) is the device with serial number %u", m_hostName.c_str(), address.c_str(),
         static_cast<unsigned>(m_serialNumber));
     return 0;
+}
+
+void CheckIpDeviceIdentityTask::expectVersion(int written, std::shared_ptr<BLLayer::ProgrammingControl> control)
+{
+    m_written = written;
+    m_control = std::move(control);
 }
 
 } // namespace QuorKitLib

@@ -13,6 +13,10 @@ namespace QCCompLib {
 class IRuntime;
 }
 
+namespace BLLayer {
+class ProgrammingControl;
+}
+
 namespace QuorKitLib {
 
 // The serial number an IP device's name is made of, from its serial code: unsigned decimal
@@ -34,6 +38,11 @@ public:
     CheckIpDeviceIdentityTask(std::shared_ptr<CommonLib::ILogger> logger, std::uint32_t serialNumber,
         std::string hostName, QCCompLib::IRuntime* ipRuntime, int devicePort);
 
+    // Once the run has checked the new firmware: the device must also run the version written
+    // (thousandths); running another, it is refused with QVN_ERR_FW_VERSION_UNEXPECTED, the words
+    // naming both versions left with the control (may be null).
+    void expectVersion(int written, std::shared_ptr<BLLayer::ProgrammingControl> control);
+
     int execute() override;
     const char* name() override { return "CheckIpDeviceIdentityTask"; }
 
@@ -43,6 +52,8 @@ private:
     std::string m_hostName;
     QCCompLib::IRuntime* m_ipRuntime; // not owned: the runtime manager's
     int m_devicePort;
+    int m_written = 0; // 0: the version is not looked at
+    std::shared_ptr<BLLayer::ProgrammingControl> m_control;
 };
 
 } // namespace QuorKitLib

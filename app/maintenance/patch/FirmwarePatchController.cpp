@@ -11,6 +11,7 @@
 #include "app/maintenance/firmware/CheckUpdatedDeviceTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
+#include "app/maintenance/firmware/StoppableTask.h"
 #include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
 #include "app/maintenance/ftptasks/FtpConfigTasks.h"
 #include "app/maintenance/ftptasks/FtpUploadOverlayTask.h"
@@ -169,6 +170,9 @@ void FirmwarePatchController::startProgramming(
         if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
             observer->onEvent(std::make_shared<CommonLib::OnRetryEvent>());
     });
+    // From its first erase or write on, a cancel would leave the device without a firmware that
+    // runs: the run is offered for cancelling only while its device stops answering.
+    m_programming->setChangeListener([this] { tellObserver(kWritingEvent); });
     const std::string programmingFile
         = m_catalogue != nullptr ? m_catalogue->findFileForDevice(*device, request.wantedVersion) : std::string();
     const bool ipProduct = isEthernetProduct(device->hardwareInfo().modelId());
@@ -231,12 +235,22 @@ void FirmwarePatchController::startSerialRun(
         endPoint, logger, device, getProgressCtrl(), programmingFile, request.advanced, m_programming);
     if (device->isConfigurable() && keepConfiguration(*device)) {
         const auto sector = static_cast<std::uint32_t>(translation);
-        tasks.push_back(std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(
-            endPoint, this, programLogger, logger, sector, m_savedConfiguration.get(), request.advanced));
+        // Read before anything is written: a cancel ends it after the block under way.
+        auto read = std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(
+            endPoint, this, programLogger, logger, sector, m_savedConfiguration.get(), request.advanced);
+        QuorKitLib::ReadProgramDBConfigTask* reading = read.get();
+        tasks.push_back(std::make_unique<BLLayer::StoppableTask>(
+            std::move(read), [reading] { reading->requestStop(); }, m_programming, logger));
         if (attached)
             tasks.push_back(checkAttached());
         tasks.push_back(std::move(program));
-        tasks.push_back(std::make_unique<BLLayer::BstWaitMainAppStartupTask>(endPoint, logger, device, request.advanced));
+        auto wait = std::make_unique<BLLayer::BstWaitMainAppStartupTask>(endPoint, logger, device, request.advanced);
+        if (attached) {
+            // A restart announced before the wait began is missed; the device's version is not.
+            std::shared_ptr<BLLayer::CheckUpdatedDeviceTask> look = readBack();
+            wait->setMissedRestartLook([look] { return look->lookAfterMissedRestart(); });
+        }
+        tasks.push_back(std::move(wait));
         if (attached)
             tasks.push_back(readBack());
         tasks.push_back(std::make_unique<BLLayer::ConvertProgramDBConfigTask>(
@@ -249,7 +263,7 @@ void FirmwarePatchController::startSerialRun(
     if (attached)
         tasks.push_back(readBack());
 
-    startRun(std::move(tasks), std::move(device), logger);
+    startRun(std::move(tasks), std::move(device), logger, true);
 }
 
 void FirmwarePatchController::startIpRun(
@@ -314,9 +328,13 @@ void FirmwarePatchController::startIpRun(
     }
 
     QCCompLib::IRuntime* ipRuntime = runtimeManager->getIpRuntime();
-    const auto identityCheck = [&] {
-        return std::make_unique<QuorKitLib::CheckIpDeviceIdentityTask>(
+    // Once the new firmware has been checked, the device must go on running it.
+    const auto identityCheck = [&](bool afterVersionCheck = false) {
+        auto check = std::make_unique<QuorKitLib::CheckIpDeviceIdentityTask>(
             logger, serialNumber, hostName, ipRuntime, RuntimeManager::kIpDevicePort);
+        if (afterVersionCheck)
+            check->expectVersion(expectedVersion, m_programming);
+        return check;
     };
     std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks;
     tasks.push_back(std::make_unique<BLLayer::DisableDeviceDiscoveryTask>(
@@ -345,10 +363,12 @@ void FirmwarePatchController::startIpRun(
     std::shared_ptr<QCCompLib::EndPoint> checkLink = runtimeManager->getDeviceEndPoint(device);
     if (!checkLink)
         throw std::runtime_error("The selected device cannot be reached over its network link");
-    tasks.push_back(std::make_unique<BLLayer::BstCheckNewFirmwareTask>(
-        std::move(checkLink), logger, device, expectedVersion, ipRuntime));
+    auto versionCheck = std::make_unique<BLLayer::BstCheckNewFirmwareTask>(
+        std::move(checkLink), logger, device, expectedVersion, ipRuntime);
+    versionCheck->setControl(m_programming);
+    tasks.push_back(std::move(versionCheck));
     // The device restarted since it was last checked; its name may now lead elsewhere.
-    tasks.push_back(identityCheck());
+    tasks.push_back(identityCheck(true));
     // No folder is named for it: the task unpacks into a private folder it makes itself.
     tasks.push_back(std::make_unique<QuorKitLib::FtpUploadWebTask>(
         this, logger, serialNumber, std::string(), archive, device, adapter, request.advanced));
@@ -356,12 +376,13 @@ void FirmwarePatchController::startIpRun(
         tasks.push_back(std::make_unique<QuorKitLib::FtpUploadConfigTask>(
             this, logger, serialNumber, device, adapter, request.advanced));
     // The run ends on the device read back: the host the last files went to was the device.
-    tasks.push_back(identityCheck());
-    startRun(std::move(tasks), std::move(device), logger);
+    tasks.push_back(identityCheck(true));
+    // Only the programming through the bootloader can be stopped before it writes.
+    startRun(std::move(tasks), std::move(device), logger, !mainApplication);
 }
 
 void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger)
+    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger, bool cancellable)
 {
     // No run is under way (put refuses otherwise): this only joins the last run's ended thread.
     const std::shared_ptr<CommonLib::TaskGroup> group = getRuntimeManager()->getTaskGroup();
@@ -373,6 +394,9 @@ void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::IT
     m_runDevice = std::move(device);
     m_runLogger = std::move(logger);
     m_running = true;
+    // Told before the group starts, so that it comes before anything the run tells.
+    if (cancellable)
+        tellObserver(kCancellableEvent);
     group->start();
 }
 
@@ -435,8 +459,8 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    RunFailure_s failure
-        = describeRunFailure(taskName != nullptr ? taskName : "", code, m_programming && m_programming->written());
+    RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code,
+        m_programming && m_programming->written(), !m_programming || m_programming->changing());
     // A check of the device names what it found.
     if (const std::string refusal = m_programming ? m_programming->refusal() : std::string(); !refusal.empty())
         failure.reason = refusal;
@@ -463,6 +487,12 @@ void FirmwarePatchController::endRun(int code, const RunFailure_s* failure)
     // whole and the controller free for the next run.
     m_running = false;
     sendComplete(code);
+}
+
+void FirmwarePatchController::tellObserver(const char* eventName)
+{
+    if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
+        observer->onEvent(std::make_shared<CommonLib::OnFSMEvent>(eventName, 0));
 }
 
 void FirmwarePatchController::sendComplete(int code)

@@ -33,15 +33,15 @@ class ITaskCommand;
 // tasks on "Toolkit TaskGroup" (discovery paused, the attached device asked which device it is
 // and what it runs first and again just before its bootloader takes over, every bootloader
 // connection checked for the device's serial number, the configuration database saved and written
-// back when it can be, the device read back once its new firmware runs). An
-// IP device running its main application is updated over FTP instead
-// (configuration saved, overlay uploaded, version checked, web pages replaced, configuration
-// written back), one in its bootloader through the bootloader over its IP link; before the
-// first file goes to the host answering to the device's name, again just before the firmware
-// goes, before the web pages go and at the run's end, that host must show that it is the device
-// (its serial number). A chosen file goes to the KVR file sender once it has been checked
-// like a catalogue file. Progress and the one final OnComplete (0 or the failing code) go to
-// the FSM observer; refusals are error replies at once.
+// back when it can be, the device read back once its new firmware runs, which must be the version
+// written). An IP device running its main application is updated over FTP instead (configuration
+// saved, overlay uploaded, version checked, web pages replaced, configuration written back), one
+// in its bootloader through the bootloader over its IP link; before the first file goes to the
+// host answering to the device's name, again just before the firmware goes, before the web pages
+// go and at the run's end, that host must show that it is the device (its serial number; once the
+// new firmware was checked, also that it runs the version written). A chosen file goes to the KVR
+// file sender once it has been checked like a catalogue file. Progress and the one final
+// OnComplete (0 or the failing code) go to the FSM observer; refusals are error replies at once.
 //
 // One run at a time: a put while a run or a transfer is under way is refused with an error
 // reply and touches nothing of it, so the caller never waits for a run.
@@ -49,6 +49,9 @@ class FirmwarePatchController : public IController,
                                 public CommonLib::IFSMEventObserver,
                                 public CommonLib::ITaskGroupObserver {
 public:
+    static constexpr const char* kCancellableEvent = "OnCancellable";
+    static constexpr const char* kWritingEvent = "OnWriting";
+
     FirmwarePatchController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler,
         QuorKitLib::QuopManager* catalogue);
     ~FirmwarePatchController() override;
@@ -67,7 +70,9 @@ public:
 
     // Relays the tasks' progress to the FSM observer, and an OnRetry at each command the
     // programming sends again to a device that did not answer; the tasks' own completions are
-    // not relayed.
+    // not relayed. A run that can be stopped before it writes is told to the observer with
+    // kCancellableEvent as it starts, and its first erase or write with kWritingEvent: a cancel
+    // in between ends it with nothing written.
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
     void onGroupComplete() override;
     void onTaskFailed(const char* taskName, int code) override;
@@ -89,9 +94,11 @@ private:
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     void startIpRun(const Request& request, const std::string& programmingFile,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
-    // Hands the run's tasks to the task group and starts it.
+    // Hands the run's tasks to the task group and starts it; cancellable: every step before the
+    // first erase or write can be stopped with nothing written.
     void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
-        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger);
+        std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger,
+        bool cancellable);
     unsigned adapterIndex();
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
@@ -100,6 +107,8 @@ private:
     // and only then sends the one OnComplete with code.
     void endRun(int code, const RunFailure_s* failure);
     void sendComplete(int code);
+    // An event of the run without code, to the FSM observer.
+    void tellObserver(const char* eventName);
     std::shared_ptr<CommonLib::ILogger> runLogger();
     std::shared_ptr<IController> ipDeviceMap();
     BLLayer::KVR& fileSender();

@@ -38,7 +38,7 @@ std::string reasonOf(const std::string& taskName, int code)
 
 } // namespace
 
-RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written)
+RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written, bool changing)
 {
     RunFailure_s failure;
     failure.reason = reasonOf(taskName, code);
@@ -75,9 +75,17 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code, bool writ
         } else {
             failure.deviceState = "Nothing was written to the device on the port.";
         }
+    } else if (code == QVN_ERR_FW_VERSION_UNCHANGED || code == QVN_ERR_FW_VERSION_UNEXPECTED) {
+        failure.deviceState = "The device runs its application again, but not the firmware the update sent it.";
+        failure.advice = "Look at the version the device list shows for it; choose the update from its menu and "
+                         "press Program to run it again.";
     } else if (taskName == "DisableDeviceDiscoveryTask" || taskName == "CheckAttachedDeviceTask"
         || taskName == "ReadProgramDBConfigTask" || taskName == "FtpDownloadConfigTask") {
         failure.deviceState = "Nothing was written to the device: it still runs its former firmware.";
+    } else if (taskName == "BstProgramFirmwareTask" && code == QVN_ERR_FW_RUN_CANCELLED && !changing) {
+        // Stopped while it connected to the bootloader, before its first erase.
+        failure.deviceState = "Nothing was written to the device: its former firmware is as it was, though the "
+                              "device may be left in its bootloader.";
     } else if (taskName == "BstProgramFirmwareTask") {
         failure.deviceState = maybeInBootloader;
     } else if (taskName == "BstWaitMainAppStartupTask" || taskName == "CheckUpdatedDeviceTask") {

@@ -11,8 +11,10 @@ struct RunFailure_s {
 };
 
 // written: the device acknowledged new firmware during the run (a block written into its flash,
-// an overlay taken); only then does the text say that something was written.
-RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written = false);
+// an overlay taken); only then does the text say that something was written. changing: the run
+// had started erasing or writing the device (a programming cancelled before that left the
+// device's firmware as it was).
+RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written = false, bool changing = true);
 
 // The box text: what failed on which device, what it may be left in, what the user can do.
 std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName);

@@ -2,6 +2,7 @@
 
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
+#include "app/maintenance/patch/FirmwarePatchController.h"
 #include "app/maintenance/patch/RunFailure.h"
 #include "app/routes/controllers/IController.h"
 #include "app/routes/handler/RouteHandler.h"
@@ -347,8 +348,12 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
         post(Posted::RunEnded);
         return;
     }
-    if (name == "OnRetry") {
-        post(Posted::Retrying);
+    if (name == "OnRetry" || name == FirmwarePatchController::kCancellableEvent) {
+        post(Posted::CancelOffered);
+        return;
+    }
+    if (name == FirmwarePatchController::kWritingEvent) {
+        post(Posted::Writing);
         return;
     }
     // Progress told after the run's end would move the bar from where the run stopped.
@@ -371,10 +376,18 @@ void FirmwarePatchDlg::post(Posted what)
 
 void FirmwarePatchDlg::onPosted(Posted what)
 {
-    if (what == Posted::Retrying) {
-        // The device stopped answering: the run may be cancelled rather than waited for.
+    if (what == Posted::CancelOffered) {
+        // Nothing is written yet, or the device stopped answering: the run may be cancelled rather
+        // than waited for.
         if (!m_closeMode && !m_cancelAsked)
             m_cancel->Enable();
+        return;
+    }
+    if (what == Posted::Writing) {
+        // Stopped from here on, the run could leave the device without a firmware that runs: it
+        // is cancelled only while the device does not answer.
+        if (!m_closeMode)
+            m_cancel->Disable();
         return;
     }
     enterCloseMode();
@@ -404,7 +417,8 @@ void FirmwarePatchDlg::onPosted(Posted what)
             showBox(kBoxTitle, "The firmware update sent a reply that could not be read.", true);
         break;
     }
-    case Posted::Retrying:
+    case Posted::CancelOffered:
+    case Posted::Writing:
         break;
     case Posted::RunEnded:
         m_runEnded = true;

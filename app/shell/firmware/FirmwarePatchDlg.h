@@ -51,10 +51,11 @@ struct FirmwarePatchServices {
 // device listed no more (another unit took its place on the port: the box names both); the run
 // itself refuses what the version the device reports when it starts does not fit. A device
 // listed no more is not asked again when the dialog ends: the list's choice stands. Cancel ends the
-// dialog before a run; during one it is disabled until the programming sends a command again to
-// a device that stopped answering, and then stops the run (a post "cancel" on
-// "api/FirmwarePatch"). The FirmwarePatch controller holds the dialog's log, bar and observers
-// from initialisation to destruction; none of its later calls reaches the gone window.
+// dialog before a run; during one it stops the run (a post "cancel" on "api/FirmwarePatch"), and
+// is offered while the run has written nothing yet (where its steps can be stopped) and whenever
+// a command is sent again to a device that stopped answering. The FirmwarePatch controller holds
+// the dialog's log, bar and observers from initialisation to destruction; none of its later calls
+// reaches the gone window.
 class FirmwarePatchDlg : public QuorDialogMFC, public CommonLib::IAppDataObserver, public CommonLib::IFSMEventObserver {
 public:
     static constexpr int kProgramButton = 333;
@@ -86,7 +87,7 @@ protected:
     void fittedToScreen() override;
 
 private:
-    enum class Posted { ErrorReply, SuccessReply, RunEnded, Retrying };
+    enum class Posted { ErrorReply, SuccessReply, RunEnded, CancelOffered, Writing };
 
     void build();
     void attach();

@@ -234,6 +234,12 @@ void BootloaderSimulator::restartAfter(std::uint16_t requestId, int count, int s
     m_restartSilentMs = silentMs;
 }
 
+void BootloaderSimulator::setSerialId(std::uint32_t serial)
+{
+    std::lock_guard lock(m_mutex);
+    m_config.serialId = serial;
+}
+
 void BootloaderSimulator::setFinaliseAction(std::function<void()> action)
 {
     std::lock_guard lock(m_mutex);

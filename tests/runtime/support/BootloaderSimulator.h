@@ -58,6 +58,9 @@ public:
     BootloaderSimulator& operator=(const BootloaderSimulator&) = delete;
 
     const Config& config() const { return m_config; }
+    // From now on its connect replies report this serial number (0 or all ones: none), as another
+    // unit's bootloader would.
+    void setSerialId(std::uint32_t serial);
     std::uint32_t mainAppAddress() const { return kFlashBase + m_config.bootloaderSize; }
 
     // The flash bytes at address (0xFF where erased).

@@ -164,6 +164,12 @@ void GatewaySimulator::restartMainApplication(const std::string& softwareVersion
     m_nextAnnouncement = std::chrono::steady_clock::now();
 }
 
+void GatewaySimulator::setAnnouncesStartup(bool announces)
+{
+    std::lock_guard lock(m_mutex);
+    m_announcesStartup = announces;
+}
+
 bool GatewaySimulator::isAnnouncingStartup() const
 {
     std::lock_guard lock(m_mutex);
@@ -186,7 +192,7 @@ void GatewaySimulator::announceIfDue()
             m_restartVersion.reset();
         }
         const auto now = std::chrono::steady_clock::now();
-        if ((!m_announcing && !m_announceOnce) || now < m_nextAnnouncement)
+        if ((!m_announcing && !m_announceOnce) || now < m_nextAnnouncement || !m_announcesStartup)
             return;
         m_nextAnnouncement = now + std::chrono::milliseconds(200);
         ++m_announcements;

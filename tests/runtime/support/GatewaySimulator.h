@@ -132,6 +132,9 @@ public:
     // the middle of a host's work keeps doing until it is heard. Its ports' P-code enables are
     // again those kept for the next start.
     void restartMainApplication(const std::string& softwareVersion, std::uint16_t firmwareVersion);
+    // With false, its restarts (and resumes) announce nothing: a device whose start-up status is
+    // lost on the way.
+    void setAnnouncesStartup(bool announces);
     bool isAnnouncingStartup() const;
     int startupAnnouncements() const;
 
@@ -231,6 +234,7 @@ private:
     std::optional<std::string> m_restartVersion;
     bool m_announcing = false;
     bool m_announceOnce = false;
+    bool m_announcesStartup = true;
     std::uint16_t m_announcedVersion = 0;
     std::chrono::steady_clock::time_point m_nextAnnouncement;
     int m_announcements = 0;

@@ -156,12 +156,21 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
     if (reply.fullResponse != 0) {
         trace("ProgramFW_BootV4::loaderConnect received 'Full' Connect response");
         // A unit put on the port in place of the device (before its bootloader took over, or
-        // while the run reconnects after a silence) takes nothing of the run.
-        if (m_expectedSerial && reply.serialId != kBlankSerial && reply.serialId != kNoSerial
-            && reply.serialId != *m_expectedSerial) {
-            notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
-                "The bootloader on the port is another device's (SID " + std::to_string(reply.serialId) + ")");
-            return;
+        // while the run reconnects after a silence) takes nothing of the run. A bootloader that
+        // names no serial number is a blank one, taken for the device's, unless the device's own
+        // bootloader has named its serial number in this run: nothing of the run writes it, so
+        // a blank one answering now is another unit.
+        if (m_expectedSerial) {
+            const bool blank = reply.serialId == kBlankSerial || reply.serialId == kNoSerial;
+            if (reply.serialId == *m_expectedSerial) {
+                m_expectedSerialNamed = true;
+            } else if (!blank || m_expectedSerialNamed) {
+                notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
+                    std::string("The bootloader on the port is another device's")
+                        + (blank ? ", one that names no serial number" : "") + " (SID " + std::to_string(reply.serialId)
+                        + ")");
+                return;
+            }
         }
         if (reply.blockCapacity == 0 || reply.blockCapacity > kLargestBlock) {
             notifyOperationalError(QVN_ERR_PRG_BAD_BOOT_INFO, "Bootloader reports an unusable block capacity");

@@ -91,10 +91,15 @@ public:
     std::uint32_t lastBlockDurationMs() const { return m_blockDuration; }
 
     // The serial number of the device the run was chosen for. Each time a bootloader connects,
-    // one that reports another serial number (a characterised one: a blank bootloader reports
-    // none) is refused before anything is sent to it: an operational error
-    // QVN_ERR_FW_WRONG_DEVICE ends the run, and the connection goes no further.
-    void expectSerial(std::uint32_t serial) { m_expectedSerial = serial; }
+    // one that reports another serial number is refused before anything is sent to it: an
+    // operational error QVN_ERR_FW_WRONG_DEVICE ends the run, and the connection goes no further.
+    // A blank bootloader (one that reports none) is taken for the device's only while no
+    // bootloader of this protocol's run has named the expected serial number.
+    void expectSerial(std::uint32_t serial)
+    {
+        m_expectedSerial = serial;
+        m_expectedSerialNamed = false;
+    }
 
 protected:
     DispatchResult dispatch(std::int32_t state, const EventPtr& event) override;
@@ -146,6 +151,8 @@ private:
     std::int32_t m_deferredRequest = 0;
     std::array<int, 7> m_lastError {};
     std::optional<std::uint32_t> m_expectedSerial;
+    // A bootloader of this run reported the expected serial number.
+    bool m_expectedSerialNamed = false;
     int m_lastFinaliseError = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <thread>
 
 namespace programming_run_test_cases {
@@ -256,6 +257,70 @@ INSTANTIATE_TEST_SUITE_P(Serials, ABootloaderOfASerial,
         BootloaderSerial { "another_devices", 3000000000u, QVN_ERR_FW_WRONG_DEVICE },
         BootloaderSerial { "blank", 0xFFFFFFFFu, 0 }),
     [](const ::testing::TestParamInfo<BootloaderSerial>& info) { return std::string(info.param.name); });
+
+// The bootloader the run reconnects to after a silence (three blocks written, the fourth never
+// answered) reports another serial number than the one the run first connected to: what a
+// bootloader named at the run's start holds to its end. One that named the chosen serial number
+// and names none now is another unit, refused before anything more is written to it; one blank
+// from the start is programmed as before.
+struct SerialAtReconnection {
+    const char* name;
+    std::uint32_t first;
+    std::uint32_t then;
+    int ended;
+};
+
+void PrintTo(const SerialAtReconnection& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class ABootloaderReconnectedTo : public ProgrammingRun, public ::testing::WithParamInterface<SerialAtReconnection> { };
+
+TEST_P(ABootloaderReconnectedTo, NamingNoSerialAfterTheChosenOneTakesNothingMore)
+{
+    bootloader->setSerialId(GetParam().first);
+    MemBlocks image;
+    productImage(image);
+    setImages(nullptr, &image);
+    programmer.expectBootloaderSerial(1234567);
+    relink();
+    bootloader->holdRequestsFrom(kWrite, 4);
+    bootloader->restartAfter(kWrite, 4, 200);
+    auto run = std::async(std::launch::async, [&] { return programFirmware(); });
+    ASSERT_TRUE(until([&] { return bootloader->isHolding(); }, 20000));
+    bootloader->setSerialId(GetParam().then);
+    bootloader->holdRequests(false);
+    ASSERT_EQ(run.get(), GetParam().ended);
+    if (GetParam().ended == 0) {
+        expectFlashHolds(image);
+        return;
+    }
+    EXPECT_EQ(programmer.lastRunText(),
+        "The bootloader on the port is another device's, one that names no serial number (SID "
+            + std::to_string(GetParam().then) + ")");
+    // The flash holds the three blocks written before the silence and nothing after them.
+    std::vector<QuorKitLib::AddressRange> ranges;
+    image.blockRanges(ranges);
+    std::size_t held = 0;
+    for (const auto& range : ranges) {
+        std::vector<std::uint8_t> bytes(range.size());
+        image.read_u8Array(range.start, bytes.data(), range.size());
+        const BootloaderSimulator::Bytes flash = bootloader->flash(range.start, range.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            held += flash[i] == bytes[i] && bytes[i] != 0xFF ? 1 : 0;
+    }
+    EXPECT_LE(held, 3u * 128u);
+    EXPECT_FALSE(bootloader->isFinalised());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, ABootloaderReconnectedTo,
+    ::testing::Values(
+        SerialAtReconnection { "the_chosen_then_all_ones", 1234567, 0xFFFFFFFFu, QVN_ERR_FW_WRONG_DEVICE },
+        SerialAtReconnection { "the_chosen_then_zero", 1234567, 0, QVN_ERR_FW_WRONG_DEVICE },
+        SerialAtReconnection { "blank_throughout", 0xFFFFFFFFu, 0, 0 },
+        SerialAtReconnection { "blank_then_the_chosen", 0xFFFFFFFFu, 1234567, 0 }),
+    [](const ::testing::TestParamInfo<SerialAtReconnection>& info) { return std::string(info.param.name); });
 
 } // namespace
 

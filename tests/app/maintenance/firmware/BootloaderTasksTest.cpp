@@ -8,6 +8,7 @@
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
 #include "app/maintenance/firmware/CheckAttachedDeviceTask.h"
+#include "app/maintenance/firmware/CheckUpdatedDeviceTask.h"
 #include "app/maintenance/firmware/ConvertProgramDBConfigTask.h"
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/routes/RouteTestSupport.h"
@@ -157,6 +158,57 @@ TEST_F(BootloaderTasks, ARunCancelledBeforeItsProgrammingSendsNothingToTheBootlo
         EXPECT_NE(request[0], 0xA6) << "the bootloader was asked to connect";
 }
 
+// The gateway on the port (serial 1234567) runs 1.800 once its update ended: the read-back passes
+// only the unit the run was chosen for running the version the run wrote. The same unit running
+// another version did not take the update, and the words name what it runs.
+TEST_F(BootloaderTasks, TheReadBackPassesOnlyTheChosenDeviceRunningTheVersionWritten)
+{
+    const std::string notTaken
+        = "Version 1.500 was written, but the device runs version 1.800 now: the update did not take";
+    struct Case {
+        const char* serial;
+        std::uint16_t chosenFrom;
+        std::uint16_t written;
+        int result;
+        std::string told;
+    } cases[] = {
+        { "1234567", 2700, 1800, 0, "" },
+        { "1234567", 1800, 1500, QVN_ERR_FW_VERSION_UNCHANGED, notTaken },
+        { "1234567", 2700, 1500, QVN_ERR_FW_VERSION_UNEXPECTED, notTaken },
+        { "3000000000", 2700, 1800, QVN_ERR_FW_WRONG_DEVICE,
+            "Version 1.800 was written, but another device answers on its port now" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.serial) + " from " + std::to_string(c.chosenFrom) + " to " + std::to_string(c.written));
+        const auto control = std::make_shared<BLLayer::ProgrammingControl>();
+        BLLayer::CheckUpdatedDeviceTask task(endPoint, log, gatewayRecord(c.chosenFrom, c.serial), c.written, control);
+        EXPECT_EQ(task.execute(), c.result);
+        EXPECT_EQ(control->refusal().substr(0, c.told.size()), c.told);
+        if (c.result == 0)
+            EXPECT_TRUE(control->refusal().empty()) << control->refusal();
+    }
+}
+
+// The gateway's restart was announced before the wait began, and nothing comes after: the wait
+// times out, and a look at the device tells more only when it runs another version than written.
+TEST_F(BootloaderTasks, AMissedRestartIsToldByTheVersionTheDeviceRunsWhenItIsNotTheOneWritten)
+{
+    struct Case {
+        std::uint16_t written;
+        int result;
+    } cases[] = { { 1500, QVN_ERR_FW_VERSION_UNCHANGED }, { 1800, QVN_ERR_CMD_TIMEOUT } };
+    for (const Case& c : cases) {
+        const auto control = std::make_shared<BLLayer::ProgrammingControl>();
+        const auto record = gatewayRecord(1800, "1234567");
+        const auto look = std::make_shared<BLLayer::CheckUpdatedDeviceTask>(endPoint, log, record, c.written, control);
+        BLLayer::BstWaitMainAppStartupTask wait(endPoint, log, record, false);
+        wait.setMissedRestartLook([look] { return look->lookAfterMissedRestart(); });
+        EXPECT_EQ(wait.execute(), c.result) << c.written;
+        EXPECT_EQ(control->refusal().empty(), c.result == QVN_ERR_CMD_TIMEOUT) << control->refusal();
+    }
+}
+
 TEST_F(BootloaderTasks, TheVersionCheckComparesWhatTheDeviceReportsWithTheExpectedAndTheOldVersion)
 {
     struct Case {
@@ -171,9 +223,14 @@ TEST_F(BootloaderTasks, TheVersionCheckComparesWhatTheDeviceReportsWithTheExpect
             "Unknown failure: New Main App. firmware v1.800 does NOT match expected v2.010" },
     };
     for (const Case& c : cases) {
+        const auto control = std::make_shared<BLLayer::ProgrammingControl>();
         BLLayer::BstCheckNewFirmwareTask task(endPoint, log, gatewayRecord(c.held), c.expected, nullptr);
+        task.setControl(control);
         EXPECT_EQ(task.execute(), c.result) << c.line;
         EXPECT_TRUE(logged(*log, c.result, c.line)) << c.line;
+        // The box names the version the device runs.
+        EXPECT_EQ(control->refusal().find("the device runs version 1.800 now") != std::string::npos, c.result != 0)
+            << control->refusal();
     }
     const std::size_t asked = gateway->requests().size();
     BLLayer::BstCheckNewFirmwareTask zero(endPoint, log, gatewayRecord(1800), 0, nullptr);

@@ -448,7 +448,11 @@ TEST_F(FirmwarePatchIpNetwork, TheProductInItsBootloaderIsProgrammedOverItsLinkT
     config.hardwareId = 0x00010001; // ELT-JIV-1, the platform the catalogue's file is made for
     config.architectureId = 9;
     BootloaderSimulator bootloader(attached, config);
-    bootloader.setFinaliseAction([&] { attached.restartMainApplication("1.000,2.010", kNewVersion); });
+    // Programmed, the product runs the new version on its serial link and on the network alike.
+    bootloader.setFinaliseAction([&] {
+        attached.restartMainApplication("1.000,2.010", kNewVersion);
+        device->gateway().restartMainApplication("1.000,2.010", kNewVersion);
+    });
     attached.start();
     std::string body;
     handler->dispatch("api/DeviceMap", "get", body, { pair.nearPath(), "Attached", "115200" });

@@ -388,9 +388,46 @@ TEST_F(FirmwarePatchRoute, AGatewayInItsBootloaderIsProgrammedWithoutItsConfigur
     EXPECT_TRUE(waitUntil([&] { return log->has(0, "Programming operation completed with no errors"); }));
 }
 
+// A run may be cancelled with nothing written until it first erases or writes the device: the
+// dialog is told so as the run starts, and told once when the programming begins to erase. A
+// cancel while the programming connects to the gateway's bootloader ends the run there: the flash
+// keeps what it held, and the box says so.
+TEST_F(FirmwarePatchRoute, ARunIsCancellableUntilItsFirstEraseAndThenLeavesTheFlashAsItWas)
+{
+    putVersion(kNewer);
+    ASSERT_EQ(watcher.waitForComplete(), 0);
+    const auto events = watcher.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().name, FirmwarePatchController::kCancellableEvent);
+    EXPECT_EQ(watcher.named(FirmwarePatchController::kWritingEvent).size(), 1u);
+
+    watcher.clear();
+    const std::size_t errorsBefore = replies.taken(replies.errors).size();
+    const int erasesBefore = bootloader->requestCount(0xA801) + bootloader->requestCount(0xA803);
+    bootloader->holdRequestsFrom(0xA600, 1);
+    putVersion(kOlder);
+    ASSERT_TRUE(waitUntil([&] { return bootloader->isHolding(); }, 30000)) << "the programming never connected";
+    std::string body;
+    handler->dispatch("api/FirmwarePatch", "post", body, { "cancel" });
+    bootloader->holdRequests(false);
+    ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_FW_RUN_CANCELLED);
+    EXPECT_TRUE(watcher.named(FirmwarePatchController::kWritingEvent).empty());
+    EXPECT_EQ(bootloader->requestCount(0xA801) + bootloader->requestCount(0xA803), erasesBefore);
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_EQ(errors.size(), errorsBefore + 1);
+    const std::string text = parseJson(errors.back()).get<std::string>("error_description");
+    EXPECT_NE(
+        text.find("The update was cancelled.\n\nNothing was written to the device: its former firmware is as it was"),
+        std::string::npos)
+        << text;
+}
+
+// The gateway restarts on the version written, but its start-up status never reaches the run: a
+// look at what it runs finds nothing more to say than that the restart was not heard.
 TEST_F(FirmwarePatchRoute, AMainApplicationThatNeverAnnouncesItselfFailsTheRunBeforeTheConfigurationIsWritten)
 {
-    bootloader->setFinaliseAction({});
+    gateway->setAnnouncesStartup(false);
     putVersion(kNewer);
     ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_CMD_TIMEOUT);
     EXPECT_EQ(bootloader->requestCount(0xA404), 64);

@@ -43,4 +43,32 @@ TEST(RunFailure, SaysThatFirmwareWasWrittenOnlyWhenTheDeviceAcknowledgedIt)
         std::string::npos);
 }
 
+// A device found running another version than the one written, once its application runs again:
+// told as a device whose update did not take, never as one that may be left in its bootloader,
+// whichever look found it.
+TEST(RunFailure, AnUpdateThatDidNotTakeIsNeverToldAsADeviceLeftInItsBootloader)
+{
+    for (const char* task : { "BstWaitMainAppStartupTask", "CheckUpdatedDeviceTask", "BstCheckNewFirmwareTask",
+             "CheckIpDeviceIdentityTask" })
+        for (const int code : { QVN_ERR_FW_VERSION_UNCHANGED, QVN_ERR_FW_VERSION_UNEXPECTED }) {
+            SCOPED_TRACE(std::string(task) + " " + std::to_string(code));
+            const std::string text = runFailureText(describeRunFailure(task, code, true), "Gateway (SID 1234567)");
+            EXPECT_EQ(text.find("bootloader"), std::string::npos) << text;
+            EXPECT_NE(
+                text.find("runs its application again, but not the firmware the update sent it"), std::string::npos)
+                << text;
+        }
+}
+
+// Cancelled in its programming, the run says what the device was left with: its firmware as it
+// was when the programming had not started erasing, else possibly none that runs.
+TEST(RunFailure, ACancelledProgrammingSaysWhetherItHadStartedErasing)
+{
+    const RunFailure_s before = describeRunFailure("BstProgramFirmwareTask", QVN_ERR_FW_RUN_CANCELLED, false, false);
+    EXPECT_EQ(before.reason, "The update was cancelled");
+    EXPECT_EQ(before.deviceState.find("Nothing was written to the device"), 0u) << before.deviceState;
+    const RunFailure_s after = describeRunFailure("BstProgramFirmwareTask", QVN_ERR_FW_RUN_CANCELLED, false, true);
+    EXPECT_NE(after.deviceState.find("without a firmware that runs"), std::string::npos) << after.deviceState;
+}
+
 } // namespace run_failure_test_cases

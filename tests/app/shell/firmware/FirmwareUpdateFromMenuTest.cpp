@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -102,7 +103,11 @@ public:
         FirmwarePatchDlg* dialog = findDialog();
         if (dialog == nullptr)
             return;
-        if (programmed && !dialog->closeMode() && dialog->cancelButton()->IsEnabled() && !cancelPressed) {
+        // Asked once: what the run told the dialog before the moment looked for is taken in first.
+        const bool looking = programmed && !cancelPressed && (!lookAtCancel || lookAtCancel());
+        if (looking && lookAtCancel)
+            wxTheApp->ProcessPendingEvents();
+        if (looking && !dialog->closeMode() && dialog->cancelButton()->IsEnabled()) {
             cancelOffered = true;
             if (pressCancel) {
                 cancelPressed = true;
@@ -152,8 +157,11 @@ public:
     }
 
     std::function<void()> onTick;
-    bool pressCancel = false; // presses Cancel as soon as the run offers it
-    bool cancelOffered = false; // Cancel was enabled while the run went on
+    // From when Cancel is looked at (from Program on when unset): cancelOffered tells whether it
+    // was enabled then, while the run went on, and pressCancel presses it as soon as it is.
+    std::function<bool()> lookAtCancel;
+    bool pressCancel = false;
+    bool cancelOffered = false;
     bool cancelPressed = false;
     std::chrono::steady_clock::time_point pressedAt;
     std::chrono::steady_clock::time_point closedAt;
@@ -279,6 +287,11 @@ protected:
         });
         gateway->start();
     }
+    // The requests to erase or write its flash the gateway's bootloader has had.
+    int flashRequests() const
+    {
+        return bootloader->requestCount(0xA801) + bootloader->requestCount(0xA803) + bootloader->requestCount(0xA802);
+    }
     // The gateway goes away as a pulled cable takes it: nothing answers on the port.
     void gatewayGoesAway()
     {
@@ -360,19 +373,23 @@ protected:
     }
 
     // The gateway on the port again after a run that failed: the same upgrade, chosen again from
-    // its menu, runs to its end with Cancel closed throughout.
+    // its menu, runs to its end with Cancel closed from its first erase on.
     void upgradeRunsAgain(const std::string& screenshot)
     {
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,1.800\""; }, 30000))
             << listed("Software Id");
         selectGateway();
         DialogDriver retry(screenshot);
+        // Requests the run before left unread on the port may have reached the gateway since.
+        const int before = flashRequests();
+        retry.lookAtCancel = [&] { return flashRequests() > before; };
         retry.Start(50);
         choose(10005);
         retry.Stop();
         ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
         EXPECT_FALSE(retry.failureShown);
-        EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered in a run that never retried";
+        EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered once the run wrote, in a run that never retried: "
+                                          << ::testing::PrintToString(retry.lines);
         expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
             << listed("Software Id");
@@ -522,6 +539,7 @@ TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack
         }
     };
     driver.pressCancel = GetParam().cancel;
+    driver.lookAtCancel = [&] { return !gateway; };
     driver.Start(50);
     choose(10005);
     driver.Stop();
@@ -563,9 +581,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, AGatewayGoneMidRun,
     [](const ::testing::TestParamInfo<CutOffEnding>& info) { return std::string(info.param.name); });
 
 // The gateway answers everything but its product information, which the run asks for first: the
-// run sends the request again while the gateway stays silent, and Cancel is offered as soon as it
-// does; pressed, it ends the run once the request under way has been given up, rather than after
-// all of them (24 s at this port's rate), with nothing written.
+// run sends the request again while the gateway stays silent, with Cancel offered; pressed, it
+// ends the run once the request under way has been given up, rather than after all of them (24 s
+// at this port's rate), with nothing written.
 TEST_F(FirmwareUpdateFromMenu, ARunWhoseDeviceDoesNotSayWhichDeviceItIsMayBeCancelledThere)
 {
     selectGateway();
@@ -587,6 +605,70 @@ TEST_F(FirmwareUpdateFromMenu, ARunWhoseDeviceDoesNotSayWhichDeviceItIsMayBeCanc
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].text.find("Nothing was written to the device"), std::string::npos) << g_boxes[0].text;
 }
+
+// Cancel is offered at every step before the run first erases or writes the gateway, as at the
+// first: pressed while the gateway's configuration is read (its first block held there, or every
+// block left unanswered so that the run reads again and again), it ends the run once the block
+// under way has been answered or given up, with nothing written.
+enum class ConfigurationRead { Held, Unanswered };
+
+struct CancelledRead {
+    const char* name;
+    ConfigurationRead read;
+};
+
+void PrintTo(const CancelledRead& read, std::ostream* out)
+{
+    *out << read.name;
+}
+
+class ARunCancelledWhileTheConfigurationIsRead : public FirmwareUpdateFromMenu,
+                                                 public ::testing::WithParamInterface<CancelledRead> { };
+
+TEST_P(ARunCancelledWhileTheConfigurationIsRead, EndsWithNothingWritten)
+{
+    selectGateway();
+    const bool held = GetParam().read == ConfigurationRead::Held;
+    if (held)
+        bootloader->holdRequestsFrom(0xA404, 1);
+    else
+        bootloader->silenceProgramDbReadsFrom(0);
+    DialogDriver driver(std::string("firmware_patch_cancelled_reading_configuration_") + GetParam().name);
+    driver.pressCancel = true;
+    driver.lookAtCancel
+        = [&] { return held ? bootloader->isHolding() : DialogDriver::logShows("Read retry (ProgramDB)"); };
+    int heldTicks = 0;
+    driver.onTick = [&] {
+        // Released once Cancel is pressed; a run that never offers it goes on after a while (and
+        // fails the test) rather than waiting for good.
+        if (held && bootloader->isHolding() && (driver.cancelPressed || ++heldTicks > 40))
+            bootloader->holdRequests(false);
+    };
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.cancelOffered) << "Cancel stayed grey while the configuration was read: "
+                                      << ::testing::PrintToString(driver.lines);
+    ASSERT_TRUE(driver.cancelPressed);
+    // A read left unanswered is given up after about 4 s at this port's rate; the five more the run
+    // would make take another 20 s.
+    EXPECT_LT(driver.closedAt - driver.pressedAt, std::chrono::seconds(10));
+    EXPECT_EQ(driver.errors, std::vector<std::string> { "The update was cancelled" })
+        << ::testing::PrintToString(driver.lines);
+    EXPECT_NE(driver.shownMessage.find("\nFAILED - the update was cancelled."), std::string::npos)
+        << driver.shownMessage;
+    // No bootloader connection, no erase or write of the flash or of the configuration.
+    for (const std::uint16_t request : { 0xA600, 0xA801, 0xA802, 0xA803, 0xA401, 0xA402 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("Nothing was written to the device"), std::string::npos) << g_boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ARunCancelledWhileTheConfigurationIsRead,
+    ::testing::Values(CancelledRead { "held", ConfigurationRead::Held },
+        CancelledRead { "unanswered", ConfigurationRead::Unanswered }),
+    [](const ::testing::TestParamInfo<CancelledRead>& info) { return std::string(info.param.name); });
 
 // The port itself goes in the middle of the programming (socat ends, as a USB-serial adapter
 // pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
@@ -939,6 +1021,89 @@ TEST_F(AnotherUnitOnThePort, AnUpdateChosenForTheGatewayWritesNothingToIt)
     expectTheChosenRowIsTheDeviceActedOn();
 }
 
+// A downgrade to 1.500 chosen for the gateway at 2.700 is written, and then the gateway does not
+// run 1.500: its application restarts on 2.700 still (the written firmware did not take), a unit of
+// the same serial and model running 1.800 answers in its place, or is put on the port once the
+// finalise was taken, or the gateway's restart on 2.700 was announced before the run waited for
+// it. The run never says that it completed: it fails, saying what the unit runs now and that the
+// update did not take, and writes it no configuration.
+enum class AfterTheFinalise { RestartsOn, PutOnThePort, RestartsUnheardOn };
+
+struct NotTaken {
+    const char* name;
+    AfterTheFinalise then;
+    const char* software; // what the unit on the port runs then
+    std::uint16_t runs;
+};
+
+void PrintTo(const NotTaken& unit, std::ostream* out)
+{
+    *out << unit.name;
+}
+
+class AnUpdateThatDidNotTake : public AnotherUnitOnThePort, public ::testing::WithParamInterface<NotTaken> { };
+
+TEST_P(AnUpdateThatDidNotTake, FailsSayingWhatTheGatewayRunsNow)
+{
+    selectGateway();
+    // The gateway keeps a configuration, which the run reads before the programming.
+    Bytes configuration(bootloader->config().programDbSize, 0xFF);
+    for (std::size_t i = 0; i < 300; ++i)
+        configuration[i] = static_cast<std::uint8_t>(i * 13);
+    bootloader->setProgramDb(configuration);
+    const NotTaken unit = GetParam();
+    switch (unit.then) {
+    case AfterTheFinalise::RestartsOn:
+        bootloader->setFinaliseAction([this, unit] { gateway->restartMainApplication(unit.software, unit.runs); });
+        break;
+    case AfterTheFinalise::RestartsUnheardOn:
+        // Announced once, as soon as the finalise is answered: the run listens only once its
+        // programming has ended. Its bootloader is not left again, so nothing more is announced.
+        bootloader->setFinaliseAction([this] {
+            gateway->resumeMainApplication();
+            bootloader->setFinaliseAction({});
+        });
+        break;
+    case AfterTheFinalise::PutOnThePort:
+        bootloader->setFinaliseAction({});
+        break;
+    }
+    DialogDriver driver(std::string("firmware_patch_not_taken_") + unit.name);
+    bool swapped = false;
+    driver.onTick = [&] {
+        if (unit.then != AfterTheFinalise::PutOnThePort || swapped
+            || !DialogDriver::logShows("Waiting for Main Application to restart"))
+            return;
+        gatewayGoesAway();
+        identity.softwareVersion = unit.software;
+        startGateway();
+        gateway->resumeMainApplication();
+        swapped = true;
+    };
+    driver.Start(50);
+    choose(10008); // the "1.500" item of the Downgrade drop-down; the question is answered Yes
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
+    const std::string& told = g_boxes[1].text;
+    EXPECT_NE(told.find("Version 1.500 was written, but the device runs version " + versionText(unit.runs)
+                  + " now: the update did not take"),
+        std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("bootloader"), std::string::npos) << told;
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0) << "the saved configuration was written back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AnUpdateThatDidNotTake,
+    ::testing::Values(NotTaken { "restarts_on_2700", AfterTheFinalise::RestartsOn, "1.000,2.700", 2700 },
+        NotTaken { "a_unit_of_its_serial_on_1800_answers", AfterTheFinalise::RestartsOn, "1.000,1.800", 1800 },
+        NotTaken {
+            "a_unit_of_its_serial_on_1800_put_on_the_port", AfterTheFinalise::PutOnThePort, "1.000,1.800", 1800 },
+        NotTaken { "restart_on_2700_announced_unheard", AfterTheFinalise::RestartsUnheardOn, "1.000,2.700", 2700 }),
+    [](const ::testing::TestParamInfo<NotTaken>& info) { return std::string(info.param.name); });
+
 } // namespace firmware_update_from_menu_test_cases
 
 namespace firmware_update_from_menu_test_cases {
@@ -956,6 +1121,10 @@ struct Swap {
     const char* name;
     SwapStep step;
     const char* left; // what the box says the run left
+    // The serial number the other unit's bootloader reports (all ones: none), and the one the box
+    // names for the unit on the port.
+    std::uint32_t bootloaderSerial = 3000000000u;
+    const char* named = "3000000000";
 };
 
 void PrintTo(const Swap& swap, std::ostream* out)
@@ -972,6 +1141,7 @@ protected:
         bootloader->dropReplies(0, 1 << 30);
         bootloader->holdRequests(false);
         anotherUnitStarts();
+        bootloader->setSerialId(GetParam().bootloaderSerial);
         gateway->resumeMainApplication();
     }
 };
@@ -1022,7 +1192,7 @@ TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
         EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
     ASSERT_EQ(g_boxes.size(), 2u); // the downgrade's question, then the run's end
     EXPECT_NE(g_boxes[1].text.find("SID " + chosen), std::string::npos) << g_boxes[1].text;
-    EXPECT_NE(g_boxes[1].text.find("SID 3000000000"), std::string::npos) << g_boxes[1].text;
+    EXPECT_NE(g_boxes[1].text.find(std::string("SID ") + GetParam().named), std::string::npos) << g_boxes[1].text;
     EXPECT_NE(g_boxes[1].text.find(GetParam().left), std::string::npos) << g_boxes[1].text;
     // The run over, the unit on the port is listed as what it is, and the window's choice follows.
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,2.700") != 0; }, 20000));
@@ -1035,7 +1205,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
         Swap { "mid_programming", SwapStep::MidProgramming,
             "Part of the new firmware was written to the device the update was chosen for" },
         Swap { "after_the_programming", SwapStep::AfterTheProgramming,
-            "Version 1.500 was written, but another device answers on its port now" }),
+            "Version 1.500 was written, but another device answers on its port now" },
+        // Its bootloader was never given a serial number; the gateway's named 1234567 earlier in
+        // the run, and nothing of the run writes it.
+        Swap { "mid_programming_with_a_blank_bootloader", SwapStep::MidProgramming,
+            "Part of the new firmware was written to the device the update was chosen for", 0xFFFFFFFFu,
+            "4294967295" }),
     [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
 
 } // namespace firmware_update_from_menu_test_cases
