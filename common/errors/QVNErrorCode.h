@@ -215,6 +215,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_UPDATE_BAD_FIELD = -2,            // property update: installation description other than 1 or 2
     QVN_ERR_UPDATE_NOT_SENT = -1092,          // property update: the runtime or the gateway failed before an answer
     QVN_ERR_UPDATE_NOT_TAKEN = -3306,         // property update: the device reports another value than the one sent
+    QVN_ERR_UPDATE_WRONG_DEVICE = -3307,      // property update: another device than the edited one answers on its link
     QVN_ERR_FW_VERSION_ZERO = -399,           // firmware run: version check asked for version 0
     QVN_ERR_FW_NO_SERIAL_NUMBER = -482,       // firmware run: the IP device reports no serial number
     QVN_ERR_FW_UNKNOWN_MODEL = -2077,         // firmware run: the model has no configuration translation type

@@ -1,5 +1,6 @@
 #include "app/maintenance/update/UpdateDeviceTask.h"
 
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 #include "app/maintenance/update/UpdateValues.h"
 #include "app/routes/controllers/DeviceCommands.h"
 #include "app/routes/runtime/RuntimeManager.h"
@@ -84,7 +85,7 @@ int UpdateDeviceTask::execute()
                     return code;
                 }
             } else {
-                reason = commandFailureText(code);
+                reason = !m_refusal.empty() ? m_refusal : commandFailureText(code);
             }
         }
     } catch (const CommonLib::QuorErr& error) {
@@ -149,10 +150,31 @@ bool UpdateDeviceTask::reachedDirectly() const
     return !m_device->isN2kDevice() || m_device->isLocalDevice();
 }
 
+int UpdateDeviceTask::checkAnsweringDevice()
+{
+    ProductInfoResult reply;
+    std::memset(&reply, 0xFF, sizeof reply);
+    const int code = deviceEndPoint()->getNMEAProductInfo(&reply);
+    if (code != 0)
+        return code;
+    const BLLayer::AnsweringDevice answering = BLLayer::compareWithChosen(reply, *m_device);
+    if (answering.isChosen)
+        return 0;
+    m_refusal = "Another device answers in its place: " + answering.answered + ", not " + answering.chosen
+        + "; the change was not sent";
+    return QVN_ERR_UPDATE_WRONG_DEVICE;
+}
+
 int UpdateDeviceTask::writeValue()
 {
-    if (reachedDirectly())
+    if (reachedDirectly()) {
+        const int code = checkAnsweringDevice();
+        if (code != 0) {
+            logChange(code);
+            return code;
+        }
         return writeDirect();
+    }
     const std::vector<std::uint8_t> payload = busCommand();
     if (payload.empty())
         throw std::runtime_error("The change could not be put into a command");

@@ -89,10 +89,21 @@ void LocalDeviceDiscovery::stop()
 {
     AsynchronousFSM::stop();
     // Only now: the pass that was running may have recorded its device before it noticed the
-    // stop, and that record must not keep the next start from reporting the device.
+    // stop, and that record must not keep the next start from reporting the device, nor what was
+    // learned of its reports from hearing the unit that answers then.
     m_lastSerial.store(0);
     m_lastModel.store(0);
     m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
+    m_anotherDeviceTold.store(false);
+    m_toldVersion.store(0);
+    forgetOwnReports();
+}
+
+void LocalDeviceDiscovery::forgetOwnReports()
+{
+    m_ownReportIdentity.store(~std::uint64_t { 0 });
+    m_ownReportConfirmed.store(false);
+    m_ownReportVersion.store(0);
 }
 
 void LocalDeviceDiscovery::setOperatingMode(std::uint32_t mode)
@@ -202,9 +213,13 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
     const std::uint32_t serial = record.head.header.serialId;
     const std::uint32_t model = record.head.header.modelId;
     // A report that gave another identity, and the device answers as the one known: its reports
-    // carry that identity, which is then no sign of another device.
-    if (m_anotherDeviceTold.load() && serial == m_lastSerial.load() && model == m_lastModel.load())
-        m_ownReportIdentity.store(m_toldIdentity.load());
+    // carry that identity, which is then no sign of another device once a second pass for it has
+    // found the device again.
+    if (m_anotherDeviceTold.load() && serial == m_lastSerial.load() && model == m_lastModel.load()) {
+        const std::uint64_t told = m_toldIdentity.load();
+        m_ownReportConfirmed.store(m_ownReportIdentity.load() == told);
+        m_ownReportIdentity.store(told);
+    }
     if (serial == m_lastSerial.load() && model == m_lastModel.load() && !m_readAgain.load()) {
         postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
         return;
@@ -223,6 +238,9 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
     }
     // A pass cut short by a stop reported nothing: the device is not known yet.
     if (reported) {
+        // What was learned of the last device's reports says nothing of this one's.
+        if (serial != m_lastSerial.load() || model != m_lastModel.load())
+            forgetOwnReports();
         m_lastSerial.store(serial);
         m_lastModel.store(model);
         m_readAgain.store(false);
@@ -331,24 +349,35 @@ void LocalDeviceDiscovery::watchForAnotherDevice()
 
 void LocalDeviceDiscovery::onReportFrom(std::uint32_t serial, std::uint32_t model)
 {
-    // Only the device last reported is watched, and only its first report under another identity
-    // starts a pass: the reports that follow until the pass begins change nothing.
+    // Only the device last reported is watched.
     if (serial == m_lastSerial.load() && model == m_lastModel.load())
         return;
-    if (m_lastModel.load() == 0xFFFF || isOwnReportIdentity(serial, model) || m_anotherDeviceTold.exchange(true))
+    const bool own = isOwnReportIdentity(serial, model);
+    if (own && m_ownReportConfirmed.load())
+        return;
+    tellAnotherDevice(serial, model, own);
+}
+
+void LocalDeviceDiscovery::tellAnotherDevice(std::uint32_t serial, std::uint32_t model, bool secondLook)
+{
+    // Only the first report under another identity starts a pass: the reports that follow until
+    // the pass begins change nothing.
+    if (m_lastModel.load() == 0xFFFF || m_anotherDeviceTold.exchange(true))
         return;
     m_toldIdentity.store(identityOf(serial, model));
-    m_readAgain.store(true);
-    log(0,
-        "--- Another device answers on the port (serial " + std::to_string(serial) + ", model " + std::to_string(model)
-            + "): it is read anew");
+    if (!secondLook) {
+        m_readAgain.store(true);
+        log(0,
+            "--- Another device answers on the port (serial " + std::to_string(serial) + ", model "
+                + std::to_string(model) + "): it is read anew");
+    }
     postEvent(std::make_shared<OnDeviceIdleEvent>());
 }
 
 void LocalDeviceDiscovery::onStartupFrom(std::uint32_t serial, std::uint32_t model, std::uint16_t version)
 {
     if (serial != m_lastSerial.load() || model != m_lastModel.load()) {
-        onReportFrom(serial, model);
+        tellAnotherDevice(serial, model, false);
         return;
     }
     // 0 and 0xFFFF name no version; a device read without one gives nothing to compare.

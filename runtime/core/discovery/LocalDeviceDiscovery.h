@@ -24,8 +24,11 @@ class IRuntime;
 // put on the port while it stayed open, a lead moved from one to another), or a start-up report
 // under the same serial and model that gives another firmware version than the device was read
 // with (a unit of the same serial, updated elsewhere, put on the port), starts a pass at once,
-// which reads that device anew. A pass runs on the thread "LocalDevice discovery FSM" and
-// blocks in the device's commands.
+// which reads that device anew. What the passes learn of the device's own reports (an identity
+// or version they carry that its answers do not) is the device's: it is forgotten when a pass
+// reads another device and when discovery stops, so that a start reads whatever is on the port
+// then with nothing taken for granted. A pass runs on the thread "LocalDevice discovery FSM"
+// and blocks in the device's commands.
 class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
 public:
     static constexpr unsigned kPassDelayMs = 100;
@@ -69,12 +72,15 @@ public:
 
     // The watch of a found device begins: its reports are heard from now on.
     void watchForAnotherDevice();
-    // A report heard on the watched link (on the runtime's worker, the link's locks held), with
-    // the serial and model of its header.
+    // A status report heard on the watched link (on the runtime's worker, the link's locks held),
+    // with the serial and model of its header. Another identity than the device's starts a pass;
+    // one that a pass found the device's own reports to carry starts a second pass once, to see
+    // the device answer as itself again, and none after that.
     void onReportFrom(std::uint32_t serial, std::uint32_t model);
     // A start-up report heard on the watched link, with the firmware version it gives
-    // (thousandths): the same as onReportFrom, and for the device known, a version other than the
-    // one it was read with starts a pass as well.
+    // (thousandths). Another identity than the device's always starts a pass (a unit that has
+    // just started is never taken for the device's own reports); for the device known, a version
+    // other than the one it was read with starts a pass as well.
     void onStartupFrom(std::uint32_t serial, std::uint32_t model, std::uint16_t version);
 
     // Whether the attached device answered the last pass: INetwork_s::kLocalDeviceAnswering,
@@ -96,6 +102,11 @@ public:
 private:
     static std::uint64_t identityOf(std::uint32_t serial, std::uint32_t model);
     bool isOwnReportIdentity(std::uint32_t serial, std::uint32_t model) const;
+    // Tells a report under another identity than the device's and starts the pass that reads the
+    // port's device anew; a second look at an identity taken for the device's own reports asks
+    // only who answers.
+    void tellAnotherDevice(std::uint32_t serial, std::uint32_t model, bool secondLook);
+    void forgetOwnReports();
     // 0 also when a stop cut it short; reported tells whether the device reached the network.
     int runDeviceDiscovery(IDeviceDiscovery& strategy, bool& reported);
 
@@ -114,8 +125,11 @@ private:
     std::atomic<bool> m_anotherDeviceTold { false };
     std::atomic<std::uint64_t> m_toldIdentity { 0 };
     // An identity the known device's own reports were found to carry (the pass they started found
-    // the same device): no sign of another, so it starts no pass again.
+    // the same device). Confirmed once a second pass for it found the device again: then no sign
+    // of another, so it starts no pass again. Until then, a lead that touched another unit for a
+    // moment is not taken for a quirk of the device's reports for good.
     std::atomic<std::uint64_t> m_ownReportIdentity { ~std::uint64_t { 0 } };
+    std::atomic<bool> m_ownReportConfirmed { false };
     // The firmware version the device was read with; the one a start-up report gave that started a
     // pass, and one the device's own start-up reports were found to carry (the pass read it with
     // another): no sign of another firmware, so it starts no pass again.

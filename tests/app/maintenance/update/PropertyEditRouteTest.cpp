@@ -117,11 +117,15 @@ protected:
     // Runs a task of the property tables' factory at once, as "Toolkit Task" would.
     int runTask(const std::string& property, const std::string& value, std::uint64_t name)
     {
+        return runTask(property, value, runtimeManager->findN2kDevice(name, false));
+    }
+    // The same for the record of a device as a row showed it.
+    int runTask(const std::string& property, const std::string& value, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+    {
         BLLayerLib::DeviceUpdateTasks tasks(
             runtimeManager,
             [&](const std::string& caption, const std::string& text) { taskErrors.push_back(caption + ": " + text); },
             [&](std::uint64_t before, std::uint64_t now, int code) { outcomes.push_back({ before, now, code }); });
-        const auto device = runtimeManager->findN2kDevice(name, false);
         std::unique_ptr<CommonLib::ITaskCommand> task;
         if (property == "System Instance")
             task = tasks.systemInstanceTask(value, property, {}, device);
@@ -225,6 +229,39 @@ TEST_F(DirectRoad, AGatewayHoldingAnotherValueIsToldAndListedAsItIs)
     EXPECT_EQ(outcomes, (std::vector<Outcome> { { identity.canName, held, 0 } }));
     EXPECT_TRUE(waitUntil([&] { return listed(held, "Device Instance") == "(0x07) 7"; }, 15000));
     EXPECT_EQ(listed(identity.canName, "Device Instance"), "");
+}
+
+// The row edited names the gateway, and another unit of its model (serial 3000000000) answers on the
+// port in its place, the lead moved to it before the list has read it: no edit reaches that unit,
+// and each is refused naming both.
+TEST_F(DirectRoad, AnEditOfAGatewayThatLeftThePortReachesNoOtherUnitAndIsRefusedNamingBoth)
+{
+    const auto row = gatewayRecord();
+    ASSERT_TRUE(row);
+    GatewaySimulator::Identity other = identity;
+    other.serialId = 3000000000u;
+    other.serialCode = "3000000000";
+    other.canName = 0xC032870022305E00ull;
+    GatewaySimulator otherUnit(pair->farPath(), other);
+    gateway->stop();
+    otherUnit.start();
+
+    const std::pair<const char*, const char*> edits[]
+        = { { "System Instance", "7" }, { "Device Instance", "200" }, { "Installation Detail 1", "Chart table" } };
+    for (const auto& [property, value] : edits)
+        EXPECT_EQ(runTask(property, value, row), QVN_ERR_UPDATE_WRONG_DEVICE) << property;
+    for (const Bytes& request : otherUnit.requests())
+        EXPECT_FALSE(request.size() > 3 && request[0] == 0xA1 && (request[2] == 0x42 || request[2] == 0x43))
+            << "a change reached the other unit";
+    ASSERT_EQ(taskErrors.size(), 3u);
+    for (const std::string& text : taskErrors) {
+        EXPECT_NE(text.find("Another device answers in its place"), std::string::npos) << text;
+        EXPECT_NE(text.find("(SID 3000000000)"), std::string::npos) << text;
+        EXPECT_NE(text.find("(SID 1234567)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(outcomes.back(), (Outcome { identity.canName, identity.canName, QVN_ERR_UPDATE_WRONG_DEVICE }));
+    otherUnit.stop();
+    gateway->start();
 }
 
 // A device on the bus behind a PC gateway (model 27), which forwards its NMEA 2000 network; its

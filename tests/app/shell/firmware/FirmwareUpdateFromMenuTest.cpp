@@ -24,6 +24,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
+#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/support/SimulatorProgram.h"
@@ -1212,5 +1213,123 @@ INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
             "Part of the new firmware was written to the device the update was chosen for", 0xFFFFFFFFu,
             "4294967295" }),
     [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
+
+} // namespace firmware_update_from_menu_test_cases
+
+namespace firmware_update_from_menu_test_cases {
+
+// Two gateways of the same model and firmware, each running all along, and one USB-serial lead
+// between them and the program's port: the gateway (serial 1234567) and another unit (serial
+// 3000000000). Only the unit on the lead hears the program and is heard, as when the lead is
+// moved from one to the other.
+class TheLeadMoved : public FirmwareUpdateFromMenu {
+protected:
+    void SetUp() override
+    {
+        FirmwareUpdateFromMenu::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GatewaySimulator::Identity other = identity;
+        other.serialId = 3000000000u;
+        other.serialCode = "3000000000";
+        other.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        otherUnit = std::make_unique<GatewaySimulator>(pair->farPath(), other);
+        BootloaderSimulator::Config config;
+        config.hardwareId = 0x00050001;
+        config.architectureId = 9;
+        config.serialId = other.serialId;
+        otherBootloader = std::make_unique<BootloaderSimulator>(*otherUnit, config);
+    }
+
+    void leadToTheOtherUnit()
+    {
+        gateway->stop();
+        otherUnit->start();
+    }
+    void leadToTheGateway()
+    {
+        otherUnit->stop();
+        gateway->start();
+    }
+    // The rows of Output (the program's log) that hold the text.
+    std::size_t outputRows(const std::string& text) const
+    {
+        std::size_t rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
+        return rows;
+    }
+
+    std::unique_ptr<GatewaySimulator> otherUnit;
+    std::unique_ptr<BootloaderSimulator> otherBootloader;
+};
+
+// An upgrade of the gateway, the lead moved to the other unit right after the run's first check:
+// the run is refused naming both, and the other unit is listed. The lead back on the gateway, the
+// gateway's first report has it read and listed again, whatever the discovery heard before the
+// run: earlier, the lead went to the other unit and, on its way back, touched the gateway for a
+// moment, so that the gateway's report was heard while the other unit answered the look it
+// started.
+TEST_F(TheLeadMoved, AfterARefusedRunTheGatewayBackOnThePortIsListedFromItsReports)
+{
+    const std::string chosen = identity.serialCode;
+    leadToTheOtherUnit();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
+    const std::size_t looks = outputRows("Local: BST Stream operational");
+    gateway->setSilent(0xA111, true); // the operating mode, the first thing a look asks
+    leadToTheGateway();
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] { return outputRows("Another device answers on the port (serial 1234567, model 7)") > 0; }, 20000));
+    leadToTheOtherUnit();
+    gateway->setSilent(0xA111, false);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return outputRows("Local: BST Stream operational") > looks; }, 20000));
+    // The gateway for good, read as the port is opened again.
+    leadToTheGateway();
+    ribbon->runCommand(CMD_REFRESH);
+    ASSERT_TRUE(GuiTest::pumpUntil(
+        [&] { return listedUnit(chosen, "1.000,1.800") != 0 && listedUnit("3000000000", "1.000,1.800") == 0; },
+        20000));
+
+    selectGateway();
+    // The gateway keeps a configuration, which the run reads between its two looks at the port.
+    Bytes configuration(bootloader->config().programDbSize, 0xFF);
+    for (std::size_t i = 0; i < 300; ++i)
+        configuration[i] = static_cast<std::uint8_t>(i * 7);
+    bootloader->setProgramDb(configuration);
+    bootloader->holdRequests(true); // the configuration's read waits for the lead to move
+    DialogDriver driver("firmware_patch_refused_lead_moved_away");
+    bool moved = false;
+    driver.onTick = [&] {
+        if (moved || !DialogDriver::logShows("The device runs version"))
+            return;
+        // What the gateway was asked last goes unanswered with the lead.
+        bootloader->dropReplies(0, 1 << 30);
+        bootloader->holdRequests(false);
+        leadToTheOtherUnit();
+        moved = true;
+    };
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(moved) << ::testing::PrintToString(driver.lines);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_NE(g_boxes.back().text.find("SID " + chosen), std::string::npos) << g_boxes.back().text;
+    EXPECT_NE(g_boxes.back().text.find("SID 3000000000"), std::string::npos) << g_boxes.back().text;
+    EXPECT_EQ(otherBootloader->requestCount(0xA600), 0);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return listedUnit("3000000000", "1.000,1.800") != 0; }, 20000));
+
+    leadToTheGateway();
+    const auto back = std::chrono::steady_clock::now();
+    // It reports every second, which keeps the link young: no silence has it read again.
+    EXPECT_TRUE(GuiTest::pumpUntil(
+        [&] { return listedUnit(chosen, "1.000,1.800") != 0 && listedUnit("3000000000", "1.000,1.800") == 0; },
+        std::chrono::seconds(12)))
+        << "after "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - back).count()
+        << " s the list shows the other unit: " << (listedUnit("3000000000", "1.000,1.800") != 0);
+    GuiTest::pumpFor(300);
+    GuiTest::saveScreenshot(*frame, "gateway_listed_again_after_the_lead_moved_back");
+}
 
 } // namespace firmware_update_from_menu_test_cases

@@ -383,8 +383,8 @@ TEST_F(LocalDeviceDiscoveryTest, AGatewayThatAnswersAgainAfterItWasSilentIsReadA
 
 // A report on the watched link under another serial or model than the device found (another
 // unit put on the port that stays open) starts a pass at once, which reads the device anew. When
-// the pass finds the same device, the identity of that report is taken for its own: the same
-// reports start no further passes.
+// the pass finds the same device, and a second look at the next such report finds it again, the
+// identity of that report is taken for its own: the same reports start no further passes.
 TEST_F(LocalDeviceDiscoveryTest, AReportUnderAnotherIdentityHasTheDeviceReadAgainOnce)
 {
     makeDiscovery();
@@ -406,10 +406,15 @@ TEST_F(LocalDeviceDiscoveryTest, AReportUnderAnotherIdentityHasTheDeviceReadAgai
     EXPECT_EQ(log().count("--- Another device answers on the port (serial 3000000000, model 27): it is read anew"), 1u);
     ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
 
+    reportAs(other);
+    ASSERT_TRUE(log().waitFor("Local: BST Stream operational", 3));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
     for (int i = 0; i < 3; ++i) {
         reportAs(other);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    EXPECT_EQ(log().count("Local: BST Stream operational"), 3u);
+    EXPECT_EQ(log().count("--- Another device answers on the port (serial 3000000000, model 27): it is read anew"), 1u);
     // A report of yet another model is a sign of another device again.
     other.modelId = 7;
     reportAs(other);
@@ -418,6 +423,80 @@ TEST_F(LocalDeviceDiscoveryTest, AReportUnderAnotherIdentityHasTheDeviceReadAgai
     EXPECT_EQ(log().count("<-- [L] Get NMEA Name/CAN Config"), 3u);
     EXPECT_EQ(reports.reports().size(), 3u);
 }
+
+// The gateway found, and another unit (serial 3000000000) that a report under its identity made the
+// passes look for: the lead touched that unit for a moment, and the gateway answered the look the
+// report started (once, or once more at a second such report, which takes the identity for the
+// gateway's own reports). The unit then put on the port for good is read from its reports all
+// the same: at its next status report when the gateway was found only once in its place, at its
+// start-up report, and at any report once discovery has been stopped and started again.
+struct AnotherUnitHeardBefore {
+    const char* name;
+    bool foundTwice; // the gateway answered a second look as well
+    bool restarted; // discovery was stopped and started before the unit came for good
+    bool announces; // the unit announces its start when it comes
+};
+
+void PrintTo(const AnotherUnitHeardBefore& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LocalDeviceDiscoveryOfAnotherUnit : public LocalDeviceDiscoveryTest,
+                                          public ::testing::WithParamInterface<AnotherUnitHeardBefore> {
+protected:
+    static GatewaySimulator::Identity otherIdentity()
+    {
+        GatewaySimulator::Identity identity;
+        identity.serialId = 3000000000u;
+        identity.serialCode = "3000000000";
+        identity.canName = 0xC032870022305E00ull;
+        return identity;
+    }
+};
+
+TEST_P(LocalDeviceDiscoveryOfAnotherUnit, IsReadOnceItIsOnThePortWhateverWasHeardOfItBefore)
+{
+    // Both on the far end of the link; only the unit whose simulator runs hears and is heard.
+    GatewaySimulator other(pair->farPath(), otherIdentity());
+    makeDiscovery();
+    discovery->start();
+    ASSERT_TRUE(reports.waitForReports(1));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    const GatewaySimulator::Bytes status { 1, 0, 1, 2, 3, 4, 5, 1, 0, 1, 2, 3 };
+    const auto touched = [&](std::size_t looks) {
+        gateway->sendMessage(GatewaySimulator::response(otherIdentity(), { 0xA0F2, status }));
+        ASSERT_TRUE(log().waitFor("Local: BST Stream operational", looks));
+        ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    };
+    touched(2);
+    if (GetParam().foundTwice)
+        touched(3);
+    ASSERT_EQ(reports.reports().size(), 2u); // the gateway, read again at the first look
+    if (GetParam().restarted) {
+        discovery->stop();
+        discovery->start();
+        ASSERT_TRUE(reports.waitForReports(3));
+        ASSERT_TRUE(waitUntil([&] { return stateOf(*discovery) == "DeviceDiscoverSuccess"; }));
+    }
+    const std::size_t before = reports.reports().size();
+
+    gateway->stop();
+    other.start();
+    if (GetParam().announces)
+        other.resumeMainApplication();
+    // It reports its status every second, which keeps the link young: no silence reads it.
+    ASSERT_TRUE(reports.waitForReports(before + 1));
+    discovery->stop();
+    EXPECT_EQ(nameOf(reports.reports()[before]->canConfig()), otherIdentity().canName);
+    other.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalDeviceDiscoveryOfAnotherUnit,
+    ::testing::Values(AnotherUnitHeardBefore { "found_in_its_place_once", false, false, false },
+        AnotherUnitHeardBefore { "taken_for_the_gateways_own_and_announcing_its_start", true, false, true },
+        AnotherUnitHeardBefore { "taken_for_the_gateways_own_before_a_restart", true, true, false }),
+    [](const ::testing::TestParamInfo<AnotherUnitHeardBefore>& info) { return std::string(info.param.name); });
 
 // A unit of the same serial and model that runs other firmware (updated elsewhere, put on the port
 // in the gateway's place) announces itself with its start-up report: a version other than the one
