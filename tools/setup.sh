@@ -68,7 +68,8 @@ run_tests() {
   # The window test programs start a virtual X server of their own (tests/support/own_display.sh);
   # the tests that run the whole program share this one. Without -noreset the server resets
   # whenever its last client leaves, and a test that connects during the reset finds no display.
-  xvfb-run -a -s '-screen 0 1280x800x24 -noreset' \
+  # Without -r a key release that comes late on a loaded machine types the key again.
+  xvfb-run -a -s '-screen 0 1280x800x24 -noreset -r' \
     ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
   local summary; summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
   if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then

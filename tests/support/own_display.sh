@@ -32,7 +32,10 @@ done
 # -noreset: a server resets when its last client leaves, dropping a connection being opened
 # meanwhile; the window manager's, opened slowly on a loaded machine while the readiness check
 # below comes and goes, was dropped so ("Failed to open the display").
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp -noreset 2>/dev/null; }
+# -r: a key the tests send is a press and a release, each an event of its own; on a loaded
+# machine the release may come later than the server's repeat delay, and the server typed the
+# key again and again ("/tmmmmmmmmmmp/..." in a file chooser, which then never closed).
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp -noreset -r 2>/dev/null; }
 server=$XVFB_PID
 managerPid=""
 trap '[ -n "$managerPid" ] && kill "$managerPid" 2>/dev/null; kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT

@@ -10,7 +10,9 @@ start_virtual_display() {
   local number
   # -noreset: as a desktop's server, it does not reset when its last client leaves, which would
   # drop a connection being opened meanwhile (the next program start's, on a loaded machine).
-  coproc VIRTUAL_DISPLAY { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null; }
+  # -r: no key repeat, as in tests/support/own_display.sh: a release that comes late on a loaded
+  # machine must not type the key again.
+  coproc VIRTUAL_DISPLAY { exec Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset -r 2>/dev/null; }
   virtual_display_pid=$VIRTUAL_DISPLAY_PID
   read -r -t 60 -u "${VIRTUAL_DISPLAY[0]}" number || return 1
   export DISPLAY=":$number"
