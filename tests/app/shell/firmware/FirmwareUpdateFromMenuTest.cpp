@@ -288,11 +288,6 @@ protected:
         });
         gateway->start();
     }
-    // The requests to erase or write its flash the gateway's bootloader has had.
-    int flashRequests() const
-    {
-        return bootloader->requestCount(0xA801) + bootloader->requestCount(0xA803) + bootloader->requestCount(0xA802);
-    }
     // The gateway goes away as a pulled cable takes it: nothing answers on the port.
     void gatewayGoesAway()
     {
@@ -381,16 +376,22 @@ protected:
             << listed("Software Id");
         selectGateway();
         DialogDriver retry(screenshot);
-        // Requests the run before left unread on the port may have reached the gateway since.
-        const int before = flashRequests();
-        retry.lookAtCancel = [&] { return flashRequests() > before; };
+        // Looked at from the run's first erase, as its log tells it (the gateway's own count of
+        // requests would not do: the writes the run before sent while the gateway was away wait
+        // in the pty, as they would not on a line, and may reach it only once this run has begun,
+        // while Cancel is rightly offered).
+        retry.lookAtCancel = [] { return DialogDriver::logShows("Flash Erase has started"); };
         retry.Start(50);
         choose(10005);
         retry.Stop();
         ASSERT_TRUE(retry.closed) << "the second run did not reach its end: " << retry.stuck;
         EXPECT_FALSE(retry.failureShown);
-        EXPECT_FALSE(retry.cancelOffered) << "Cancel was offered once the run wrote, in a run that never retried: "
-                                          << ::testing::PrintToString(retry.lines);
+        // Cancel comes back only while a command goes unanswered.
+        const bool retried = std::any_of(retry.lines.begin(), retry.lines.end(),
+            [](const std::string& line) { return line.find("Retrying command") != std::string::npos; });
+        EXPECT_FALSE(retry.cancelOffered && !retried)
+            << "Cancel was offered once the run wrote, in a run that never retried: "
+            << ::testing::PrintToString(retry.lines);
         expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return listed("Software Id") == " \"1.000,2.010\""; }, 15000))
             << listed("Software Id");
