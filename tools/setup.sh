@@ -28,12 +28,6 @@ install_packages() {
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
-# Most window tests wait on their simulators and timers rather than compute: run two at a time on
-# two cores, the tests left the cores idle four tenths of the time. Four at the least.
-test_jobs() {
-  local cores; cores=$(jobs)
-  echo $((cores < 4 ? 4 : cores))
-}
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
@@ -76,7 +70,7 @@ run_tests() {
   # whenever its last client leaves, and a test that connects during the reset finds no display.
   # Without -r a key release that comes late on a loaded machine types the key again.
   xvfb-run -a -s '-screen 0 1280x800x24 -noreset -r' \
-    ctest --test-dir "$dir" --output-on-failure -j "$(test_jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
+    ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300 | tee "$dir/ctest.log" || status=1
   local summary; summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
   if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
     stage_failed=${BASH_REMATCH[1]}
