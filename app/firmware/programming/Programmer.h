@@ -111,6 +111,9 @@ public:
     // that ended it (empty for another end).
     int lastRunResult() const { return m_runResult; }
     std::string lastRunText() const;
+    // What the last worker's runs did to the flash of each unit that answered them; whole once
+    // the worker has ended (join).
+    FlashLedger flashLedger() const;
     ProgrammerOpSequencer& sequencer() { return m_sequencer; }
 
     // IProgrammerOpHost
@@ -190,6 +193,7 @@ private:
     std::atomic<std::int32_t> m_operationalError { 0 };
     mutable std::mutex m_textLock;
     std::string m_operationalText; // under m_textLock
+    FlashLedger m_ledger; // under m_textLock
     std::atomic<std::int32_t> m_workerError { 0 };
     std::atomic<int> m_runResult { 0 };
 

@@ -97,6 +97,18 @@ bool ProgrammingControl::written() const
     return m_written;
 }
 
+void ProgrammingControl::setFlashLedger(QuorKitLib::FlashLedger ledger)
+{
+    std::lock_guard lock(m_lock);
+    m_ledger = std::move(ledger);
+}
+
+QuorKitLib::FlashLedger ProgrammingControl::flashLedger() const
+{
+    std::lock_guard lock(m_lock);
+    return m_ledger;
+}
+
 void ProgrammingControl::setRefusal(std::string reason)
 {
     std::lock_guard lock(m_lock);

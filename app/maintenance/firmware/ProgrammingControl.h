@@ -1,4 +1,6 @@
 #pragma once
+#include "app/firmware/programming/protocol/FlashLedger.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -7,10 +9,10 @@ namespace BLLayer {
 
 // What the owner of a firmware run sees of it, and how it stops it: the run's steps tell each
 // command they send again after the device did not answer, when the run first erases or writes
-// the device, whether the device acknowledged a block of the new firmware, and why they refused
-// the device on the port (in words naming what answered); a stop asks the step under way to end
-// after the command it waits for. Shared by the run's owner and its tasks, one per run; callable
-// from any thread.
+// the device, whether the device acknowledged a block of the new firmware, what the programming did
+// to the flash of each unit that answered it, and why they refused the device on the port (in
+// words naming what answered); a stop asks the step under way to end after the command it waits
+// for. Shared by the run's owner and its tasks, one per run; callable from any thread.
 class ProgrammingControl {
 public:
     using Action = std::function<void()>;
@@ -38,6 +40,10 @@ public:
     void noteWritten();
     bool written() const;
 
+    // What the programming did to the flash of each unit that answered it.
+    void setFlashLedger(QuorKitLib::FlashLedger ledger);
+    QuorKitLib::FlashLedger flashLedger() const;
+
     // Why the run refused the device it found, in words; empty when it did not.
     void setRefusal(std::string reason);
     std::string refusal() const;
@@ -53,6 +59,7 @@ private:
     bool m_stopped = false;
     bool m_changing = false;
     bool m_written = false;
+    QuorKitLib::FlashLedger m_ledger;
     std::string m_refusal;
 };
 

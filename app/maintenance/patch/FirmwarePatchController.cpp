@@ -459,8 +459,9 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
+    const QuorKitLib::FlashLedger ledger = m_programming ? m_programming->flashLedger() : QuorKitLib::FlashLedger();
     RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code,
-        m_programming && m_programming->written(), !m_programming || m_programming->changing());
+        m_programming && m_programming->written(), !m_programming || m_programming->changing(), &ledger);
     // A check of the device names what it found.
     if (const std::string refusal = m_programming ? m_programming->refusal() : std::string(); !refusal.empty())
         failure.reason = refusal;
