@@ -17,7 +17,7 @@ class ProgrammingControl {
 public:
     using Action = std::function<void()>;
 
-    // Told on the step's thread at each command sent again.
+    // Told on the step's thread at each command sent again: the device did not answer it.
     void setRetryListener(Action listener);
     void retrying();
 
@@ -25,9 +25,12 @@ public:
     void attach(Action stop);
     void detach();
 
-    // Asks the step under way to stop; answers whether one was under way to be stopped. Once
-    // asked, stopped() holds for the rest of the run.
-    bool stop();
+    enum class Stop_e { Stopping, NothingToStop, Refused };
+    // Asks the step under way to stop. Refused once the run has started changing the device
+    // (a stop half way would leave it without a firmware that runs), unless the device has not
+    // answered since: a command was sent again and no block was acknowledged after it. Once a
+    // stop is taken, stopped() holds for the rest of the run.
+    Stop_e stop();
     bool stopped() const;
 
     // The run is about to erase or write the device for the first time: until then a stop leaves
@@ -59,6 +62,7 @@ private:
     bool m_stopped = false;
     bool m_changing = false;
     bool m_written = false;
+    bool m_unanswered = false; // a command was sent again, no block acknowledged since
     QuorKitLib::FlashLedger m_ledger;
     std::string m_refusal;
 };

@@ -156,8 +156,18 @@ void FirmwarePatchController::post(std::string)
 {
     if (m_parameters.size() != 1 || m_parameters[0] != "cancel" || !m_running.load() || !m_programming)
         return;
-    if (m_programming->stop())
+    switch (m_programming->stop()) {
+    case BLLayer::ProgrammingControl::Stop_e::Stopping:
         runLogger()->logf(0, "Cancel pressed: the update stops once the device's current command has ended");
+        break;
+    case BLLayer::ProgrammingControl::Stop_e::Refused:
+        // The dialog had not yet heard that the run writes: told again, it offers Cancel no more.
+        runLogger()->logf(0, "Cancel refused: the update has started writing the device, which a stop now would "
+                             "leave without a firmware that runs");
+        tellObserver(kWritingEvent);
+        break;
+    case BLLayer::ProgrammingControl::Stop_e::NothingToStop: break;
+    }
 }
 
 void FirmwarePatchController::startProgramming(
