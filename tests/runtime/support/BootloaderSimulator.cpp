@@ -257,6 +257,8 @@ GatewaySimulator::Identity BootloaderSimulator::headerIdentity(std::uint16_t req
     const bool headerOnlyKind = requestId == kConnect || requestId == kFinalise || requestId == kReSync;
     if (headerOnly && headerOnlyKind && !m_config.headerOnlyRepliesNameSerial)
         identity.serialId = 0;
+    if (headerOnly && headerOnlyKind && m_config.headerOnlyReplyModelId != 0)
+        identity.modelId = m_config.headerOnlyReplyModelId;
     return identity;
 }
 

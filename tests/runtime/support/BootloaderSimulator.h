@@ -45,8 +45,10 @@ public:
         // The model id its replies carry.
         std::uint16_t modelId = 27;
         // Its header-only replies (to a basic connect, a finalise, a re-synchronisation) carry
-        // its serial number, as every other reply's header does; false: they carry 0.
+        // its serial number, as every other reply's header does; false: they carry 0. Their model
+        // id, when not 0, is this one instead of modelId (40: the bootloader's own).
         bool headerOnlyRepliesNameSerial = true;
+        std::uint16_t headerOnlyReplyModelId = 0;
     };
 
     static constexpr std::uint32_t kFlashBase = 0x08000000;

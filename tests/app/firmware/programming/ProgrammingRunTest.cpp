@@ -568,6 +568,27 @@ TEST_F(AUnitWhoseHeaderOnlyRepliesNameNoSerial, AnotherSuchUnitIsFoundBeforeItIs
     EXPECT_EQ(otherBootloader->requestCount(kWrite), 0);
 }
 
+// A bootloader whose header-only replies carry model 40, its own, whatever the model of its other
+// replies: a basic connect of model 40 keeps the connection, as ever, and is no other unit.
+class ABootloaderWhoseHeaderOnlyRepliesCarryModel40 : public TwoUnitsOnOneLead {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.headerOnlyReplyModelId = 40;
+        return config;
+    }
+};
+
+TEST_F(ABootloaderWhoseHeaderOnlyRepliesCarryModel40, IsProgrammed)
+{
+    MemBlocks image;
+    runFor1234567(image);
+    ASSERT_EQ(programFirmware(), 0) << programmer.lastRunText();
+    expectFlashHolds(image);
+    EXPECT_TRUE(bootloader->isFinalised());
+}
+
 } // namespace
 
 } // namespace programming_run_test_cases
