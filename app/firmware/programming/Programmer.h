@@ -63,8 +63,8 @@ public:
     void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
     // Told on the worker as each erase or write pass starts, before its first command goes out.
     void setChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
-    // The serial number the bootloader of every connection must report (ProgramFW_BootV4::
-    // expectSerial); set before linking.
+    // The serial number every bootloader reply must name, in its header and, for a full connect,
+    // in its boot information (ProgramFW_BootV4::expectSerial); set before linking.
     void expectBootloaderSerial(std::uint32_t serial) { m_expectedSerial = serial; }
     void openProductFile(const std::string& path) override;
     bool isRunning() override { return m_running; }

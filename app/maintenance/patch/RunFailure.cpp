@@ -23,7 +23,8 @@ std::string unitText(const Unit& unit, const Unit* chosen, std::uint64_t passBlo
 {
     std::string name = (unit.chosen ? "the device the update was chosen for (SID " : "the device on the port (SID ")
         + std::to_string(unit.serial);
-    // Of the chosen device's serial number, another unit is told by its model.
+    // Another unit of another model is told by its model too: its serial number may be the
+    // chosen device's.
     if (!unit.chosen && chosen != nullptr && unit.model != 0 && unit.model != chosen->model)
         name += ", model " + std::to_string(unit.model);
     name += ")";
