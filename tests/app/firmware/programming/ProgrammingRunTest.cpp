@@ -360,6 +360,7 @@ protected:
         relink();
     }
 
+    // The other unit, of that serial number and model, opened on the link but not heard yet.
     void otherUnitWaits(std::uint32_t serial, std::uint16_t model, bool headerOnlyRepliesNameSerial = true)
     {
         GatewaySimulator::Identity identity;
