@@ -294,6 +294,10 @@ void Programmer::endWorker()
         std::lock_guard lock(m_protocolLock);
         m_protocol->clearEvents();
         m_running = false;
+        {
+            std::lock_guard text(m_textLock);
+            m_ledger = m_protocol->flashLedger();
+        }
         unlinkEndpoint();
     }
     if (m_sequencer.isBusy() && m_runResult == 0)
@@ -349,6 +353,12 @@ std::string Programmer::lastRunText() const
 {
     std::lock_guard lock(m_textLock);
     return m_runResult.load() == m_operationalError.load() ? m_operationalText : std::string();
+}
+
+FlashLedger Programmer::flashLedger() const
+{
+    std::lock_guard lock(m_textLock);
+    return m_ledger;
 }
 
 void Programmer::onTerminate(std::int32_t code)

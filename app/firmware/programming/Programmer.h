@@ -63,8 +63,8 @@ public:
     void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
     // Told on the worker as each erase or write pass starts, before its first command goes out.
     void setChangeObserver(std::function<void()> observer) { m_changeObserver = std::move(observer); }
-    // The serial number the bootloader of every connection must report (ProgramFW_BootV4::
-    // expectSerial); set before linking.
+    // The serial number every bootloader reply must name, in its header and, for a full connect,
+    // in its boot information (ProgramFW_BootV4::expectSerial); set before linking.
     void expectBootloaderSerial(std::uint32_t serial) { m_expectedSerial = serial; }
     void openProductFile(const std::string& path) override;
     bool isRunning() override { return m_running; }
@@ -111,6 +111,9 @@ public:
     // that ended it (empty for another end).
     int lastRunResult() const { return m_runResult; }
     std::string lastRunText() const;
+    // What the last worker's runs did to the flash of each unit that answered them; whole once
+    // the worker has ended (join).
+    FlashLedger flashLedger() const;
     ProgrammerOpSequencer& sequencer() { return m_sequencer; }
 
     // IProgrammerOpHost
@@ -190,6 +193,7 @@ private:
     std::atomic<std::int32_t> m_operationalError { 0 };
     mutable std::mutex m_textLock;
     std::string m_operationalText; // under m_textLock
+    FlashLedger m_ledger; // under m_textLock
     std::atomic<std::int32_t> m_workerError { 0 };
     std::atomic<int> m_runResult { 0 };
 

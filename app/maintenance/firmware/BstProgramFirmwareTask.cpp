@@ -107,6 +107,8 @@ int BstProgramFirmwareTask::execute()
     }
     // The worker ends with the run; it is joined before the programmer goes.
     programmer.join();
+    if (m_control)
+        m_control->setFlashLedger(programmer.flashLedger());
     if (result == 0)
         m_logger->logf(0, "Programming of Main Application complete");
     else

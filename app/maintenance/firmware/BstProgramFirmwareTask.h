@@ -20,9 +20,11 @@ class ProgrammingControl;
 // QVN_ERR_FW_PROGRAMMING_FAILED for a step the device refused. Every bootloader that connects
 // must report the serial number of the device record (when the record knows one, and the
 // bootloader was characterised): another is refused with QVN_ERR_FW_WRONG_DEVICE before anything
-// is sent to it, its words left with the control. The control (may be null) hears the commands
-// sent again, the start of the first erase or write and each block the device acknowledged, and
-// may stop the programming.
+// is sent to it, its words left with the control, as is every reply's header (the run stops at
+// the first from another unit). The control (may be null) hears the commands sent again, the start
+// of the first erase or write and each block the device acknowledged, and may stop the
+// programming; once the programming has ended it holds what the programming did to the flash of
+// each unit that answered it.
 class BstProgramFirmwareTask : public BstProgramTask {
 public:
     BstProgramFirmwareTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, std::shared_ptr<CommonLib::ILogger> logger,

@@ -27,6 +27,10 @@ void ProgrammingControl::setRetryListener(Action listener)
 
 void ProgrammingControl::retrying()
 {
+    {
+        std::lock_guard lock(m_lock);
+        m_unanswered = true;
+    }
     tell(&ProgrammingControl::m_retryListener);
 }
 
@@ -42,15 +46,20 @@ void ProgrammingControl::detach()
     m_stop = nullptr;
 }
 
-bool ProgrammingControl::stop()
+ProgrammingControl::Stop_e ProgrammingControl::stop()
 {
-    // Under the lock: the programming that attached the stop is not gone while it is called.
+    // Under the lock: the programming that attached the stop is not gone while it is called, and
+    // the run does not start changing the device between the look and the stop. noteChanging
+    // takes the lock before the first erase or write goes out; a stop taken before it ends the
+    // programming ahead of that command.
     std::lock_guard lock(m_lock);
+    if (m_changing && !m_unanswered)
+        return Stop_e::Refused;
     m_stopped = true;
     if (!m_stop)
-        return false;
+        return Stop_e::NothingToStop;
     m_stop();
-    return true;
+    return Stop_e::Stopping;
 }
 
 bool ProgrammingControl::stopped() const
@@ -89,12 +98,25 @@ void ProgrammingControl::noteWritten()
 {
     std::lock_guard lock(m_lock);
     m_written = true;
+    m_unanswered = false;
 }
 
 bool ProgrammingControl::written() const
 {
     std::lock_guard lock(m_lock);
     return m_written;
+}
+
+void ProgrammingControl::setFlashLedger(QuorKitLib::FlashLedger ledger)
+{
+    std::lock_guard lock(m_lock);
+    m_ledger = std::move(ledger);
+}
+
+QuorKitLib::FlashLedger ProgrammingControl::flashLedger() const
+{
+    std::lock_guard lock(m_lock);
+    return m_ledger;
 }
 
 void ProgrammingControl::setRefusal(std::string reason)

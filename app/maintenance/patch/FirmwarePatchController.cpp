@@ -156,8 +156,18 @@ void FirmwarePatchController::post(std::string)
 {
     if (m_parameters.size() != 1 || m_parameters[0] != "cancel" || !m_running.load() || !m_programming)
         return;
-    if (m_programming->stop())
+    switch (m_programming->stop()) {
+    case BLLayer::ProgrammingControl::Stop_e::Stopping:
         runLogger()->logf(0, "Cancel pressed: the update stops once the device's current command has ended");
+        break;
+    case BLLayer::ProgrammingControl::Stop_e::Refused:
+        // The dialog had not yet heard that the run writes: told again, it offers Cancel no more.
+        runLogger()->logf(0, "Cancel refused: the update has started writing the device, which a stop now would "
+                             "leave without a firmware that runs");
+        tellObserver(kWritingEvent);
+        break;
+    case BLLayer::ProgrammingControl::Stop_e::NothingToStop: break;
+    }
 }
 
 void FirmwarePatchController::startProgramming(
@@ -459,8 +469,9 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
+    const QuorKitLib::FlashLedger ledger = m_programming ? m_programming->flashLedger() : QuorKitLib::FlashLedger();
     RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code,
-        m_programming && m_programming->written(), !m_programming || m_programming->changing());
+        m_programming && m_programming->written(), !m_programming || m_programming->changing(), &ledger);
     // A check of the device names what it found.
     if (const std::string refusal = m_programming ? m_programming->refusal() : std::string(); !refusal.empty())
         failure.reason = refusal;

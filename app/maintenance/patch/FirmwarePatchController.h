@@ -64,8 +64,9 @@ public:
     void put(std::string& body) override;
 
     // "cancel": stops the programming of the run under way, once the command it waits for has
-    // ended (the run then ends with QVN_ERR_FW_RUN_CANCELLED); nothing without one. Any other
-    // parameter does nothing.
+    // ended (the run then ends with QVN_ERR_FW_RUN_CANCELLED); nothing without one. Once the run
+    // has started erasing or writing the device the cancel is refused (logged, and kWritingEvent
+    // told again) unless the device has stopped answering. Any other parameter does nothing.
     void post(std::string body) override;
 
     // Relays the tasks' progress to the FSM observer, and an OnRetry at each command the

@@ -1,8 +1,43 @@
 #include "app/maintenance/patch/RunFailure.h"
 
+#include "app/firmware/programming/protocol/FlashLedger.h"
 #include "common/errors/QVNErrorCode.h"
 
+#include <algorithm>
+
 namespace {
+
+using Unit = QuorKitLib::FlashLedger::Unit;
+
+std::string blocksText(const Unit& unit, std::uint64_t passBlocks)
+{
+    const std::string of = std::to_string(passBlocks);
+    if (unit.blocks == 0)
+        return passBlocks == 0 ? "no block of the new firmware" : "none of the " + of + " blocks of the new firmware";
+    if (unit.blocks >= passBlocks)
+        return "all " + std::to_string(unit.blocks) + " blocks of the new firmware";
+    return std::to_string(unit.blocks) + " of the " + of + " blocks of the new firmware";
+}
+
+std::string unitText(const Unit& unit, const Unit* chosen, std::uint64_t passBlocks)
+{
+    std::string name = (unit.chosen ? "the device the update was chosen for (SID " : "the device on the port (SID ")
+        + std::to_string(unit.serial);
+    // Another unit of another model is told by its model too: its serial number may be the
+    // chosen device's.
+    if (!unit.chosen && chosen != nullptr && unit.model != 0 && unit.model != chosen->model)
+        name += ", model " + std::to_string(unit.model);
+    name += ")";
+    if (!unit.erased && unit.blocks == 0 && !unit.finalised)
+        return "Nothing was written to " + name
+            + (unit.chosen ? ": its former firmware is as it was, though it may be left in its bootloader." : ".");
+    name[0] = 'T';
+    std::string text = name + (unit.erased ? " was erased; it took " : " took ") + blocksText(unit, passBlocks)
+        + (unit.finalised ? " and was finalised" : " and was not finalised");
+    if (!unit.chosen)
+        return text + ": it may no longer run its own firmware.";
+    return text + (unit.finalised ? "." : ": it may be left in its bootloader, without a firmware that runs.");
+}
 
 std::string reasonOf(const std::string& taskName, int code)
 {
@@ -38,7 +73,23 @@ std::string reasonOf(const std::string& taskName, int code)
 
 } // namespace
 
-RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written, bool changing)
+std::string flashLedgerText(const QuorKitLib::FlashLedger& ledger)
+{
+    const auto& units = ledger.units();
+    const auto chosen = std::find_if(units.begin(), units.end(), [](const Unit& unit) { return unit.chosen; });
+    const Unit* chosenUnit = chosen != units.end() ? &*chosen : nullptr;
+    std::string text = chosenUnit != nullptr
+        ? unitText(*chosenUnit, chosenUnit, ledger.passBlocks())
+        : "Nothing was written to the device the update was chosen for: its former firmware is as it was, though it "
+          "may be left in its bootloader.";
+    for (const Unit& unit : units)
+        if (!unit.chosen)
+            text += " " + unitText(unit, chosenUnit, ledger.passBlocks());
+    return text;
+}
+
+RunFailure_s describeRunFailure(
+    const std::string& taskName, int code, bool written, bool changing, const QuorKitLib::FlashLedger* ledger)
 {
     RunFailure_s failure;
     failure.reason = reasonOf(taskName, code);
@@ -61,11 +112,10 @@ RunFailure_s describeRunFailure(const std::string& taskName, int code, bool writ
         failure.advice = "The device list shows the device on the port once it has read it: choose the update "
                          "from that device's menu.";
         if (taskName == "BstProgramFirmwareTask") {
-            failure.deviceState = std::string(written ? "Part of the new firmware was written to the device the "
-                                                        "update was chosen for before the other took its place: "
-                                                      : "The device the update was chosen for was sent into its "
-                                                        "bootloader before the other took its place: ")
-                + "it may be left there, without a firmware that runs. Nothing was written to the device on the port.";
+            // What the programming's own record shows, unit by unit.
+            failure.deviceState = ledger != nullptr && !ledger->empty()
+                ? flashLedgerText(*ledger)
+                : "The device the update was chosen for may be left in its bootloader, without a firmware that runs.";
             failure.advice = "Put the device the update was chosen for back on the port; once it answers, choose the "
                              "update from its menu and press Program to run it again.";
         } else if (taskName == "CheckUpdatedDeviceTask") {

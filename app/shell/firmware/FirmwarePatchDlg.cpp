@@ -385,9 +385,11 @@ void FirmwarePatchDlg::onPosted(Posted what)
     }
     if (what == Posted::Writing) {
         // Stopped from here on, the run could leave the device without a firmware that runs: it
-        // is cancelled only while the device does not answer.
+        // is cancelled only while the device does not answer. A cancel pressed before this was
+        // heard was refused by the run, so Cancel comes back once the device stops answering.
         if (!m_closeMode)
             m_cancel->Disable();
+        m_cancelAsked = false;
         return;
     }
     enterCloseMode();

@@ -238,6 +238,28 @@ void BootloaderSimulator::setSerialId(std::uint32_t serial)
 {
     std::lock_guard lock(m_mutex);
     m_config.serialId = serial;
+    m_identity.serialId = serial;
+}
+
+void BootloaderSimulator::waitInBootloader()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_connected = true;
+    }
+    m_gateway.leaveMainApplication();
+}
+
+GatewaySimulator::Identity BootloaderSimulator::headerIdentity(std::uint16_t requestId, bool headerOnly) const
+{
+    std::lock_guard lock(m_mutex);
+    GatewaySimulator::Identity identity = m_identity;
+    const bool headerOnlyKind = requestId == kConnect || requestId == kFinalise || requestId == kReSync;
+    if (headerOnly && headerOnlyKind && !m_config.headerOnlyRepliesNameSerial)
+        identity.serialId = 0;
+    if (headerOnly && headerOnlyKind && m_config.headerOnlyReplyModelId != 0)
+        identity.modelId = m_config.headerOnlyReplyModelId;
+    return identity;
 }
 
 void BootloaderSimulator::setFinaliseAction(std::function<void()> action)
@@ -328,7 +350,8 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
     if (const int delay = m_delayMs.load(); delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const GatewaySimulator::Reply answer { replyId, payload, error };
-    Bytes framed = GatewaySimulator::frame(enciphered(GatewaySimulator::response(m_identity, answer)));
+    Bytes framed = GatewaySimulator::frame(
+        enciphered(GatewaySimulator::response(headerIdentity(requestId, payload.empty()), answer)));
     pace(framed.size());
     if (garble && framed.size() > 4)
         framed[framed.size() / 2] ^= 0x5A;
@@ -337,8 +360,8 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
 
 void BootloaderSimulator::sendUnsolicited(std::uint16_t messageId, const Bytes& payload)
 {
-    const Bytes framed
-        = GatewaySimulator::frame(enciphered(GatewaySimulator::response(m_identity, { messageId, payload })));
+    const Bytes framed = GatewaySimulator::frame(
+        enciphered(GatewaySimulator::response(headerIdentity(messageId, false), { messageId, payload })));
     pace(framed.size());
     m_gateway.sendRaw(framed);
 }

@@ -44,6 +44,11 @@ public:
         std::uint8_t programDbBlockSize = 128;
         // The model id its replies carry.
         std::uint16_t modelId = 27;
+        // Its header-only replies (to a basic connect, a finalise, a re-synchronisation) carry
+        // its serial number, as every other reply's header does; false: they carry 0. Their model
+        // id, when not 0, is this one instead of modelId (40: the bootloader's own).
+        bool headerOnlyRepliesNameSerial = true;
+        std::uint16_t headerOnlyReplyModelId = 0;
     };
 
     static constexpr std::uint32_t kFlashBase = 0x08000000;
@@ -58,10 +63,13 @@ public:
     BootloaderSimulator& operator=(const BootloaderSimulator&) = delete;
 
     const Config& config() const { return m_config; }
-    // From now on its connect replies report this serial number (0 or all ones: none), as another
-    // unit's bootloader would.
+    // From now on its replies report this serial number (0 or all ones: none) in their header and
+    // in the boot information of a full connect, as another unit's bootloader would.
     void setSerialId(std::uint32_t serial);
     std::uint32_t mainAppAddress() const { return kFlashBase + m_config.bootloaderSize; }
+    // The unit waits in its bootloader as another host left it there, connected: it takes every
+    // command without a connect first.
+    void waitInBootloader();
 
     // The flash bytes at address (0xFF where erased).
     Bytes flash(std::uint32_t address, std::uint32_t length) const;
@@ -170,9 +178,12 @@ private:
     // Holds the request when it is the one holdRequestsFrom armed for.
     void holdIfDue(std::uint16_t requestId);
 
+    // The header of a reply to the request, as this bootloader writes it.
+    GatewaySimulator::Identity headerIdentity(std::uint16_t requestId, bool headerOnly) const;
+
     GatewaySimulator& m_gateway;
     Config m_config;
-    GatewaySimulator::Identity m_identity;
+    GatewaySimulator::Identity m_identity; // under m_mutex
     std::atomic<int> m_delayMs { 0 };
     std::atomic<bool> m_finalised { false };
     std::atomic<bool> m_refuseFinalise { false };

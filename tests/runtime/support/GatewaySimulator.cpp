@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -123,6 +124,7 @@ void GatewaySimulator::start()
     {
         std::lock_guard lock(m_mutex);
         m_lastStatus = std::chrono::steady_clock::now();
+        m_movedTo = nullptr;
     }
     m_thread = std::thread([this] { run(); });
 }
@@ -136,6 +138,20 @@ void GatewaySimulator::stop()
     m_thread.join();
     // The thread left the byte in the pipe: taken here, so that a start after a stop answers.
     (void)::read(m_wake[0], &byte, 1);
+}
+
+void GatewaySimulator::moveLeadBefore(std::uint16_t requestId, GatewaySimulator& next, std::uint16_t after)
+{
+    std::lock_guard lock(m_mutex);
+    m_moveTo = &next;
+    m_moveBefore = requestId;
+    m_moveAfter = after;
+}
+
+bool GatewaySimulator::leadMoved() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_movedTo != nullptr;
 }
 
 void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> replies)
@@ -306,6 +322,17 @@ void GatewaySimulator::run()
             m_deserialiser.deserialise(buffer, static_cast<std::size_t>(count));
         else
             m_sentenceDeserialiser.deserialise(buffer, static_cast<std::size_t>(count));
+        // The lead went to another unit within these bytes; what came after the request it went
+        // before went there too. That unit reads the link from now on.
+        GatewaySimulator* movedTo = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            movedTo = m_movedTo;
+        }
+        if (movedTo != nullptr) {
+            movedTo->start();
+            return;
+        }
     }
 }
 
@@ -328,6 +355,25 @@ void GatewaySimulator::SentenceReader::onMessage(ByteZoz* container, std::uint8_
 
 void GatewaySimulator::received(const Bytes& request)
 {
+    GatewaySimulator* movedTo = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_moveTo != nullptr) {
+            const auto requestId = request.size() > 2 ? static_cast<std::uint16_t>(request[0] << 8 | request[2]) : 0;
+            if (m_moveAfter != 0) {
+                if (requestId == m_moveAfter)
+                    m_moveAfter = 0;
+            } else if (m_moveBefore == 0 || requestId == m_moveBefore) {
+                m_movedTo = std::exchange(m_moveTo, nullptr);
+            }
+        }
+        movedTo = m_movedTo;
+    }
+    // Not started yet, the unit the lead went to is reached from this thread alone.
+    if (movedTo != nullptr) {
+        movedTo->received(request);
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);

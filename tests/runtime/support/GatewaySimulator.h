@@ -65,8 +65,18 @@ public:
     GatewaySimulator& operator=(const GatewaySimulator&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // start answers again with the lead on this unit (a lead moved away is back).
     void start();
     void stop();
+
+    // Two units opened on one link, as one USB lead between the host and either of them: the lead
+    // moves to next just before a request of the kind (BST id x 256 + BEM id as sent; 0: any)
+    // reaches this unit, the first after one of the kind after was taken (0: from now on). That
+    // request and every one after it go to next, which starts in this unit's place: no request
+    // is lost and none is answered twice. This unit hears and says nothing more until it is
+    // started again. next must be opened on the same link and not be started.
+    void moveLeadBefore(std::uint16_t requestId, GatewaySimulator& next, std::uint16_t after = 0);
+    bool leadMoved() const;
     void setMode(Mode mode) { m_mode.store(mode); }
 
     // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: the default
@@ -224,6 +234,10 @@ private:
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
     std::set<std::uint16_t> m_silent;
+    GatewaySimulator* m_moveTo = nullptr; // armed by moveLeadBefore until the lead moves
+    std::uint16_t m_moveBefore = 0;
+    std::uint16_t m_moveAfter = 0; // 0 once the request it waits for was taken
+    GatewaySimulator* m_movedTo = nullptr; // the unit the lead went to
     BusResponder m_busResponder;
     std::vector<Bytes> m_requests;
     Bytes m_raw;

@@ -340,6 +340,7 @@ void ProgramFW::onBootEraseFlashV2Status(const EraseReport* report)
         std::lock_guard lock(m_eraseStatusLock);
         m_eraseStatus.step = static_cast<std::uint16_t>(report->step);
         m_eraseStatus.steps = static_cast<std::uint16_t>(report->steps);
+        m_eraseStatus.header = report->head.header;
         m_eraseStatus.fresh = true;
     }
     post(PRGSIG_ERASE_STATUS);

@@ -114,10 +114,12 @@ public:
     void onBootEraseFlashV2Status(const EraseReport* report) override;
 
 protected:
-    // The erase status the runtime's worker stored; fresh until taken.
+    // The erase status the runtime's worker stored, with the header of the unit that sent it;
+    // fresh until taken.
     struct EraseStatus {
         std::uint16_t step = 0;
         std::uint16_t steps = 0;
+        BemHeader header {};
         bool fresh = false;
     };
     // Takes the stored erase status and marks it not fresh.

@@ -23,6 +23,11 @@ constexpr std::uint32_t kNoSerial = 0;
 // Bootloader firmware that restarts on finalise before it can answer.
 constexpr std::uint16_t kFinaliseRestartsVersion = 1060;
 
+bool namesNoSerial(std::uint32_t serial)
+{
+    return serial == kBlankSerial || serial == kNoSerial;
+}
+
 const char* signalName(std::int32_t signal)
 {
     switch (signal) {
@@ -142,12 +147,97 @@ void ProgramFW_BootV4::installCiphers()
     m_endPoint->setEncryptors(m_rxCipher.get(), m_txCipher.get());
 }
 
+void ProgramFW_BootV4::refuseUnit(
+    std::uint32_t serial, std::uint32_t model, Difference difference, FlashLedger::Change_e acknowledged)
+{
+    m_ledger.note(false, serial, model, acknowledged);
+    std::string which = " (SID " + std::to_string(serial) + ")";
+    if (difference == Difference::NoSerial)
+        which = ", one that names no serial number" + which;
+    else if (difference == Difference::OtherModel)
+        which = ", one of another model (SID " + std::to_string(serial) + ", model " + std::to_string(model) + ")";
+    notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE, "The bootloader on the port is another device's" + which);
+}
+
+bool ProgramFW_BootV4::fromAnotherUnit(
+    const BemHeader& header, ReplyForm form, FlashLedger::Change_e acknowledged, bool fromBootloader)
+{
+    // No reply came (nothing to hold), or the run names no unit.
+    if (!m_expectedSerial || header.messageId == 0)
+        return false;
+    bool& named = form == ReplyForm::HeaderOnly ? m_namedInHeaderOnly : m_namedWithPayload;
+    // A basic connect reply of model 40 is the bootloader's own, whatever the device's model.
+    const bool otherModel = m_expectedModel && header.modelId != 0 && header.modelId != *m_expectedModel
+        && !(form == ReplyForm::HeaderOnly && header.modelId == kBootloaderModelId);
+    const bool noSerial = namesNoSerial(header.serialId);
+    if (!otherModel && header.serialId == *m_expectedSerial) {
+        named = named || fromBootloader;
+        return false;
+    }
+    // Replies of a form that never named the serial number in this run: the unit is asked again
+    // before the flash is changed.
+    if (!otherModel && noSerial && !named) {
+        m_unconfirmed = true;
+        return false;
+    }
+    refuseUnit(header.serialId, header.modelId,
+        otherModel ? Difference::OtherModel : noSerial ? Difference::NoSerial : Difference::OtherSerial, acknowledged);
+    return true;
+}
+
+void ProgramFW_BootV4::noteChanged(const BemHeader& header, FlashLedger::Change_e change)
+{
+    m_ledger.note(true, m_expectedSerial.value_or(header.serialId), m_expectedModel.value_or(header.modelId), change);
+}
+
+bool ProgramFW_BootV4::takeFullReply(const BootConnectResult& reply)
+{
+    if (fromAnotherUnit(reply.head.header, ReplyForm::WithPayload, FlashLedger::Change_e::None))
+        return false;
+    // A unit put on the port in place of the device (before its bootloader took over, or while
+    // the run reconnects after a silence) takes nothing of the run. A bootloader that names no
+    // serial number is a blank one, taken for the device's, unless the device's own bootloader
+    // has named its serial number in this run: nothing of the run writes it, so a blank one
+    // answering now is another unit.
+    if (m_expectedSerial) {
+        const bool blank = namesNoSerial(reply.serialId);
+        if (reply.serialId == *m_expectedSerial) {
+            m_expectedSerialNamed = true;
+        } else if (!blank || m_expectedSerialNamed) {
+            refuseUnit(reply.serialId, reply.head.header.modelId, blank ? Difference::NoSerial : Difference::OtherSerial,
+                FlashLedger::Change_e::None);
+            return false;
+        }
+        if (!m_expectedModel && reply.head.header.modelId != 0)
+            m_expectedModel = reply.head.header.modelId;
+        m_unconfirmed = false;
+        // The run's record names the chosen unit from its first bootloader on, changed or not.
+        noteChanged(reply.head.header, FlashLedger::Change_e::None);
+    }
+    if (reply.blockCapacity == 0 || reply.blockCapacity > kLargestBlock) {
+        notifyOperationalError(QVN_ERR_PRG_BAD_BOOT_INFO, "Bootloader reports an unusable block capacity");
+        return false;
+    }
+    BootInfoRecord record {};
+    static_assert(sizeof reply == sizeof record);
+    std::memcpy(record.data(), &reply, sizeof reply);
+    m_bootInfo = BootInfoBoot_SV(record);
+    installCiphers();
+    return true;
+}
+
 void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
 {
     trace("ProgramFW_BootV4::loaderConnect send Connect command...");
     BootConnectResult reply {};
     const int rc = m_endPoint->bootloaderConnect(mode, &reply);
+    // Before any full reply a basic one is the main application's, which confirms its reset.
+    const bool fromBootloader = reply.fullResponse != 0 || m_bootInfo.isBootInfoValid();
+    const ReplyForm form = reply.fullResponse != 0 ? ReplyForm::WithPayload : ReplyForm::HeaderOnly;
     if (rc != 0) {
+        // Refused, another unit's answer ends the run rather than being tried again.
+        if (fromAnotherUnit(reply.head.header, form, FlashLedger::Change_e::None, fromBootloader))
+            return;
         // One retry signal per failure: the retry (or the restart) is what leads to the
         // next attempt.
         onCommandFailed(rc);
@@ -155,37 +245,15 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
     }
     if (reply.fullResponse != 0) {
         trace("ProgramFW_BootV4::loaderConnect received 'Full' Connect response");
-        // A unit put on the port in place of the device (before its bootloader took over, or
-        // while the run reconnects after a silence) takes nothing of the run. A bootloader that
-        // names no serial number is a blank one, taken for the device's, unless the device's own
-        // bootloader has named its serial number in this run: nothing of the run writes it, so
-        // a blank one answering now is another unit.
-        if (m_expectedSerial) {
-            const bool blank = reply.serialId == kBlankSerial || reply.serialId == kNoSerial;
-            if (reply.serialId == *m_expectedSerial) {
-                m_expectedSerialNamed = true;
-            } else if (!blank || m_expectedSerialNamed) {
-                notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
-                    std::string("The bootloader on the port is another device's")
-                        + (blank ? ", one that names no serial number" : "") + " (SID " + std::to_string(reply.serialId)
-                        + ")");
-                return;
-            }
-        }
-        if (reply.blockCapacity == 0 || reply.blockCapacity > kLargestBlock) {
-            notifyOperationalError(QVN_ERR_PRG_BAD_BOOT_INFO, "Bootloader reports an unusable block capacity");
+        if (!takeFullReply(reply))
             return;
-        }
-        BootInfoRecord record {};
-        static_assert(sizeof reply == sizeof record);
-        std::memcpy(record.data(), &reply, sizeof reply);
-        m_bootInfo = BootInfoBoot_SV(record);
-        installCiphers();
         post(PRGSIG_BOOT_ACK_FULL);
         setMaxRetries(kMaxRetries);
         return;
     }
     trace("ProgramFW_BootV4::loaderConnect received 'Basic' Connect response");
+    if (fromAnotherUnit(reply.head.header, ReplyForm::HeaderOnly, FlashLedger::Change_e::None, fromBootloader))
+        return;
     if (reply.head.header.modelId == kBootloaderModelId) {
         post(PRGSIG_BOOT_ACK_BASIC);
         return;
@@ -196,6 +264,28 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
     }
     notifyConnectionMaintained();
     post(PRGSIG_BOOT_ACK_BASIC);
+}
+
+bool ProgramFW_BootV4::unitConfirmed(std::int32_t request)
+{
+    if (!m_unconfirmed)
+        return true;
+    // At once before the pass, with no keep-alive in between.
+    trace("ProgramFW_BootV4::sttConnected asks the unit for its serial number with a 'Full' Connect");
+    BootConnectResult reply {};
+    const int rc = m_endPoint->bootloaderConnect(1, &reply);
+    if (rc == 0 && reply.fullResponse != 0)
+        return takeFullReply(reply);
+    if (fromAnotherUnit(reply.head.header, ReplyForm::HeaderOnly, FlashLedger::Change_e::None))
+        return false;
+    // Not named: the request waits for the connection, which the retry makes again with full
+    // connects.
+    m_deferredRequest = request;
+    if (rc != 0)
+        onCommandFailed(rc);
+    else
+        incRetries();
+    return false;
 }
 
 DispatchResult ProgramFW_BootV4::sttConnect(const EventPtr& event)
@@ -264,6 +354,8 @@ DispatchResult ProgramFW_BootV4::sttConnected(const EventPtr& event)
     case PRGSIG_COMMAND_RETRY:
     case PRGSIG_RETRIES_EXCEEDED: return DispatchResult::to(PRGSTATE_CONNECT);
     case PRGSIG_REQ_ERASE:
+        if (!unitConfirmed(signal))
+            return DispatchResult::handled();
         if (m_bootInfo.structureId() == kBootInfoV4)
             return DispatchResult::to(PRGSTATE_ERASE);
         if (m_bootInfo.structureId() == kBootInfoV5) {
@@ -273,12 +365,15 @@ DispatchResult ProgramFW_BootV4::sttConnected(const EventPtr& event)
         traceSignal("sttConnected", PRGSIG_ERROR);
         post(PRGSIG_COMMAND_RETRY);
         return DispatchResult::handled();
-    case PRGSIG_REQ_WRITE: return DispatchResult::to(PRGSTATE_WRITE);
+    case PRGSIG_REQ_WRITE:
+        return unitConfirmed(signal) ? DispatchResult::to(PRGSTATE_WRITE) : DispatchResult::handled();
     case PRGSIG_REQ_READ: return DispatchResult::to(PRGSTATE_READ);
     case PRGSIG_REQ_CRC: return DispatchResult::to(PRGSTATE_CRC);
-    case PRGSIG_REQ_FINALISE: return DispatchResult::to(PRGSTATE_FINALISE);
+    case PRGSIG_REQ_FINALISE:
+        return unitConfirmed(signal) ? DispatchResult::to(PRGSTATE_FINALISE) : DispatchResult::handled();
     case PRGSIG_REQ_READ_EE: return DispatchResult::to(PRGSTATE_READ_EE);
-    case PRGSIG_REQ_WRITE_EE: return DispatchResult::to(PRGSTATE_WRITE_EE);
+    case PRGSIG_REQ_WRITE_EE:
+        return unitConfirmed(signal) ? DispatchResult::to(PRGSTATE_WRITE_EE) : DispatchResult::handled();
     default: return DispatchResult::unhandled();
     }
 }
@@ -352,6 +447,8 @@ void ProgramFW_BootV4::buildRanges(Pass pass)
     }
     m_ranges.assign(list.begin(), list.end());
     m_totalRanges = m_ranges.size();
+    if (pass == Pass::Write)
+        m_ledger.startWritePass(m_totalRanges);
     // A new pass starts from none of its blocks done: what was shown of the pass before (the
     // erase done, say) does not stand for this one, should it stop before its first block.
     Progress none(0, m_totalRanges, m_ranges.empty() ? AddressRange(0, 0) : m_ranges.front());
@@ -375,7 +472,10 @@ void ProgramFW_BootV4::checkMainAppAddress(const char* where)
 void ProgramFW_BootV4::reSynchronise(Pass pass)
 {
     BemResult reply {};
+    // Its result is not looked at, but who sent it is.
     (void)m_endPoint->bootReSync(&reply);
+    if (fromAnotherUnit(reply.header, ReplyForm::HeaderOnly, FlashLedger::Change_e::None))
+        return;
     if (m_rxCipher)
         m_rxCipher->reset();
     if (m_txCipher)
@@ -434,6 +534,16 @@ void ProgramFW_BootV4::blockStep(Pass pass)
         break;
     case Pass::Crc: rc = m_endPoint->bootCrcFlash(range.start, length, &tripleReply); break;
     }
+    const BemResult& head = pass == Pass::Erase ? eraseReply.head
+        : pass == Pass::EraseV2 || pass == Pass::Crc ? tripleReply.head
+        : pass == Pass::Write || pass == Pass::WriteEE ? writeReply.head
+                                                       : readReply.head;
+    const FlashLedger::Change_e change = rc != 0 ? FlashLedger::Change_e::None
+        : pass == Pass::Erase || pass == Pass::EraseV2 ? FlashLedger::Change_e::Erased
+        : pass == Pass::Write ? FlashLedger::Change_e::BlockWritten
+                              : FlashLedger::Change_e::None;
+    if (fromAnotherUnit(head.header, ReplyForm::WithPayload, change))
+        return;
     if (pass == Pass::ReadEE) {
         m_eepromReadOk = rc == 0;
         trace(rc == 0 ? "ProgramFW_BootV4::sttReadEE (EEPROM Read ok)" : "ProgramFW_BootV4::sttReadEE (Bad EEPROM read)");
@@ -447,6 +557,8 @@ void ProgramFW_BootV4::blockStep(Pass pass)
         onCommandFailed(rc);
         return;
     }
+    if (change != FlashLedger::Change_e::None)
+        noteChanged(head.header, change);
 
     switch (pass) {
     case Pass::Erase:
@@ -578,6 +690,8 @@ DispatchResult ProgramFW_BootV4::sttEraseV2(const EventPtr& event)
             return DispatchResult::handled();
         }
         const EraseStatus status = takeEraseStatus();
+        if (status.fresh && fromAnotherUnit(status.header, ReplyForm::WithPayload, FlashLedger::Change_e::None))
+            return DispatchResult::handled();
         if (status.fresh && status.step == status.steps) {
             m_ranges.pop_front();
             post(m_ranges.empty() ? PRGSIG_STATE_COMPLETE : PRGSIG_ERASE_BLOCK);
@@ -697,11 +811,15 @@ DispatchResult ProgramFW_BootV4::sttFinalise(const EventPtr& event)
     case PRGSIG_FINALISE: {
         BemResult reply {};
         const int rc = m_endPoint->bootFinaliseFlash(&reply);
+        if (fromAnotherUnit(reply.header, ReplyForm::HeaderOnly,
+                rc == 0 ? FlashLedger::Change_e::Finalised : FlashLedger::Change_e::None))
+            return DispatchResult::handled();
         // That bootloader restarts at once, so its answer never comes: only a time-out
         // counts as done there, an error it reports does not.
         const bool restartsUnanswered = rc == QVN_ERR_CMD_TIMEOUT && m_bootInfo.isBootInfoValid()
             && m_bootInfo.mainVersion() == kFinaliseRestartsVersion && (m_bootInfo.hardwareId() >> 16) == 0;
         if (rc == 0 || restartsUnanswered) {
+            noteChanged(reply.header, FlashLedger::Change_e::Finalised);
             notifyFinalised();
         } else {
             m_lastFinaliseError = rc;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/programming/protocol/FlashLedger.h"
 #include "app/firmware/programming/protocol/IProgramFW.h"
 #include "app/firmware/programming/protocol/ProgramFW.h"
 #include "model/devices/BootInfo.h"
@@ -90,16 +91,27 @@ public:
 
     std::uint32_t lastBlockDurationMs() const { return m_blockDuration; }
 
-    // The serial number of the device the run was chosen for. Each time a bootloader connects,
-    // one that reports another serial number is refused before anything is sent to it: an
-    // operational error QVN_ERR_FW_WRONG_DEVICE ends the run, and the connection goes no further.
-    // A blank bootloader (one that reports none) is taken for the device's only while no
-    // bootloader of this protocol's run has named the expected serial number.
+    // The serial number of the device the run was chosen for. Every reply's header is held to it
+    // (and to the model the run's first full connect reply named), and so is the serial number of
+    // every full connect reply: a reply that comes from another unit is refused before anything
+    // more is sent, with an operational error QVN_ERR_FW_WRONG_DEVICE that ends the run. A reply
+    // that names no serial number (a blank bootloader, or one whose replies of that form carry
+    // none) is taken for the device's only while no reply of its form in this run has named the
+    // expected serial number; the same holds for the serial number of a full connect reply. After
+    // such a reply the unit is asked again with a full connect before the next erase, write or
+    // finalise pass.
     void expectSerial(std::uint32_t serial)
     {
         m_expectedSerial = serial;
         m_expectedSerialNamed = false;
+        m_expectedModel.reset();
+        m_namedInHeaderOnly = false;
+        m_namedWithPayload = false;
+        m_unconfirmed = false;
     }
+
+    // What the run's commands did to the flash of the chosen unit and of any other unit refused.
+    const FlashLedger& flashLedger() const { return m_ledger; }
 
 protected:
     DispatchResult dispatch(std::int32_t state, const EventPtr& event) override;
@@ -107,6 +119,29 @@ protected:
 
 private:
     enum class Pass { Erase, EraseV2, Write, Read, Crc, ReadEE, WriteEE };
+    // Replies whose message is their header alone (a basic connect, a finalise, a
+    // re-synchronisation) and replies with a payload: a bootloader may name its serial number in
+    // the one form and not in the other.
+    enum class ReplyForm { HeaderOnly, WithPayload };
+    // How a unit that answered differs from the chosen one.
+    enum class Difference { OtherSerial, NoSerial, OtherModel };
+
+    // Holds the header of a reply to the unit the run was chosen for. True when another unit sent
+    // it: the refusal (and what the reply acknowledged of the change asked for) is told, and the
+    // caller sends nothing more. fromBootloader is false for a basic connect reply that came
+    // before any full one (the main application's): the serial number it names counts for
+    // neither form of the bootloader's replies.
+    bool fromAnotherUnit(const BemHeader& header, ReplyForm form, FlashLedger::Change_e acknowledged,
+        bool fromBootloader = true);
+    void refuseUnit(std::uint32_t serial, std::uint32_t model, Difference difference, FlashLedger::Change_e acknowledged);
+    // The chosen unit acknowledged the change.
+    void noteChanged(const BemHeader& header, FlashLedger::Change_e change);
+    // Takes a full connect reply: false when it is refused (another unit's, or an unusable block
+    // capacity), which has been told.
+    bool takeFullReply(const BootConnectResult& reply);
+    // Before a pass that changes the flash: true when no reply since the last full connect left
+    // the unit unnamed, or a full connect now names it.
+    bool unitConfirmed(std::int32_t request);
 
     void traceSignal(const char* handler, std::int32_t signal);
     // The block passes' shared reactions; null result means the pass's own table decides.
@@ -153,6 +188,14 @@ private:
     std::optional<std::uint32_t> m_expectedSerial;
     // A bootloader of this run reported the expected serial number.
     bool m_expectedSerialNamed = false;
+    // The model the run's first full connect reply named, and whether replies of each form named
+    // the expected serial number in their header.
+    std::optional<std::uint32_t> m_expectedModel;
+    bool m_namedInHeaderOnly = false;
+    bool m_namedWithPayload = false;
+    // A reply named no serial number since the last full connect.
+    bool m_unconfirmed = false;
+    FlashLedger m_ledger;
     int m_lastFinaliseError = 0;
 };
 

@@ -1,14 +1,17 @@
 #include "app/firmware/programming/BootloaderLink.h"
 
 #include "app/firmware/programming/operations/IProgrammerOp.h"
+#include "app/firmware/programming/protocol/FlashLedger.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <future>
 #include <thread>
+#include <tuple>
 
 namespace programming_run_test_cases {
 
@@ -321,6 +324,271 @@ INSTANTIATE_TEST_SUITE_P(Serials, ABootloaderReconnectedTo,
         SerialAtReconnection { "blank_throughout", 0xFFFFFFFFu, 0, 0 },
         SerialAtReconnection { "blank_then_the_chosen", 0xFFFFFFFFu, 1234567, 0 }),
     [](const ::testing::TestParamInfo<SerialAtReconnection>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using Change = QuorKitLib::FlashLedger::Change_e;
+
+constexpr std::uint16_t kConnect = 0xA600;
+constexpr std::uint16_t kFinalise = 0xA603;
+constexpr std::uint16_t kRead = 0xA804;
+constexpr std::uint64_t kSmallImageBlocks = 5;
+
+// Two units on one link, as one USB lead between the program and either: the device the run is
+// made for (serial 1234567) and another unit waiting in its bootloader, to which the lead moves
+// just before a given request. The image is small: kSmallImageBlocks write blocks in two ranges.
+class TwoUnitsOnOneLead : public ProgrammingRun {
+protected:
+    void TearDown() override
+    {
+        programmer.join();
+        if (otherUnit)
+            otherUnit->stop();
+        otherBootloader.reset();
+        otherUnit.reset();
+        ProgrammingRun::TearDown();
+    }
+
+    // The small image, to be programmed into the unit of serial 1234567.
+    void runFor1234567(MemBlocks& image)
+    {
+        fillImage(image, { { 0, 300 }, { 0x2000, 200 } });
+        setImages(nullptr, &image);
+        programmer.expectBootloaderSerial(1234567);
+        relink();
+    }
+
+    // The other unit, of that serial number and model, opened on the link but not heard yet.
+    void otherUnitWaits(std::uint32_t serial, std::uint16_t model, bool headerOnlyRepliesNameSerial = true)
+    {
+        GatewaySimulator::Identity identity;
+        identity.serialId = serial;
+        identity.modelId = model;
+        otherUnit = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        BootloaderSimulator::Config config = bootloaderConfig();
+        config.serialId = serial;
+        config.modelId = model;
+        config.headerOnlyRepliesNameSerial = headerOnlyRepliesNameSerial;
+        otherBootloader = std::make_unique<BootloaderSimulator>(*otherUnit, config);
+        otherBootloader->waitInBootloader();
+    }
+
+    // The bootloader requests a unit received (the first and third bytes of each: its id).
+    static std::vector<std::uint16_t> bootloaderRequests(const GatewaySimulator& unit)
+    {
+        std::vector<std::uint16_t> ids;
+        for (const auto& request : unit.requests())
+            if (request.size() > 2 && (request[0] == 0xA6 || request[0] == 0xA8))
+                ids.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+        return ids;
+    }
+
+    static const QuorKitLib::FlashLedger::Unit* unitOf(const QuorKitLib::FlashLedger& ledger, bool chosen)
+    {
+        for (const auto& unit : ledger.units())
+            if (unit.chosen == chosen)
+                return &unit;
+        return nullptr;
+    }
+
+    std::unique_ptr<GatewaySimulator> otherUnit;
+    std::unique_ptr<BootloaderSimulator> otherBootloader;
+};
+
+// Who answers once the lead is moved: the chosen unit itself (the lead stays), or another unit of
+// another serial number, of none (all ones or 0 in every header) or of the chosen serial number
+// and another model.
+struct Answering {
+    const char* name;
+    bool moves;
+    std::uint32_t serial;
+    std::uint16_t model;
+    const char* told; // the refusal's words after "The bootloader on the port is "
+};
+
+// The request the lead moves before (the first of its kind after one of the kind after), what the
+// chosen unit had taken by then, and what the other one acknowledged of that request.
+struct MovePoint {
+    const char* name;
+    std::uint16_t before;
+    std::uint16_t after;
+    bool readJob; // a read of the flash rather than the programming
+    bool chosenErased;
+    std::uint64_t chosenBlocks;
+    bool chosenFinalised;
+    Change other;
+};
+
+const Answering kAnswering[] = {
+    { "the_chosen_unit", false, 1234567, 27, "" },
+    { "another_serial", true, 3000000000u, 27, "another device's (SID 3000000000)" },
+    { "all_ones", true, 0xFFFFFFFFu, 27, "another device's, one that names no serial number (SID 4294967295)" },
+    { "zero", true, 0, 27, "another device's, one that names no serial number (SID 0)" },
+    { "another_model", true, 1234567, 24, "another device's, one of another model (SID 1234567, model 24)" },
+};
+
+const MovePoint kMovePoints[] = {
+    { "keep_alive_after_the_erase", kConnect, kEraseSection, false, true, 0, false, Change::None },
+    { "erase", kEraseSection, 0, false, false, 0, false, Change::Erased },
+    { "second_write", kWrite, kWrite, false, true, 1, false, Change::BlockWritten },
+    { "crc", kCrc, 0, false, true, kSmallImageBlocks, false, Change::None },
+    { "finalise", kFinalise, 0, false, true, kSmallImageBlocks, false, Change::Finalised },
+    { "full_connect_after_the_finalise", kConnect, kFinalise, false, true, kSmallImageBlocks, true, Change::None },
+    { "second_read", kRead, kRead, true, false, 0, false, Change::None },
+};
+
+class ALeadMovedBeforeAReply
+    : public TwoUnitsOnOneLead
+    , public ::testing::WithParamInterface<std::tuple<MovePoint, Answering>> { };
+
+// Every reply is held to the chosen unit: the first that another unit sent ends the run before its
+// next request, whatever the reply and however the other unit differs, and the run's record says
+// what each unit took.
+TEST_P(ALeadMovedBeforeAReply, EndsTheRunAtThatReplyWithNothingMoreSent)
+{
+    const auto& [point, answering] = GetParam();
+    MemBlocks image;
+    runFor1234567(image);
+    if (answering.moves) {
+        otherUnitWaits(answering.serial, answering.model);
+        gateway->moveLeadBefore(point.before, *otherUnit, point.after);
+    }
+    bool done = false;
+    if (point.readJob) {
+        std::vector<QuorKitLib::AddressRange> ranges;
+        image.pageRanges(128, ranges);
+        MemBlocks read;
+        done = programmer.runJob("read",
+                   { new QuorKitLib::IProgrammerOpConnectWait(programmer),
+                       new QuorKitLib::IProgrammerOpReadMainApp(programmer, ranges, &read),
+                       new QuorKitLib::IProgrammerOpDisconnect(programmer) })
+            == 0;
+    } else {
+        done = programmer.programProductFirmware(true);
+    }
+    programmer.join();
+    if (!answering.moves) {
+        ASSERT_TRUE(done) << programmer.lastRunText();
+        if (!point.readJob)
+            expectFlashHolds(image);
+        return;
+    }
+    ASSERT_TRUE(gateway->leadMoved());
+    EXPECT_FALSE(done);
+    EXPECT_EQ(programmer.lastRunResult(), QVN_ERR_FW_WRONG_DEVICE);
+    EXPECT_EQ(programmer.lastRunText(), std::string("The bootloader on the port is ") + answering.told);
+    // The other unit got the request the lead moved before, and nothing after it.
+    EXPECT_EQ(bootloaderRequests(*otherUnit), std::vector<std::uint16_t> { point.before });
+
+    const QuorKitLib::FlashLedger ledger = programmer.flashLedger();
+    const auto* chosen = unitOf(ledger, true);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->serial, 1234567u);
+    EXPECT_EQ(chosen->erased, point.chosenErased);
+    EXPECT_EQ(chosen->blocks, point.chosenBlocks);
+    EXPECT_EQ(chosen->finalised, point.chosenFinalised);
+    const auto* other = unitOf(ledger, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->serial, answering.serial);
+    EXPECT_EQ(other->erased, point.other == Change::Erased);
+    EXPECT_EQ(other->blocks, point.other == Change::BlockWritten ? 1u : 0u);
+    EXPECT_EQ(other->finalised, point.other == Change::Finalised);
+    if (point.chosenErased) {
+        EXPECT_EQ(ledger.passBlocks(), point.before == kConnect && point.after == kEraseSection ? 0 : kSmallImageBlocks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ALeadMovedBeforeAReply,
+    ::testing::Combine(::testing::ValuesIn(kMovePoints), ::testing::ValuesIn(kAnswering)),
+    [](const ::testing::TestParamInfo<std::tuple<MovePoint, Answering>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// Requests of the run, the full connects told apart from the basic ones.
+std::vector<std::string> requestNames(const GatewaySimulator& unit)
+{
+    std::vector<std::string> names;
+    for (const auto& request : unit.requests()) {
+        if (request.size() < 3 || (request[0] != 0xA6 && request[0] != 0xA8))
+            continue;
+        const auto id = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
+        if (id == kConnect)
+            names.push_back(request.size() > 3 && request[3] == 1 ? "full connect" : "connect");
+        else if (id == kEraseSection)
+            names.push_back("erase");
+        else if (id == kWrite)
+            names.push_back("write");
+        else if (id == kFinalise)
+            names.push_back("finalise");
+        else
+            names.push_back("other");
+    }
+    return names;
+}
+
+// A bootloader whose header-only replies carry no serial number: a basic connect names nobody, so
+// before each erase, write and finalise pass the run asks the unit with a full connect. Another
+// unit of that kind put on the lead before the keep-alive after the erase is found so, before the
+// first block is written to it.
+class AUnitWhoseHeaderOnlyRepliesNameNoSerial : public TwoUnitsOnOneLead {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.headerOnlyRepliesNameSerial = false;
+        return config;
+    }
+};
+
+TEST_F(AUnitWhoseHeaderOnlyRepliesNameNoSerial, IsAskedWithAFullConnectJustBeforeEachEraseWriteAndFinalise)
+{
+    MemBlocks image;
+    runFor1234567(image);
+    ASSERT_EQ(programFirmware(), 0);
+    expectFlashHolds(image);
+    const std::vector<std::string> names = requestNames(*gateway);
+    for (const char* pass : { "erase", "write", "finalise" }) {
+        const auto first = std::find(names.begin(), names.end(), pass);
+        ASSERT_NE(first, names.end()) << pass;
+        ASSERT_NE(first, names.begin()) << pass;
+        EXPECT_EQ(*(first - 1), "full connect") << pass << ": " << ::testing::PrintToString(names);
+    }
+}
+
+TEST_F(AUnitWhoseHeaderOnlyRepliesNameNoSerial, AnotherSuchUnitIsFoundBeforeItIsWritten)
+{
+    MemBlocks image;
+    runFor1234567(image);
+    otherUnitWaits(3000000000u, 27, false);
+    gateway->moveLeadBefore(kConnect, *otherUnit, kEraseSection);
+    EXPECT_EQ(programFirmware(), QVN_ERR_FW_WRONG_DEVICE);
+    EXPECT_EQ(programmer.lastRunText(), "The bootloader on the port is another device's (SID 3000000000)");
+    EXPECT_EQ(requestNames(*otherUnit), (std::vector<std::string> { "connect", "full connect" }));
+    EXPECT_EQ(otherBootloader->requestCount(kWrite), 0);
+}
+
+// A bootloader whose header-only replies carry model 40, its own, whatever the model of its other
+// replies: a basic connect of model 40 keeps the connection, as ever, and is no other unit.
+class ABootloaderWhoseHeaderOnlyRepliesCarryModel40 : public TwoUnitsOnOneLead {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override
+    {
+        BootloaderSimulator::Config config;
+        config.headerOnlyReplyModelId = 40;
+        return config;
+    }
+};
+
+TEST_F(ABootloaderWhoseHeaderOnlyRepliesCarryModel40, IsProgrammed)
+{
+    MemBlocks image;
+    runFor1234567(image);
+    ASSERT_EQ(programFirmware(), 0) << programmer.lastRunText();
+    expectFlashHolds(image);
+    EXPECT_TRUE(bootloader->isFinalised());
+}
 
 } // namespace
 

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace firmware_patch_route_test_cases {
 
@@ -422,6 +424,80 @@ TEST_F(FirmwarePatchRoute, ARunIsCancellableUntilItsFirstEraseAndThenLeavesTheFl
         std::string::npos)
         << text;
 }
+
+// Cancel pressed as the run starts erasing the gateway, before a window could grey the button
+// (here on the run's own thread, the moment the run tells that it writes): the controller refuses
+// it, says so, tells again that the run writes, and the run goes on to its end. Pressed while the
+// gateway no longer answers the blocks written to it, it is taken, as it always was.
+enum class WhenCancelled { AtTheFirstErase, WhileTheWritesGoUnanswered };
+
+struct Cancelled {
+    const char* name;
+    WhenCancelled when;
+    int ended;
+};
+
+void PrintTo(const Cancelled& cancelled, std::ostream* out)
+{
+    *out << cancelled.name;
+}
+
+class ACancelOnceTheRunWrites : public FirmwarePatchRoute, public ::testing::WithParamInterface<Cancelled> {
+protected:
+    // The dialog's view of the run, pressing Cancel once on the event named.
+    struct CancellingWatcher : RunWatcher {
+        void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override
+        {
+            const bool now = event->name() == pressOn && !pressed.exchange(true);
+            RunWatcher::onEvent(std::move(event));
+            if (now)
+                cancel();
+        }
+        std::string pressOn;
+        std::function<void()> cancel;
+        std::atomic<bool> pressed { false };
+    };
+
+    void TearDown() override
+    {
+        if (handler->hasController("FirmwarePatch"))
+            handler->setFsmObserver("FirmwarePatch", nullptr);
+        FirmwarePatchRoute::TearDown();
+    }
+};
+
+TEST_P(ACancelOnceTheRunWrites, IsTakenOnlyWhileTheDeviceDoesNotAnswer)
+{
+    CancellingWatcher racing;
+    racing.cancel = [this] {
+        std::string body;
+        handler->dispatch("api/FirmwarePatch", "post", body, { "cancel" });
+    };
+    if (GetParam().when == WhenCancelled::AtTheFirstErase) {
+        racing.pressOn = FirmwarePatchController::kWritingEvent;
+    } else {
+        racing.pressOn = "OnRetry";
+        bootloader->dropRepliesAfter(0xA802, 0xA802, 1 << 30);
+    }
+    handler->setFsmObserver("FirmwarePatch", &racing);
+    putVersion(kNewer);
+    ASSERT_EQ(racing.waitForComplete(), GetParam().ended);
+    ASSERT_TRUE(racing.pressed);
+    if (GetParam().ended == QVN_ERR_FW_RUN_CANCELLED) {
+        EXPECT_TRUE(log->has(0, "Cancel pressed: the update stops once the device's current command has ended"));
+        return;
+    }
+    EXPECT_TRUE(log->has(0, "Cancel refused: the update has started writing the device, which a stop now would leave "
+                            "without a firmware that runs"));
+    EXPECT_EQ(racing.named(FirmwarePatchController::kWritingEvent).size(), 2u);
+    expectFlashHoldsCharacterised(quopFolder() + "gateway-2010.quop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ACancelOnceTheRunWrites,
+    ::testing::Values(Cancelled { "at_the_first_erase", WhenCancelled::AtTheFirstErase, 0 },
+        Cancelled { "while_the_writes_go_unanswered", WhenCancelled::WhileTheWritesGoUnanswered,
+            QVN_ERR_FW_RUN_CANCELLED }),
+    [](const ::testing::TestParamInfo<Cancelled>& info) { return std::string(info.param.name); });
 
 // The gateway restarts on the version written, but its start-up status never reaches the run: a
 // look at what it runs finds nothing more to say than that the restart was not heard.

@@ -1,5 +1,6 @@
 // What the box of a failed firmware run says the device was left with: that new firmware was
 // written only when the device acknowledged some of it during the run.
+#include "app/firmware/programming/protocol/FlashLedger.h"
 #include "app/maintenance/patch/RunFailure.h"
 #include "common/errors/QVNErrorCode.h"
 
@@ -69,6 +70,60 @@ TEST(RunFailure, ACancelledProgrammingSaysWhetherItHadStartedErasing)
     EXPECT_EQ(before.deviceState.find("Nothing was written to the device"), 0u) << before.deviceState;
     const RunFailure_s after = describeRunFailure("BstProgramFirmwareTask", QVN_ERR_FW_RUN_CANCELLED, false, true);
     EXPECT_NE(after.deviceState.find("without a firmware that runs"), std::string::npos) << after.deviceState;
+}
+
+// Another unit answered the programming: the box says what the run's own record shows of each
+// unit, by its serial number (and its model where it has the chosen one's serial number), never
+// that something was written that was not.
+TEST(RunFailure, AProgrammingThatAnotherUnitAnsweredIsToldUnitByUnit)
+{
+    using Change = QuorKitLib::FlashLedger::Change_e;
+    struct Note {
+        bool chosen;
+        std::uint32_t serial;
+        std::uint32_t model;
+        Change change;
+        int times = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Note> notes; // after a write pass of 9 blocks began
+        std::vector<std::string> told;
+    } cases[] = {
+        { "refused at the first connect", { { false, 3000000000u, 27, Change::None } },
+            { "Nothing was written to the device the update was chosen for: its former firmware is as it was",
+                "Nothing was written to the device on the port (SID 3000000000)." } },
+        { "part of the blocks, then a block into the other",
+            { { true, 1234567, 27, Change::Erased }, { true, 1234567, 27, Change::BlockWritten, 3 },
+                { false, 3000000000u, 27, Change::BlockWritten } },
+            { "The device the update was chosen for (SID 1234567) was erased; it took 3 of the 9 blocks of the new "
+              "firmware and was not finalised: it may be left in its bootloader, without a firmware that runs.",
+                "The device on the port (SID 3000000000) took 1 of the 9 blocks of the new firmware and was not "
+                "finalised: it may no longer run its own firmware." } },
+        { "all blocks, the finalise into a unit of another model",
+            { { true, 1234567, 27, Change::Erased }, { true, 1234567, 27, Change::BlockWritten, 9 },
+                { false, 1234567, 24, Change::Finalised } },
+            { "(SID 1234567) was erased; it took all 9 blocks of the new firmware and was not finalised",
+                "The device on the port (SID 1234567, model 24) took none of the 9 blocks of the new firmware and was "
+                "finalised" } },
+        { "finalised, then another unit at the reconnection",
+            { { true, 1234567, 27, Change::Erased }, { true, 1234567, 27, Change::BlockWritten, 9 },
+                { true, 1234567, 27, Change::Finalised }, { false, 0, 27, Change::None } },
+            { "(SID 1234567) was erased; it took all 9 blocks of the new firmware and was finalised.",
+                "Nothing was written to the device on the port (SID 0)." } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuorKitLib::FlashLedger ledger;
+        ledger.startWritePass(9);
+        for (const Note& note : c.notes)
+            for (int i = 0; i < note.times; ++i)
+                ledger.note(note.chosen, note.serial, note.model, note.change);
+        const RunFailure_s failure
+            = describeRunFailure("BstProgramFirmwareTask", QVN_ERR_FW_WRONG_DEVICE, true, true, &ledger);
+        for (const std::string& part : c.told)
+            EXPECT_NE(failure.deviceState.find(part), std::string::npos) << failure.deviceState;
+    }
 }
 
 } // namespace run_failure_test_cases

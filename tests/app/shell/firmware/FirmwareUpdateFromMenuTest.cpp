@@ -1205,14 +1205,16 @@ TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
 INSTANTIATE_TEST_SUITE_P(Steps, AnotherUnitSwappedIn,
     ::testing::Values(Swap { "after_the_first_check", SwapStep::AfterTheFirstCheck, "Nothing was written" },
         Swap { "mid_programming", SwapStep::MidProgramming,
-            "Part of the new firmware was written to the device the update was chosen for" },
+            "The device the update was chosen for (SID 1234567) was erased; it took 3 of the 9 blocks of the new "
+            "firmware and was not finalised" },
         Swap { "after_the_programming", SwapStep::AfterTheProgramming,
             "Version 1.500 was written, but another device answers on its port now" },
         // Its bootloader was never given a serial number; the gateway's named 1234567 earlier in
         // the run, and nothing of the run writes it.
         Swap { "mid_programming_with_a_blank_bootloader", SwapStep::MidProgramming,
-            "Part of the new firmware was written to the device the update was chosen for", 0xFFFFFFFFu,
-            "4294967295" }),
+            "The device the update was chosen for (SID 1234567) was erased; it took 3 of the 9 blocks of the new "
+            "firmware and was not finalised",
+            0xFFFFFFFFu, "4294967295" }),
     [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
 
 } // namespace firmware_update_from_menu_test_cases
@@ -1250,6 +1252,7 @@ protected:
     void leadToTheGateway()
     {
         otherUnit->stop();
+        gateway->stop(); // its reading ended where the lead moved during a run
         gateway->start();
     }
     // The rows of Output (the program's log) that hold the text.
@@ -1332,5 +1335,80 @@ TEST_F(TheLeadMoved, AfterARefusedRunTheGatewayBackOnThePortIsListedFromItsRepor
     GuiTest::pumpFor(300);
     GuiTest::saveScreenshot(*frame, "gateway_listed_again_after_the_lead_moved_back");
 }
+
+} // namespace firmware_update_from_menu_test_cases
+
+namespace firmware_update_from_menu_test_cases {
+
+// An upgrade of the gateway, and the lead moved to the other unit at a request of the programming
+// (no request lost, none sent again): the keep-alive connect that follows the erase, the other
+// unit's bootloader naming serial 3000000000 or 0 and taking over on that connect; or the first
+// CRC check after the last block, the other unit waiting in its bootloader. The run stops at the
+// first reply of the other unit: nothing of the firmware reaches it, and the box says, from the
+// run's own record, which unit was erased and took how many blocks.
+struct LeadMove {
+    const char* name;
+    std::uint16_t before;
+    std::uint16_t after;
+    std::uint32_t bootloaderSerial; // the other unit's
+    bool waitsInBootloader;
+    const char* chosenTook;
+    const char* otherTook;
+};
+
+void PrintTo(const LeadMove& move, std::ostream* out)
+{
+    *out << move.name;
+}
+
+class TheLeadMovedMidProgramming : public TheLeadMoved, public ::testing::WithParamInterface<LeadMove> { };
+
+TEST_P(TheLeadMovedMidProgramming, WritesNothingToTheOtherUnitAndTheBoxSaysWhatWentWhere)
+{
+    const LeadMove move = GetParam();
+    selectGateway();
+    otherBootloader->setSerialId(move.bootloaderSerial);
+    if (move.waitsInBootloader)
+        otherBootloader->waitInBootloader();
+    gateway->moveLeadBefore(move.before, *otherUnit, move.after);
+    DialogDriver driver(std::string("firmware_patch_lead_moved_") + move.name);
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(gateway->leadMoved()) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    // Only the request the lead moved before reached the other unit: no erase, no block, no CRC
+    // check and no finalise after it, its flash as it was.
+    for (const std::uint16_t request : { 0xA801, 0xA803, 0xA802, 0xA805, 0xA603 })
+        EXPECT_EQ(otherBootloader->requestCount(request), request == move.before ? 1 : 0) << std::hex << request;
+    const BootloaderSimulator::Config& config = otherBootloader->config();
+    EXPECT_EQ(otherBootloader->flash(otherBootloader->mainAppAddress(), config.flashSize - config.bootloaderSize),
+        Bytes(config.flashSize - config.bootloaderSize, 0xFF));
+    EXPECT_FALSE(otherBootloader->isFinalised());
+    EXPECT_FALSE(bootloader->isFinalised());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& told = g_boxes[0].text;
+    EXPECT_NE(told.find("another device's"), std::string::npos) << told;
+    EXPECT_NE(told.find(move.chosenTook), std::string::npos) << told;
+    EXPECT_NE(told.find(move.otherTook), std::string::npos) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, TheLeadMovedMidProgramming,
+    ::testing::Values(
+        LeadMove { "at_the_connect_after_the_erase", 0xA600, 0xA803, 3000000000u, false,
+            "The device the update was chosen for (SID 1234567) was erased; it took no block of the new firmware and "
+            "was not finalised: it may be left in its bootloader, without a firmware that runs.",
+            "Nothing was written to the device on the port (SID 3000000000)." },
+        LeadMove { "at_the_connect_after_the_erase_to_a_bootloader_naming_serial_0", 0xA600, 0xA803, 0, false,
+            "The device the update was chosen for (SID 1234567) was erased; it took no block of the new firmware and "
+            "was not finalised",
+            "Nothing was written to the device on the port (SID 0)." },
+        LeadMove { "at_the_crc_check_after_the_last_block", 0xA805, 0, 3000000000u, true,
+            "The device the update was chosen for (SID 1234567) was erased; it took all 9 blocks of the new "
+            "firmware and was not finalised",
+            "Nothing was written to the device on the port (SID 3000000000)." }),
+    [](const ::testing::TestParamInfo<LeadMove>& info) { return std::string(info.param.name); });
 
 } // namespace firmware_update_from_menu_test_cases
