@@ -209,13 +209,14 @@ enum QVNErrorCode_e : int {
     QVN_ERR_CFG_DOCUMENT_GONE = -198,       // configuration: the written document was closed before its write ended
     QVN_ERR_CFG_TASK_REFUSED = -2071,       // configuration: the device task thread did not take a transfer
     QVN_ERR_CFG_PCODE_RANGE = -2072,        // configuration: a P-code enable above 2 (none is sent)
+    QVN_ERR_CFG_WRONG_DEVICE = -3308,       // configuration: another device than the chosen one holds its place
     // Device maintenance tasks (app/maintenance).
     QVN_ERR_TASK_EXCEPTION = -1,              // maintenance: a task stopped on an exception that carried no code
     QVN_ERR_UPDATE_BAD_VALUE = -1,            // property update: a value that is not a whole number in its field's range
     QVN_ERR_UPDATE_BAD_FIELD = -2,            // property update: installation description other than 1 or 2
     QVN_ERR_UPDATE_NOT_SENT = -1092,          // property update: the runtime or the gateway failed before an answer
     QVN_ERR_UPDATE_NOT_TAKEN = -3306,         // property update: the device reports another value than the one sent
-    QVN_ERR_UPDATE_WRONG_DEVICE = -3307,      // property update: another device than the edited one answers on its link
+    QVN_ERR_UPDATE_WRONG_DEVICE = -3307,      // property update: another device than the edited one answers in its place
     QVN_ERR_FW_VERSION_ZERO = -399,           // firmware run: version check asked for version 0
     QVN_ERR_FW_NO_SERIAL_NUMBER = -482,       // firmware run: the IP device reports no serial number
     QVN_ERR_FW_UNKNOWN_MODEL = -2077,         // firmware run: the model has no configuration translation type

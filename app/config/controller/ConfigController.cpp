@@ -11,6 +11,7 @@
 #include "app/config/files/ConfigFile.h"
 #include "app/firmware/images/MemBlocks.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/BoundedJson.h"
@@ -548,6 +549,14 @@ std::shared_ptr<QuorKitLib::IDeviceRecords> ConfigController::deviceRecords()
 std::shared_ptr<QCCompLib::IEndPoint> ConfigController::deviceEndPoint(
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {
+    // A document's port settings are read from and written to whoever holds its device's place,
+    // which may be another device now.
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (device && runtimeManager) {
+        const DevicePlace_s place = askDevicePlace(*runtimeManager, *device);
+        if (!place.isChosen())
+            throw std::runtime_error(place.text + "; the port settings were neither read nor written");
+    }
     return getDeviceEndPoint(std::move(device));
 }
 

@@ -94,6 +94,9 @@ private:
     // thread does not take it.
     bool postTransfer(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task);
     void completeTransfer(int code);
+    // A transfer that its device check ended (it never ends well): its reason logged and told
+    // as the error reply, which the transfer's dialog keeps for its box. False for any other end.
+    bool tellRefusal(ConfigTransfer& transfer, int code, const char* caption);
     void completeRead(ConfigTransfer& transfer, int code);
     void completeWrite(ConfigTransfer& transfer, int code);
 

@@ -3,7 +3,9 @@
 #include "app/config/controller/ConfigController.h"
 
 #include "app/config/controller/ConfigParameters.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/QVNErrorCode.h"
 #include "common/format/PrintableText.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "platform/process/StartProgram.h"
@@ -85,6 +87,16 @@ void ConfigController::setSource()
     if (!device) {
         notifyError("Preferred Source Address", "The device '" + idText + "' is not known");
         return;
+    }
+    // The address goes to whoever holds the device's place, which may be another device now.
+    if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
+        const DevicePlace_s place = askDevicePlace(*runtimeManager, *device);
+        if (!place.isChosen()) {
+            const std::string text = place.text + "; the source address was not set";
+            log(place.failureCode(QVN_ERR_CFG_WRONG_DEVICE), text);
+            notifyError("Preferred Source Address", text);
+            return;
+        }
     }
     CanConfigResult reply {};
     int rc = getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply);

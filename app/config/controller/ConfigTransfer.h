@@ -28,6 +28,9 @@ struct ConfigTransfer {
     std::shared_ptr<DocumentControls> document;
     std::string newName;
     std::string newDescription;
+    // Why the transfer ended before its next request, naming the device it was for and the one in
+    // its place; set on the task's thread, read by the completion there.
+    std::string refusal;
 };
 
 // The observer the controller hands to its tasks: passes their events on while the controller

@@ -11,6 +11,7 @@
 #include "app/config/families/ModelFamilies.h"
 #include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/fsm/FSMEvent.h"
@@ -45,6 +46,36 @@ int familyOf(const QuorKitLib::NMEADeviceInfo& device)
     return QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(device.hardwareInfo().modelId()));
 }
 
+// The transfer goes to whoever holds the device's place (its bus address, or the port): before
+// its first request that holder is asked which device it is, and before each later one the
+// network view is looked at for another device that took the place since. A transfer refused
+// so keeps why, for its completion to tell.
+QuorKitLib::ProgramDBConfigTask::DeviceCheck placeCheck(
+    std::weak_ptr<RuntimeManager> manager, std::shared_ptr<ConfigTransfer> transfer)
+{
+    auto asked = std::make_shared<bool>(false);
+    return [manager = std::move(manager), transfer = std::move(transfer), asked](std::string& reason) {
+        const std::shared_ptr<RuntimeManager> runtime = manager.lock();
+        if (!runtime) {
+            reason = "The program is closing";
+            return static_cast<int>(QVN_ERR_NO_OBJECT);
+        }
+        const bool first = !*asked;
+        *asked = true;
+        const DevicePlace_s place
+            = first ? askDevicePlace(*runtime, *transfer->device) : devicePlaceInView(*runtime, *transfer->device);
+        if (place.isChosen())
+            return 0;
+        const char* what = transfer->loading ? "read" : "sent";
+        reason = place.text
+            + (first ? std::string("; the configuration was not ") + what
+                     : std::string("; the transfer stopped before its next request: the configuration was ") + what
+                        + " only in part");
+        transfer->refusal = reason;
+        return place.failureCode(QVN_ERR_CFG_WRONG_DEVICE);
+    };
+}
+
 } // namespace
 
 void ConfigController::startLoadFromDevice()
@@ -72,6 +103,7 @@ void ConfigController::startLoadFromDevice()
     transfer->family = family;
     auto task = std::make_unique<QuorKitLib::ReadProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
         m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, m_verbose);
+    task->setDeviceCheck(placeCheck(getRuntimeManager(), transfer));
     postTransfer(transfer, std::move(task));
 }
 
@@ -143,6 +175,7 @@ void ConfigController::sendToDevice(std::string& body, std::string& key)
     auto task = std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(getDeviceEndPoint(m_selectedDevice),
         m_relay.get(), programLogger(), getLogger(), static_cast<std::uint32_t>(sector), &transfer->image, sleepSeconds,
         false, m_verbose);
+    task->setDeviceCheck(placeCheck(getRuntimeManager(), transfer));
     postTransfer(transfer, std::move(task));
 }
 
@@ -186,6 +219,15 @@ void ConfigController::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
     }
 }
 
+bool ConfigController::tellRefusal(ConfigTransfer& transfer, int code, const char* caption)
+{
+    if (transfer.refusal.empty())
+        return false;
+    log(code, transfer.refusal);
+    notifyError(caption, transfer.refusal);
+    return true;
+}
+
 void ConfigController::completeTransfer(int code)
 {
     std::shared_ptr<ConfigTransfer> transfer;
@@ -203,7 +245,8 @@ void ConfigController::completeTransfer(int code)
 
 void ConfigController::completeRead(ConfigTransfer& transfer, int code)
 {
-    log(code, formatted("--> Load config from '%s'", transfer.device->modelAndSerial()));
+    if (!tellRefusal(transfer, code, "Load from Device"))
+        log(code, formatted("--> Load config from '%s'", transfer.device->modelAndSerial()));
     if (code != 0) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         m_transfer.reset();
@@ -248,7 +291,8 @@ void ConfigController::completeRead(ConfigTransfer& transfer, int code)
 
 void ConfigController::completeWrite(ConfigTransfer& transfer, int code)
 {
-    log(code, formatted("<-- Sent config to '%s'", transfer.device->modelAndSerial()));
+    if (!tellRefusal(transfer, code, "Send To Device"))
+        log(code, formatted("<-- Sent config to '%s'", transfer.device->modelAndSerial()));
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_transfer.reset();
     m_sentDocumentName.clear();

@@ -27,6 +27,8 @@ public:
     virtual std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) = 0;
     // The records findDevice copies; empty where there are none.
     virtual std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() = 0;
+    // The end point of the device's place; std::runtime_error, naming both, when another device
+    // holds that place.
     virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
         = 0;
     virtual CommonLib::IFSMEventObserver* eventObserver() = 0;

@@ -34,13 +34,13 @@ void ProgramDBConfigTask::StepState::onEntry()
         m_task.m_logger->logText(m_entryLine);
     m_task.m_retries = 0;
     if (m_step)
-        m_task.runStep(m_step);
+        m_task.runStep(m_step, m_asksDevice);
 }
 
 void ProgramDBConfigTask::StepState::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     if (event && event->name() == "OnRetry" && m_step)
-        m_task.runStep(m_step);
+        m_task.runStep(m_step, m_asksDevice);
 }
 
 ProgramDBConfigTask::ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
@@ -72,14 +72,22 @@ int ProgramDBConfigTask::execute()
 
 int ProgramDBConfigTask::progress() { return m_totalBlocks - static_cast<int>(m_blocks.size()); }
 
-void ProgramDBConfigTask::runStep(const std::function<void()>& step)
+void ProgramDBConfigTask::runStep(const std::function<void()>& step, bool asksDevice)
 {
-    if (!m_stopRequested.load()) {
-        step();
+    if (m_stopRequested.load()) {
+        m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "Device Config (ProgramDB) transfer stopped");
+        complete(QVN_ERR_FW_RUN_CANCELLED);
         return;
     }
-    m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "Device Config (ProgramDB) transfer stopped");
-    complete(QVN_ERR_FW_RUN_CANCELLED);
+    if (asksDevice && m_deviceCheck) {
+        std::string reason;
+        if (const int code = m_deviceCheck(reason); code != 0) {
+            m_logger->logf(code, "%s", reason.c_str());
+            complete(code);
+            return;
+        }
+    }
+    step();
 }
 
 void ProgramDBConfigTask::post(const std::string& eventName)
@@ -243,8 +251,10 @@ WriteProgramDBConfigTask::WriteProgramDBConfigTask(std::shared_ptr<QCCompLib::IE
             { "OnComplete", "EndWriteConfig" } }));
     addState(std::make_shared<StepState>(*this, "FinaliseConfig", "Finalising...", [this] { finaliseStep(); },
         Table { { "OnSleep", "Sleep" }, { "OnComplete", "EndWriteConfig" } }));
-    addState(std::make_shared<StepState>(
-        *this, "Sleep", "Sleep...", [this] { sleepStep(); }, Table { { "OnComplete", "EndWriteConfig" } }));
+    auto sleep = std::make_shared<StepState>(
+        *this, "Sleep", "Sleep...", [this] { sleepStep(); }, Table { { "OnComplete", "EndWriteConfig" } });
+    sleep->sendsNothing();
+    addState(sleep);
     auto end = std::make_shared<StepState>(*this, "EndWriteConfig", "", nullptr, Table {});
     addState(end);
     setInitialState(start);

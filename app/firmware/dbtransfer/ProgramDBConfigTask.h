@@ -29,9 +29,13 @@ class MemBlocks;
 // task thread. Every step is the entry action of a state; a failed step posts "OnRetry" and is
 // tried again, at most retryLimit times more, before the machine ends with the step's code. A
 // stop asked for from another thread ends the transfer before its next step, with
-// QVN_ERR_FW_RUN_CANCELLED.
+// QVN_ERR_FW_RUN_CANCELLED; so does a device check that fails, with its code.
 class ProgramDBConfigTask : public CommonLib::ITaskCommand, public CommonLib::SynchronousFSM {
 public:
+    // Asked before each step, and each try of it, that sends the device a request: 0 lets the
+    // transfer go on, any other code ends it there, logged with the reason given.
+    using DeviceCheck = std::function<int(std::string& reason)>;
+
     ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
         std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
         std::uint32_t sectorId, MemBlocks* image, bool verbose);
@@ -43,6 +47,8 @@ public:
     int progressMax() override { return m_totalBlocks; }
     // From any thread: the command under way ends as it would, and no other is sent.
     void requestStop() { m_stopRequested = true; }
+    // Before execute.
+    void setDeviceCheck(DeviceCheck check) { m_deviceCheck = std::move(check); }
 
     // What the set-sector reply told.
     std::uint32_t sectorSize() const { return m_sectorSize; }
@@ -56,15 +62,19 @@ protected:
             std::initializer_list<std::pair<const char*, const char*>> transitions);
         void onEntry() override;
         void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
+        // Its step sends the device nothing: the device check is not asked.
+        void sendsNothing() { m_asksDevice = false; }
 
     private:
         ProgramDBConfigTask& m_task;
         std::string m_entryLine;
         std::function<void()> m_step;
+        bool m_asksDevice = true;
     };
 
-    // Runs the step unless a stop was asked for, which ends the transfer instead.
-    void runStep(const std::function<void()>& step);
+    // Runs the step unless a stop was asked for or the device check fails (where the step asks
+    // the device), which end the transfer instead.
+    void runStep(const std::function<void()>& step, bool asksDevice);
     void post(const std::string& eventName);
     void complete(int code);
     // Stores the code; success posts the event, a failure retries or, past the limit, logs the
@@ -87,6 +97,7 @@ protected:
     int m_totalBlocks = 0;
     int m_retries = 0;
     std::atomic<bool> m_stopRequested { false };
+    DeviceCheck m_deviceCheck;
 };
 
 // Reads the whole sector into the image (blocks added where the device keeps them).

@@ -323,9 +323,10 @@ void DevicePropertiesController::sendInstance(const std::string& property, const
     }
 
     QCCompLib::GroupFunctionResult result {};
-    const int code = sendGroupFunction(*runtimeManager, *device, data, result);
+    std::string failure;
+    const int code = sendGroupFunction(*runtimeManager, *device, data, result, failure);
     if (code != 0) {
-        notifyError(kPutCaption, commandFailureText(code));
+        notifyError(kPutCaption, failure);
         return;
     }
     notifySuccess(kPutCaption, property + " of " + device->displayName() + " set to " + std::to_string(number));

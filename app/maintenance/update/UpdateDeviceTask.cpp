@@ -3,6 +3,7 @@
 #include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 #include "app/maintenance/update/UpdateValues.h"
 #include "app/routes/controllers/DeviceCommands.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -178,6 +179,15 @@ int UpdateDeviceTask::writeValue()
     const std::vector<std::uint8_t> payload = busCommand();
     if (payload.empty())
         throw std::runtime_error("The change could not be put into a command");
+    // The row may name a device whose address another has claimed since, or that is behind
+    // another gateway now (a lead moved): the command would reach whoever is at the address.
+    const DevicePlace_s place = askDevicePlace(*runtimeManager(), *m_device);
+    if (!place.isChosen()) {
+        m_refusal = place.text + "; the change was not sent";
+        const int refused = place.failureCode(QVN_ERR_UPDATE_WRONG_DEVICE);
+        logChange(refused);
+        return refused;
+    }
     int code = QVN_ERR_UPDATE_NOT_SENT;
     std::string failure;
     try {

@@ -29,10 +29,11 @@ namespace BLLayerLib {
 // old value, or took another). Only a change the device took makes the networks read the
 // device again. The device record is the copy the caller got from a network: what the task
 // learns of the device reaches the lists through the networks' new reading, not through that
-// copy. On the direct road the unit answering on the device's link is asked which device it is
-// first: the row edited may name a unit that has left the port (a lead moved to another since
-// the list read it), and a change goes to no other unit; its refusal names the unit that answers
-// and the one the row names.
+// copy. The unit answering on the device's link (direct road), or the device at its bus
+// address (through the bus, by its address claim), is asked which device it is first: the row
+// edited may name a unit that has left the port (a lead moved to another since the list read
+// it), or an address another device has claimed since, and a change goes to no other device; its
+// refusal names the device that answers and the one the row names.
 class UpdateDeviceTask : public CommonLib::ITaskCommand {
 public:
     // Receives the caption and description of a failed change; may be empty.
@@ -45,8 +46,8 @@ public:
     void setOutcome(Outcome outcome) { m_outcome = std::move(outcome); }
 
     // 0, or the failing code: the value's (QVN_ERR_UPDATE_BAD_VALUE, nothing sent), the
-    // command's or request's, QVN_ERR_UPDATE_WRONG_DEVICE for another device answering on the
-    // direct road (nothing sent), QVN_ERR_UPDATE_NOT_TAKEN for a device that reports another value
+    // command's or request's, QVN_ERR_UPDATE_WRONG_DEVICE for another device answering in the
+    // device's place (nothing sent), QVN_ERR_UPDATE_NOT_TAKEN for a device that reports another value
     // than the one sent, or that of the exception that stopped the change.
     int execute() final;
 
@@ -96,7 +97,7 @@ private:
 
     ErrorReply m_errorReply;
     Outcome m_outcome;
-    std::string m_refusal; // why the direct road was refused, naming both devices
+    std::string m_refusal; // why the change was refused before it was sent, naming both devices
 };
 
 // Installation description 1 or 2 (field): the gateway's set-description command (0xA143,

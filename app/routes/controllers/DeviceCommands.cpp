@@ -1,6 +1,7 @@
 #include "app/routes/controllers/DeviceCommands.h"
 
 #include "app/routes/controllers/GroupFunctionData.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -29,13 +30,22 @@ std::shared_ptr<QuorKitLib::NMEADeviceInfo> n2kDeviceBySerial(
 }
 
 int sendGroupFunction(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& device,
-    const std::vector<std::uint8_t>& data, QCCompLib::GroupFunctionResult& result)
+    const std::vector<std::uint8_t>& data, QCCompLib::GroupFunctionResult& result, std::string& failure)
 {
     const std::shared_ptr<QCCompLib::EndPoint> endPoint = runtimeManager.getLocalEndPoint();
-    if (!endPoint)
+    if (!endPoint) {
+        failure = commandFailureText(QVN_ERR_NO_OBJECT);
         return QVN_ERR_NO_OBJECT;
-    return endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn, device.sourceAddress(),
-        static_cast<std::uint32_t>(data.size()), data.data(), &result);
+    }
+    const DevicePlace_s place = askDevicePlace(runtimeManager, device);
+    if (!place.isChosen()) {
+        failure = place.text + "; the command was not sent";
+        return place.failureCode(QVN_ERR_UPDATE_WRONG_DEVICE);
+    }
+    const int code = endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn,
+        device.sourceAddress(), static_cast<std::uint32_t>(data.size()), data.data(), &result);
+    failure = code != 0 ? commandFailureText(code) : std::string();
+    return code;
 }
 
 std::string commandFailureText(int code)

@@ -160,9 +160,10 @@ void FieldDataController::queue(std::shared_ptr<QuorKitLib::NMEADeviceInfo> devi
         if (!runtime || !controller)
             return -1;
         QCCompLib::GroupFunctionResult result {};
-        const int code = sendGroupFunction(*runtime, *device, data, result);
+        std::string failure;
+        const int code = sendGroupFunction(*runtime, *device, data, result, failure);
         if (code != 0) {
-            controller->notifyError(errorCaption, commandFailureText(code));
+            controller->notifyError(errorCaption, failure);
             return code;
         }
         const std::size_t count = std::min<std::size_t>(result.valueByteCount, sizeof result.values);

@@ -323,6 +323,7 @@ Shell::ConfigTransferResult_s ConfigCommandHost::runTransfer(std::uint64_t devic
     result.code = dialog.ShowModal();
     result.configName = dialog.deviceConfigName();
     result.body = dialog.requestBody();
+    result.refusal = dialog.refusal();
     return result;
 }
 

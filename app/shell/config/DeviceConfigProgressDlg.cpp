@@ -170,6 +170,27 @@ void DeviceConfigProgressDlg::onUpdateData(const std::string& json)
     }
 }
 
+void DeviceConfigProgressDlg::onError(const std::string& json)
+{
+    std::string description;
+    try {
+        boost::property_tree::ptree reply;
+        std::istringstream in(json);
+        boost::property_tree::read_json(in, reply);
+        description = reply.get<std::string>("error_description");
+    } catch (const std::exception& error) {
+        description = invalidJsonText(error.what());
+    }
+    std::lock_guard<std::mutex> hold(m_replyMutex);
+    m_refusal = description;
+}
+
+std::string DeviceConfigProgressDlg::refusal() const
+{
+    std::lock_guard<std::mutex> hold(m_replyMutex);
+    return m_refusal;
+}
+
 void DeviceConfigProgressDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     if (!event)

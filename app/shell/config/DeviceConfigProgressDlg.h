@@ -63,6 +63,9 @@ public:
 
     // A read's reply, on the transfer task's thread.
     void onUpdateData(const std::string& json) override;
+    // Why the controller ended the transfer before it reached its device (another device holds
+    // the device's place), on the transfer task's thread.
+    void onError(const std::string& json) override;
     // The transfer's progress and completion, on the transfer task's thread.
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override;
 
@@ -71,6 +74,8 @@ public:
     // at all) and the call's body text (a send's {"new_doc_name": ...}).
     std::string deviceConfigName() const;
     const std::string& requestBody() const { return m_body; }
+    // Why the controller ended the transfer, as its error reply said; empty when it did not.
+    std::string refusal() const;
 
     std::shared_ptr<CommonLib::LoggerAdvanced> log() const { return m_log; }
     QuorProgressCtrl* progressBar() const { return m_progress; }
@@ -101,9 +106,10 @@ private:
     wxStaticText* m_messageLabel = nullptr;
     wxButton* m_ok = nullptr;
 
-    mutable std::mutex m_replyMutex; // the three below
+    mutable std::mutex m_replyMutex; // the four below
     std::string m_deviceConfigName;
     std::string m_failureText;
+    std::string m_refusal;
     int m_completionCode = 0;
     // Cleared when the window goes: work queued by the transfer's thread is then dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

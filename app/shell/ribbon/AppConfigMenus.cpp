@@ -157,9 +157,10 @@ void AppSaveConfigToDeviceMenu::sendConfigToDevice()
     }
     if (sent.code != wxID_OK) {
         // The device may hold part of the configuration: the document keeps its name and its
-        // device but no longer counts as synchronised.
+        // device but no longer counts as synchronised. A transfer the program ended because
+        // another device holds the device's place is told as it was.
         m_host->documentNotSynchronised(target.title);
-        m_host->showBox(kSendTitle, sendFailedText(device), wxOK | wxICON_ERROR);
+        m_host->showBox(kSendTitle, sent.refusal.empty() ? sendFailedText(device) : sent.refusal, wxOK | wxICON_ERROR);
         return;
     }
     const std::string newName = m_host->newDocName(sent.body);

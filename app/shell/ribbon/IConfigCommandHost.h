@@ -27,11 +27,13 @@ struct ConfigTargetDevice_s {
 };
 
 // One run of the configuration transfer dialog: how it ended (wxID_OK on success) and what
-// it brought back (a read's configuration name, a send's reply body).
+// it brought back (a read's configuration name, a send's reply body, why the program ended the
+// transfer before it reached the device).
 struct ConfigTransferResult_s {
     int code = 0;
     std::string configName;
     std::string body;
+    std::string refusal;
 };
 
 // What the configuration commands need of the program: its documents, its device list, its

@@ -32,7 +32,7 @@ N2kCommand::~N2kCommand()
 
 void N2kCommand::onN2kMessage(const N2KMsg_s& record)
 {
-    if (record.PGN != m_pgn || record.source != m_destination)
+    if (record.PGN != replyPgn() || record.source != m_destination)
         return;
     std::lock_guard lock(m_mutex);
     if (!m_accepting || m_completed)

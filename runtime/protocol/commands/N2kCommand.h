@@ -12,7 +12,8 @@ class INMEA2k;
 class Encrypt;
 
 // A request sent to another device as an NMEA 2000 message, answered by an NMEA 2000 message
-// of the same PGN from the addressed device. One attempt, no repetition.
+// from the addressed device, of the same PGN unless the command says which. One attempt, no
+// repetition.
 class N2kCommand : public INMEA2kObserver_s {
 public:
     // The data is the caller's and must outlive execute.
@@ -31,6 +32,8 @@ public:
     int lastResult() const { return m_lastResult; }
 
 protected:
+    // The PGN of the addressed device's answer.
+    virtual std::uint32_t replyPgn() const { return m_pgn; }
     // One reply from the addressed device; runs under the command's lock.
     virtual void onReply(const std::uint8_t* /*data*/, std::size_t /*length*/) { }
     // Only the first completion counts.

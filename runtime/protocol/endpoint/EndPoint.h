@@ -14,6 +14,8 @@
 #include <shared_mutex>
 #include <string>
 
+struct N2KMsg_s;
+
 namespace QCCompLib {
 
 class Command;
@@ -152,6 +154,10 @@ public:
         const std::uint8_t* data, GroupFunctionResult* result) override;
     int n2kComplexGFCommandIgnoreReply(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination,
         std::uint32_t length, const std::uint8_t* data) override;
+    // An ISO request for the PGN to the device at destination on the bus, through this end point's
+    // link; reply receives that device's message of the PGN. 0, or QVN_ERR_CMD_TIMEOUT when the
+    // device at that address sends none (any other sender's is no answer).
+    int n2kIsoRequest(std::uint32_t pgn, std::uint8_t destination, N2KMsg_s* reply);
     void markReplyReceived() override;
     std::uint32_t getLastActivity() override;
     std::uint32_t getActivityAge() override;

@@ -1,5 +1,6 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/protocol/commands/N2kComplexGFCommand.h"
+#include "runtime/protocol/commands/N2kIsoRequestCommand.h"
 #include "runtime/protocol/endpoint/EndPointCommandRun.h"
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
@@ -36,6 +37,16 @@ int EndPoint::n2kComplexGFCommandIgnoreReply(
 {
     GroupFunctionResult scratch {};
     return n2kComplexGFCommand(priority, pgn, destination, length, data, &scratch);
+}
+
+int EndPoint::n2kIsoRequest(std::uint32_t pgn, std::uint8_t destination, N2KMsg_s* reply)
+{
+    const std::shared_ptr<Protocol> protocol = getProtocol();
+    if (protocol == nullptr)
+        return -1;
+    N2kIsoRequestCommand command(protocol->getN2kFrontend(), cipher(), pgn, destination, reply,
+        timeoutFor(N2kIsoRequestCommand::kDefaultTimeoutMs));
+    return command.execute();
 }
 
 } // namespace QCCompLib

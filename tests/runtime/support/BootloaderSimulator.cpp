@@ -609,6 +609,7 @@ bool BootloaderSimulator::handle(const Bytes& received)
 bool BootloaderSimulator::answerProgramDb(std::uint16_t requestId, const Bytes& in, Bytes& out)
 {
     waitWhileHeld();
+    holdIfDue(requestId);
     std::lock_guard lock(m_mutex);
     ++m_requestCounts[requestId];
     return handleProgramDb(requestId, in, out);

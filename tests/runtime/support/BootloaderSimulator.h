@@ -107,8 +107,9 @@ public:
     // it needs, however fast the run would otherwise end.
     void holdRequests(bool hold);
     // The count-th request of the kind from now (0: of any kind) is held, and every request after
-    // it, as holdRequests(true) holds them; isHolding tells that a request waits now. A test can
-    // so do its work at a known step of a run.
+    // it, as holdRequests(true) holds them (the ProgramDB ones carried to a device behind the
+    // gateway too); isHolding tells that a request waits now. A test can so do its work at a
+    // known step of a run.
     void holdRequestsFrom(std::uint16_t requestId, int count);
     bool isHolding() const;
     // After count more requests of the kind the bootloader restarts: it answers nothing for

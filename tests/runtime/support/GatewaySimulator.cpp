@@ -588,6 +588,14 @@ GatewaySimulator::Bytes GatewaySimulator::response(const Identity& identity, con
     return Bytes(memory, memory + buffer.length);
 }
 
+GatewaySimulator::Identity GatewaySimulator::anotherUnit(Identity identity)
+{
+    identity.serialId = 3000000000u;
+    identity.serialCode = "3000000000";
+    identity.canName = 0xC032870022305E00ull;
+    return identity;
+}
+
 GatewaySimulator::Bytes GatewaySimulator::canConfigPayload(std::uint8_t address, std::uint64_t name)
 {
     // Preferred address, NAME, previous and current address, address claimed.

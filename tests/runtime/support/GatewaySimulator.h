@@ -172,6 +172,10 @@ public:
     // The PGNs the gateway supports and the ones it receives and transmits now.
     GatewayPgnLists& pgnLists() { return m_pgnLists; }
 
+    // Another unit of the identity's model and firmware, serial 3000000000, its NAME carrying that
+    // serial's unique number: what a lead moved to another unit finds.
+    static Identity anotherUnit(Identity identity);
+
     // The forms the simulator builds, for tests that check what a host makes of them.
     static Bytes response(const Identity& identity, const Reply& reply);
     // The payloads of a CAN configuration answer (a gateway at that address with that NAME) and

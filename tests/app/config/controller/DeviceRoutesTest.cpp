@@ -80,11 +80,48 @@ TEST_F(DeviceRoutes, ANewSourceAddressIsSetAndConfirmedAtTheNewAddress)
     for (std::size_t i = before; i < requests.size(); ++i)
         if (requests[i].size() >= 3 && (requests[i][0] << 8 | requests[i][2]) == kCanConfigRequest)
             sets.push_back(requests[i]);
-    ASSERT_EQ(sets.size(), 2u) << "set, then get";
-    EXPECT_EQ(GatewaySimulator::Bytes(sets.front().begin() + 3, sets.front().end()),
-        (GatewaySimulator::Bytes { 40, 255, 255 }));
+    ASSERT_EQ(sets.size(), 3u) << "which device it is, set, then get";
+    EXPECT_EQ(sets[0].size(), 3u) << "the question carries nothing";
+    EXPECT_EQ(GatewaySimulator::Bytes(sets[1].begin() + 3, sets[1].end()), (GatewaySimulator::Bytes { 40, 255, 255 }));
     EXPECT_TRUE(wasLogged(0, std::to_string(deviceIdentity.serialId) + " has Src 40"));
     EXPECT_TRUE(replies.taken(replies.errors).empty());
+}
+
+// Another unit on the port (a lead moved to it since the list read the gateway) answers with its
+// own NAME: its port settings are neither read nor written, and it is given no source address.
+TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
+{
+    const std::string name = deviceDocument();
+    gateway->setReplies(kCanConfigRequest,
+        { { 0xA042,
+            GatewaySimulator::canConfigPayload(
+                deviceIdentity.sourceAddress, GatewaySimulator::anotherUnit(deviceIdentity).canName) } });
+    const std::size_t before = gateway->requests().size();
+    const auto refusal = [&](const std::function<void()>& route) {
+        try {
+            route();
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("(not refused)");
+    };
+    const std::string told = "Another device answers on the port: ";
+    EXPECT_EQ(refusal([&] { get({ "LoadDeviceSettings", name }); }).rfind(told, 0), 0u);
+    EXPECT_EQ(refusal([&] { put({ "apply_settings", deviceId, name }); }).rfind(told, 0), 0u);
+    put({ "setSrc", deviceId, "40" });
+    const auto errors = replies.taken(replies.errors);
+    ASSERT_FALSE(errors.empty());
+    const std::string description = parseJson(errors.back()).get<std::string>("error_description");
+    EXPECT_EQ(description.rfind(told, 0), 0u) << description;
+    EXPECT_NE(description.find("; the source address was not set"), std::string::npos) << description;
+
+    // The unit was asked which device it is (its CAN configuration, and its product information
+    // to name it), and nothing else.
+    const auto requests = gateway->requests();
+    ASSERT_GT(requests.size(), before);
+    for (std::size_t i = before; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i].size() == 3 && requests[i][0] == 0xA1 && (requests[i][2] == 0x42 || requests[i][2] == 0x41))
+            << ::testing::PrintToString(requests[i]);
 }
 
 TEST_F(DeviceRoutes, TheWebPageIsOpenedWithTheAddressAsOneArgument)

@@ -238,11 +238,7 @@ TEST_F(DirectRoad, AnEditOfAGatewayThatLeftThePortReachesNoOtherUnitAndIsRefused
 {
     const auto row = gatewayRecord();
     ASSERT_TRUE(row);
-    GatewaySimulator::Identity other = identity;
-    other.serialId = 3000000000u;
-    other.serialCode = "3000000000";
-    other.canName = 0xC032870022305E00ull;
-    GatewaySimulator otherUnit(pair->farPath(), other);
+    GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(identity));
     gateway->stop();
     otherUnit.start();
 

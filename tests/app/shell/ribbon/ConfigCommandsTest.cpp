@@ -208,7 +208,7 @@ public:
     std::uint64_t chosenDevice = 0;
     std::string preselected;
     std::string offeredDescription;
-    ConfigTransferResult_s transfer { wxID_OK, "Harbour", "Harbour (SID 12345)" };
+    ConfigTransferResult_s transfer { wxID_OK, "Harbour", "Harbour (SID 12345)", "" };
     bool transferThrows = false;
     std::optional<bool> nameUnique = true;
     int preferredAddress = -1;

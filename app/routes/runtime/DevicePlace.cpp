@@ -1,0 +1,151 @@
+#include "app/routes/runtime/DevicePlace.h"
+
+#include "app/routes/runtime/RuntimeManager.h"
+#include "common/errors/QVNErrorCode.h"
+#include "model/devices/NMEADeviceInfo.h"
+#include "model/devices/NmeaDeviceInfoMap.h"
+#include "model/messages/N2KMsg.h"
+#include "runtime/core/network/INetwork_s.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Holder_e = DevicePlace_s::Holder_e;
+using QuorKitLib::NMEADeviceInfo;
+
+constexpr std::uint32_t kAddressClaimPgn = 60928;
+constexpr std::uint32_t kProductInformationPgn = 126996;
+// A claim lost on a busy bus is asked for once more before the place counts as silent.
+constexpr int kClaimQuestions = 2;
+
+// As the user reads a device in the list: its model and serial code; its NAME where its product
+// information is not known.
+std::string deviceText(const NMEADeviceInfo& device)
+{
+    const QuorKitLib::NMEAProductInfo product = device.productInfo();
+    if (!product.modelId().empty() || !product.modelSerialCode().empty())
+        return device.modelAndSerial();
+    char text[48];
+    std::snprintf(
+        text, sizeof text, "the device of NAME 0x%016llX", static_cast<unsigned long long>(device.nameValue()));
+    return text;
+}
+
+std::string busAddressText(std::uint8_t address)
+{
+    return "bus address " + std::to_string(address);
+}
+
+DevicePlace_s another(const std::string& how, const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
+{
+    return { Holder_e::Another, 0, how + ": " + deviceText(found) + ", not " + deviceText(chosen) };
+}
+
+DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& chosen)
+{
+    const std::string question
+        = "the command asking which device is " + place + ", where " + deviceText(chosen) + " was listed";
+    if (code == QVN_ERR_CMD_TIMEOUT)
+        return { Holder_e::Silent, code, "The device did not answer " + question };
+    return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question };
+}
+
+DevicePlace_s askOnThePort(QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& chosen)
+{
+    CanConfigResult config;
+    std::memset(&config, 0xFF, sizeof config);
+    const int code = endPoint.getCANConfig(&config);
+    if (code != 0)
+        return silent(code, "on the port", chosen);
+    QuorKitLib::NMEAname name;
+    name.setName(config.name);
+    if (name.name() == chosen.nameValue())
+        return {};
+    NMEADeviceInfo found(name, config.currentAddress, chosen.isN2kDevice(), true, true);
+    ProductInfoResult reply;
+    std::memset(&reply, 0, sizeof reply);
+    if (endPoint.getNMEAProductInfo(&reply) == 0) {
+        QuorKitLib::ProductInfoRecord texts {};
+        static_assert(sizeof texts.modelSerialCode == sizeof reply.info.modelSerialCode);
+        std::memcpy(texts.modelId, reply.info.modelId, sizeof texts.modelId);
+        std::memcpy(texts.modelSerialCode, reply.info.modelSerialCode, sizeof texts.modelSerialCode);
+        found.setProductInfo(texts);
+    }
+    return another("Another device answers on the port", found, chosen);
+}
+
+DevicePlace_s askOnTheBus(QCCompLib::EndPoint& gateway, const NMEADeviceInfo& chosen)
+{
+    const std::uint8_t address = chosen.sourceAddress();
+    const std::string place = "at " + busAddressText(address);
+    if (address >= QuorKitLib::kNoSourceAddress)
+        return { Holder_e::Silent, QVN_ERR_CMD_TIMEOUT, deviceText(chosen) + " holds no bus address" };
+    N2KMsg_s claim {};
+    int code = QVN_ERR_CMD_TIMEOUT;
+    for (int question = 0; question < kClaimQuestions && code == QVN_ERR_CMD_TIMEOUT; ++question)
+        code = gateway.n2kIsoRequest(kAddressClaimPgn, address, &claim);
+    if (code != 0)
+        return silent(code, place, chosen);
+    if (claim.length < 8)
+        return silent(QVN_ERR_CMD_TIMEOUT, place, chosen);
+    const QuorKitLib::NMEAname name(claim);
+    if (name.name() == chosen.nameValue())
+        return {};
+    NMEADeviceInfo found(name, address, true, true, false);
+    N2KMsg_s product {};
+    if (gateway.n2kIsoRequest(kProductInformationPgn, address, &product) == 0)
+        found.setProductInfo(N2KMsg(product));
+    return another("Another device answers " + place, found, chosen);
+}
+
+} // namespace
+
+int DevicePlace_s::failureCode(int wrongDevice) const
+{
+    switch (holder) {
+    case Holder_e::Chosen:
+        return 0;
+    case Holder_e::Another:
+        return wrongDevice;
+    default:
+        return code;
+    }
+}
+
+DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
+{
+    const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
+    if (!port)
+        return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + deviceText(chosen) };
+    return chosen.isLocalDevice() ? askOnThePort(*port, chosen) : askOnTheBus(*port, chosen);
+}
+
+DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
+{
+    QuorKitLib::NmeaDeviceInfoMap view;
+    if (QCCompLib::INetwork_s* network = runtimeManager.getN2kNetwork())
+        network->copyDeviceInfo(view);
+    if (chosen.isLocalDevice()) {
+        std::shared_ptr<NMEADeviceInfo> onThePort;
+        view.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
+            if (device->isLocalDevice())
+                onThePort = device;
+        });
+        if (onThePort && onThePort->nameValue() != chosen.nameValue())
+            return another("Another device was found on the port", *onThePort, chosen);
+        return {};
+    }
+    const std::uint8_t address = chosen.sourceAddress();
+    const std::shared_ptr<NMEADeviceInfo> holder = view.findByAddress(address);
+    if (holder && holder->nameValue() != chosen.nameValue())
+        return another("Another device claimed " + busAddressText(address), *holder, chosen);
+    const std::shared_ptr<NMEADeviceInfo> itself = view.findByName(chosen.nameValue());
+    const std::uint8_t now = itself ? itself->sourceAddress() : address;
+    if (now != address && now < QuorKitLib::kNoSourceAddress)
+        return { Holder_e::Another, 0,
+            deviceText(chosen) + " claimed " + busAddressText(now) + " in place of " + busAddressText(address) };
+    return {};
+}

@@ -1,0 +1,172 @@
+// A configuration transfer goes to whoever holds the device's place: the engine monitor's bus
+// address behind the gateway, or the port for the gateway itself. When another device answers
+// there (another engine monitor the list has not heard of yet, another unit on a moved lead),
+// nothing is read from it or written to it and the transfer ends naming both; another claim of
+// the address heard during a send stops it before its next request.
+#include "app/config/support/LiveConfigDevice.h"
+#include "common/errors/QVNErrorCode.h"
+
+namespace transfers_in_another_devices_place_test_cases {
+
+namespace {
+
+constexpr int kEngineMonitor = StandardsLib::DBTT_ZAV;
+constexpr std::uint64_t kOther = 0xC064A00022305E00ull;
+constexpr std::uint16_t kProgramDbRequests[] = { 0xA400, 0xA401, 0xA402, 0xA403, 0xA404 };
+
+// What a refused transfer told: the error replies' descriptions, the program log's lines.
+class TransferRefusals : public LiveConfigDevice {
+protected:
+    std::vector<std::string> errorDescriptions()
+    {
+        std::vector<std::string> out;
+        for (const std::string& json : replies.taken(replies.errors))
+            out.push_back(parseJson(json).get<std::string>("error_description"));
+        return out;
+    }
+    // The program log's lines that hold the text.
+    std::vector<std::pair<int, std::string>> loggedWith(const std::string& text)
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (const auto& line : logged())
+            if (line.second.find(text) != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+};
+
+class TransfersInAnotherDevicesPlace : public TransferRefusals {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+
+    // Another engine monitor answers at the address in place of the one listed, without a claim
+    // the network view heard. It keeps its configuration where the listed one did: any request
+    // that reaches it is counted there.
+    void anotherEngineMonitorAnswers()
+    {
+        BusDeviceSimulator::Identity other = listed;
+        other.serialId = 3000000000u;
+        other.serialCode = "3000000000";
+        other.canName = kOther;
+        engineMonitor.reset();
+        engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, other, *bootloader);
+    }
+    // The listed one answers at the address, which the view has it at: where another's claim took
+    // the address, it claims it back, and the view has heard that before anything else is asked.
+    void theListedEngineMonitorAnswers()
+    {
+        engineMonitor.reset();
+        engineMonitor = std::make_unique<BusDeviceSimulator>(*gateway, listed, *bootloader);
+        const auto inPlace = [&] {
+            const auto known = runtimeManager->findN2kDevice(listed.canName, false);
+            return known && known->sourceAddress() == listed.address;
+        };
+        if (inPlace())
+            return;
+        engineMonitor->announce();
+        ASSERT_TRUE(waitUntil(inPlace));
+    }
+    int programDbRequests() const
+    {
+        int count = 0;
+        for (const std::uint16_t request : kProgramDbRequests)
+            count += bootloader->requestCount(request);
+        return count;
+    }
+
+    const BusDeviceSimulator::Identity listed {};
+};
+
+} // namespace
+
+TEST_F(TransfersInAnotherDevicesPlace, NothingIsReadFromOrWrittenToAnotherDeviceAtTheAddress)
+{
+    const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
+    const std::string named = "Another device answers at bus address 30: ZAV-1 (SID 3000000000), not ZAV-1 (SID 4711)";
+    struct Transfer {
+        const char* what;
+        std::function<int()> run;
+        const char* told;
+        const char* notLogged;
+    };
+    const Transfer transfers[] = {
+        { "Load from Device", [&] { return loadFromDevice(); }, "; the configuration was not read", "Load config" },
+        { "Send To Device", [&] { return sendToDevice(offline, "Engine room"); }, "; the configuration was not sent",
+            "Sent config" },
+    };
+    for (const Transfer& transfer : transfers) {
+        SCOPED_TRACE(transfer.what);
+        // Its claim, as the transfer asks for it, takes the listed one out of the view.
+        theListedEngineMonitorAnswers();
+        anotherEngineMonitorAnswers();
+        const int requests = programDbRequests();
+        const std::size_t told = errorDescriptions().size();
+        const std::size_t lines = loggedWith(named).size();
+        EXPECT_EQ(transfer.run(), QVN_ERR_CFG_WRONG_DEVICE);
+        EXPECT_EQ(programDbRequests(), requests) << "a request reached the other engine monitor";
+        const std::vector<std::string> errors = errorDescriptions();
+        ASSERT_EQ(errors.size(), told + 1);
+        EXPECT_EQ(errors.back(), named + transfer.told);
+        const auto logLines = loggedWith(named);
+        ASSERT_EQ(logLines.size(), lines + 1);
+        EXPECT_EQ(logLines.back(), std::make_pair(static_cast<int>(QVN_ERR_CFG_WRONG_DEVICE), named + transfer.told));
+        EXPECT_TRUE(loggedWith(transfer.notLogged).empty());
+    }
+    // Nothing was read for the next document, and the document sent keeps its name.
+    for (const std::string& json : replies.taken(replies.data))
+        EXPECT_NE(parseJson(json).get<std::string>("type", ""), "LoadFromDevice") << json;
+    EXPECT_NE(document(offline), nullptr);
+    EXPECT_EQ(document("Engine room (SID 4711)"), nullptr);
+}
+
+TEST_F(TransfersInAnotherDevicesPlace, AnotherClaimOfTheAddressHeardDuringASendStopsItBeforeItsNextRequest)
+{
+    const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
+    // The third page written waits until the view has heard another device claim the address.
+    bootloader->holdRequestsFrom(0xA402, 3);
+    put({ "SendToDevice", deviceId, "0", offline, "Engine room" });
+    ASSERT_TRUE(waitUntil([&] { return bootloader->isHolding(); }, 15000));
+    GatewaySimulator::Bytes name;
+    for (int i = 0; i < 8; ++i)
+        name.push_back(static_cast<std::uint8_t>(kOther >> (8 * i)));
+    gateway->streamN2k({ { 60928, 6, engineMonitor->identity().address, 0xFF, name } });
+    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(kOther, false) != nullptr; }));
+    bootloader->holdRequests(false);
+
+    int code = 0;
+    ASSERT_TRUE(events.waitForCompletion(code));
+    EXPECT_EQ(code, QVN_ERR_CFG_WRONG_DEVICE);
+    EXPECT_EQ(bootloader->requestCount(0xA402), 3);
+    EXPECT_EQ(bootloader->requestCount(0xA403), 0) << "the sector was finalised";
+    // The other device is named as the view knows it by then (its NAME, or what it answered).
+    const std::vector<std::string> told = errorDescriptions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Another device claimed bus address 30: ", 0), 0u) << told[0];
+    const std::string ending = ", not ZAV-1 (SID 4711); the transfer stopped before its next request: the "
+                               "configuration was sent only in part";
+    EXPECT_EQ(told[0].size() - std::min(told[0].size(), ending.size()), told[0].rfind(ending)) << told[0];
+    EXPECT_TRUE(loggedWith("Sent config").empty());
+}
+
+// The gateway on the port, the lead moved to another unit of its model once the list read it.
+using TransfersToAnotherUnitOnThePort = TransferRefusals;
+
+TEST_F(TransfersToAnotherUnitOnThePort, ASendWritesNothingToItAndNamesBoth)
+{
+    const std::string offline = newDocument("Harbour", 0, 1, 0);
+    GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(deviceIdentity));
+    gateway->stop();
+    otherUnit.start();
+
+    EXPECT_EQ(sendToDevice(offline, "Harbour"), QVN_ERR_CFG_WRONG_DEVICE);
+    for (const GatewaySimulator::Bytes& request : otherUnit.requests())
+        EXPECT_NE(request.front(), 0xA4) << "a ProgramDB request reached the other unit";
+    EXPECT_EQ(errorDescriptions(),
+        std::vector<std::string> { "Another device answers on the port: KTR-1 (SID 3000000000), not KTR-1 (SID "
+                                   "1234567); the configuration was not sent" });
+    EXPECT_TRUE(loggedWith("Sent config").empty());
+    otherUnit.stop();
+    gateway->start();
+}
+
+} // namespace transfers_in_another_devices_place_test_cases

@@ -1,0 +1,192 @@
+// Two gateways, each with an engine monitor behind it at bus address 30, and one USB-serial lead
+// between them and the program's port: the lead on the gateway of the engine monitor the program
+// read (serial 4711), then moved to the other gateway, behind which the engine monitor of serial
+// 3000000000 holds the same address. Only the unit on the lead hears the program. What the
+// program sends for the engine monitor it read must reach no other: the configuration sent and
+// a property edited in the Properties pane are refused, naming both engine monitors.
+#include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
+#include "app/gui/panes/PropertyGridCtrlMFC.h"
+#include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/shell/support/GatewayWindowFixture.h"
+#include "common/logging/LoggerAdvanced.h"
+#include "common/tables/IGrid.h"
+#include "common/tables/IGridTable.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+
+namespace engine_monitor_behind_another_gateway_test_cases {
+
+using namespace Shell;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr std::uint32_t kGroupFunction = 126208;
+constexpr std::size_t kNameTable = 0;
+constexpr std::size_t kConfigTable = 3;
+constexpr std::uint16_t kProgramDbRequests[] = { 0xA400, 0xA401, 0xA402, 0xA403, 0xA404 };
+
+class EngineMonitorBehindAnotherGateway : public ShellTest::GatewayWindowTest {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+
+    void SetUp() override
+    {
+        GatewayWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GatewaySimulator::Identity other = identity;
+        other.serialId = 2345678;
+        other.serialCode = "2345678";
+        other.canName = 0xC0328700222BCB4Eull;
+        otherGateway = std::make_unique<GatewaySimulator>(pair->farPath(), other);
+        BootloaderSimulator::Config storage;
+        storage.modelId = 24;
+        storage.programDbSectorId = 0x100002;
+        otherStorage = std::make_unique<BootloaderSimulator>(*otherGateway, storage);
+        BusDeviceSimulator::Identity monitor = engineMonitor->identity();
+        monitor.serialId = 3000000000u;
+        monitor.serialCode = "3000000000";
+        monitor.canName = 0xC064A00022305E00ull;
+        otherEngineMonitor = std::make_unique<BusDeviceSimulator>(*otherGateway, monitor, *otherStorage);
+    }
+
+    void leadToTheOtherGateway()
+    {
+        gateway->stop();
+        otherGateway->start();
+    }
+    // The rows of Output (the program's log) that hold the text.
+    std::size_t outputRows(const std::string& text) const
+    {
+        std::size_t rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
+        return rows;
+    }
+    // The group functions sent onto the other gateway's bus.
+    std::size_t groupFunctionsOnTheOtherBus() const
+    {
+        std::size_t sent = 0;
+        for (const GatewaySimulator::Bytes& request : otherGateway->requests())
+            sent += request.size() >= 8 && request[0] == 0x94
+                    && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16)
+                        == kGroupFunction
+                ? 1
+                : 0;
+        return sent;
+    }
+    int requestsToTheOtherEngineMonitor() const
+    {
+        int count = 0;
+        for (const std::uint16_t request : kProgramDbRequests)
+            count += otherStorage->requestCount(request);
+        return count;
+    }
+    GuiLib::CMFCPropertyGridEditableProperty* paneRow(std::size_t table, std::size_t row)
+    {
+        return dynamic_cast<GuiLib::CMFCPropertyGridEditableProperty*>(
+            frame->propertiesPane()->propertyGrid()->GetGrid()->GetPropertyByName(
+                wxString::Format("table_%zu_row_%zu", table, row)));
+    }
+    // The Properties pane shows the engine monitor read: its NAME (in hexadecimal in the name
+    // table's first row) and its installation texts.
+    bool paneShowsTheEngineMonitor()
+    {
+        const auto grid = frame->propertiesPane()->grid();
+        if (!grid || grid->tableCount() <= kConfigTable || !paneRow(kConfigTable, 0))
+            return false;
+        const std::string name = grid->tableAt(static_cast<unsigned>(kNameTable))->cellText(0, "Value");
+        return !name.empty() && std::stoull(name, nullptr, 16) == configured
+            && paneRow(kConfigTable, 0)->table() == grid->tableAt(static_cast<unsigned>(kConfigTable));
+    }
+    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log.
+    void closeAFailedTransfer(const std::string& picture)
+    {
+        m_watch.Bind(wxEVT_TIMER, [picture](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && dialog->IsShown()
+                    && dialog->okButton()->IsEnabled() && dialog->log()->rowCount() > 0
+                    && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
+                    GuiTest::saveScreenshot(*dialog, picture);
+                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                    click.SetEventObject(dialog->okButton());
+                    dialog->okButton()->GetEventHandler()->ProcessEvent(click);
+                }
+        });
+        m_watch.Start(20);
+    }
+
+    std::unique_ptr<GatewaySimulator> otherGateway;
+    std::unique_ptr<BootloaderSimulator> otherStorage;
+    std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
+    wxTimer m_watch;
+};
+
+// The engine monitor's configuration read into a tab, the lead moved while the send box is open:
+// the send reaches neither engine monitor, is told naming both, and nothing says that the
+// configuration and a device are synchronised.
+TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEngineMonitorAndNamesBoth)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->getControls()->isSynchronised());
+    const std::vector<std::uint8_t> held = bootloader->programDb();
+    const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
+
+    closeAFailedTransfer("config_send_engine_monitor_behind_another_gateway");
+    ModalScript script;
+    script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+        dialog.nameBox()->SetValue("ZAV B");
+        leadToTheOtherGateway();
+        dialog.onOk();
+    });
+    g_boxes.clear();
+    ribbon->runCommand(10002);
+    m_watch.Stop();
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
+    EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
+    EXPECT_EQ(bootloader->programDb(), held);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text,
+        "Another device answers at bus address 30: ZAV-1 (SID 3000000000), not ZAV-1 (SID 4711); the configuration "
+        "was not sent");
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(read->getControls()->getStatusText(), "Configuration and Device not synchronized");
+    EXPECT_EQ(outputRows("Sent config"), 0u);
+    EXPECT_EQ(outputRows("Another device answers at bus address 30"), 1u);
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_behind_another_gateway_refused");
+}
+
+// The engine monitor's row chosen, the lead moved, an installation text typed into its row of the
+// Properties pane: no command goes onto the other gateway's bus, and the box names both.
+TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesNoOtherBusAndNamesBoth)
+{
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
+        << "the pane does not show the engine monitor";
+    leadToTheOtherGateway();
+    g_boxes.clear();
+    std::vector<std::string> refusedAtOnce;
+    EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
+        refusedAtOnce.push_back(text);
+    })) << ::testing::PrintToString(refusedAtOnce);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
+
+    EXPECT_EQ(groupFunctionsOnTheOtherBus(), 0u) << "the edit went onto the other gateway's bus";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Properties");
+    EXPECT_NE(g_boxes[0].text.find("Another device answers at bus address 30: ZAV-1 (SID 3000000000), not ZAV-1 (SID "
+                                   "4711); the change was not sent"),
+        std::string::npos)
+        << g_boxes[0].text;
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
+}
+
+} // namespace engine_monitor_behind_another_gateway_test_cases
