@@ -94,6 +94,7 @@ enum QVNErrorCode_e : int {
     QVN_ERR_TCP_WRITE = -3593,              // TCP client: a write could not be queued
     QVN_ERR_IP_DISCOVERY_STOPPING = -485,   // IP discovery: device query cut short because discovery is stopping
     QVN_ERR_IP_LINK_BLOCKED = -1998,        // IP discovery: link check failed; address blocked until discovery restarts
+    QVN_ERR_LOCAL_DEVICE_CHANGED = -3314,   // local discovery: another unit answered while the device on the port was read
     QVN_ERR_HW_INFO_NOT_SUPPORTED = -1098,  // device: hardware information not supported
     QVN_ERR_NO_REMEMBERED_PORT = -97,       // serial connection: baud change with no port opened before
     QVN_ERR_CMD_NOT_SUPPORTED = -2297,     // device: the device does not know the command

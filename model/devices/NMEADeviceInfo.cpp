@@ -337,6 +337,34 @@ void NMEADeviceInfo::leaveAddress()
     m_f.addressState = ITEM_NONE;
 }
 
+void NMEADeviceInfo::leaveAddressToAnotherUnit()
+{
+    Lock lock(m_lock);
+    m_f.sourceAddress = kNoSourceAddress;
+    m_f.addressState = ITEM_NONE;
+    setProductInfoStateLocked(ITEM_STALE);
+    m_f.configInfoState = ITEM_STALE;
+    setHardwareInfoStateLocked(ITEM_STALE);
+}
+
+bool NMEADeviceInfo::namesAnotherUnit(const N2KMsg& productInformation) const
+{
+    NMEAProductInfo offered;
+    if (!offered.setFromMessage(productInformation))
+        return false;
+    Lock lock(m_lock);
+    if (m_f.unitOpen || m_f.productInfo.format() == NMEAProductInfo().format())
+        return false;
+    return offered.modelSerialCode() != m_f.productInfo.modelSerialCode()
+        || offered.productCode() != m_f.productInfo.productCode();
+}
+
+void NMEADeviceInfo::reopenUnit()
+{
+    Lock lock(m_lock);
+    m_f.unitOpen = true;
+}
+
 void NMEADeviceInfo::confirmName(const NMEAname& name)
 {
     Lock lock(m_lock);
@@ -384,6 +412,7 @@ bool NMEADeviceInfo::setProductInfo(const N2KMsg& message)
     Lock lock(m_lock);
     if (!m_f.productInfo.setFromMessage(message))
         return false;
+    m_f.unitOpen = false;
     setProductInfoStateLocked(ITEM_VALID);
     // A device running its bootloader names its hardware in the model version.
     if (m_f.hardwareInfoState != ITEM_VALID)
@@ -397,6 +426,7 @@ void NMEADeviceInfo::setProductInfo(ProductInfoRecord& record)
 {
     Lock lock(m_lock);
     m_f.productInfo.setFromRecord(record);
+    m_f.unitOpen = false;
     m_f.name.setN2kVersion(static_cast<std::int16_t>(m_f.productInfo.n2kVersion()));
     m_f.productStamp = tickCount();
 }

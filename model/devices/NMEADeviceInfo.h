@@ -94,12 +94,23 @@ public:
     bool isComplete() const;
     bool isKnown() const;
 
+    // Whether a Product Information message names another unit (another serial code or product
+    // code) than the one whose product information the record holds. A record that holds none,
+    // or whose NAME was claimed since it took its last, names no unit yet: the unit claiming the
+    // NAME is the record's, whatever it says of itself.
+    bool namesAnotherUnit(const N2KMsg& productInformation) const;
+    // An address claim of the record's NAME was heard: the unit that claims it is the record's.
+    void reopenUnit();
+
     // Updates; true when something a viewer shows has changed.
     bool setSourceAddress(std::uint8_t address, bool claimed);
     void confirmName(const NMEAname& name);
     bool onAddressClaim(std::uint8_t address, const NMEAname& name);
     // Another device has claimed this one's address: it has none until it claims again.
     void leaveAddress();
+    // Another unit answers at this one's address: it has none until it claims again, and what it
+    // said of itself is asked for anew then.
+    void leaveAddressToAnotherUnit();
     bool setProductInfo(const N2KMsg& message);
     // From the runtime's product-information record (the attached gateway, IP devices); the
     // record's states are left to its creator.
@@ -149,6 +160,8 @@ private:
         bool isLocalDevice = false;
         bool parametersChanged = false;
         int storedPortPCode = -1;
+        // Takes the product information of whichever unit gives it (see namesAnotherUnit).
+        bool unitOpen = true;
     };
 
     mutable std::recursive_mutex m_lock;

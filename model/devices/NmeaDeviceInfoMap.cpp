@@ -39,6 +39,34 @@ std::uint64_t claimedName(const N2KMsg& message)
     return value;
 }
 
+// The serial code's leading decimal number (blanks before it skipped), as wide as it is written:
+// a text of more digits than 32 bits hold never stands for a 32-bit serial number. None for a
+// text without a leading digit (no serial code at all is no serial number 0).
+std::optional<std::uint64_t> leadingSerialNumber(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos || text[at] < '0' || text[at] > '9')
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
+        if (number > std::numeric_limits<std::uint32_t>::max())
+            return number;
+    }
+    return number;
+}
+
+// A hardware information reply from another unit than the one whose product information the
+// device holds: the serial number its header carries is not the device's. A reply that names no
+// serial number (0 or all ones), or a device that holds no serial number, tells nothing.
+bool answeredByAnotherUnit(const NMEADeviceInfo& device, const HardwareInfoReply& reply)
+{
+    if (reply.serialNumber == 0 || reply.serialNumber == 0xFFFFFFFFu)
+        return false;
+    const std::optional<std::uint64_t> held = leadingSerialNumber(device.productInfo().modelSerialCode());
+    return held && *held != reply.serialNumber;
+}
+
 } // namespace
 
 NmeaDeviceInfoMap::NmeaDeviceInfoMap(IHardwareInfoRequester* requester)
@@ -259,6 +287,13 @@ void NmeaDeviceInfoMap::setHardwareInfo(std::uint64_t name, const HardwareInfoRe
     const std::shared_ptr<NMEADeviceInfo> device = findByName(name);
     if (!device)
         return;
+    if (result == 0 && answeredByAnotherUnit(*device, reply)) {
+        device->setHardwareInfoState(ITEM_STALE);
+        if (device->sourceAddress() < kNoSourceAddress)
+            anotherUnitAt(device->sourceAddress(), device);
+        m_changed = true;
+        return;
+    }
     if (result == 0) {
         device->setHardwareInfo(reply);
         // A reply that carries a device error was not taken: the information is still missing.
@@ -299,7 +334,9 @@ void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
         break;
     case kMapProductInformationPgn: {
         const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
-        if (device && device->setProductInfo(message))
+        if (device && device->namesAnotherUnit(message))
+            anotherUnitAt(source, device);
+        else if (device && device->setProductInfo(message))
             m_changed = true;
         break;
     }
@@ -342,10 +379,7 @@ void NmeaDeviceInfoMap::onAddressClaim(const N2KMsg& message)
         const std::shared_ptr<NMEADeviceInfo> holder = findByAddress(source);
         if (holder && holder != device && !holder->isLocalDevice()) {
             holder->leaveAddress();
-            unindexAddress(source, holder.get());
-            if (holder->isN2kDevice())
-                m_addressless.push_back(holder->nameValue());
-            m_changed = true;
+            takeAddressFrom(holder, source);
         }
     }
 
@@ -356,6 +390,7 @@ void NmeaDeviceInfoMap::onAddressClaim(const N2KMsg& message)
             m_addressless.push_back(name.name());
         m_changed = true;
     } else {
+        device->reopenUnit();
         const std::uint8_t before = device->sourceAddress();
         if (device->addressState() == ITEM_NONE && device->isN2kDevice() && source < kNoSourceAddress) {
             // Back on the bus after losing its address (or after failing to claim one).
@@ -376,6 +411,24 @@ void NmeaDeviceInfoMap::onAddressClaim(const N2KMsg& message)
         }
     }
     boundAddressless();
+}
+
+void NmeaDeviceInfoMap::takeAddressFrom(const std::shared_ptr<NMEADeviceInfo>& holder, std::uint8_t address)
+{
+    unindexAddress(address, holder.get());
+    if (holder->isN2kDevice())
+        m_addressless.push_back(holder->nameValue());
+    m_changed = true;
+}
+
+void NmeaDeviceInfoMap::anotherUnitAt(std::uint8_t address, const std::shared_ptr<NMEADeviceInfo>& holder)
+{
+    if (holder->isLocalDevice())
+        return;
+    holder->leaveAddressToAnotherUnit();
+    takeAddressFrom(holder, address);
+    boundAddressless();
+    m_pending.add(kMapAddressClaimPgn, address);
 }
 
 // A sender not yet known is asked to claim its address. The null address is never asked: no
@@ -405,27 +458,6 @@ std::string NmeaDeviceInfoMap::loadText() const
     return formatString("%d mA Max. (from %d %s) ", static_cast<int>(units * kMilliampsPerLoadUnit), counted,
         counted == 1 ? "device" : "devices");
 }
-
-namespace {
-
-// The serial code's leading decimal number (blanks before it skipped), as wide as it is written:
-// a text of more digits than 32 bits hold never stands for a 32-bit serial number. None for a
-// text without a leading digit (no serial code at all is no serial number 0).
-std::optional<std::uint64_t> leadingSerialNumber(const std::string& text)
-{
-    std::size_t at = text.find_first_not_of(" \t");
-    if (at == std::string::npos || text[at] < '0' || text[at] > '9')
-        return std::nullopt;
-    std::uint64_t number = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
-        if (number > std::numeric_limits<std::uint32_t>::max())
-            return number;
-    }
-    return number;
-}
-
-} // namespace
 
 void findDeviceBySerial(std::uint32_t serial, const NmeaDeviceInfoMap& map, std::shared_ptr<NMEADeviceInfo>& out)
 {

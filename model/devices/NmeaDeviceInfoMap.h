@@ -51,10 +51,16 @@ public:
 // snapshot copies. The map holds no lock: its owner serialises every call.
 //
 // The bus can hold at most one device per address: a claim of an address by a new NAME takes
-// it from the device there, which then has no address. Bus devices without an address are kept
-// for when they come back, but only the kAddresslessDevices most recent ones, so the table stays
-// bounded whatever the claims say. Addresses are looked up in an index, and engine parameters
-// age at most every kParameterCheckTicks, so the work per message does not grow with the table.
+// it from the device there, which then has no address. So does an answer from the address that
+// names another unit than the device there (its product information, or the serial number its
+// hardware information reply carries): a lead or a bus connector moved puts another unit at the
+// address without a claim the program hears, and what that unit says of itself is never taken
+// into another's record; its claim is asked for, and brings it in under its own NAME. The
+// attached gateway keeps its address, and takes nothing of another unit. Bus devices without an
+// address are kept for when they come back, but only the kAddresslessDevices most recent ones,
+// so the table stays bounded whatever the claims say. Addresses are looked up in an index, and
+// engine parameters age at most every kParameterCheckTicks, so the work per message does not
+// grow with the table.
 class NmeaDeviceInfoMap : public INmeaDeviceInfoMap {
 public:
     static constexpr std::size_t kAddresslessDevices = 64;
@@ -102,6 +108,10 @@ public:
 private:
     void touchAddress(std::uint8_t address);
     void onAddressClaim(const N2KMsg& message);
+    // The holder of address no longer has it (another claimed it, or another unit answers there).
+    void takeAddressFrom(const std::shared_ptr<NMEADeviceInfo>& holder, std::uint8_t address);
+    // Another unit than the device there answers at the address: it is asked who it is.
+    void anotherUnitAt(std::uint8_t address, const std::shared_ptr<NMEADeviceInfo>& holder);
     // The lowest NAME at the address, searched through the table.
     std::shared_ptr<NMEADeviceInfo> scanAddress(std::uint8_t address) const;
     void indexAddress(const std::shared_ptr<NMEADeviceInfo>& device);

@@ -49,6 +49,14 @@ int IDeviceDiscovery::discover(std::shared_ptr<EndPoint> /*endPoint*/, IRuntime*
     return 0;
 }
 
+bool IDeviceDiscovery::answeredByUnit(const BemResult& head) const
+{
+    const BemHeader& header = head.header;
+    if (header.serialId == 0xFFFFFFFFu && header.modelId == 0xFFFFFFFFu)
+        return true;
+    return header.serialId == m_serialId && header.modelId == m_modelId;
+}
+
 int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntime* runtime)
 {
     const auto running = [this] { return owner() == nullptr || owner()->isRunning(); };
@@ -60,6 +68,8 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
     int code = endPoint->getPortPCode(&flags);
     if (code != 0)
         return code;
+    if (!answeredByUnit(flags.head))
+        return QVN_ERR_LOCAL_DEVICE_CHANGED;
     logDiscoveryLine(runtime, 0, "--> [L] Quorvelin P-Code Config response received");
 
     if (flags.flagCount > 1 && (flags.flags[1] == 0 || flags.flags[1] == 1))
@@ -76,6 +86,8 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
         code = endPoint->setPortPCode(2, sessionOnly, &flags);
         if (code != 0)
             return code;
+        if (!answeredByUnit(flags.head))
+            return QVN_ERR_LOCAL_DEVICE_CHANGED;
         logDiscoveryLine(runtime, 0, "--> [L] Quorvelin P-Code Config response received");
     }
 
@@ -120,6 +132,8 @@ int NMEA2kMainAppDiscovery::discover(std::shared_ptr<EndPoint> endPoint, IRuntim
         code = endPoint->setOperatingMode(static_cast<int>(kRxAllMode), &mode);
         if (code != 0)
             return code;
+        if (!answeredByUnit(mode.head))
+            return QVN_ERR_LOCAL_DEVICE_CHANGED;
         logDiscoveryLine(runtime, 0, "--> [L] Quorvelin Operating Mode response received");
         owner()->setLastOperatingMode(mode.operatingMode);
     }

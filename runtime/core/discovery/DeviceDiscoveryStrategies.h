@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+struct BemResult;
+
 namespace QCCompLib {
 
 class EndPoint;
@@ -20,11 +22,18 @@ public:
     }
     virtual ~IDeviceDiscovery() = default;
 
-    // 0 to go on gathering the identity; a failure code ends the pass. Does nothing by default.
+    // 0 to go on gathering the identity; a failure code ends the pass (QVN_ERR_LOCAL_DEVICE_CHANGED
+    // when another unit than the run's answered). Does nothing by default.
     virtual int discover(std::shared_ptr<EndPoint> endPoint, IRuntime* runtime);
 
     std::uint32_t modelId() const { return m_modelId; }
     void setModelId(std::uint32_t modelId) { m_modelId = modelId; }
+    // The serial number of the unit the run is for, as its operating mode answer gave it.
+    void setSerialId(std::uint32_t serialId) { m_serialId = serialId; }
+    // Whether a reply's header names the unit the run is for. A lead moved in the middle of a
+    // run hands the rest of its questions to another unit: what that one answers, or takes, is
+    // not the unit's. A record no reply filled names nobody and passes.
+    bool answeredByUnit(const BemResult& head) const;
     // The P-code enable of port 1 that the device keeps (0 or 1), as the last run read it; -1
     // when it does not know it.
     virtual int storedPortPCode() const { return -1; }
@@ -40,6 +49,7 @@ protected:
 private:
     ILocalDeviceDiscovery* m_owner; // not owned
     std::uint32_t m_modelId = 0xFFFF;
+    std::uint32_t m_serialId = 0;
     const bool m_nmea2000Device;
     const bool m_mainApplication;
     bool m_nmea2000Network = false;

@@ -93,6 +93,8 @@ void DeviceDiscoverSuccessState::onEvent(std::shared_ptr<CommonLib::FSMEvent> /*
     if (m_discovery->isLinkLost()) {
         m_discovery->noteStatusMissing();
         m_discovery->postEvent(std::make_shared<OnDeviceIdleEvent>());
+    } else if (m_discovery->haveReportsStopped() && m_discovery->lookWhoAnswers()) {
+        // Another unit answers: the pass that reads it is on its way.
     } else {
         m_discovery->noteStatusIfHeard();
         m_discovery->postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());

@@ -96,12 +96,13 @@ void LocalDeviceDiscovery::stop()
     m_deviceState.store(INetwork_s::kLocalDeviceUnknown);
     m_anotherDeviceTold.store(false);
     m_toldVersion.store(0);
+    m_reportsHeard.store(false);
     forgetOwnReports();
 }
 
 void LocalDeviceDiscovery::forgetOwnReports()
 {
-    m_ownReportIdentity.store(~std::uint64_t { 0 });
+    m_ownReportIdentity.store(kNoIdentity);
     m_ownReportConfirmed.store(false);
     m_ownReportVersion.store(0);
 }
@@ -216,9 +217,12 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
     // carry that identity, which is then no sign of another device once a second pass for it has
     // found the device again.
     if (m_anotherDeviceTold.load() && serial == m_lastSerial.load() && model == m_lastModel.load()) {
-        const std::uint64_t told = m_toldIdentity.load();
-        m_ownReportConfirmed.store(m_ownReportIdentity.load() == told);
-        m_ownReportIdentity.store(told);
+        // Only a report's identity can be its own; another unit that answered a look is no quirk
+        // of the device's reports.
+        if (const std::uint64_t told = m_toldIdentity.load(); told != kNoIdentity) {
+            m_ownReportConfirmed.store(m_ownReportIdentity.load() == told);
+            m_ownReportIdentity.store(told);
+        }
     }
     if (serial == m_lastSerial.load() && model == m_lastModel.load() && !m_readAgain.load()) {
         postEvent(std::make_shared<OnDeviceDiscoverSuccessEvent>());
@@ -228,11 +232,15 @@ void LocalDeviceDiscovery::onOperatingMode(const OperatingModeResult& record)
     if (!chosen)
         return;
     chosen->setModelId(model);
+    chosen->setSerialId(serial);
     m_lastOperatingMode.store(record.operatingMode);
 
     bool reported = false;
     const int code = runDeviceDiscovery(*chosen, reported);
     if (code != 0) {
+        // Nothing of the pass was reported: the next one reads whichever unit answers then.
+        if (code == QVN_ERR_LOCAL_DEVICE_CHANGED)
+            log(code, "--- Another device answered while the device on the port was read: it is read anew");
         postEvent(std::make_shared<OnDeviceIdleEvent>());
         return;
     }
@@ -275,6 +283,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         log(code, "Local: Failed to get NMEA Name/CAN Config, after retrying...");
         return code;
     }
+    if (!strategy.answeredByUnit(canConfig.head))
+        return QVN_ERR_LOCAL_DEVICE_CHANGED;
     log(0, "--> [L] NMEA Name/CAN Config response received");
 
     if (!isRunning())
@@ -289,6 +299,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         log(code, "Local: Failed to get NMEA Product Info, after retrying...");
         return code;
     }
+    if (!strategy.answeredByUnit(productInfo.head))
+        return QVN_ERR_LOCAL_DEVICE_CHANGED;
     log(0, "--> [L] NMEA Product Info response received");
     m_gatheredVersion = QuorKitLib::pairSecondNumber(std::string(productInfo.info.softwareVersion,
         strnlen(productInfo.info.softwareVersion, sizeof productInfo.info.softwareVersion)));
@@ -301,6 +313,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
     code = endPoint->getNMEAConfigInfo(&configInfo);
     if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
         return code;
+    if ((code == 0 || notSupported(code)) && !strategy.answeredByUnit(configInfo.head))
+        return QVN_ERR_LOCAL_DEVICE_CHANGED;
     if (code == 0) {
         log(0, "--> [L] NMEA Config Info response received");
     } else if (notSupported(code)) {
@@ -319,6 +333,8 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
         code = endPoint->getHardwareInfo(&hardwareInfo);
         if (code == QVN_ERR_CMD_TRANSPORT_CLOSED)
             return code;
+        if ((code == 0 || notSupported(code)) && !strategy.answeredByUnit(hardwareInfo.head))
+            return QVN_ERR_LOCAL_DEVICE_CHANGED;
         if (code == 0) {
             log(0, "--> [L] Quorvelin Product/Hardware Info response received");
         } else if (notSupported(code)) {
@@ -345,39 +361,46 @@ int LocalDeviceDiscovery::runDeviceDiscovery(IDeviceDiscovery& strategy, bool& r
 void LocalDeviceDiscovery::watchForAnotherDevice()
 {
     m_anotherDeviceTold.store(false);
+    // Reports heard while the pass ran count too: a lead moved right after it tells nothing else.
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (endPoint && endPoint->getUnsolicitedAge() < kReportsMissingMs)
+        m_reportsHeard.store(true);
 }
 
 void LocalDeviceDiscovery::onReportFrom(std::uint32_t serial, std::uint32_t model)
 {
+    m_reportsHeard.store(true);
     // Only the device last reported is watched.
     if (serial == m_lastSerial.load() && model == m_lastModel.load())
         return;
     const bool own = isOwnReportIdentity(serial, model);
     if (own && m_ownReportConfirmed.load())
         return;
-    tellAnotherDevice(serial, model, own);
+    tellAnotherDevice(serial, model, own ? Heard::SecondLook : Heard::Report);
 }
 
-void LocalDeviceDiscovery::tellAnotherDevice(std::uint32_t serial, std::uint32_t model, bool secondLook)
+bool LocalDeviceDiscovery::tellAnotherDevice(std::uint32_t serial, std::uint32_t model, Heard heard)
 {
     // Only the first report under another identity starts a pass: the reports that follow until
     // the pass begins change nothing.
     if (m_lastModel.load() == 0xFFFF || m_anotherDeviceTold.exchange(true))
-        return;
-    m_toldIdentity.store(identityOf(serial, model));
-    if (!secondLook) {
+        return false;
+    m_toldIdentity.store(heard == Heard::Answer ? kNoIdentity : identityOf(serial, model));
+    if (heard != Heard::SecondLook) {
         m_readAgain.store(true);
         log(0,
             "--- Another device answers on the port (serial " + std::to_string(serial) + ", model "
                 + std::to_string(model) + "): it is read anew");
     }
     postEvent(std::make_shared<OnDeviceIdleEvent>());
+    return true;
 }
 
 void LocalDeviceDiscovery::onStartupFrom(std::uint32_t serial, std::uint32_t model, std::uint16_t version)
 {
+    m_reportsHeard.store(true);
     if (serial != m_lastSerial.load() || model != m_lastModel.load()) {
-        tellAnotherDevice(serial, model, false);
+        tellAnotherDevice(serial, model, Heard::Report);
         return;
     }
     // 0 and 0xFFFF name no version; a device read without one gives nothing to compare.
@@ -405,6 +428,9 @@ bool LocalDeviceDiscovery::isOwnReportIdentity(std::uint32_t serial, std::uint32
 
 void LocalDeviceDiscovery::noteStatusMissing()
 {
+    // The pass the silence starts looks at the port: the missing reports ask for no look of their
+    // own.
+    m_reportsHeard.store(false);
     if (m_statusMissing)
         return;
     m_statusMissing = true;
@@ -426,6 +452,31 @@ bool LocalDeviceDiscovery::isLinkLost()
 {
     const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
     return endPoint && endPoint->getActivityAge() >= kSilenceLimitMs;
+}
+
+bool LocalDeviceDiscovery::haveReportsStopped()
+{
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint || !m_reportsHeard.load() || endPoint->getUnsolicitedAge() < kReportsMissingMs)
+        return false;
+    m_reportsHeard.store(false);
+    return true;
+}
+
+bool LocalDeviceDiscovery::lookWhoAnswers()
+{
+    const std::shared_ptr<EndPoint> endPoint = m_runtime != nullptr ? m_runtime->getEndPoint() : nullptr;
+    if (!endPoint)
+        return false;
+    OperatingModeResult record;
+    blankRecord(record);
+    if (endPoint->getOperatingMode(&record, kOperatingModeRetries) != 0)
+        return false;
+    const std::uint32_t serial = record.head.header.serialId;
+    const std::uint32_t model = record.head.header.modelId;
+    if (serial == m_lastSerial.load() && model == m_lastModel.load())
+        return false;
+    return tellAnotherDevice(serial, model, Heard::Answer);
 }
 
 } // namespace QCCompLib

@@ -27,8 +27,13 @@ class IRuntime;
 // which reads that device anew. What the passes learn of the device's own reports (an identity
 // or version they carry that its answers do not) is the device's: it is forgotten when a pass
 // reads another device and when discovery stops, so that a start reads whatever is on the port
-// then with nothing taken for granted. A pass runs on the thread "LocalDevice discovery FSM"
-// and blocks in the device's commands.
+// then with nothing taken for granted. Every answer of a pass must come from the unit that
+// answered its operating mode query: a lead moved part way through stops the pass
+// (QVN_ERR_LOCAL_DEVICE_CHANGED) before anything of the other unit is reported, and the next
+// pass reads whichever unit is on the port. A unit that reports nothing tells nothing of itself
+// when a lead is moved to it: once the reports of the device watched have stopped, the unit on
+// the port is asked which it is. A pass runs on the thread "LocalDevice discovery FSM" and
+// blocks in the device's commands.
 class LocalDeviceDiscovery : public ILocalDeviceDiscovery, public AsynchronousFSM {
 public:
     static constexpr unsigned kPassDelayMs = 100;
@@ -41,6 +46,10 @@ public:
     // After a pass that found no device, the next one starts this long after (or at the
     // device's next startup or system status report).
     static constexpr unsigned kRetryDelayMs = 1000;
+    // A device that reported its status (once a second, as a gateway does) and then sent none for
+    // this long may no longer be the one on the port: a lead moved to a unit that reports nothing
+    // (one left in its bootloader) tells nothing of itself.
+    static constexpr std::uint32_t kReportsMissingMs = 3000;
     static constexpr int kNoStrategy = 4;
 
     // bstOnlyDiscovery not 0: never fall back to NMEA 0183 when the device does not answer in
@@ -65,6 +74,13 @@ public:
     void queryOperatingMode();
     void onOperatingMode(const OperatingModeResult& record);
     bool isLinkLost();
+    // Once per stop of the reports: they came while the device was watched, and none has come
+    // for kReportsMissingMs.
+    bool haveReportsStopped();
+    // Asks the unit on the port which it is, quietly: when another unit than the device answers,
+    // it is told and a pass reads it anew (true). No answer, or the device's own, changes nothing:
+    // silence is the link watch's to find.
+    bool lookWhoAnswers();
     // Waits between steps on the worker; false when a stop cut the wait short (the state then
     // posts nothing more).
     bool pause(unsigned milliseconds);
@@ -100,12 +116,17 @@ public:
     std::uint32_t lastFirmwareVersion() const { return m_lastVersion.load(); }
 
 private:
+    static constexpr std::uint64_t kNoIdentity = ~std::uint64_t { 0 };
+    // How another identity than the device's was met: in a report, in a report whose identity a
+    // pass found the device's own reports to carry once, or in the answer of the unit on the port.
+    enum class Heard { Report, SecondLook, Answer };
+
     static std::uint64_t identityOf(std::uint32_t serial, std::uint32_t model);
     bool isOwnReportIdentity(std::uint32_t serial, std::uint32_t model) const;
-    // Tells a report under another identity than the device's and starts the pass that reads the
-    // port's device anew; a second look at an identity taken for the device's own reports asks
-    // only who answers.
-    void tellAnotherDevice(std::uint32_t serial, std::uint32_t model, bool secondLook);
+    // Tells another identity than the device's and starts the pass that reads the port's device
+    // anew (true); a second look at an identity taken for the device's own reports asks only who
+    // answers. Only the first since the watch began starts a pass.
+    bool tellAnotherDevice(std::uint32_t serial, std::uint32_t model, Heard heard);
     void forgetOwnReports();
     // 0 also when a stop cut it short; reported tells whether the device reached the network.
     int runDeviceDiscovery(IDeviceDiscovery& strategy, bool& reported);
@@ -128,7 +149,7 @@ private:
     // the same device). Confirmed once a second pass for it found the device again: then no sign
     // of another, so it starts no pass again. Until then, a lead that touched another unit for a
     // moment is not taken for a quirk of the device's reports for good.
-    std::atomic<std::uint64_t> m_ownReportIdentity { ~std::uint64_t { 0 } };
+    std::atomic<std::uint64_t> m_ownReportIdentity { kNoIdentity };
     std::atomic<bool> m_ownReportConfirmed { false };
     // The firmware version the device was read with; the one a start-up report gave that started a
     // pass, and one the device's own start-up reports were found to carry (the pass read it with
@@ -137,6 +158,8 @@ private:
     std::atomic<std::uint32_t> m_toldVersion { 0 };
     std::atomic<std::uint32_t> m_ownReportVersion { 0 };
     std::uint32_t m_gatheredVersion = 0; // on the worker only: the version the pass read
+    // A report came on the watched link since the reports were last found missing.
+    std::atomic<bool> m_reportsHeard { false };
     bool m_statusMissing = false; // on the worker only
     std::map<int, std::shared_ptr<IDeviceDiscovery>> m_strategies;
 };

@@ -416,6 +416,8 @@ TEST_F(DeviceMapTest, SerialSearchTakesTheWholeUnsigned32BitRange)
         { "-5", 4294967291u, false },
     };
     for (const Case& c : cases) {
+        // Each serial code its own claim first: the unit that claims the NAME is the device's.
+        claim(kOtherName, 10);
         productInfo(10, 1, c.text);
         std::shared_ptr<NMEADeviceInfo> found;
         findDeviceBySerial(c.serial, map, found);

@@ -1,4 +1,5 @@
 #include "runtime/core/discovery/AsynchronousFSM.h"
+#include "runtime/core/discovery/DiscoveryReports.h"
 #include "runtime/core/discovery/DeviceDiscoveryStrategies.h"
 #include "runtime/core/discovery/LinkModeSwitch.h"
 #include "runtime/core/discovery/LocalDeviceDiscovery.h"
@@ -28,80 +29,14 @@ namespace local_device_discovery_test_cases {
 
 using namespace QCCompLib;
 using network_test::TestRuntime;
+using namespace discovery_test;
 
 namespace {
-
-// Takes the discovery's reports as the network view would, without handling them.
-class ReportCollector : public INetwork_s {
-public:
-    void localDeviceChanged(std::shared_ptr<const LocalNMEADeviceInfo> info) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(std::move(info));
-        m_changed.notify_all();
-    }
-    bool waitForReports(std::size_t count, int limitMs = 10000)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return m_reports.size() >= count; });
-    }
-    std::vector<std::shared_ptr<const LocalNMEADeviceInfo>> reports()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-
-    int start() override { return 0; }
-    int stop() override { return 0; }
-    bool isStarted() override { return true; }
-    int addObserver(INetworkObserver_s*) override { return 0; }
-    int removeObserver(INetworkObserver_s*) override { return 0; }
-    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap&) override { }
-    void invalidateAllDevices() override { }
-    void invalidateDevice(std::uint64_t) override { }
-    void removeDevice(std::uint64_t) override { }
-    void setOperatingMode(unsigned) override { }
-    void stopLocalDiscovery() override { }
-    void startLocalDiscovery() override { }
-    void disableRemoteNetwork() override { }
-    void enableRemoteNetwork() override { }
-    int getLocalDeviceState() override { return kLocalDeviceUnknown; }
-    bool updateDevice(std::uint64_t, const std::function<void(QuorKitLib::NMEADeviceInfo&)>&) override { return false; }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::shared_ptr<const LocalNMEADeviceInfo>> m_reports;
-};
 
 struct SilentN2kObserver : INMEA2kObserver_s {
     void onN2kMessage(const N2KMsg_s&) override { }
     void onError(int) override { }
 };
-
-std::uint64_t nameOf(const CanConfigResult& config)
-{
-    std::uint64_t name = 0;
-    std::memcpy(&name, config.name, sizeof name);
-    return name;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int limitMs = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::string stateOf(LocalDeviceDiscovery& discovery)
-{
-    const auto state = discovery.currentState();
-    return state ? state->name() : std::string();
-}
 
 } // namespace
 
