@@ -403,13 +403,15 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     std::ofstream(outside + "/Pump.json") << folder.read("Nan.quoj");
     std::ofstream(outside + "/Tank 90\u00B0.quoj") << folder.read("Tank 90.quoj");
     std::ofstream(outside + "/VDO, 12V, US, 240 to 33 R.quoj") << folder.read("Tank 90.quoj");
+    std::ofstream(outside + "/EQ21_L_T_2\u00B0.quoj") << folder.read("Tank 90.quoj");
     ModalScript script;
     script.then<TestManager>([&](TestManager& shown) {
         for (const char* name : { "Twice", "Nan" }) {
             select(shown, name);
             shown.onEdit();
         }
-        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj" }) {
+        for (const char* file :
+            { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj", "EQ21_L_T_2\u00B0.quoj" }) {
             shown.importPath = outside + "/" + file;
             shown.onLoadFromFile();
         }
@@ -430,12 +432,16 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
             "only by degree signs, which a configuration does not keep.",
             "The gauge could not be imported: its name \"VDO, 12V, US, 240 to 33 R\" is that of the catalogue gauge "
             "\"VDO, 12V, US, 240 to 33 R\".",
+            "The gauge could not be imported: its name \"EQ21_L_T_2\u00B0\" differs from \"EQ21_L_T_2\", the key by "
+            "which a device's configuration names the catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree "
+            "signs, which a configuration does not keep.",
             "The gauge \"Nan\" cannot be a template: its file gives \"in\" \"NaN\", which is no number, in point "
             "2." }));
     EXPECT_EQ(boxes.shown.front().caption, "Custom Gauge Manager");
     EXPECT_FALSE(folder.exists("Tank 90\u00B0.quoj"));
     EXPECT_FALSE(folder.exists("VDO, 12V, US, 240 to 33 R.quoj"));
     EXPECT_FALSE(folder.exists("Pump.quoj"));
+    EXPECT_FALSE(folder.exists("EQ21_L_T_2\u00B0.quoj"));
 }
 
 TEST(GaugeImportName, IsTheFilesStemWithTheGaugeExtension)
