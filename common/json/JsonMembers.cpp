@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace CommonLib {
 
@@ -34,8 +35,9 @@ class MemberCallbacks : public pt::json_parser::detail::standard_callbacks<pt::p
     using Base = pt::json_parser::detail::standard_callbacks<pt::ptree>;
 
 public:
-    explicit MemberCallbacks(std::vector<JsonMemberTwice_s>& twice)
+    MemberCallbacks(std::vector<JsonMemberTwice_s>& twice, std::unordered_set<const pt::ptree*>& unnamedObjects)
         : m_twice(twice)
+        , m_unnamedObjects(unnamedObjects)
     {
     }
 
@@ -77,6 +79,7 @@ public:
     {
         open(false);
         Base::on_begin_array();
+        m_open.back().node = nodeBegun();
     }
     void on_end_array()
     {
@@ -87,9 +90,13 @@ public:
     {
         open(true);
         Base::on_begin_object();
+        m_open.back().node = nodeBegun();
     }
     void on_end_object()
     {
+        const Open& closed = m_open.back();
+        if (closed.names.size() == 1 && closed.names.begin()->first.empty())
+            m_unnamedObjects.insert(closed.node);
         m_open.pop_back();
         Base::on_end_object();
     }
@@ -100,7 +107,17 @@ private:
         JsonStep_s reached; // how its parent holds it
         std::size_t values = 0;
         std::map<std::string, int> names;
+        const pt::ptree* node = nullptr;
     };
+
+    // The node the reader has just made for the object or list that begins: the root, or the
+    // newest child of the one it is in (its children never move as more are added).
+    const pt::ptree* nodeBegun()
+    {
+        if (m_open.size() == 1)
+            return &output();
+        return &m_open[m_open.size() - 2].node->back().second;
+    }
 
     // The step to the value that begins now: the member whose name was read last, or the next
     // element of the list.
@@ -131,28 +148,69 @@ private:
     }
 
     std::vector<JsonMemberTwice_s>& m_twice;
+    std::unordered_set<const pt::ptree*>& m_unnamedObjects;
     std::vector<Open> m_open;
     std::string m_name;
     bool m_inName = false;
 };
+
+// Reads the text with the member callbacks: the tree, the members given twice and the objects
+// whose members are all named "", each left empty where the text is not read.
+JsonBound_e readTellingMembers(std::string_view text, const JsonLimits_s& limits, pt::ptree& tree,
+    std::vector<JsonMemberTwice_s>& twice, std::unordered_set<const pt::ptree*>& unnamedObjects)
+{
+    tree.clear();
+    twice.clear();
+    unnamedObjects.clear();
+    const JsonBound_e bound = measureJson(text, limits);
+    if (bound != JsonBound_e::Within)
+        return bound;
+    std::vector<JsonMemberTwice_s> found;
+    std::unordered_set<const pt::ptree*> unnamed;
+    MemberCallbacks callbacks(found, unnamed);
+    pt::json_parser::detail::encoding<char> encoding;
+    pt::json_parser::detail::read_json_internal(
+        text.data(), text.data() + text.size(), encoding, callbacks, std::string());
+    // The root's children go over to tree; the root itself is now tree.
+    tree.swap(callbacks.output());
+    if (unnamed.erase(&callbacks.output()) != 0)
+        unnamed.insert(&tree);
+    twice = std::move(found);
+    unnamedObjects = std::move(unnamed);
+    return bound;
+}
 
 } // namespace
 
 JsonBound_e readBoundedJsonMembers(
     std::string_view text, const JsonLimits_s& limits, pt::ptree& tree, std::vector<JsonMemberTwice_s>& twice)
 {
-    tree.clear();
-    twice.clear();
-    const JsonBound_e bound = measureJson(text, limits);
-    if (bound != JsonBound_e::Within)
-        return bound;
-    std::vector<JsonMemberTwice_s> found;
-    MemberCallbacks callbacks(found);
-    pt::json_parser::detail::encoding<char> encoding;
-    pt::json_parser::detail::read_json_internal(
-        text.data(), text.data() + text.size(), encoding, callbacks, std::string());
-    tree.swap(callbacks.output());
-    twice = std::move(found);
+    std::unordered_set<const pt::ptree*> unnamedObjects;
+    return readTellingMembers(text, limits, tree, twice, unnamedObjects);
+}
+
+JsonTextObjects::JsonTextObjects(std::unordered_set<const pt::ptree*> unnamedObjects)
+    : m_unnamedObjects(std::move(unnamedObjects))
+{
+}
+
+bool JsonTextObjects::isObject(const pt::ptree& value) const
+{
+    if (value.empty())
+        return false;
+    return m_unnamedObjects.count(&value) != 0
+        || std::any_of(value.begin(), value.end(), [](const auto& member) { return !member.first.empty(); });
+}
+
+JsonBound_e readBoundedJsonObjects(
+    std::string_view text, const JsonLimits_s& limits, pt::ptree& tree, JsonTextObjects& objects)
+{
+    std::vector<JsonMemberTwice_s> twice;
+    std::unordered_set<const pt::ptree*> unnamedObjects;
+    // A text that is not read leaves no tree to tell of.
+    objects = JsonTextObjects();
+    const JsonBound_e bound = readTellingMembers(text, limits, tree, twice, unnamedObjects);
+    objects = JsonTextObjects(std::move(unnamedObjects));
     return bound;
 }
 

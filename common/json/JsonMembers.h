@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace CommonLib {
@@ -40,5 +41,28 @@ struct JsonMemberTwice_s {
 // read from the text as it is read, so an object of members all named "" is told as one.
 JsonBound_e readBoundedJsonMembers(std::string_view text, const JsonLimits_s& limits, boost::property_tree::ptree& tree,
     std::vector<JsonMemberTwice_s>& twice);
+
+// Which values of a tree read from a text are objects, as the text writes them. The tree gives a
+// list's elements empty names, so it shows a value whose members are all named "" as a list,
+// whichever the text wrote; readBoundedJsonObjects tells those the text wrote as objects. Made
+// empty, it knows no more than the tree shows. It holds the places of the tree's values: it
+// answers for the tree it was read with, while that tree is neither changed nor copied.
+class JsonTextObjects {
+public:
+    JsonTextObjects() = default;
+    explicit JsonTextObjects(std::unordered_set<const boost::property_tree::ptree*> unnamedObjects);
+
+    // A value with members is an object where one of its members is named, or where the text
+    // wrote it as one; otherwise it is a list. A value without members is neither.
+    bool isObject(const boost::property_tree::ptree& value) const;
+
+private:
+    std::unordered_set<const boost::property_tree::ptree*> m_unnamedObjects;
+};
+
+// Reads the text into tree as readBoundedJson does (the same limits, answers and errors, and the
+// same tree) and tells in objects which of its values are objects.
+JsonBound_e readBoundedJsonObjects(
+    std::string_view text, const JsonLimits_s& limits, boost::property_tree::ptree& tree, JsonTextObjects& objects);
 
 } // namespace CommonLib

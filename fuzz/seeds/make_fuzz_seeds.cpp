@@ -160,6 +160,11 @@ void jsonGuardInputs(const fs::path& folder, const fs::path& saved)
     std::vector<std::string> configs = savedConfigTexts(saved);
     configs.push_back(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
                       R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})");
+    // Objects whose members are all named "", where a list and an entry belong, and a member given
+    // twice behind one named "".
+    configs.push_back(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
+                      R"( "controls_selected_data": {"": {"": 0, "control_name": "Gauge_1", "cur_selection": "x",)"
+                      R"( "cur_selection": "y"}, "": {"": "z"}}})");
     jsonGuardTexts(folder / "config_file_json_guard_fuzz", configs, kConfigMaxNesting);
     jsonGuardTexts(folder / "json_rpc_reply_json_guard_fuzz",
         { R"({"jsonrpc": "2.0", "result": {"restart": "ok", "list": [1, 2.5, true, null]}, "id": "1"})",

@@ -1,16 +1,19 @@
 #pragma once
-// Whether the reader that tells the members given twice (readBoundedJsonMembers) agrees with the
-// bounded JSON reader it stands in for, and with the tree both read: the same answer, error or
-// tree for any text, and every member told twice given twice in the tree at the place told, as
-// every member given twice in an object the tree shows as one is told.
+// Whether the readers that tell the members given twice (readBoundedJsonMembers) and the objects
+// (readBoundedJsonObjects) agree with the bounded JSON reader they stand in for, and with the tree
+// they read: the same answer, error or tree for any text, every member told twice given twice in
+// the tree at the place told, as every member given twice in an object the tree shows as one is
+// told, and every value told an object where the tree or the members told twice show one.
 #include "common/json/BoundedJson.h"
 #include "common/json/JsonMembers.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +87,30 @@ inline void givenTwiceInTree(
     }
 }
 
+// Where the objects told of the tree disagree with it, or with the places where the reader told
+// "" given twice (unnamedTwice): a value with a named member is an object; one of two or more
+// members all named "" is one where "" was told twice in it, and a list otherwise.
+inline std::string objectsDisagreement(const ptree& node, const CommonLib::JsonTextObjects& objects,
+    const std::string& place, const std::set<std::string>& unnamedTwice)
+{
+    if (node.empty())
+        return objects.isObject(node) ? "\"" + place + "\" told as an object without members" : std::string();
+    const bool named = std::any_of(node.begin(), node.end(), [](const auto& child) { return !child.first.empty(); });
+    if (named && !objects.isObject(node))
+        return "\"" + place + "\" has a named member, not told as an object";
+    if (!named && node.size() > 1 && objects.isObject(node) != (unnamedTwice.count(place) != 0))
+        return "\"" + place + "\" of unnamed members told as " + (objects.isObject(node) ? "an object" : "a list")
+            + " where \"\" is " + (unnamedTwice.count(place) != 0 ? "" : "not ") + "told twice";
+    std::size_t index = 0;
+    for (const auto& child : node) {
+        const std::string inner
+            = objectsDisagreement(child.second, objects, place + "/" + std::to_string(index++), unnamedTwice);
+        if (!inner.empty())
+            return inner;
+    }
+    return {};
+}
+
 } // namespace detail
 
 // Empty when they agree, else what differs.
@@ -106,14 +133,26 @@ inline std::string jsonMembersDisagreement(std::string_view text, const CommonLi
     std::map<std::string, std::string> inTree;
     std::vector<CommonLib::JsonStep_s> place;
     detail::givenTwiceInTree(read, place, inTree);
+    std::set<std::string> unnamedTwice;
     for (const CommonLib::JsonMemberTwice_s& told : twice) {
         const std::string where = detail::placeText(told.object) + ":" + told.name;
         const detail::ptree* object = detail::nodeAt(read, told.object);
         if (object == nullptr || object->count(told.name) < 2)
             return "\"" + where + "\" told twice where the tree does not give it twice";
         inTree.erase(where);
+        if (told.name.empty())
+            unnamedTwice.insert(detail::placeText(told.object));
     }
-    return inTree.empty() ? std::string() : "\"" + inTree.begin()->first + "\" given twice in the tree, not told";
+    if (!inTree.empty())
+        return "\"" + inTree.begin()->first + "\" given twice in the tree, not told";
+    // The objects told of the same text, by the reader that tells them alone.
+    boost::property_tree::ptree shaped;
+    CommonLib::JsonTextObjects objects;
+    const detail::ReadOutcome shapedOutcome
+        = detail::readOutcome([&] { return CommonLib::readBoundedJsonObjects(text, limits, shaped, objects); });
+    if (shapedOutcome.bound != expected.bound || shapedOutcome.error != expected.error || shaped != plain)
+        return "the reader of objects reads otherwise than the bounded reader";
+    return detail::objectsDisagreement(shaped, objects, "", unnamedTwice);
 }
 
 } // namespace TestLib

@@ -117,4 +117,49 @@ TEST(JsonMembers, TheTreeCheckFindsAMemberGivenTwiceInAnObjectWithANamedMember)
     }
 }
 
+// Every value with members, in the tree's order, as "place object" or "place list" (the place its
+// indexes from the top, "/1/0"), as objects tells them.
+std::string shapes(
+    const boost::property_tree::ptree& node, const CommonLib::JsonTextObjects& objects, const std::string& place = "")
+{
+    if (node.empty())
+        return {};
+    std::string told = (place.empty() ? "/" : place) + (objects.isObject(node) ? " object" : " list");
+    std::size_t index = 0;
+    for (const auto& child : node) {
+        const std::string inner = shapes(child.second, objects, place + "/" + std::to_string(index++));
+        told += inner.empty() ? "" : ", " + inner;
+    }
+    return told;
+}
+
+// An object is one whatever its members are named, at any depth, the top included; the tree alone
+// shows one whose members are all named "" as a list.
+TEST(JsonMembers, TheTextTellsEveryObjectWhereTheTreeShowsAList)
+{
+    struct Case {
+        const char* text;
+        const char* told;
+        const char* tree;
+    };
+    const Case cases[] = {
+        { R"({"": 1})", "/ object", "/ list" },
+        { R"([1])", "/ list", "/ list" },
+        { R"({"": 0, "a": 1})", "/ object", "/ object" },
+        { R"({"controls": {"": {"": "x"}, "": [{"": 1}, 2]}, "b": {}})",
+            "/ object, /0 object, /0/0 object, /0/1 list, /0/1/0 object",
+            "/ object, /0 list, /0/0 list, /0/1 list, /0/1/0 list" },
+        { R"([{"a": {"": []}}, [{"": {"": 1}}]])",
+            "/ list, /0 object, /0/0 object, /1 list, /1/0 object, /1/0/0 object",
+            "/ list, /0 object, /0/0 list, /1 list, /1/0 list, /1/0/0 list" },
+    };
+    for (const Case& c : cases) {
+        boost::property_tree::ptree tree;
+        CommonLib::JsonTextObjects objects;
+        EXPECT_EQ(CommonLib::readBoundedJsonObjects(c.text, roomyLimits(), tree, objects), JsonBound_e::Within);
+        EXPECT_EQ(shapes(tree, objects), c.told) << c.text;
+        EXPECT_EQ(shapes(tree, CommonLib::JsonTextObjects()), c.tree) << c.text;
+    }
+}
+
 } // namespace json_members_test_cases
