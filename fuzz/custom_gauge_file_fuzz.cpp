@@ -1,5 +1,6 @@
 // Reads any bytes as the text of a custom gauge file (".quoj"). What reads is written again and
-// must read back to the same gauge, and its device block must be built or refused cleanly.
+// must read back to the same gauge, with no member given twice, and its device block must be
+// built or refused cleanly.
 
 #include "app/gauges/block/GaugeBlock.h"
 #include "app/gauges/custom/GaugeFile.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         points.addPoint(point);
     QuorKitLib::GaugeFileContent again;
     if (QuorKitLib::parseGaugeFile(QuorKitLib::formatGaugeFile(content.dataType, points), again) != 0
-        || again.dataType != content.dataType || again.points != content.points)
+        || again.dataType != content.dataType || again.points != content.points || !again.unreadTwice.empty())
         __builtin_trap();
     std::uint32_t blockSize = 0;
     const auto block = QuorKitLib::buildGaugeBlock({}, points, "fuzz", blockSize);

@@ -151,11 +151,20 @@ void jsonGuardInputs(const fs::path& folder, const fs::path& saved)
           "    \"rdt\": \"38\",\r\n    \"points\": [\r\n        {\r\n            \"in\": \"0.5\",\r\n"
           "            \"out\": \"0\"\r\n        },\r\n        {\r\n            \"in\": 4.5,\r\n"
           "            \"out\": 1e6\r\n        }\r\n    ]\r\n}\r\n",
-            R"({"rdt": "45", "points": ""})" },
+            R"({"rdt": "45", "points": ""})",
+            // Members given twice, behind members named "" and escaped.
+            R"({"rdt": "45", "points": [{"": 0, "in": "3", "in": "77", "out": "0"}, {"in": "4", "out": "9"}]})",
+            R"({"file type": "a", "": 0, "file type": {"": 1, "": 2}, "rdt": "45",)"
+            R"( "points": {"": {"in": 1, "out": 2}, "": {"in": 3, "out": 4}}})" },
         QuorKitLib::gaugeFileJsonLimits().maxDepth);
     std::vector<std::string> configs = savedConfigTexts(saved);
     configs.push_back(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
                       R"( "controls_selected_data": [{"control_name": "Gauge_1", "cur_selection": "x"}]})");
+    // Objects whose members are all named "", where a list and an entry belong, and a member given
+    // twice behind one named "".
+    configs.push_back(R"({"type": "selected_data", "base_model_id": "3", "translate_type": "9",)"
+                      R"( "controls_selected_data": {"": {"": 0, "control_name": "Gauge_1", "cur_selection": "x",)"
+                      R"( "cur_selection": "y"}, "": {"": "z"}}})");
     jsonGuardTexts(folder / "config_file_json_guard_fuzz", configs, kConfigMaxNesting);
     jsonGuardTexts(folder / "json_rpc_reply_json_guard_fuzz",
         { R"({"jsonrpc": "2.0", "result": {"restart": "ok", "list": [1, 2.5, true, null]}, "id": "1"})",

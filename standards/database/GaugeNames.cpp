@@ -7,6 +7,21 @@
 
 namespace StandardsLib {
 
+namespace {
+
+// The texts a configuration finds the gauge by: its name and its key, without degree signs (one
+// text where they are the same, as a custom gauge's are).
+std::vector<std::string> textsOf(const GaugeName_s& gauge)
+{
+    std::vector<std::string> texts { configurationName(gauge.name) };
+    std::string key = configurationName(gauge.key);
+    if (key != texts.front())
+        texts.push_back(std::move(key));
+    return texts;
+}
+
+} // namespace
+
 std::string configurationName(const std::string& name)
 {
     return CommonLib::withoutDegreeSigns(name);
@@ -19,11 +34,12 @@ std::vector<std::size_t> gaugesNamedBy(const std::string& text, const std::vecto
     if (named.empty())
         return found;
     for (const bool blanksAside : { false, true }) {
-        for (std::size_t i = 0; i < gauges.size(); ++i) {
-            const std::string own = configurationName(gauges[i].name);
-            if (blanksAside ? QuorKitLib::sameValueText(own, named) : own == named)
-                found.push_back(i);
-        }
+        for (std::size_t i = 0; i < gauges.size(); ++i)
+            for (const std::string& own : textsOf(gauges[i]))
+                if (blanksAside ? QuorKitLib::sameValueText(own, named) : own == named) {
+                    found.push_back(i);
+                    break;
+                }
         if (!found.empty())
             break;
     }
@@ -35,28 +51,38 @@ std::vector<std::size_t> rivalsOf(std::size_t index, const std::vector<GaugeName
     std::vector<std::size_t> rivals;
     if (index >= gauges.size())
         return rivals;
-    const std::string named = configurationName(gauges[index].name);
-    for (std::size_t i = 0; i < gauges.size(); ++i)
-        if (i != index && (configurationName(gauges[i].name) == named || gauges[i].key == gauges[index].key))
+    const std::vector<std::string> texts = textsOf(gauges[index]);
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        if (i == index)
+            continue;
+        bool shared = false;
+        for (const std::string& other : textsOf(gauges[i]))
+            for (const std::string& own : texts)
+                shared = shared || other == own;
+        if (shared)
             rivals.push_back(i);
+    }
     return rivals;
 }
 
 std::vector<bool> gaugesFoundAlone(const std::vector<GaugeName_s>& gauges)
 {
-    std::vector<std::string> names;
-    names.reserve(gauges.size());
-    std::unordered_map<std::string, std::size_t> byName;
-    std::unordered_map<std::string, std::size_t> byKey;
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(gauges.size());
+    // How many gauges answer to each text.
+    std::unordered_map<std::string, std::size_t> answering;
     for (const GaugeName_s& gauge : gauges) {
-        names.push_back(configurationName(gauge.name));
-        ++byName[names.back()];
-        ++byKey[gauge.key];
+        texts.push_back(textsOf(gauge));
+        for (const std::string& text : texts.back())
+            ++answering[text];
     }
-    // A gauge has no rival where it alone has its name and it alone its key.
+    // A gauge has no rival where it alone answers to each of its texts.
     std::vector<bool> alone(gauges.size());
-    for (std::size_t i = 0; i < gauges.size(); ++i)
-        alone[i] = !names[i].empty() && byName[names[i]] == 1 && byKey[gauges[i].key] == 1;
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+        alone[i] = !texts[i].front().empty();
+        for (const std::string& text : texts[i])
+            alone[i] = alone[i] && answering[text] == 1;
+    }
     return alone;
 }
 

@@ -14,7 +14,7 @@
 #include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/json/BoundedJson.h"
+#include "common/json/JsonMembers.h"
 #include "common/support/DegreeSigns.h"
 #include "common/models/IdentifierNames.h"
 #include "common/support/HexDigits.h"
@@ -400,31 +400,33 @@ void ConfigController::setControlsData(std::string given, DocumentControls& docu
 {
     const std::string text = CommonLib::withoutDegreeSigns(std::move(given));
     // Measured as it is read: whatever checked the text before (a file's opening) checked it
-    // with its degree signs, and this is another text.
+    // with its degree signs, and this is another text. The text tells which of its values are
+    // objects, where the tree shows one whose members are all named "" as a list.
     ptree tree;
-    if (CommonLib::readBoundedJson(text, configJsonLimits(), tree) != CommonLib::JsonBound_e::Within)
+    CommonLib::JsonTextObjects objects;
+    if (CommonLib::readBoundedJsonObjects(text, configJsonLimits(), tree, objects) != CommonLib::JsonBound_e::Within)
         throw std::runtime_error("ConfigController::setControlsData - the data is larger than any configuration");
     // Which device and base configuration the data are of comes first: a configuration is never
     // taken into a document of another family, or built on another family's base.
-    const int baseModelId = familyOfData(tree);
+    const int baseModelId = familyOfData(tree, objects);
     if (!fitsDocument(baseModelId, document))
         throw std::runtime_error("ConfigController::setControlsData - the data is of another product family");
-    const int translateType = translateTypeOfData(tree, baseModelId);
+    const int translateType = translateTypeOfData(tree, objects, baseModelId);
     ensureDescribed(document);
     document.setBaseModelId(baseModelId);
     document.clearValueNotes();
-    checkDataMembers(tree, document);
+    checkDataMembers(tree, objects, document);
     // The saved base configuration first: its defaults are what the saved values then change.
     document.setTranslateType(translateType);
     if (baseModelId == QuorKitLib::kEngineMonitorFamily) {
-        document.setSelectedControls(tree);
-        applyDatabaseMembers(tree, document);
+        document.setSelectedControls(tree, objects);
+        applyDatabaseMembers(tree, objects, document);
         return;
     }
     auto& gateway = static_cast<KTRDocumentControls&>(document);
-    applyDatabaseMembers(tree, document);
-    gateway.setGridData(tree);
-    gateway.setPortSettings(tree);
+    applyDatabaseMembers(tree, objects, document);
+    gateway.setGridData(tree, objects);
+    gateway.setPortSettings(tree, objects);
 }
 
 // ---- put ------------------------------------------------------------------------------------

@@ -48,9 +48,10 @@ constexpr DatabaseNumber kDatabaseNumbers[] = {
 
 // The text of one of the data's own members; a list or an object in its place refuses the data,
 // saying what belongs there.
-std::string memberText(const ptree& value, const std::string& member, const std::string& belongs)
+std::string memberText(const ptree& value, const CommonLib::JsonTextObjects& objects, const std::string& member,
+    const std::string& belongs)
 {
-    if (isJsonObject(value) && !value.empty())
+    if (isJsonObject(value, objects) && !value.empty())
         throw std::runtime_error("The file's \"" + member + "\" is an object, where " + belongs + " belongs.");
     if (!value.empty())
         throw std::runtime_error("The file's \"" + member + "\" is a list, where " + belongs + " belongs.");
@@ -95,7 +96,7 @@ std::string databaseNumber(const DocumentControls& document, const std::string& 
 
 } // namespace
 
-int familyOfData(const ptree& tree)
+int familyOfData(const ptree& tree, const CommonLib::JsonTextObjects& objects)
 {
     for (const char* member : { "base_model_id", "model_id" }) {
         const auto value = tree.get_child_optional(member);
@@ -106,14 +107,14 @@ int familyOfData(const ptree& tree)
             : member == std::string("base_model_id") ? static_cast<int>(*id)
                                                      : QuorKitLib::modelFamilyOf(static_cast<std::uint16_t>(*id));
         if (!QuorKitLib::isConfiguredFamily(family))
-            throw std::runtime_error("The file's \"" + std::string(member) + "\" '" + shownJsonValue(*value)
+            throw std::runtime_error("The file's \"" + std::string(member) + "\" '" + shownJsonValue(*value, objects)
                 + "' is no device whose configuration this program keeps.");
         return family;
     }
     throw std::runtime_error("The file does not say which device it configures (no \"base_model_id\").");
 }
 
-int translateTypeOfData(const ptree& tree, int family)
+int translateTypeOfData(const ptree& tree, const CommonLib::JsonTextObjects& objects, int family)
 {
     const auto value = tree.get_child_optional("translate_type");
     if (!value)
@@ -121,12 +122,12 @@ int translateTypeOfData(const ptree& tree, int family)
             "The file does not say which base configuration it starts from (no \"translate_type\").");
     const std::optional<long long> type = wholeNumber(*value, 9);
     if (!type || !QuorKitLib::translateTypeFitsFamily(family, *type))
-        throw std::runtime_error("The file's \"translate_type\" '" + shownJsonValue(*value)
+        throw std::runtime_error("The file's \"translate_type\" '" + shownJsonValue(*value, objects)
             + "' is no base configuration of a " + CommonLib::baseModelName(static_cast<std::uint16_t>(family)) + ".");
     return static_cast<int>(*type);
 }
 
-void checkDataMembers(const ptree& tree, DocumentControls& document)
+void checkDataMembers(const ptree& tree, const CommonLib::JsonTextObjects& objects, DocumentControls& document)
 {
     if (const std::optional<std::string> twice = CommonLib::memberGivenTwice(tree))
         throw std::runtime_error("The file gives \"" + shownValue(*twice) + "\" twice.");
@@ -134,7 +135,7 @@ void checkDataMembers(const ptree& tree, DocumentControls& document)
     if (!type)
         throw std::runtime_error("The file is no configuration: it gives no \"type\" 'selected_data'.");
     if (!type->empty() || withoutBlanksAround(type->data()) != kSelectedDataType)
-        throw std::runtime_error("The file is no configuration: its \"type\" is '" + shownJsonValue(*type)
+        throw std::runtime_error("The file is no configuration: its \"type\" is '" + shownJsonValue(*type, objects)
             + "', where a configuration's is 'selected_data'.");
     const bool gateway = QuorKitLib::isGatewayFamily(document.getBaseModelId());
     for (const ptree::value_type& member : tree) {
@@ -149,13 +150,13 @@ void checkDataMembers(const ptree& tree, DocumentControls& document)
     }
 }
 
-void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
+void applyDatabaseMembers(const ptree& tree, const CommonLib::JsonTextObjects& objects, DocumentControls& document)
 {
     const bool gateway = QuorKitLib::isGatewayFamily(document.getBaseModelId());
     const bool fromDevice = document.getTranslateType() == 0;
     const auto database = tree.get_child_optional("device_database");
     const std::string hex = database
-        ? memberText(*database, "device_database", "the hexadecimal text of the database read from the device")
+        ? memberText(*database, objects, "device_database", "the hexadecimal text of the database read from the device")
         : std::string();
     if (gateway && !hex.empty()) {
         if (!fromDevice) {
@@ -178,7 +179,7 @@ void applyDatabaseMembers(const ptree& tree, DocumentControls& document)
         if (!gateway && !number.engineMonitor)
             continue;
         const auto value = tree.get_child_optional(number.member);
-        const std::string given = value ? memberText(*value, number.member, "a whole number") : std::string();
+        const std::string given = value ? memberText(*value, objects, number.member, "a whole number") : std::string();
         if (!written) {
             // The numbers of a database the file was saved with and no longer gives: it is damaged.
             if (!given.empty() && gateway && fromDevice)

@@ -34,16 +34,16 @@ std::uint32_t readLE32(const std::uint8_t* bytes)
 
 // The list a configuration's data give under the key: none given, or the empty text the program
 // writes for an empty list, is an empty list; a text or an object in its place refuses the data.
-const ptree& dataList(const ptree& tree, const char* key, const char* what)
+const ptree& dataList(const ptree& tree, const char* key, const char* what, const CommonLib::JsonTextObjects& objects)
 {
     static const ptree none;
     const auto list = tree.get_child_optional(key);
     if (!list || (list->empty() && list->data().empty()))
         return none;
-    if (!list->empty() && list->front().first.empty())
+    if (!list->empty() && isJsonList(*list, objects))
         return *list;
-    throw std::runtime_error(
-        std::string("The file's \"") + key + "\" is no list of " + what + ": '" + shownJsonValue(*list) + "'.");
+    throw std::runtime_error(std::string("The file's \"") + key + "\" is no list of " + what + ": '"
+        + shownJsonValue(*list, objects) + "'.");
 }
 
 std::string formattedWithName(const char* format, const std::string& name)
@@ -390,7 +390,7 @@ std::string DocumentControls::pageLabel(const IUiClient& client) const
     return label.empty() ? client.name() : label;
 }
 
-void DocumentControls::setSelectedControls(const ptree& tree)
+void DocumentControls::setSelectedControls(const ptree& tree, const CommonLib::JsonTextObjects& objects)
 {
     // Every value the data give is checked by what its control takes, here and nowhere else: a
     // typed number is one the field holds as it stands, a list's value the item its text names.
@@ -422,11 +422,11 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         return client.getText() == QuorKitLib::itemNamedBy(client, text).value_or(text);
     };
     std::set<const IUiClient*> named;
-    for (const ptree::value_type& element : dataList(tree, "controls_selected_data", "controls")) {
+    for (const ptree::value_type& element : dataList(tree, "controls_selected_data", "controls", objects)) {
         const ptree& entry = element.second;
-        if (!isJsonObject(entry))
-            throw std::runtime_error(
-                "The file gives among its controls an entry that is no control: '" + shownJsonValue(entry) + "'.");
+        if (!isJsonObject(entry, objects))
+            throw std::runtime_error("The file gives among its controls an entry that is no control: '"
+                + shownJsonValue(entry, objects) + "'.");
         // An entry that names no control in words is left out: the control it was is then one the
         // data do not give.
         const auto nameValue = entry.get_child_optional("control_name");
@@ -461,14 +461,14 @@ void DocumentControls::setSelectedControls(const ptree& tree)
         if (!value)
             continue;
         const std::string control = pageLabel(*client);
-        const std::string text = valueText(*value, control);
+        const std::string text = valueText(*value, control, objects);
         if (text.empty())
             continue;
         given.insert(client);
         if (kind == kCombo) {
             Choice choice { client, text, {} };
             if (const auto block = entry.get_child_optional("gauge_block"))
-                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control), text);
+                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control, objects), text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
         } else if (const auto* number = dynamic_cast<const QuorKitLib::SelectDouble*>(client)) {

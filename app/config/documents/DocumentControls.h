@@ -1,5 +1,6 @@
 #pragma once
 #include "app/config/enablelists/PGNEnableList.h"
+#include "common/json/JsonMembers.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
@@ -130,8 +131,10 @@ public:
     // checks every value (std::runtime_error naming the first that the control does not take, or
     // a control given twice) and adds to the notes each value the data do not give, each kept
     // beyond the page's choices and each control or member the data give that the page has not.
+    // objects: which of the tree's values the text it was read from wrote as objects; by
+    // default, those the tree shows as objects.
     void getSelectedControls(boost::property_tree::ptree& list);
-    void setSelectedControls(const boost::property_tree::ptree& tree);
+    void setSelectedControls(const boost::property_tree::ptree& tree, const CommonLib::JsonTextObjects& objects = {});
     // The notes of the configuration's data being applied: cleared before, added to while.
     void clearValueNotes() { m_valueNotes.clear(); }
     void addValueNote(ValueNote_s note) { m_valueNotes.push_back(std::move(note)); }

@@ -137,13 +137,13 @@ void KTRDocumentControls::getPortSettings(ptree& tree)
         tree.put("p_code", pCodes->getText());
 }
 
-void KTRDocumentControls::setPortSettings(const ptree& tree)
+void KTRDocumentControls::setPortSettings(const ptree& tree, const CommonLib::JsonTextObjects& objects)
 {
     QuorKitLib::IUiClient* baud = findDescribed(kBaudRateName);
     QuorKitLib::IUiClient* pCodes = findDescribed(kPCodesName);
     const auto given = [&](const char* key, QuorKitLib::IUiClient* client) {
         const auto value = tree.get_child_optional(key);
-        return value && client != nullptr ? valueText(*value, pageLabel(*client)) : std::string();
+        return value && client != nullptr ? valueText(*value, pageLabel(*client), objects) : std::string();
     };
     const std::string baudText = given("serial_baud_rate", baud);
     const std::string pCodeText = given("p_code", pCodes);
@@ -177,7 +177,7 @@ using SentenceTable = QuorKitLib::DBN183SentencesGridTableAdaptor;
 
 } // namespace
 
-void KTRDocumentControls::setGridData(const ptree& tree)
+void KTRDocumentControls::setGridData(const ptree& tree, const CommonLib::JsonTextObjects& objects)
 {
     if (m_grid->tableCount() == 0)
         makeTables(nullptr, nullptr);
@@ -195,17 +195,17 @@ void KTRDocumentControls::setGridData(const ptree& tree)
     const ptree* sentenceRows = nullptr;
     std::vector<ValueNote_s> notes;
     const auto tables = tree.get_child_optional("controls_selected_data");
-    if (tables && !isJsonList(*tables))
+    if (tables && !isJsonList(*tables, objects))
         throw std::runtime_error(
-            "The file's \"controls_selected_data\" is no list of tables: '" + shownJsonValue(*tables) + "'.");
+            "The file's \"controls_selected_data\" is no list of tables: '" + shownJsonValue(*tables, objects) + "'.");
     bool pgnsGiven = false;
     bool sentencesGiven = false;
     static const ptree none;
     for (const ptree::value_type& element : tables ? *tables : none) {
         const ptree& table = element.second;
-        if (!isJsonObject(table))
+        if (!isJsonObject(table, objects))
             throw std::runtime_error(
-                "The file gives among its tables one that is no table: '" + shownJsonValue(table) + "'.");
+                "The file gives among its tables one that is no table: '" + shownJsonValue(table, objects) + "'.");
         const auto nameValue = table.get_child_optional("table_name");
         if (!nameValue || !nameValue->empty()) {
             notes.push_back(
@@ -229,9 +229,9 @@ void KTRDocumentControls::setGridData(const ptree& tree)
         const ptree* rows = nullptr;
         for (const ptree::value_type& member : table) {
             if (member.first == "rows") {
-                if (!isJsonList(member.second))
+                if (!isJsonList(member.second, objects))
                     throw std::runtime_error(std::string("The file gives no list of rows where the ") + label
-                        + " belong: '" + shownJsonValue(member.second) + "'.");
+                        + " belong: '" + shownJsonValue(member.second, objects) + "'.");
                 rows = &member.second;
             } else if (member.first != "table_name") {
                 notes.push_back({ label, member.first, "member", true });
@@ -245,11 +245,11 @@ void KTRDocumentControls::setGridData(const ptree& tree)
             notes.push_back({ row.where, row.text, row.what, row.leftOut });
     };
     if (sentences)
-        sentences->readRows(sentenceRows, false);
+        sentences->readRows(sentenceRows, objects, false);
     if (pgns)
-        note(pgns->readRows(pgnRows, true));
+        note(pgns->readRows(pgnRows, objects, true));
     if (sentences)
-        note(sentences->readRows(sentenceRows, true));
+        note(sentences->readRows(sentenceRows, objects, true));
     for (ValueNote_s& n : notes)
         addValueNote(std::move(n));
     // Each table is told as itself, as when it was bound.

@@ -34,12 +34,13 @@ public:
     void getPortSettings(boost::property_tree::ptree& tree);
     // A value is the choice its text names; one that names none (or a list or object in its
     // place) throws std::runtime_error naming it, before anything changed. A value that is
-    // absent or empty leaves none chosen, so that a send leaves the gateway's own.
-    void setPortSettings(const boost::property_tree::ptree& tree);
+    // absent or empty leaves none chosen, so that a send leaves the gateway's own. objects, here
+    // and below: which of the tree's values the text it was read from wrote as objects.
+    void setPortSettings(const boost::property_tree::ptree& tree, const CommonLib::JsonTextObjects& objects = {});
     // The tables' JSON; a document whose grids were never bound gets unobserved tables first, so
     // that its lists are never left out.
     void getGridData(boost::property_tree::ptree& list);
-    void setGridData(const boost::property_tree::ptree& tree);
+    void setGridData(const boost::property_tree::ptree& tree, const CommonLib::JsonTextObjects& objects = {});
     std::shared_ptr<CommonLib::Grid> grid() const { return m_grid; }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/config/documents/SelectorValues.h"
 
+#include "common/json/JsonMembers.h"
 #include "common/support/HexDigits.h"
 #include "common/support/ShownText.h"
 #include "standards/database/selectors/DoubleFormatter.h"
@@ -41,13 +42,12 @@ std::vector<std::uint8_t> gaugeCurveOrRefused(
     return block;
 }
 
-std::string valueText(const boost::property_tree::ptree& value, const std::string& control)
+std::string valueText(
+    const boost::property_tree::ptree& value, const std::string& control, const CommonLib::JsonTextObjects& objects)
 {
     if (value.empty())
         return value.data();
-    // The reader gives a list's members empty names.
-    const bool list = value.begin()->first.empty();
-    throw std::runtime_error(notAChoiceText(control, list ? "[...]" : "{...}"));
+    throw std::runtime_error(notAChoiceText(control, shownJsonValue(value, objects)));
 }
 
 std::string numberOrRefused(
@@ -110,20 +110,19 @@ std::string withoutBlanksAround(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool isJsonObject(const boost::property_tree::ptree& value)
+bool isJsonObject(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects)
 {
-    return value.empty() ? value.data().empty() : !value.front().first.empty();
+    return value.empty() ? value.data().empty() : objects.isObject(value);
 }
 
-bool isJsonList(const boost::property_tree::ptree& value)
+bool isJsonList(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects)
 {
-    // The reader gives a list's members empty names.
-    return value.empty() ? value.data().empty() : value.front().first.empty();
+    return value.empty() ? value.data().empty() : !objects.isObject(value);
 }
 
-std::string shownJsonValue(const boost::property_tree::ptree& value)
+std::string shownJsonValue(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects)
 {
     if (value.empty())
         return shownValue(value.data());
-    return value.front().first.empty() ? "[...]" : "{...}";
+    return objects.isObject(value) ? "{...}" : "[...]";
 }

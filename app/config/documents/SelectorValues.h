@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace CommonLib {
+class JsonTextObjects;
+} // namespace CommonLib
+
 namespace QuorKitLib {
 class DoubleFormatter;
 class IUiClient;
@@ -30,8 +34,10 @@ std::vector<std::uint8_t> gaugeCurveOrRefused(
     const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key);
 
 // The text of a value in the data; a list or an object in its place refuses the data
-// (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value).
-std::string valueText(const boost::property_tree::ptree& value, const std::string& control);
+// (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value). objects: what the
+// text the data were read from tells of them (JsonTextObjects), here and below.
+std::string valueText(
+    const boost::property_tree::ptree& value, const std::string& control, const CommonLib::JsonTextObjects& objects);
 
 // The text a typed field takes from the data: a decimal number ("12.5"; blanks around it aside)
 // within the field's range and with no more decimals than the field shows, as it stands. Anything
@@ -44,13 +50,14 @@ std::string numberOrRefused(
 // The text without the blanks (spaces and tabs) around it.
 std::string withoutBlanksAround(const std::string& text);
 
-// A JSON object of named members, or a list; an empty one of either is written as an empty text.
-bool isJsonObject(const boost::property_tree::ptree& value);
-bool isJsonList(const boost::property_tree::ptree& value);
+// A JSON object, whatever its members are named, or a list; an empty one of either is written as
+// an empty text.
+bool isJsonObject(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects);
+bool isJsonList(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects);
 
 // A value as a refusal shows it: its text as shownValue gives it, or "[...]" for a list and
 // "{...}" for an object.
-std::string shownJsonValue(const boost::property_tree::ptree& value);
+std::string shownJsonValue(const boost::property_tree::ptree& value, const CommonLib::JsonTextObjects& objects);
 
 // A value as a box shows it, each character on its line and in its place: every character as
 // CommonLib::shownCharacter gives it (a control character as \xNN, a line separator or direction

@@ -346,7 +346,7 @@ template <class Entry> void DBEntriesGridTableAdaptor<Entry>::fromJson(const ptr
 
 template <class Entry>
 std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridTableAdaptor<Entry>::readRows(
-    const ptree* rows, bool apply)
+    const ptree* rows, const CommonLib::JsonTextObjects& objects, bool apply)
 {
     // A row's settings as the data give them; a setting not given stays as the entry holds it.
     struct Given {
@@ -367,9 +367,9 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
         static const ptree none;
         for (const ptree::value_type& element : rows != nullptr ? *rows : none) {
             const ptree& row = element.second;
-            if (!isJsonObject(row))
+            if (!isJsonObject(row, objects))
                 throw std::runtime_error(
-                    "The file gives " + table + " a row that is no row: '" + shownJsonValue(row) + "'.");
+                    "The file gives " + table + " a row that is no row: '" + shownJsonValue(row, objects) + "'.");
             // A row that names no entry in words is left out: the entry it was is then one the
             // data do not give.
             const auto keyValue = row.get_child_optional(key);
@@ -402,7 +402,7 @@ std::vector<typename DBEntriesGridTableAdaptor<Entry>::RowNote_s> DBEntriesGridT
                 }
                 const std::string column = name == "is_rx" ? kRxColumn : name == "is_tx" ? kTxColumn : kPeriodColumn;
                 const std::string label = where + ", " + column;
-                const std::string value = valueText(member.second, label);
+                const std::string value = valueText(member.second, label, objects);
                 // An empty value is one the data do not give.
                 if (value.empty())
                     continue;

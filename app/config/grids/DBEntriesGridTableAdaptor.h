@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace CommonLib {
+class JsonTextObjects;
+}
+
 namespace StandardsLib {
 class DBBuilderTranslate;
 }
@@ -80,8 +84,10 @@ public:
     // it and the row does not hold it already. Any other value, a list or an object in a value's
     // place, a row or a member given twice, throws std::runtime_error naming the table as its
     // page labels it, the row and the column, with nothing changed. With apply, the rows are then
-    // taken, marked as the user's where they differ, and the load recomputed.
-    std::vector<RowNote_s> readRows(const boost::property_tree::ptree* rows, bool apply);
+    // taken, marked as the user's where they differ, and the load recomputed. objects: which of
+    // the rows the text they were read from wrote as objects (JsonTextObjects).
+    std::vector<RowNote_s> readRows(
+        const boost::property_tree::ptree* rows, const CommonLib::JsonTextObjects& objects, bool apply);
     // The table as its configuration page labels it: its tab.
     virtual std::string pageLabel() const = 0;
 

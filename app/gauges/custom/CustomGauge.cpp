@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
+#include <utility>
 
 namespace QuorKitLib {
 
@@ -112,7 +113,7 @@ int CustomGauge::save() const
     }
 }
 
-int CustomGauge::load(std::string* fault)
+int CustomGauge::load(std::string* fault, std::vector<std::string>* unreadTwice)
 {
     std::string path;
     try {
@@ -127,6 +128,8 @@ int CustomGauge::load(std::string* fault)
     setDataType(content.dataType);
     for (const auto& point : content.points)
         m_points.addPoint(point);
+    if (unreadTwice != nullptr)
+        *unreadTwice = std::move(content.unreadTwice);
     return QVN_SUCCESS;
 }
 

@@ -44,8 +44,9 @@ public:
     // written, with errno giving what the system said where it said something.
     int save() const;
     // Reads the file (readGaugeFileAt): 0, or its code, with fault saying what is wrong where
-    // given. On any failure the gauge stays as it was.
-    int load(std::string* fault = nullptr);
+    // given. On any failure the gauge stays as it was. unreadTwice, where given, takes what the
+    // file gives twice that the gauge is not read from (GaugeFileContent).
+    int load(std::string* fault = nullptr, std::vector<std::string>* unreadTwice = nullptr);
     // 0, or QVN_ERR_GAUGE_FILE_NOT_REMOVED when there is no path or the file could not be removed.
     int removeFile() const;
 

@@ -158,10 +158,12 @@ GaugeNameClash_s CustomGauges::clashOf(
     if (rivals.empty())
         return {};
     const StandardsLib::GaugeName_s& other = names[rivals.front()];
+    // A catalogue gauge is met by its key where the name, degree signs out, is that key.
+    const bool byKey = StandardsLib::configurationName(name) == StandardsLib::configurationName(other.key);
     const GaugeNameClash_s::Kind_e kind = rivals.front() >= custom ? GaugeNameClash_s::kCustomName
-        : other.key == name                                       ? GaugeNameClash_s::kCatalogueKey
-                                                                  : GaugeNameClash_s::kCatalogueName;
-    return { kind, other.name };
+        : byKey                                                    ? GaugeNameClash_s::kCatalogueKey
+                                                                   : GaugeNameClash_s::kCatalogueName;
+    return { kind, other.name, other.key };
 }
 
 } // namespace QuorKitLib

@@ -14,11 +14,13 @@ namespace QuorKitLib {
 class Gauges;
 
 // What keeps a configuration from finding a custom gauge by its name alone (GaugeNames.h): a
-// name of nothing but degree signs, or the gauge it would stand for too.
+// name of nothing but degree signs, or the gauge it would stand for too (a catalogue gauge by its
+// name or by its key, or another custom gauge).
 struct GaugeNameClash_s {
     enum Kind_e { kNone, kNoName, kCatalogueName, kCatalogueKey, kCustomName };
     Kind_e kind = kNone;
     std::string other; // that gauge's display name
+    std::string otherKey;
 };
 
 // The custom gauges of the custom gauge folder, keyed by name (byte-wise order), with a

@@ -2,7 +2,6 @@
 
 #include "app/gauges/block/GaugeBlock.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/json/BoundedJson.h"
 #include "common/json/JsonMembers.h"
 #include "common/support/ShownText.h"
 #include "standards/tables/LibN2KBinding.h"
@@ -12,7 +11,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <sstream>
 
 namespace QuorKitLib {
@@ -44,11 +42,33 @@ std::string shownName(const std::string& name)
     return "\"" + CommonLib::shownShortened(name, kShownValueLength) + "\"";
 }
 
-// The member an object gives twice; none for a list, whose elements the reader leaves unnamed
-// (it is refused for what it lacks).
-std::optional<std::string> objectMemberGivenTwice(const pt::ptree& value)
+// Whether a member of that name given twice in an object of the file refuses the file: a member
+// the gauge is read from ("rdt", "points", a point's "in" and "out", every point of "points")
+// would have its first value read and the rest lost on a save. A member that is not read is only
+// told: nothing of the gauge hangs on it, and a save writes the file anew.
+bool readMemberGivenTwice(const CommonLib::JsonMemberTwice_s& twice)
 {
-    return value.empty() || value.front().first.empty() ? std::nullopt : CommonLib::memberGivenTwice(value);
+    const auto& object = twice.object;
+    const bool inPoints = !object.empty() && object.front().member && object.front().name == "points";
+    if (object.empty())
+        return twice.name == "rdt" || twice.name == "points";
+    if (inPoints && object.size() == 1)
+        return true;
+    return inPoints && object.size() == 2 && (twice.name == "in" || twice.name == "out");
+}
+
+// Where in the file an object gives a member twice, in words that follow the member: nothing for
+// the file's own object, " in point 2" for a point, " within \"file type\"" below another member.
+std::string placeOfTwice(const std::vector<CommonLib::JsonStep_s>& object)
+{
+    if (object.empty())
+        return {};
+    const bool inPoints = object.front().member && object.front().name == "points";
+    if (!inPoints)
+        return " within " + shownName(object.front().name);
+    if (object.size() == 1)
+        return " in \"points\"";
+    return (object.size() == 2 ? " in point " : " within point ") + std::to_string(object[1].index + 1);
 }
 
 // A point's "in" or "out": a number, given as text or not.
@@ -126,16 +146,22 @@ int readGaugeText(const std::string& text, GaugeFileContent& content, std::strin
     GaugeFileContent read;
     try {
         pt::ptree tree;
-        if (CommonLib::readBoundedJson(text, gaugeFileJsonLimits(), tree) != CommonLib::JsonBound_e::Within) {
+        std::vector<CommonLib::JsonMemberTwice_s> given;
+        if (CommonLib::readBoundedJsonMembers(text, gaugeFileJsonLimits(), tree, given)
+            != CommonLib::JsonBound_e::Within) {
             why = "nests deeper or holds more values than any gauge file";
             return QVN_ERR_GAUGE_FILE_CONTENT;
         }
         // "file type" is written, never read: a file that gives it otherwise, or not at all, is
-        // still the gauge its name says. A member given twice is refused, as a configuration's
-        // is: a lookup finds the first, and a save would drop the second without a word.
-        if (const std::optional<std::string> twice = objectMemberGivenTwice(tree)) {
-            why = "gives " + shownName(*twice) + " twice";
-            return QVN_ERR_GAUGE_FILE_CONTENT;
+        // still the gauge its name says. The members given twice are found in the text, where an
+        // object is one whatever its members are named.
+        for (const CommonLib::JsonMemberTwice_s& twice : given) {
+            const std::string words = shownName(twice.name) + " twice" + placeOfTwice(twice.object);
+            if (readMemberGivenTwice(twice)) {
+                why = "gives " + words;
+                return QVN_ERR_GAUGE_FILE_CONTENT;
+            }
+            read.unreadTwice.push_back(words);
         }
         const auto rdt = tree.get_child_optional("rdt");
         if (!rdt) {
@@ -164,10 +190,6 @@ int readGaugeText(const std::string& text, GaugeFileContent& content, std::strin
             double input = 0;
             double output = 0;
             ++number;
-            if (const std::optional<std::string> twice = objectMemberGivenTwice(point.second)) {
-                why = "gives " + shownName(*twice) + " twice in point " + std::to_string(number);
-                return QVN_ERR_GAUGE_FILE_CONTENT;
-            }
             if (!readPointValue(point.second, "in", number, input, why)
                 || !readPointValue(point.second, "out", number, output, why))
                 return QVN_ERR_GAUGE_FILE_CONTENT;

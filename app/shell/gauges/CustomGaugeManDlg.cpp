@@ -15,6 +15,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace GaugeDialogs;
 using QuorKitLib::CustomGauge;
@@ -45,6 +47,18 @@ std::string documentsFolderOrEmpty()
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// What a gauge's file gives twice that the gauge is not read from ("file type", a point's note):
+// told wherever the file is read, since nothing of the gauge hangs on it.
+std::string unreadTwiceText(const std::string& gauge, const std::vector<std::string>& unread)
+{
+    std::string given;
+    for (const std::string& words : unread)
+        given += (given.empty() ? "" : ", ") + words;
+    return "The file of the gauge \"" + CommonLib::shownText(gauge) + "\" gives " + given
+        + ": the gauge is not read from " + (unread.size() == 1 ? "that member" : "those members")
+        + ", and is read all the same.";
 }
 
 } // namespace
@@ -146,11 +160,14 @@ void CustomGaugeManDlg::onCreateNew()
         // A copy of the saved template under the template's name, which "Save" makes the user change.
         gauge = std::make_shared<CustomGauge>(0);
         gauge->setName(chosen->displayName());
-        if (std::string fault; gauge->load(&fault) != 0) {
+        std::vector<std::string> unread;
+        if (std::string fault; gauge->load(&fault, &unread) != 0) {
             tell("The gauge \"" + CommonLib::shownText(chosen->displayName()) + "\" cannot be a template: its file "
                 + fault + ".");
             return;
         }
+        if (!unread.empty())
+            tell(unreadTwiceText(chosen->displayName(), unread));
     } else {
         gauge = std::make_shared<CustomGauge>(chosen->dataType());
         gauge->setName("[C] " + templateText(*chosen));
@@ -177,11 +194,14 @@ void CustomGaugeManDlg::onEdit()
         return;
     }
     // Edits of an editor cancelled earlier are dropped: the file is what the user saved.
-    if (std::string fault; gauge->load(&fault) != 0) {
+    std::vector<std::string> unread;
+    if (std::string fault; gauge->load(&fault, &unread) != 0) {
         tell("The gauge \"" + CommonLib::shownText(gauge->displayName()) + "\" cannot be edited: its file " + fault
             + ".");
         return;
     }
+    if (!unread.empty())
+        tell(unreadTwiceText(gauge->displayName(), unread) + " A save writes the file anew.");
     const std::string oldName = gauge->displayName();
     std::string oldPath;
     try {
@@ -308,4 +328,6 @@ void CustomGaugeManDlg::onLoadFromFile()
     m_list->Clear();
     m_save->Disable();
     fillList();
+    if (!content.unreadTwice.empty())
+        tell(unreadTwiceText(name, content.unreadTwice));
 }

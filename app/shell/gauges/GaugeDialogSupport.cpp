@@ -69,7 +69,11 @@ std::string nameClashText(const QuorKitLib::GaugeNameClash_s& clash, const std::
     case Clash::kNoName:
         return "has no character but degree signs, which a configuration does not keep";
     case Clash::kCatalogueKey:
-        return "is the key by which a device's configuration names the catalogue gauge " + other;
+        if (clash.otherKey == name)
+            return "is the key by which a device's configuration names the catalogue gauge " + other;
+        return "differs from \"" + CommonLib::shownText(clash.otherKey)
+            + "\", the key by which a device's configuration names the catalogue gauge " + other
+            + ", only by degree signs, which a configuration does not keep";
     case Clash::kCatalogueName:
     case Clash::kCustomName:
         break;

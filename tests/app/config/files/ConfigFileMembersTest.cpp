@@ -104,8 +104,9 @@ protected:
         put({ "close_doc", name });
     }
 
-    // Walks every member of the kind's file with every mutation it takes.
-    void walk(const std::string& file, std::size_t rowsPerTable, std::size_t& walked)
+    // Walks every member of the kind's file with every mutation it takes (mutationsOf).
+    void walk(const std::string& file, std::size_t rowsPerTable, std::size_t& walked,
+        std::vector<Mutation_e> (*mutationsOf)(const DocumentMember_s&) = ConfigTest::mutationsOf)
     {
         std::string original;
         ptree controls;
@@ -117,7 +118,7 @@ protected:
         const std::vector<DocumentMember_s> members = ConfigTest::documentMembers(data, controls, rowsPerTable);
         for (const DocumentMember_s& member : members) {
             std::string absent;
-            for (const Mutation_e mutation : ConfigTest::mutationsOf(member)) {
+            for (const Mutation_e mutation : mutationsOf(member)) {
                 const std::optional<std::string> text = ConfigTest::mutatedText(data, member, mutation);
                 if (!text)
                     continue;
@@ -140,6 +141,9 @@ protected:
                 };
                 if (opened.refused) {
                     EXPECT_TRUE(named(opened.told)) << "refused without naming it: " << opened.told;
+                    if (mutation == Mutation_e::OfUnnamedMembers) {
+                        EXPECT_EQ(opened.told.find("[...]"), std::string::npos) << "an object shown as a list";
+                    }
                     continue;
                 }
                 if (opened.changed) {
@@ -150,7 +154,11 @@ protected:
                 // numbers read as their texts); for a value with blanks around it or in another
                 // case (a database's hexadecimal digits), the value it is read as; for an empty
                 // value, as a file that does not give it. A member given twice, or one nobody
-                // knows, is never saved as written without a word.
+                // knows, is never saved as written without a word; nor is a form the tree reads
+                // otherwise than the text gives it, which the tree would write back as it reads.
+                const bool readOtherwise = mutation == Mutation_e::UnnamedMemberFirst
+                    || mutation == Mutation_e::DuplicatedBehindUnnamed || mutation == Mutation_e::OfUnnamedMembers;
+                EXPECT_FALSE(readOtherwise) << "opened with no word: " << opened.saved.substr(0, 400);
                 const std::string canonical = encodeConfigFile(writeDocumentJson(parseJson(*text)));
                 const bool sameValue = mutation == Mutation_e::BlankPadded || mutation == Mutation_e::OtherCase;
                 const bool asGiven = opened.saved == canonical
@@ -187,26 +195,41 @@ TEST_F(ConfigFileMembers, EveryFileOfAnEarlierVersionOpensAndSavesAsBefore)
     EXPECT_GE(files, 14u);
 }
 
+// An engine monitor with every kind of control edited; a gateway from the wizard, edited; a
+// gateway read from the device, which carries its database (its tables are the same kind as the
+// wizard's and are walked there): each with the rows of each table walked.
+const std::pair<const char*, std::size_t> kKinds[] = {
+    { "engine_monitor_every_control_edited.quoc", 0 },
+    { "gateway_from_the_wizard_edited.quoc", 1 },
+    { "gateway_read_from_the_device.quoc", 0 },
+};
+
 TEST_F(ConfigFileMembers, EveryMemberInEveryFormOpensAsWrittenOrIsRefusedOrToldByName)
 {
-    struct Kind {
-        const char* file;
-        std::size_t rowsPerTable;
-    };
-    // An engine monitor with every kind of control edited; a gateway from the wizard, edited; a
-    // gateway read from the device, which carries its database (its tables are the same kind as
-    // the wizard's and are walked there).
-    const Kind kinds[] = {
-        { "engine_monitor_every_control_edited.quoc", 0 },
-        { "gateway_from_the_wizard_edited.quoc", 1 },
-        { "gateway_read_from_the_device.quoc", 0 },
-    };
     std::size_t walked = 0;
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.file);
-        walk(kind.file, kind.rowsPerTable, walked);
+    for (const auto& [file, rowsPerTable] : kKinds) {
+        SCOPED_TRACE(file);
+        walk(file, rowsPerTable, walked);
     }
     EXPECT_GT(walked, 1000u) << "every member of each kind, in each form";
+}
+
+// The same walk through the forms in which the property tree shows an object otherwise than the
+// text wrote it: an object whose first member is named "" is an object all the same, and one
+// whose members are all named "" is no list. A member given twice behind a member named "" is
+// refused naming it, as without; a list written as an object, or an entry given a member named
+// "", never opens as written without a word. Its own suite: the walk takes a while under the
+// sanitizers.
+class ConfigFileMembersBehindUnnamedOnes : public ConfigFileMembers { };
+
+TEST_F(ConfigFileMembersBehindUnnamedOnes, EveryMemberIsFoundWhateverTheMembersBesideItAreNamed)
+{
+    std::size_t walked = 0;
+    for (const auto& [file, rowsPerTable] : kKinds) {
+        SCOPED_TRACE(file);
+        walk(file, rowsPerTable, walked, ConfigTest::unnamedMutationsOf);
+    }
+    EXPECT_GT(walked, 300u) << "every member of each kind";
 }
 
 } // namespace config_file_members_test_cases

@@ -5,7 +5,9 @@
 // that a member added to a document later is walked too. And the odd forms in which a file (or
 // any other way in) may give a member: absent, empty, null, a list or an object in its place, a
 // value none of its choices, blank-padded, in another case, given twice, beside a member nobody
-// knows, with control characters, 10,000 characters long.
+// knows, with control characters, 10,000 characters long. And the forms a text gives that the
+// property tree shows otherwise: an object whose members are all named "", which the tree shows
+// as a list, and one whose first member is named "".
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/grids/DBElementN2KPGNsGridTableAdaptor.h"
 #include "app/config/grids/DBN183SentencesGridTableAdaptor.h"
@@ -198,6 +200,9 @@ enum class Mutation_e {
     UnknownMember,
     ControlCharacters,
     TenThousandCharacters,
+    UnnamedMemberFirst,
+    DuplicatedBehindUnnamed,
+    OfUnnamedMembers,
 };
 
 inline const char* mutationName(Mutation_e mutation)
@@ -227,6 +232,12 @@ inline const char* mutationName(Mutation_e mutation)
         return "control characters";
     case Mutation_e::TenThousandCharacters:
         return "10,000 characters";
+    case Mutation_e::UnnamedMemberFirst:
+        return "behind a member named \"\"";
+    case Mutation_e::DuplicatedBehindUnnamed:
+        return "duplicated behind a member named \"\"";
+    case Mutation_e::OfUnnamedMembers:
+        return "an object of members named \"\"";
     }
     return "?";
 }
@@ -242,6 +253,18 @@ inline std::vector<Mutation_e> mutationsOf(const DocumentMember_s& member)
     return { Mutation_e::Absent, Mutation_e::Empty, Mutation_e::Null, Mutation_e::List, Mutation_e::Object,
         Mutation_e::OutOfList, Mutation_e::BlankPadded, Mutation_e::OtherCase, Mutation_e::Duplicated,
         Mutation_e::ControlCharacters, Mutation_e::TenThousandCharacters };
+}
+
+// The mutations of the forms the tree shows otherwise than the text: an entry (not the file
+// itself) given a first member named ""; a value given twice behind one, or written as an object
+// of members named "" (a list's entries, or the value itself).
+inline std::vector<Mutation_e> unnamedMutationsOf(const DocumentMember_s& member)
+{
+    if (member.path.empty())
+        return {};
+    if (member.entry)
+        return { Mutation_e::UnnamedMemberFirst };
+    return { Mutation_e::DuplicatedBehindUnnamed, Mutation_e::OfUnnamedMembers };
 }
 
 // The name of the member an UnknownMember mutation adds.
@@ -260,6 +283,8 @@ inline std::string jsonText(const ptree& data)
 inline std::optional<std::string> mutatedText(const ptree& data, const DocumentMember_s& member, Mutation_e mutation)
 {
     static const std::string kNull = "__json_null_of_the_mutation__";
+    // A member named "", which the tree writes as a list's element where no other is named.
+    static const std::string kUnnamed = "__json_unnamed_member_of_the_mutation__";
     ptree mutated = data;
     ptree* parent = &mutated;
     for (std::size_t i = 0; i + 1 < member.path.size(); ++i)
@@ -275,14 +300,26 @@ inline std::optional<std::string> mutatedText(const ptree& data, const DocumentM
         std::advance(at, std::stoul(last.substr(1)));
     else
         at = parent->to_iterator(parent->find(last));
+    const auto written = [&mutated] {
+        std::string text = jsonText(mutated);
+        for (const std::string& placeholder : { kNull, kUnnamed }) {
+            const std::string quoted = "\"" + placeholder + "\"";
+            const std::string json = placeholder == kNull ? "null" : "\"\"";
+            for (std::size_t found = text.find(quoted); found != std::string::npos; found = text.find(quoted))
+                text.replace(found, quoted.size(), json);
+        }
+        return text;
+    };
     if (member.entry) {
         if (mutation == Mutation_e::Absent)
             parent->erase(at);
         else if (mutation == Mutation_e::Duplicated)
             parent->insert(std::next(at), *at);
+        else if (mutation == Mutation_e::UnnamedMemberFirst)
+            at->second.push_front({ kUnnamed, ptree("0") });
         else
             at->second.put(kUnknownMember, "1");
-        return jsonText(mutated);
+        return written();
     }
     const std::string value = at->second.data();
     ptree replaced;
@@ -293,6 +330,19 @@ inline std::optional<std::string> mutatedText(const ptree& data, const DocumentM
     case Mutation_e::Duplicated:
         parent->insert(std::next(at), *at);
         return jsonText(mutated);
+    case Mutation_e::DuplicatedBehindUnnamed:
+        parent->insert(std::next(at), *at);
+        parent->push_front({ kUnnamed, ptree("0") });
+        return written();
+    case Mutation_e::OfUnnamedMembers:
+        for (const auto& [unnamed, element] : at->second)
+            replaced.push_back({ kUnnamed, element });
+        if (at->second.empty())
+            replaced.push_back({ kUnnamed, ptree(value) });
+        break;
+    case Mutation_e::UnnamedMemberFirst:
+        // An entry's alone.
+        return std::nullopt;
     case Mutation_e::Empty:
         replaced.data() = "";
         break;
@@ -333,11 +383,7 @@ inline std::optional<std::string> mutatedText(const ptree& data, const DocumentM
         return jsonText(mutated);
     }
     at->second = replaced;
-    std::string text = jsonText(mutated);
-    const std::string quoted = "\"" + kNull + "\"";
-    for (std::size_t found = text.find(quoted); found != std::string::npos; found = text.find(quoted))
-        text.replace(found, quoted.size(), "null");
-    return text;
+    return written();
 }
 
 } // namespace ConfigTest

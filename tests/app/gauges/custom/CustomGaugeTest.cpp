@@ -171,7 +171,7 @@ TEST_F(CustomGaugeFile, AFailedLoadChangesNothingAndSaysWhatIsWrong)
             "gives the \"rdt\" \"-1\", where a data type is a whole number from 0 to 254" },
         { "{\"rdt\": \"4294967327\", \"points\": \"\"}",
             "gives the \"rdt\" \"4294967327\", where a data type is a whole number from 0 to 254" },
-        // A member given twice, whichever: the reader would take the first and a save drop the rest.
+        // A member read given twice: the reader would take the first and a save drop the rest.
         { "{\"rdt\": \"31\", \"points\": [{\"in\": \"3\", \"in\": \"77\", \"out\": \"1\"}]}",
             "gives \"in\" twice in point 1" },
         { "{\"rdt\": \"31\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}, {\"in\": \"2\", \"out\": \"1\", \"out\": \"2\"}]}",
@@ -179,10 +179,18 @@ TEST_F(CustomGaugeFile, AFailedLoadChangesNothingAndSaysWhatIsWrong)
         { "{\"rdt\": \"31\", \"points\": \"\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}]}",
             "gives \"points\" twice" },
         { "{\"rdt\": \"31\", \"rdt\": \"45\", \"points\": \"\"}", "gives \"rdt\" twice" },
-        { "{\"file type\": \"Custom Gauge\", \"file type\": \"Custom Gauge\", \"rdt\": \"31\", \"points\": \"\"}",
-            "gives \"file type\" twice" },
-        { "{\"rdt\": \"31\", \"points\": [{\"in\": \"1\", \"out\": \"1\", \"note\": \"a\", \"note\": \"b\"}]}",
-            "gives \"note\" twice in point 1" },
+        // So too in an object whose first member is named "", or whose members all are.
+        { "{\"rdt\": \"45\", \"points\": [{\"\": 0, \"in\": \"3\", \"in\": \"77\", \"out\": \"0\"}, "
+          "{\"in\": \"4\", \"out\": \"9\"}]}",
+            "gives \"in\" twice in point 1" },
+        { "{\"\": 0, \"rdt\": \"31\", \"rdt\": \"45\", \"points\": \"\"}", "gives \"rdt\" twice" },
+        { "{\"\": 0, \"rdt\": \"45\", \"points\": [{\"in\": \"1\", \"out\": \"1\"}, {\"in\": \"2\", \"out\": \"2\"}], "
+          "\"points\": [{\"in\": \"3\", \"out\": \"3\"}, {\"in\": \"4\", \"out\": \"4\"}]}",
+            "gives \"points\" twice" },
+        { "{\"rdt\": \"45\", \"points\": {\"\": {\"in\": \"1\", \"out\": \"1\"}, \"\": {\"in\": \"2\", \"out\": \"2\"}}}",
+            "gives \"\" twice in \"points\"" },
+        { "{\"rdt\": \"45\", \"points\": [{\"\": 0, \"\\u006fut\": \"1\", \"in\": \"1\", \"out\": \"2\"}]}",
+            "gives \"out\" twice in point 1" },
     };
     for (const Case& c : cases) {
         folder.write("Oil.quoj", c.text);
@@ -200,6 +208,42 @@ TEST_F(CustomGaugeFile, AFailedLoadChangesNothingAndSaysWhatIsWrong)
     EXPECT_EQ(missing.load(&fault), QVN_ERR_FILE_CANNOT_OPEN);
     EXPECT_EQ(fault, "could not be read: it is missing or may not be read");
     EXPECT_EQ(pointsOf(missing).size(), 2u);
+}
+
+// A member the gauge is not read from ("file type", "rdt description", a point's other members,
+// what stands within them), given twice, is no reason to refuse the gauge: it is read as it would
+// be without it, and told.
+TEST_F(CustomGaugeFile, AMemberNotReadGivenTwiceIsToldAndTheGaugeRead)
+{
+    struct Case {
+        const char* members; // before "rdt" and "points"
+        const char* firstPoint;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        { "\"file type\": \"Custom Gauge\", \"file type\": \"Custom Gauge\",", "\"in\": \"0.5\", \"out\": \"0\"",
+            { "\"file type\" twice" } },
+        { "\"\": 0, \"rdt description\": \"a\", \"rdt description\": [1],", "\"in\": \"0.5\", \"out\": \"0\"",
+            { "\"rdt description\" twice" } },
+        { "", "\"in\": \"0.5\", \"note\": \"a\", \"out\": \"0\", \"note\": \"a\"", { "\"note\" twice in point 1" } },
+        { "\"file type\": {\"a\": 1, \"a\": 2},", "\"\": 1, \"in\": \"0.5\", \"out\": \"0\", \"\": 2",
+            { "\"a\" twice within \"file type\"", "\"\" twice in point 1" } },
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("{") + c.members + " \"rdt\": \"45\", \"points\": [{" + c.firstPoint
+            + "}, {\"in\": \"4.5\", \"out\": \"100\"}]}";
+        GaugeFileContent content;
+        std::string fault;
+        ASSERT_EQ(parseGaugeFile(text, content, &fault), 0) << text << ": " << fault;
+        EXPECT_EQ(content.dataType, 45) << text;
+        EXPECT_EQ(content.points, (Points { { 0.5, 0 }, { 4.5, 100 } })) << text;
+        EXPECT_EQ(content.unreadTwice, c.told) << text;
+    }
+    // What the program writes tells nothing.
+    CustomGauge oil = oilGauge();
+    GaugeFileContent written;
+    ASSERT_EQ(parseGaugeFile(formatGaugeFile(oil.dataType(), oil.points()), written), 0);
+    EXPECT_TRUE(written.unreadTwice.empty());
 }
 
 // Nesting is measured from where the JSON reader starts: past a first byte 0xEF and the two

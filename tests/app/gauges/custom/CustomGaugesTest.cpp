@@ -180,6 +180,7 @@ TEST_F(CustomGaugeFolder, ANameThatAConfigurationWouldFindWithAnotherGaugeClashe
         { "VDO, 12V, EU, 40 to 120\u00B0C", 37, nullptr, Clash::kCatalogueName, "VDO, 12V, EU, 40 to 120C" },
         { "VDO, 12V, US, 240 to 33 R", 45, nullptr, Clash::kCatalogueName, "VDO, 12V, US, 240 to 33 R" },
         { "EQ21_L_T_3", 45, nullptr, Clash::kCatalogueKey, "VDO, 12V, US, 240 to 33 R" },
+        { "EQ21_L_T_2\u00B0", 45, nullptr, Clash::kCatalogueKey, "VDO, 12V, EU, 3 to 180 R" },
         // Only the catalogue's gauges of the type: a level gauge may bear a temperature gauge's name.
         { "VDO, 12V, EU, 40 to 120C", 45, nullptr, Clash::kNone },
         { "\u00B0", 45, nullptr, Clash::kNoName },

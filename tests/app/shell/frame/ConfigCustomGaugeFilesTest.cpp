@@ -1,8 +1,9 @@
 // A custom gauge file as an installer or another program may have written it, named by an engine
 // monitor's configuration, in the program's window on the gateway simulator with the engine
 // monitor behind it: the file's "file type" is written but never read, so a file that gives it
-// otherwise is the gauge all the same: the configuration opens with it chosen and no box, and a
-// send writes its curve.
+// otherwise, or gives it or another member that is not read twice, is the gauge all the same:
+// the configuration opens with it chosen and no box, and a send writes its curve. A member that
+// is read given twice makes the file no gauge, whatever the other members of its object are named.
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/support/EngineMonitorFiles.h"
@@ -50,12 +51,24 @@ protected:
     }
 };
 
-TEST_F(ConfigCustomGaugeFiles, AGaugeWhoseFileTypeReadsOtherwiseIsChosenAndSent)
+TEST_F(ConfigCustomGaugeFiles, AGaugeWhoseUnreadMembersReadOtherwiseIsChosenAndSent)
 {
-    // The file type as a hand or another program may have written it.
-    for (const std::string& fileType : { "\"custom gauge\"", "\"Gauge\"", "[]" }) {
-        SCOPED_TRACE(fileType);
-        writeTankGauge(fileType);
+    struct Case {
+        std::string fileType;
+        std::string firstPoint = "\"in\": \"0.5\", \"out\": \"0\"";
+    };
+    // The file type as a hand or another program may have written it; a member that is not read
+    // given twice, behind a member named "" too.
+    const Case cases[] = {
+        { "\"custom gauge\"" },
+        { "\"Gauge\"" },
+        { "[]" },
+        { "\"Custom Gauge\", \"file type\": \"Custom Gauge\"" },
+        { "\"Custom Gauge\"", "\"\": 0, \"in\": \"0.5\", \"note\": \"a\", \"out\": \"0\", \"note\": \"b\"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileType + " " + c.firstPoint);
+        writeTankGauge(c.fileType, c.firstPoint);
         QuorKitLib::CustomGauge tank;
         tank.setName("My tank");
         ASSERT_EQ(tank.load(), 0);
@@ -78,24 +91,32 @@ TEST_F(ConfigCustomGaugeFiles, AGaugeWhoseFileTypeReadsOtherwiseIsChosenAndSent)
     }
 }
 
-// A file that gives a member twice is no gauge: which of the two would be the curve? The
-// configuration that names it opens telling that channel alone, the gauge taking no other's place
-// (a channel switched off offers none), and a send is refused naming it.
+// A file that gives a member twice is no gauge: which of the two would be the curve? So too where
+// a member named "" stands first in the point, which took the point for a list and read the first
+// "in". The configuration that names it opens telling that channel alone, the gauge taking no
+// other's place (a channel switched off offers none), and a send is refused naming it.
 TEST_F(ConfigCustomGaugeFiles, AGaugeFileGivingAMemberTwiceIsToldOnItsChannelAlone)
 {
-    writeTankGauge("\"Custom Gauge\"", "\"in\": \"3\", \"in\": \"77\", \"out\": \"0\"");
-    CQuorvelinToolkitDoc* opened = openTankConfiguration();
-    ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    const std::string told = g_boxes.front().text;
-    EXPECT_NE(told.find("\nG3 Gauge: 'My tank'"), std::string::npos) << told;
-    for (const char* other : { "G1 Gauge", "G2 Gauge", "G4 Gauge", "G5 Gauge", "G6 Gauge" })
-        EXPECT_EQ(told.find(other), std::string::npos) << told;
-    CQuorvelinToolkitView* page = readyPage(opened);
-    ASSERT_NE(page, nullptr);
-    for (const char* off : { "Gauge_17", "Gauge_18", "Gauge_19" })
-        EXPECT_NE(selectedIn(*page, off), "My tank") << off;
-    GuiTest::saveScreenshot(*frame, "config_custom_gauge_member_twice_opened");
+    for (const char* firstPoint :
+        { "\"in\": \"3\", \"in\": \"77\", \"out\": \"0\"", "\"\": 0, \"in\": \"3\", \"in\": \"77\", \"out\": \"0\"" }) {
+        SCOPED_TRACE(firstPoint);
+        writeTankGauge("\"Custom Gauge\"", firstPoint);
+        CQuorvelinToolkitDoc* opened = openTankConfiguration();
+        ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        const std::string told = g_boxes.front().text;
+        EXPECT_NE(told.find("\nG3 Gauge: 'My tank'"), std::string::npos) << told;
+        for (const char* other : { "G1 Gauge", "G2 Gauge", "G4 Gauge", "G5 Gauge", "G6 Gauge" })
+            EXPECT_EQ(told.find(other), std::string::npos) << told;
+        CQuorvelinToolkitView* page = readyPage(opened);
+        ASSERT_NE(page, nullptr);
+        for (const char* off : { "Gauge_17", "Gauge_18", "Gauge_19" })
+            EXPECT_NE(selectedIn(*page, off), "My tank") << off;
+        GuiTest::saveScreenshot(*frame, "config_custom_gauge_member_twice_opened");
+        EXPECT_NE(refusedSendOf(opened).find("G3 Gauge: 'My tank'"), std::string::npos);
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
+    }
 }
 
 } // namespace config_custom_gauge_files_test_cases

@@ -27,12 +27,29 @@ auto& g_boxes = ShellTest::shownBoxes();
 
 const std::filesystem::path kEarlier = std::filesystem::path(QUOR_TEST_DATA_DIR) / "config-files-of-earlier-versions";
 
-// The JSON text of a configuration file.
+// A member's name that the file's text gives as "": the tree writes a node whose members are all
+// named "" as a list, where a file may give an object.
+const std::string kUnnamed = "__unnamed_member__";
+
+// The JSON text of a configuration file, every member named kUnnamed named "".
 std::string jsonText(const ptree& file)
 {
-    std::ostringstream text;
-    boost::property_tree::write_json(text, file);
-    return text.str();
+    std::ostringstream out;
+    boost::property_tree::write_json(out, file);
+    std::string text = out.str();
+    const std::string quoted = "\"" + kUnnamed + "\"";
+    for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at))
+        text.replace(at, quoted.size(), "\"\"");
+    return text;
+}
+
+// The list of that member given as an object whose members are all named "".
+void listAsAnObject(ptree& list)
+{
+    ptree object;
+    for (const auto& [unnamed, entry] : list)
+        object.push_back({ kUnnamed, entry });
+    list = object;
 }
 
 // The row of a gateway table with that key ("pgn" or "Formatter"); null when there is none.
@@ -203,6 +220,26 @@ TEST_F(ConfigFileMembersOfAGateway, TableRowsAndFieldsAreKeptOrRefusedOrToldByNa
             "The file gives NMEA 2000 Rx and Tx PGNs, PGN 127245 twice.", Refused },
         { "a_member_nobody_knows", field(sentences, "AAM", "colour", "red"),
             "NMEA 0183 Rx and Tx Sentences, AAM, member 'colour'", Changed },
+        // A row is an object whatever its members are named; its rows are a list only as one.
+        { "a_period_given_twice_behind_a_member_named_nothing",
+            [&](ptree& file) {
+                ptree* row = rowOf(file, pgns, "127245");
+                row->push_front({ kUnnamed, ptree("0") });
+                row->add("tx_rate", "7");
+            },
+            "The file gives NMEA 2000 Rx and Tx PGNs, PGN 127245 its \"tx_rate\" twice.", Refused },
+        { "rows_given_as_an_object",
+            [&](ptree& file) {
+                for (auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+                    if (entry.get<std::string>("table_name") == sentences)
+                        listAsAnObject(entry.get_child("rows"));
+            },
+            "The file gives no list of rows where the NMEA 0183 Rx and Tx Sentences belong: '{...}'.", Refused },
+        { "a_member_named_nothing_first",
+            [&](ptree& file) {
+                rowOf(file, pgns, "127245")->push_front({ kUnnamed, ptree("0") });
+            },
+            "NMEA 2000 Rx and Tx PGNs, PGN 127245, member ''", Changed, { { pgns + "/127245", "true true 100" } } },
         { "translate_type_junk", [](ptree& file) { file.put("translate_type", "several"); },
             "its \"translate_type\" \"several\" is no base configuration of a KTR-1", Refused },
         { "base_model_id_absent", [](ptree& file) { file.erase("base_model_id"); },
@@ -380,6 +417,23 @@ TEST_F(ConfigFileMembersOfAnEngineMonitor, MembersAreKeptOrRefusedOrToldByName)
             },
             "It is left out, and the configuration counts as changed until it is saved:\ncontrol 'Level (Volts)_26'",
             false },
+        // A control is an object whatever its members are named; the controls are a list only as one.
+        { "a_gauge_given_twice_behind_a_member_named_nothing",
+            [](ptree file) {
+                for (auto& [unnamed, control] : file.get_child("controls_selected_data"))
+                    if (control.get<std::string>("control_name") == "Gauge_15") {
+                        control.push_front({ kUnnamed, ptree("0") });
+                        control.add("cur_selection", "No Gauge Defined");
+                    }
+                return jsonText(file);
+            },
+            "The file gives G2 Gauge its \"cur_selection\" twice.", true },
+        { "controls_given_as_an_object",
+            [](ptree file) {
+                listAsAnObject(file.get_child("controls_selected_data"));
+                return jsonText(file);
+            },
+            "The file's \"controls_selected_data\" is no list of controls: '{...}'.", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

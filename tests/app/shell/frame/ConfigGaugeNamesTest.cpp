@@ -3,10 +3,10 @@
 // behind it. A configuration file holds no degree sign, so the file names the gauge without it:
 // the file opens with the gauge chosen and no box, and a send writes the gauge's curve under its
 // own name, which a read from the engine monitor finds again. A name by which a configuration
-// would find another gauge as well (a catalogue gauge's, one that differs from another's only by
-// degree signs) or none (degree signs only) is refused in the editor; a gauge file of such a name
-// is not offered on the page, a configuration naming it is told, and a send naming it is refused,
-// whichever tabs are open.
+// would find another gauge as well (a catalogue gauge's name or key, one that differs from
+// another's only by degree signs) or none (degree signs only) is refused in the editor; a gauge
+// file of such a name is not offered on the page, a configuration naming it is told, and a send
+// naming it is refused, whichever tabs are open.
 #include "app/config/files/ConfigFile.h"
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/support/GaugeFiles.h"
@@ -15,6 +15,7 @@
 #include "app/shell/gauges/CustomGaugeManDlg.h"
 #include "app/shell/gauges/CustomGaugeTemplateDlg.h"
 #include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "standards/database/ImageGauges.h"
 
@@ -147,6 +148,10 @@ TEST_F(ConfigGaugeNames, TheEditorRefusesANameAConfigurationWouldFindAnotherGaug
         { "\u00B0", "Fluid Level VDO, 12V, EU, 3 to 180 R",
             "The chosen Gauge Name has no character but degree signs, which a configuration does not keep: please "
             "specify different name" },
+        { "EQ21_L_T_2\u00B0", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name differs from \"EQ21_L_T_2\", the key by which a device's configuration names the "
+            "catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree signs, which a configuration does not keep: "
+            "please specify different name" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +204,70 @@ TEST_F(ConfigGaugeNames, AGaugeFileOfSuchANameIsNotOfferedAndAConfigurationNamin
     const std::string refusal = refusedSendOf(reopened);
     EXPECT_NE(refusal.find("G1 Gauge: 'VDO, 12V, EU, 40 to 120C'"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("G4 Gauge: 'VDO, 12V, US, 240 to 33 R'"), std::string::npos) << refusal;
+}
+
+// A gauge file whose name is a catalogue gauge's key once its degree sign is out, as an earlier
+// version's editor took it: a configuration's text is read as a key as well as a name, so such a
+// name stands for the catalogue gauge too. The page does not offer it, and a configuration naming
+// that text opens telling the channel with both gauges and is not sent, also with the engine
+// monitor's own tab open; where the gauge was offered, saved as the key and reopened in silence as
+// the catalogue gauge, whose curve a send wrote with the tab told synchronized.
+TEST_F(ConfigGaugeNames, ANameThatIsACatalogueKeyButForItsDegreeSignIsNotOfferedAndToldWhereNamed)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* told;
+        bool ownTabOpen;
+    };
+    const Case cases[] = {
+        { "EQ21_L_T_2\u00B0", "EQ21_L_T_2",
+            "G4 Gauge: 'EQ21_L_T_2' (the catalogue's 'VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2\u00B0')", false },
+        { "EQ21_L_T_3\u00B0", "EQ21_L_T_3",
+            "G4 Gauge: 'EQ21_L_T_3' (the catalogue's 'VDO, 12V, US, 240 to 33 R', 'EQ21_L_T_3\u00B0')", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveByHand(c.name, 45);
+        ShellTest::runNewConfig(*ribbon, "ZAV-1", "Boat");
+        CQuorvelinToolkitView* page = readyPage(manager->activeDocument());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(choose(*page, "Parameter_17", "Fluid Level"));
+        EXPECT_EQ(entriesReading(*page, kG4Gauge, c.key), 0) << "the gauge is offered";
+        ASSERT_TRUE(manager->CloseDocuments(true));
+
+        savedPath = folder.path() + "/key.quoc";
+        ASSERT_EQ(writeConfigFile(savedPath,
+                      ShellTest::engineMonitorFileText(
+                          { { "Parameter_17", "Fluid Level" }, { "RefVal_17", "Fuel" }, { kG4Gauge, c.key } })),
+            0);
+        CQuorvelinToolkitDoc* own = nullptr;
+        if (c.ownTabOpen) {
+            holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "Engine room");
+            own = readDevice();
+            ASSERT_NE(own, nullptr);
+            ASSERT_NE(readyPage(own), nullptr);
+        }
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* opened = manager->openDocument(savedPath);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(readyPage(opened), nullptr);
+        GuiTest::saveScreenshot(*frame, "config_gauge_names_key_told");
+        const std::string told = g_boxes.empty() ? std::string() : g_boxes.front().text;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+
+        if (c.ownTabOpen)
+            ShellTest::nextBoxAnswers() = { wxYES }; // the own tab's configuration gives way
+        const std::string refusal = refusedSendOf(opened);
+        EXPECT_NE(refusal.find(c.told), std::string::npos) << refusal;
+        if (c.ownTabOpen) {
+            EXPECT_EQ(manager->findDocumentForDevice(configured), own);
+            EXPECT_EQ(pageOf(own)->deviceInfo()->GetLabel().utf8_string(), "Configuration and Device synchronized");
+        }
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
+        std::filesystem::remove(getCustomGaugesFolder() + c.name + ".quoj");
+    }
 }
 
 // A copy of a gauge's file made by hand under the name without its degree sign, while the engine

@@ -393,9 +393,13 @@ TEST_F(CustomGaugeManager, ExportsAndImportsGaugeFiles)
 TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
 {
     saveGauge("Tank 90", 45, { { 0.5, 0 } });
-    // A member given twice: editing would show the first and a save drop the second.
+    // A member given twice: editing would show the first and a save drop the second; so too where
+    // a member named "" stands first.
     folder.write("Twice.quoj",
         "{\"rdt\": \"45\", \"points\": [{\"in\": \"3\", \"in\": \"77\", \"out\": \"0\"}, {\"in\": \"4\", \"out\": \"9\"}]}");
+    folder.write("Hidden.quoj",
+        "{\"rdt\": \"45\", \"points\": [{\"\": 0, \"in\": \"3\", \"in\": \"77\", \"out\": \"0\"}, "
+        "{\"in\": \"4\", \"out\": \"9\"}]}");
     folder.write("Nan.quoj",
         "{\"rdt\": \"45\", \"points\": [{\"in\": \"0.5\", \"out\": \"0\"}, {\"in\": \"NaN\", \"out\": \"50\"}]}");
     const std::string outside = folder.user().path("docs");
@@ -403,13 +407,15 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     std::ofstream(outside + "/Pump.json") << folder.read("Nan.quoj");
     std::ofstream(outside + "/Tank 90\u00B0.quoj") << folder.read("Tank 90.quoj");
     std::ofstream(outside + "/VDO, 12V, US, 240 to 33 R.quoj") << folder.read("Tank 90.quoj");
+    std::ofstream(outside + "/EQ21_L_T_2\u00B0.quoj") << folder.read("Tank 90.quoj");
     ModalScript script;
     script.then<TestManager>([&](TestManager& shown) {
-        for (const char* name : { "Twice", "Nan" }) {
+        for (const char* name : { "Twice", "Hidden", "Nan" }) {
             select(shown, name);
             shown.onEdit();
         }
-        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj" }) {
+        for (const char* file :
+            { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj", "EQ21_L_T_2\u00B0.quoj" }) {
             shown.importPath = outside + "/" + file;
             shown.onLoadFromFile();
         }
@@ -423,6 +429,7 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     EXPECT_EQ(boxes.texts(),
         (std::vector<std::string> {
             "The gauge \"Twice\" cannot be edited: its file gives \"in\" twice in point 1.",
+            "The gauge \"Hidden\" cannot be edited: its file gives \"in\" twice in point 1.",
             "The gauge \"Nan\" cannot be edited: its file gives \"in\" \"NaN\", which is no number, in point 2.",
             "The gauge could not be imported: the file \"" + outside
                 + "/Pump.json\" gives \"in\" \"NaN\", which is no number, in point 2.",
@@ -430,12 +437,61 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
             "only by degree signs, which a configuration does not keep.",
             "The gauge could not be imported: its name \"VDO, 12V, US, 240 to 33 R\" is that of the catalogue gauge "
             "\"VDO, 12V, US, 240 to 33 R\".",
+            "The gauge could not be imported: its name \"EQ21_L_T_2\u00B0\" differs from \"EQ21_L_T_2\", the key by "
+            "which a device's configuration names the catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree "
+            "signs, which a configuration does not keep.",
             "The gauge \"Nan\" cannot be a template: its file gives \"in\" \"NaN\", which is no number, in point "
             "2." }));
     EXPECT_EQ(boxes.shown.front().caption, "Custom Gauge Manager");
     EXPECT_FALSE(folder.exists("Tank 90\u00B0.quoj"));
     EXPECT_FALSE(folder.exists("VDO, 12V, US, 240 to 33 R.quoj"));
     EXPECT_FALSE(folder.exists("Pump.quoj"));
+    EXPECT_FALSE(folder.exists("EQ21_L_T_2\u00B0.quoj"));
+}
+
+// A file that gives twice only members the gauge is not read from ("file type", a point's note)
+// is the gauge all the same: it is edited, taken as a template and imported, each time told what
+// the file gives twice, and a save in the editor writes the file anew, each member once.
+TEST_F(CustomGaugeManager, AFileGivingAMemberThatIsNotReadTwiceIsUsedAndTold)
+{
+    const std::string twice = "{\"file type\": \"Custom Gauge\", \"\": 0, \"file type\": \"Custom Gauge\", "
+                              "\"rdt\": \"31\", \"points\": [{\"in\": \"0.5\", \"note\": \"a\", \"note\": \"a\", "
+                              "\"out\": \"0\"}, {\"in\": \"4.5\", \"out\": \"1000000\"}]}";
+    folder.write("Oil.quoj", twice);
+    const std::string outside = folder.user().path("docs");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/Fuel.quoj") << twice;
+    ModalScript script;
+    script.then<TestManager>([&](TestManager& shown) {
+        select(shown, "Oil");
+        shown.onEdit();
+    });
+    script.then<CustomGaugeDlg>([](CustomGaugeDlg& editor) {
+        EXPECT_EQ(pointsOf(editor.gauge()->points()), (Points { { 0.5, 0 }, { 4.5, 1000000 } }));
+        GuiTest::saveScreenshot(editor, "gauge_editor_member_not_read_given_twice");
+        editor.onSave();
+    });
+    script.then<TestManager>([&](TestManager& shown) {
+        shown.importPath = outside + "/Fuel.quoj";
+        shown.onLoadFromFile();
+        shown.onCreateNew();
+    });
+    script.then<CustomGaugeTemplateDlg>([](CustomGaugeTemplateDlg& chooser) {
+        ASSERT_TRUE(chooser.list()->SetStringSelection("Fuel"));
+        chooser.onOk();
+    });
+    script.then<CustomGaugeDlg>([](CustomGaugeDlg& editor) {
+        EXPECT_EQ(editor.gauge()->points().size(), 2u);
+        editor.EndModal(wxID_CANCEL);
+    });
+    run(script, manager);
+    const std::string given = "gives \"file type\" twice, \"note\" twice in point 1: the gauge is not read from "
+                              "those members, and is read all the same.";
+    EXPECT_EQ(boxes.texts(),
+        (std::vector<std::string> { "The file of the gauge \"Oil\" " + given + " A save writes the file anew.",
+            "The file of the gauge \"Fuel\" " + given, "The file of the gauge \"Fuel\" " + given }));
+    EXPECT_EQ(folder.read("Oil.quoj"), kOilFile);
+    EXPECT_EQ(folder.read("Fuel.quoj"), twice);
 }
 
 TEST(GaugeImportName, IsTheFilesStemWithTheGaugeExtension)

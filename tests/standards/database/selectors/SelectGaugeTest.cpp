@@ -166,9 +166,10 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
 
 // A gauge is offered and found only where a configuration, which keeps its name without degree
 // signs and a device's database, which keeps its key, find it alone among the gauges of the type:
-// a custom gauge named as a catalogue gauge (with or without a degree sign) or as its key, of a
+// a custom gauge named as a catalogue gauge or as its key (with or without a degree sign), of a
 // name of degree signs only, or of a name that another's differs from only by them, is neither
-// listed nor found, and a configuration naming such a name is told with every gauge it answers to.
+// listed nor found, and a configuration naming such a name or key is told with every gauge it
+// answers to.
 TEST(SelectGauge, AGaugeIsListedAndFoundOnlyWhereItsNameAndKeyFindItAlone)
 {
     using Namesakes = std::vector<SelectGauge::Namesake_s>;
@@ -191,6 +192,12 @@ TEST(SelectGauge, AGaugeIsListedAndFoundOnlyWhereItsNameAndKeyFindItAlone)
             Namesakes { { k120, true }, { k120 } } },
         { "a catalogue key", { { "EQ21_L_T_2", kEngineTemperature } }, kEngineTemperature, {}, k120, "",
             Namesakes { { k120, true }, { "EQ21_L_T_2" } } },
+        // A configuration's text is read as a key too: a name that is a catalogue key once its
+        // degree signs are out stands for that gauge as much as for itself.
+        { "a catalogue key with a sign", { { "EQ21_L_T_2\u00B0", kEngineTemperature } }, kEngineTemperature, {},
+            "EQ21_L_T_2", "", Namesakes { { k120, true }, { "EQ21_L_T_2\u00B0" } } },
+        { "the key of a catalogue gauge whose name a custom gauge bears", { { k120, kEngineTemperature } },
+            kEngineTemperature, {}, "EQ21_L_T_2", "", Namesakes { { k120, true }, { k120 } } },
         { "a catalogue name of another type", { { k120, kFluidLevel } }, kFluidLevel, { k120 }, k120, k120 },
         { "degree signs only", { { "\u00B0", kFluidLevel }, { "\u00B0\u00B0", kFluidLevel } }, kFluidLevel, {},
             "\u00B0", "" },
