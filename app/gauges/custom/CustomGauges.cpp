@@ -144,7 +144,7 @@ GaugeNameClash_s CustomGauges::clashOf(
     const std::string& name, std::int32_t dataType, const CustomGauge* gauge, const Gauges& catalogue) const
 {
     if (StandardsLib::configurationName(name).empty())
-        return { GaugeNameClash_s::kNoName, {} };
+        return { GaugeNameClash_s::kNoName, {}, {} };
     std::vector<StandardsLib::GaugeName_s> names;
     for (const Gauges::Entry& entry : catalogue.entries())
         if (entry.second->dataType() == dataType)

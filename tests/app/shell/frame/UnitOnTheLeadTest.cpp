@@ -126,13 +126,14 @@ protected:
         ASSERT_TRUE(ui->openPort());
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return shows(listed, serial); }, 20000)) << shownRows();
         // Everything is read of a bus device (the program asks it nothing more for a while).
-        if (b.monitor)
+        if (b.monitor) {
             ASSERT_TRUE(GuiTest::pumpUntil(
                 [&] {
                     const auto device = runtimeManager->findDevice(listed, false);
                     return device && device->hardwareInfoState() == QuorKitLib::ITEM_VALID;
                 },
                 20000));
+        }
     }
     void moveTheLeadToA()
     {
