@@ -113,16 +113,30 @@ void ProgramDBConfigTask::outcome(int code, const std::string& nextEvent, const 
         post(nextEvent);
         return;
     }
-    // A closed link (the device's port went away) is not tried again: nothing would reach it.
-    if (code != QVN_ERR_CMD_TRANSPORT_CLOSED && ++m_retries <= retryLimit()) {
+    if (!isFinal(code) && ++m_retries <= retryLimit()) {
         post("OnRetry");
         return;
     }
     // Retries are silent; what finally failed is told once, with its code.
-    if (failureLine != nullptr)
+    if (code == QVN_ERR_FW_WRONG_DEVICE)
+        m_logger->logf(code, "Another device answered in the device's place: the transfer stops (ProgramDB)");
+    else if (failureLine != nullptr)
         m_logger->logf(code, "%s", failureLine);
     m_retries = 0;
     complete(code);
+}
+
+bool ProgramDBConfigTask::isFinal(int code)
+{
+    // A closed link (the device's port went away) is not tried again: nothing would reach it. Nor
+    // is a request the end point refused because another unit answered in the device's place.
+    return code == QVN_ERR_CMD_TRANSPORT_CLOSED || code == QVN_ERR_FW_WRONG_DEVICE;
+}
+
+void ProgramDBConfigTask::acknowledged(FlashLedger::Change_e change)
+{
+    if (m_changeListener)
+        m_changeListener(change);
 }
 
 int ProgramDBConfigTask::setSector()
@@ -205,7 +219,8 @@ void ReadProgramDBConfigTask::readBlockStep()
     if (code == 0 && (reply.addressOffset != range.start || reply.size != length))
         code = QVN_ERR_PRG_READ_RANGE;
     if (code != 0) {
-        m_logger->logf(code, "Read retry (ProgramDB)");
+        if (!isFinal(code))
+            m_logger->logf(code, "Read retry (ProgramDB)");
         outcome(code, "OnReadBlock");
         return;
     }
@@ -295,6 +310,8 @@ void WriteProgramDBConfigTask::eraseStep()
 {
     BemResult reply {};
     int code = m_endPoint->programDBErase(&reply);
+    if (code == 0)
+        acknowledged(FlashLedger::Change_e::ConfigErased);
     if (code == 0 && m_eraseOnly)
         complete(0);
     if (code == 0) {
@@ -330,6 +347,7 @@ void WriteProgramDBConfigTask::writePageStep()
             outcome(code, "", "Flash Write failed (ProgramDB)");
             return;
         }
+        acknowledged(FlashLedger::Change_e::ConfigPageWritten);
     }
     m_blocks.pop_front();
     setResult(0);
@@ -346,7 +364,10 @@ void WriteProgramDBConfigTask::finaliseStep()
     // Everything but the sector's last word, which holds the image's own CRC.
     const std::uint32_t crc = m_image->crc32Stm32(0, m_sectorSize - 4);
     ProgramFinaliseResult reply {};
-    outcome(m_endPoint->programDBFinalise(crc, &reply), "OnSleep", "Finalise failed (ProgramDB)");
+    const int code = m_endPoint->programDBFinalise(crc, &reply);
+    if (code == 0)
+        acknowledged(FlashLedger::Change_e::ConfigFinalised);
+    outcome(code, "OnSleep", "Finalise failed (ProgramDB)");
 }
 
 void WriteProgramDBConfigTask::sleepStep()

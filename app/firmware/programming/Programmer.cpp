@@ -84,6 +84,7 @@ void Programmer::linkEndpoint(std::shared_ptr<QCCompLib::IEndPoint> endPoint)
     m_protocol = std::make_unique<ProgramFW_BootV4>(std::move(endPoint), std::move(ciphers));
     if (m_expectedSerial)
         m_protocol->expectSerial(*m_expectedSerial);
+    m_protocol->holdTo(m_hold);
     m_protocol->attach(this);
     m_protocol->attach(&m_files);
     m_reporters.push_back(std::make_unique<ProgramLogboxReporterCustomer>(m_customerLogger));

@@ -66,6 +66,8 @@ public:
     // The serial number every bootloader reply must name, in its header and, for a full connect,
     // in its boot information (ProgramFW_BootV4::expectSerial); set before linking.
     void expectBootloaderSerial(std::uint32_t serial) { m_expectedSerial = serial; }
+    // The hold of the run the programming is part of (ProgramFW_BootV4::holdTo); set before linking.
+    void holdTo(std::shared_ptr<UnitHold> hold) { m_hold = std::move(hold); }
     void openProductFile(const std::string& path) override;
     bool isRunning() override { return m_running; }
     bool isConnected() override;
@@ -170,6 +172,7 @@ private:
     std::function<void()> m_writeObserver;
     std::function<void()> m_changeObserver;
     std::optional<std::uint32_t> m_expectedSerial;
+    std::shared_ptr<UnitHold> m_hold;
     ProgrammerFileManager m_files;
     ProgramFW_BootV4::CipherFactory m_ciphers;
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace CommonLib {
 class ILogger;
@@ -35,6 +36,10 @@ protected:
         , m_control(std::move(control))
     {
     }
+
+    // The unit other than the chosen one that the run's hold heard, as the user reads it ("a device
+    // of SID 3000000000"): what a read the end point refused (QVN_ERR_FW_WRONG_DEVICE) is told by.
+    std::string heldUnitText() const;
 
     std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
     std::shared_ptr<CommonLib::ILogger> m_logger;

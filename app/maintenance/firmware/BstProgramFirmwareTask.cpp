@@ -76,6 +76,8 @@ int BstProgramFirmwareTask::execute()
     if (const std::optional<std::uint32_t> serial = chosenSerialNumber(*m_device))
         programmer.expectBootloaderSerial(*serial);
     if (m_control) {
+        // The run's hold shows the programming what the end point refused of another unit.
+        programmer.holdTo(m_control->unitHold());
         programmer.setRetryObserver([control = m_control] { control->retrying(); });
         programmer.setWriteObserver([control = m_control] { control->noteWritten(); });
         programmer.setChangeObserver([control = m_control] { control->noteChanging(); });

@@ -36,14 +36,21 @@ int CheckAttachedDeviceTask::execute()
         m_logger->logf(QVN_ERR_FW_RUN_CANCELLED, "The update was cancelled before anything was written");
         return QVN_ERR_FW_RUN_CANCELLED;
     }
-    if (read != 0) {
+    // The run's hold refused what answered: told by what it answered, where it answered.
+    const bool held = read == QVN_ERR_FW_WRONG_DEVICE;
+    if (read != 0 && !(held && tookAnswer(reply))) {
+        if (held) {
+            const std::string reason
+                = "Another device answers on its port: " + heldUnitText() + ", not " + m_device->modelAndSerial();
+            return refuse(QVN_ERR_FW_WRONG_DEVICE, reason, reason);
+        }
         m_logger->logf(read, "The device on the port did not tell which device it is");
         return read;
     }
     const AnsweringDevice answering = compareWithChosen(reply, *m_device);
-    if (!answering.isChosen) {
-        const std::string reason
-            = "Another device answers on its port: " + answering.answered + ", not " + answering.chosen;
+    if (!answering.isChosen || held) {
+        const std::string reason = "Another device answers on its port: "
+            + (answering.isChosen ? heldUnitText() : answering.answered) + ", not " + answering.chosen;
         return refuse(QVN_ERR_FW_WRONG_DEVICE, reason, reason);
     }
     if (!m_device->isConfigurable()) {

@@ -37,12 +37,19 @@ int CheckUpdatedDeviceTask::execute()
     int read = QVN_ERR_CMD_TIMEOUT;
     for (;;) {
         read = readRunningFirmwareVersion(*m_endPoint, reply, runs);
-        if (read == 0 || read == QVN_ERR_CMD_TRANSPORT_CLOSED || std::chrono::steady_clock::now() >= end)
+        if (read == 0 || read == QVN_ERR_CMD_TRANSPORT_CLOSED || read == QVN_ERR_FW_WRONG_DEVICE
+            || std::chrono::steady_clock::now() >= end)
             break;
         if (read != QVN_ERR_CMD_TIMEOUT)
             std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     }
-    if (read != 0) {
+    // The run's hold refused what answered: told by what it answered, where it answered.
+    const bool held = read == QVN_ERR_FW_WRONG_DEVICE;
+    const std::string written
+        = "Version " + firmwareVersionText(m_wanted) + " was written, but another device answers on its port now: ";
+    if (read != 0 && !(held && tookAnswer(reply))) {
+        if (held)
+            return refuse(QVN_ERR_FW_WRONG_DEVICE, written + heldUnitText() + ", not " + m_device->modelAndSerial());
         m_logger->logf(read, "The device on the port did not answer after its update");
         return read;
     }
@@ -50,8 +57,9 @@ int CheckUpdatedDeviceTask::execute()
     const std::string now = firmwareVersionText(runs);
     if (!answering.isChosen)
         return refuse(QVN_ERR_FW_WRONG_DEVICE,
-            "Version " + firmwareVersionText(m_wanted) + " was written, but another device answers on its port now: "
-                + answering.answered + ", running version " + now + ", not " + answering.chosen);
+            written + answering.answered + ", running version " + now + ", not " + answering.chosen);
+    if (held)
+        return refuse(QVN_ERR_FW_WRONG_DEVICE, written + heldUnitText() + ", not " + answering.chosen);
     if (runs != m_wanted)
         return versionNotTaken(runs);
     m_logger->logf(

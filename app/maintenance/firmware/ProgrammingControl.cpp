@@ -131,4 +131,16 @@ std::string ProgrammingControl::refusal() const
     return m_refusal;
 }
 
+void ProgrammingControl::setUnitHold(std::shared_ptr<QuorKitLib::UnitHold> hold)
+{
+    std::lock_guard lock(m_lock);
+    m_hold = std::move(hold);
+}
+
+std::shared_ptr<QuorKitLib::UnitHold> ProgrammingControl::unitHold() const
+{
+    std::lock_guard lock(m_lock);
+    return m_hold;
+}
+
 } // namespace BLLayer

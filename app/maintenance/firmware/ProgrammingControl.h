@@ -1,7 +1,9 @@
 #pragma once
 #include "app/firmware/programming/protocol/FlashLedger.h"
+#include "app/firmware/programming/protocol/UnitHold.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -47,6 +49,11 @@ public:
     void setFlashLedger(QuorKitLib::FlashLedger ledger);
     QuorKitLib::FlashLedger flashLedger() const;
 
+    // The run's hold on the unit it was chosen for (none: the record gives no serial number);
+    // set before the run starts.
+    void setUnitHold(std::shared_ptr<QuorKitLib::UnitHold> hold);
+    std::shared_ptr<QuorKitLib::UnitHold> unitHold() const;
+
     // Why the run refused the device it found, in words; empty when it did not.
     void setRefusal(std::string reason);
     std::string refusal() const;
@@ -64,6 +71,7 @@ private:
     bool m_written = false;
     bool m_unanswered = false; // a command was sent again, no block acknowledged since
     QuorKitLib::FlashLedger m_ledger;
+    std::shared_ptr<QuorKitLib::UnitHold> m_hold;
     std::string m_refusal;
 };
 

@@ -49,12 +49,17 @@ int readRunningFirmwareVersion(
     std::memset(&record, 0xFF, sizeof record);
     version = 0;
     const int read = readProductInformation(endPoint, record, control);
-    if (read != 0)
+    if (read != 0 && !(read == QVN_ERR_FW_WRONG_DEVICE && tookAnswer(record)))
         return read;
     const std::string software(
         record.info.softwareVersion, strnlen(record.info.softwareVersion, sizeof record.info.softwareVersion));
     version = QuorKitLib::pairSecondNumber(software);
-    return 0;
+    return read;
+}
+
+bool tookAnswer(const ProductInfoResult& record)
+{
+    return record.head.header.messageId != 0xFFFFFFFFu;
 }
 
 } // namespace BLLayer

@@ -3,7 +3,9 @@
 #include "app/firmware/catalogue/QuopManager.h"
 #include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
 #include "app/firmware/images/MemBlocks.h"
+#include "app/firmware/programming/protocol/UnitHold.h"
 #include "app/firmware/quop/IMetaQuop.h"
+#include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
 #include "app/maintenance/firmware/BstProgramFirmwareTask.h"
 #include "app/maintenance/firmware/BstWaitMainAppStartupTask.h"
@@ -36,6 +38,7 @@
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -47,6 +50,10 @@ constexpr const char* kProgrammingErrorTitle = "Programming Error";
 constexpr int kSavedConfigurationPauseSeconds = 3;
 constexpr int kEngineMonitorModel = 24;
 constexpr unsigned kLargestVersion = 0xFFFF;
+// How long the link must be free of another unit's messages before a run it stopped is told, and
+// the longest wait for that.
+constexpr std::chrono::milliseconds kSettleQuiet { 500 };
+constexpr std::chrono::milliseconds kSettleLimit { 3000 };
 
 // The advanced-log flag: "0" or "1" and nothing else.
 bool flagOf(const std::string& text)
@@ -220,6 +227,17 @@ void FirmwarePatchController::startSerialRun(
     if (!programLogger)
         programLogger = std::make_shared<CommonLib::NullLogger>();
 
+    // The run holds the device's end point to the unit chosen on every step, the configuration read
+    // and written back as much as the programming: every message the device sends is held to it.
+    std::shared_ptr<QuorKitLib::UnitHold> hold;
+    if (const std::optional<std::uint32_t> serial = BLLayer::chosenSerialNumber(*device)) {
+        std::optional<std::uint32_t> model;
+        if (device->hardwareInfoState() == QuorKitLib::ITEM_VALID)
+            model = static_cast<std::uint32_t>(modelId);
+        hold = std::make_shared<QuorKitLib::UnitHold>(*serial, model);
+    }
+    m_programming->setUnitHold(hold);
+
     // The attached device is asked which device it is and what it runs before anything else
     // (another may have been put on the port, or it may have been updated elsewhere, since the
     // list read it), again at the last moment it answers as itself (just before the programming
@@ -265,15 +283,36 @@ void FirmwarePatchController::startSerialRun(
             tasks.push_back(readBack());
         tasks.push_back(std::make_unique<BLLayer::ConvertProgramDBConfigTask>(
             endPoint, logger, device, m_savedConfiguration.get(), request.advanced));
-        tasks.push_back(std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(endPoint, this, programLogger, logger,
-            sector, m_savedConfiguration.get(), kSavedConfigurationPauseSeconds, false, request.advanced));
+        auto writeBack = std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(endPoint, this, programLogger, logger,
+            sector, m_savedConfiguration.get(), kSavedConfigurationPauseSeconds, false, request.advanced);
+        // The run's record tells what the write-back did to the device's configuration.
+        if (hold)
+            writeBack->setChangeListener(
+                [hold](QuorKitLib::FlashLedger::Change_e change) { hold->noteChosen(change); });
+        tasks.push_back(std::move(writeBack));
     } else {
         tasks.push_back(std::move(program));
     }
     if (attached)
         tasks.push_back(readBack());
 
-    startRun(std::move(tasks), std::move(device), logger, true);
+    if (hold) {
+        endPoint->holdTo(hold);
+        m_heldEndPoint = endPoint;
+    }
+    try {
+        startRun(std::move(tasks), std::move(device), logger, true);
+    } catch (...) {
+        releaseHold();
+        throw;
+    }
+}
+
+void FirmwarePatchController::releaseHold()
+{
+    if (m_heldEndPoint)
+        m_heldEndPoint->holdTo(nullptr);
+    m_heldEndPoint.reset();
 }
 
 void FirmwarePatchController::startIpRun(
@@ -469,17 +508,29 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
 {
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
-    const QuorKitLib::FlashLedger ledger = m_programming ? m_programming->flashLedger() : QuorKitLib::FlashLedger();
+    // The programming's record of each unit, with what the run's hold heard other units take and
+    // what the configuration's write-back did.
+    QuorKitLib::FlashLedger ledger = m_programming ? m_programming->flashLedger() : QuorKitLib::FlashLedger();
+    const std::shared_ptr<QuorKitLib::UnitHold> hold = m_programming ? m_programming->unitHold() : nullptr;
+    if (hold) {
+        // An answer of the other unit to a request already on its way counts as much.
+        hold->settle(kSettleQuiet, kSettleLimit);
+        ledger.merge(hold->record());
+    }
     RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code,
         m_programming && m_programming->written(), !m_programming || m_programming->changing(), &ledger);
-    // A check of the device names what it found.
+    // A check of the device names what it found; a step the hold stopped, the unit it heard.
     if (const std::string refusal = m_programming ? m_programming->refusal() : std::string(); !refusal.empty())
         failure.reason = refusal;
+    else if (code == QVN_ERR_FW_WRONG_DEVICE && hold && hold->refuses() && m_runDevice)
+        failure.reason = "Another device answers on its port: " + hold->refusedUnitText() + ", not "
+            + m_runDevice->modelAndSerial();
     endRun(code, &failure);
 }
 
 void FirmwarePatchController::endRun(int code, const RunFailure_s* failure)
 {
+    releaseHold();
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     QCCompLib::IRuntime* serialRuntime = runtimeManager ? runtimeManager->getSerialRuntime() : nullptr;
     BLLayer::EnableDeviceDiscoveryTask resume(m_runLogger, m_runDevice, m_discoveryEnabled, ipDeviceMap(), serialRuntime);

@@ -23,6 +23,10 @@ class KVR;
 class ProgrammingControl;
 } // namespace BLLayer
 
+namespace QCCompLib {
+class EndPoint;
+}
+
 namespace CommonLib {
 class ITaskCommand;
 }
@@ -34,11 +38,13 @@ class ITaskCommand;
 // and what it runs first and again just before its bootloader takes over, every bootloader
 // connection checked for the device's serial number, the configuration database saved and written
 // back when it can be, the device read back once its new firmware runs, which must be the version
-// written). An IP device running its main application is updated over FTP instead (configuration
-// saved, overlay uploaded, version checked, web pages replaced, configuration written back), one
-// in its bootloader through the bootloader over its IP link; before the first file goes to the
-// host answering to the device's name, again just before the firmware goes, before the web pages
-// go and at the run's end, that host must show that it is the device (its serial number; once the
+// written; every message of the device's end point held to the unit chosen, from the first request
+// to the last: the first that another unit sent ends the run, nothing more being sent). An IP
+// device running its main application is updated over FTP instead (configuration saved, overlay
+// uploaded, version checked, web pages replaced, configuration written back), one in its
+// bootloader through the bootloader over its IP link; before the first file goes to the host
+// answering to the device's name, again just before the firmware goes, before the web pages go
+// and at the run's end, that host must show that it is the device (its serial number; once the
 // new firmware was checked, also that it runs the version written). A chosen file goes to the KVR
 // file sender once it has been checked like a catalogue file. Progress and the one final
 // OnComplete (0 or the failing code) go to the FSM observer; refusals are error replies at once.
@@ -100,6 +106,8 @@ private:
     void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger,
         bool cancellable);
+    // The run's end point answers to any unit again.
+    void releaseHold();
     unsigned adapterIndex();
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
     bool keepConfiguration(const QuorKitLib::NMEADeviceInfo& device) const;
@@ -126,4 +134,6 @@ private:
     // The control of the run that put makes now (its tasks hold it too): its cancel, whether the
     // device took new firmware, and why a check refused the device it found.
     std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
+    // The end point a serial run holds to its chosen unit, from the group's start to the run's end.
+    std::shared_ptr<QCCompLib::EndPoint> m_heldEndPoint;
 };

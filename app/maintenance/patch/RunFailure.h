@@ -23,9 +23,10 @@ struct RunFailure_s {
 RunFailure_s describeRunFailure(const std::string& taskName, int code, bool written = false, bool changing = true,
     const QuorKitLib::FlashLedger* ledger = nullptr);
 
-// What the programming did to each unit of the ledger, in words naming each by its serial number:
-// erased, how many blocks of the new firmware it took, finalised.
-std::string flashLedgerText(const QuorKitLib::FlashLedger& ledger);
+// What the run did to each unit of the ledger, in words naming each by its serial number: erased,
+// how many blocks of the new firmware it took, finalised, and what its configuration sector took.
+// chosenUnchanged, when given, tells the chosen unit where the ledger holds no change of it.
+std::string flashLedgerText(const QuorKitLib::FlashLedger& ledger, const std::string& chosenUnchanged = {});
 
 // The box text: what failed on which device, what it may be left in, what the user can do.
 std::string runFailureText(const RunFailure_s& failure, const std::string& deviceName);

@@ -25,7 +25,7 @@ void MsgObserver::onN2kMessage(ByteZoz* message)
 }
 void MsgObserver::onBemResponse(ByteZoz* message)
 {
-    m_command->handleResponse(message);
+    m_command->handleResponse(message, true);
 }
 
 Command::Command(
@@ -60,6 +60,7 @@ void Command::openAttempt(std::future<int>& future)
     m_promise = std::promise<int>();
     future = m_promise.get_future();
     m_completed = false;
+    m_answered = false;
     m_accepting = true;
 }
 
@@ -70,14 +71,24 @@ bool Command::closeAttempt()
     return m_completed;
 }
 
-void Command::handleResponse(ByteZoz* message)
+void Command::handleResponse(ByteZoz* message, bool bem)
 {
     std::lock_guard lock(m_mutex);
     if (!m_accepting || m_completed)
         return;
     if (!isOwnDeviceSender(m_behindGateway, m_deviceAddress, carriedSenderOfDelivery()))
         return;
+    if (bem && bem_decodeResponseHeader(message, &m_answerHeader) == 0)
+        m_answered = true;
     onResponse(message);
+}
+
+bool Command::answerHeader(BemHeader& header)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_answered)
+        header = m_answerHeader;
+    return m_answered;
 }
 
 void Command::complete(int code, const BemHeader& header)

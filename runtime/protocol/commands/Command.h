@@ -41,8 +41,13 @@ public:
     std::uint32_t responseId() const { return m_responseId; }
     std::uint32_t attempts() const { return m_attempts; }
 
-    // Called by the response observer.
-    void handleResponse(ByteZoz* message);
+    // Called by the response observer; bem: the message is a BEM response (its header is kept as
+    // the answer's).
+    void handleResponse(ByteZoz* message, bool bem = false);
+
+    // The header of the BEM message the last attempt took as (part of) its answer: false when it
+    // took none.
+    bool answerHeader(BemHeader& header);
 
 protected:
     // Writes the request into m_request. A non-zero result is returned without sending.
@@ -83,6 +88,8 @@ private:
     std::promise<int> m_promise;
     bool m_accepting = false;
     bool m_completed = false;
+    bool m_answered = false;
+    BemHeader m_answerHeader {};
 };
 
 } // namespace QCCompLib

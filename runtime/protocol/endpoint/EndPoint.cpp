@@ -8,6 +8,7 @@
 #include "runtime/protocol/frontends/MsgFrontend.h"
 #include "runtime/protocol/modes/IpModes.h"
 #include "runtime/protocol/modes/SerialModes.h"
+#include "runtime/protocol/streams/Stream.h"
 
 #include <algorithm>
 
@@ -80,12 +81,14 @@ void EndPoint::registerUnsolicitedObservers(MsgFrontend* fe)
     fe->registerObserver(DebugS32Observer::kMessageId, &m_debugS32);
     fe->registerObserver(DebugS64Observer::kMessageId, &m_debugS64);
     fe->registerObserver(ConfirmSoftwareResetObserver::kMessageId, &m_confirmSoftwareReset);
+    fe->setHeaderWatch([this](const BemHeader& header, bool withPayload) { onDeviceHeader(header, withPayload); });
 }
 
 void EndPoint::unregisterUnsolicitedObservers(MsgFrontend* fe)
 {
     if (fe == nullptr)
         return;
+    fe->setHeaderWatch({});
     fe->unregisterObserver(ConfirmSoftwareResetObserver::kMessageId, &m_confirmSoftwareReset);
     fe->unregisterObserver(DebugU32Observer::kMessageId, &m_debugU32);
     fe->unregisterObserver(DebugS32Observer::kMessageId, &m_debugS32);
@@ -118,8 +121,45 @@ int EndPoint::run(Command& command)
     // Only this end point's own device may answer: on the gateway's link an answer carried in
     // NMEA 2000 comes from some other device on the bus.
     command.setDevice(getProtocolMode() == kBehindGatewayMode, getDeviceAddress());
+    const std::shared_ptr<IUnitHold> hold = unitHold();
+    // Another unit was heard where the job's unit should be: nothing more goes to it.
+    if (hold && hold->refuses())
+        return QVN_ERR_FW_WRONG_DEVICE;
     std::shared_lock gate(m_commandGate);
-    return command.execute(shared_from_this());
+    const int code = command.execute(shared_from_this());
+    // An answer from another unit is no answer of the job's unit, whatever it says. One of the
+    // job's unit stands, though another unit was heard after it: the next request is refused.
+    BemHeader answer {};
+    if (hold && hold->refuses() && command.answerHeader(answer) && hold->refusedAnswer(answer))
+        return QVN_ERR_FW_WRONG_DEVICE;
+    return code;
+}
+
+void EndPoint::holdTo(std::shared_ptr<IUnitHold> hold)
+{
+    std::lock_guard lock(m_holdMutex);
+    m_hold = std::move(hold);
+}
+
+std::shared_ptr<IUnitHold> EndPoint::unitHold()
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_hold;
+}
+
+bool EndPoint::heldOff()
+{
+    const std::shared_ptr<IUnitHold> hold = unitHold();
+    return hold && hold->refuses();
+}
+
+void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
+{
+    // What another device on the bus says is not this device's.
+    if (!isOwnDeviceSender(carriedSenderOfDelivery()))
+        return;
+    if (const std::shared_ptr<IUnitHold> hold = unitHold())
+        hold->heard(header, withPayload);
 }
 
 int EndPoint::switchProtocol(const std::function<int()>& change)

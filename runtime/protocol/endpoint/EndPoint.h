@@ -3,6 +3,7 @@
 #include "runtime/protocol/encrypt/Encrypt.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
 #include "runtime/protocol/endpoint/IEndPointLifetimeObserver.h"
+#include "runtime/protocol/endpoint/IUnitHold.h"
 #include "runtime/protocol/endpoint/IUnsolicitedSource.h"
 #include "runtime/protocol/endpoint/UnsolicitedMsgObserver.h"
 #include "runtime/protocol/endpoint/UnsolicitedObserverRegistry.h"
@@ -173,6 +174,12 @@ public:
 
     void registerUnsolicitedObservers(MsgFrontend* frontend);
 
+    // Holds the end point to the unit a job was chosen for (IUnitHold) until it is given another
+    // hold or none: every BEM message of its device is shown to the hold, and once the hold has
+    // refused one, no request goes out (QVN_ERR_FW_WRONG_DEVICE) and a command whose answer was
+    // refused fails with that code.
+    void holdTo(std::shared_ptr<IUnitHold> hold);
+
     // Runs change, which replaces this end point's protocol (a link mode switch), once no command
     // of this end point is waiting for its answer; commands that start meanwhile wait until it is
     // done. The replaced protocol is kept until the next switch, so that a command that took the
@@ -186,6 +193,11 @@ private:
     template <typename Make> int createProtocol(int wanted, Make make);
     MsgFrontend* frontend();
     Encrypt* cipher() { return &m_commandEncryptor; }
+    std::shared_ptr<IUnitHold> unitHold();
+    // The hold has refused a message of the device: nothing more is sent.
+    bool heldOff();
+    // On the dispatching thread: a BEM message's header, shown to the hold when the device sent it.
+    void onDeviceHeader(const BemHeader& header, bool withPayload);
     std::uint32_t timeoutFor(std::uint32_t defaultMs);
     int run(Command& command);
     // The command of class C with the time-out and repetitions C declares, then params; defined
@@ -221,6 +233,8 @@ private:
     std::shared_ptr<Protocol> m_protocol;
     std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
     std::shared_ptr<Protocol> m_replacedProtocol;
+    std::mutex m_holdMutex;
+    std::shared_ptr<IUnitHold> m_hold;
 };
 
 } // namespace QCCompLib

@@ -10,6 +10,8 @@ namespace QCCompLib {
 int EndPoint::sendNMEA2000(
     std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data)
 {
+    if (heldOff())
+        return QVN_ERR_FW_WRONG_DEVICE;
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
@@ -24,6 +26,8 @@ int EndPoint::sendNMEA2000(
 int EndPoint::n2kComplexGFCommand(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination,
     std::uint32_t length, const std::uint8_t* data, GroupFunctionResult* result)
 {
+    if (heldOff())
+        return QVN_ERR_FW_WRONG_DEVICE;
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
@@ -41,6 +45,8 @@ int EndPoint::n2kComplexGFCommandIgnoreReply(
 
 int EndPoint::n2kIsoRequest(std::uint32_t pgn, std::uint8_t destination, N2KMsg_s* reply)
 {
+    if (heldOff())
+        return QVN_ERR_FW_WRONG_DEVICE;
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;

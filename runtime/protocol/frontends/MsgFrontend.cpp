@@ -1,6 +1,7 @@
 #include "runtime/protocol/frontends/MsgFrontend.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/ByteZozFields.h"
 #include "runtime/protocol/SystemTicks.h"
 #include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/codec/TransferPayloads.h"
@@ -54,6 +55,12 @@ bool MsgFrontend::unregisterObserver(int messageId, IStreamObserver_s* observer)
     return true;
 }
 
+void MsgFrontend::setHeaderWatch(HeaderWatch watch)
+{
+    std::lock_guard lock(m_mutex);
+    m_headerWatch = std::move(watch);
+}
+
 std::size_t MsgFrontend::observerCount(int messageId)
 {
     std::lock_guard lock(m_mutex);
@@ -84,6 +91,8 @@ void MsgFrontend::onBemResponse(ByteZoz* message)
         mendedMessage.stamp = message->stamp;
         message = &mendedMessage;
     }
+    if (headerResult == 0 && m_headerWatch)
+        m_headerWatch(header, byteZozBytesPresent(message) > kBemResponseHeaderSize);
     if (headerResult == 0) {
         switch (header.messageId) {
         case kMdtRequestId:

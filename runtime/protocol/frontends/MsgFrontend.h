@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
+
+struct BemHeader;
 
 namespace QCCompLib {
 
@@ -37,6 +40,12 @@ public:
     bool registerObserver(int messageId, IStreamObserver_s* observer);
     bool unregisterObserver(int messageId, IStreamObserver_s* observer);
 
+    // Shown the header of every BEM message received, before anyone it goes to; withPayload: the
+    // message carries more than its header. Called under the dispatch lock, on the dispatching
+    // thread. An empty watch shows nothing.
+    using HeaderWatch = std::function<void(const BemHeader& header, bool withPayload)>;
+    void setHeaderWatch(HeaderWatch watch);
+
     // The stream's result.
     int send(const ByteZoz* message);
 
@@ -65,6 +74,7 @@ private:
     std::atomic<bool> m_transportClosed { false };
     MDTObserverRegistry m_mdt;
     std::map<int, std::vector<IStreamObserver_s*>> m_observers;
+    HeaderWatch m_headerWatch;
     std::mutex m_sharedAnswerMutex;
 };
 

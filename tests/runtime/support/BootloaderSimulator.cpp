@@ -24,7 +24,9 @@ enum : std::uint16_t {
     kWriteEeprom = 0xA806,
     kReadEeprom = 0xA807,
     kEraseStatus = 0xA7F0,
+    kProgramDbFirst = 0xA400,
     kProgramDbFinalise = 0xA403,
+    kProgramDbLast = 0xA404,
 };
 constexpr std::int32_t kRefused = -1; // the bootloader's own refusal: bad address or length
 
@@ -254,6 +256,11 @@ GatewaySimulator::Identity BootloaderSimulator::headerIdentity(std::uint16_t req
 {
     std::lock_guard lock(m_mutex);
     GatewaySimulator::Identity identity = m_identity;
+    // The configuration sector is the application's: its replies carry the application's header.
+    if (requestId >= kProgramDbFirst && requestId <= kProgramDbLast) {
+        identity.modelId = m_gateway.identity().modelId;
+        identity.serialId = m_gateway.identity().serialId;
+    }
     const bool headerOnlyKind = requestId == kConnect || requestId == kFinalise || requestId == kReSync;
     if (headerOnly && headerOnlyKind && !m_config.headerOnlyRepliesNameSerial)
         identity.serialId = 0;

@@ -119,13 +119,19 @@ GatewaySimulator::~GatewaySimulator()
 
 void GatewaySimulator::start()
 {
-    if (m_fd < 0 || m_thread.joinable())
+    if (m_fd < 0)
+        return;
+    // A thread that ended when the lead went to another unit is over: the lead is back.
+    if (m_thread.joinable() && m_readingEnded.load() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    if (m_thread.joinable())
         return;
     {
         std::lock_guard lock(m_mutex);
         m_lastStatus = std::chrono::steady_clock::now();
         m_movedTo = nullptr;
     }
+    m_readingEnded = false;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -146,6 +152,19 @@ void GatewaySimulator::moveLeadBefore(std::uint16_t requestId, GatewaySimulator&
     m_moveTo = &next;
     m_moveBefore = requestId;
     m_moveAfter = after;
+}
+
+void GatewaySimulator::alsoAnsweredBy(GatewaySimulator& other, std::uint16_t fromRequest)
+{
+    std::lock_guard lock(m_mutex);
+    m_alsoAnswering = &other;
+    m_alsoFrom = fromRequest;
+}
+
+void GatewaySimulator::leadArrives()
+{
+    std::lock_guard lock(m_mutex);
+    m_movedTo = nullptr;
 }
 
 bool GatewaySimulator::leadMoved() const
@@ -330,6 +349,7 @@ void GatewaySimulator::run()
             movedTo = m_movedTo;
         }
         if (movedTo != nullptr) {
+            m_readingEnded = true;
             movedTo->start();
             return;
         }
@@ -356,6 +376,7 @@ void GatewaySimulator::SentenceReader::onMessage(ByteZoz* container, std::uint8_
 void GatewaySimulator::received(const Bytes& request)
 {
     GatewaySimulator* movedTo = nullptr;
+    GatewaySimulator* arrived = nullptr;
     {
         std::lock_guard lock(m_mutex);
         if (m_moveTo != nullptr) {
@@ -365,10 +386,13 @@ void GatewaySimulator::received(const Bytes& request)
                     m_moveAfter = 0;
             } else if (m_moveBefore == 0 || requestId == m_moveBefore) {
                 m_movedTo = std::exchange(m_moveTo, nullptr);
+                arrived = m_movedTo;
             }
         }
         movedTo = m_movedTo;
     }
+    if (arrived != nullptr)
+        arrived->leadArrives();
     // Not started yet, the unit the lead went to is reached from this thread alone.
     if (movedTo != nullptr) {
         movedTo->received(request);
@@ -383,6 +407,18 @@ void GatewaySimulator::received(const Bytes& request)
     }
     m_changed.notify_all();
     answer(request);
+    // The other unit on the line hears the request too, and answers after this one.
+    GatewaySimulator* also = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto requestId = request.size() > 2 ? static_cast<std::uint16_t>(request[0] << 8 | request[2]) : 0;
+        if (m_alsoAnswering != nullptr && m_alsoFrom != 0 && requestId == m_alsoFrom)
+            m_alsoFrom = 0;
+        if (m_alsoFrom == 0)
+            also = m_alsoAnswering;
+    }
+    if (also != nullptr)
+        also->received(request);
 }
 
 void GatewaySimulator::setBusResponder(BusResponder responder)

@@ -75,8 +75,14 @@ public:
     // request and every one after it go to next, which starts in this unit's place: no request
     // is lost and none is answered twice. This unit hears and says nothing more until it is
     // started again. next must be opened on the same link and not be started.
+    // The unit the lead went to may move it on in turn, back to this unit too, which then answers
+    // again as it was.
     void moveLeadBefore(std::uint16_t requestId, GatewaySimulator& next, std::uint16_t after = 0);
     bool leadMoved() const;
+    // Two units on one line, both answering the host: from the first request of the kind (0: any)
+    // on, each request this unit takes reaches other too, which answers it once this unit has
+    // answered. other must be opened on the same link and not be started.
+    void alsoAnsweredBy(GatewaySimulator& other, std::uint16_t fromRequest = 0);
     void setMode(Mode mode) { m_mode.store(mode); }
 
     // Replaces the answers to a request id (BST id 0xA1 x 256 + BEM id); no replies: the default
@@ -123,6 +129,8 @@ public:
     bool waitForRequests(std::size_t count, int limitMs = 5000) const;
 
     std::uint16_t operatingMode() const { return m_identity.operatingMode; }
+    // The identity its application answers with (on the simulator's thread, once started).
+    const Identity& identity() const { return m_identity; }
     // Port 1's baud rates (in use now, kept for the next start) and the P-code enable of each
     // port: in use now (what a get reports), and kept for the next start, where a session-only
     // enable (2) is not kept.
@@ -210,6 +218,8 @@ private:
     void reportStatusIfDue();
     void tick();
     void received(const Bytes& request);
+    // The lead came to this unit: it answers again, whoever had it before.
+    void leadArrives();
     void answer(const Bytes& request);
     // The request handler took the request.
     bool handledElsewhere(const Bytes& request);
@@ -225,6 +235,7 @@ private:
     Identity m_identity; // touched on the simulator's thread only, once started
     std::atomic<Mode> m_mode { Mode::Bst };
     std::thread m_thread;
+    std::atomic<bool> m_readingEnded { false }; // its thread reads no more: the lead went elsewhere
     std::mutex m_writeMutex;
     CommonLib::BDTPDeserialiser m_deserialiser;
     CommonLib::N183Deserialiser m_sentenceDeserialiser;
@@ -242,6 +253,8 @@ private:
     std::uint16_t m_moveBefore = 0;
     std::uint16_t m_moveAfter = 0; // 0 once the request it waits for was taken
     GatewaySimulator* m_movedTo = nullptr; // the unit the lead went to
+    GatewaySimulator* m_alsoAnswering = nullptr; // armed by alsoAnsweredBy
+    std::uint16_t m_alsoFrom = 0; // 0 once the request it waits for was taken
     BusResponder m_busResponder;
     std::vector<Bytes> m_requests;
     Bytes m_raw;

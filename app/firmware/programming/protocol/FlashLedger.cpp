@@ -1,8 +1,40 @@
 #include "app/firmware/programming/protocol/FlashLedger.h"
 
+#include "runtime/protocol/codec/BemMessage.h"
+
 #include <algorithm>
 
 namespace QuorKitLib {
+
+namespace {
+
+// The replies that acknowledge a change: the bootloader's erases, block write and finalise, and
+// the configuration sector's erase, page write and finalise.
+constexpr std::uint32_t kBootErased = 0xA701;
+constexpr std::uint32_t kBootErasedSection = 0xA703;
+constexpr std::uint32_t kBootWritten = 0xA702;
+constexpr std::uint32_t kBootFinalised = 0xA503;
+constexpr std::uint32_t kConfigErased = 0xA301;
+constexpr std::uint32_t kConfigWritten = 0xA302;
+constexpr std::uint32_t kConfigFinalised = 0xA303;
+
+} // namespace
+
+FlashLedger::Change_e FlashLedger::changeOf(const BemHeader& header)
+{
+    if (header.errorCode != 0)
+        return Change_e::None;
+    switch (header.messageId) {
+    case kBootErased:
+    case kBootErasedSection: return Change_e::Erased;
+    case kBootWritten: return Change_e::BlockWritten;
+    case kBootFinalised: return Change_e::Finalised;
+    case kConfigErased: return Change_e::ConfigErased;
+    case kConfigWritten: return Change_e::ConfigPageWritten;
+    case kConfigFinalised: return Change_e::ConfigFinalised;
+    default: return Change_e::None;
+    }
+}
 
 void FlashLedger::startWritePass(std::uint64_t blocks)
 {
@@ -11,19 +43,52 @@ void FlashLedger::startWritePass(std::uint64_t blocks)
         unit.blocks = 0;
 }
 
-void FlashLedger::note(bool chosen, std::uint32_t serial, std::uint32_t model, Change_e change)
+FlashLedger::Unit& FlashLedger::unitOf(bool chosen, std::uint32_t serial, std::uint32_t model)
 {
     auto found = std::find_if(m_units.begin(), m_units.end(), [&](const Unit& unit) {
         return chosen ? unit.chosen : !unit.chosen && unit.serial == serial && unit.model == model;
     });
     if (found == m_units.end())
         found = m_units.insert(m_units.end(), Unit { chosen, serial, model });
+    return *found;
+}
+
+bool FlashLedger::holds(bool chosen, std::uint32_t serial, std::uint32_t model) const
+{
+    return std::any_of(m_units.begin(), m_units.end(), [&](const Unit& unit) {
+        return chosen ? unit.chosen : !unit.chosen && unit.serial == serial && unit.model == model;
+    });
+}
+
+void FlashLedger::note(bool chosen, std::uint32_t serial, std::uint32_t model, Change_e change, bool otherModel)
+{
+    Unit& unit = unitOf(chosen, serial, model);
+    unit.otherModel = unit.otherModel || otherModel;
     switch (change) {
-    case Change_e::Erased: found->erased = true; break;
-    case Change_e::BlockWritten: ++found->blocks; break;
-    case Change_e::Finalised: found->finalised = true; break;
+    case Change_e::Erased: unit.erased = true; break;
+    case Change_e::BlockWritten: ++unit.blocks; break;
+    case Change_e::Finalised: unit.finalised = true; break;
+    case Change_e::ConfigErased: unit.configErased = true; break;
+    case Change_e::ConfigPageWritten: ++unit.configPages; break;
+    case Change_e::ConfigFinalised: unit.configFinalised = true; break;
     case Change_e::None: break;
     }
+}
+
+void FlashLedger::merge(const FlashLedger& other)
+{
+    for (const Unit& theirs : other.m_units) {
+        Unit& ours = unitOf(theirs.chosen, theirs.serial, theirs.model);
+        ours.erased = ours.erased || theirs.erased;
+        ours.blocks += theirs.blocks;
+        ours.finalised = ours.finalised || theirs.finalised;
+        ours.configErased = ours.configErased || theirs.configErased;
+        ours.configPages += theirs.configPages;
+        ours.configFinalised = ours.configFinalised || theirs.configFinalised;
+        ours.otherModel = ours.otherModel || theirs.otherModel;
+    }
+    if (m_passBlocks == 0)
+        m_passBlocks = other.m_passBlocks;
 }
 
 } // namespace QuorKitLib

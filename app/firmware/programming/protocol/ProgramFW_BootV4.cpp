@@ -16,17 +16,9 @@ namespace QuorKitLib {
 namespace {
 
 // Model id of a basic connect reply that comes from the bootloader itself.
-constexpr std::uint32_t kBootloaderModelId = 40;
-// The serial numbers a bootloader whose characterisation was never written reports: it names none.
-constexpr std::uint32_t kBlankSerial = 0xFFFFFFFF;
-constexpr std::uint32_t kNoSerial = 0;
+constexpr std::uint32_t kBootloaderModelId = UnitHold::kBootloaderModel;
 // Bootloader firmware that restarts on finalise before it can answer.
 constexpr std::uint16_t kFinaliseRestartsVersion = 1060;
-
-bool namesNoSerial(std::uint32_t serial)
-{
-    return serial == kBlankSerial || serial == kNoSerial;
-}
 
 const char* signalName(std::int32_t signal)
 {
@@ -150,13 +142,36 @@ void ProgramFW_BootV4::installCiphers()
 void ProgramFW_BootV4::refuseUnit(
     std::uint32_t serial, std::uint32_t model, Difference difference, FlashLedger::Change_e acknowledged)
 {
-    m_ledger.note(false, serial, model, acknowledged);
+    // A unit the run's hold refused is in the hold's record, with what it acknowledged.
+    if (!m_hold || !m_hold->record().holds(false, serial, model))
+        m_ledger.note(false, serial, model, acknowledged, difference == Difference::OtherModel);
+    tellRefusal(serial, model, difference, true);
+}
+
+void ProgramFW_BootV4::tellRefusal(std::uint32_t serial, std::uint32_t model, Difference difference, bool bootloader)
+{
     std::string which = " (SID " + std::to_string(serial) + ")";
     if (difference == Difference::NoSerial)
         which = ", one that names no serial number" + which;
     else if (difference == Difference::OtherModel)
         which = ", one of another model (SID " + std::to_string(serial) + ", model " + std::to_string(model) + ")";
-    notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE, "The bootloader on the port is another device's" + which);
+    notifyOperationalError(QVN_ERR_FW_WRONG_DEVICE,
+        (bootloader ? "The bootloader on the port is another device's" : "What answers on the port is another device's")
+            + which);
+}
+
+bool ProgramFW_BootV4::heldOff(int rc)
+{
+    if (rc != QVN_ERR_FW_WRONG_DEVICE || !m_hold)
+        return false;
+    const std::optional<UnitHold::Refusal> refusal = m_hold->firstRefusal();
+    if (!refusal)
+        return false;
+    const Difference difference = refusal->difference == UnitHold::Difference_e::NoSerial ? Difference::NoSerial
+        : refusal->difference == UnitHold::Difference_e::OtherModel                       ? Difference::OtherModel
+                                                                                           : Difference::OtherSerial;
+    tellRefusal(refusal->header.serialId, refusal->header.modelId, difference, refusal->fromBootloader);
+    return true;
 }
 
 bool ProgramFW_BootV4::fromAnotherUnit(
@@ -169,7 +184,7 @@ bool ProgramFW_BootV4::fromAnotherUnit(
     // A basic connect reply of model 40 is the bootloader's own, whatever the device's model.
     const bool otherModel = m_expectedModel && header.modelId != 0 && header.modelId != *m_expectedModel
         && !(form == ReplyForm::HeaderOnly && header.modelId == kBootloaderModelId);
-    const bool noSerial = namesNoSerial(header.serialId);
+    const bool noSerial = UnitHold::namesNoSerial(header.serialId);
     if (!otherModel && header.serialId == *m_expectedSerial) {
         named = named || fromBootloader;
         return false;
@@ -200,7 +215,7 @@ bool ProgramFW_BootV4::takeFullReply(const BootConnectResult& reply)
     // has named its serial number in this run: nothing of the run writes it, so a blank one
     // answering now is another unit.
     if (m_expectedSerial) {
-        const bool blank = namesNoSerial(reply.serialId);
+        const bool blank = UnitHold::namesNoSerial(reply.serialId);
         if (reply.serialId == *m_expectedSerial) {
             m_expectedSerialNamed = true;
         } else if (!blank || m_expectedSerialNamed) {
@@ -231,6 +246,8 @@ void ProgramFW_BootV4::loaderConnect(std::uint8_t mode)
     trace("ProgramFW_BootV4::loaderConnect send Connect command...");
     BootConnectResult reply {};
     const int rc = m_endPoint->bootloaderConnect(mode, &reply);
+    if (heldOff(rc))
+        return;
     // Before any full reply a basic one is the main application's, which confirms its reset.
     const bool fromBootloader = reply.fullResponse != 0 || m_bootInfo.isBootInfoValid();
     const ReplyForm form = reply.fullResponse != 0 ? ReplyForm::WithPayload : ReplyForm::HeaderOnly;
@@ -274,6 +291,8 @@ bool ProgramFW_BootV4::unitConfirmed(std::int32_t request)
     trace("ProgramFW_BootV4::sttConnected asks the unit for its serial number with a 'Full' Connect");
     BootConnectResult reply {};
     const int rc = m_endPoint->bootloaderConnect(1, &reply);
+    if (heldOff(rc))
+        return false;
     if (rc == 0 && reply.fullResponse != 0)
         return takeFullReply(reply);
     if (fromAnotherUnit(reply.head.header, ReplyForm::HeaderOnly, FlashLedger::Change_e::None))
@@ -473,7 +492,8 @@ void ProgramFW_BootV4::reSynchronise(Pass pass)
 {
     BemResult reply {};
     // Its result is not looked at, but who sent it is.
-    (void)m_endPoint->bootReSync(&reply);
+    if (heldOff(m_endPoint->bootReSync(&reply)))
+        return;
     if (fromAnotherUnit(reply.header, ReplyForm::HeaderOnly, FlashLedger::Change_e::None))
         return;
     if (m_rxCipher)
@@ -534,6 +554,8 @@ void ProgramFW_BootV4::blockStep(Pass pass)
         break;
     case Pass::Crc: rc = m_endPoint->bootCrcFlash(range.start, length, &tripleReply); break;
     }
+    if (heldOff(rc))
+        return;
     const BemResult& head = pass == Pass::Erase ? eraseReply.head
         : pass == Pass::EraseV2 || pass == Pass::Crc ? tripleReply.head
         : pass == Pass::Write || pass == Pass::WriteEE ? writeReply.head
@@ -811,6 +833,8 @@ DispatchResult ProgramFW_BootV4::sttFinalise(const EventPtr& event)
     case PRGSIG_FINALISE: {
         BemResult reply {};
         const int rc = m_endPoint->bootFinaliseFlash(&reply);
+        if (heldOff(rc))
+            return DispatchResult::handled();
         if (fromAnotherUnit(reply.header, ReplyForm::HeaderOnly,
                 rc == 0 ? FlashLedger::Change_e::Finalised : FlashLedger::Change_e::None))
             return DispatchResult::handled();

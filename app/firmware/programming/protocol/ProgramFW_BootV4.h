@@ -3,6 +3,7 @@
 #include "app/firmware/programming/protocol/FlashLedger.h"
 #include "app/firmware/programming/protocol/IProgramFW.h"
 #include "app/firmware/programming/protocol/ProgramFW.h"
+#include "app/firmware/programming/protocol/UnitHold.h"
 #include "model/devices/BootInfo.h"
 #include "runtime/protocol/codec/BootloaderPayloads.h"
 
@@ -110,6 +111,12 @@ public:
         m_unconfirmed = false;
     }
 
+    // The hold of the run the programming is part of (UnitHold), which the end point shows every
+    // message of the device: a command that the end point refused for it (QVN_ERR_FW_WRONG_DEVICE)
+    // ends the programming, naming the unit the hold heard; what that unit acknowledged is in the
+    // hold's record, not in this one.
+    void holdTo(std::shared_ptr<UnitHold> hold) { m_hold = std::move(hold); }
+
     // What the run's commands did to the flash of the chosen unit and of any other unit refused.
     const FlashLedger& flashLedger() const { return m_ledger; }
 
@@ -134,6 +141,10 @@ private:
     bool fromAnotherUnit(const BemHeader& header, ReplyForm form, FlashLedger::Change_e acknowledged,
         bool fromBootloader = true);
     void refuseUnit(std::uint32_t serial, std::uint32_t model, Difference difference, FlashLedger::Change_e acknowledged);
+    void tellRefusal(std::uint32_t serial, std::uint32_t model, Difference difference, bool bootloader);
+    // The end point refused the command for the run's hold: the programming ends, told as the
+    // refusal of the unit the hold heard first.
+    bool heldOff(int rc);
     // The chosen unit acknowledged the change.
     void noteChanged(const BemHeader& header, FlashLedger::Change_e change);
     // Takes a full connect reply: false when it is refused (another unit's, or an unusable block
@@ -196,6 +207,7 @@ private:
     // A reply named no serial number since the last full connect.
     bool m_unconfirmed = false;
     FlashLedger m_ledger;
+    std::shared_ptr<UnitHold> m_hold;
     int m_lastFinaliseError = 0;
 };
 

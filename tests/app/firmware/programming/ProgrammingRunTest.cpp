@@ -2,12 +2,14 @@
 
 #include "app/firmware/programming/operations/IProgrammerOp.h"
 #include "app/firmware/programming/protocol/FlashLedger.h"
+#include "app/firmware/programming/protocol/UnitHold.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/ticks/TickCounter.h"
 #include "runtime/protocol/SystemTicks.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <thread>
@@ -344,6 +346,9 @@ protected:
     void TearDown() override
     {
         programmer.join();
+        // The gateway's thread hands the lead over, starting the other unit: it ends first.
+        if (gateway)
+            gateway->stop();
         if (otherUnit)
             otherUnit->stop();
         otherBootloader.reset();
@@ -589,6 +594,82 @@ TEST_F(ABootloaderWhoseHeaderOnlyRepliesCarryModel40, IsProgrammed)
     expectFlashHolds(image);
     EXPECT_TRUE(bootloader->isFinalised());
 }
+
+// A run held to the unit of serial 1234567, as a firmware run holds it: the end point shows the
+// hold every message of the device, whether a command waits for it or not.
+class AHeldRun
+    : public TwoUnitsOnOneLead
+    , public ::testing::WithParamInterface<BootloaderSimulator::Config> {
+protected:
+    BootloaderSimulator::Config bootloaderConfig() const override { return GetParam(); }
+    void holdTo1234567(MemBlocks& image)
+    {
+        held = std::make_shared<QuorKitLib::UnitHold>(1234567, std::nullopt);
+        endPoint->holdTo(held);
+        programmer.holdTo(held);
+        runFor1234567(image);
+    }
+    void TearDown() override
+    {
+        if (endPoint)
+            endPoint->holdTo(nullptr);
+        TwoUnitsOnOneLead::TearDown();
+    }
+    std::shared_ptr<QuorKitLib::UnitHold> held;
+};
+
+// Whatever its bootloader names in its header-only replies, the chosen unit alone is programmed
+// through the hold as it was without it.
+TEST_P(AHeldRun, OfTheChosenUnitAloneIsProgrammed)
+{
+    MemBlocks image;
+    holdTo1234567(image);
+    ASSERT_EQ(programFirmware(), 0) << programmer.lastRunText();
+    expectFlashHolds(image);
+    EXPECT_FALSE(held->refuses()) << held->refusedUnitText();
+}
+
+// Both units hear every request from the first write on, the chosen unit answering first: the other
+// unit's reply, which no command waits for, ends the run at the next request.
+TEST_P(AHeldRun, EndsAtTheFirstReplyOfAnotherUnitThoughItCameAfterTheChosenUnitsAnswer)
+{
+    MemBlocks image;
+    holdTo1234567(image);
+    otherUnitWaits(3000000000u, 27);
+    gateway->alsoAnsweredBy(*otherUnit, kWrite);
+    EXPECT_EQ(programFirmware(), QVN_ERR_FW_WRONG_DEVICE);
+    EXPECT_EQ(programmer.lastRunText(), "The bootloader on the port is another device's (SID 3000000000)");
+    // The request after the one whose answer came first may be on its way before the second
+    // answer is in: the other unit takes one write, or two, and nothing after them. Its answer to
+    // the second is waited for as the run's owner waits for it before telling the run's end.
+    held->settle(std::chrono::milliseconds(500), std::chrono::seconds(3));
+    const int writes = otherBootloader->requestCount(kWrite);
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, 2);
+    for (const std::uint16_t request : { kCrc, kFinalise })
+        EXPECT_EQ(otherBootloader->requestCount(request), 0) << std::hex << request;
+    EXPECT_FALSE(bootloader->isFinalised());
+    const QuorKitLib::FlashLedger record = held->record();
+    const auto* other = unitOf(record, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->serial, 3000000000u);
+    EXPECT_EQ(other->blocks, static_cast<std::uint64_t>(writes));
+}
+
+BootloaderSimulator::Config bootloaderNaming(bool serialInHeaderOnlyReplies, std::uint16_t headerOnlyModel)
+{
+    BootloaderSimulator::Config config;
+    config.headerOnlyRepliesNameSerial = serialInHeaderOnlyReplies;
+    config.headerOnlyReplyModelId = headerOnlyModel;
+    return config;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bootloaders, AHeldRun,
+    ::testing::Values(bootloaderNaming(true, 0), bootloaderNaming(false, 0), bootloaderNaming(true, 40)),
+    [](const ::testing::TestParamInfo<BootloaderSimulator::Config>& info) {
+        return std::string(info.param.headerOnlyRepliesNameSerial ? "naming" : "not_naming")
+            + "_its_serial_in_header_only_replies" + (info.param.headerOnlyReplyModelId == 40 ? "_of_model_40" : "");
+    });
 
 } // namespace
 

@@ -364,7 +364,11 @@ TEST_P(AnotherDeviceOnThePort, TakesNoUpdateChosenForTheGateway)
                   + GetParam().chosen),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("Nothing was written to the device on the port."), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was written to the device the update was chosen for: it still runs its former "
+                        "firmware. Nothing was written to the device on the port (SID "
+            + std::to_string(GetParam().serial)),
+        std::string::npos)
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AnotherDeviceOnThePort,

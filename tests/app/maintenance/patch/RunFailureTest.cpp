@@ -84,6 +84,7 @@ TEST(RunFailure, AProgrammingThatAnotherUnitAnsweredIsToldUnitByUnit)
         std::uint32_t model;
         Change change;
         int times = 1;
+        bool otherModel = false; // refused for its model
     };
     struct Case {
         const char* name;
@@ -102,7 +103,7 @@ TEST(RunFailure, AProgrammingThatAnotherUnitAnsweredIsToldUnitByUnit)
                 "finalised: it may no longer run its own firmware." } },
         { "all blocks, the finalise into a unit of another model",
             { { true, 1234567, 27, Change::Erased }, { true, 1234567, 27, Change::BlockWritten, 9 },
-                { false, 1234567, 24, Change::Finalised } },
+                { false, 1234567, 24, Change::Finalised, 1, true } },
             { "(SID 1234567) was erased; it took all 9 blocks of the new firmware and was not finalised",
                 "The device on the port (SID 1234567, model 24) took none of the 9 blocks of the new firmware and was "
                 "finalised" } },
@@ -118,9 +119,62 @@ TEST(RunFailure, AProgrammingThatAnotherUnitAnsweredIsToldUnitByUnit)
         ledger.startWritePass(9);
         for (const Note& note : c.notes)
             for (int i = 0; i < note.times; ++i)
-                ledger.note(note.chosen, note.serial, note.model, note.change);
+                ledger.note(note.chosen, note.serial, note.model, note.change, note.otherModel);
         const RunFailure_s failure
             = describeRunFailure("BstProgramFirmwareTask", QVN_ERR_FW_WRONG_DEVICE, true, true, &ledger);
+        for (const std::string& part : c.told)
+            EXPECT_NE(failure.deviceState.find(part), std::string::npos) << failure.deviceState;
+    }
+}
+
+// Another unit answered in the steps around the programming: the box tells from the run's record
+// what each unit took, the configuration written back included; one cancelled while its device was
+// silent tells the blocks the device took before.
+TEST(RunFailure, AStepOutsideTheProgrammingIsToldFromTheRunsRecord)
+{
+    using Change = QuorKitLib::FlashLedger::Change_e;
+    QuorKitLib::FlashLedger programmed;
+    programmed.note(true, 1234567, 7, Change::Erased);
+    programmed.startWritePass(9);
+    for (int block = 0; block < 9; ++block)
+        programmed.note(true, 1234567, 7, Change::BlockWritten);
+    programmed.note(true, 1234567, 7, Change::Finalised);
+    QuorKitLib::FlashLedger writtenBackInPart = programmed;
+    writtenBackInPart.note(true, 1234567, 7, Change::ConfigErased);
+    writtenBackInPart.note(false, 3000000000u, 7, Change::ConfigPageWritten);
+    QuorKitLib::FlashLedger otherAtTheRead;
+    otherAtTheRead.note(false, 3000000000u, 7, Change::None);
+    QuorKitLib::FlashLedger cutOff;
+    cutOff.note(true, 1234567, 7, Change::Erased);
+    cutOff.startWritePass(9);
+    cutOff.note(true, 1234567, 7, Change::BlockWritten);
+    cutOff.note(true, 1234567, 7, Change::BlockWritten);
+    struct Case {
+        const char* name;
+        const char* task;
+        int code;
+        const QuorKitLib::FlashLedger* ledger;
+        std::vector<std::string> told;
+    } cases[] = {
+        { "the write-back's first request", "WriteProgramDBConfigTask", QVN_ERR_FW_WRONG_DEVICE, &programmed,
+            { "(SID 1234567) was erased; it took all 9 blocks of the new firmware and was finalised.",
+                "Nothing of its configuration was written back to the device the update was chosen for." } },
+        { "the write-back's first page", "WriteProgramDBConfigTask", QVN_ERR_FW_WRONG_DEVICE, &writtenBackInPart,
+            { "was finalised; its configuration sector was erased, took no page of the configuration the run kept "
+              "and was not finalised: its settings may be lost.",
+                "The device on the port (SID 3000000000) took no block of the new firmware; its configuration sector "
+                "was not erased, took 1 page of the configuration the run kept and was not finalised: its settings "
+                "may be lost." } },
+        { "the configuration read", "ReadProgramDBConfigTask", QVN_ERR_FW_WRONG_DEVICE, &otherAtTheRead,
+            { "Nothing was written to the device the update was chosen for: it still runs its former firmware. "
+              "Nothing was written to the device on the port (SID 3000000000)." } },
+        { "cancelled while silent", "BstProgramFirmwareTask", QVN_ERR_FW_RUN_CANCELLED, &cutOff,
+            { "The device the update was chosen for (SID 1234567) was erased; it took 2 of the 9 blocks of the new "
+              "firmware and was not finalised: it may be left in its bootloader, without a firmware that runs." } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunFailure_s failure = describeRunFailure(c.task, c.code, true, true, c.ledger);
         for (const std::string& part : c.told)
             EXPECT_NE(failure.deviceState.find(part), std::string::npos) << failure.deviceState;
     }

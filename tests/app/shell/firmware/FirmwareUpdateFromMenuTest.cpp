@@ -49,6 +49,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <filesystem>
@@ -279,6 +280,7 @@ protected:
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
         config.serialId = identity.serialId;
+        config.modelId = identity.modelId;
         bootloader = std::make_unique<BootloaderSimulator>(*gateway, config);
         // Back in its main application the gateway runs what was written into flash.
         bootloader->setFinaliseAction([this] {
@@ -569,6 +571,11 @@ TEST_P(AGatewayGoneMidRun, IsToldAsAFailureWithItsReasonAndRunsAgainOnceItIsBack
     EXPECT_EQ(g_boxes[0].caption, "Programming Error");
     EXPECT_NE(g_boxes[0].text.find("may be left in its bootloader"), std::string::npos) << g_boxes[0].text;
     EXPECT_NE(g_boxes[0].text.find("Program"), std::string::npos) << g_boxes[0].text;
+    // What the run's record holds: the gateway erased and the one block it acknowledged.
+    EXPECT_NE(g_boxes[0].text.find("The device the update was chosen for (SID 1234567) was erased; it took 1 of the 9 "
+                                   "blocks of the new firmware and was not finalised"),
+        std::string::npos)
+        << g_boxes[0].text;
 
     // The gateway is back: the same upgrade runs to its end.
     startGateway();
@@ -1232,15 +1239,25 @@ protected:
         FirmwareUpdateFromMenu::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        otherUnitIs(3000000000u, identity.modelId);
+    }
+
+    // The other unit is of that serial number and model, running its application.
+    void otherUnitIs(std::uint32_t serial, std::uint16_t model)
+    {
+        otherBootloader.reset();
+        otherUnit.reset();
         GatewaySimulator::Identity other = identity;
-        other.serialId = 3000000000u;
-        other.serialCode = "3000000000";
-        other.canName = 0xC032870022305E00ull; // its NAME carries its serial's unique number
+        other.serialId = serial;
+        other.serialCode = std::to_string(serial);
+        other.modelId = model;
+        other.canName = 0xC032870022305E00ull; // its NAME carries the unique number of serial 3000000000
         otherUnit = std::make_unique<GatewaySimulator>(pair->farPath(), other);
         BootloaderSimulator::Config config;
         config.hardwareId = 0x00050001;
         config.architectureId = 9;
-        config.serialId = other.serialId;
+        config.serialId = serial;
+        config.modelId = model;
         otherBootloader = std::make_unique<BootloaderSimulator>(*otherUnit, config);
     }
 
@@ -1410,5 +1427,196 @@ INSTANTIATE_TEST_SUITE_P(Moves, TheLeadMovedMidProgramming,
             "firmware and was not finalised",
             "Nothing was written to the device on the port (SID 3000000000)." }),
     [](const ::testing::TestParamInfo<LeadMove>& info) { return std::string(info.param.name); });
+
+} // namespace firmware_update_from_menu_test_cases
+
+namespace firmware_update_from_menu_test_cases {
+
+// The run is held to the gateway it was chosen for on every step, the configuration it keeps
+// included: read from the gateway at the start, written back into it alone at the end.
+class TheRunHeldToItsUnit : public TheLeadMoved {
+protected:
+    // Each unit keeps a configuration of its own: 300 bytes, the 5 pages the write-back sends.
+    Bytes configurationOf(int seed) const
+    {
+        Bytes bytes(bootloader->config().programDbSize, 0xFF);
+        for (std::size_t i = 0; i < 300; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * seed + seed);
+        return bytes;
+    }
+    void keepConfigurations()
+    {
+        chosenConfiguration = configurationOf(13);
+        otherConfiguration = configurationOf(29);
+        bootloader->setProgramDb(chosenConfiguration);
+        otherBootloader->setProgramDb(otherConfiguration);
+    }
+    // Runs the upgrade to 2.010 through the dialog; false when the dialog did not end.
+    bool upgrade(DialogDriver& driver)
+    {
+        driver.Start(50);
+        choose(10005);
+        driver.Stop();
+        return driver.closed;
+    }
+    // The configuration requests a unit took, by id (0xA400 set-sector ... 0xA404 read).
+    static std::map<std::uint16_t, int> configurationRequests(const BootloaderSimulator& unit)
+    {
+        std::map<std::uint16_t, int> counts;
+        for (std::uint16_t request = 0xA400; request <= 0xA404; ++request)
+            if (const int count = unit.requestCount(request); count != 0)
+                counts[request] = count;
+        return counts;
+    }
+
+    Bytes chosenConfiguration;
+    Bytes otherConfiguration;
+};
+
+// The lead is moved once the gateway has taken the new firmware: just before the write-back's first
+// request, or its first page. The other unit takes that one request and nothing more, whatever it
+// is (another serial number, none, or the gateway's serial number and another model), and the box
+// says from the run's record what each unit took, the configuration sector included.
+struct WriteBackMove {
+    const char* name;
+    std::uint16_t before; // 0xA400 the write-back's set-sector, 0xA402 its first page
+    std::uint32_t serial;
+    std::uint16_t model;
+    const char* chosenTook;
+    const char* otherTook;
+};
+
+void PrintTo(const WriteBackMove& move, std::ostream* out)
+{
+    *out << move.name;
+}
+
+class TheLeadMovedAtTheWriteBack : public TheRunHeldToItsUnit, public ::testing::WithParamInterface<WriteBackMove> { };
+
+TEST_P(TheLeadMovedAtTheWriteBack, WritesTheKeptConfigurationIntoNoOtherUnitAndTheBoxSaysWhatWentWhere)
+{
+    const WriteBackMove move = GetParam();
+    otherUnitIs(move.serial, move.model);
+    selectGateway();
+    keepConfigurations();
+    gateway->moveLeadBefore(move.before, *otherUnit, 0xA603); // the first of its kind after the finalise
+    DialogDriver driver(std::string("firmware_patch_lead_moved_at_the_write_back_") + move.name);
+    ASSERT_TRUE(upgrade(driver)) << "the dialog did not reach its end: " << driver.stuck;
+    ASSERT_TRUE(gateway->leadMoved()) << ::testing::PrintToString(driver.lines);
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+
+    // The gateway took the new firmware; of its configuration only what came before the move.
+    EXPECT_TRUE(bootloader->isFinalised());
+    expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
+    EXPECT_EQ(bootloader->programDb(),
+        move.before == 0xA400 ? chosenConfiguration : Bytes(chosenConfiguration.size(), 0xFF));
+    // The other unit took the one request the lead moved before: its sector as it was, but for the
+    // page that request wrote.
+    EXPECT_EQ(configurationRequests(*otherBootloader), (std::map<std::uint16_t, int> { { move.before, 1 } }));
+    Bytes otherNow = otherConfiguration;
+    if (move.before == 0xA402)
+        std::copy(chosenConfiguration.begin(), chosenConfiguration.begin() + 64, otherNow.begin());
+    EXPECT_EQ(otherBootloader->programDb(), otherNow);
+    EXPECT_FALSE(otherBootloader->isFinalised());
+
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& told = g_boxes[0].text;
+    EXPECT_NE(told.find("Another device answers on its port"), std::string::npos) << told;
+    EXPECT_NE(told.find(move.chosenTook), std::string::npos) << told;
+    EXPECT_NE(told.find(move.otherTook), std::string::npos) << told;
+}
+
+constexpr const char* kProgrammedNotWrittenBack
+    = "The device the update was chosen for (SID 1234567) was erased; it took all 9 blocks of the new firmware and "
+      "was finalised. ";
+constexpr const char* kProgrammedSectorErased
+    = "The device the update was chosen for (SID 1234567) was erased; it took all 9 blocks of the new firmware and "
+      "was finalised; its configuration sector was erased, took no page of the configuration the run kept and was "
+      "not finalised: its settings may be lost.";
+
+INSTANTIATE_TEST_SUITE_P(Moves, TheLeadMovedAtTheWriteBack,
+    ::testing::Values(
+        WriteBackMove { "first_request_another_serial", 0xA400, 3000000000u, 7, kProgrammedNotWrittenBack,
+            "Nothing was written to the device on the port (SID 3000000000). Nothing of its configuration was written "
+            "back to the device the update was chosen for." },
+        WriteBackMove { "first_request_serial_0", 0xA400, 0, 7, kProgrammedNotWrittenBack,
+            "Nothing was written to the device on the port (SID 0)." },
+        WriteBackMove { "first_request_all_ones", 0xA400, 0xFFFFFFFFu, 7, kProgrammedNotWrittenBack,
+            "Nothing was written to the device on the port (SID 4294967295)." },
+        WriteBackMove { "first_request_the_same_serial_of_another_model", 0xA400, 1234567, 24,
+            kProgrammedNotWrittenBack, "Nothing was written to the device on the port (SID 1234567, model 24)." },
+        WriteBackMove { "first_page_another_serial", 0xA402, 3000000000u, 7, kProgrammedSectorErased,
+            "The device on the port (SID 3000000000) took no block of the new firmware; its configuration sector was "
+            "not erased, took 1 page of the configuration the run kept and was not finalised: its settings may be "
+            "lost." },
+        WriteBackMove { "first_page_serial_0", 0xA402, 0, 7, kProgrammedSectorErased,
+            "The device on the port (SID 0) took no block of the new firmware" },
+        WriteBackMove { "first_page_all_ones", 0xA402, 0xFFFFFFFFu, 7, kProgrammedSectorErased,
+            "The device on the port (SID 4294967295) took no block of the new firmware" },
+        WriteBackMove { "first_page_the_same_serial_of_another_model", 0xA402, 1234567, 24, kProgrammedSectorErased,
+            "The device on the port (SID 1234567, model 24) took no block of the new firmware" }),
+    [](const ::testing::TestParamInfo<WriteBackMove>& info) { return std::string(info.param.name); });
+
+// The lead is on the other unit for the configuration read's first block only, then back on the
+// gateway: the block that unit answered is never written anywhere, and the run stops at it.
+TEST_F(TheRunHeldToItsUnit, OneConfigurationReadAnsweredByAnotherUnitStopsTheRunWithNothingWritten)
+{
+    selectGateway();
+    keepConfigurations();
+    gateway->moveLeadBefore(0xA404, *otherUnit);
+    otherUnit->moveLeadBefore(0, *gateway, 0xA404);
+    DialogDriver driver("firmware_patch_configuration_read_answered_by_another_unit");
+    ASSERT_TRUE(upgrade(driver)) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_EQ(otherBootloader->requestCount(0xA404), 1);
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    // Nothing was erased or written, on either unit.
+    for (const std::uint16_t request : { 0xA801, 0xA803, 0xA802, 0xA603, 0xA401, 0xA402 }) {
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+        EXPECT_EQ(otherBootloader->requestCount(request), 0) << std::hex << request;
+    }
+    EXPECT_EQ(bootloader->programDb(), chosenConfiguration);
+    EXPECT_EQ(otherBootloader->programDb(), otherConfiguration);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& told = g_boxes[0].text;
+    EXPECT_NE(told.find("Another device answers on its port: a device of SID 3000000000, not Gateway simulator (SID "
+                        "1234567)"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Nothing was written to the device the update was chosen for: it still runs its former "
+                        "firmware. Nothing was written to the device on the port (SID 3000000000)."),
+        std::string::npos)
+        << told;
+}
+
+// Two units on the line answer each request from the first block on, the gateway first: the other
+// unit's answer, which the run does not wait for, stops the run before anything more is sent.
+TEST_F(TheRunHeldToItsUnit, AReplyOfAnotherUnitThatComesSecondStopsTheRun)
+{
+    selectGateway();
+    keepConfigurations();
+    otherBootloader->waitInBootloader();
+    gateway->alsoAnsweredBy(*otherUnit, 0xA802);
+    DialogDriver driver("firmware_patch_another_unit_answering_second");
+    ASSERT_TRUE(upgrade(driver)) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.shownMessage.find("COMPLETED"), std::string::npos) << driver.shownMessage;
+    // The write whose second answer came, and at most the one already on its way.
+    const int writes = otherBootloader->requestCount(0xA802);
+    EXPECT_GE(writes, 1);
+    EXPECT_LE(writes, 2);
+    for (const std::uint16_t request : { 0xA805, 0xA603, 0xA400, 0xA401, 0xA402 })
+        EXPECT_EQ(otherBootloader->requestCount(request), 0) << std::hex << request;
+    EXPECT_FALSE(otherBootloader->isFinalised());
+    EXPECT_FALSE(bootloader->isFinalised());
+    EXPECT_EQ(otherBootloader->programDb(), otherConfiguration);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& told = g_boxes[0].text;
+    EXPECT_NE(told.find("another device's (SID 3000000000)"), std::string::npos) << told;
+    EXPECT_NE(told.find("The device on the port (SID 3000000000) took " + std::to_string(writes) + " of the 9 blocks"),
+        std::string::npos)
+        << told;
+}
 
 } // namespace firmware_update_from_menu_test_cases

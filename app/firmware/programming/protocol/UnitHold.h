@@ -1,0 +1,90 @@
+#pragma once
+#include "app/firmware/programming/protocol/FlashLedger.h"
+#include "runtime/protocol/endpoint/IUnitHold.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace QuorKitLib {
+
+// A firmware run's hold on the unit it was chosen for, from its first request to its last: the
+// device's end point shows it every message the device sends (EndPoint::holdTo), the replies the
+// run waits for and any other, and the first that another unit sent ends the run there (the end
+// point sends nothing more). A message is the chosen unit's when its header names the unit's serial
+// number and model. One that names no serial number (0 or all ones) is taken while no message of
+// its form (header alone, or with a payload) from the unit's application in this run has named
+// the serial number; the bootloader's own such messages are held by the programming, which asks
+// the unit again before it changes the flash. A header-only bootloader message of model 40 is the
+// bootloader's own, whatever the unit's model.
+//
+// The hold also keeps the run's record of what it heard other units acknowledge (an erase, a block
+// or page written, a finalise), and what the run's configuration write-back did to the chosen
+// unit's configuration sector.
+class UnitHold : public QCCompLib::IUnitHold {
+public:
+    enum class Difference_e { OtherSerial, NoSerial, OtherModel };
+
+    // The model a bootloader gives its own header-only messages, whatever the unit's model.
+    static constexpr std::uint32_t kBootloaderModel = 40;
+    // A serial number of 0 or all ones names none (a blank bootloader, or a reply of a form that
+    // carries none).
+    static bool namesNoSerial(std::uint32_t serial) { return serial == 0 || serial == 0xFFFFFFFF; }
+
+    struct Refusal {
+        BemHeader header {};
+        bool withPayload = false;
+        Difference_e difference = Difference_e::OtherSerial;
+        bool fromBootloader = false;
+    };
+
+    // model: the model the unit's application names in its replies, where the device's record
+    // holds it; otherwise the model of the first reply that names the serial number counts.
+    UnitHold(std::uint32_t serial, std::optional<std::uint32_t> model);
+
+    void heard(const BemHeader& header, bool withPayload) override;
+    bool refuses() const override;
+    bool refusedAnswer(const BemHeader& header) const override;
+
+    std::uint32_t serial() const { return m_serial; }
+    // The first message refused, when there was one.
+    std::optional<Refusal> firstRefusal() const;
+    // The unit that sent it as the user reads it: "a device of SID 3000000000", "a device that
+    // names no serial number (SID 0)", "a device of another model (SID 1234567, model 24)"; empty
+    // when none was refused.
+    std::string refusedUnitText() const;
+
+    // The chosen unit acknowledged a change of its configuration sector.
+    void noteChosen(FlashLedger::Change_e change);
+    // What other units acknowledged while the run was held, and the chosen unit's configuration.
+    FlashLedger record() const;
+    // Once another unit was heard, the run stops at its next request; a request already on its way
+    // may still be answered. Waits until no message of another unit has come for quiet (at most
+    // limit), so that the record holds what such an answer acknowledged. At once when none was heard.
+    void settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;
+
+private:
+
+    void refuse(const BemHeader& header, bool withPayload, Difference_e difference, bool fromBootloader);
+
+    const std::uint32_t m_serial;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_heardOther;
+    std::chrono::steady_clock::time_point m_lastRefused;
+    // The model of each family of messages: the bootloader's (BST ids 0xA5 and 0xA7) and the
+    // application's; and whether the application's messages of each form named the serial number.
+    std::optional<std::uint32_t> m_applicationModel;
+    std::optional<std::uint32_t> m_bootloaderModel;
+    bool m_namedInHeaderOnly = false;
+    bool m_namedWithPayload = false;
+    std::optional<Refusal> m_first;
+    // The last messages refused, which the answers of commands under way are looked up in.
+    std::deque<BemHeader> m_recent;
+    FlashLedger m_record;
+};
+
+} // namespace QuorKitLib
