@@ -11,8 +11,12 @@
 #include "app/config/support/DocumentMembers.h"
 #include "app/gauges/selection/GaugeCatalogueSource.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <span>
 #include <sstream>
+#include <tuple>
 
 namespace config_file_members_test_cases {
 
@@ -104,9 +108,10 @@ protected:
         put({ "close_doc", name });
     }
 
-    // Walks every member of the kind's file with every mutation it takes (mutationsOf).
-    void walk(const std::string& file, std::size_t rowsPerTable, std::size_t& walked,
-        std::vector<Mutation_e> (*mutationsOf)(const DocumentMember_s&) = ConfigTest::mutationsOf)
+    // Walks every member of the kind's file that takes the form (mutationsOf gives the forms a
+    // member takes; each must be one of forms, which are walked each by a test of its own).
+    void walk(const std::string& file, std::size_t rowsPerTable, Mutation_e form,
+        std::vector<Mutation_e> (*mutationsOf)(const DocumentMember_s&), std::span<const Mutation_e> forms)
     {
         std::string original;
         ptree controls;
@@ -116,9 +121,13 @@ protected:
         ASSERT_FALSE(asWritten.refused) << asWritten.told;
         ASSERT_EQ(asWritten.saved, encodeConfigFile(original)) << "the file itself saves back byte for byte";
         const std::vector<DocumentMember_s> members = ConfigTest::documentMembers(data, controls, rowsPerTable);
+        std::size_t walked = 0;
         for (const DocumentMember_s& member : members) {
-            std::string absent;
             for (const Mutation_e mutation : mutationsOf(member)) {
+                EXPECT_NE(std::find(forms.begin(), forms.end(), mutation), forms.end())
+                    << member.name << " takes a form no test walks: " << ConfigTest::mutationName(mutation);
+                if (mutation != form)
+                    continue;
                 const std::optional<std::string> text = ConfigTest::mutatedText(data, member, mutation);
                 if (!text)
                     continue;
@@ -127,8 +136,6 @@ protected:
                     + member.name + ") " + ConfigTest::mutationName(mutation);
                 SCOPED_TRACE(where);
                 const Opened_s opened = openAndSave(*text);
-                if (mutation == Mutation_e::Absent && !opened.refused)
-                    absent = opened.saved;
                 // The names the words may use: the page's label, the member's own, or the name of
                 // what the mutation added.
                 const auto named = [&](const std::string& told) {
@@ -161,13 +168,21 @@ protected:
                 EXPECT_FALSE(readOtherwise) << "opened with no word: " << opened.saved.substr(0, 400);
                 const std::string canonical = encodeConfigFile(writeDocumentJson(parseJson(*text)));
                 const bool sameValue = mutation == Mutation_e::BlankPadded || mutation == Mutation_e::OtherCase;
+                // An empty value as the same file without the member, opened (only where needed:
+                // each open costs as much as the case itself).
+                const auto asAbsent = [&] {
+                    const Opened_s absent = openAndSave(*ConfigTest::mutatedText(data, member, Mutation_e::Absent));
+                    return !absent.refused && opened.saved == absent.saved;
+                };
                 const bool asGiven = opened.saved == canonical
                     || (sameValue && opened.saved == encodeConfigFile(original))
-                    || (mutation == Mutation_e::Empty && opened.saved == absent);
+                    || (mutation == Mutation_e::Empty && asAbsent());
                 EXPECT_TRUE(asGiven) << "opened with no word and saved otherwise"
                                      << (opened.told.empty() ? std::string() : ": " + opened.told);
             }
         }
+        EXPECT_GT(walked, 0u) << "no member of the kind takes the form";
+        RecordProperty("cases", static_cast<int>(walked));
     }
 
 private:
@@ -195,41 +210,78 @@ TEST_F(ConfigFileMembers, EveryFileOfAnEarlierVersionOpensAndSavesAsBefore)
     EXPECT_GE(files, 14u);
 }
 
+// A kind of file the walks read, with the rows of each of its tables walked (every field of each).
+struct Kind_s {
+    const char* file;
+    std::size_t rowsPerTable;
+};
+
 // An engine monitor with every kind of control edited; a gateway from the wizard, edited; a
 // gateway read from the device, which carries its database (its tables are the same kind as the
-// wizard's and are walked there): each with the rows of each table walked.
-const std::pair<const char*, std::size_t> kKinds[] = {
+// wizard's and are walked there).
+const Kind_s kKinds[] = {
     { "engine_monitor_every_control_edited.quoc", 0 },
     { "gateway_from_the_wizard_edited.quoc", 1 },
     { "gateway_read_from_the_device.quoc", 0 },
 };
 
-TEST_F(ConfigFileMembers, EveryMemberInEveryFormOpensAsWrittenOrIsRefusedOrToldByName)
+void PrintTo(const Kind_s& kind, std::ostream* out)
 {
-    std::size_t walked = 0;
-    for (const auto& [file, rowsPerTable] : kKinds) {
-        SCOPED_TRACE(file);
-        walk(file, rowsPerTable, walked);
-    }
-    EXPECT_GT(walked, 1000u) << "every member of each kind, in each form";
+    *out << kind.file;
 }
+
+// The forms of a member the walks give, each kind of file in each form a case of its own: a whole
+// walk takes minutes under the sanitizers.
+const Mutation_e kForms[] = { Mutation_e::Absent, Mutation_e::Empty, Mutation_e::Null, Mutation_e::List,
+    Mutation_e::Object, Mutation_e::OutOfList, Mutation_e::BlankPadded, Mutation_e::OtherCase, Mutation_e::Duplicated,
+    Mutation_e::UnknownMember, Mutation_e::ControlCharacters, Mutation_e::TenThousandCharacters };
+const Mutation_e kFormsBehindUnnamedOnes[]
+    = { Mutation_e::UnnamedMemberFirst, Mutation_e::DuplicatedBehindUnnamed, Mutation_e::OfUnnamedMembers };
+
+using Walk = std::tuple<Kind_s, Mutation_e>;
+
+// "engine_monitor_every_control_edited_OutOfListOrRange": the file's name and the form's words.
+std::string walkName(const ::testing::TestParamInfo<Walk>& info)
+{
+    const std::string file = std::get<0>(info.param).file;
+    std::string name = file.substr(0, file.find('.')) + "_";
+    bool wordStarts = true;
+    for (const char c : std::string(ConfigTest::mutationName(std::get<1>(info.param)))) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            wordStarts = false;
+        } else if (c == ' ' || c == '-') {
+            wordStarts = true;
+        }
+    }
+    return name;
+}
+
+class ConfigFileMembersInEachForm : public ConfigFileMembers, public ::testing::WithParamInterface<Walk> { };
+
+TEST_P(ConfigFileMembersInEachForm, EveryMemberOpensAsWrittenOrIsRefusedOrToldByName)
+{
+    const auto& [kind, form] = GetParam();
+    walk(kind.file, kind.rowsPerTable, form, ConfigTest::mutationsOf, kForms);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ConfigFileMembersInEachForm,
+    ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kForms)), walkName);
 
 // The same walk through the forms in which the property tree shows an object otherwise than the
 // text wrote it: an object whose first member is named "" is an object all the same, and one
 // whose members are all named "" is no list. A member given twice behind a member named "" is
 // refused naming it, as without; a list written as an object, or an entry given a member named
-// "", never opens as written without a word. Its own suite: the walk takes a while under the
-// sanitizers.
-class ConfigFileMembersBehindUnnamedOnes : public ConfigFileMembers { };
+// "", never opens as written without a word.
+class ConfigFileMembersBehindUnnamedOnes : public ConfigFileMembersInEachForm { };
 
-TEST_F(ConfigFileMembersBehindUnnamedOnes, EveryMemberIsFoundWhateverTheMembersBesideItAreNamed)
+TEST_P(ConfigFileMembersBehindUnnamedOnes, EveryMemberIsFoundWhateverTheMembersBesideItAreNamed)
 {
-    std::size_t walked = 0;
-    for (const auto& [file, rowsPerTable] : kKinds) {
-        SCOPED_TRACE(file);
-        walk(file, rowsPerTable, walked, ConfigTest::unnamedMutationsOf);
-    }
-    EXPECT_GT(walked, 300u) << "every member of each kind";
+    const auto& [kind, form] = GetParam();
+    walk(kind.file, kind.rowsPerTable, form, ConfigTest::unnamedMutationsOf, kFormsBehindUnnamedOnes);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ConfigFileMembersBehindUnnamedOnes,
+    ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kFormsBehindUnnamedOnes)), walkName);
 
 } // namespace config_file_members_test_cases

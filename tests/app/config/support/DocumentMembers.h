@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,12 @@ inline const char* mutationName(Mutation_e mutation)
         return "an object of members named \"\"";
     }
     return "?";
+}
+
+// A mutation as GoogleTest shows a test parameter: its words.
+inline void PrintTo(Mutation_e mutation, std::ostream* out)
+{
+    *out << mutationName(mutation);
 }
 
 // The mutations a member of its kind takes: an entry can be absent, given twice or given a
