@@ -468,7 +468,7 @@ void DocumentControls::setSelectedControls(const ptree& tree, const CommonLib::J
         if (kind == kCombo) {
             Choice choice { client, text, {} };
             if (const auto block = entry.get_child_optional("gauge_block"))
-                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control, objects), text);
+                choice.block = gaugeCurveOrRefused(*client, control, *block, objects, text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
         } else if (const auto* number = dynamic_cast<const QuorKitLib::SelectDouble*>(client)) {

@@ -37,15 +37,18 @@ constexpr const char* kNamesakesText
       "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges";
 
 // A line of a box: the channel as its page labels it and its gauge, with the gauges its gauge's
-// name answers to where it finds none of them alone.
+// name answers to where it finds none of them alone, or why the custom gauge file of that name
+// holds no gauge.
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
 {
-    std::string namesakes;
+    std::string bracket;
     for (const QuorKitLib::SelectGauge::Namesake_s& other : gauge.namesakesOfText())
-        namesakes += (namesakes.empty() ? "" : ", ") + std::string(other.catalogue ? "the catalogue's " : "") + "'"
+        bracket += (bracket.empty() ? "" : ", ") + std::string(other.catalogue ? "the catalogue's " : "") + "'"
             + shownValue(other.name) + "'";
+    if (const std::string fault = gauge.unreadFault(); bracket.empty() && !fault.empty())
+        bracket = "its file " + fault;
     return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
-        + (namesakes.empty() ? "" : " (" + namesakes + ")");
+        + (bracket.empty() ? "" : " (" + bracket + ")");
 }
 
 // What a send writes for the channel: the device's own block while it stands, else the chosen
@@ -79,13 +82,13 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kCustomGauge, kListedCurve, kNoPoints, kKinds };
+    enum Missing { kCurve, kUnreadFile, kCustomGauge, kListedCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         if (!gauge.showsUnlistedGauge() || !gauge.namesakesOfText().empty())
             return;
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
-        const Missing missing = block == nullptr             ? kCurve
+        const Missing missing = block == nullptr             ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
             : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
                                                              : kListedCurve;
@@ -94,6 +97,9 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
         "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:",
+        "Custom gauges whose files in this computer's custom gauge folder hold no gauge (what is wrong in brackets), "
+        "and the configuration does not hold their curves: it cannot be sent until the files are mended or replaced "
+        "with the Custom Gauge Manager or others are chosen:",
         fits ? "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "
                "or change them); the file holds their curves, which a send writes as they stand:"
              : "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "

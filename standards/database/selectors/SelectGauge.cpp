@@ -189,6 +189,11 @@ void SelectGauge::reloadCustomGauges()
     selectDataType();
 }
 
+std::string SelectGauge::unreadFault() const
+{
+    return selectedGauge() ? std::string() : custom_->unreadFault(getText());
+}
+
 void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block)
 {
     if (key.empty())

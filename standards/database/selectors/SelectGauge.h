@@ -58,6 +58,9 @@ public:
     std::vector<Namesake_s> namesakesOfText() const;
     // Reads the custom gauge folder again; the text stays.
     void reloadCustomGauges();
+    // Why the custom gauge file the text names holds no gauge, where the text stands for no
+    // gauge of the lists (IGaugeCatalogue::unreadFault); empty otherwise.
+    std::string unreadFault() const;
 
     // The gauge a device holds, by its key and block. A gauge the lists hold is shown by its
     // name; one they do not (a catalogue or custom gauge this program does not have) by its key.

@@ -493,15 +493,24 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
     // A curve that is not the gauge's whole block refuses the data; so does a whole block whose
-    // fields no engine monitor holds, saying what.
+    // fields no engine monitor holds, saying what, and a curve written as an object or a list,
+    // told as a curve, not as a value of the list.
     struct Given {
-        std::string hex;
+        ptree curve;
         std::string refusal;
     };
     std::vector<Given> given;
     for (const std::string& damaged :
         { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" })
-        given.push_back({ damaged, "The gauge curve given for G1 Gauge is damaged." });
+        given.push_back({ ptree(damaged), "The gauge curve given for G1 Gauge is damaged." });
+    ptree object;
+    object.put("bytes", hexText(curve));
+    ptree list;
+    list.push_back({ "", ptree(hexText(curve)) });
+    for (const auto& [written, shown] : { std::make_pair(object, "{...}"), std::make_pair(list, "[...]") })
+        given.push_back({ written,
+            "The gauge curve given for G1 Gauge is '" + std::string(shown)
+                + "', where a curve is written as a text of hexadecimal digits." });
     struct Field {
         std::size_t at;
         std::vector<std::uint8_t> bytes;
@@ -519,7 +528,7 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     for (const Field& field : fields) {
         std::vector<std::uint8_t> odd = curve;
         std::copy(field.bytes.begin(), field.bytes.end(), odd.begin() + static_cast<std::ptrdiff_t>(field.at));
-        given.push_back({ hexText(odd),
+        given.push_back({ ptree(hexText(odd)),
             "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(field.fault)
                 + "." });
     }
@@ -527,7 +536,7 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
         ptree entry;
         entry.put("control_name", "Gauge_14");
         entry.put("cur_selection", "THEIR_CURVE");
-        entry.put("gauge_block", c.hex);
+        entry.add_child("gauge_block", c.curve);
         ptree entries;
         entries.push_back({ "", entry });
         ptree data;
