@@ -33,8 +33,9 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
 // Where a configuration names a gauge by a name or key that several gauges answer to.
 constexpr const char* kNamesakesText
     = "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
-      "differ only by degree signs, which a configuration does not keep, or a custom gauge named as a catalogue "
-      "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges";
+      "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which it does "
+      "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom "
+      "Gauge Manager, or choose other gauges";
 
 // A line of a box: the channel as its page labels it and its gauge, with the gauges its gauge's
 // name answers to where it finds none of them alone, or why the custom gauge file of that name
