@@ -9,8 +9,8 @@ namespace StandardsLib {
 
 namespace {
 
-// The texts a configuration finds the gauge by: its name and its key, without degree signs (one
-// text where they are the same, as a custom gauge's are).
+// The texts a configuration finds the gauge by: its name and its key as it reads them (one text
+// where they are the same, as a custom gauge's are).
 std::vector<std::string> textsOf(const GaugeName_s& gauge)
 {
     std::vector<std::string> texts { configurationName(gauge.name) };
@@ -24,7 +24,9 @@ std::vector<std::string> textsOf(const GaugeName_s& gauge)
 
 std::string configurationName(const std::string& name)
 {
-    return CommonLib::withoutDegreeSigns(name);
+    // A file holds no degree sign, and its reader counts no blank around a value: " 90\u00B0 " is
+    // read as "90" whichever comes off first.
+    return std::string(QuorKitLib::withoutBlanksAround(CommonLib::withoutDegreeSigns(name)));
 }
 
 std::vector<std::size_t> gaugesNamedBy(const std::string& text, const std::vector<GaugeName_s>& gauges)
@@ -33,16 +35,12 @@ std::vector<std::size_t> gaugesNamedBy(const std::string& text, const std::vecto
     std::vector<std::size_t> found;
     if (named.empty())
         return found;
-    for (const bool blanksAside : { false, true }) {
-        for (std::size_t i = 0; i < gauges.size(); ++i)
-            for (const std::string& own : textsOf(gauges[i]))
-                if (blanksAside ? QuorKitLib::sameValueText(own, named) : own == named) {
-                    found.push_back(i);
-                    break;
-                }
-        if (!found.empty())
-            break;
-    }
+    for (std::size_t i = 0; i < gauges.size(); ++i)
+        for (const std::string& own : textsOf(gauges[i]))
+            if (own == named) {
+                found.push_back(i);
+                break;
+            }
     return found;
 }
 

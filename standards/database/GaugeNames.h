@@ -7,25 +7,24 @@ namespace StandardsLib {
 
 // How a configuration finds the gauge of a sender channel among those it may take for the
 // channel's data type (the catalogue's and the custom ones): a configuration's text, which keeps
-// no degree sign, is read both as a gauge's key (a device's database names a gauge so) and as a
-// gauge's display name; a custom gauge's key is its name. So a gauge answers to two texts, its
-// configuration name and its configuration key (its display name and its key without degree
-// signs). A gauge is found only where its configuration name is not empty and no other of those
-// gauges answers to either of its texts: otherwise a configuration could not say which of them
-// it means, and another would stand in its place.
+// no degree sign and whose blanks at its ends its reader does not count, is read both as a
+// gauge's key (a device's database names a gauge so) and as a gauge's display name; a custom
+// gauge's key is its name. So a gauge answers to two texts, its configuration name and its
+// configuration key (its display name and its key as a configuration reads them: without degree
+// signs and blanks at the ends). A gauge is found only where its configuration name is not empty
+// and no other of those gauges answers to either of its texts: otherwise a configuration could
+// not say which of them it means, and another would stand in its place.
 
 struct GaugeName_s {
     std::string key;
     std::string name; // the display name
 };
 
-// name without its degree signs.
+// name as a configuration reads it: without its degree signs and the blanks at its ends.
 std::string configurationName(const std::string& name);
 
-// The indexes of the gauges a text names: those that answer to the text without its degree signs
-// (by name or by key), else (where none does) those whose configuration name or key differs from
-// it only by blanks around it, as a hand edit leaves it; none for a text whose configuration name
-// is empty.
+// The indexes of the gauges a text names: those that answer to it as a configuration reads it (by
+// name or by key); none for a text whose configuration name is empty.
 std::vector<std::size_t> gaugesNamedBy(const std::string& text, const std::vector<GaugeName_s>& gauges);
 // The indexes of the other gauges that answer to a text that gauges[index] answers to.
 std::vector<std::size_t> rivalsOf(std::size_t index, const std::vector<GaugeName_s>& gauges);

@@ -34,6 +34,10 @@ public:
     // the built-in catalogue has nothing to load.
     virtual void loadFolder() { }
     virtual void clear() { }
+    // Why the gauge a configuration's text names (as GaugeNames.h reads it) could not be read: a
+    // custom gauge whose file holds no gauge, in words that follow "the file" ("gives \"in\"
+    // twice in point 1"); empty where the collection has no such gauge.
+    virtual std::string unreadFault(const std::string&) const { return {}; }
 };
 
 // Makes the collections each gauge selector keeps for itself.

@@ -468,7 +468,7 @@ void DocumentControls::setSelectedControls(const ptree& tree, const CommonLib::J
         if (kind == kCombo) {
             Choice choice { client, text, {} };
             if (const auto block = entry.get_child_optional("gauge_block"))
-                choice.block = gaugeCurveOrRefused(*client, control, valueText(*block, control, objects), text);
+                choice.block = gaugeCurveOrRefused(*client, control, *block, objects, text);
             choices.push_back(std::move(choice));
             choose(*client, choices.back().text);
         } else if (const auto* number = dynamic_cast<const QuorKitLib::SelectDouble*>(client)) {
@@ -481,9 +481,13 @@ void DocumentControls::setSelectedControls(const ptree& tree, const CommonLib::J
         if (!stands(*choice.client, choice.text))
             choose(*choice.client, choice.text);
     for (const Choice& choice : choices) {
-        if (stands(*choice.client, choice.text) || !choice.client->isVisible())
+        auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client);
+        // A curve the data give goes with its gauge's text as a device's does: it is the gauge
+        // of the lists that text names only where that gauge writes this very curve.
+        const bool curveGiven = gauge != nullptr && !choice.block.empty();
+        if ((stands(*choice.client, choice.text) && !curveGiven) || !choice.client->isVisible())
             continue;
-        if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(choice.client)) {
+        if (gauge != nullptr) {
             gauge->showDeviceGauge(choice.text, choice.block);
         } else if (std::optional<std::string> beside = choice.client->keepUnlisted(choice.text)) {
             kept.push_back({ pageLabel(*choice.client), choice.text, *beside, false });

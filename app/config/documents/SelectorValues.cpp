@@ -29,11 +29,14 @@ std::string notAChoiceText(const std::string& control, const std::string& text)
     return "The value '" + shownValue(text) + "' given for " + control + " is none of its choices.";
 }
 
-std::vector<std::uint8_t> gaugeCurveOrRefused(
-    const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key)
+std::vector<std::uint8_t> gaugeCurveOrRefused(const QuorKitLib::IUiClient& gauge, const std::string& control,
+    const boost::property_tree::ptree& curve, const CommonLib::JsonTextObjects& objects, const std::string& key)
 {
+    if (!curve.empty())
+        throw std::runtime_error("The gauge curve given for " + control + " is '" + shownJsonValue(curve, objects)
+            + "', where a curve is written as a text of hexadecimal digits.");
     std::vector<std::uint8_t> block;
-    if (!bytesOfHexText(hex, block) || dynamic_cast<const QuorKitLib::SelectGauge*>(&gauge) == nullptr
+    if (!bytesOfHexText(curve.data(), block) || dynamic_cast<const QuorKitLib::SelectGauge*>(&gauge) == nullptr
         || !QuorKitLib::SelectGauge::isBlockOf(block, key))
         throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
     if (const std::string fault = QuorKitLib::SelectGauge::curveFault(block); !fault.empty())

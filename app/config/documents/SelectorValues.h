@@ -29,9 +29,10 @@ std::string notAChoiceText(const std::string& control, const std::string& text);
 
 // The curve (hexadecimal text) the data give with a gauge's value: a whole block of the value's
 // key whose fields are those of a curve an engine monitor holds (SelectGauge::curveFault);
-// otherwise std::runtime_error naming the control and what is wrong.
-std::vector<std::uint8_t> gaugeCurveOrRefused(
-    const QuorKitLib::IUiClient& gauge, const std::string& control, const std::string& hex, const std::string& key);
+// otherwise (a list or an object in its place too) std::runtime_error naming the control and what
+// is wrong.
+std::vector<std::uint8_t> gaugeCurveOrRefused(const QuorKitLib::IUiClient& gauge, const std::string& control,
+    const boost::property_tree::ptree& curve, const CommonLib::JsonTextObjects& objects, const std::string& key);
 
 // The text of a value in the data; a list or an object in its place refuses the data
 // (std::runtime_error, notAChoiceText with "[...]" or "{...}" as the value). objects: what the

@@ -33,19 +33,36 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
 // Where a configuration names a gauge by a name or key that several gauges answer to.
 constexpr const char* kNamesakesText
     = "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
-      "differ only by degree signs, which a configuration does not keep, or a custom gauge named as a catalogue "
-      "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges";
+      "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which it does "
+      "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom "
+      "Gauge Manager, or choose other gauges";
 
-// A line of a box: the channel as its page labels it and its gauge, with the gauges its gauge's
-// name answers to where it finds none of them alone.
+// A line of a box: the channel as its page labels it and its gauge, with the gauges given in
+// brackets (by default those its gauge's name answers to where it finds none of them alone), or
+// why the custom gauge file of that name holds no gauge.
+std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge,
+    const std::vector<QuorKitLib::SelectGauge::Namesake_s>& others)
+{
+    std::string bracket;
+    for (const QuorKitLib::SelectGauge::Namesake_s& other : others)
+        bracket += (bracket.empty() ? "" : ", ") + std::string(other.catalogue ? "the catalogue's " : "") + "'"
+            + shownValue(other.name) + "'";
+    if (const std::string fault = gauge.unreadFault(); bracket.empty() && !fault.empty())
+        bracket = "its file " + fault;
+    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
+        + (bracket.empty() ? "" : " (" + bracket + ")");
+}
+
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
 {
-    std::string namesakes;
-    for (const QuorKitLib::SelectGauge::Namesake_s& other : gauge.namesakesOfText())
-        namesakes += (namesakes.empty() ? "" : ", ") + std::string(other.catalogue ? "the catalogue's " : "") + "'"
-            + shownValue(other.name) + "'";
-    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
-        + (namesakes.empty() ? "" : " (" + namesakes + ")");
+    return channelLine(document, gauge, gauge.namesakesOfText());
+}
+
+// Where the channel keeps a curve (a device's, or one a file gives) under a name that answers to
+// gauges of this computer none of which writes that curve: those gauges; empty otherwise.
+std::vector<QuorKitLib::SelectGauge::Namesake_s> gaugesBesideCurve(const QuorKitLib::SelectGauge& gauge)
+{
+    return gauge.showsDeviceCurve() ? gauge.gaugesAnsweringText() : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
 }
 
 // What a send writes for the channel: the device's own block while it stands, else the chosen
@@ -79,27 +96,37 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kCustomGauge, kListedCurve, kNoPoints, kKinds };
+    enum Missing { kCurve, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (!gauge.showsUnlistedGauge() || !gauge.namesakesOfText().empty())
-            return;
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
-        const Missing missing = block == nullptr             ? kCurve
+        // A name of several gauges without a curve of its own is told with them (namesakesText).
+        if (!gauge.showsUnlistedGauge() || (block == nullptr && !gauge.namesakesOfText().empty()))
+            return;
+        const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside = gaugesBesideCurve(gauge);
+        const Missing missing = block == nullptr             ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
             : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
+            : !beside.empty()                                ? kOtherCurve
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
                                                              : kListedCurve;
-        channels[missing] += channelLine(*this, gauge);
+        channels[missing] += channelLine(*this, gauge, beside.empty() ? gauge.namesakesOfText() : beside);
     });
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
         "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:",
+        "Custom gauges whose files in this computer's custom gauge folder hold no gauge (what is wrong in brackets), "
+        "and the configuration does not hold their curves: it cannot be sent until the files are mended or replaced "
+        "with the Custom Gauge Manager or others are chosen:",
         fits ? "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "
                "or change them); the file holds their curves, which a send writes as they stand:"
              : "Custom gauges not in this computer's catalogue (import them with the Custom Gauge Manager to choose "
                "or change them); the file holds their curves:",
         fits ? "Curves this program does not list; the file holds them, and a send writes them as they stand:"
              : "Curves this program does not list; the file holds them:",
+        fits ? "Curves other than those of this computer's gauges their names answer to (in brackets); the file "
+               "holds them, and a send writes them as they stand:"
+             : "Curves other than those of this computer's gauges their names answer to (in brackets); the file "
+               "holds them:",
         // A device may hold such a curve, and a file saved from its read holds it too: the file
         // opens, but the curve maps no reading to a value and is never written.
         "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
@@ -114,12 +141,24 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 
 std::string ZAVDocumentControls::namesakesText() const
 {
+    // A curve kept under such a name is written as it stands (unlistedGaugesText).
     std::string channels;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (!gauge.namesakesOfText().empty())
+        if (!gauge.namesakesOfText().empty() && gauge.keptDeviceBlock() == nullptr)
             channels += channelLine(*this, gauge);
     });
     return channels.empty() ? channels : kNamesakesText + (":" + channels);
+}
+
+std::string ZAVDocumentControls::deviceCurvesText() const
+{
+    return m_deviceCurves.empty()
+        ? m_deviceCurves
+        : "The engine monitor holds gauge curves other than those of this computer's gauges their "
+          "names answer to (in brackets). The page shows each under its name and keeps it as the "
+          "device holds it: a save keeps it and a send writes it as it stands, until another gauge "
+          "is chosen:"
+            + m_deviceCurves;
 }
 
 std::string ZAVDocumentControls::pointlessGaugesText() const
@@ -209,13 +248,18 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
 int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& bytes)
 {
     m_unshown.clear();
+    m_deviceCurves.clear();
     const int rc = DocumentControls::loadDatabaseImage(bytes);
     if (rc != 0)
         return rc;
     for (QuorKitLib::IUiClient* group : getUiClients())
-        if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group))
+        if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group)) {
             for (const StandardsLib::DBEl_AnlgIn::UnshownValue_s& value : input->unshownValues())
                 m_unshown.push_back({ pageLabel(*value.client), value.held, value.client->getText() });
+            if (const QuorKitLib::SelectGauge* gauge = input->gauge())
+                if (const auto beside = gaugesBesideCurve(*gauge); !beside.empty())
+                    m_deviceCurves += channelLine(*this, *gauge, beside);
+        }
     if (!m_unshown.empty())
         setSynchronised(false);
     return 0;
@@ -243,6 +287,7 @@ std::string ZAVDocumentControls::unshownValuesText() const
 void ZAVDocumentControls::showImageSent()
 {
     m_unshown.clear();
+    m_deviceCurves.clear();
     std::vector<std::uint8_t> sent;
     databaseImage().appendBytes(sent);
     if (!sent.empty())

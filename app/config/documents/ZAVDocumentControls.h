@@ -29,6 +29,11 @@ public:
     // and finds none alone (SelectGauge::namesakesOfText), each with them; empty when there are
     // none.
     std::string namesakesText() const;
+    // Of the image loaded last: the channels that keep the device's curve under a name that
+    // answers to gauges of this computer none of which writes that curve (a custom gauge renamed
+    // or changed since it was sent, a custom curve under a catalogue gauge's key or the reverse),
+    // each with those gauges; empty when there are none.
+    std::string deviceCurvesText() const;
     // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
     // given none), which no send writes; empty when there are none.
     std::string pointlessGaugesText() const;
@@ -57,4 +62,6 @@ private:
         std::string shown;
     };
     std::vector<Unshown_s> m_unshown;
+    // The lines of deviceCurvesText.
+    std::string m_deviceCurves;
 };

@@ -40,8 +40,10 @@ int CustomGauges::loadFolder(bool loadContents)
             const std::string name = entry.path().stem().string();
             auto gauge = std::make_shared<CustomGauge>(0);
             gauge->setName(name);
-            if (loadContents)
-                gauge->load();
+            if (std::string fault; loadContents && gauge->load(&fault) != QVN_SUCCESS)
+                m_unread[name] = fault;
+            else
+                m_unread.erase(name);
             m_gauges[name] = std::move(gauge);
         }
     } catch (const std::exception&) {

@@ -46,10 +46,14 @@ public:
     virtual std::shared_ptr<CustomGauge> findByKey(const std::string& key) const;
 
     // Makes a gauge (of data type 0) for every ".quoj" file of the folder, named after it, and
-    // reads it when loadContents holds (a file that cannot be read leaves the gauge empty). The
-    // folder is made when missing. 0, QVN_ERR_FOLDER_NOT_CREATED, or QVN_ERR_GAUGE_FOLDER when
-    // it cannot be queried or listed; the gauges found until then stay.
+    // reads it when loadContents holds (a file that cannot be read leaves the gauge empty, and
+    // what is wrong with it is kept: unread). The folder is made when missing. 0,
+    // QVN_ERR_FOLDER_NOT_CREATED, or QVN_ERR_GAUGE_FOLDER when it cannot be queried or listed;
+    // the gauges found until then stay.
     int loadFolder(bool loadContents);
+    // The gauges whose files a loadFolder could not read, each with what is wrong with its file
+    // (in words that follow "the file").
+    const std::map<std::string, std::string>& unread() const { return m_unread; }
     void select(std::int32_t dataType);
     std::int32_t selectedDataType() const { return m_selectedType; }
     std::size_t count() const { return m_selection.size(); }
@@ -69,13 +73,18 @@ public:
     GaugeNameClash_s clashOf(
         const std::string& name, std::int32_t dataType, const CustomGauge* gauge, const Gauges& catalogue) const;
     // Forgets every gauge; the selection stays until the next select.
-    void clear() { m_gauges.clear(); }
+    void clear()
+    {
+        m_gauges.clear();
+        m_unread.clear();
+    }
     const Map& gauges() const { return m_gauges; }
 
 private:
     const std::pair<std::string, std::shared_ptr<CustomGauge>>* selectedByName(const std::string& name) const;
 
     Map m_gauges;
+    std::map<std::string, std::string> m_unread;
     std::vector<std::pair<std::string, std::shared_ptr<CustomGauge>>> m_selection;
     std::int32_t m_selectedType = 0;
 };

@@ -58,17 +58,32 @@ bool readMemberGivenTwice(const CommonLib::JsonMemberTwice_s& twice)
 }
 
 // Where in the file an object gives a member twice, in words that follow the member: nothing for
-// the file's own object, " in point 2" for a point, " within \"file type\"" below another member.
+// the file's own object, " in point 2" for a point's own members, " in \"points\"", and for an
+// object within them the way to it from the inside out (" within \"extra\" of point 2",
+// " within \"a\" of \"file type\""), so that a member of the same name as one the gauge is read
+// from is not taken for it.
 std::string placeOfTwice(const std::vector<CommonLib::JsonStep_s>& object)
 {
     if (object.empty())
         return {};
     const bool inPoints = object.front().member && object.front().name == "points";
-    if (!inPoints)
-        return " within " + shownName(object.front().name);
-    if (object.size() == 1)
+    const auto pointOf = [](const CommonLib::JsonStep_s& step) { return "point " + std::to_string(step.index + 1); };
+    if (inPoints && object.size() == 1)
         return " in \"points\"";
-    return (object.size() == 2 ? " in point " : " within point ") + std::to_string(object[1].index + 1);
+    if (inPoints && object.size() == 2 && !object[1].member)
+        return " in " + pointOf(object[1]);
+    std::string way;
+    for (std::size_t i = object.size(); i-- > 0;) {
+        const CommonLib::JsonStep_s& step = object[i];
+        const bool point = inPoints && i == 1 && !step.member;
+        way += (way.empty() ? "" : " of ")
+            + (point              ? pointOf(step)
+                    : step.member ? shownName(step.name)
+                                  : "element " + std::to_string(step.index + 1));
+        if (point)
+            break;
+    }
+    return " within " + way;
 }
 
 // A point's "in" or "out": a number, given as text or not.

@@ -1,5 +1,7 @@
 #include "app/gauges/selection/GaugeCollections.h"
 
+#include "standards/database/GaugeNames.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -64,6 +66,17 @@ std::string CustomGaugeCollection::keyAt(std::size_t index) const
 std::shared_ptr<StandardsLib::IGauge> CustomGaugeCollection::findByKey(const std::string& key) const
 {
     return m_gauges.findByKey(key);
+}
+
+std::string CustomGaugeCollection::unreadFault(const std::string& text) const
+{
+    const std::string named = StandardsLib::configurationName(text);
+    if (named.empty())
+        return {};
+    for (const auto& [key, fault] : m_gauges.unread())
+        if (StandardsLib::configurationName(key) == named)
+            return fault;
+    return {};
 }
 
 void CustomGaugeCollection::loadFolder()

@@ -46,6 +46,8 @@ public:
     // Every ".quoj" file of the folder with its contents; the selection follows on select.
     void loadFolder() override;
     void clear() override { m_gauges.clear(); }
+    // A file of the folder that holds no gauge, named by the text as a configuration reads it.
+    std::string unreadFault(const std::string& text) const override;
 
 private:
     CustomGauges m_gauges;

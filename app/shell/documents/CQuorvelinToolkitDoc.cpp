@@ -169,7 +169,12 @@ bool CQuorvelinToolkitDoc::OnNewDocument()
 void CQuorvelinToolkitDoc::tellUnshownValues() const
 {
     auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
-    const std::string text = engineMonitor != nullptr ? engineMonitor->unshownValuesText() : std::string();
+    if (engineMonitor == nullptr)
+        return;
+    std::string text;
+    for (const std::string& part : { engineMonitor->unshownValuesText(), engineMonitor->deviceCurvesText() })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
     if (!text.empty())
         ShowMessageBox(nullptr, "Load configuration from device", text, wxICON_WARNING | wxOK);
 }

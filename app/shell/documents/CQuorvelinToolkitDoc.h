@@ -93,7 +93,8 @@ private:
     // that does not give every value or held such text counts as changed until it is saved.
     void tellFileValues(const std::string& noCharacters);
     // A device's configuration read with values the page cannot show as the device holds them
-    // says which in one box; it is not synchronised with the device until it is sent.
+    // says which in one box (it is not synchronised with the device until it is sent), and with
+    // them the curves kept under names of other gauges of this computer.
     void tellUnshownValues() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a

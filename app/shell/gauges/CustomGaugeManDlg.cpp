@@ -303,7 +303,14 @@ void CustomGaugeManDlg::onLoadFromFile()
         return;
     }
     if (fs::exists(target, error)) {
-        tell("Gauge already exists");
+        // A file of that name that holds no gauge is listed all the same: say what is wrong with
+        // it, or the user could not tell why the gauge is nowhere to be chosen.
+        QuorKitLib::GaugeFileContent held;
+        if (std::string fault; QuorKitLib::readGaugeFileAt(target, held, &fault) != 0)
+            tell("Gauge already exists, but its file in the custom gauge folder holds no gauge: the file " + fault
+                + ". Delete the gauge here to import it again.");
+        else
+            tell("Gauge already exists");
         return;
     }
     // Only a gauge file the gauges can be read from, of a name by which a configuration finds it

@@ -2,7 +2,9 @@
 
 #include "app/gauges/catalogue/IGauge.h"
 #include "app/gauges/custom/CustomGauges.h"
+#include "common/support/DegreeSigns.h"
 #include "common/support/ShownText.h"
+#include "standards/database/ui/UiChoice.h"
 #include "standards/tables/LibN2KBinding.h"
 
 #include <wx/app.h>
@@ -58,6 +60,28 @@ std::string templateText(const QuorKitLib::IGauge& gauge)
     return std::string(LibN2K_dataTypeDescription(gauge.dataType())) + " " + gauge.displayName();
 }
 
+namespace {
+
+// What a configuration does not tell apart, as its reader reads a text (GaugeNames.h): degree
+// signs, blanks (so called), or both, with the reason.
+std::string unreadParts(bool signs, bool blanks, const std::string& blanksCalled)
+{
+    if (signs && blanks)
+        return "degree signs and " + blanksCalled + ", which a configuration does not keep or count";
+    return blanks ? blanksCalled + ", which a configuration does not count"
+                  : "degree signs, which a configuration does not keep";
+}
+
+// What two texts that a configuration reads as one differ by, in words that follow "only by".
+std::string differenceOf(const std::string& name, const std::string& other)
+{
+    const bool blanks = CommonLib::withoutDegreeSigns(name) != CommonLib::withoutDegreeSigns(other);
+    const bool signs = QuorKitLib::withoutBlanksAround(name) != QuorKitLib::withoutBlanksAround(other);
+    return unreadParts(signs, blanks, "blanks at the ends");
+}
+
+} // namespace
+
 std::string nameClashText(const QuorKitLib::GaugeNameClash_s& clash, const std::string& name)
 {
     using Clash = QuorKitLib::GaugeNameClash_s;
@@ -67,20 +91,22 @@ std::string nameClashText(const QuorKitLib::GaugeNameClash_s& clash, const std::
     case Clash::kNone:
         return {};
     case Clash::kNoName:
-        return "has no character but degree signs, which a configuration does not keep";
+        return "has no character but "
+            + unreadParts(
+                CommonLib::withoutDegreeSigns(name) != name, QuorKitLib::withoutBlanksAround(name) != name, "blanks");
     case Clash::kCatalogueKey:
         if (clash.otherKey == name)
             return "is the key by which a device's configuration names the catalogue gauge " + other;
         return "differs from \"" + CommonLib::shownText(clash.otherKey)
-            + "\", the key by which a device's configuration names the catalogue gauge " + other
-            + ", only by degree signs, which a configuration does not keep";
+            + "\", the key by which a device's configuration names the catalogue gauge " + other + ", only by "
+            + differenceOf(name, clash.otherKey);
     case Clash::kCatalogueName:
     case Clash::kCustomName:
         break;
     }
     if (clash.other == name)
         return "is that of " + of + other;
-    return "differs from that of " + of + other + " only by degree signs, which a configuration does not keep";
+    return "differs from that of " + of + other + " only by " + differenceOf(name, clash.other);
 }
 
 } // namespace GaugeDialogs

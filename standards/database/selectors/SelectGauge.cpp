@@ -78,6 +78,8 @@ void SelectGauge::readNames()
     for (std::size_t i = 0; i < custom_->count(); ++i)
         if (alone_[built + i])
             listed_.push_back(i);
+    // A custom gauge read again may now write the device's block, or no longer write it.
+    keptItself_ = !keptBlock_.empty() && keptIsItself();
 }
 
 std::string SelectGauge::choice(bool keepCurrent) const
@@ -100,6 +102,10 @@ void SelectGauge::refresh(std::size_t)
 void SelectGauge::setText(const std::string& text, bool revalidate)
 {
     const std::optional<std::size_t> named = namedBy(text);
+    // A gauge of the lists chosen by its name is that gauge, even where a device's curve of
+    // that name stood.
+    if (named)
+        keptBlock_.clear();
     UiClientBase::setText(named ? names_[*named].name : text, revalidate);
 }
 
@@ -125,10 +131,32 @@ std::shared_ptr<IGauge> SelectGauge::gaugeAt(std::size_t index) const
     return collection.findByKey(names_[index].key);
 }
 
+bool SelectGauge::writesBlock(std::size_t index, const std::vector<std::uint8_t>& block) const
+{
+    const std::shared_ptr<IGauge> gauge = gaugeAt(index);
+    return gauge != nullptr && gauge->deviceBlock(names_[index].key) == block;
+}
+
+bool SelectGauge::keptIsItself() const
+{
+    const std::optional<std::size_t> named = namedBy(keptText_);
+    return !named || !writesBlock(*named, keptBlock_);
+}
+
 std::vector<SelectGauge::Namesake_s> SelectGauge::namesakesOfText() const
 {
+    return answering(false);
+}
+
+std::vector<SelectGauge::Namesake_s> SelectGauge::gaugesAnsweringText() const
+{
+    return answering(true);
+}
+
+std::vector<SelectGauge::Namesake_s> SelectGauge::answering(bool evenAlone) const
+{
     std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(getText(), names_);
-    if (found.empty() || (found.size() == 1 && alone_[found.front()]))
+    if (found.empty() || (!evenAlone && found.size() == 1 && alone_[found.front()]))
         return {};
     for (const std::size_t answering : std::vector<std::size_t>(found))
         for (const std::size_t rival : StandardsLib::rivalsOf(answering, names_))
@@ -166,6 +194,8 @@ std::uint64_t SelectGauge::maxTextLength() const
 
 std::shared_ptr<IGauge> SelectGauge::selectedGauge() const
 {
+    if (showsDeviceCurve())
+        return nullptr;
     const std::optional<std::size_t> named = namedBy(getText());
     return named ? gaugeAt(*named) : nullptr;
 }
@@ -178,6 +208,8 @@ void SelectGauge::select(const std::string& key)
 
 std::string SelectGauge::selectedKey() const
 {
+    if (showsDeviceCurve())
+        return {};
     const std::optional<std::size_t> named = namedBy(getText());
     return named ? names_[*named].key : std::string();
 }
@@ -189,17 +221,28 @@ void SelectGauge::reloadCustomGauges()
     selectDataType();
 }
 
+std::string SelectGauge::unreadFault() const
+{
+    return selectedGauge() ? std::string() : custom_->unreadFault(getText());
+}
+
 void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block)
 {
     if (key.empty())
         return;
-    if (keyedBy(key))
-        select(key);
+    // Found by the rule a configuration's text is found by, and taken for that gauge only where
+    // it is that gauge's very curve: a key alone may name another gauge than the one whose
+    // curve the device holds (a custom gauge renamed since, or changed since it was sent).
+    const std::optional<std::size_t> named = namedBy(key);
+    const bool listed = named && (block.empty() || writesBlock(*named, block));
+    if (listed)
+        setText(names_[*named].name, true);
     else
-        setText(key, true);
+        UiClientBase::setText(key, true);
     keptBlock_ = std::move(block);
     keptText_ = getText();
     keptCode_ = parameter_->getSelectedCode();
+    keptItself_ = !keptBlock_.empty() && !listed;
 }
 
 const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const

@@ -21,6 +21,9 @@ class SelectParameter;
 // without degree signs: either stands for a gauge only where it finds that gauge alone among
 // those of the type, the catalogue's and the custom ones (GaugeNames.h), and for none
 // otherwise. A custom gauge that a configuration could not find so is not listed.
+// A curve a device (or a file saved from its read) gives with its key is that gauge only where
+// the key finds it so and the gauge writes that very block; any other curve is kept as it
+// stands under its key, never taken for the gauge its key names.
 class SelectGauge : public UiClientConcreteBase, public UiReflect {
 public:
     // Attaches itself to the parameter selector, which must outlive it; keeps collections of
@@ -36,11 +39,12 @@ public:
     // The parameter changed: the lists follow its data type. A chosen gauge that is of the new
     // type stays chosen; otherwise the first catalogue gauge, else the first listed custom gauge.
     void refresh(std::size_t index) override;
-    // A text that stands for a gauge shows that gauge's own name, as the list does.
+    // A text that stands for a gauge shows that gauge's own name, as the list does, and chooses
+    // that gauge: a device's curve kept under the text goes.
     void setText(const std::string& text, bool revalidate) override;
 
-    // The gauge the text stands for; none (for "No Gauge Defined", or a text that finds no
-    // gauge alone).
+    // The gauge the text stands for; none (for "No Gauge Defined", a text that finds no gauge
+    // alone, or a device's own curve kept under the text, see showsDeviceCurve).
     std::shared_ptr<StandardsLib::IGauge> selectedGauge() const;
     // Shows the gauge that key stands for when there is one; otherwise nothing changes.
     void select(const std::string& key);
@@ -56,18 +60,32 @@ public:
     // others sharing their names or keys (names differing only by degree signs, a custom gauge
     // named as a catalogue gauge or its key), in list order; empty otherwise.
     std::vector<Namesake_s> namesakesOfText() const;
+    // The gauges of the type the text answers to, with those sharing their names or keys, in
+    // list order, whether it finds one alone or not; empty where it answers to none.
+    std::vector<Namesake_s> gaugesAnsweringText() const;
     // Reads the custom gauge folder again; the text stays.
     void reloadCustomGauges();
+    // Why the custom gauge file the text names holds no gauge, where the text stands for no
+    // gauge of the lists (IGaugeCatalogue::unreadFault); empty otherwise.
+    std::string unreadFault() const;
 
-    // The gauge a device holds, by its key and block. A gauge the lists hold is shown by its
-    // name; one they do not (a catalogue or custom gauge this program does not have) by its key.
-    // The block is written back unchanged while the channel keeps that gauge and parameter.
+    // The gauge a device holds, by its key and block (none where only the key is known, as a file
+    // that holds no curve gives it). The key finds a gauge of the lists as a configuration's text
+    // does; where it finds one whose block is this one (or no block is given), that gauge is shown
+    // by its name. Any other curve (one the key finds no gauge alone for, a custom gauge's curve
+    // under a catalogue gauge's key or the reverse, another curve than the gauge of its key) is
+    // shown by its key and kept as it stands. The block is written back unchanged while the
+    // channel keeps that text and parameter.
     void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
     // The device's block while it stands; none once another gauge or parameter was chosen.
     const std::vector<std::uint8_t>* keptDeviceBlock() const;
     // The text names a gauge the lists do not hold (a device's curve shown by its key, or a
     // gauge a file names that this computer does not have), while the parameter has a data type.
     bool showsUnlistedGauge() const;
+    // The channel keeps a device's curve under its text that is not the curve of a gauge of the
+    // lists the text finds alone: the text answers to no gauge, to several, or to one that
+    // writes another block.
+    bool showsDeviceCurve() const { return keptItself_ && keptDeviceBlock() != nullptr; }
     // Such a gauge of which no block is kept: the channel cannot be written as it stands.
     bool lacksItsCurve() const { return showsUnlistedGauge() && keptDeviceBlock() == nullptr; }
     // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
@@ -103,6 +121,11 @@ private:
     std::optional<std::size_t> namedBy(const std::string& text) const;
     std::optional<std::size_t> keyedBy(const std::string& key) const;
     std::shared_ptr<StandardsLib::IGauge> gaugeAt(std::size_t index) const;
+    // Whether the gauge at index in names_ writes that block under its key.
+    bool writesBlock(std::size_t index, const std::vector<std::uint8_t>& block) const;
+    // Whether a kept block is the device's own curve as the lists now stand.
+    bool keptIsItself() const;
+    std::vector<Namesake_s> answering(bool evenAlone) const;
 
     std::unique_ptr<StandardsLib::IGaugeCatalogue> catalogue_;
     std::unique_ptr<StandardsLib::IGaugeCatalogue> custom_;
@@ -118,6 +141,9 @@ private:
     std::vector<std::uint8_t> keptBlock_;
     std::string keptText_;
     int keptCode_ = 0;
+    // The kept block is not that of a gauge of the lists the text finds alone: see
+    // showsDeviceCurve. Followed when the custom gauges are read again.
+    bool keptItself_ = false;
 };
 
 } // namespace QuorKitLib

@@ -6,8 +6,6 @@
 
 namespace QuorKitLib {
 
-namespace {
-
 std::string_view withoutBlanksAround(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -15,8 +13,6 @@ std::string_view withoutBlanksAround(std::string_view text)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-} // namespace
 
 std::optional<std::string> itemNamedBy(const IUiClient& client, const std::string& text)
 {

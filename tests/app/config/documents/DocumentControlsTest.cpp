@@ -493,15 +493,24 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
     // A curve that is not the gauge's whole block refuses the data; so does a whole block whose
-    // fields no engine monitor holds, saying what.
+    // fields no engine monitor holds, saying what, and a curve written as an object or a list,
+    // told as a curve, not as a value of the list.
     struct Given {
-        std::string hex;
+        ptree curve;
         std::string refusal;
     };
     std::vector<Given> given;
     for (const std::string& damaged :
         { std::string("zz"), hexText(curve).substr(2), hexText({ curve.begin(), curve.end() - 1 }) + "58" })
-        given.push_back({ damaged, "The gauge curve given for G1 Gauge is damaged." });
+        given.push_back({ ptree(damaged), "The gauge curve given for G1 Gauge is damaged." });
+    ptree object;
+    object.put("bytes", hexText(curve));
+    ptree list;
+    list.push_back({ "", ptree(hexText(curve)) });
+    for (const auto& [written, shown] : { std::make_pair(object, "{...}"), std::make_pair(list, "[...]") })
+        given.push_back({ written,
+            "The gauge curve given for G1 Gauge is '" + std::string(shown)
+                + "', where a curve is written as a text of hexadecimal digits." });
     struct Field {
         std::size_t at;
         std::vector<std::uint8_t> bytes;
@@ -519,7 +528,7 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     for (const Field& field : fields) {
         std::vector<std::uint8_t> odd = curve;
         std::copy(field.bytes.begin(), field.bytes.end(), odd.begin() + static_cast<std::ptrdiff_t>(field.at));
-        given.push_back({ hexText(odd),
+        given.push_back({ ptree(hexText(odd)),
             "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(field.fault)
                 + "." });
     }
@@ -527,7 +536,7 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
         ptree entry;
         entry.put("control_name", "Gauge_14");
         entry.put("cur_selection", "THEIR_CURVE");
-        entry.put("gauge_block", c.hex);
+        entry.add_child("gauge_block", c.curve);
         ptree entries;
         entries.push_back({ "", entry });
         ptree data;
@@ -582,8 +591,9 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
     opened.setSelectedControls(throughAFile(saved));
     EXPECT_EQ(opened.gaugesText(),
         "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
-        "differ only by degree signs, which a configuration does not keep, or a custom gauge named as a catalogue "
-        "gauge or its key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges:\n"
+        "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which it does "
+        "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the "
+        "Custom Gauge Manager, or choose other gauges:\n"
         "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')\n\n"
         "The configuration names custom gauges of no points, which measure nothing: it cannot be sent until they are "
         "given points with the Custom Gauge Manager or others are chosen:\n"
@@ -596,8 +606,8 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
         EXPECT_EQ(std::string(error.what()),
             "The configuration cannot be sent. The configuration names gauges by names that more than one gauge of "
             "this computer answers to: names that differ only by degree signs, which a configuration does not keep, "
-            "or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom Gauge "
-            "Manager, or choose other gauges first:\n"
+            "or by blanks at their ends, which it does not count, or a custom gauge named as a catalogue gauge or its "
+            "key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges first:\n"
             "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')");
     }
     for (const char* gauge : { "Gauge_17", "Gauge_18" })

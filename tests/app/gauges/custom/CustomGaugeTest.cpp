@@ -228,6 +228,13 @@ TEST_F(CustomGaugeFile, AMemberNotReadGivenTwiceIsToldAndTheGaugeRead)
         { "", "\"in\": \"0.5\", \"note\": \"a\", \"out\": \"0\", \"note\": \"a\"", { "\"note\" twice in point 1" } },
         { "\"file type\": {\"a\": 1, \"a\": 2},", "\"\": 1, \"in\": \"0.5\", \"out\": \"0\", \"\": 2",
             { "\"a\" twice within \"file type\"", "\"\" twice in point 1" } },
+        // Below a point's own members: told by where it stands, not as the point's "in".
+        { "", "\"in\": \"0.5\", \"extra\": {\"in\": \"1\", \"in\": \"2\"}, \"out\": \"0\"",
+            { "\"in\" twice within \"extra\" of point 1" } },
+        { "\"file type\": {\"a\": [{\"b\": 1, \"b\": 2}]},",
+            "\"in\": \"0.5\", \"extra\": [{\"out\": 1, \"out\": 2}], \"out\": \"0\"",
+            { "\"b\" twice within element 1 of \"a\" of \"file type\"",
+                "\"out\" twice within element 1 of \"extra\" of point 1" } },
     };
     for (const Case& c : cases) {
         const std::string text = std::string("{") + c.members + " \"rdt\": \"45\", \"points\": [{" + c.firstPoint

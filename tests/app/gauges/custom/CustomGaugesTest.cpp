@@ -155,9 +155,9 @@ TEST_F(CustomGaugeFolder, ChangesWorkOnTheGaugesAndLeaveTheSelectionToSelect)
     EXPECT_EQ(gauges.count(), 0u);
 }
 
-// The name a custom gauge may be given: one by which a configuration (which keeps no degree sign)
-// and a device's database (which keeps the key) find it alone among the catalogue's gauges of its
-// type and every other custom gauge.
+// The name a custom gauge may be given: one by which a configuration (which keeps no degree sign
+// and does not count blanks at a value's ends) and a device's database (which keeps the key) find
+// it alone among the catalogue's gauges of its type and every other custom gauge.
 TEST_F(CustomGaugeFolder, ANameThatAConfigurationWouldFindWithAnotherGaugeClashes)
 {
     const Gauges catalogue;
@@ -190,7 +190,11 @@ TEST_F(CustomGaugeFolder, ANameThatAConfigurationWouldFindWithAnotherGaugeClashe
         { "Tank 90\u00B0", 31, oil, Clash::kCustomName, "Tank 90" },
         { "Oil\u00B0", 31, oil, Clash::kNone },
         { "Oil\u00B0", 31, nullptr, Clash::kCustomName, "Oil" },
-        { "Tank 90 ", 45, nullptr, Clash::kNone },
+        // Nor does a configuration's reader count blanks at a value's ends.
+        { "Tank 90 ", 45, nullptr, Clash::kCustomName, "Tank 90" },
+        { "EQ21_L_T_2 ", 45, nullptr, Clash::kCatalogueKey, "VDO, 12V, EU, 3 to 180 R" },
+        { " VDO, 12V, US, 240 to 33 R", 45, nullptr, Clash::kCatalogueName, "VDO, 12V, US, 240 to 33 R" },
+        { " \u00B0 ", 45, nullptr, Clash::kNoName },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

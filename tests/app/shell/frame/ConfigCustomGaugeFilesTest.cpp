@@ -93,8 +93,9 @@ TEST_F(ConfigCustomGaugeFiles, AGaugeWhoseUnreadMembersReadOtherwiseIsChosenAndS
 
 // A file that gives a member twice is no gauge: which of the two would be the curve? So too where
 // a member named "" stands first in the point, which took the point for a list and read the first
-// "in". The configuration that names it opens telling that channel alone, the gauge taking no
-// other's place (a channel switched off offers none), and a send is refused naming it.
+// "in". The configuration that names it opens telling that channel alone with what is wrong with
+// the file (not as a gauge to import, which the folder holds), the gauge taking no other's place
+// (a channel switched off offers none), and a send is refused naming it.
 TEST_F(ConfigCustomGaugeFiles, AGaugeFileGivingAMemberTwiceIsToldOnItsChannelAlone)
 {
     for (const char* firstPoint :
@@ -105,7 +106,13 @@ TEST_F(ConfigCustomGaugeFiles, AGaugeFileGivingAMemberTwiceIsToldOnItsChannelAlo
         ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
         ASSERT_EQ(g_boxes.size(), 1u);
         const std::string told = g_boxes.front().text;
-        EXPECT_NE(told.find("\nG3 Gauge: 'My tank'"), std::string::npos) << told;
+        EXPECT_NE(told.find("\nCustom gauges whose files in this computer's custom gauge folder hold no gauge (what "
+                            "is wrong in brackets), and the configuration does not hold their curves: it cannot be "
+                            "sent until the files are mended or replaced with the Custom Gauge Manager or others are "
+                            "chosen:\nG3 Gauge: 'My tank' (its file gives \"in\" twice in point 1)"),
+            std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("import them"), std::string::npos) << told;
         for (const char* other : { "G1 Gauge", "G2 Gauge", "G4 Gauge", "G5 Gauge", "G6 Gauge" })
             EXPECT_EQ(told.find(other), std::string::npos) << told;
         CQuorvelinToolkitView* page = readyPage(opened);

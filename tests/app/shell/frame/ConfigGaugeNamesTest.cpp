@@ -152,6 +152,21 @@ TEST_F(ConfigGaugeNames, TheEditorRefusesANameAConfigurationWouldFindAnotherGaug
             "The chosen Gauge Name differs from \"EQ21_L_T_2\", the key by which a device's configuration names the "
             "catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree signs, which a configuration does not keep: "
             "please specify different name" },
+        // A configuration's reader does not count blanks around a value either.
+        { "EQ21_L_T_2 ", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name differs from \"EQ21_L_T_2\", the key by which a device's configuration names the "
+            "catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by blanks at the ends, which a configuration does not "
+            "count: please specify different name" },
+        { " VDO, 12V, EU, 3 to 180 R", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name differs from that of the catalogue gauge \"VDO, 12V, EU, 3 to 180 R\" only by "
+            "blanks at the ends, which a configuration does not count: please specify different name" },
+        { " EQ21_L_T_2\u00B0", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name differs from \"EQ21_L_T_2\", the key by which a device's configuration names the "
+            "catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree signs and blanks at the ends, which a "
+            "configuration does not keep or count: please specify different name" },
+        { "  ", "Fluid Level VDO, 12V, EU, 3 to 180 R",
+            "The chosen Gauge Name has no character but blanks, which a configuration does not count: please "
+            "specify different name" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +240,9 @@ TEST_F(ConfigGaugeNames, ANameThatIsACatalogueKeyButForItsDegreeSignIsNotOffered
             "G4 Gauge: 'EQ21_L_T_2' (the catalogue's 'VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2\u00B0')", false },
         { "EQ21_L_T_3\u00B0", "EQ21_L_T_3",
             "G4 Gauge: 'EQ21_L_T_3' (the catalogue's 'VDO, 12V, US, 240 to 33 R', 'EQ21_L_T_3\u00B0')", true },
+        // A name with blanks at its ends, which a configuration's reader does not count.
+        { "EQ21_L_T_2 ", "EQ21_L_T_2 ",
+            "G4 Gauge: 'EQ21_L_T_2 ' (the catalogue's 'VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2 ')", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

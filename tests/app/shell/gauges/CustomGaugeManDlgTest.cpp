@@ -408,14 +408,19 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     std::ofstream(outside + "/Tank 90\u00B0.quoj") << folder.read("Tank 90.quoj");
     std::ofstream(outside + "/VDO, 12V, US, 240 to 33 R.quoj") << folder.read("Tank 90.quoj");
     std::ofstream(outside + "/EQ21_L_T_2\u00B0.quoj") << folder.read("Tank 90.quoj");
+    // Nor does a configuration's reader count blanks around a name.
+    std::ofstream(outside + "/EQ21_L_T_2 .quoj") << folder.read("Tank 90.quoj");
+    std::ofstream(outside + "/ VDO, 12V, EU, 3 to 180 R.quoj") << folder.read("Tank 90.quoj");
+    // A gauge of the folder's name whose file there is no gauge: why it is nowhere to be chosen.
+    std::ofstream(outside + "/Twice.quoj") << folder.read("Tank 90.quoj");
     ModalScript script;
     script.then<TestManager>([&](TestManager& shown) {
         for (const char* name : { "Twice", "Hidden", "Nan" }) {
             select(shown, name);
             shown.onEdit();
         }
-        for (const char* file :
-            { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj", "EQ21_L_T_2\u00B0.quoj" }) {
+        for (const char* file : { "Pump.json", "Tank 90\u00B0.quoj", "VDO, 12V, US, 240 to 33 R.quoj",
+                 "EQ21_L_T_2\u00B0.quoj", "EQ21_L_T_2 .quoj", " VDO, 12V, EU, 3 to 180 R.quoj", "Twice.quoj" }) {
             shown.importPath = outside + "/" + file;
             shown.onLoadFromFile();
         }
@@ -440,6 +445,14 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
             "The gauge could not be imported: its name \"EQ21_L_T_2\u00B0\" differs from \"EQ21_L_T_2\", the key by "
             "which a device's configuration names the catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by degree "
             "signs, which a configuration does not keep.",
+            "The gauge could not be imported: its name \"EQ21_L_T_2 \" differs from \"EQ21_L_T_2\", the key by which a "
+            "device's configuration names the catalogue gauge \"VDO, 12V, EU, 3 to 180 R\", only by blanks at the "
+            "ends, which a configuration does not count.",
+            "The gauge could not be imported: its name \" VDO, 12V, EU, 3 to 180 R\" differs from that of the "
+            "catalogue gauge \"VDO, 12V, EU, 3 to 180 R\" only by blanks at the ends, which a configuration does not "
+            "count.",
+            "Gauge already exists, but its file in the custom gauge folder holds no gauge: the file gives \"in\" "
+            "twice in point 1. Delete the gauge here to import it again.",
             "The gauge \"Nan\" cannot be a template: its file gives \"in\" \"NaN\", which is no number, in point "
             "2." }));
     EXPECT_EQ(boxes.shown.front().caption, "Custom Gauge Manager");
@@ -447,6 +460,8 @@ TEST_F(CustomGaugeManager, AFileThatIsNoGaugeFileIsToldWithWhatIsWrong)
     EXPECT_FALSE(folder.exists("VDO, 12V, US, 240 to 33 R.quoj"));
     EXPECT_FALSE(folder.exists("Pump.quoj"));
     EXPECT_FALSE(folder.exists("EQ21_L_T_2\u00B0.quoj"));
+    EXPECT_FALSE(folder.exists("EQ21_L_T_2 .quoj"));
+    EXPECT_FALSE(folder.exists(" VDO, 12V, EU, 3 to 180 R.quoj"));
 }
 
 // A file that gives twice only members the gauge is not read from ("file type", a point's note)

@@ -230,6 +230,66 @@ TEST(SelectGauge, AGaugeIsListedAndFoundOnlyWhereItsNameAndKeyFindItAlone)
     }
 }
 
+// A device's curve is the gauge its key finds (as a configuration's text finds one) only where
+// that gauge writes that very block: a custom curve under a catalogue gauge's key, or another
+// curve than the custom gauge of its name, is kept as the device holds it under its key, and
+// written so, until a gauge of the list is chosen.
+TEST(SelectGauge, ADevicesCurveIsTheGaugeItsKeyFindsOnlyWhereThatGaugeWritesIt)
+{
+    const auto tank = std::make_shared<FakeGauge>("TANK", "TANK", kFluidLevel, true, 2);
+    struct Case {
+        const char* what;
+        int type;
+        const char* key;
+        std::vector<std::uint8_t> block;
+        const char* shown;
+        bool deviceCurve;
+    };
+    const Case cases[] = {
+        { "the catalogue gauge's own", kEngineTemperature, "EQ21_L_T_2",
+            FakeGauge("", "", kEngineTemperature, false, 2).deviceBlock("EQ21_L_T_2"), "VDO, Temperature 120C", false },
+        { "a custom curve under a catalogue key", kEngineTemperature, "EQ21_L_T_2\u00B0",
+            FakeGauge("", "", kEngineTemperature, true, 2).deviceBlock("EQ21_L_T_2\u00B0"), "EQ21_L_T_2\u00B0", true },
+        { "the same with blanks around it", kEngineTemperature, " EQ21_L_T_2 ",
+            FakeGauge("", "", kEngineTemperature, true, 2).deviceBlock(" EQ21_L_T_2 "), " EQ21_L_T_2 ", true },
+        { "the custom gauge's own", kFluidLevel, "TANK", tank->deviceBlock("TANK"), "TANK", false },
+        { "another curve than the custom gauge's", kFluidLevel, "TANK",
+            FakeGauge("", "", kFluidLevel, true, 3).deviceBlock("TANK"), "TANK", true },
+        { "a catalogue curve under a custom gauge's name", kFluidLevel, "TANK",
+            FakeGauge("", "", kFluidLevel, false, 2).deviceBlock("TANK"), "TANK", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SenderChannel read(14, { tank });
+        read.parameter.selectCode(c.type);
+        read.gauge.showDeviceGauge(c.key, c.block);
+        EXPECT_EQ(read.gauge.getText(), c.shown);
+        EXPECT_EQ(read.gauge.showsDeviceCurve(), c.deviceCurve);
+        EXPECT_EQ(read.gauge.selectedGauge() == nullptr, c.deviceCurve);
+        EXPECT_EQ(read.gauge.showsUnlistedGauge(), c.deviceCurve);
+        ASSERT_NE(read.gauge.keptDeviceBlock(), nullptr);
+        EXPECT_EQ(*read.gauge.keptDeviceBlock(), c.block);
+        EXPECT_EQ(read.gauge.gaugesAnsweringText().size(), 1u);
+        // The gauge of the list chosen by its name is that gauge.
+        read.gauge.setText(read.gauge.itemText(c.type == kFluidLevel ? 2 : 0), true);
+        EXPECT_FALSE(read.gauge.showsDeviceCurve());
+        EXPECT_EQ(read.gauge.keptDeviceBlock(), nullptr);
+        EXPECT_NE(read.gauge.selectedGauge(), nullptr);
+    }
+
+    // The custom gauge changed in the Custom Gauge Manager after the read: the device's curve
+    // stays as it was read, under its name.
+    SenderChannel read(14, { tank });
+    read.parameter.selectCode(kFluidLevel);
+    read.gauge.showDeviceGauge("TANK", tank->deviceBlock("TANK"));
+    EXPECT_FALSE(read.gauge.showsDeviceCurve());
+    tank->points = 3;
+    read.gauge.reloadCustomGauges();
+    EXPECT_TRUE(read.gauge.showsDeviceCurve());
+    EXPECT_EQ(read.gauge.selectedGauge(), nullptr);
+    EXPECT_EQ(read.gauge.getText(), "TANK");
+}
+
 TEST(SelectGauge, AReloadReadsTheCustomGaugesAgainAndKeepsTheText)
 {
     SenderChannel channel;

@@ -1,0 +1,164 @@
+// An engine monitor behind the gateway simulator whose G3 (a fluid level sender) holds a curve
+// under a name that answers to a gauge of this computer, which writes another curve: a custom
+// gauge sent and renamed since, or changed since; a custom curve under a catalogue gauge's key,
+// or a catalogue curve under a custom gauge's name. Load from Device in the program's window says
+// so and keeps the device's curve under its name; the file saved from the read holds the curve,
+// opens telling it, is saved again with it, and a send writes it as the device held it.
+#include "app/gauges/custom/CustomGauge.h"
+#include "app/gauges/support/GaugeFiles.h"
+#include "app/routes/folders/AppFolders.h"
+#include "app/shell/support/GatewayWindowFixture.h"
+#include "common/support/HexDigits.h"
+#include "standards/database/ImageGauges.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace config_device_curves_test_cases {
+
+using namespace Shell;
+using ShellTest::selectedIn;
+
+auto& g_boxes = ShellTest::shownBoxes();
+
+constexpr const char* kG3Gauge = "Gauge_16";
+constexpr int kFluidLevel = 45;
+using Points = std::vector<std::pair<double, double>>;
+
+class ConfigDeviceCurves : public ShellTest::GatewayWindowTest {
+protected:
+    bool engineMonitorOnTheBus() const override { return true; }
+    bool offersTheProgramsGauges() const override { return true; }
+
+    // The engine monitor holds G3 as a fluid level of fuel with the curve under the key.
+    void holdG3Curve(const std::string& key, const std::vector<std::uint8_t>& block)
+    {
+        const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+        for (QuorKitLib::IUiClient* group : held->getUiClients())
+            for (QuorKitLib::IUiClient* control : group->children())
+                if (control != nullptr && control->name() == "Parameter_16")
+                    control->setText("Fluid Level", true);
+        auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*held).root().getAnlgIns("AnlgIns");
+        inputs->input(16)->gauge()->showDeviceGauge(key, block);
+        holdOnTheDevice(*held, "Engine room");
+        ASSERT_EQ(gaugeBlockIn(bootloader->programDb(), 16), block);
+    }
+    // The curve a custom gauge of the folder writes under the key.
+    static std::vector<std::uint8_t> customCurve(const std::string& name, const std::string& key)
+    {
+        QuorKitLib::CustomGauge gauge;
+        gauge.setName(name);
+        EXPECT_EQ(gauge.load(), 0) << name;
+        return gauge.deviceBlock(key);
+    }
+    // The curve and name the file at path gives G3's gauge.
+    static std::pair<std::string, std::string> savedG3(const std::string& path)
+    {
+        const boost::property_tree::ptree file = readFile(path);
+        for (const auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+            if (entry.get<std::string>("control_name") == kG3Gauge)
+                return { entry.get<std::string>("cur_selection", ""), entry.get<std::string>("gauge_block", "") };
+        return {};
+    }
+    static std::string allBoxes()
+    {
+        std::string text;
+        for (const ShellTest::ShownBox& box : g_boxes)
+            text += box.caption + ": " + box.text + "\n";
+        return text;
+    }
+};
+
+TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSentAsTheDeviceHoldsIt)
+{
+    const Points sent { { 0.5, 0 }, { 2.5, 77 }, { 4.5, 100 } };
+    const Points changed { { 0.5, 0 }, { 2.5, 70 }, { 4.5, 100 } };
+    struct Case {
+        const char* what;
+        std::string key; // the curve's key on the device
+        Points before; // the custom gauge of the folder when the curve went to the device
+        std::string gauge; // its name, and after the send: the folder's gauge of that name
+        Points after;
+        std::function<std::vector<std::uint8_t>()> curve;
+        const char* shown; // G3's gauge on the page
+        const char* besides; // the gauges of this computer the name answers to, as a box names them
+    };
+    const Case cases[] = {
+        // Made by a version that offered the name, then renamed as the Custom Gauge Manager asks.
+        { "a custom gauge renamed since", "EQ21_L_T_2\u00B0", sent, "EQ21 tank", sent,
+            [&] { return customCurve("EQ21 tank", "EQ21_L_T_2\u00B0"); }, "EQ21_L_T_2",
+            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'" },
+        { "the same with blanks around its name", " EQ21_L_T_2\u00B0 ", sent, "EQ21 tank", sent,
+            [&] { return customCurve("EQ21 tank", " EQ21_L_T_2\u00B0 "); }, " EQ21_L_T_2 ",
+            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'" },
+        { "a custom gauge changed since", "TANK", sent, "TANK", changed, [&] { return customCurve("TANK", "TANK"); },
+            "TANK", "'TANK'" },
+        { "a catalogue curve of another program under a custom gauge's name", "THEIR_TANK", {}, "THEIR_TANK", sent,
+            [] { return FakeGauge("THEIR_TANK", "Theirs", kFluidLevel, false, 3).deviceBlock("THEIR_TANK"); },
+            "THEIR_TANK", "'THEIR_TANK'" },
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Engine room " + std::to_string(++made);
+        if (!c.before.empty())
+            saveGaugeFile(c.gauge, kFluidLevel, c.before);
+        const std::vector<std::uint8_t> curve = c.curve();
+        holdG3Curve(c.key, curve);
+        saveGaugeFile(c.gauge, kFluidLevel, c.after);
+        // The read names the curve by its key, the file by its name there, which keeps no degree sign.
+        const std::string line = std::string("\nG3 Gauge: '") + c.key + "' (" + c.besides + ")";
+        const std::string fileLine = std::string("\nG3 Gauge: '") + c.shown + "' (" + c.besides + ")";
+
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* read = readDevice();
+        ASSERT_NE(read, nullptr);
+        CQuorvelinToolkitView* page = readyPage(read);
+        ASSERT_NE(page, nullptr);
+        GuiTest::saveScreenshot(*frame, "config_device_curves_read_" + std::to_string(made));
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
+        EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
+        EXPECT_NE(g_boxes.front().text.find("The engine monitor holds gauge curves other than those of this "
+                                            "computer's gauges their names answer to (in brackets)."),
+            std::string::npos)
+            << g_boxes.front().text;
+        EXPECT_NE(g_boxes.front().text.find(line), std::string::npos) << g_boxes.front().text;
+        EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), "Configuration and Device synchronized");
+
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* reopened = saveCloseAndReopen(name);
+        ASSERT_NE(reopened, nullptr) << allBoxes();
+        EXPECT_EQ(savedG3(savedPath), std::make_pair(std::string(c.shown), hexText(curve)));
+        ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
+        EXPECT_NE(g_boxes.front().text.find("\nCurves other than those of this computer's gauges their names answer "
+                                            "to (in brackets); the file holds them, and a send writes them as they "
+                                            "stand:"
+                      + fileLine),
+            std::string::npos)
+            << g_boxes.front().text;
+        page = readyPage(reopened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_FALSE(reopened->IsModified());
+        GuiTest::saveScreenshot(*frame, "config_device_curves_reopened_" + std::to_string(made));
+
+        // Saved again, the file keeps the curve; sent, the engine monitor holds it again.
+        const std::string first = savedPath;
+        savedPath = folder.path() + "/" + name + " again.quoc";
+        ribbon->runCommand(10004);
+        EXPECT_EQ(savedG3(savedPath), savedG3(first));
+        bootloader->preloadProgramDb(std::vector<std::uint8_t>(8192, 0xFF));
+        selectDevice();
+        g_boxes.clear();
+        sendToDevice("device_curve");
+        EXPECT_TRUE(g_boxes.empty()) << allBoxes();
+        EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 16), curve);
+
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
+        std::filesystem::remove(getCustomGaugesFolder() + c.gauge + ".quoj");
+    }
+}
+
+} // namespace config_device_curves_test_cases
