@@ -18,6 +18,23 @@ wxString shownEntry(const std::string& value)
     return wxString::FromUTF8(CommonLib::shownText(value));
 }
 
+// The dropped-down list of entries. As the list closes on a pick, the toolkit looks the picked
+// text up among the entries again, and its own list matches it without regard to case: a pick of
+// "Tank" where "TANK" stands before it turned into "TANK". Here a text is found only as it is
+// written.
+class ExactEntryList : public wxVListBoxComboPopup {
+public:
+    bool FindItem(const wxString& item, wxString* trueItem) override
+    {
+        const int found = FindString(item, true);
+        if (found == wxNOT_FOUND)
+            return false;
+        if (trueItem != nullptr)
+            *trueItem = GetString(found);
+        return true;
+    }
+};
+
 } // namespace
 
 bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -25,6 +42,7 @@ bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos
     // A drop-down list the user picks from but cannot type into.
     if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY | wxVSCROLL))
         return false;
+    SetPopupControl(new ExactEntryList);
     // Shown by its data, and hidden only once made: the toolkit makes a list created hidden
     // unable to take the keyboard, and showing it later does not undo that. Tab then gave such
     // a list the focus in name only, while the keys still went to the control before it.
@@ -132,7 +150,12 @@ wxCoord QuorComboBoxMFC::OnMeasureItem(size_t item) const
     return dc.GetTextExtent(text.empty() ? wxString("Ag") : text).GetHeight();
 }
 
-void QuorComboBoxMFC::onSelected(wxCommandEvent&)
+void QuorComboBoxMFC::onSelected(wxCommandEvent& event)
 {
+    // The entry the user picked is the one at the position the list tells, whatever its text and
+    // whatever the toolkit made of that text until now.
+    const int picked = event.GetInt();
+    if (picked >= 0 && static_cast<unsigned>(picked) < GetCount() && picked != GetSelection())
+        SetSelection(picked);
     GUILib::postControlNotify(*this, GUILib::NotifyComboSelEndOk);
 }

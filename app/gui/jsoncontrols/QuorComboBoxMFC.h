@@ -8,7 +8,8 @@
 
 // A drop-down list of a configuration page that draws its own items: centred texts, and a light
 // red background under the selection field and every item while its data carries warnings.
-// Hidden until its data shows it.
+// Hidden until its data shows it. Its entry changes only by the user's pick (with the pointer or
+// the keys), which is the entry at the position picked.
 class QuorComboBoxMFC : public wxOwnerDrawnComboBox, public GUILib::DynamicControlJSON {
 public:
     // 0x8080FF as the page's colours are written (blue, green, red): red 255, green 128, blue 128.

@@ -22,8 +22,11 @@ void ChoiceCellEditor::setChoices(const wxArrayString& choices)
 void ChoiceCellEditor::Reset()
 {
     wxGridCellChoiceEditor::Reset();
-    if (IsCreated() && Combo()->FindString(m_value, true) == wxNOT_FOUND)
-        Combo()->SetSelection(wxNOT_FOUND);
+    if (!IsCreated())
+        return;
+    // The base class finds the cell's text among the items without regard to case: an item that
+    // differs from it only so stood in for it, and ending the edit wrote that item.
+    Combo()->SetSelection(Combo()->FindString(m_value, true));
 }
 
 bool ChoiceCellEditor::EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval, wxString* newval)

@@ -20,8 +20,9 @@ public:
     void setChoices(const wxArrayString& choices);
     const wxArrayString& choices() const { return m_choices; }
 
-    // The cell's text when it is one of the items, else no item at all: a read-only combo
-    // cannot show a text of its own, and the first item in its place would be taken as chosen.
+    // The cell's text when it is one of the items, as written, else no item at all: a read-only
+    // combo cannot show a text of its own, and the first item in its place would be taken as
+    // chosen.
     void Reset() override;
     bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval, wxString* newval) override;
     wxGridCellEditor* Clone() const override { return new ChoiceCellEditor(m_columnChoices, m_unchanged); }
