@@ -39,8 +39,9 @@ public:
 
 bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
-    // A drop-down list the user picks from but cannot type into.
-    if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY | wxVSCROLL))
+    // A drop-down list the user picks from but cannot type into. Its entries scroll in their own
+    // list: the field itself has no scroll bar, which would take the wheel meant for the page.
+    if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY))
         return false;
     SetPopupControl(new ExactEntryList);
     // Shown by its data, and hidden only once made: the toolkit makes a list created hidden
@@ -50,6 +51,19 @@ bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Bind(wxEVT_COMBOBOX, &QuorComboBoxMFC::onSelected, this);
     return true;
 }
+
+#ifdef __WXGTK__
+bool QuorComboBoxMFC::GTKProcessEvent(wxEvent& event) const
+{
+    // The toolkit turns the wheel over a closed list into its arrow keys, so a page scrolled past
+    // the list under the pointer had that list's entry changed without a word. Left unhandled,
+    // the wheel goes on to the page, which scrolls as it does over any other control; an open
+    // list still scrolls its entries.
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL && !IsPopupShown())
+        return false;
+    return wxOwnerDrawnComboBox::GTKProcessEvent(event);
+}
+#endif
 
 bool QuorComboBoxMFC::onCommand(unsigned int, unsigned int code)
 {

@@ -65,6 +65,18 @@ inline bool pressButton(bool down, unsigned button = 1)
     return true;
 }
 
+// Notches of the mouse wheel where the pointer is: towards the user (down the page) for a
+// positive count, away from the user for a negative one. The window system tells each notch as a
+// press and release of button 5 (down) or 4 (up).
+inline bool turnWheel(int notches)
+{
+    const unsigned button = notches > 0 ? 5 : 4;
+    for (int notch = 0; notch < (notches > 0 ? notches : -notches); ++notch)
+        if (!pressButton(true, button) || !pressButton(false, button))
+            return false;
+    return true;
+}
+
 // Whether the window system has handed the program every pointer event sent so far: the server
 // has taken them (a round trip), and the toolkit holds none it has not handled yet.
 inline bool pointerEventsHandled()
