@@ -18,13 +18,32 @@ wxString shownEntry(const std::string& value)
     return wxString::FromUTF8(CommonLib::shownText(value));
 }
 
+// The dropped-down list of entries. As the list closes on a pick, the toolkit looks the picked
+// text up among the entries again, and its own list matches it without regard to case: a pick of
+// "Tank" where "TANK" stands before it turned into "TANK". Here a text is found only as it is
+// written.
+class ExactEntryList : public wxVListBoxComboPopup {
+public:
+    bool FindItem(const wxString& item, wxString* trueItem) override
+    {
+        const int found = FindString(item, true);
+        if (found == wxNOT_FOUND)
+            return false;
+        if (trueItem != nullptr)
+            *trueItem = GetString(found);
+        return true;
+    }
+};
+
 } // namespace
 
 bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
 {
-    // A drop-down list the user picks from but cannot type into.
-    if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY | wxVSCROLL))
+    // A drop-down list the user picks from but cannot type into. Its entries scroll in their own
+    // list: the field itself has no scroll bar, which would take the wheel meant for the page.
+    if (!Create(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY))
         return false;
+    SetPopupControl(new ExactEntryList);
     // Shown by its data, and hidden only once made: the toolkit makes a list created hidden
     // unable to take the keyboard, and showing it later does not undo that. Tab then gave such
     // a list the focus in name only, while the keys still went to the control before it.
@@ -32,6 +51,19 @@ bool QuorComboBoxMFC::create(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Bind(wxEVT_COMBOBOX, &QuorComboBoxMFC::onSelected, this);
     return true;
 }
+
+#ifdef __WXGTK__
+bool QuorComboBoxMFC::GTKProcessEvent(wxEvent& event) const
+{
+    // The toolkit turns the wheel over a closed list into its arrow keys, so a page scrolled past
+    // the list under the pointer had that list's entry changed without a word. Left unhandled,
+    // the wheel goes on to the page, which scrolls as it does over any other control; an open
+    // list still scrolls its entries.
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL && !IsPopupShown())
+        return false;
+    return wxOwnerDrawnComboBox::GTKProcessEvent(event);
+}
+#endif
 
 bool QuorComboBoxMFC::onCommand(unsigned int, unsigned int code)
 {
@@ -132,7 +164,12 @@ wxCoord QuorComboBoxMFC::OnMeasureItem(size_t item) const
     return dc.GetTextExtent(text.empty() ? wxString("Ag") : text).GetHeight();
 }
 
-void QuorComboBoxMFC::onSelected(wxCommandEvent&)
+void QuorComboBoxMFC::onSelected(wxCommandEvent& event)
 {
+    // The entry the user picked is the one at the position the list tells, whatever its text and
+    // whatever the toolkit made of that text until now.
+    const int picked = event.GetInt();
+    if (picked >= 0 && static_cast<unsigned>(picked) < GetCount() && picked != GetSelection())
+        SetSelection(picked);
     GUILib::postControlNotify(*this, GUILib::NotifyComboSelEndOk);
 }

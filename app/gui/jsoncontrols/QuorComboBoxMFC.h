@@ -8,7 +8,9 @@
 
 // A drop-down list of a configuration page that draws its own items: centred texts, and a light
 // red background under the selection field and every item while its data carries warnings.
-// Hidden until its data shows it.
+// Hidden until its data shows it. Its entry changes only by the user's pick (with the pointer or
+// the keys), which is the entry at the position picked; the mouse wheel over the closed list
+// scrolls the page.
 class QuorComboBoxMFC : public wxOwnerDrawnComboBox, public GUILib::DynamicControlJSON {
 public:
     // 0x8080FF as the page's colours are written (blue, green, red): red 255, green 128, blue 128.
@@ -30,6 +32,11 @@ public:
     const std::vector<std::string>& values() const { return m_values; }
     // The value of the selected entry as the data gives it; empty when none is selected.
     std::string selectedValue() const;
+
+#ifdef __WXGTK__
+    // Leaves the wheel that passes over the closed list to the page under it.
+    bool GTKProcessEvent(wxEvent& event) const override;
+#endif
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;

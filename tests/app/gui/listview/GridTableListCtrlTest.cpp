@@ -966,6 +966,34 @@ TEST_F(GridTableListCtrlTest, ChoiceCellOffersWholeChoicesAndCancelHandsOverTheE
     EXPECT_EQ(cell(1, 1), "Port 1, Tx");
 }
 
+// Choices that differ only by case: the edit opens on the cell's own choice, and ends without a
+// pick writing nothing.
+TEST_F(GridTableListCtrlTest, AChoiceCellOpensOnItsOwnChoiceAmongChoicesThatDifferByCase)
+{
+    class CaseTwins : public RowsTable {
+    public:
+        using RowsTable::RowsTable;
+        std::vector<std::string> columnOptions(int) override { return { "PORT 1", "Port 1", "port 1" }; }
+    };
+    auto rows = std::make_shared<CaseTwins>(std::vector<std::string> { "Name", "Port" }, 2);
+    rows->kinds = { { "Port", GridCellTraits::EditorDropDown } };
+    bindFromWorker(rows);
+    ASSERT_EQ(cell(1, 1), "Port 1");
+
+    list->SetGridCursor(1, 1);
+    list->EnableCellEditControl();
+    wxGridCellEditor* editor = list->GetCellEditor(1, 1);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    const std::size_t before = rows->edits.size();
+    list->DisableCellEditControl();
+    ASSERT_EQ(rows->edits.size(), before + 1);
+    EXPECT_EQ(rows->edits.back().text, "") << "an edit without a pick wrote a choice";
+    EXPECT_EQ(cell(1, 1), "Port 1");
+}
+
 TEST_F(GridTableListCtrlTest, AListClosedWhileACellIsEditedClosesTheEditorFirst)
 {
     auto rows = std::make_shared<RowsTable>(std::vector<std::string> { "Input", "Output" }, 2);

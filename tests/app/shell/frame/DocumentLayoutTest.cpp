@@ -6,6 +6,7 @@
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/panes/GridPaneMFC.h"
 #include "app/gui/support/ChoicePicking.h"
+#include "app/gui/support/PointerClicks.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -46,8 +47,6 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 #include <map>
 
 namespace document_layout_test_cases {
@@ -57,21 +56,6 @@ namespace {
 using namespace Shell;
 
 const char* const kLivePanes[] = { "canData", "ipData", "details" };
-
-// One notch of the mouse wheel, down, where the pointer is.
-void wheelDown()
-{
-    using Display = void* (*)(const char*);
-    using Button = int (*)(void*, unsigned, int, unsigned long);
-    using Flush = int (*)(void*);
-    static void* display = reinterpret_cast<Display>(dlsym(RTLD_DEFAULT, "XOpenDisplay"))(nullptr);
-    static auto button = reinterpret_cast<Button>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-    static auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
-    ASSERT_TRUE(display && button && flush);
-    button(display, 5, 1, 0);
-    button(display, 5, 0, 0);
-    flush(display);
-}
 
 class DocumentLayoutTest : public ::testing::Test {
 protected:
@@ -305,7 +289,7 @@ TEST_F(DocumentLayoutTest, TheWheelScrollsADocumentQuietly)
         GuiTest::pumpFor(100);
         const std::string complaints = ShellTest::standardErrorOf([&] {
             for (int notch = 0; notch < 3; ++notch) {
-                wheelDown();
+                ASSERT_TRUE(GuiTest::turnWheel(1));
                 GuiTest::pumpFor(150);
             }
         });

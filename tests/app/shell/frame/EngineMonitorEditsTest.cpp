@@ -96,21 +96,6 @@ protected:
         bootloader->preloadProgramDb(image);
     }
 
-    // The value the active document's file holds for the control, once saved.
-    std::string savedValue(const std::string& control)
-    {
-        savedPath = folder.path() + "/saved.quoc";
-        std::filesystem::remove(savedPath);
-        ribbon->runCommand(10004);
-        if (!std::filesystem::exists(savedPath))
-            return "(not saved)";
-        const boost::property_tree::ptree file = readFile(savedPath);
-        for (const auto& [unnamed, entry] : file.get_child("controls_selected_data"))
-            if (entry.get<std::string>("control_name") == control)
-                return entry.get<std::string>("cur_selection", entry.get<std::string>("value", ""));
-        return "(none)";
-    }
-
     // Load from Device with the engine monitor selected: the document read, its page ready.
     CQuorvelinToolkitView* readTheDevice()
     {

@@ -356,6 +356,20 @@ protected:
         }
         return read;
     }
+    // The value the active document's file holds for the control, once saved.
+    std::string savedValue(const std::string& control)
+    {
+        savedPath = folder.path() + "/saved.quoc";
+        std::filesystem::remove(savedPath);
+        ribbon->runCommand(10004);
+        if (!std::filesystem::exists(savedPath))
+            return "(not saved)";
+        const boost::property_tree::ptree file = readFile(savedPath);
+        for (const auto& [unnamed, entry] : file.get_child("controls_selected_data"))
+            if (entry.get<std::string>("control_name") == control)
+                return entry.get<std::string>("cur_selection", entry.get<std::string>("value", ""));
+        return "(none)";
+    }
     // Saves the active document under the name, closes it and opens the file again.
     CQuorvelinToolkitDoc* saveCloseAndReopen(const std::string& name)
     {
@@ -446,6 +460,31 @@ protected:
     std::unique_ptr<DocumentArea> area;
     std::unique_ptr<ConfigDocManager> manager;
     std::string savedPath;
+};
+
+// The size of the program's window a test runs at, named for the test and its pictures.
+struct Screen_s {
+    const char* name;
+    wxSize frame;
+};
+
+inline void PrintTo(const Screen_s& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
+
+inline const Screen_s kAt1280x800 { "1280x800", { 1280, 800 } };
+inline const Screen_s kAt1024x700 { "1024x700", { 1024, 700 } };
+
+// The window at the size the test is given (ctest gives the suite a screen of that size).
+class GatewayWindowAtScreenTest : public GatewayWindowTest, public ::testing::WithParamInterface<Screen_s> {
+protected:
+    void SetUp() override
+    {
+        GatewayWindowTest::SetUp();
+        if (frame != nullptr)
+            frame->SetSize(GetParam().frame);
+    }
 };
 
 } // namespace ShellTest

@@ -118,11 +118,13 @@ protected:
         return nullptr;
     }
     // Sends a control's own notification as the window system would.
+    // The list tells of a pick with the position picked.
     static void select(QuorComboBoxMFC* combo, int item)
     {
         combo->SetSelection(item);
         wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
         event.SetEventObject(combo);
+        event.SetInt(item);
         combo->GetEventHandler()->ProcessEvent(event);
     }
     static void click(QuorButtonCtrlMFC* button)
