@@ -89,17 +89,22 @@ void ConfigController::setSource()
         return;
     }
     // The address goes to whoever holds the device's place, which may be another device now.
-    if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
-        const DevicePlace_s place = askDevicePlace(*runtimeManager, *device);
-        if (!place.isChosen()) {
-            const std::string text = place.text + "; the source address was not set";
-            log(place.failureCode(QVN_ERR_CFG_WRONG_DEVICE), text);
-            notifyError("Preferred Source Address", text);
-            return;
-        }
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager) {
+        notifyError("Preferred Source Address", "The program is closing");
+        return;
     }
     CanConfigResult reply {};
-    int rc = getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply);
+    std::string refusal;
+    int rc = sendToDevicePlace(
+        *runtimeManager, *device,
+        [&] { return getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply); },
+        QVN_ERR_CFG_WRONG_DEVICE, "the source address", "set", refusal);
+    if (!refusal.empty()) {
+        log(rc, refusal);
+        notifyError("Preferred Source Address", refusal);
+        return;
+    }
     if (rc != 0) {
         log(rc, "Failed to set Src for " + device->displayName());
         return;

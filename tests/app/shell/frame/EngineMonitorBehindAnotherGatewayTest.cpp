@@ -117,6 +117,23 @@ protected:
         m_watch.Start(20);
     }
 
+    // Send to Device of the tab read, named "ZAV B", the lead moved to the other gateway as OK is
+    // pressed; a failed transfer's dialog is pictured and closed.
+    void sendWithTheLeadMovedWhileTheBoxIsOpen(const std::string& picture)
+    {
+        closeAFailedTransfer(picture);
+        ModalScript script;
+        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+            dialog.nameBox()->SetValue("ZAV B");
+            leadToTheOtherGateway();
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10002);
+        m_watch.Stop();
+        EXPECT_TRUE(script.finished());
+    }
+
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
@@ -135,17 +152,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     const std::vector<std::uint8_t> held = bootloader->programDb();
     const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
 
-    closeAFailedTransfer("config_send_engine_monitor_behind_another_gateway");
-    ModalScript script;
-    script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
-        dialog.nameBox()->SetValue("ZAV B");
-        leadToTheOtherGateway();
-        dialog.onOk();
-    });
-    g_boxes.clear();
-    ribbon->runCommand(10002);
-    m_watch.Stop();
-    EXPECT_TRUE(script.finished());
+    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_engine_monitor_behind_another_gateway");
 
     EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
     EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
@@ -161,6 +168,32 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     EXPECT_EQ(outputRows("Another device answers at bus address 30"), 1u);
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_behind_another_gateway_refused");
+}
+
+// The lead moved while the send box was open; the question for the claim at address 30 is
+// answered by the claim of the engine monitor read, still on its way from the bus the lead left,
+// and the other engine monitor's claim of the address comes as the send's finalise is answered:
+// the send is told as refused, naming both, and nothing says that it was sent.
+TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressBeforeASendsLastReplyIsTold)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    otherGateway->claimAfterAStaleAnswer(engineMonitor->identity().address, engineMonitor->identity().canName, 0xA403,
+        1, { otherEngineMonitor->identity().canName });
+
+    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_claim_before_its_last_reply");
+
+    EXPECT_EQ(otherStorage->requestCount(0xA403), 1) << "the send did not reach its finalise";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    const std::string& told = g_boxes[0].text;
+    EXPECT_EQ(told.rfind("Another device claimed bus address 30: ", 0), 0u) << told;
+    const std::string ending = ", not ZAV-1 (SID 4711); this was heard before the send's last reply: the "
+                               "configuration may have reached that device";
+    EXPECT_EQ(told.size() - std::min(told.size(), ending.size()), told.rfind(ending)) << told;
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(outputRows("Sent config"), 0u);
 }
 
 // The engine monitor's row chosen, the lead moved, an installation text typed into its row of the
