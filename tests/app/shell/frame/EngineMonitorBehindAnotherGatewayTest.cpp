@@ -7,11 +7,13 @@
 #include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
 #include "app/gui/panes/PropertyGridCtrlMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/shell/config/SourceAddressDlg.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 
+#include <wx/combobox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -74,6 +76,14 @@ protected:
                         == kGroupFunction
                 ? 1
                 : 0;
+        return sent;
+    }
+    // The CAN configuration requests carried to a device on the other gateway's bus.
+    std::size_t canConfigsOnTheOtherBus() const
+    {
+        std::size_t sent = 0;
+        for (const GatewaySimulator::Bytes& request : otherGateway->requests())
+            sent += request.size() >= 13 && request[0] == 0x94 && request[10] == 0xA1 && request[12] == 0x42 ? 1 : 0;
         return sent;
     }
     int requestsToTheOtherEngineMonitor() const
@@ -220,6 +230,50 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
         << g_boxes[0].text;
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
+}
+
+// Preferred Src of the engine monitor chosen, 40 typed into the dialog: whether the address was
+// sent or not, the outcome is told in a box as a property edit's is. The engine monitor does not
+// answer the command that sets it; with the lead moved while the dialog was open, nothing goes
+// onto the other gateway's bus.
+TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcTellsItsOutcome)
+{
+    struct Row {
+        const char* what;
+        bool leadMoved;
+        const char* told;
+    };
+    const Row rows[] = {
+        { "sent, not taken", false,
+            "Failed to set Src for Quorvelin Engine Gateway (SID 4711): The device did not answer the command" },
+        { "the lead moved", true,
+            "Another device answers at bus address 30: ZAV-1 (SID 3000000000), not ZAV-1 (SID 4711); the source "
+            "address was not set" },
+    };
+    selectDevice();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ModalScript script;
+        script.then<SourceAddressDlg>([&](SourceAddressDlg& dialog) {
+            dialog.addressList()->SetValue("40");
+            if (row.leadMoved)
+                leadToTheOtherGateway();
+            GuiTest::saveScreenshot(dialog, "preferred_src_dialog");
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10021);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(outputRows(row.told), 1u);
+        EXPECT_EQ(g_boxes.size(), 1u);
+        if (g_boxes.empty())
+            continue;
+        EXPECT_EQ(g_boxes[0].caption, "Preferred Source Address");
+        EXPECT_EQ(g_boxes[0].text, row.told);
+    }
+    EXPECT_EQ(canConfigsOnTheOtherBus(), 0u) << "the address went onto the other gateway's bus";
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "preferred_src_refused_after_the_lead_moved");
 }
 
 } // namespace engine_monitor_behind_another_gateway_test_cases
