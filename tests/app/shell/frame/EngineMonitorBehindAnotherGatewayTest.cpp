@@ -7,6 +7,7 @@
 #include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
 #include "app/gui/panes/PropertyGridCtrlMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/shell/config/SourceAddressDlg.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/logging/LoggerAdvanced.h"
@@ -110,15 +111,17 @@ protected:
         return !name.empty() && std::stoull(name, nullptr, 16) == configured
             && paneRow(kConfigTable, 0)->table() == grid->tableAt(static_cast<unsigned>(kConfigTable));
     }
-    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log.
+    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log; its
+    // bar is kept in failedBar.
     void closeAFailedTransfer(const std::string& picture)
     {
-        m_watch.Bind(wxEVT_TIMER, [picture](wxTimerEvent&) {
+        m_watch.Bind(wxEVT_TIMER, [this, picture](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && dialog->IsShown()
                     && dialog->okButton()->IsEnabled() && dialog->log()->rowCount() > 0
                     && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
                     GuiTest::saveScreenshot(*dialog, picture);
+                    failedBar = dialog->progressBar()->GetValue();
                     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
                     click.SetEventObject(dialog->okButton());
                     dialog->okButton()->GetEventHandler()->ProcessEvent(click);
@@ -144,6 +147,7 @@ protected:
         EXPECT_TRUE(script.finished());
     }
 
+    int failedBar = -1;
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
@@ -165,6 +169,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_engine_monitor_behind_another_gateway");
 
     EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
+    EXPECT_EQ(failedBar, 0) << "the bar of a transfer that sent nothing";
     EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
     EXPECT_EQ(bootloader->programDb(), held);
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -195,6 +200,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressBeforeASendsLastRepl
     sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_claim_before_its_last_reply");
 
     EXPECT_EQ(otherStorage->requestCount(0xA403), 1) << "the send did not reach its finalise";
+    EXPECT_EQ(failedBar, 100) << "the bar of a transfer that wrote every page";
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Send To Device");
     const std::string& told = g_boxes[0].text;
