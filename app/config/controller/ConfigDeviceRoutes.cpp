@@ -101,7 +101,7 @@ void ConfigController::setSource()
     int rc = sendToDevicePlace(
         *runtimeManager, *device,
         [&] { return getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply); },
-        QVN_ERR_CFG_WRONG_DEVICE, "the source address", "set", refusal);
+        QVN_ERR_CFG_WRONG_DEVICE, "the source address was not set", "the source address", refusal);
     // The outcome is told as a property edit's is: a failure in the log and as an error reply,
     // which the command shows in a box; a success in the log.
     const auto failed = [&](int code, const std::string& text) {

@@ -195,7 +195,7 @@ int UpdateDeviceTask::writeValue()
                 return gateway->n2kComplexGFCommand(kGroupFunctionPriority, kGroupFunctionPgn,
                     m_device->sourceAddress(), static_cast<std::uint32_t>(payload.size()), payload.data(), &result);
             },
-            QVN_ERR_UPDATE_WRONG_DEVICE, "the change", "sent", m_refusal);
+            QVN_ERR_UPDATE_WRONG_DEVICE, "the change was not sent", "the change", m_refusal);
     } catch (const std::exception& error) {
         // A failure of the link or the program, not the device's answer.
         code = QVN_ERR_UPDATE_NOT_SENT;

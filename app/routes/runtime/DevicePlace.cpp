@@ -216,13 +216,13 @@ DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
 }
 
 int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen, const std::function<int()>& send,
-    int wrongDevice, const std::string& what, const char* notDone, std::string& refusal)
+    int wrongDevice, const std::string& notSent, const std::string& what, std::string& refusal)
 {
     refusal.clear();
     const DevicePlaceWatch watch(runtimeManager, chosen);
     DevicePlace_s place = watch.now(runtimeManager);
     if (!place.isChosen()) {
-        refusal = place.text + "; " + what + " was not " + notDone;
+        refusal = place.text + "; " + notSent;
         return place.failureCode(wrongDevice);
     }
     const int code = send();

@@ -81,12 +81,12 @@ private:
     DevicePlace_s m_asked;
 };
 
-// Sends one command to the chosen device's place, held by a DevicePlaceWatch: it goes only when
-// the chosen device answers there and no other NAME has claimed its address since, and a claim
-// heard before its reply makes it count as gone to that device as well. The command's code when
+// Sends what is meant for the chosen device to its place, held by a DevicePlaceWatch: it goes only
+// when the chosen device answers there and no other NAME has claimed its address since, and a
+// claim heard before send returns makes it count as gone to that device as well. send's code when
 // the place held; otherwise the place's failure code (wrongDevice for another device), refusal
-// naming both devices and whether what was sent ("the change") went out ("was not sent", or
-// notDone in its place: "set").
+// naming both devices and then notSent ("the change was not sent"), or, once sent, that what
+// ("the change") went out.
 int sendToDevicePlace(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& chosen,
-    const std::function<int()>& send, int wrongDevice, const std::string& what, const char* notDone,
+    const std::function<int()>& send, int wrongDevice, const std::string& notSent, const std::string& what,
     std::string& refusal);

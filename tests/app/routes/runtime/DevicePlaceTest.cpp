@@ -209,7 +209,7 @@ TEST_F(DevicePlace, ACommandGoesOnlyToTheChosenDeviceUntilItsReply)
                 N2KMsg_s reply {};
                 return runtimeManager->getLocalEndPoint()->n2kIsoRequest(126996, kAddress, &reply);
             },
-            kWrongDevice, "the change", "sent", refusal);
+            kWrongDevice, "the change was not sent", "the change", refusal);
         EXPECT_EQ(sent, row.sent ? 1 : 0);
         EXPECT_EQ(code, row.code);
         EXPECT_EQ(refusal, row.refusal);
