@@ -548,18 +548,21 @@ std::shared_ptr<QuorKitLib::IDeviceRecords> ConfigController::deviceRecords()
     return getRuntimeManager();
 }
 
-std::shared_ptr<QCCompLib::IEndPoint> ConfigController::deviceEndPoint(
-    std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+int ConfigController::onDevicePlace(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+    const std::function<int(std::shared_ptr<QCCompLib::IEndPoint>)>& work)
 {
     // A document's port settings are read from and written to whoever holds its device's place,
     // which may be another device now.
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
-    if (device && runtimeManager) {
-        const DevicePlace_s place = askDevicePlace(*runtimeManager, *device);
-        if (!place.isChosen())
-            throw std::runtime_error(place.text + "; the port settings were neither read nor written");
-    }
-    return getDeviceEndPoint(std::move(device));
+    if (!device || !runtimeManager)
+        return work(getDeviceEndPoint(std::move(device)));
+    std::string refusal;
+    const int code = sendToDevicePlace(
+        *runtimeManager, *device, [&] { return work(getDeviceEndPoint(device)); }, QVN_ERR_CFG_WRONG_DEVICE,
+        "the port settings were neither read nor written", "the port settings' commands", refusal);
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
+    return code;
 }
 
 CommonLib::IFSMEventObserver* ConfigController::eventObserver()

@@ -103,7 +103,8 @@ private:
     // IDocumentServices
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;
     std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() override;
-    std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device) override;
+    int onDevicePlace(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+        const std::function<int(std::shared_ptr<QCCompLib::IEndPoint>)>& work) override;
     CommonLib::IFSMEventObserver* eventObserver() override;
     std::shared_ptr<CommonLib::ILogger> programLogger() override;
     std::shared_ptr<CommonLib::ILogger> logger() override;

@@ -3,6 +3,7 @@
 #include "app/config/controller/ConfigController.h"
 
 #include "app/config/controller/ConfigParameters.h"
+#include "app/routes/controllers/DeviceCommands.h"
 #include "app/routes/runtime/DevicePlace.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr unsigned kHighestSourceAddress = 251;
+constexpr const char* kSourceCaption = "Preferred Source Address";
 constexpr std::uint8_t kKeepInstance = 255;
 
 // The family prefix of a device's web server name, by model id.
@@ -75,7 +77,7 @@ void ConfigController::setSource()
     std::uint8_t address = 0;
     if (!readSourceAddress(addressText, address)) {
         notifyError(
-            "Preferred Source Address", "The source address '" + addressText + "' is not a number from 0 to 251");
+            kSourceCaption, "The source address '" + addressText + "' is not a number from 0 to 251");
         return;
     }
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device;
@@ -85,23 +87,33 @@ void ConfigController::setSource()
         // A device id that is no number names no device.
     }
     if (!device) {
-        notifyError("Preferred Source Address", "The device '" + idText + "' is not known");
+        notifyError(kSourceCaption, "The device '" + idText + "' is not known");
         return;
     }
     // The address goes to whoever holds the device's place, which may be another device now.
-    if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
-        const DevicePlace_s place = askDevicePlace(*runtimeManager, *device);
-        if (!place.isChosen()) {
-            const std::string text = place.text + "; the source address was not set";
-            log(place.failureCode(QVN_ERR_CFG_WRONG_DEVICE), text);
-            notifyError("Preferred Source Address", text);
-            return;
-        }
+    const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
+    if (!runtimeManager) {
+        notifyError(kSourceCaption, "The program is closing");
+        return;
     }
     CanConfigResult reply {};
-    int rc = getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply);
+    std::string refusal;
+    int rc = sendToDevicePlace(
+        *runtimeManager, *device,
+        [&] { return getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply); },
+        QVN_ERR_CFG_WRONG_DEVICE, "the source address was not set", "the source address", refusal);
+    // The outcome is told as a property edit's is: a failure in the log and as an error reply,
+    // which the command shows in a box; a success in the log.
+    const auto failed = [&](int code, const std::string& text) {
+        log(code, text);
+        notifyError(kSourceCaption, text);
+    };
+    if (!refusal.empty()) {
+        failed(rc, refusal);
+        return;
+    }
     if (rc != 0) {
-        log(rc, "Failed to set Src for " + device->displayName());
+        failed(rc, "Failed to set Src for " + device->displayName() + ": " + commandFailureText(rc));
         return;
     }
     // Asked again at the new address: the answer shows the device took it.
@@ -110,10 +122,10 @@ void ConfigController::setSource()
     CanConfigResult confirm {};
     rc = getDeviceEndPoint(moved)->getCANConfig(&confirm);
     if (rc != 0) {
-        log(rc, "Failed to change Src of " + device->displayName());
+        failed(rc, "Failed to change Src of " + device->displayName() + ": " + commandFailureText(rc));
         return;
     }
-    log(0, std::to_string(confirm.head.header.serialId) + " has Src " + std::to_string(address));
+    notifySuccess(kSourceCaption, std::to_string(confirm.head.header.serialId) + " has Src " + std::to_string(address));
 }
 
 void ConfigController::openBrowser()

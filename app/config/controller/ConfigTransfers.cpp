@@ -47,30 +47,41 @@ int familyOf(const QuorKitLib::NMEADeviceInfo& device)
 }
 
 // The transfer goes to whoever holds the device's place (its bus address, or the port): before
-// its first request that holder is asked which device it is, and before each later one the
-// network view is looked at for another device that took the place since. A transfer refused
-// so keeps why, for its completion to tell.
+// its first request that holder is asked which device it is, and from then until the last reply
+// a claim of the address by another device, or another device the network view finds in the
+// place, stops it before its next request, or fails it at its last reply. A transfer refused so
+// keeps why, for its completion to tell.
 QuorKitLib::ProgramDBConfigTask::DeviceCheck placeCheck(
     std::weak_ptr<RuntimeManager> manager, std::shared_ptr<ConfigTransfer> transfer)
 {
-    auto asked = std::make_shared<bool>(false);
-    return [manager = std::move(manager), transfer = std::move(transfer), asked](std::string& reason) {
+    auto watch = std::make_shared<std::unique_ptr<DevicePlaceWatch>>();
+    return [manager = std::move(manager), transfer = std::move(transfer), watch](bool lastReply, std::string& reason) {
         const std::shared_ptr<RuntimeManager> runtime = manager.lock();
         if (!runtime) {
             reason = "The program is closing";
             return static_cast<int>(QVN_ERR_NO_OBJECT);
         }
-        const bool first = !*asked;
-        *asked = true;
-        const DevicePlace_s place
-            = first ? askDevicePlace(*runtime, *transfer->device) : devicePlaceInView(*runtime, *transfer->device);
+        const bool first = !*watch;
+        if (first)
+            *watch = std::make_unique<DevicePlaceWatch>(*runtime, *transfer->device);
+        const DevicePlace_s place = (*watch)->now(*runtime);
+        // What comes after the last reply is no longer the transfer's.
+        if (lastReply)
+            watch->reset();
         if (place.isChosen())
             return 0;
-        const char* what = transfer->loading ? "read" : "sent";
-        reason = place.text
-            + (first ? std::string("; the configuration was not ") + what
-                     : std::string("; the transfer stopped before its next request: the configuration was ") + what
-                        + " only in part");
+        const std::string what = transfer->loading ? "read" : "sent";
+        if (first)
+            reason = place.text + "; the configuration was not " + what;
+        else if (!lastReply)
+            reason = place.text + "; the transfer stopped before its next request: the configuration was " + what
+                + " only in part";
+        else if (transfer->loading)
+            reason = place.text + "; this was heard before the read's last reply: what was read may be that "
+                                  "device's, and was not kept";
+        else
+            reason = place.text + "; this was heard before the send's last reply: the configuration may have "
+                                  "reached that device";
         transfer->refusal = reason;
         return place.failureCode(QVN_ERR_CFG_WRONG_DEVICE);
     };

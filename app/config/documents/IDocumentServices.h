@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace CommonLib {
@@ -27,9 +28,12 @@ public:
     virtual std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) = 0;
     // The records findDevice copies; empty where there are none.
     virtual std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() = 0;
-    // The end point of the device's place; std::runtime_error, naming both, when another device
-    // holds that place.
-    virtual std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
+    // Runs work with the end point of the device's place, held to the device from the question
+    // of which device holds that place until work returns: std::runtime_error, naming both, when
+    // another device holds the place, or claims the device's bus address before work returns;
+    // work's code otherwise.
+    virtual int onDevicePlace(std::shared_ptr<QuorKitLib::NMEADeviceInfo> device,
+        const std::function<int(std::shared_ptr<QCCompLib::IEndPoint>)>& work)
         = 0;
     virtual CommonLib::IFSMEventObserver* eventObserver() = 0;
     virtual std::shared_ptr<CommonLib::ILogger> programLogger() = 0;

@@ -51,9 +51,11 @@ int KTRDocumentControls::readFromDevice()
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
     if (isDatabaseBlank())
         return 0;
-    QuorKitLib::ReadControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
-        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.deviceRecords());
-    const int rc = task.execute();
+    const int rc = m_services.onDevicePlace(device, [&](std::shared_ptr<QCCompLib::IEndPoint> endPoint) {
+        QuorKitLib::ReadControlsConfigTask task(std::move(endPoint), m_services.eventObserver(),
+            m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.deviceRecords());
+        return task.execute();
+    });
     // The status says what the read did not find.
     updateStatusText();
     return rc;
@@ -85,10 +87,12 @@ int KTRDocumentControls::writeToDevice()
     if (getAttachedDevice() == 0)
         return 0;
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
-    QuorKitLib::WriteControlsConfigTask task(m_services.deviceEndPoint(device), m_services.eventObserver(),
-        m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler(),
-        m_services.deviceRecords());
-    return task.execute();
+    return m_services.onDevicePlace(device, [&](std::shared_ptr<QCCompLib::IEndPoint> endPoint) {
+        QuorKitLib::WriteControlsConfigTask task(std::move(endPoint), m_services.eventObserver(),
+            m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler(),
+            m_services.deviceRecords());
+        return task.execute();
+    });
 }
 
 void KTRDocumentControls::makeTables(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver)

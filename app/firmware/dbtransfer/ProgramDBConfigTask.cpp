@@ -79,15 +79,22 @@ void ProgramDBConfigTask::runStep(const std::function<void()>& step, bool asksDe
         complete(QVN_ERR_FW_RUN_CANCELLED);
         return;
     }
-    if (asksDevice && m_deviceCheck) {
-        std::string reason;
-        if (const int code = m_deviceCheck(reason); code != 0) {
-            m_logger->logf(code, "%s", reason.c_str());
-            complete(code);
-            return;
-        }
-    }
+    if (asksDevice && !passesDeviceCheck(false))
+        return;
     step();
+}
+
+bool ProgramDBConfigTask::passesDeviceCheck(bool lastReply)
+{
+    if (!m_deviceCheck)
+        return true;
+    std::string reason;
+    const int code = m_deviceCheck(lastReply, reason);
+    if (code == 0)
+        return true;
+    m_logger->logf(code, "%s", reason.c_str());
+    complete(code);
+    return false;
 }
 
 void ProgramDBConfigTask::post(const std::string& eventName)
@@ -200,6 +207,8 @@ void ReadProgramDBConfigTask::buildReadList()
     m_totalBlocks = static_cast<int>(m_blocks.size());
     setResult(0);
     if (m_blocks.empty()) {
+        if (!passesDeviceCheck(true))
+            return;
         m_logger->logText("Read of Device Config (ProgramDB) complete");
         complete(0);
         return;
@@ -237,6 +246,8 @@ void ReadProgramDBConfigTask::readBlockStep()
         post("OnReadBlock");
         return;
     }
+    if (!passesDeviceCheck(true))
+        return;
     m_image->mergeBlocks();
     m_logger->logText("Read of Device Config (ProgramDB) complete");
     complete(0);
@@ -367,6 +378,8 @@ void WriteProgramDBConfigTask::finaliseStep()
     const int code = m_endPoint->programDBFinalise(crc, &reply);
     if (code == 0)
         acknowledged(FlashLedger::Change_e::ConfigFinalised);
+    if (code == 0 && !passesDeviceCheck(true))
+        return;
     outcome(code, "OnSleep", "Finalise failed (ProgramDB)");
 }
 

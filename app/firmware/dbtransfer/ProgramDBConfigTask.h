@@ -33,9 +33,10 @@ class MemBlocks;
 // QVN_ERR_FW_RUN_CANCELLED; so does a device check that fails, with its code.
 class ProgramDBConfigTask : public CommonLib::ITaskCommand, public CommonLib::SynchronousFSM {
 public:
-    // Asked before each step, and each try of it, that sends the device a request: 0 lets the
-    // transfer go on, any other code ends it there, logged with the reason given.
-    using DeviceCheck = std::function<int(std::string& reason)>;
+    // Asked before each step, and each try of it, that sends the device a request, and once more
+    // when the transfer's last reply has come (lastReply): 0 lets the transfer go on or end well,
+    // any other code ends it there, logged with the reason given.
+    using DeviceCheck = std::function<int(bool lastReply, std::string& reason)>;
 
     ProgramDBConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint, CommonLib::IFSMEventObserver* observer,
         std::shared_ptr<CommonLib::ILogger> programLogger, std::shared_ptr<CommonLib::ILogger> logger,
@@ -80,6 +81,9 @@ protected:
     // Runs the step unless a stop was asked for or the device check fails (where the step asks
     // the device), which end the transfer instead.
     void runStep(const std::function<void()>& step, bool asksDevice);
+    // Asks the device check, before a request or after the last reply: false when it ended the
+    // transfer there.
+    bool passesDeviceCheck(bool lastReply);
     void post(const std::string& eventName);
     void complete(int code);
     // Stores the code; success posts the event, a failure retries or, past the limit, logs the

@@ -179,24 +179,23 @@ int UpdateDeviceTask::writeValue()
     const std::vector<std::uint8_t> payload = busCommand();
     if (payload.empty())
         throw std::runtime_error("The change could not be put into a command");
-    // The row may name a device whose address another has claimed since, or that is behind
-    // another gateway now (a lead moved): the command would reach whoever is at the address.
-    const DevicePlace_s place = askDevicePlace(*runtimeManager(), *m_device);
-    if (!place.isChosen()) {
-        m_refusal = place.text + "; the change was not sent";
-        const int refused = place.failureCode(QVN_ERR_UPDATE_WRONG_DEVICE);
-        logChange(refused);
-        return refused;
-    }
+    const std::shared_ptr<RuntimeManager> manager = runtimeManager();
     int code = QVN_ERR_UPDATE_NOT_SENT;
     std::string failure;
     try {
-        const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager()->getLocalEndPoint();
-        if (!gateway)
-            throw std::runtime_error("No gateway is attached");
+        // The row may name a device whose address another has claimed since, or that is behind
+        // another gateway now (a lead moved): the command would reach whoever is at the address.
         QCCompLib::GroupFunctionResult result {};
-        code = gateway->n2kComplexGFCommand(kGroupFunctionPriority, kGroupFunctionPgn, m_device->sourceAddress(),
-            static_cast<std::uint32_t>(payload.size()), payload.data(), &result);
+        code = sendToDevicePlace(
+            *manager, *m_device,
+            [&] {
+                const std::shared_ptr<QCCompLib::EndPoint> gateway = manager->getLocalEndPoint();
+                if (!gateway)
+                    throw std::runtime_error("No gateway is attached");
+                return gateway->n2kComplexGFCommand(kGroupFunctionPriority, kGroupFunctionPgn,
+                    m_device->sourceAddress(), static_cast<std::uint32_t>(payload.size()), payload.data(), &result);
+            },
+            QVN_ERR_UPDATE_WRONG_DEVICE, "the change was not sent", "the change", m_refusal);
     } catch (const std::exception& error) {
         // A failure of the link or the program, not the device's answer.
         code = QVN_ERR_UPDATE_NOT_SENT;

@@ -37,14 +37,15 @@ int sendGroupFunction(RuntimeManager& runtimeManager, const QuorKitLib::NMEADevi
         failure = commandFailureText(QVN_ERR_NO_OBJECT);
         return QVN_ERR_NO_OBJECT;
     }
-    const DevicePlace_s place = askDevicePlace(runtimeManager, device);
-    if (!place.isChosen()) {
-        failure = place.text + "; the command was not sent";
-        return place.failureCode(QVN_ERR_UPDATE_WRONG_DEVICE);
-    }
-    const int code = endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn,
-        device.sourceAddress(), static_cast<std::uint32_t>(data.size()), data.data(), &result);
-    failure = code != 0 ? commandFailureText(code) : std::string();
+    const int code = sendToDevicePlace(
+        runtimeManager, device,
+        [&] {
+            return endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn,
+                device.sourceAddress(), static_cast<std::uint32_t>(data.size()), data.data(), &result);
+        },
+        QVN_ERR_UPDATE_WRONG_DEVICE, "the command was not sent", "the command", failure);
+    if (failure.empty() && code != 0)
+        failure = commandFailureText(code);
     return code;
 }
 

@@ -7,6 +7,8 @@
 #include "model/messages/N2KMsg.h"
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/frontends/N2kFrontend.h"
+#include "runtime/protocol/modes/Protocol.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,11 @@ std::string busAddressText(std::uint8_t address)
 DevicePlace_s another(const std::string& how, const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
 {
     return { Holder_e::Another, 0, how + ": " + deviceText(found) + ", not " + deviceText(chosen) };
+}
+
+DevicePlace_s addressClaimedBy(const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
+{
+    return another("Another device claimed " + busAddressText(chosen.sourceAddress()), found, chosen);
 }
 
 DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& chosen)
@@ -141,11 +148,87 @@ DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADevice
     const std::uint8_t address = chosen.sourceAddress();
     const std::shared_ptr<NMEADeviceInfo> holder = view.findByAddress(address);
     if (holder && holder->nameValue() != chosen.nameValue())
-        return another("Another device claimed " + busAddressText(address), *holder, chosen);
+        return addressClaimedBy(*holder, chosen);
     const std::shared_ptr<NMEADeviceInfo> itself = view.findByName(chosen.nameValue());
     const std::uint8_t now = itself ? itself->sourceAddress() : address;
     if (now != address && now < QuorKitLib::kNoSourceAddress)
         return { Holder_e::Another, 0,
             deviceText(chosen) + " claimed " + busAddressText(now) + " in place of " + busAddressText(address) };
     return {};
+}
+
+DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
+    : m_chosen(std::make_shared<const NMEADeviceInfo>(chosen))
+    , m_manufacturerCode(chosen.name().manufacturerCode())
+    , m_uniqueNumber(chosen.name().uniqueNumber())
+{
+    // Heard from before the question goes out: the claims its answer may come among.
+    const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager.getLocalEndPoint();
+    if (gateway && !chosen.isLocalDevice() && chosen.sourceAddress() < QuorKitLib::kNoSourceAddress) {
+        m_link = gateway->getProtocol();
+        if (m_link && m_link->getN2kFrontend() != nullptr)
+            m_link->getN2kFrontend()->addObserver(this);
+        else
+            m_link.reset();
+    }
+    m_asked = askDevicePlace(runtimeManager, chosen);
+}
+
+DevicePlaceWatch::~DevicePlaceWatch()
+{
+    // The link calls its observers under its own lock: once removed, this is called no more.
+    if (m_link)
+        m_link->getN2kFrontend()->removeObserver(this);
+}
+
+void DevicePlaceWatch::onN2kMessage(const N2KMsg_s& record)
+{
+    if (record.PGN != kAddressClaimPgn || record.source != m_chosen->sourceAddress() || record.length < 8)
+        return;
+    // Its instances are part of its NAME, and what is sent may change them: the unit is told by
+    // its manufacturer and its unique number.
+    const QuorKitLib::NMEAname name(record);
+    if (name.manufacturerCode() == m_manufacturerCode && name.uniqueNumber() == m_uniqueNumber)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_otherClaim)
+        m_otherClaim = name.name();
+}
+
+DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
+{
+    if (!m_asked.isChosen())
+        return m_asked;
+    std::optional<std::uint64_t> other;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        other = m_otherClaim;
+    }
+    if (!other)
+        return devicePlaceInView(runtimeManager, *m_chosen);
+    QuorKitLib::NmeaDeviceInfoMap view;
+    if (QCCompLib::INetwork_s* network = runtimeManager.getN2kNetwork())
+        network->copyDeviceInfo(view);
+    if (const std::shared_ptr<NMEADeviceInfo> known = view.findByName(*other))
+        return addressClaimedBy(*known, *m_chosen);
+    return addressClaimedBy(
+        NMEADeviceInfo(QuorKitLib::NMEAname(*other), m_chosen->sourceAddress(), true, true, false), *m_chosen);
+}
+
+int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen, const std::function<int()>& send,
+    int wrongDevice, const std::string& notSent, const std::string& what, std::string& refusal)
+{
+    refusal.clear();
+    const DevicePlaceWatch watch(runtimeManager, chosen);
+    DevicePlace_s place = watch.now(runtimeManager);
+    if (!place.isChosen()) {
+        refusal = place.text + "; " + notSent;
+        return place.failureCode(wrongDevice);
+    }
+    const int code = send();
+    place = watch.now(runtimeManager);
+    if (place.isChosen())
+        return code;
+    refusal = place.text + "; " + what + " went out before this was heard, and may have reached that device";
+    return place.failureCode(wrongDevice);
 }

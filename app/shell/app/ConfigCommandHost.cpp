@@ -4,6 +4,7 @@
 #include "app/config/families/ModelFamilies.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
+#include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/config/DeviceConfigProgressDlg.h"
@@ -14,11 +15,36 @@
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
+#include "app/shell/frame/ReplyParsers.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/views/ToolkitConfigView.h"
 #include "model/devices/NMEADeviceInfo.h"
 
+#include <mutex>
+#include <vector>
+
 namespace {
+
+const char* const kConfigController = "Config";
+
+// The error replies a controller gives while a call runs.
+class CallErrors : public CommonLib::IAppDataObserver {
+public:
+    void onError(const std::string& json) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_replies.push_back(json);
+    }
+    std::vector<std::string> taken()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return std::move(m_replies);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_replies;
+};
 
 bool describe(const CQuorvelinToolkitDoc* document, Shell::ConfigDocumentInfo_s& out)
 {
@@ -336,7 +362,29 @@ int ConfigCommandHost::choosePreferredAddress()
 bool ConfigCommandHost::callRoute(
     const std::string& route, const std::string& method, const std::vector<std::string>& parameters)
 {
-    return m_ui.callRoute(route, method, std::string(), parameters);
+    // A device command's outcome (Preferred Src refused or not taken, a web page that cannot be
+    // opened) comes as the Config controller's error reply, given during the call to whoever
+    // observes the controller: each is shown in a box, as a failed call is.
+    CallErrors errors;
+    const bool observed = m_routes && m_routes->hasController(kConfigController);
+    if (observed)
+        m_routes->addObserver(kConfigController, &errors);
+    bool called = m_ui.callRoute(route, method, std::string(), parameters);
+    if (observed)
+        m_routes->removeObserver(kConfigController, &errors);
+    for (const std::string& reply : errors.taken()) {
+        std::string caption;
+        std::string description;
+        try {
+            Shell::parseErrorReply(reply, caption, description);
+        } catch (const std::exception& error) {
+            caption = route;
+            description = std::string("invalid JSON with Error:'") + error.what() + "'";
+        }
+        ShowErrorBox(nullptr, boxTitle(caption), description);
+        called = false;
+    }
+    return called;
 }
 
 std::string ConfigCommandHost::newDocName(const std::string& reply)

@@ -202,9 +202,11 @@ void DeviceConfigProgressDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event
             m_completionCode = event->code();
         }
         post(&DeviceConfigProgressDlg::onTransferEnded);
-    } else if (name == "OnProgress") {
+    } else if (name == "OnProgress" && event->progressMax() > 0) {
+        // Nothing out of nothing (before the transfer connects, while it tries its connect again,
+        // or as it is refused there) tells nothing done: the bar stays where the transfer is.
         m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
-            static_cast<std::uint64_t>(std::max(0, event->progressMax())));
+            static_cast<std::uint64_t>(event->progressMax()));
     }
 }
 

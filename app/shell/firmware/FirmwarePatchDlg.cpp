@@ -356,10 +356,12 @@ void FirmwarePatchDlg::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
         post(Posted::Writing);
         return;
     }
-    // Progress told after the run's end would move the bar from where the run stopped.
-    if (name == "OnProgress" && !m_runOver)
+    // Progress told after the run's end would move the bar from where the run stopped; nothing out
+    // of nothing (a configuration transfer before it connects, or refused there) tells nothing
+    // done, and leaves the bar where the run is.
+    if (name == "OnProgress" && !m_runOver && event->progressMax() > 0)
         m_progress->setProgress(static_cast<std::uint64_t>(std::max(0, event->progress())),
-            static_cast<std::uint64_t>(std::max(0, event->progressMax())));
+            static_cast<std::uint64_t>(event->progressMax()));
     if (event->code() != 0)
         m_log->logf(event->code(), "%s", name.c_str());
 }

@@ -99,7 +99,8 @@ public:
         = 0;
     // The source-address dialog; -1 when cancelled.
     virtual int choosePreferredAddress() = 0;
-    // A route call through the UI facade; false after its error box.
+    // A route call through the UI facade; false after its error box, or after the boxes of the
+    // error replies the Config controller gave during it.
     virtual bool callRoute(const std::string& route, const std::string& method,
         const std::vector<std::string>& parameters)
         = 0;

@@ -1,6 +1,7 @@
 #include "runtime/support/GatewaySimulator.h"
 
 #include "runtime/protocol/codec/BemMessage.h"
+#include "runtime/protocol/codec/BstN2kWrap.h"
 #include "common/support/HexDigits.h"
 #include "runtime/protocol/framing/bdtp/BDTPSerialiser.h"
 #include "runtime/protocol/framing/n183/Pqvnb.h"
@@ -425,6 +426,40 @@ void GatewaySimulator::setBusResponder(BusResponder responder)
 {
     std::lock_guard lock(m_mutex);
     m_busResponder = std::move(responder);
+}
+
+GatewaySimulator::N2kMessage GatewaySimulator::addressClaim(std::uint64_t name, std::uint8_t address)
+{
+    Bytes data;
+    for (int i = 0; i < 8; ++i)
+        data.push_back(static_cast<std::uint8_t>(name >> (8 * i)));
+    return { 60928, 6, address, 0xFF, data };
+}
+
+void GatewaySimulator::claimAfterAStaleAnswer(
+    std::uint8_t address, std::uint64_t stale, std::uint16_t requestId, int nth, std::vector<std::uint64_t> names)
+{
+    BusResponder inPlace;
+    {
+        std::lock_guard lock(m_mutex);
+        inPlace = m_busResponder;
+    }
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    auto carried = std::make_shared<std::atomic<int>>(0);
+    setBusResponder([=, this](const N2kMessage& sent) {
+        const bool claimAsked = sent.pgn == 59904 && sent.destination == address && sent.data.size() == 3
+            && (sent.data[0] | sent.data[1] << 8 | sent.data[2] << 16) == 60928;
+        if (claimAsked && !asked->exchange(true))
+            return std::vector<N2kMessage> { addressClaim(stale, address) };
+        // The maker's header, then the BST message: its id, length and BEM id.
+        const bool request = sent.pgn == 0x1EF00 && sent.destination == address && sent.data.size() >= 5
+            && (sent.data[0] | sent.data[1] << 8) == kMakerProprietaryHeader
+            && (sent.data[2] << 8 | sent.data[4]) == requestId;
+        if (request && ++*carried == nth)
+            for (const std::uint64_t name : names)
+                streamN2k({ addressClaim(name, address) });
+        return inPlace ? inPlace(sent) : std::vector<N2kMessage> {};
+    });
 }
 
 void GatewaySimulator::answerOnBus(const Bytes& request)

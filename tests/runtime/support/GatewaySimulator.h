@@ -109,6 +109,14 @@ public:
     // (source: the gateway's address) and returns their answers, which are forwarded to the host.
     using BusResponder = std::function<std::vector<N2kMessage>(const N2kMessage& sent)>;
     void setBusResponder(BusResponder responder);
+    // The bus just after a lead moved to this gateway: the first question for the address claim
+    // at the address is answered by the claim of NAME stale (still on its way from the bus the
+    // lead left), and the nth request of the kind (BST id x 256 + BEM id) carried to the address
+    // in the maker's PGN is answered after the claims of the NAMEs given, in their order. The bus
+    // responder in place answers everything else.
+    void claimAfterAStaleAnswer(
+        std::uint8_t address, std::uint64_t stale, std::uint16_t requestId, int nth, std::vector<std::uint64_t> names);
+    static N2kMessage addressClaim(std::uint64_t name, std::uint8_t address);
 
     // Takes requests before the reply table and the default answers (a bootloader standing in
     // for the main application): true when it handled the request. Runs on the simulator's thread.

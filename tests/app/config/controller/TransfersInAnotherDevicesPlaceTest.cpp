@@ -2,7 +2,8 @@
 // address behind the gateway, or the port for the gateway itself. When another device answers
 // there (another engine monitor the list has not heard of yet, another unit on a moved lead),
 // nothing is read from it or written to it and the transfer ends naming both; another claim of
-// the address heard during a send stops it before its next request.
+// the address heard from the question on stops a transfer before its next request, or fails it
+// when heard before its last reply.
 #include "app/config/support/LiveConfigDevice.h"
 #include "common/errors/QVNErrorCode.h"
 
@@ -147,6 +148,72 @@ TEST_F(TransfersInAnotherDevicesPlace, AnotherClaimOfTheAddressHeardDuringASendS
     EXPECT_EQ(told[0].size() - std::min(told[0].size(), ending.size()), told[0].rfind(ending)) << told[0];
     EXPECT_TRUE(loggedWith("Sent config").empty());
 }
+
+// The engine monitor listed at address 30 has left the bus (its lead moved), another answering
+// there in its place: the question for the address claim is answered by the listed one's claim,
+// still on its way, and the other's claim comes as a request of the transfer is answered,
+// followed by another claim of the listed one on its way, which puts the listed one back at the
+// address in the network view. The other's claim stops the transfer before its next request, or,
+// heard before the last reply, fails it.
+struct ClaimAfterAStaleAnswer {
+    const char* name;
+    bool load;
+    std::uint16_t claimedAt; // the request answered after the claims, and which of its kind
+    int nth; // 0: the last read
+    int reached[4]; // set-sector, erase, write and read requests the transfer sent (-1: every block)
+    const char* told;
+};
+
+void PrintTo(const ClaimAfterAStaleAnswer& claim, std::ostream* out)
+{
+    *out << claim.name;
+}
+
+class AClaimAfterAStaleAnswer : public TransfersInAnotherDevicesPlace,
+                                public ::testing::WithParamInterface<ClaimAfterAStaleAnswer> { };
+
+TEST_P(AClaimAfterAStaleAnswer, StopsTheTransferOrFailsItsLastReply)
+{
+    const ClaimAfterAStaleAnswer c = GetParam();
+    const int reads = static_cast<int>(bootloader->config().programDbSize / bootloader->config().programDbBlockSize);
+    const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
+    anotherEngineMonitorAnswers();
+    gateway->claimAfterAStaleAnswer(
+        listed.address, listed.canName, c.claimedAt, c.nth != 0 ? c.nth : reads, { kOther, listed.canName });
+    int code = 0;
+    if (c.load) {
+        code = loadFromDevice();
+    } else {
+        put({ "SendToDevice", deviceId, "0", offline, "Engine room" });
+        EXPECT_TRUE(events.waitForCompletion(code));
+    }
+    EXPECT_EQ(code, QVN_ERR_CFG_WRONG_DEVICE);
+    const std::uint16_t requests[] = { 0xA400, 0xA401, 0xA402, 0xA404 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bootloader->requestCount(requests[i]), c.reached[i] < 0 ? reads : c.reached[i])
+            << std::hex << requests[i];
+    const std::vector<std::string> errors = errorDescriptions();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Another device claimed bus address 30: ", 0), 0u) << errors[0];
+    const std::string ending = std::string(", not ZAV-1 (SID 4711)") + c.told;
+    EXPECT_EQ(errors[0].size() - std::min(errors[0].size(), ending.size()), errors[0].rfind(ending)) << errors[0];
+    EXPECT_TRUE(loggedWith(c.load ? "Load config" : "Sent config").empty());
+    for (const std::string& json : replies.taken(replies.data))
+        EXPECT_NE(parseJson(json).get<std::string>("type", ""), "LoadFromDevice") << json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, AClaimAfterAStaleAnswer,
+    ::testing::Values(
+        ClaimAfterAStaleAnswer { "send_at_its_first_request", false, 0xA400, 1, { 1, 0, 0, 0 },
+            "; the transfer stopped before its next request: the configuration was sent only in part" },
+        ClaimAfterAStaleAnswer { "read_at_its_first_request", true, 0xA400, 1, { 1, 0, 0, 0 },
+            "; the transfer stopped before its next request: the configuration was read only in part" },
+        ClaimAfterAStaleAnswer { "send_at_its_finalise", false, 0xA403, 1, { 1, 1, 20, 0 },
+            "; this was heard before the send's last reply: the configuration may have reached that device" },
+        ClaimAfterAStaleAnswer { "read_at_its_last_block", true, 0xA404, 0, { 1, 0, 0, -1 },
+            "; this was heard before the read's last reply: what was read may be that device's, and was not "
+            "kept" }),
+    [](const ::testing::TestParamInfo<ClaimAfterAStaleAnswer>& info) { return std::string(info.param.name); });
 
 // The gateway on the port, the lead moved to another unit of its model once the list read it.
 using TransfersToAnotherUnitOnThePort = TransferRefusals;

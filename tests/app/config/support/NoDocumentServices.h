@@ -9,9 +9,10 @@ class NoDocumentServices : public IDocumentServices {
 public:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t) override { return nullptr; }
     std::shared_ptr<QuorKitLib::IDeviceRecords> deviceRecords() override { return nullptr; }
-    std::shared_ptr<QCCompLib::IEndPoint> deviceEndPoint(std::shared_ptr<QuorKitLib::NMEADeviceInfo>) override
+    int onDevicePlace(std::shared_ptr<QuorKitLib::NMEADeviceInfo>,
+        const std::function<int(std::shared_ptr<QCCompLib::IEndPoint>)>& work) override
     {
-        return nullptr;
+        return work(nullptr);
     }
     CommonLib::IFSMEventObserver* eventObserver() override { return nullptr; }
     std::shared_ptr<CommonLib::ILogger> programLogger() override { return nullptr; }

@@ -7,6 +7,7 @@
 #include "app/routes/controllers/IController.h"
 #include "app/routes/controllers/LiveGateway.h"
 #include "common/errors/QVNErrorCode.h"
+#include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/support/BusDevice.h"
 
 #include <optional>
@@ -36,15 +37,21 @@ protected:
         device.setProductInfo(product);
         return device;
     }
-    // The bus responder plays the device, or nothing at all.
+    // The bus responder plays the device, or nothing at all. What the device played before
+    // answered to a request the gateway had taken (the network view asks on its own) reaches the
+    // host before the reply to a command sent now: it is not taken for an answer of this device.
     void busHolds(std::optional<BusDevice::Identity> identity)
     {
-        held.reset();
-        if (identity)
-            held = std::make_unique<BusDevice>(*identity);
-        gateway->setBusResponder([this](const GatewaySimulator::N2kMessage& sent) {
-            return held ? held->answer(sent) : std::vector<GatewaySimulator::N2kMessage> {};
+        const std::shared_ptr<BusDevice> device = identity ? std::make_shared<BusDevice>(*identity) : nullptr;
+        busAnswers([device](const GatewaySimulator::N2kMessage& sent) {
+            return device ? device->answer(sent) : std::vector<GatewaySimulator::N2kMessage> {};
         });
+    }
+    void busAnswers(GatewaySimulator::BusResponder responder)
+    {
+        gateway->setBusResponder(std::move(responder));
+        CanConfigResult config {};
+        ASSERT_EQ(runtimeManager->getLocalEndPoint()->getCANConfig(&config), 0);
     }
     static BusDevice::Identity busDevice(std::uint8_t address, std::uint64_t name)
     {
@@ -74,8 +81,6 @@ protected:
             data.push_back(static_cast<std::uint8_t>(name >> (8 * i)));
         gateway->streamN2k({ { kAddressClaim, 6, address, 0xFF, data } });
     }
-
-    std::unique_ptr<BusDevice> held;
 };
 
 TEST_F(DevicePlace, TheDeviceAtTheBusAddressIsToldByTheNameItClaims)
@@ -159,6 +164,55 @@ TEST_F(DevicePlace, TheViewTellsAnotherClaimOfTheAddressAndAClaimOfAnother)
         EXPECT_TRUE(waitUntil([&] { return !(place = devicePlaceInView(*runtimeManager, chosen)).isChosen(); }));
         EXPECT_EQ(place.failureCode(kWrongDevice), kWrongDevice);
         EXPECT_EQ(place.text, row.text);
+    }
+}
+
+// One command held to the place: sent only where the chosen device answers, and counted as gone
+// to another device when that device's claim of the address comes before the command's reply.
+TEST_F(DevicePlace, ACommandGoesOnlyToTheChosenDeviceUntilItsReply)
+{
+    const QuorKitLib::NMEADeviceInfo chosen = engineMonitor();
+    struct Row {
+        const char* what;
+        std::uint64_t answers; // the NAME the device at the address claims
+        bool claimedBeforeTheReply; // another device's claim comes before the command's reply
+        bool sent;
+        int code;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        { "the chosen device answers", kChosen, false, true, 0, "" },
+        { "another device answers", kOther, false, false, kWrongDevice,
+            "Another device answers at bus address 30: Bus device (SID 4711), not ZAV-1 (SID 3000000000); the "
+            "change was not sent" },
+        { "another device claims the address before the reply", kChosen, true, true, kWrongDevice,
+            "Another device claimed bus address 30: the device of NAME 0xC064A00022305E00, not ZAV-1 (SID "
+            "3000000000); the change went out before this was heard, and may have reached that device" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto device = std::make_shared<BusDevice>(busDevice(kAddress, row.answers));
+        busAnswers([this, device, row](const GatewaySimulator::N2kMessage& sent) {
+            const bool command = sent.pgn == kIsoRequest && sent.data.size() == 3
+                && (sent.data[0] | sent.data[1] << 8 | sent.data[2] << 16) != static_cast<int>(kAddressClaim);
+            if (command && row.claimedBeforeTheReply)
+                claim(kAddress, kOther);
+            return device->answer(sent);
+        });
+        // The command: the device's product information, which it answers.
+        int sent = 0;
+        std::string refusal = "(none)";
+        const int code = sendToDevicePlace(
+            *runtimeManager, chosen,
+            [&] {
+                ++sent;
+                N2KMsg_s reply {};
+                return runtimeManager->getLocalEndPoint()->n2kIsoRequest(126996, kAddress, &reply);
+            },
+            kWrongDevice, "the change was not sent", "the change", refusal);
+        EXPECT_EQ(sent, row.sent ? 1 : 0);
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(refusal, row.refusal);
     }
 }
 

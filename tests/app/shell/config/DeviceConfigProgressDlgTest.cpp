@@ -4,6 +4,7 @@
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 
 #include "app/config/support/LiveConfigDevice.h"
+#include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/gui/support/WxTestApp.h"
 #include "app/registry/ToolkitRouteHandler.h"
@@ -120,6 +121,43 @@ TEST_F(ConfigTransferDialog, ASendEndsByItselfAndGivesTheNewDocumentName)
     EXPECT_EQ(dialog->deviceConfigName(), "");
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return dialog->progressBar()->GetValue() > 0; }));
     EXPECT_TRUE(ShellTest::shownBoxes().empty());
+}
+
+// A transfer that fails keeps its bar where it stopped: a read whose sector's connect goes
+// unanswered through all its tries with nothing done, one whose reads go unanswered from the
+// middle of the sector half way.
+TEST_F(ConfigTransferDialog, AFailedReadLeavesTheBarWhereItStopped)
+{
+    struct Row {
+        const char* what;
+        const char* picture;
+        std::function<void()> fault;
+        int percent;
+    };
+    const Row rows[] = {
+        { "its connect", "connect", [&] { bootloader->dropReplies(0xA400, 6); }, 0 },
+        // 64 blocks of 128 bytes, the 33rd (at 4096) unanswered: 32 of 64 read.
+        { "a block", "block", [&] { bootloader->silenceProgramDbReadsFrom(4096); }, 50 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.fault();
+        auto dialog = readDialog(deviceId);
+        ModalScript script;
+        script.then<DeviceConfigProgressDlg>([&](DeviceConfigProgressDlg& shown) {
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return shown.okButton()->IsEnabled(); }, 60000));
+            ASSERT_TRUE(GuiTest::pumpUntil([&] {
+                return logHas(logLines(shown), "Failed")
+                    && shown.logList()->GetNumberRows() == static_cast<int>(shown.log()->rowCount());
+            }));
+            EXPECT_EQ(shown.progressBar()->GetValue(), row.percent);
+            GuiTest::saveScreenshot(shown, std::string("device_config_progress_read_failed_at_") + row.picture);
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            shown.okButton()->GetEventHandler()->ProcessEvent(click);
+        });
+        EXPECT_EQ(dialog->ShowModal(), DeviceConfigProgressDlg::kTransferFailed);
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 TEST_F(ConfigTransferDialog, AFailedSendStaysOpenUntilOkAndReturnsTheFailureCode)
@@ -247,14 +285,19 @@ TEST_F(ConfigTransferReplies, ProgressMovesTheBarAndAFailingEndLogsItsCode)
         int step, total, percent;
     };
     // A total below 2 is a transfer of one step: done.
-    const Case cases[] = { { 5, 11, 50 }, { 0, 1, 100 }, { 2, 21, 10 }, { 0, 0, 100 } };
+    const Case cases[] = { { 5, 11, 50 }, { 0, 1, 100 }, { 2, 21, 10 } };
     for (const Case& c : cases) {
         fromTaskThread([&] { dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(c.step, c.total)); });
         EXPECT_TRUE(GuiTest::pumpUntil([&] { return dialog->progressBar()->GetValue() == c.percent; }))
             << c.step << "/" << c.total << " shows " << dialog->progressBar()->GetValue();
     }
-    fromTaskThread([&] { dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(-1685)); });
+    // Nothing out of nothing, as a transfer that never connected ends, leaves the bar where it is.
+    fromTaskThread([&] {
+        dialog->onEvent(std::make_shared<CommonLib::OnProgressEvent>(0, 0));
+        dialog->onEvent(std::make_shared<CommonLib::OnCompleteEvent>(-1685));
+    });
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return dialog->okButton()->IsEnabled(); }));
+    EXPECT_EQ(dialog->progressBar()->GetValue(), 10);
     const auto lines = logLines(*dialog);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("Failed"), std::string::npos);

@@ -361,6 +361,16 @@ protected:
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == identity.canName; }));
     }
 
+    // The gateway keeps a configuration (its first 300 bytes made of the factor), which a run reads
+    // before the programming and writes back after it.
+    void gatewayKeepsAConfiguration(std::uint8_t factor)
+    {
+        Bytes configuration(bootloader->config().programDbSize, 0xFF);
+        for (std::size_t i = 0; i < 300; ++i)
+            configuration[i] = static_cast<std::uint8_t>(i * factor);
+        bootloader->setProgramDb(configuration);
+    }
+
     // Chooses an entry of the device list's right-click menu (or of the Downgrade drop-down):
     // the command goes up from the list to the window, as the popup menu sends it.
     void choose(int id)
@@ -683,6 +693,25 @@ INSTANTIATE_TEST_SUITE_P(Reads, ARunCancelledWhileTheConfigurationIsRead,
 // pulled out), a few blocks of the new firmware written: the run ends as soon as its commands
 // find the port closed and says so, rather than sending them again to a port that is not there;
 // the bar stays where the programming stood. Once the adapter is back the run goes through.
+// The gateway keeps a configuration, which the run reads first, but never answers the connect to
+// its configuration sector: the run fails with nothing written, and its bar stays where the run
+// stopped, with nothing done.
+TEST_F(FirmwareUpdateFromMenu, ARunWhoseConfigurationReadIsNotAnsweredEndsWithAnEmptyBar)
+{
+    selectGateway();
+    gatewayKeepsAConfiguration(13);
+    bootloader->dropReplies(0xA400, 1 << 30);
+    DialogDriver driver("firmware_patch_configuration_read_not_answered");
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    EXPECT_EQ(driver.progress, 0);
+    for (const std::uint16_t request : { 0xA401, 0xA402, 0xA404, 0xA801, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+}
+
 TEST_F(FirmwareUpdateFromMenu, APortGoneMidRunEndsTheRunAtOnceSayingSo)
 {
     selectGateway();
@@ -1056,10 +1085,7 @@ TEST_P(AnUpdateThatDidNotTake, FailsSayingWhatTheGatewayRunsNow)
 {
     selectGateway();
     // The gateway keeps a configuration, which the run reads before the programming.
-    Bytes configuration(bootloader->config().programDbSize, 0xFF);
-    for (std::size_t i = 0; i < 300; ++i)
-        configuration[i] = static_cast<std::uint8_t>(i * 13);
-    bootloader->setProgramDb(configuration);
+    gatewayKeepsAConfiguration(13);
     const NotTaken unit = GetParam();
     switch (unit.then) {
     case AfterTheFinalise::RestartsOn:
@@ -1160,10 +1186,7 @@ TEST_P(AnotherUnitSwappedIn, TakesNothingOfTheRunWhichFailsNamingBothUnits)
     selectGateway();
     const std::string chosen = identity.serialCode;
     // The gateway keeps a configuration, which the run reads and writes back.
-    Bytes configuration(bootloader->config().programDbSize, 0xFF);
-    for (std::size_t i = 0; i < 300; ++i)
-        configuration[i] = static_cast<std::uint8_t>(i * 13);
-    bootloader->setProgramDb(configuration);
+    gatewayKeepsAConfiguration(13);
     const SwapStep step = GetParam().step;
     if (step == SwapStep::AfterTheFirstCheck)
         bootloader->holdRequests(true); // the configuration's read waits for the swap
@@ -1313,10 +1336,7 @@ TEST_F(TheLeadMoved, AfterARefusedRunTheGatewayBackOnThePortIsListedFromItsRepor
 
     selectGateway();
     // The gateway keeps a configuration, which the run reads between its two looks at the port.
-    Bytes configuration(bootloader->config().programDbSize, 0xFF);
-    for (std::size_t i = 0; i < 300; ++i)
-        configuration[i] = static_cast<std::uint8_t>(i * 7);
-    bootloader->setProgramDb(configuration);
+    gatewayKeepsAConfiguration(7);
     bootloader->holdRequests(true); // the configuration's read waits for the lead to move
     DialogDriver driver("firmware_patch_refused_lead_moved_away");
     bool moved = false;

@@ -7,11 +7,14 @@
 #include "app/gui/panes/CMFCPropertyGridEditableProperty.h"
 #include "app/gui/panes/PropertyGridCtrlMFC.h"
 #include "app/gui/panes/PropertyPaneMFC.h"
+#include "app/gui/progress/QuorProgressCtrl.h"
+#include "app/shell/config/SourceAddressDlg.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 
+#include <wx/combobox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -76,6 +79,14 @@ protected:
                 : 0;
         return sent;
     }
+    // The CAN configuration requests carried to a device on the other gateway's bus.
+    std::size_t canConfigsOnTheOtherBus() const
+    {
+        std::size_t sent = 0;
+        for (const GatewaySimulator::Bytes& request : otherGateway->requests())
+            sent += request.size() >= 13 && request[0] == 0x94 && request[10] == 0xA1 && request[12] == 0x42 ? 1 : 0;
+        return sent;
+    }
     int requestsToTheOtherEngineMonitor() const
     {
         int count = 0;
@@ -100,15 +111,17 @@ protected:
         return !name.empty() && std::stoull(name, nullptr, 16) == configured
             && paneRow(kConfigTable, 0)->table() == grid->tableAt(static_cast<unsigned>(kConfigTable));
     }
-    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log.
+    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log; its
+    // bar is kept in failedBar.
     void closeAFailedTransfer(const std::string& picture)
     {
-        m_watch.Bind(wxEVT_TIMER, [picture](wxTimerEvent&) {
+        m_watch.Bind(wxEVT_TIMER, [this, picture](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && dialog->IsShown()
                     && dialog->okButton()->IsEnabled() && dialog->log()->rowCount() > 0
                     && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
                     GuiTest::saveScreenshot(*dialog, picture);
+                    failedBar = dialog->progressBar()->GetValue();
                     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
                     click.SetEventObject(dialog->okButton());
                     dialog->okButton()->GetEventHandler()->ProcessEvent(click);
@@ -117,6 +130,24 @@ protected:
         m_watch.Start(20);
     }
 
+    // Send to Device of the tab read, named "ZAV B", the lead moved to the other gateway as OK is
+    // pressed; a failed transfer's dialog is pictured and closed.
+    void sendWithTheLeadMovedWhileTheBoxIsOpen(const std::string& picture)
+    {
+        closeAFailedTransfer(picture);
+        ModalScript script;
+        script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+            dialog.nameBox()->SetValue("ZAV B");
+            leadToTheOtherGateway();
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10002);
+        m_watch.Stop();
+        EXPECT_TRUE(script.finished());
+    }
+
+    int failedBar = -1;
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
@@ -135,19 +166,10 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     const std::vector<std::uint8_t> held = bootloader->programDb();
     const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
 
-    closeAFailedTransfer("config_send_engine_monitor_behind_another_gateway");
-    ModalScript script;
-    script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
-        dialog.nameBox()->SetValue("ZAV B");
-        leadToTheOtherGateway();
-        dialog.onOk();
-    });
-    g_boxes.clear();
-    ribbon->runCommand(10002);
-    m_watch.Stop();
-    EXPECT_TRUE(script.finished());
+    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_engine_monitor_behind_another_gateway");
 
     EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
+    EXPECT_EQ(failedBar, 0) << "the bar of a transfer that sent nothing";
     EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
     EXPECT_EQ(bootloader->programDb(), held);
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -161,6 +183,33 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     EXPECT_EQ(outputRows("Another device answers at bus address 30"), 1u);
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_behind_another_gateway_refused");
+}
+
+// The lead moved while the send box was open; the question for the claim at address 30 is
+// answered by the claim of the engine monitor read, still on its way from the bus the lead left,
+// and the other engine monitor's claim of the address comes as the send's finalise is answered:
+// the send is told as refused, naming both, and nothing says that it was sent.
+TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressBeforeASendsLastReplyIsTold)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    otherGateway->claimAfterAStaleAnswer(engineMonitor->identity().address, engineMonitor->identity().canName, 0xA403,
+        1, { otherEngineMonitor->identity().canName });
+
+    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_claim_before_its_last_reply");
+
+    EXPECT_EQ(otherStorage->requestCount(0xA403), 1) << "the send did not reach its finalise";
+    EXPECT_EQ(failedBar, 100) << "the bar of a transfer that wrote every page";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    const std::string& told = g_boxes[0].text;
+    EXPECT_EQ(told.rfind("Another device claimed bus address 30: ", 0), 0u) << told;
+    const std::string ending = ", not ZAV-1 (SID 4711); this was heard before the send's last reply: the "
+                               "configuration may have reached that device";
+    EXPECT_EQ(told.size() - std::min(told.size(), ending.size()), told.rfind(ending)) << told;
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(outputRows("Sent config"), 0u);
 }
 
 // The engine monitor's row chosen, the lead moved, an installation text typed into its row of the
@@ -187,6 +236,50 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
         << g_boxes[0].text;
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
+}
+
+// Preferred Src of the engine monitor chosen, 40 typed into the dialog: whether the address was
+// sent or not, the outcome is told in a box as a property edit's is. The engine monitor does not
+// answer the command that sets it; with the lead moved while the dialog was open, nothing goes
+// onto the other gateway's bus.
+TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcTellsItsOutcome)
+{
+    struct Row {
+        const char* what;
+        bool leadMoved;
+        const char* told;
+    };
+    const Row rows[] = {
+        { "sent, not taken", false,
+            "Failed to set Src for Quorvelin Engine Gateway (SID 4711): The device did not answer the command" },
+        { "the lead moved", true,
+            "Another device answers at bus address 30: ZAV-1 (SID 3000000000), not ZAV-1 (SID 4711); the source "
+            "address was not set" },
+    };
+    selectDevice();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ModalScript script;
+        script.then<SourceAddressDlg>([&](SourceAddressDlg& dialog) {
+            dialog.addressList()->SetValue("40");
+            if (row.leadMoved)
+                leadToTheOtherGateway();
+            GuiTest::saveScreenshot(dialog, "preferred_src_dialog");
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10021);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(outputRows(row.told), 1u);
+        EXPECT_EQ(g_boxes.size(), 1u);
+        if (g_boxes.empty())
+            continue;
+        EXPECT_EQ(g_boxes[0].caption, "Preferred Source Address");
+        EXPECT_EQ(g_boxes[0].text, row.told);
+    }
+    EXPECT_EQ(canConfigsOnTheOtherBus(), 0u) << "the address went onto the other gateway's bus";
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "preferred_src_refused_after_the_lead_moved");
 }
 
 } // namespace engine_monitor_behind_another_gateway_test_cases
