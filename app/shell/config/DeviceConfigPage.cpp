@@ -1,5 +1,6 @@
 #include "app/shell/config/DeviceConfigPage.h"
 
+#include "app/gui/controls/ClosedListWheel.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
 #include "app/shell/config/NewConfigWizard.h"
@@ -83,6 +84,8 @@ void DeviceConfigPage::build()
         showNameLimitMet(false);
         event.Skip();
     });
+    GuiLib::passWheelWhileClosed(*m_type);
+    GuiLib::passWheelWhileClosed(*m_startWith);
 }
 
 void DeviceConfigPage::showNameLimitMet(bool met)

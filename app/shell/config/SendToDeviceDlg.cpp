@@ -1,5 +1,6 @@
 #include "app/shell/config/SendToDeviceDlg.h"
 
+#include "app/gui/controls/ClosedListWheel.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "common/support/ShownText.h"
 
@@ -102,6 +103,8 @@ void SendToDeviceDlg::build()
     m_nameBox->SetFocus();
 
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
+    // A wheel passing over the list chose another device to send to.
+    GuiLib::passWheelWhileClosed(*m_deviceList);
 }
 
 void SendToDeviceDlg::onOk()

@@ -1,5 +1,6 @@
 #include "app/shell/config/SourceAddressDlg.h"
 
+#include "app/gui/controls/ClosedListWheel.h"
 #include "app/shell/app/MessageBoxes.h"
 
 #include <wx/button.h>
@@ -72,6 +73,7 @@ void SourceAddressDlg::build()
     Layout();
 
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
+    GuiLib::passWheelWhileClosed(*m_addresses);
 }
 
 std::optional<int> SourceAddressDlg::addressOf(const std::string& text)

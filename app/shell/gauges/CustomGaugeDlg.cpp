@@ -5,6 +5,7 @@
 #include "app/gauges/custom/CustomGauges.h"
 #include "app/gauges/table/CustomGaugeGridTable.h"
 #include "app/gauges/units/Units.h"
+#include "app/gui/controls/ClosedListWheel.h"
 #include "app/gui/plot/CLinePlot.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/gauges/CustomGaugeExtrapolateDlg.h"
@@ -186,6 +187,8 @@ void CustomGaugeDlg::buildControls(const GuiLib::ColumnWidths& columnWidths)
     down->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { offsetOutputs(-1); });
     m_parameter->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { fillUnits(); });
     m_units->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { applyUnits(); });
+    GuiLib::passWheelWhileClosed(*m_parameter);
+    GuiLib::passWheelWhileClosed(*m_units);
     // Any change of the list's current row or selection offers "Remove".
     m_list->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
         m_remove->Enable();

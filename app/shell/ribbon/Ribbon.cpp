@@ -4,6 +4,7 @@
 #include "app/shell/ribbon/IConfigCommandHost.h"
 
 #include "app/shell/firmware/FirmwarePatchDlg.h"
+#include "app/gui/controls/ClosedListWheel.h"
 #include "app/gui/ribbon/RibbonImages.h"
 #include "app/routes/controllers/DataViewFlag.h"
 #include "app/routes/controllers/DeviceMapController.h"
@@ -427,6 +428,12 @@ void Ribbon::bindEvents()
     m_baudRateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_BAUD_RATE); });
     m_adapterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_ADAPTER); });
     m_modeCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { runCommand(CMD_MODE); });
+    // A wheel passing over a list opened another port, or the port again at another baud rate.
+    for (wxWindow* list : { static_cast<wxWindow*>(m_comPortCombo), static_cast<wxWindow*>(m_baudRateCombo),
+             static_cast<wxWindow*>(m_adapterCombo), static_cast<wxWindow*>(m_modeCombo),
+             static_cast<wxWindow*>(m_networksCombo) })
+        if (list != nullptr)
+            GuiLib::passWheelWhileClosed(*list);
 }
 
 void Ribbon::onButton(wxRibbonButtonBarEvent& event)

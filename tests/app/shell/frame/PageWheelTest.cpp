@@ -5,11 +5,9 @@
 // still takes the user's pick. ctest runs the suites at 1280x800 and at 1024x700, the gateway's
 // under a window manager, which gives the window the keyboard for that pick.
 #include "app/gui/jsoncontrols/QuorEditBoxMFC.h"
-#include "app/gui/support/PointerClicks.h"
+#include "app/gui/support/WheelNotches.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/PageOnScreen.h"
-
-#include <wx/eventfilter.h>
 
 #include <map>
 
@@ -22,36 +20,6 @@ auto& g_boxes = ShellTest::shownBoxes();
 constexpr int kNotches = 5;
 constexpr const char* kPeriodColumn = "Tx Period(ms)";
 constexpr int kPeriodColumnIndex = 4;
-
-// Counts the wheel events of one window, and every wheel event and list change of any window: a
-// notch that a control under the pointer leaves alone reaches the window below it as an event of
-// its own, and a notch that the toolkit's own list takes shows only as a change of that list.
-class WheelEvents : public wxEventFilter {
-public:
-    explicit WheelEvents(wxWindow& window)
-        : m_counted(window)
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~WheelEvents() override { wxEvtHandler::RemoveFilter(this); }
-    WheelEvents(const WheelEvents&) = delete;
-    WheelEvents& operator=(const WheelEvents&) = delete;
-
-    int FilterEvent(wxEvent& event) override
-    {
-        const bool wheel = event.GetEventType() == wxEVT_MOUSEWHEEL;
-        m_all += wheel || event.GetEventType() == wxEVT_COMBOBOX ? 1 : 0;
-        m_ofWindow += wheel && event.GetEventObject() == &m_counted ? 1 : 0;
-        return Event_Skip;
-    }
-    int all() const { return m_all; }
-    int ofWindow() const { return m_ofWindow; }
-
-private:
-    wxWindow& m_counted;
-    int m_all = 0;
-    int m_ofWindow = 0;
-};
 
 // The value each list and edit box of the page shows, by control name.
 std::map<std::string, std::string> pageValues(CQuorvelinToolkitView& page)
@@ -126,14 +94,11 @@ protected:
         page.GetScrollPixelsPerUnit(&unitX, &unitY);
         const int from = page.GetViewStart().y;
         const std::map<wxWindow*, wxPoint> placed = ShellTest::screenOffsets(page);
-        const WheelEvents events(taker);
+        GuiTest::WheelEvents events(&taker);
         int taken = 0;
         for (int notch = 1; notch <= kNotches; ++notch) {
-            const int seen = events.all();
             const int own = events.ofWindow();
-            EXPECT_TRUE(GuiTest::turnWheel(1));
-            EXPECT_TRUE(GuiTest::pumpUntil([&] { return events.all() > seen && GuiTest::pointerEventsHandled(); }))
-                << "notch " << notch << " reached no window";
+            EXPECT_TRUE(events.turnOneNotch(true)) << "notch " << notch << " reached no window";
             taken += events.ofWindow() > own ? 1 : 0;
             EXPECT_TRUE(GuiTest::pumpUntil([&] { return ShellTest::laidOutAsBefore(page, placed); }))
                 << "the page was not laid out again after notch " << notch;
