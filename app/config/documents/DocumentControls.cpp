@@ -46,6 +46,22 @@ const ptree& dataList(const ptree& tree, const char* key, const char* what, cons
         + shownJsonValue(*list, objects) + "'.");
 }
 
+// A gauge that no list holds by a text that answers to gauges of the lists (a device's curve kept
+// under a catalogue gauge's name or key, a gauge a file names with a blank at its end) is shown as
+// what it is, so that it cannot be taken for one of them: quoted, with "device's curve", "several
+// gauges" (the text answers to more than one and finds none alone) or "missing". Empty for any
+// other.
+std::string shownAsNoEntry(const QuorKitLib::SelectGauge& gauge)
+{
+    if (!gauge.showsUnlistedGauge() || gauge.gaugesAnsweringText().empty())
+        return {};
+    return "'" + gauge.getText() + "' ("
+        + (gauge.showsDeviceCurve()              ? "device's curve"
+                : !gauge.namesakesOfText().empty() ? "several gauges"
+                                                   : "missing")
+        + ")";
+}
+
 std::string formattedWithName(const char* format, const std::string& name)
 {
     std::string text(format);
@@ -257,6 +273,9 @@ void DocumentControls::describeData(IUiClient* client, ptree& list)
         }
         data.add_child("values", values);
         data.put("cur_selection", client->getText());
+        if (const auto* gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(client))
+            if (const std::string shown = shownAsNoEntry(*gauge); !shown.empty())
+                data.put("cur_selection_shown", shown);
     }
     if (kind == kProgress) {
         if (const auto* progress = dynamic_cast<const QuorKitLib::SelectProgress*>(client)) {

@@ -3,6 +3,7 @@
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/KTRDocumentControls.h"
 #include "app/config/families/ModelFamilies.h"
+#include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/IUiClient.h"
 #include "standards/database/ui/UiClients.h"
 
@@ -40,6 +41,25 @@ std::vector<std::string> valueTexts(DocumentControls& controls)
                 texts.push_back(member->getText());
     }
     return texts;
+}
+
+// The engine monitor's gauge selectors, in the model's order.
+std::vector<const QuorKitLib::SelectGauge*> gaugesOf(DocumentControls& controls)
+{
+    std::vector<const QuorKitLib::SelectGauge*> gauges;
+    for (QuorKitLib::IUiClient* client : controls.getUiClients())
+        if (client->isGroup())
+            for (QuorKitLib::IUiClient* member : client->children())
+                if (const auto* gauge = dynamic_cast<const QuorKitLib::SelectGauge*>(member))
+                    gauges.push_back(gauge);
+    return gauges;
+}
+
+// The curve a save keeps with the gauge's text: the device's, while the channel keeps it.
+std::vector<std::uint8_t> curveSaved(const QuorKitLib::SelectGauge& gauge)
+{
+    const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
+    return kept ? *kept : std::vector<std::uint8_t>();
 }
 
 template <typename Snapshot>
@@ -94,6 +114,7 @@ void ConfigSnapshot::clear()
 {
     m_taken = false;
     m_values.clear();
+    m_curvesSaved.clear();
     m_pgnRows.clear();
     m_sentenceRows.clear();
 }
@@ -102,6 +123,8 @@ void ConfigSnapshot::take(DocumentControls& controls)
 {
     clear();
     m_values = valueTexts(controls);
+    for (const QuorKitLib::SelectGauge* gauge : gaugesOf(controls))
+        m_curvesSaved.push_back(curveSaved(*gauge));
     if (QuorKitLib::isGatewayFamily(controls.getBaseModelId())) {
         for (const auto& table : tablesOf(controls)) {
             const std::string name = table.second.get<std::string>("table_name");
@@ -123,6 +146,12 @@ bool ConfigSnapshot::differsFrom(DocumentControls& controls) const
     const std::vector<std::string> values = valueTexts(controls);
     if (values.size() > m_values.size() || !std::equal(values.begin(), values.end(), m_values.begin()))
         return true;
+    // A gauge picked from the list in place of a device's curve kept under the same text is a
+    // change: the save and the send no longer write that curve.
+    const std::vector<const QuorKitLib::SelectGauge*> gauges = gaugesOf(controls);
+    for (std::size_t i = 0; i < gauges.size(); ++i)
+        if (i >= m_curvesSaved.size() || curveSaved(*gauges[i]) != m_curvesSaved[i])
+            return true;
     // The tables of every gateway family count, as they are the larger part of its settings.
     if (!QuorKitLib::isGatewayFamily(controls.getBaseModelId()))
         return false;

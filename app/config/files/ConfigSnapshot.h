@@ -1,6 +1,7 @@
 #pragma once
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,23 @@ struct SentenceRowSnapshot : RowSnapshot {
 
 // The values of a configuration as it was loaded, against which a document tells whether it
 // has been changed: the text of every UI client and, for the gateway families (1, 6 and 7),
-// every row of the PGN and sentence tables. Editing a value and editing it back counts as no
-// change.
+// every row of the PGN and sentence tables; for an engine monitor's gauge, the device's curve a
+// save keeps with its text as well. Editing a value and editing it back counts as no change.
 class ConfigSnapshot {
 public:
     void take(DocumentControls& controls);
     void clear();
     bool isTaken() const { return m_taken; }
-    // True when a client's text or a table row differs from the snapshot, or the configuration
-    // has more of them than the snapshot.
+    // True when a client's text, a gauge's kept curve or a table row differs from the snapshot,
+    // or the configuration has more of them than the snapshot.
     bool differsFrom(DocumentControls& controls) const;
 
 private:
     bool m_taken = false;
     std::vector<std::string> m_values;
+    // Each gauge's curve as a save keeps it (the device's kept curve; empty for a gauge of the
+    // lists), in the model's order.
+    std::vector<std::vector<std::uint8_t>> m_curvesSaved;
     std::vector<PgnRowSnapshot> m_pgnRows;
     std::vector<SentenceRowSnapshot> m_sentenceRows;
 };

@@ -91,8 +91,11 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
         if (!items.empty())
             Append(items);
         const std::string current = entry.get<std::string>("cur_selection");
+        // A value that might be taken for an entry but is not that entry (a device's gauge curve
+        // kept under a catalogue gauge's name) comes with the words it is shown by.
+        const auto shownAs = entry.get_optional<std::string>("cur_selection_shown");
         int selection = wxNOT_FOUND;
-        for (std::size_t i = 0; i < m_values.size(); ++i)
+        for (std::size_t i = 0; i < m_values.size() && !shownAs; ++i)
             if (m_values[i] == current) {
                 selection = static_cast<int>(i);
                 break;
@@ -102,7 +105,7 @@ void QuorComboBoxMFC::applyJson(const boost::property_tree::ptree& entry)
         // place.
         if (selection == wxNOT_FOUND && !current.empty()) {
             SetSelection(wxNOT_FOUND);
-            SetText(shownEntry(current));
+            SetText(shownEntry(shownAs.value_or(current)));
         } else if (!m_values.empty()) {
             SetSelection(selection == wxNOT_FOUND ? 0 : selection);
         }

@@ -24,8 +24,9 @@ public:
     // Counts only a confirmed selection, which it selects again.
     bool onCommand(unsigned int controlId, unsigned int code) override;
     // Reads "size" (not used), "values", "cur_selection", "warnings" and "visible". A current
-    // text that is none of the values is shown with no entry selected. The values and the current
-    // text are shown as ShownText writes them.
+    // text that is none of the values is shown with no entry selected, and so is one given with
+    // "cur_selection_shown", the words it is shown by in place of an entry of its text. The
+    // values and the current text are shown as ShownText writes them.
     void applyJson(const boost::property_tree::ptree& entry) override;
 
     // The values as the data gives them; the list shows each as ShownText writes it.

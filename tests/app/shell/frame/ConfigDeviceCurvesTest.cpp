@@ -8,6 +8,7 @@
 #include "app/gauges/support/GaugeFiles.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/support/GatewayWindowFixture.h"
+#include "app/shell/support/HeldGauges.h"
 #include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
 
@@ -33,14 +34,7 @@ protected:
     // The engine monitor holds G3 as a fluid level of fuel with the curve under the key.
     void holdG3Curve(const std::string& key, const std::vector<std::uint8_t>& block)
     {
-        const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-        for (QuorKitLib::IUiClient* group : held->getUiClients())
-            for (QuorKitLib::IUiClient* control : group->children())
-                if (control != nullptr && control->name() == "Parameter_16")
-                    control->setText("Fluid Level", true);
-        auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*held).root().getAnlgIns("AnlgIns");
-        inputs->input(16)->gauge()->showDeviceGauge(key, block);
-        holdOnTheDevice(*held, "Engine room");
+        holdOnTheDevice(*ShellTest::engineMonitorHolding({ { 16, key, block } }), "Engine room");
         ASSERT_EQ(gaugeBlockIn(bootloader->programDb(), 16), block);
     }
     // The curve a custom gauge of the folder writes under the key.
@@ -82,20 +76,23 @@ TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSent
         std::function<std::vector<std::uint8_t>()> curve;
         const char* shown; // G3's gauge on the page
         const char* besides; // the gauges of this computer the name answers to, as a box names them
+        // What G3's field shows: a curve under a text that answers to gauges of the list is shown
+        // as what it is, so that it cannot be taken for one of them.
+        const char* field;
     };
     const Case cases[] = {
         // Made by a version that offered the name, then renamed as the Custom Gauge Manager asks.
         { "a custom gauge renamed since", "EQ21_L_T_2\u00B0", sent, "EQ21 tank", sent,
             [&] { return customCurve("EQ21 tank", "EQ21_L_T_2\u00B0"); }, "EQ21_L_T_2",
-            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'" },
+            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'", "'EQ21_L_T_2' (device's curve)" },
         { "the same with blanks around its name", " EQ21_L_T_2\u00B0 ", sent, "EQ21 tank", sent,
             [&] { return customCurve("EQ21 tank", " EQ21_L_T_2\u00B0 "); }, " EQ21_L_T_2 ",
-            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'" },
+            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'", "' EQ21_L_T_2 ' (device's curve)" },
         { "a custom gauge changed since", "TANK", sent, "TANK", changed, [&] { return customCurve("TANK", "TANK"); },
-            "TANK", "'TANK'" },
+            "TANK", "'TANK'", "'TANK' (device's curve)" },
         { "a catalogue curve of another program under a custom gauge's name", "THEIR_TANK", {}, "THEIR_TANK", sent,
             [] { return FakeGauge("THEIR_TANK", "Theirs", kFluidLevel, false, 3).deviceBlock("THEIR_TANK"); },
-            "THEIR_TANK", "'THEIR_TANK'" },
+            "THEIR_TANK", "'THEIR_TANK'", "'THEIR_TANK' (device's curve)" },
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -116,7 +113,7 @@ TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSent
         CQuorvelinToolkitView* page = readyPage(read);
         ASSERT_NE(page, nullptr);
         GuiTest::saveScreenshot(*frame, "config_device_curves_read_" + std::to_string(made));
-        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.field);
         ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
         EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
         EXPECT_NE(g_boxes.front().text.find("The engine monitor holds gauge curves other than those of this "
@@ -139,7 +136,7 @@ TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSent
             << g_boxes.front().text;
         page = readyPage(reopened);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.field);
         EXPECT_FALSE(reopened->IsModified());
         GuiTest::saveScreenshot(*frame, "config_device_curves_reopened_" + std::to_string(made));
 

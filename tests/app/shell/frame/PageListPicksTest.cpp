@@ -9,6 +9,7 @@
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/KeyboardFocus.h"
 #include "app/shell/support/PageOnScreen.h"
+#include "app/shell/support/PointerPicks.h"
 
 #include <wx/vlbox.h>
 
@@ -48,49 +49,14 @@ protected:
     // offer it or the pick never ended.
     bool pick(CQuorvelinToolkitView& page, const std::string& control, const std::string& value, PickBy_e by)
     {
-        auto* combo = dynamic_cast<QuorComboBoxMFC*>(page.controls().findControl(control));
-        if (combo == nullptr)
-            return false;
-        const auto found = std::find(combo->values().begin(), combo->values().end(), value);
-        if (found == combo->values().end())
-            return false;
-        const int entry = static_cast<int>(found - combo->values().begin());
-        if (!ShellTest::scrollIntoSight(page, *combo))
-            return false;
-        const bool picked = by == PickBy_e::Pointer ? clickEntry(*combo, entry) : walkToEntry(*combo, entry);
-        // The list tells of the pick once it has closed, and the page answers at once.
-        GuiTest::pumpUntil([&] { return !combo->IsPopupShown() && GuiTest::pointerEventsHandled(); });
-        GuiTest::pumpOnce();
-        return picked;
-    }
-
-    bool clickEntry(QuorComboBoxMFC& combo, int entry)
-    {
-        wxUIActionSimulator pointer;
-        const wxRect field = combo.GetScreenRect();
-        const wxPoint middle = field.GetPosition() + wxPoint(field.width / 2, field.height / 2);
-        pointer.MouseMove(middle);
-        if (!GuiTest::pumpUntil([&] { return wxGetMousePosition() == middle; }))
-            return false;
-        pointer.MouseClick();
-        if (!GuiTest::pumpUntil([&] { return combo.IsPopupShown(); }))
-            return false;
-        auto* list = dynamic_cast<wxVListBox*>(combo.GetPopupControl()->GetControl());
-        if (list == nullptr)
-            return false;
-        list->ScrollToRow(static_cast<std::size_t>(entry));
-        if (!GuiTest::pumpUntil([&] { return list->IsRowVisible(static_cast<std::size_t>(entry)); }))
-            return false;
-        const wxRect item = list->GetItemRect(static_cast<std::size_t>(entry));
-        const wxPoint over = list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2));
-        pointer.MouseMove(over);
-        // The entry under the pointer is marked as it moves there.
-        if (!GuiTest::pumpUntil([&] { return list->GetSelection() == entry; }))
-            return false;
-        GuiTest::saveScreenArea(
-            frame->GetScreenRect().Union(list->GetScreenRect()), std::string("page_list_picks_open_") + GetParam().name);
-        pointer.MouseClick();
-        return true;
+        return ShellTest::pickEntry(page, control, value, [&](QuorComboBoxMFC& combo, int entry) {
+            if (by == PickBy_e::Keys)
+                return walkToEntry(combo, entry);
+            return ShellTest::clickListEntry(combo, entry, [&](wxVListBox& list) {
+                GuiTest::saveScreenArea(frame->GetScreenRect().Union(list.GetScreenRect()),
+                    std::string("page_list_picks_open_") + GetParam().name);
+            });
+        });
     }
 
     bool walkToEntry(QuorComboBoxMFC& combo, int entry)

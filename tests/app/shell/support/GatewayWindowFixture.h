@@ -69,6 +69,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -359,6 +360,14 @@ protected:
     // The value the active document's file holds for the control, once saved.
     std::string savedValue(const std::string& control)
     {
+        return savedMember(control, [](const boost::property_tree::ptree& entry) {
+            return entry.get<std::string>("cur_selection", entry.get<std::string>("value", ""));
+        });
+    }
+    // What the active document's file, once saved, holds for the control, as read from its entry.
+    std::string savedMember(
+        const std::string& control, const std::function<std::string(const boost::property_tree::ptree&)>& read)
+    {
         savedPath = folder.path() + "/saved.quoc";
         std::filesystem::remove(savedPath);
         ribbon->runCommand(10004);
@@ -367,7 +376,7 @@ protected:
         const boost::property_tree::ptree file = readFile(savedPath);
         for (const auto& [unnamed, entry] : file.get_child("controls_selected_data"))
             if (entry.get<std::string>("control_name") == control)
-                return entry.get<std::string>("cur_selection", entry.get<std::string>("value", ""));
+                return read(entry);
         return "(none)";
     }
     // Saves the active document under the name, closes it and opens the file again.
