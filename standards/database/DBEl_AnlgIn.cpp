@@ -193,15 +193,12 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
         break;
     }
     case kAnlgRecordSender: {
-        // The block the device sent stays as it was while the channel keeps its gauge, so that a
-        // curve this program does not know survives a read and write-back.
-        const std::vector<std::uint8_t>* kept = gauge_ ? gauge_->keptDeviceBlock() : nullptr;
-        const std::shared_ptr<IGauge> selected = gauge_ && !kept ? gauge_->selectedGauge() : nullptr;
-        // A gauge that cannot be described in a block (more than 255 points or key bytes) leaves
-        // the record as one without a gauge: a record that ended after its head would be read
-        // as a gauge of no points.
-        const std::vector<std::uint8_t> block
-            = kept ? *kept : selected ? selected->deviceBlock(gauge_->selectedKey()) : std::vector<std::uint8_t>();
+        // The block a device sent that is no gauge's of the lists stays as it was while the
+        // channel keeps it, so that a curve this program does not know survives a read and
+        // write-back. A gauge that cannot be described in a block (more than 255 points or key
+        // bytes) leaves the record as one without a gauge: a record that ended after its head
+        // would be read as a gauge of no points.
+        const std::vector<std::uint8_t> block = gauge_ ? gauge_->blockWritten() : std::vector<std::uint8_t>();
         if (!block.empty()) {
             image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         } else {

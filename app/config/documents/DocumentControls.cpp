@@ -130,7 +130,14 @@ void DocumentControls::updateStatusText()
         m_statusText = "Configuration and Device synchronized"
             + (unknownSettingsText().empty() ? std::string() : ", but " + unknownSettingsText());
     else
-        m_statusText = "Configuration and Device not synchronized";
+        m_statusText = "Configuration and Device not synchronized"
+            + (m_unsynchronisedReason.empty() ? std::string() : ": " + m_unsynchronisedReason);
+}
+
+void DocumentControls::setUnsynchronisedReason(std::string reason)
+{
+    m_unsynchronisedReason = std::move(reason);
+    updateStatusText();
 }
 
 int DocumentControls::getTranslateType() const

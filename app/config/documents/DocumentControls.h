@@ -83,6 +83,11 @@ public:
     // with it, as its status text adds it ("the gateway's P-code setting is not known"); empty
     // when it knows them all.
     virtual std::string unknownSettingsText() const { return {}; }
+    // Why the configuration is not synchronised with its device although its values are those the
+    // device took (a custom gauge's curve changed in its folder since), as its status text adds
+    // it; empty when there is no such reason.
+    const std::string& unsynchronisedReason() const { return m_unsynchronisedReason; }
+    void setUnsynchronisedReason(std::string reason);
     void updateStatusText();
     int getBaseModelId() const { return m_baseModelId; }
     void setBaseModelId(int baseModelId) { m_baseModelId = baseModelId; }
@@ -161,6 +166,7 @@ private:
     std::string m_name;
     std::string m_connectionText;
     std::string m_statusText;
+    std::string m_unsynchronisedReason;
     std::unique_ptr<QuorKitLib::MemBlocks> m_image;
     std::string m_description;
     bool m_synchronised;

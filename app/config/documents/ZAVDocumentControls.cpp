@@ -65,16 +65,6 @@ std::vector<QuorKitLib::SelectGauge::Namesake_s> gaugesBesideCurve(const QuorKit
     return gauge.showsDeviceCurve() ? gauge.gaugesAnsweringText() : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
 }
 
-// What a send writes for the channel: the device's own block while it stands, else the chosen
-// gauge's; nothing without a gauge.
-std::vector<std::uint8_t> blockSent(const QuorKitLib::SelectGauge& gauge)
-{
-    if (const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock())
-        return *kept;
-    const std::shared_ptr<StandardsLib::IGauge> listed = gauge.selectedGauge();
-    return listed ? listed->deviceBlock(gauge.selectedKey()) : std::vector<std::uint8_t>();
-}
-
 } // namespace
 
 std::string ZAVDocumentControls::gaugesText()
@@ -166,7 +156,7 @@ std::string ZAVDocumentControls::pointlessGaugesText() const
     // Those no list holds are told with them.
     std::string channels;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (!gauge.showsUnlistedGauge() && QuorKitLib::SelectGauge::hasNoPoints(blockSent(gauge)))
+        if (!gauge.showsUnlistedGauge() && QuorKitLib::SelectGauge::hasNoPoints(gauge.blockWritten()))
             channels += channelLine(*this, gauge);
     });
     return channels.empty() ? channels
@@ -187,7 +177,7 @@ std::string ZAVDocumentControls::curvesBeyondRoomText()
     std::string channels;
     std::size_t taken = 0;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        const std::size_t bytes = blockSent(gauge).size();
+        const std::size_t bytes = gauge.blockWritten().size();
         if (bytes == 0)
             return;
         taken += bytes;
@@ -225,7 +215,7 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
     // never takes one from a file.
     std::string pointless;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (QuorKitLib::SelectGauge::hasNoPoints(blockSent(gauge)))
+        if (QuorKitLib::SelectGauge::hasNoPoints(gauge.blockWritten()))
             pointless += channelLine(*this, gauge);
     });
     if (!pointless.empty())

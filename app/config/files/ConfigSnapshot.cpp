@@ -2,6 +2,7 @@
 
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/documents/KTRDocumentControls.h"
+#include "app/config/documents/SelectorValues.h"
 #include "app/config/families/ModelFamilies.h"
 #include "standards/database/selectors/SelectGauge.h"
 #include "standards/database/ui/IUiClient.h"
@@ -115,6 +116,7 @@ void ConfigSnapshot::clear()
     m_taken = false;
     m_values.clear();
     m_curvesSaved.clear();
+    m_curvesWritten.clear();
     m_pgnRows.clear();
     m_sentenceRows.clear();
 }
@@ -123,8 +125,10 @@ void ConfigSnapshot::take(DocumentControls& controls)
 {
     clear();
     m_values = valueTexts(controls);
-    for (const QuorKitLib::SelectGauge* gauge : gaugesOf(controls))
+    for (const QuorKitLib::SelectGauge* gauge : gaugesOf(controls)) {
         m_curvesSaved.push_back(curveSaved(*gauge));
+        m_curvesWritten.push_back(gauge->blockWritten());
+    }
     if (QuorKitLib::isGatewayFamily(controls.getBaseModelId())) {
         for (const auto& table : tablesOf(controls)) {
             const std::string name = table.second.get<std::string>("table_name");
@@ -163,4 +167,21 @@ bool ConfigSnapshot::differsFrom(DocumentControls& controls) const
             return true;
     }
     return false;
+}
+
+std::string ConfigSnapshot::partedCurvesText(DocumentControls& controls) const
+{
+    std::string channels;
+    std::size_t count = 0;
+    const std::vector<const QuorKitLib::SelectGauge*> gauges = gaugesOf(controls);
+    for (std::size_t i = 0; i < gauges.size() && i < m_curvesWritten.size(); ++i) {
+        if (gauges[i]->blockWritten() == m_curvesWritten[i])
+            continue;
+        channels += (count++ == 0 ? "" : ", ") + controls.pageLabel(*gauges[i]) + " '"
+            + shownValue(gauges[i]->getText()) + "'";
+    }
+    if (count == 0)
+        return {};
+    return "the custom gauge folder no longer holds the device's " + std::string(count == 1 ? "curve" : "curves")
+        + " for " + channels;
 }

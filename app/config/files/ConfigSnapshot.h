@@ -45,13 +45,19 @@ public:
     // True when a client's text, a gauge's kept curve or a table row differs from the snapshot,
     // or the configuration has more of them than the snapshot.
     bool differsFrom(DocumentControls& controls) const;
+    // Where the values are those of the snapshot but a send would write other gauge curves than
+    // it did then (a custom gauge changed, deleted or given a namesake in the custom gauge folder
+    // since): why the device does not hold what a send writes, naming each channel, to follow
+    // "not synchronized: "; empty where every curve is as it was.
+    std::string partedCurvesText(DocumentControls& controls) const;
 
 private:
     bool m_taken = false;
     std::vector<std::string> m_values;
     // Each gauge's curve as a save keeps it (the device's kept curve; empty for a gauge of the
-    // lists), in the model's order.
+    // lists) and as a send writes it, in the model's order.
     std::vector<std::vector<std::uint8_t>> m_curvesSaved;
+    std::vector<std::vector<std::uint8_t>> m_curvesWritten;
     std::vector<PgnRowSnapshot> m_pgnRows;
     std::vector<SentenceRowSnapshot> m_sentenceRows;
 };

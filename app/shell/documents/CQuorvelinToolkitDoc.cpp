@@ -392,6 +392,8 @@ void CQuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newN
     takeSnapshot();
     m_deviceContentUnknown = false;
     m_deviceHoldsSnapshot = true;
+    if (m_controls)
+        m_controls->setUnsynchronisedReason({});
     // The transfer has set the model's state already: the views are told whatever changes here.
     showState(false, true, true);
     if (engineMonitor != nullptr && services().ui != nullptr)
@@ -401,6 +403,8 @@ void CQuorvelinToolkitDoc::onSentToDevice(std::uint64_t, const std::string& newN
 void CQuorvelinToolkitDoc::onDeviceContentUnknown()
 {
     m_deviceContentUnknown = true;
+    if (m_controls)
+        m_controls->setUnsynchronisedReason({});
     showState(true, false, true);
 }
 
@@ -434,7 +438,13 @@ void CQuorvelinToolkitDoc::compareWithSnapshot()
     if (!m_controls || !m_snapshot.isTaken())
         return;
     const bool changed = m_deviceContentUnknown || m_fileLacksValues || m_snapshot.differsFrom(*m_controls);
-    showState(changed, m_deviceHoldsSnapshot && !changed);
+    // The values the device took, but a custom gauge changed in its folder since: a send writes
+    // the gauge as the folder holds it now, which the device does not hold.
+    const std::string parted
+        = changed || !m_deviceHoldsSnapshot ? std::string() : m_snapshot.partedCurvesText(*m_controls);
+    const bool reasonChanged = parted != m_controls->unsynchronisedReason();
+    m_controls->setUnsynchronisedReason(parted);
+    showState(changed, m_deviceHoldsSnapshot && !changed && parted.empty(), reasonChanged);
 }
 
 void CQuorvelinToolkitDoc::onUpdateData(const std::string& text)

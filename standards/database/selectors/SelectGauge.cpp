@@ -78,8 +78,6 @@ void SelectGauge::readNames()
     for (std::size_t i = 0; i < custom_->count(); ++i)
         if (alone_[built + i])
             listed_.push_back(i);
-    // A custom gauge read again may now write the device's block, or no longer write it.
-    keptItself_ = !keptBlock_.empty() && keptIsItself();
 }
 
 std::string SelectGauge::choice(bool keepCurrent) const
@@ -137,12 +135,6 @@ bool SelectGauge::writesBlock(std::size_t index, const std::vector<std::uint8_t>
     return gauge != nullptr && gauge->deviceBlock(names_[index].key) == block;
 }
 
-bool SelectGauge::keptIsItself() const
-{
-    const std::optional<std::size_t> named = namedBy(keptText_);
-    return !named || !writesBlock(*named, keptBlock_);
-}
-
 std::vector<SelectGauge::Namesake_s> SelectGauge::namesakesOfText() const
 {
     return answering(false);
@@ -192,6 +184,14 @@ std::uint64_t SelectGauge::maxTextLength() const
     return longest;
 }
 
+std::vector<std::uint8_t> SelectGauge::blockWritten() const
+{
+    if (const std::vector<std::uint8_t>* kept = keptDeviceBlock())
+        return *kept;
+    const std::shared_ptr<IGauge> listed = selectedGauge();
+    return listed ? listed->deviceBlock(selectedKey()) : std::vector<std::uint8_t>();
+}
+
 std::shared_ptr<IGauge> SelectGauge::selectedGauge() const
 {
     if (showsDeviceCurve())
@@ -233,16 +233,17 @@ void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8
     // Found by the rule a configuration's text is found by, and taken for that gauge only where
     // it is that gauge's very curve: a key alone may name another gauge than the one whose
     // curve the device holds (a custom gauge renamed since, or changed since it was sent).
+    // A curve that is the gauge's is that gauge from here on, as a gauge chosen from the list is:
+    // written as the custom gauge folder holds it when the configuration is sent.
     const std::optional<std::size_t> named = namedBy(key);
-    const bool listed = named && (block.empty() || writesBlock(*named, block));
-    if (listed)
+    if (named && (block.empty() || writesBlock(*named, block))) {
         setText(names_[*named].name, true);
-    else
-        UiClientBase::setText(key, true);
+        return;
+    }
+    UiClientBase::setText(key, true);
     keptBlock_ = std::move(block);
     keptText_ = getText();
     keptCode_ = parameter_->getSelectedCode();
-    keptItself_ = !keptBlock_.empty() && !listed;
 }
 
 const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const

@@ -23,7 +23,9 @@ class SelectParameter;
 // otherwise. A custom gauge that a configuration could not find so is not listed.
 // A curve a device (or a file saved from its read) gives with its key is that gauge only where
 // the key finds it so and the gauge writes that very block; any other curve is kept as it
-// stands under its key, never taken for the gauge its key names.
+// stands under its key, never taken for the gauge its key names. A gauge of the lists is written
+// as its collection holds it at the write: a custom gauge changed since the read is written as
+// it is now.
 class SelectGauge : public UiClientConcreteBase, public UiReflect {
 public:
     // Attaches itself to the parameter selector, which must outlive it; keeps collections of
@@ -71,21 +73,24 @@ public:
 
     // The gauge a device holds, by its key and block (none where only the key is known, as a file
     // that holds no curve gives it). The key finds a gauge of the lists as a configuration's text
-    // does; where it finds one whose block is this one (or no block is given), that gauge is shown
-    // by its name. Any other curve (one the key finds no gauge alone for, a custom gauge's curve
-    // under a catalogue gauge's key or the reverse, another curve than the gauge of its key) is
-    // shown by its key and kept as it stands. The block is written back unchanged while the
-    // channel keeps that text and parameter.
+    // does; where it finds one whose block is this one (or no block is given), that gauge is
+    // chosen, as from the list. Any other curve (one the key finds no gauge alone for, a custom
+    // gauge's curve under a catalogue gauge's key or the reverse, another curve than the gauge of
+    // its key) is shown by its key and kept as it stands: the block is written back unchanged
+    // while the channel keeps that text and parameter, whatever the lists hold then.
     void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
-    // The device's block while it stands; none once another gauge or parameter was chosen.
+    // The device's block kept while it stands; none once another gauge or parameter was chosen.
     const std::vector<std::uint8_t>* keptDeviceBlock() const;
+    // The block a write gives the channel: the kept device's block, else the chosen gauge's as
+    // its collection holds it now; empty without a gauge.
+    std::vector<std::uint8_t> blockWritten() const;
     // The text names a gauge the lists do not hold (a device's curve shown by its key, or a
     // gauge a file names that this computer does not have), while the parameter has a data type.
     bool showsUnlistedGauge() const;
-    // The channel keeps a device's curve under its text that is not the curve of a gauge of the
-    // lists the text finds alone: the text answers to no gauge, to several, or to one that
-    // writes another block.
-    bool showsDeviceCurve() const { return keptItself_ && keptDeviceBlock() != nullptr; }
+    // The channel keeps a device's curve under its text that was not the curve of a gauge of the
+    // lists the text finds alone: the text answered to no gauge, to several, or to one that
+    // wrote another block.
+    bool showsDeviceCurve() const { return keptDeviceBlock() != nullptr; }
     // Such a gauge of which no block is kept: the channel cannot be written as it stands.
     bool lacksItsCurve() const { return showsUnlistedGauge() && keptDeviceBlock() == nullptr; }
     // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
@@ -123,8 +128,6 @@ private:
     std::shared_ptr<StandardsLib::IGauge> gaugeAt(std::size_t index) const;
     // Whether the gauge at index in names_ writes that block under its key.
     bool writesBlock(std::size_t index, const std::vector<std::uint8_t>& block) const;
-    // Whether a kept block is the device's own curve as the lists now stand.
-    bool keptIsItself() const;
     std::vector<Namesake_s> answering(bool evenAlone) const;
 
     std::unique_ptr<StandardsLib::IGaugeCatalogue> catalogue_;
@@ -138,12 +141,10 @@ private:
     std::string name_;
     std::string label_;
     SelectParameter* parameter_;
+    // A device's curve that was no gauge's of the lists: see showsDeviceCurve.
     std::vector<std::uint8_t> keptBlock_;
     std::string keptText_;
     int keptCode_ = 0;
-    // The kept block is not that of a gauge of the lists the text finds alone: see
-    // showsDeviceCurve. Followed when the custom gauges are read again.
-    bool keptItself_ = false;
 };
 
 } // namespace QuorKitLib

@@ -1,14 +1,25 @@
 // What an engine monitor's page says of its gauges and what a send writes for them, in the
 // program's window on the gateway simulator with the engine monitor behind it: a gauge picked
 // with the pointer in place of a device's curve kept under the same text is a change as any
-// other edit is.
+// other edit is; and a custom gauge edited in the Custom Gauge Manager is what the send of a tab
+// read from the engine monitor writes, the tab saying that the device holds another curve until
+// then.
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/support/GaugeFiles.h"
+#include "app/gauges/table/CustomGaugeGridTable.h"
+#include "app/shell/gauges/CustomGaugeDlg.h"
+#include "app/shell/gauges/CustomGaugeManDlg.h"
+#include "app/shell/ribbon/RibbonCommands.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/HeldGauges.h"
 #include "app/shell/support/PointerPicks.h"
+#include "common/support/HexDigits.h"
 #include "standards/database/ImageGauges.h"
 
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include <functional>
 
 namespace config_gauge_writes_test_cases {
 
@@ -35,6 +46,15 @@ std::vector<std::uint8_t> customCurve(const std::string& name, const Points& poi
     return gauge.deviceBlock(name);
 }
 
+// The curve the custom gauge folder holds under that name.
+std::vector<std::uint8_t> folderCurve(const std::string& name)
+{
+    QuorKitLib::CustomGauge gauge;
+    gauge.setName(name);
+    EXPECT_EQ(gauge.load(), 0) << name;
+    return gauge.deviceBlock(name);
+}
+
 // The catalogue's level sender's curve under the key given.
 std::vector<std::uint8_t> catalogueCurve(const std::string& key)
 {
@@ -57,6 +77,37 @@ class ConfigGaugeWrites : public ShellTest::GatewayWindowAtScreenTest {
 protected:
     bool engineMonitorOnTheBus() const override { return true; }
     bool offersTheProgramsGauges() const override { return true; }
+
+    // The Custom Gauge Manager from the ribbon: the gauge of that name edited and saved.
+    void editInTheManager(const std::string& name, const std::function<void(CustomGaugeDlg&)>& change)
+    {
+        ModalScript script;
+        script.then<CustomGaugeManDlg>([&name](CustomGaugeManDlg& dialog) {
+            wxListBox& list = *dialog.list();
+            for (unsigned item = 0; item < list.GetCount(); ++item)
+                if (static_cast<QuorKitLib::CustomGauge*>(list.GetClientData(item))->displayName() == name)
+                    list.SetSelection(static_cast<int>(item));
+            dialog.onSelectionChanged();
+            dialog.onEdit();
+        });
+        script.then<CustomGaugeDlg>([&](CustomGaugeDlg& editor) {
+            change(editor);
+            editor.onSave();
+            if (editor.IsModal()) {
+                ADD_FAILURE() << "the editor did not save " << name << ": " << allBoxes();
+                editor.EndModal(wxID_CANCEL);
+            }
+        });
+        script.then<CustomGaugeManDlg>([](CustomGaugeManDlg& dialog) { dialog.EndModal(wxID_OK); });
+        ribbon->runCommand(CMD_GAUGE_MANAGER);
+        EXPECT_TRUE(script.finished());
+    }
+    void renameInTheManager(const std::string& name, const std::string& newName)
+    {
+        editInTheManager(name, [&newName](CustomGaugeDlg& editor) {
+            editor.nameBox()->SetValue(wxString::FromUTF8(newName));
+        });
+    }
 
     // The document's tab in front, the engine monitor chosen in the device list.
     void sendFrom(CQuorvelinToolkitDoc* document, const std::string& picture)
@@ -139,6 +190,44 @@ TEST_P(ConfigGaugeWrites, AnEntryPickedInPlaceOfAKeptCurveOfItsNameIsAChange)
         ASSERT_TRUE(manager->CloseDocument(read, true));
         GuiTest::pumpFor(200);
     }
+}
+
+// A custom gauge edited in the Custom Gauge Manager (an output 3 made 5) while a tab read from
+// the engine monitor shows it as the device holds it: the tab says that the device holds another
+// curve than the folder's, and its send writes the gauge as the folder holds it then, as a send
+// of any tab naming it does; a curve kept as the device's stays as the device holds it, and a
+// catalogue gauge as it is. Where the tab stayed synchronized, its send kept the old curve in the
+// engine monitor and a save wrote that curve into the file.
+TEST_P(ConfigGaugeWrites, ACustomGaugeEditedInTheManagerIsWhatTheTabReadFromTheDeviceSends)
+{
+    saveGaugeFile("Tank", kFluidLevel, { { 0.5, 0 }, { 2.5, 3 }, { 4.5, 100 } });
+    saveGaugeFile("Bilge", kFluidLevel, { { 0.5, 0 }, { 2.5, 50 }, { 4.5, 100 } });
+    const std::vector<std::uint8_t> bilgeHeld = customCurve("Bilge", { { 0.5, 0 }, { 2.5, 60 }, { 4.5, 100 } });
+    holdOnTheDevice(*ShellTest::engineMonitorHolding({ { 16, "Tank", folderCurve("Tank") },
+                        { 17, "Bilge", bilgeHeld }, { 18, kCatalogueKey, catalogueCurve(kCatalogueKey) } }),
+        "Engine room");
+    CQuorvelinToolkitDoc* read = readDevice();
+    CQuorvelinToolkitView* page = readyPage(read);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(selectedIn(*page, "Gauge_16"), "Tank");
+    EXPECT_EQ(selectedIn(*page, "Gauge_17"), "'Bilge' (device's curve)");
+    EXPECT_EQ(statusOf(*page), kInStep);
+
+    editInTheManager("Tank", [](CustomGaugeDlg& editor) { editor.pointTable()->setCellText(1, "Output", "5"); });
+    const std::vector<std::uint8_t> tankNow = folderCurve("Tank");
+    ASSERT_EQ(tankNow, customCurve("Tank", { { 0.5, 0 }, { 2.5, 5 }, { 4.5, 100 } }));
+    GuiTest::saveScreenshot(*frame, picture("edited_in_the_manager"));
+    EXPECT_EQ(statusOf(*page), std::string(kOutOfStep)
+            + ": the custom gauge folder no longer holds the device's curve for G3 Gauge 'Tank'");
+    EXPECT_FALSE(read->IsModified()) << "the configuration names the same gauges";
+    EXPECT_EQ(savedCurve("Gauge_16"), "none");
+    EXPECT_EQ(savedCurve("Gauge_17"), hexText(bilgeHeld));
+
+    sendFrom(read, "edited_in_the_manager");
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 16), tankNow);
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 17), bilgeHeld);
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 18), catalogueCurve(kCatalogueKey));
+    EXPECT_EQ(statusOf(*page), kInStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(At1280x800, ConfigGaugeWrites, ::testing::Values(ShellTest::kAt1280x800));

@@ -267,8 +267,9 @@ TEST(SelectGauge, ADevicesCurveIsTheGaugeItsKeyFindsOnlyWhereThatGaugeWritesIt)
         EXPECT_EQ(read.gauge.showsDeviceCurve(), c.deviceCurve);
         EXPECT_EQ(read.gauge.selectedGauge() == nullptr, c.deviceCurve);
         EXPECT_EQ(read.gauge.showsUnlistedGauge(), c.deviceCurve);
-        ASSERT_NE(read.gauge.keptDeviceBlock(), nullptr);
-        EXPECT_EQ(*read.gauge.keptDeviceBlock(), c.block);
+        // The gauge's own curve is that gauge; another is kept as the device holds it.
+        EXPECT_EQ(read.gauge.keptDeviceBlock() != nullptr, c.deviceCurve);
+        EXPECT_EQ(read.gauge.blockWritten(), c.block);
         EXPECT_EQ(read.gauge.gaugesAnsweringText().size(), 1u);
         // The gauge of the list chosen by its name is that gauge.
         read.gauge.setText(read.gauge.itemText(c.type == kFluidLevel ? 2 : 0), true);
@@ -277,17 +278,25 @@ TEST(SelectGauge, ADevicesCurveIsTheGaugeItsKeyFindsOnlyWhereThatGaugeWritesIt)
         EXPECT_NE(read.gauge.selectedGauge(), nullptr);
     }
 
-    // The custom gauge changed in the Custom Gauge Manager after the read: the device's curve
-    // stays as it was read, under its name.
+    // The custom gauge changed in the Custom Gauge Manager after a read that found it: the channel
+    // is that gauge, written as the folder holds it now. A curve kept as the device's stays so,
+    // whatever the folder holds then.
     SenderChannel read(14, { tank });
     read.parameter.selectCode(kFluidLevel);
     read.gauge.showDeviceGauge("TANK", tank->deviceBlock("TANK"));
-    EXPECT_FALSE(read.gauge.showsDeviceCurve());
+    SenderChannel kept(14, { tank });
+    kept.parameter.selectCode(kFluidLevel);
+    const std::vector<std::uint8_t> other = FakeGauge("", "", kFluidLevel, true, 3).deviceBlock("TANK");
+    kept.gauge.showDeviceGauge("TANK", other);
     tank->points = 3;
-    read.gauge.reloadCustomGauges();
-    EXPECT_TRUE(read.gauge.showsDeviceCurve());
-    EXPECT_EQ(read.gauge.selectedGauge(), nullptr);
-    EXPECT_EQ(read.gauge.getText(), "TANK");
+    for (SenderChannel* channel : { &read, &kept })
+        channel->gauge.reloadCustomGauges();
+    EXPECT_FALSE(read.gauge.showsDeviceCurve());
+    EXPECT_EQ(read.gauge.selectedGauge(), tank);
+    EXPECT_EQ(read.gauge.blockWritten(), tank->deviceBlock("TANK"));
+    EXPECT_TRUE(kept.gauge.showsDeviceCurve());
+    EXPECT_EQ(kept.gauge.blockWritten(), other);
+    EXPECT_EQ(kept.gauge.getText(), "TANK");
 }
 
 TEST(SelectGauge, AReloadReadsTheCustomGaugesAgainAndKeepsTheText)
