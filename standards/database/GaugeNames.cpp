@@ -84,4 +84,10 @@ std::vector<bool> gaugesFoundAlone(const std::vector<GaugeName_s>& gauges)
     return alone;
 }
 
+bool isNameOrKeyOf(const std::string& text, const GaugeName_s& gauge)
+{
+    const std::string kept = CommonLib::withoutDegreeSigns(text);
+    return kept == CommonLib::withoutDegreeSigns(gauge.name) || kept == CommonLib::withoutDegreeSigns(gauge.key);
+}
+
 } // namespace StandardsLib

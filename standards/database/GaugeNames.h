@@ -31,5 +31,10 @@ std::vector<std::size_t> rivalsOf(std::size_t index, const std::vector<GaugeName
 // Whether a configuration finds each gauge by its name and by its key: that name is not empty
 // and the gauge has no rival. Counted in one pass, as a folder may hold thousands of gauges.
 std::vector<bool> gaugesFoundAlone(const std::vector<GaugeName_s>& gauges);
+// Whether the text is the gauge's name or key as it stands, degree signs aside (a configuration
+// keeps none): blanks at its ends included. A text that answers to a gauge only once blanks at
+// its ends are set aside ("EQ21_L_T_2 " to the catalogue's EQ21_L_T_2) names another gauge, one
+// that may be missing, and does not stand for this one.
+bool isNameOrKeyOf(const std::string& text, const GaugeName_s& gauge);
 
 } // namespace StandardsLib

@@ -438,14 +438,25 @@ void DocumentControls::setSelectedControls(const ptree& tree, const CommonLib::J
     std::vector<Choice> choices;
     std::set<const IUiClient*> given;
     std::vector<ValueNote_s> kept;
-    const auto choose = [](IUiClient& client, const std::string& text) {
-        if (std::optional<std::string> item = QuorKitLib::itemNamedBy(client, text))
+    // A gauge's text finds its gauge by the gauge selector's own rule, by which blanks at its ends
+    // count (" VDO, 12V, EU, 3 to 180 R" is not the catalogue's gauge): here it takes only an item
+    // of that very text.
+    const auto itemOf = [](const IUiClient& client, const std::string& text) {
+        if (dynamic_cast<const QuorKitLib::SelectGauge*>(&client) == nullptr)
+            return QuorKitLib::itemNamedBy(client, text);
+        for (std::uint64_t i = 0; i < client.itemCount(); ++i)
+            if (client.itemText(i) == text)
+                return std::optional<std::string>(text);
+        return std::optional<std::string>();
+    };
+    const auto choose = [&itemOf](IUiClient& client, const std::string& text) {
+        if (std::optional<std::string> item = itemOf(client, text))
             client.setText(*item, true);
         else if (!client.isVisible())
             client.setText(text, true);
     };
-    const auto stands = [](const IUiClient& client, const std::string& text) {
-        return client.getText() == QuorKitLib::itemNamedBy(client, text).value_or(text);
+    const auto stands = [&itemOf](const IUiClient& client, const std::string& text) {
+        return client.getText() == itemOf(client, text).value_or(text);
     };
     std::set<const IUiClient*> named;
     for (const ptree::value_type& element : dataList(tree, "controls_selected_data", "controls", objects)) {

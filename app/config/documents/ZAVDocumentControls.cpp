@@ -33,9 +33,10 @@ template <typename Use> void forEachGauge(const DocumentControls& document, Use 
 // Where a configuration names a gauge by a name or key that several gauges answer to.
 constexpr const char* kNamesakesText
     = "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
-      "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which it does "
-      "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom "
-      "Gauge Manager, or choose other gauges";
+      "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which do not "
+      "tell gauges apart, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the "
+      "Custom Gauge Manager and then choose the renamed gauge for each channel, as the configuration names the gauge "
+      "by the name it had; or choose other gauges";
 
 // A line of a box: the channel as its page labels it and its gauge, with the gauges given in
 // brackets (by default those its gauge's name answers to where it finds none of them alone), or
@@ -65,6 +66,15 @@ std::vector<QuorKitLib::SelectGauge::Namesake_s> gaugesBesideCurve(const QuorKit
     return gauge.showsDeviceCurve() ? gauge.gaugesAnsweringText() : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
 }
 
+// Where the channel names a gauge that no list holds by a text that answers to one gauge of this
+// computer once the blanks at its ends are set aside, but is not that gauge's name or key as it
+// stands: that gauge, which the text would otherwise be read as. Empty otherwise.
+std::vector<QuorKitLib::SelectGauge::Namesake_s> readOtherwiseAs(const QuorKitLib::SelectGauge& gauge)
+{
+    return gauge.lacksItsCurve() && gauge.namesakesOfText().empty() ? gauge.gaugesAnsweringText()
+                                                                     : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
+}
+
 } // namespace
 
 std::string ZAVDocumentControls::gaugesText()
@@ -86,15 +96,18 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kNoPoints, kKinds };
+    enum Missing { kCurve, kOtherwise, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         // A name of several gauges without a curve of its own is told with them (namesakesText).
         if (!gauge.showsUnlistedGauge() || (block == nullptr && !gauge.namesakesOfText().empty()))
             return;
-        const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside = gaugesBesideCurve(gauge);
-        const Missing missing = block == nullptr             ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
+        const std::vector<QuorKitLib::SelectGauge::Namesake_s> otherwise = readOtherwiseAs(gauge);
+        const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside
+            = otherwise.empty() ? gaugesBesideCurve(gauge) : otherwise;
+        const Missing missing = !otherwise.empty()           ? kOtherwise
+            : block == nullptr                               ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
             : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
             : !beside.empty()                                ? kOtherCurve
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
@@ -104,6 +117,10 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
         "until they are there (custom gauges: import them with the Custom Gauge Manager) or others are chosen:",
+        // A custom gauge of such a name was renamed since, or the file was written by hand.
+        "Not in this computer's catalogue: no gauge has these names as they stand, each differing only by blanks at "
+        "its ends from the gauge in brackets, which it would otherwise be read as. The configuration does not hold "
+        "their curves: it cannot be sent until a gauge is chosen for each of these channels:",
         "Custom gauges whose files in this computer's custom gauge folder hold no gauge (what is wrong in brackets), "
         "and the configuration does not hold their curves: it cannot be sent until the files are mended or replaced "
         "with the Custom Gauge Manager or others are chosen:",
@@ -199,8 +216,13 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
             gauge->reloadCustomGauges();
     std::string lacking;
     std::string namesakes;
+    std::string otherwise;
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
-        if (gauge.lacksItsCurve())
+        if (!gauge.lacksItsCurve())
+            return;
+        if (const auto readAs = readOtherwiseAs(gauge); !readAs.empty())
+            otherwise += channelLine(*this, gauge, readAs);
+        else
             (gauge.namesakesOfText().empty() ? lacking : namesakes) += channelLine(*this, gauge);
     });
     if (!lacking.empty())
@@ -211,6 +233,11 @@ bool ZAVDocumentControls::acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADe
     if (!namesakes.empty())
         throw std::runtime_error(
             "The configuration cannot be sent. " + std::string(kNamesakesText) + " first:" + namesakes);
+    if (!otherwise.empty())
+        throw std::runtime_error("The configuration cannot be sent: no gauge of this computer has the names these "
+                                 "channels give as they stand, each differing only by blanks at its ends from the "
+                                 "gauge in brackets. Choose a gauge for each of them first."
+            + otherwise);
     // A curve without points maps no reading to a value: the program never writes one, as it
     // never takes one from a file.
     std::string pointless;

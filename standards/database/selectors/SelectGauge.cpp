@@ -109,8 +109,11 @@ void SelectGauge::setText(const std::string& text, bool revalidate)
 
 std::optional<std::size_t> SelectGauge::namedBy(const std::string& text) const
 {
+    // Blanks at the ends tell no two gauges apart, but a text that answers to a gauge only once
+    // they are set aside is not that gauge's: a custom gauge "EQ21_L_T_2 " renamed since is not
+    // the catalogue's EQ21_L_T_2.
     const std::vector<std::size_t> found = StandardsLib::gaugesNamedBy(text, names_);
-    if (found.size() != 1 || !alone_[found.front()])
+    if (found.size() != 1 || !alone_[found.front()] || !StandardsLib::isNameOrKeyOf(text, names_[found.front()]))
         return std::nullopt;
     return found.front();
 }

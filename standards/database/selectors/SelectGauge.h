@@ -21,8 +21,10 @@ class SelectParameter;
 // without degree signs: either stands for a gauge only where it finds that gauge alone among
 // those of the type, the catalogue's and the custom ones (GaugeNames.h), and for none
 // otherwise. A custom gauge that a configuration could not find so is not listed.
-// A curve a device (or a file saved from its read) gives with its key is that gauge only where
-// the key finds it so and the gauge writes that very block; any other curve is kept as it
+// A text or key stands for a gauge only where it is that gauge's name or key as it stands (blanks
+// at its ends included): one that differs from it by them names a gauge this computer does not
+// have. A curve a device (or a file saved from its read) gives with its key is that gauge only
+// where the key finds it so and the gauge writes that very block; any other curve is kept as it
 // stands under its key, never taken for the gauge its key names. A gauge of the lists is written
 // as its collection holds it at the write: a custom gauge changed since the read is written as
 // it is now.

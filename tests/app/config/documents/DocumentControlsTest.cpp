@@ -591,9 +591,10 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
     opened.setSelectedControls(throughAFile(saved));
     EXPECT_EQ(opened.gaugesText(),
         "The configuration names gauges by names that more than one gauge of this computer answers to: names that "
-        "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which it does "
-        "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the "
-        "Custom Gauge Manager, or choose other gauges:\n"
+        "differ only by degree signs, which a configuration does not keep, or by blanks at their ends, which do not "
+        "tell gauges apart, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with "
+        "the Custom Gauge Manager and then choose the renamed gauge for each channel, as the configuration names the "
+        "gauge by the name it had; or choose other gauges:\n"
         "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')\n\n"
         "The configuration names custom gauges of no points, which measure nothing: it cannot be sent until they are "
         "given points with the Custom Gauge Manager or others are chosen:\n"
@@ -606,8 +607,9 @@ TEST_F(DocumentDescriptions, ACustomGaugesNameWithoutItsDegreeSignsFindsItsGauge
         EXPECT_EQ(std::string(error.what()),
             "The configuration cannot be sent. The configuration names gauges by names that more than one gauge of "
             "this computer answers to: names that differ only by degree signs, which a configuration does not keep, "
-            "or by blanks at their ends, which it does not count, or a custom gauge named as a catalogue gauge or its "
-            "key. Rename such custom gauges with the Custom Gauge Manager, or choose other gauges first:\n"
+            "or by blanks at their ends, which do not tell gauges apart, or a custom gauge named as a catalogue gauge "
+            "or its key. Rename such custom gauges with the Custom Gauge Manager and then choose the renamed gauge for "
+            "each channel, as the configuration names the gauge by the name it had; or choose other gauges first:\n"
             "G4 Gauge: 'Bilge 50' ('Bilge 50', 'Bilge 50\u00B0')");
     }
     for (const char* gauge : { "Gauge_17", "Gauge_18" })

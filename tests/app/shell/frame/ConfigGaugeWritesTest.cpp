@@ -1,15 +1,16 @@
 // What an engine monitor's page says of its gauges and what a send writes for them, in the
-// program's window on the gateway simulator with the engine monitor behind it: a gauge picked
-// with the pointer in place of a device's curve kept under the same text is a change as any
-// other edit is; and a custom gauge edited in the Custom Gauge Manager is what the send of a tab
-// read from the engine monitor writes, the tab saying that the device holds another curve until
-// then.
+// program's window on the gateway simulator with the engine monitor behind it: a gauge's text
+// with blanks at its ends is never taken for a gauge of another text; a gauge picked with the
+// pointer in place of a device's curve kept under the same text is a change as any other edit
+// is; and a custom gauge edited in the Custom Gauge Manager is what the send of a tab read from
+// the engine monitor writes, the tab saying that the device holds another curve until then.
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/support/GaugeFiles.h"
 #include "app/gauges/table/CustomGaugeGridTable.h"
 #include "app/shell/gauges/CustomGaugeDlg.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
 #include "app/shell/ribbon/RibbonCommands.h"
+#include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/HeldGauges.h"
 #include "app/shell/support/PointerPicks.h"
@@ -137,6 +138,115 @@ protected:
         return "config_gauge_writes_" + name + "_" + GetParam().name;
     }
 };
+
+// Custom gauges whose names have blanks at their ends, as the editor of an earlier version saved
+// them, chosen for G3 to G5 beside "Tank 90" on G6: the file opens telling each channel with the
+// gauges its name answers to, and says that a renamed gauge is to be chosen again. Renamed as the
+// box asks, the gauges are no longer found by the file's names: it opens telling each such
+// channel with the gauge its name would otherwise be read as, the page shows the name as the file
+// gives it and is not sent until a gauge is picked for the channel, where it opened in silence
+// with the catalogue's gauge and "Tank 90" in their place and the catalogue's curve went to the
+// engine monitor over the user's own.
+TEST_P(ConfigGaugeWrites, AGaugeNamedWithBlanksAtItsEndsIsNotTakenForAnotherOnceRenamed)
+{
+    struct Renamed {
+        int channel;
+        const char* name;
+        const char* renamed;
+        const char* toldBefore; // the gauges the name answers to before the rename
+        const char* toldAfter; // the gauge it would be read as after it
+        const char* fieldAfter; // what the channel's field shows then
+    };
+    const Renamed renamed[] = {
+        { 16, "Tank 90 ", "Tank 90 b", "('Tank 90', 'Tank 90 ')", "('Tank 90')", "'Tank 90 ' (missing)" },
+        { 17, "EQ21_L_T_2 ", "EQ21 tank",
+            "(the catalogue's 'VDO, 12V, EU, 3 to 180 R', ' VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2 ')",
+            "(the catalogue's 'VDO, 12V, EU, 3 to 180 R')", "'EQ21_L_T_2 ' (missing)" },
+        { 18, " VDO, 12V, EU, 3 to 180 R", "VDO tank custom",
+            "(the catalogue's 'VDO, 12V, EU, 3 to 180 R', ' VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2 ')",
+            "(the catalogue's 'VDO, 12V, EU, 3 to 180 R')", "' VDO, 12V, EU, 3 to 180 R' (missing)" },
+    };
+    saveGaugeFile("Tank 90", kFluidLevel, { { 0.5, 0 }, { 2.5, 90 }, { 4.5, 100 } });
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int channel = 16; channel <= 19; ++channel) {
+        values.push_back({ "Parameter_" + std::to_string(channel), "Fluid Level" });
+        values.push_back({ "Instance_" + std::to_string(channel), std::to_string(channel - 16) });
+        values.push_back({ "RefVal_" + std::to_string(channel), "Fuel" });
+    }
+    double level = 0;
+    for (const Renamed& r : renamed) {
+        saveGaugeFile(r.name, kFluidLevel, { { 0.5, 0 }, { 2.5, level += 10 }, { 4.5, 100 } });
+        values.push_back({ "Gauge_" + std::to_string(r.channel), r.name });
+    }
+    values.push_back({ "Gauge_19", "Tank 90" });
+    // The file as the program saved such a choice: the gauges by their names.
+    const std::string file = folder.path() + "/old-em.quoc";
+    ASSERT_EQ(writeConfigFile(file, ShellTest::engineMonitorFileText(values)), 0);
+    const std::string namesakes
+        = "Rename such custom gauges with the Custom Gauge Manager and then choose the renamed gauge for each "
+          "channel, as the configuration names the gauge by the name it had; or choose other gauges";
+
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* opened = manager->openDocument(file);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(readyPage(opened), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
+    EXPECT_NE(g_boxes.front().text.find(namesakes + ":\n"), std::string::npos) << g_boxes.front().text;
+    for (const Renamed& r : renamed)
+        EXPECT_NE(g_boxes.front().text.find("\nG" + std::to_string(r.channel - 13) + " Gauge: '" + r.name + "' "
+                      + r.toldBefore),
+            std::string::npos)
+            << g_boxes.front().text;
+    EXPECT_NE(refusedSendOf(opened).find(namesakes + " first:\n"), std::string::npos);
+    ASSERT_TRUE(manager->CloseDocument(opened, true));
+    GuiTest::pumpFor(200);
+
+    for (const Renamed& r : renamed)
+        renameInTheManager(r.name, r.renamed);
+    g_boxes.clear();
+    CQuorvelinToolkitDoc* reopened = manager->openDocument(file);
+    ASSERT_NE(reopened, nullptr);
+    CQuorvelinToolkitView* page = readyPage(reopened);
+    ASSERT_NE(page, nullptr);
+    GuiTest::saveScreenshot(*frame, picture("renamed"));
+    EXPECT_EQ(g_boxes.size(), 1u) << "opened in silence";
+    const std::string told = g_boxes.empty() ? std::string() : g_boxes.front().text;
+    EXPECT_NE(told.find("Not in this computer's catalogue: no gauge has these names as they stand, each differing "
+                        "only by blanks at its ends from the gauge in brackets, which it would otherwise be read as. "
+                        "The configuration does not hold their curves: it cannot be sent until a gauge is chosen for "
+                        "each of these channels:"),
+        std::string::npos)
+        << told;
+    for (const Renamed& r : renamed) {
+        const std::string control = "Gauge_" + std::to_string(r.channel);
+        EXPECT_NE(told.find("\nG" + std::to_string(r.channel - 13) + " Gauge: '" + r.name + "' " + r.toldAfter),
+            std::string::npos)
+            << told;
+        EXPECT_EQ(selectedIn(*page, control), r.fieldAfter);
+    }
+    EXPECT_EQ(selectedIn(*page, "Gauge_19"), "Tank 90");
+    EXPECT_EQ(told.find("G6"), std::string::npos) << told;
+
+    const std::string refusal = refusedSendOf(reopened);
+    GuiTest::saveScreenshot(*frame, picture("renamed_send_refused"));
+    EXPECT_NE(refusal.find("The configuration cannot be sent: no gauge of this computer has the names these channels "
+                           "give as they stand"),
+        std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("\nG4 Gauge: 'EQ21_L_T_2 ' (the catalogue's 'VDO, 12V, EU, 3 to 180 R')"),
+        std::string::npos)
+        << refusal;
+
+    // The renamed gauges picked for their channels: the engine monitor takes each one's curve.
+    for (const Renamed& r : renamed)
+        ASSERT_TRUE(ShellTest::pickByPointer(*page, "Gauge_" + std::to_string(r.channel), r.renamed)) << r.renamed;
+    g_boxes.clear();
+    sendFrom(reopened, "renamed_picked");
+    EXPECT_TRUE(g_boxes.empty()) << allBoxes();
+    for (const Renamed& r : renamed)
+        EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), r.channel), folderCurve(r.renamed)) << r.renamed;
+    EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 19), folderCurve("Tank 90"));
+}
 
 // A device's curve kept under the name of an entry of its list (the catalogue level sender's
 // curve under its name, where the catalogue keys it EQ21_L_T_2: 192 bytes for its 178; another

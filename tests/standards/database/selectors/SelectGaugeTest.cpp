@@ -131,7 +131,9 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
     const Case cases[] = {
         { "Tank 90", "Tank 90\u00B0", "Tank 90\u00B0" },
         { "Tank 90\u00B0", "Tank 90\u00B0", "Tank 90\u00B0" },
-        { " Tank 90 ", "Tank 90\u00B0", "Tank 90\u00B0" },
+        // Blanks at its ends count: a text that answers to the gauge only once they are set aside
+        // names another gauge, which this computer does not have.
+        { " Tank 90 ", " Tank 90 ", "" },
         { "Tank 9", "Tank 9", "" },
         { "Bilge 50", "Bilge 50", "", { { "Bilge 50" }, { "Bilge 50\u00B0" } } },
         // Nor does one of the two names given with its sign, which a configuration would not keep.
@@ -162,6 +164,54 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
     EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 10"));
     EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 1"));
     EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 100"));
+}
+
+// A text that answers to a gauge only once the blanks at its ends are set aside (or that has none
+// where the gauge's name has) is not that gauge's, whether it would be read as a catalogue gauge
+// by its name or key or as a custom gauge: it names a gauge this computer does not have, which
+// cannot be written, and the gauge it would otherwise be read as is told with it. A gauge of that
+// very name is found.
+TEST(SelectGauge, ATextDifferingFromAGaugesNameByBlanksAtItsEndsIsNotThatGauge)
+{
+    using Namesakes = std::vector<SelectGauge::Namesake_s>;
+    const std::vector<std::shared_ptr<FakeGauge>> custom {
+        std::make_shared<FakeGauge>("Tank 90", "Tank 90", kFluidLevel, true, 2),
+        std::make_shared<FakeGauge>("Bilge ", "Bilge ", kFluidLevel, true, 2),
+    };
+    struct Case {
+        const char* given;
+        const char* key; // of the gauge it stands for; none: no gauge
+        Namesakes otherwise = {};
+    };
+    const Case cases[] = {
+        { " VDO, Tank 10-180", "", Namesakes { { "VDO, Tank 10-180", true } } },
+        { "VDO_10_180 ", "", Namesakes { { "VDO, Tank 10-180", true } } },
+        { "Tank 90 ", "", Namesakes { { "Tank 90" } } },
+        { "\tTank 90", "", Namesakes { { "Tank 90" } } },
+        { "Bilge", "", Namesakes { { "Bilge " } } },
+        { "Bilge ", "Bilge " },
+        { "Tank 90", "Tank 90" },
+        { "VDO_10_180", "VDO_10_180" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        for (const bool fromDevice : { false, true }) {
+            SenderChannel channel(14, custom);
+            channel.parameter.selectCode(kFluidLevel);
+            if (fromDevice)
+                channel.gauge.showDeviceGauge(c.given, {});
+            else
+                channel.gauge.setText(c.given, true);
+            EXPECT_EQ(channel.gauge.selectedKey(), c.key);
+            EXPECT_EQ(channel.gauge.lacksItsCurve(), *c.key == 0);
+            EXPECT_EQ(channel.gauge.blockWritten().empty(), *c.key == 0);
+            if (*c.key == 0) {
+                EXPECT_EQ(channel.gauge.getText(), c.given);
+                EXPECT_TRUE(channel.gauge.namesakesOfText().empty());
+                EXPECT_EQ(channel.gauge.gaugesAnsweringText(), c.otherwise);
+            }
+        }
+    }
 }
 
 // A gauge is offered and found only where a configuration, which keeps its name without degree
