@@ -88,7 +88,12 @@ protected:
             if (auto* edit = dynamic_cast<QuorEditBoxMFC*>(shown)) {
                 EXPECT_EQ(edit->GetValue().utf8_string(), entry.get<std::string>("value")) << control;
             } else {
-                EXPECT_EQ(selectedIn(page, control), entry.get<std::string>("cur_selection")) << control;
+                // A gauge the page's lists do not hold, whose name answers to gauges they hold, is
+                // shown quoted with what it is ("'EQ21_L_T_2 ' (missing)").
+                const std::string given = entry.get<std::string>("cur_selection");
+                const std::string shown = selectedIn(page, control);
+                EXPECT_TRUE(shown == given || shown.rfind("'" + given + "' (", 0) == 0)
+                    << control << " shows '" << shown << "', the file gives '" << given << "'";
             }
         }
     }

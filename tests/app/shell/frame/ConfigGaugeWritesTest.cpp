@@ -10,7 +10,6 @@
 #include "app/shell/gauges/CustomGaugeDlg.h"
 #include "app/shell/gauges/CustomGaugeManDlg.h"
 #include "app/shell/ribbon/RibbonCommands.h"
-#include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "app/shell/support/HeldGauges.h"
 #include "app/shell/support/PointerPicks.h"
@@ -139,14 +138,14 @@ protected:
     }
 };
 
-// Custom gauges whose names have blanks at their ends, as the editor of an earlier version saved
-// them, chosen for G3 to G5 beside "Tank 90" on G6: the file opens telling each channel with the
-// gauges its name answers to, and says that a renamed gauge is to be chosen again. Renamed as the
-// box asks, the gauges are no longer found by the file's names: it opens telling each such
-// channel with the gauge its name would otherwise be read as, the page shows the name as the file
-// gives it and is not sent until a gauge is picked for the channel, where it opened in silence
-// with the catalogue's gauge and "Tank 90" in their place and the catalogue's curve went to the
-// engine monitor over the user's own.
+// Custom gauges whose names have blanks at their ends, chosen for G3 to G5 beside "Tank 90" on G6
+// by a version whose editor took such names, which saved the file: it opens telling each channel
+// with the gauges its name answers to, and says that a renamed gauge is to be chosen again.
+// Renamed as the box asks, the gauges are no longer found by the file's names: it opens telling
+// each such channel with the gauge its name would otherwise be read as, the page shows the name
+// as the file gives it and is not sent until a gauge is picked for the channel, where it opened in
+// silence with the catalogue's gauge and "Tank 90" in their place and the catalogue's curve went
+// to the engine monitor over the user's own.
 TEST_P(ConfigGaugeWrites, AGaugeNamedWithBlanksAtItsEndsIsNotTakenForAnotherOnceRenamed)
 {
     struct Renamed {
@@ -166,22 +165,16 @@ TEST_P(ConfigGaugeWrites, AGaugeNamedWithBlanksAtItsEndsIsNotTakenForAnotherOnce
             "(the catalogue's 'VDO, 12V, EU, 3 to 180 R', ' VDO, 12V, EU, 3 to 180 R', 'EQ21_L_T_2 ')",
             "(the catalogue's 'VDO, 12V, EU, 3 to 180 R')", "' VDO, 12V, EU, 3 to 180 R' (missing)" },
     };
+    // The gauges as that version's editor saved them, and its file naming them.
     saveGaugeFile("Tank 90", kFluidLevel, { { 0.5, 0 }, { 2.5, 90 }, { 4.5, 100 } });
-    std::vector<std::pair<std::string, std::string>> values;
-    for (int channel = 16; channel <= 19; ++channel) {
-        values.push_back({ "Parameter_" + std::to_string(channel), "Fluid Level" });
-        values.push_back({ "Instance_" + std::to_string(channel), std::to_string(channel - 16) });
-        values.push_back({ "RefVal_" + std::to_string(channel), "Fuel" });
-    }
     double level = 0;
-    for (const Renamed& r : renamed) {
+    for (const Renamed& r : renamed)
         saveGaugeFile(r.name, kFluidLevel, { { 0.5, 0 }, { 2.5, level += 10 }, { 4.5, 100 } });
-        values.push_back({ "Gauge_" + std::to_string(r.channel), r.name });
-    }
-    values.push_back({ "Gauge_19", "Tank 90" });
-    // The file as the program saved such a choice: the gauges by their names.
     const std::string file = folder.path() + "/old-em.quoc";
-    ASSERT_EQ(writeConfigFile(file, ShellTest::engineMonitorFileText(values)), 0);
+    std::filesystem::copy_file(
+        std::filesystem::path(QUOR_TEST_DATA_DIR) / "config-files-of-earlier-versions" / "1900dd4"
+            / "engine_monitor_gauges_named_with_blanks.quoc",
+        file);
     const std::string namesakes
         = "Rename such custom gauges with the Custom Gauge Manager and then choose the renamed gauge for each "
           "channel, as the configuration names the gauge by the name it had; or choose other gauges";
