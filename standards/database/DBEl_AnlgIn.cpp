@@ -308,8 +308,11 @@ void DBEl_AnlgIn::applyRecords(const std::uint8_t* config, std::uint32_t room, c
         trigger_->setValue(config[9], false);
         parameter_->selectCodeAndFlag(config[1], config[8]);
     } else if (sender) {
-        if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room))
-            gauge_->showDeviceGauge(SelectGauge::gaugeKeyOf(config, room), std::move(*block));
+        // Every curve the record holds is kept as it holds it, under a text however its key reads.
+        if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room)) {
+            const std::string text = SelectGauge::curveText(*block);
+            gauge_->showDeviceGauge(text, std::move(*block));
+        }
         if (input != nullptr)
             currentFeed_->setValue(input[5], false);
         reference_->setValue(config[3], false);

@@ -2,6 +2,7 @@
 
 #include "common/checksums/CRC32STM32.h"
 #include "common/errors/QVNErrorCode.h"
+#include "common/support/ShownText.h"
 #include "standards/database/DBImageFormat.h"
 
 using namespace StandardsLib;
@@ -109,7 +110,8 @@ std::string DBImage_readName(const std::uint8_t* image, std::uint32_t length, st
     std::string name;
     for (const std::uint8_t* p = view.entries; p < view.end && *p != 0; ++p)
         name.push_back(static_cast<char>(*p));
-    return name;
+    // The name becomes a document's, which every page and file holds as text.
+    return CommonLib::textOfBytes(name);
 }
 
 int DBImage_readN2K(DBN2KView* view, const std::uint8_t* image, std::uint32_t length, std::uint32_t type)

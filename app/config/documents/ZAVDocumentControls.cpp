@@ -37,9 +37,16 @@ constexpr const char* kNamesakesText
       "not count, or a custom gauge named as a catalogue gauge or its key. Rename such custom gauges with the Custom "
       "Gauge Manager, or choose other gauges";
 
-// A line of a box: the channel as its page labels it and its gauge, with the gauges given in
-// brackets (by default those its gauge's name answers to where it finds none of them alone), or
-// why the custom gauge file of that name holds no gauge.
+// A line of a box: the channel as its page labels it and its gauge, with what the bracket says.
+std::string channelLineWith(
+    const DocumentControls& document, const QuorKitLib::SelectGauge& gauge, const std::string& bracket)
+{
+    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
+        + (bracket.empty() ? "" : " (" + bracket + ")");
+}
+
+// The same with the gauges given in brackets (by default those its gauge's name answers to where
+// it finds none of them alone), or why the custom gauge file of that name holds no gauge.
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge,
     const std::vector<QuorKitLib::SelectGauge::Namesake_s>& others)
 {
@@ -49,8 +56,7 @@ std::string channelLine(const DocumentControls& document, const QuorKitLib::Sele
             + shownValue(other.name) + "'";
     if (const std::string fault = gauge.unreadFault(); bracket.empty() && !fault.empty())
         bracket = "its file " + fault;
-    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
-        + (bracket.empty() ? "" : " (" + bracket + ")");
+    return channelLineWith(document, gauge, bracket);
 }
 
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
@@ -63,6 +69,15 @@ std::string channelLine(const DocumentControls& document, const QuorKitLib::Sele
 std::vector<QuorKitLib::SelectGauge::Namesake_s> gaugesBesideCurve(const QuorKitLib::SelectGauge& gauge)
 {
     return gauge.showsDeviceCurve() ? gauge.gaugesAnsweringText() : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
+}
+
+// What of the curve the channel keeps the page cannot read as a gauge's (SelectGauge::curveFault),
+// as a box's bracket says it; empty where it keeps none or one of a gauge.
+std::string keptCurveFault(const QuorKitLib::SelectGauge& gauge)
+{
+    const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
+    const std::string fault = kept != nullptr ? QuorKitLib::SelectGauge::curveFault(*kept) : std::string();
+    return fault.empty() ? fault : "the curve " + fault;
 }
 
 // What a send writes for the channel: the device's own block while it stands, else the chosen
@@ -96,7 +111,7 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kNoPoints, kKinds };
+    enum Missing { kCurve, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kUnreadCurve, kNoPoints, kKinds };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
@@ -104,12 +119,16 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
         if (!gauge.showsUnlistedGauge() || (block == nullptr && !gauge.namesakesOfText().empty()))
             return;
         const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside = gaugesBesideCurve(gauge);
+        const std::string fault = keptCurveFault(gauge);
         const Missing missing = block == nullptr             ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
             : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
             : !beside.empty()                                ? kOtherCurve
+            : !fault.empty()                                 ? kUnreadCurve
             : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
                                                              : kListedCurve;
-        channels[missing] += channelLine(*this, gauge, beside.empty() ? gauge.namesakesOfText() : beside);
+        channels[missing] += missing == kUnreadCurve
+            ? channelLineWith(*this, gauge, fault)
+            : channelLine(*this, gauge, beside.empty() ? gauge.namesakesOfText() : beside);
     });
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
@@ -127,6 +146,10 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
                "holds them, and a send writes them as they stand:"
              : "Curves other than those of this computer's gauges their names answer to (in brackets); the file "
                "holds them:",
+        // A device may hold such a curve, as the read of one tells it (deviceCurvesText).
+        fits ? "Curves the page cannot read as a gauge's (what in brackets); the file holds them, and a send writes "
+               "them as they stand:"
+             : "Curves the page cannot read as a gauge's (what in brackets); the file holds them:",
         // A device may hold such a curve, and a file saved from its read holds it too: the file
         // opens, but the curve maps no reading to a value and is never written.
         "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
@@ -152,13 +175,20 @@ std::string ZAVDocumentControls::namesakesText() const
 
 std::string ZAVDocumentControls::deviceCurvesText() const
 {
-    return m_deviceCurves.empty()
+    const std::string other = m_deviceCurves.empty()
         ? m_deviceCurves
         : "The engine monitor holds gauge curves other than those of this computer's gauges their "
           "names answer to (in brackets). The page shows each under its name and keeps it as the "
           "device holds it: a save keeps it and a send writes it as it stands, until another gauge "
           "is chosen:"
             + m_deviceCurves;
+    const std::string unread = m_unreadCurves.empty()
+        ? m_unreadCurves
+        : "The engine monitor holds gauge curves that the page cannot read as a gauge's (what in brackets). The "
+          "page shows each under its name and keeps it as the device holds it: a save keeps it and a send writes "
+          "it as it stands, until another gauge is chosen:"
+            + m_unreadCurves;
+    return other + (other.empty() || unread.empty() ? "" : "\n\n") + unread;
 }
 
 std::string ZAVDocumentControls::pointlessGaugesText() const
@@ -249,6 +279,7 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
 {
     m_unshown.clear();
     m_deviceCurves.clear();
+    m_unreadCurves.clear();
     const int rc = DocumentControls::loadDatabaseImage(bytes);
     if (rc != 0)
         return rc;
@@ -256,9 +287,12 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
         if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group)) {
             for (const StandardsLib::DBEl_AnlgIn::UnshownValue_s& value : input->unshownValues())
                 m_unshown.push_back({ pageLabel(*value.client), value.held, value.client->getText() });
-            if (const QuorKitLib::SelectGauge* gauge = input->gauge())
+            if (const QuorKitLib::SelectGauge* gauge = input->gauge()) {
                 if (const auto beside = gaugesBesideCurve(*gauge); !beside.empty())
                     m_deviceCurves += channelLine(*this, *gauge, beside);
+                else if (const std::string fault = keptCurveFault(*gauge); !fault.empty())
+                    m_unreadCurves += channelLineWith(*this, *gauge, fault);
+            }
         }
     if (!m_unshown.empty())
         setSynchronised(false);
@@ -288,6 +322,7 @@ void ZAVDocumentControls::showImageSent()
 {
     m_unshown.clear();
     m_deviceCurves.clear();
+    m_unreadCurves.clear();
     std::vector<std::uint8_t> sent;
     databaseImage().appendBytes(sent);
     if (!sent.empty())

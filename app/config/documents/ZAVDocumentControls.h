@@ -32,7 +32,8 @@ public:
     // Of the image loaded last: the channels that keep the device's curve under a name that
     // answers to gauges of this computer none of which writes that curve (a custom gauge renamed
     // or changed since it was sent, a custom curve under a catalogue gauge's key or the reverse),
-    // each with those gauges; empty when there are none.
+    // each with those gauges; then the others that keep a curve the page cannot read as a
+    // gauge's (SelectGauge::curveFault), each with what; empty when there are none.
     std::string deviceCurvesText() const;
     // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
     // given none), which no send writes; empty when there are none.
@@ -62,6 +63,8 @@ private:
         std::string shown;
     };
     std::vector<Unshown_s> m_unshown;
-    // The lines of deviceCurvesText.
+    // The lines of deviceCurvesText: curves other than those of the gauges their names answer
+    // to, and curves the page cannot read as a gauge's.
     std::string m_deviceCurves;
+    std::string m_unreadCurves;
 };

@@ -94,7 +94,8 @@ private:
     void tellFileValues(const std::string& noCharacters);
     // A device's configuration read with values the page cannot show as the device holds them
     // says which in one box (it is not synchronised with the device until it is sent), and with
-    // them the curves kept under names of other gauges of this computer.
+    // them the curves kept under names of other gauges of this computer or that the page cannot
+    // read as a gauge's.
     void tellUnshownValues() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a

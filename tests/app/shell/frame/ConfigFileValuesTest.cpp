@@ -474,9 +474,10 @@ TEST_F(ConfigFileUnlistedGauges, CurvesThatDoNotFitAreToldWhenTheFileOpensAndThe
     EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
 }
 
-// A file's curve is held to what an engine monitor holds, as its fields go: one no engine monitor
-// holds refuses the file, naming the channel and what is wrong.
-TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingItsChannel)
+// A file's curve whose fields are no gauge's is one an engine monitor may hold, and the file of its
+// read gives it back: the file opens telling the channel and what, and a send writes the curve as
+// it stands.
+TEST_F(ConfigFileUnlistedGauges, ACurveNoGaugeHasOpensToldAndIsSentAsItStands)
 {
     const std::vector<std::uint8_t> curve = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 3).deviceBlock("THEIR_CURVE");
     struct Odd_s {
@@ -498,13 +499,25 @@ TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingI
         g_boxes.clear();
         const std::string text = ShellTest::engineMonitorFileText(
             { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(block) } });
-        EXPECT_EQ(manager->openDocument(writeFile(std::string("odd_") + c.name, text)), nullptr);
+        CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(std::string("odd_") + c.name, text));
+        ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
         ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_EQ(
-            g_boxes.front().text.rfind(
-                "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(c.fault), 0),
-            0u)
+        EXPECT_NE(g_boxes.front().text.find("\nCurves the page cannot read as a gauge's (what in brackets); the file "
+                                            "holds them, and a send writes them as they stand:\nG1 Gauge: "
+                                            "'THEIR_CURVE' (the curve "
+                      + std::string(c.fault)),
+            std::string::npos)
             << g_boxes.front().text;
+        CQuorvelinToolkitView* page = readyPage(opened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ShellTest::selectedIn(*page, "Gauge_14"), "THEIR_CURVE");
+        selectDevice();
+        g_boxes.clear();
+        sendToDevice(std::string("odd_curve_") + c.name);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), block);
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
     }
 }
 
