@@ -107,6 +107,8 @@ private:
     void showState(bool modified, bool synchronised, bool showAnyway = false);
 
     std::string m_selectedDataText;
+    // A "selected_data" reply was read into m_selectedDataText since the save asked for it.
+    bool m_selectedDataRead = false;
     bool m_hasWarnings = false;
     std::shared_ptr<DocumentControls> m_controls;
     ConfigSnapshot m_snapshot;
