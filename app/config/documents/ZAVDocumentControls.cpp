@@ -12,6 +12,7 @@
 #include "standards/database/IGauge.h"
 #include "standards/database/selectors/SelectGauge.h"
 
+#include <set>
 #include <stdexcept>
 
 ZAVDocumentControls::ZAVDocumentControls(
@@ -101,8 +102,8 @@ std::string ZAVDocumentControls::gaugesText()
     } catch (const std::exception&) {
     }
     std::string text;
-    for (const std::string& part :
-        { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(), beyond })
+    for (const std::string& part : { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(),
+             beyond, gaugeFilesLeftOutText() })
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;
@@ -189,6 +190,25 @@ std::string ZAVDocumentControls::deviceCurvesText() const
           "it as it stands, until another gauge is chosen:"
             + m_unreadCurves;
     return other + (other.empty() || unread.empty() ? "" : "\n\n") + unread;
+}
+
+std::string ZAVDocumentControls::gaugeFilesLeftOutText()
+{
+    // Told as the document is made, before its page has had its controls described.
+    std::set<std::string> files;
+    for (QuorKitLib::IUiClient* group : getUiClients())
+        if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group))
+            if (const QuorKitLib::SelectGauge* gauge = input->gauge())
+                for (const std::string& file : gauge->gaugeFilesLeftOut())
+                    files.insert(file);
+    std::string text;
+    for (const std::string& file : files)
+        text += "\n'" + shownValue(file) + "'";
+    return text.empty() ? text
+                        : "The custom gauge folder holds gauge files whose names are not text (shown here with "
+                          "those bytes written out as \\xNN). No list offers them; rename them with the Custom "
+                          "Gauge Manager to choose them:"
+            + text;
 }
 
 std::string ZAVDocumentControls::pointlessGaugesText() const
@@ -296,7 +316,19 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
         }
     if (!m_unshown.empty())
         setSynchronised(false);
+    m_imageLoaded = true;
     return 0;
+}
+
+std::string ZAVDocumentControls::readText()
+{
+    if (!m_imageLoaded)
+        return {};
+    std::string text;
+    for (const std::string& part : { unshownValuesText(), deviceCurvesText(), gaugeFilesLeftOutText() })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
 }
 
 std::string ZAVDocumentControls::unshownValuesText() const

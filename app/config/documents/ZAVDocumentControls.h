@@ -19,7 +19,7 @@ public:
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
 
     // What the user is told of the gauges when a file opens: unlistedGaugesText, namesakesText,
-    // pointlessGaugesText, then curvesBeyondRoomText; empty when all are.
+    // pointlessGaugesText, curvesBeyondRoomText, then gaugeFilesLeftOutText; empty when all are.
     std::string gaugesText();
     // The channels whose gauge no list holds (a file made on another computer, or a curve a device
     // holds): the channel and the gauge under what is missing; empty when there are none. Where
@@ -35,6 +35,10 @@ public:
     // each with those gauges; then the others that keep a curve the page cannot read as a
     // gauge's (SelectGauge::curveFault), each with what; empty when there are none.
     std::string deviceCurvesText() const;
+    // The custom gauge files that no list offers, their names not being text (a file copied from
+    // a system of another code page), named with those bytes written out; empty when there are
+    // none.
+    std::string gaugeFilesLeftOutText();
     // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
     // given none), which no send writes; empty when there are none.
     std::string pointlessGaugesText() const;
@@ -50,6 +54,9 @@ public:
     // Those values of the image loaded last: each control and what the device holds, with what
     // the page shows in its place; empty when there are none.
     std::string unshownValuesText() const;
+    // What Load from Device tells of the image loaded: unshownValuesText, deviceCurvesText, then
+    // gaugeFilesLeftOutText; empty where none was loaded (a tab made for a send).
+    std::string readText();
     // After a send: the page shows what the image sent holds, where a value it kept beside its
     // choices was sent as another (a reference kept from before its parameter is sent as the
     // first of the parameter's).
@@ -67,4 +74,5 @@ private:
     // to, and curves the page cannot read as a gauge's.
     std::string m_deviceCurves;
     std::string m_unreadCurves;
+    bool m_imageLoaded = false;
 };

@@ -162,22 +162,29 @@ bool CQuorvelinToolkitDoc::OnNewDocument()
         ShowErrorBox(nullptr, "New document", failure);
         return false;
     }
-    if (mode == CONFIG_MODE_FROM_DEVICE)
+    // A configuration the wizard made (a blank device's too) tells what its page leaves out; a
+    // device's read, what it read too.
+    if (synchronised)
         tellUnshownValues();
+    else
+        tellGaugeFilesLeftOut();
     return true;
 }
 
 void CQuorvelinToolkitDoc::tellUnshownValues() const
 {
     auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
-    if (engineMonitor == nullptr)
-        return;
-    std::string text;
-    for (const std::string& part : { engineMonitor->unshownValuesText(), engineMonitor->deviceCurvesText() })
-        if (!part.empty())
-            text += (text.empty() ? "" : "\n\n") + part;
+    const std::string text = engineMonitor != nullptr ? engineMonitor->readText() : std::string();
     if (!text.empty())
         ShowMessageBox(nullptr, "Load configuration from device", text, wxICON_WARNING | wxOK);
+}
+
+void CQuorvelinToolkitDoc::tellGaugeFilesLeftOut() const
+{
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    const std::string text = engineMonitor != nullptr ? engineMonitor->gaugeFilesLeftOutText() : std::string();
+    if (!text.empty())
+        ShowMessageBox(nullptr, "New document", text, wxICON_WARNING | wxOK);
 }
 
 bool CQuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)

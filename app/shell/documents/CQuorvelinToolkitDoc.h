@@ -95,8 +95,11 @@ private:
     // A device's configuration read with values the page cannot show as the device holds them
     // says which in one box (it is not synchronised with the device until it is sent), and with
     // them the curves kept under names of other gauges of this computer or that the page cannot
-    // read as a gauge's.
+    // read as a gauge's, and the custom gauge files no list offers (ZAVDocumentControls::readText).
     void tellUnshownValues() const;
+    // An engine monitor's configuration the wizard made tells the custom gauge files no list
+    // offers.
+    void tellGaugeFilesLeftOut() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
     // save that failed) answers false. True at once for an unchanged document.

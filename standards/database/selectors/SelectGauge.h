@@ -68,14 +68,17 @@ public:
     // Why the custom gauge file the text names holds no gauge, where the text stands for no
     // gauge of the lists (IGaugeCatalogue::unreadFault); empty otherwise.
     std::string unreadFault() const;
+    // The custom gauge files no list holds as their names are not text
+    // (IGaugeCatalogue::filesLeftOut).
+    std::vector<std::string> gaugeFilesLeftOut() const { return custom_->filesLeftOut(); }
 
     // The gauge a device holds, by the text of its key (curveText) and its block (none where only
-    // the key is known, as a file that holds no curve gives it). The key finds a gauge of the lists as a configuration's text
-    // does; where it finds one whose block is this one (or no block is given), that gauge is shown
-    // by its name. Any other curve (one the key finds no gauge alone for, a custom gauge's curve
-    // under a catalogue gauge's key or the reverse, another curve than the gauge of its key) is
-    // shown by its key and kept as it stands. The block is written back unchanged while the
-    // channel keeps that text and parameter.
+    // the key is known, as a file that holds no curve gives it). The key finds a gauge of the
+    // lists as a configuration's text does; where it finds one whose block is this one (or no
+    // block is given), that gauge is shown by its name. Any other curve (one the key finds no
+    // gauge alone for, a custom gauge's curve under a catalogue gauge's key or the reverse,
+    // another curve than the gauge of its key) is shown by that text and kept as it stands. The
+    // block is written back unchanged while the channel keeps that text and parameter.
     void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
     // The device's block while it stands; none once another gauge or parameter was chosen.
     const std::vector<std::uint8_t>* keptDeviceBlock() const;
