@@ -2,7 +2,6 @@
 
 #include "common/checksums/CRC32STM32.h"
 #include "common/errors/QVNErrorCode.h"
-#include "common/support/ShownText.h"
 #include "standards/database/DBImageFormat.h"
 
 using namespace StandardsLib;
@@ -110,8 +109,7 @@ std::string DBImage_readName(const std::uint8_t* image, std::uint32_t length, st
     std::string name;
     for (const std::uint8_t* p = view.entries; p < view.end && *p != 0; ++p)
         name.push_back(static_cast<char>(*p));
-    // The name becomes a document's, which every page and file holds as text.
-    return CommonLib::textOfBytes(name);
+    return name;
 }
 
 int DBImage_readN2K(DBN2KView* view, const std::uint8_t* image, std::uint32_t length, std::uint32_t type)

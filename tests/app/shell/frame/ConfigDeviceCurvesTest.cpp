@@ -276,25 +276,4 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
     }
 }
 
-// The configuration's name the engine monitor holds is bytes too: one that is not text is read
-// with those bytes written out, the page draws, and the file saved from it opens again.
-TEST_F(ConfigDeviceCurves, AConfigurationNameThatIsNotTextIsReadWithItsBytesWrittenOut)
-{
-    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-    holdOnTheDevice(*held, "Engine\xFF room");
-    g_boxes.clear();
-    CQuorvelinToolkitDoc* read = readDevice();
-    ASSERT_NE(read, nullptr) << allBoxes();
-    EXPECT_EQ(read->GetTitle().utf8_string(), "Engine\\xFF room (SID 4711)");
-    CQuorvelinToolkitView* page = readyPage(read);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, "Gauge_14"), "VDO, 12V, EU, 40 to 120C");
-    EXPECT_TRUE(g_boxes.empty()) << allBoxes();
-    GuiTest::saveScreenshot(*frame, "config_device_name_not_text");
-    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("name not text");
-    ASSERT_NE(reopened, nullptr) << allBoxes();
-    EXPECT_NE(readyPage(reopened), nullptr);
-    EXPECT_TRUE(g_boxes.empty()) << allBoxes();
-}
-
 } // namespace config_device_curves_test_cases
