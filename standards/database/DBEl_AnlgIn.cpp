@@ -200,17 +200,11 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
         // A gauge that cannot be described in a block (more than 255 points or key bytes) leaves
         // the record as one without a gauge: a record that ended after its head would be read
         // as a gauge of no points.
-        const std::vector<std::uint8_t> block
+        std::vector<std::uint8_t> block
             = kept ? *kept : selected ? selected->deviceBlock(gauge_->selectedKey()) : std::vector<std::uint8_t>();
-        if (!block.empty()) {
-            image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
-        } else {
-            writeU32(image, 1);
-            writeU32(image, 1);
-            writeU32(image, 0);
-            fixedTail();
-            image.alignAddress();
-        }
+        if (block.empty())
+            block = SelectGauge::noGaugeBlock();
+        image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         break;
     }
     default:

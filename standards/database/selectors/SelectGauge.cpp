@@ -250,6 +250,12 @@ void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8
 {
     if (key.empty())
         return;
+    // A channel held without a gauge where the lists offer none for the type is what the page
+    // shows and a send writes: nothing to keep.
+    if (itemCount() == 0 && block == noGaugeBlock()) {
+        keptBlock_.clear();
+        return;
+    }
     // Found by the rule a configuration's text is found by, and taken for that gauge only where
     // it is that gauge's very curve: a key alone may name another gauge than the one whose
     // curve the device holds (a custom gauge renamed since, or changed since it was sent).
@@ -274,7 +280,14 @@ const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const
 
 bool SelectGauge::showsUnlistedGauge() const
 {
-    return parameter_->getSelectedCode() != 0 && getText() != IGaugeCatalogue::kNoGauge && !selectedGauge();
+    return parameter_->getSelectedCode() != 0 && !selectedGauge()
+        && (getText() != IGaugeCatalogue::kNoGauge || keptDeviceBlock() != nullptr);
+}
+
+const std::vector<std::uint8_t>& SelectGauge::noGaugeBlock()
+{
+    static const std::vector<std::uint8_t> block { 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF };
+    return block;
 }
 
 bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
@@ -284,6 +297,8 @@ bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
 
 std::string SelectGauge::curveText(const std::vector<std::uint8_t>& block)
 {
+    if (block == noGaugeBlock())
+        return IGaugeCatalogue::kNoGauge;
     if (!isWholeBlock(block))
         return kUnnamedCurve;
     const std::string text = CommonLib::textOfBytes(keyOfWholeBlock(block));
@@ -308,6 +323,8 @@ std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
 {
     constexpr std::uint8_t kCatalogueMarker = 0xFA;
     constexpr std::uint8_t kLastEquationKind = 1;
+    if (block == noGaugeBlock())
+        return "is none: the channel has no gauge, where its parameter has gauges";
     if (block.size() < kBlockHead)
         return "holds " + std::to_string(block.size()) + " bytes, fewer than a curve's head";
     if (!isWholeBlock(block))
@@ -371,8 +388,10 @@ std::string SelectGauge::gaugeKeyOf(const std::uint8_t* record, std::uint32_t le
 
 std::optional<std::vector<std::uint8_t>> SelectGauge::gaugeBlockOf(const std::uint8_t* record, std::uint32_t length)
 {
-    if (record == nullptr || length < kPointsAt || record[1] == 0)
+    if (record == nullptr || length <= kBlockStart || record[1] == 0)
         return std::nullopt;
+    if (length < kPointsAt)
+        return std::vector<std::uint8_t>(record + kBlockStart, record + length);
     const std::uint64_t end = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt] + record[kKeyLengthAt];
     return std::vector<std::uint8_t>(record + kBlockStart, record + std::min<std::uint64_t>(end, length));
 }

@@ -26,6 +26,20 @@ constexpr const char* kG3Gauge = "Gauge_16";
 constexpr int kFluidLevel = 45;
 using Points = std::vector<std::pair<double, double>>;
 
+// The engine monitor's G3 record as its configuration sector holds it: the entry's head and the
+// gauge block, up to the next entry.
+std::vector<std::uint8_t> g3RecordIn(const std::vector<std::uint8_t>& image)
+{
+    DBAnlg view;
+    if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
+        return {};
+    for (std::uint32_t i = 0; i < view.inputCount(); ++i)
+        if (const std::uint8_t* input = view.inputEntry(i); input != nullptr && input[0] == 16)
+            if (const std::uint8_t* config = view.configEntry(input[7]))
+                return std::vector<std::uint8_t>(config, config + view.configRoom(config));
+    return {};
+}
+
 class ConfigDeviceCurves : public ShellTest::GatewayWindowTest {
 protected:
     bool engineMonitorOnTheBus() const override { return true; }
@@ -42,7 +56,9 @@ protected:
         auto* inputs = dynamic_cast<StandardsLib::DBBuilder&>(*held).root().getAnlgIns("AnlgIns");
         inputs->input(16)->gauge()->showDeviceGauge(key, block);
         holdOnTheDevice(*held, "Engine room");
-        ASSERT_EQ(gaugeBlockIn(bootloader->programDb(), 16), block);
+        const std::vector<std::uint8_t> record = g3RecordIn(bootloader->programDb());
+        ASSERT_GE(record.size(), 8 + block.size());
+        ASSERT_TRUE(std::equal(block.begin(), block.end(), record.begin() + 8)) << "the device holds the bytes";
     }
     // The curve a custom gauge of the folder writes under the key.
     static std::vector<std::uint8_t> customCurve(const std::string& name, const std::string& key)
@@ -162,26 +178,13 @@ TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSent
     }
 }
 
-// The engine monitor's G3 record as its configuration sector holds it: the entry's head and the
-// gauge block, up to the next entry.
-std::vector<std::uint8_t> g3RecordIn(const std::vector<std::uint8_t>& image)
-{
-    DBAnlg view;
-    if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
-        return {};
-    for (std::uint32_t i = 0; i < view.inputCount(); ++i)
-        if (const std::uint8_t* input = view.inputEntry(i); input != nullptr && input[0] == 16)
-            if (const std::uint8_t* config = view.configEntry(input[7]))
-                return std::vector<std::uint8_t>(config, config + view.configRoom(config));
-    return {};
-}
-
 // A curve the page cannot read as a gauge's, whatever bytes the device holds for it: a key that is
 // not text, a key or block cut short, a key of no bytes, a head that counts more points than there
-// are, or a catalogue gauge's curve under its key with a custom gauge's marker. Load from Device
-// shows it under a text with the bytes that are not text written out, keeps it as the device holds
-// it and says so; the file saved from the read holds it, opens telling the same line, and a send
-// from it writes the record byte for byte.
+// are, or a catalogue gauge's curve under its key with a custom gauge's marker; or no curve, the
+// record of a channel without a gauge under a parameter whose list offers gauges. Load from Device
+// shows it under a text with the bytes that are not text written out (no gauge as "No Gauge
+// Defined"), keeps it as the device holds it and says so; the file saved from the read holds it,
+// opens telling the same line, and a send from it writes the record byte for byte.
 TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSentAsTheDeviceHoldsIt)
 {
     QuorKitLib::CustomGauge tank(kFluidLevel);
@@ -201,6 +204,8 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
             catalogueAsCustom = entry.second->deviceBlock(entry.first);
     ASSERT_FALSE(catalogueAsCustom.empty());
     catalogueAsCustom[16] = 0;
+    // From record byte 8, as the program writes a channel without a gauge.
+    const std::vector<std::uint8_t> noGauge { 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF };
     const std::string unreadHeading = "The engine monitor holds gauge curves that the page cannot read as a gauge's (what "
                                       "in brackets).";
     struct Case {
@@ -229,6 +234,8 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
             "the catalogue's 'VDO, 12V, EU, 3 to 180 R'",
             "The engine monitor holds gauge curves other than those of this computer's gauges their names answer to "
             "(in brackets)." },
+        { "a channel without a gauge", noGauge, "No Gauge Defined",
+            "the curve is none: the channel has no gauge, where its parameter has gauges", unreadHeading },
     };
     int made = 0;
     for (const Case& c : cases) {

@@ -238,14 +238,37 @@ TEST(SelectGauge, ARecordsCurveOfAnyBytesIsKeptAsTheRecordHoldsItUnderATextItsFi
         EXPECT_EQ(*channel.gauge.keptDeviceBlock(), c.block);
     }
 
-    // No curve where the channel measures nothing, or the record is as the program writes a
-    // channel without a gauge (its head and 16 bytes).
+    // No curve where the channel measures nothing, or the record ends with its head.
     std::vector<std::uint8_t> record = senderRecord(curveBlock("TANK"));
     record[1] = 0;
     EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), static_cast<std::uint32_t>(record.size())).has_value());
+    record[1] = kFluidLevel;
+    EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), 8).has_value());
+
+    // The record as the program writes a channel without a gauge (its head and 16 bytes) is read
+    // as it is, "No Gauge Defined": kept and told where the lists offer gauges for the type, whose
+    // first would stand in its place; what the page shows anyway where they offer none.
     const std::vector<std::uint8_t> none { 0xFF, kFluidLevel, 0, 0, 3, 0, 2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1,
         0xFF, 0xFF, 0xFF };
-    EXPECT_FALSE(SelectGauge::gaugeBlockOf(none.data(), static_cast<std::uint32_t>(none.size())).has_value());
+    const auto read = SelectGauge::gaugeBlockOf(none.data(), static_cast<std::uint32_t>(none.size()));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, SelectGauge::noGaugeBlock());
+    EXPECT_EQ(SelectGauge::curveText(*read), "No Gauge Defined");
+    EXPECT_TRUE(SelectGauge::isCurveOf(*read, "No Gauge Defined"));
+    EXPECT_EQ(SelectGauge::curveFault(*read), "is none: the channel has no gauge, where its parameter has gauges");
+    constexpr int kOilTemperature = 32; // no gauge of the lists has it
+    for (const int type : { kFluidLevel, kOilTemperature }) {
+        SCOPED_TRACE(type);
+        SenderChannel channel(16);
+        channel.parameter.selectCode(type);
+        const bool offered = channel.gauge.itemCount() > 0;
+        EXPECT_EQ(offered, type == kFluidLevel);
+        channel.gauge.showDeviceGauge(SelectGauge::curveText(*read), *read);
+        EXPECT_EQ(channel.gauge.getText(), "No Gauge Defined");
+        EXPECT_EQ(channel.gauge.keptDeviceBlock() != nullptr, offered);
+        EXPECT_EQ(channel.gauge.showsUnlistedGauge(), offered);
+        EXPECT_FALSE(channel.gauge.lacksItsCurve());
+    }
 }
 
 // A gauge is offered and found only where a configuration, which keeps its name without degree
