@@ -81,6 +81,33 @@ std::string keptCurveFault(const QuorKitLib::SelectGauge& gauge)
     return fault.empty() ? fault : "the curve " + fault;
 }
 
+// What a curve the channel keeps (a device's, or one a file gives) is, as the read of a device
+// and the opening of a file both tell it: of no points first (never written, whatever else it
+// is), then another than the gauges its name answers to, then one the page cannot read as a
+// gauge's, then a custom gauge's or a catalogue's curve this computer does not list.
+enum class KeptCurve_e { kNoPoints, kOther, kUnread, kCustom, kListed };
+
+KeptCurve_e keptCurveKind(const QuorKitLib::SelectGauge& gauge, const std::vector<std::uint8_t>& block)
+{
+    return QuorKitLib::SelectGauge::hasNoPoints(block)  ? KeptCurve_e::kNoPoints
+        : !gaugesBesideCurve(gauge).empty()             ? KeptCurve_e::kOther
+        : !keptCurveFault(gauge).empty()                ? KeptCurve_e::kUnread
+        : QuorKitLib::SelectGauge::isCustomBlock(block) ? KeptCurve_e::kCustom
+                                                        : KeptCurve_e::kListed;
+}
+
+// The line of a channel that keeps a curve, the same in every box: with the gauges its name
+// answers to where it is none of theirs, else with what the page cannot read of it, else with
+// the gauges its name answers to none of which it finds alone.
+std::string keptCurveLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
+{
+    if (const auto beside = gaugesBesideCurve(gauge); !beside.empty())
+        return channelLine(document, gauge, beside);
+    if (const std::string fault = keptCurveFault(gauge); !fault.empty())
+        return channelLineWith(document, gauge, fault);
+    return channelLine(document, gauge);
+}
+
 // What a send writes for the channel: the device's own block while it stands, else the chosen
 // gauge's; nothing without a gauge.
 std::vector<std::uint8_t> blockSent(const QuorKitLib::SelectGauge& gauge)
@@ -119,17 +146,12 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
         // A name of several gauges without a curve of its own is told with them (namesakesText).
         if (!gauge.showsUnlistedGauge() || (block == nullptr && !gauge.namesakesOfText().empty()))
             return;
-        const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside = gaugesBesideCurve(gauge);
-        const std::string fault = keptCurveFault(gauge);
-        const Missing missing = block == nullptr             ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
-            : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
-            : !beside.empty()                                ? kOtherCurve
-            : !fault.empty()                                 ? kUnreadCurve
-            : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
-                                                             : kListedCurve;
-        channels[missing] += missing == kUnreadCurve
-            ? channelLineWith(*this, gauge, fault)
-            : channelLine(*this, gauge, beside.empty() ? gauge.namesakesOfText() : beside);
+        if (block == nullptr) {
+            channels[gauge.unreadFault().empty() ? kCurve : kUnreadFile] += channelLine(*this, gauge);
+            return;
+        }
+        constexpr Missing kKept[] = { kNoPoints, kOtherCurve, kUnreadCurve, kCustomGauge, kListedCurve };
+        channels[kKept[static_cast<int>(keptCurveKind(gauge, *block))]] += keptCurveLine(*this, gauge);
     });
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
@@ -189,7 +211,17 @@ std::string ZAVDocumentControls::deviceCurvesText() const
           "page shows each under its name and keeps it as the device holds it: a save keeps it and a send writes "
           "it as it stands, until another gauge is chosen:"
             + m_unreadCurves;
-    return other + (other.empty() || unread.empty() ? "" : "\n\n") + unread;
+    const std::string pointless = m_pointlessCurves.empty()
+        ? m_pointlessCurves
+        : "The engine monitor holds gauge curves of no points, which measure nothing. The page shows each under its "
+          "name and keeps it as the device holds it: a save keeps it, but the configuration cannot be sent until "
+          "others are chosen:"
+            + m_pointlessCurves;
+    std::string text;
+    for (const std::string& part : { other, unread, pointless })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
 }
 
 std::string ZAVDocumentControls::gaugeFilesLeftOutText()
@@ -300,6 +332,7 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
     m_unshown.clear();
     m_deviceCurves.clear();
     m_unreadCurves.clear();
+    m_pointlessCurves.clear();
     const int rc = DocumentControls::loadDatabaseImage(bytes);
     if (rc != 0)
         return rc;
@@ -307,12 +340,19 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
         if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group)) {
             for (const StandardsLib::DBEl_AnlgIn::UnshownValue_s& value : input->unshownValues())
                 m_unshown.push_back({ pageLabel(*value.client), value.held, value.client->getText() });
-            if (const QuorKitLib::SelectGauge* gauge = input->gauge()) {
-                if (const auto beside = gaugesBesideCurve(*gauge); !beside.empty())
-                    m_deviceCurves += channelLine(*this, *gauge, beside);
-                else if (const std::string fault = keptCurveFault(*gauge); !fault.empty())
-                    m_unreadCurves += channelLineWith(*this, *gauge, fault);
-            }
+            // Told as the file saved from the read tells them (unlistedGaugesText), each by the
+            // same line.
+            const QuorKitLib::SelectGauge* gauge = input->gauge();
+            const std::vector<std::uint8_t>* block = gauge != nullptr ? gauge->keptDeviceBlock() : nullptr;
+            if (block == nullptr)
+                continue;
+            const KeptCurve_e kind = keptCurveKind(*gauge, *block);
+            std::string* told = kind == KeptCurve_e::kNoPoints ? &m_pointlessCurves
+                : kind == KeptCurve_e::kOther                  ? &m_deviceCurves
+                : kind == KeptCurve_e::kUnread                 ? &m_unreadCurves
+                                                               : nullptr;
+            if (told != nullptr)
+                *told += keptCurveLine(*this, *gauge);
         }
     if (!m_unshown.empty())
         setSynchronised(false);
@@ -355,6 +395,7 @@ void ZAVDocumentControls::showImageSent()
     m_unshown.clear();
     m_deviceCurves.clear();
     m_unreadCurves.clear();
+    m_pointlessCurves.clear();
     std::vector<std::uint8_t> sent;
     databaseImage().appendBytes(sent);
     if (!sent.empty())

@@ -33,7 +33,9 @@ public:
     // answers to gauges of this computer none of which writes that curve (a custom gauge renamed
     // or changed since it was sent, a custom curve under a catalogue gauge's key or the reverse),
     // each with those gauges; then the others that keep a curve the page cannot read as a
-    // gauge's (SelectGauge::curveFault), each with what; empty when there are none.
+    // gauge's (SelectGauge::curveFault), each with what; then those that keep a curve of no
+    // points, which no send writes (SelectGauge::hasNoPoints). Each channel has the line the file
+    // saved from the read opens with (unlistedGaugesText); empty when there are none.
     std::string deviceCurvesText() const;
     // The custom gauge files that no list offers, their names not being text (a file copied from
     // a system of another code page), named with those bytes written out; empty when there are
@@ -71,8 +73,9 @@ private:
     };
     std::vector<Unshown_s> m_unshown;
     // The lines of deviceCurvesText: curves other than those of the gauges their names answer
-    // to, and curves the page cannot read as a gauge's.
+    // to, curves the page cannot read as a gauge's, and curves of no points.
     std::string m_deviceCurves;
     std::string m_unreadCurves;
+    std::string m_pointlessCurves;
     bool m_imageLoaded = false;
 };
