@@ -2,12 +2,14 @@
 // UTF-8 on one line in its written order (no control character, line or paragraph separator,
 // direction control or zero-width character) of at most kShownValueLength characters before the
 // note of a cut, whatever the value holds; any bytes taken as a gauge curve, as hexadecimal text
-// or as the block itself, are a whole block of its key or are refused, never read beyond; a
-// curve's fields are read only within the block; and a number a typed field takes from the value
-// lies in the field's range.
+// or as the block itself, are one a device's record gives under its text or are refused, never
+// read beyond, and every curve a record of the bytes gives is taken back; a curve's fields are
+// read only within the block; and a number a typed field takes from the value lies in the
+// field's range.
 
 #include "app/config/documents/SelectorValues.h"
 #include "common/support/HexDigits.h"
+#include "common/support/ShownText.h"
 #include "standards/database/selectors/DoubleFormatter.h"
 #include "standards/database/selectors/SelectGauge.h"
 
@@ -81,15 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     const std::vector<std::uint8_t>* const candidates[] = { &block, &bytes };
     for (const std::vector<std::uint8_t>* candidate : candidates) {
-        const std::size_t keyLength = candidate->size() > 18 ? (*candidate)[18] : 0;
-        const std::string key = keyLength <= candidate->size()
-            ? std::string(candidate->end() - static_cast<std::ptrdiff_t>(keyLength), candidate->end())
-            : std::string();
-        if (QuorKitLib::SelectGauge::isBlockOf(*candidate, key)) {
-            if (candidate->size() != 24 + 16 * std::size_t { (*candidate)[23] } + key.size())
-                __builtin_trap();
+        // A curve the data give is taken only as a device's record gives it, under its text,
+        // which is always text (UTF-8), as a page and a file hold it.
+        const std::string text = QuorKitLib::SelectGauge::curveText(*candidate);
+        if (CommonLib::textOfBytes(text) != text)
+            __builtin_trap();
+        if (QuorKitLib::SelectGauge::isCurveOf(*candidate, text))
             QuorKitLib::SelectGauge::curveFault(*candidate);
-        }
+        // Whatever curve a record of these bytes gives, a file gives back: the guard agrees with
+        // the reader on every block.
+        if (candidate->size() > 0xFFFFFFFFu)
+            continue;
+        const auto read
+            = QuorKitLib::SelectGauge::gaugeBlockOf(candidate->data(), static_cast<std::uint32_t>(candidate->size()));
+        if (read && !QuorKitLib::SelectGauge::isCurveOf(*read, QuorKitLib::SelectGauge::curveText(*read)))
+            __builtin_trap();
+        if (read)
+            QuorKitLib::SelectGauge::curveFault(*read);
     }
     return 0;
 }

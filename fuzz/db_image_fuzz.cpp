@@ -80,8 +80,14 @@ void readAll(const std::uint8_t* bytes, std::uint32_t length)
                 sink = sink + entry[b];
             // The gauge key and block of a sender record: read within the record only.
             sink = sink + static_cast<std::uint32_t>(QuorKitLib::SelectGauge::gaugeKeyOf(entry, room).size());
-            if (const auto block = QuorKitLib::SelectGauge::gaugeBlockOf(entry, room))
-                sink = sink + static_cast<std::uint32_t>(block->size());
+            // Its curve, kept as the record holds it, is one a file saved from the read gives back.
+            if (const auto block = QuorKitLib::SelectGauge::gaugeBlockOf(entry, room)) {
+                if (block->size() > room
+                    || !QuorKitLib::SelectGauge::isCurveOf(*block, QuorKitLib::SelectGauge::curveText(*block)))
+                    __builtin_trap();
+                sink = sink
+                    + static_cast<std::uint32_t>(block->size() + QuorKitLib::SelectGauge::curveFault(*block).size());
+            }
         }
         for (std::uint32_t i = 0; i < anlg.inputCount() && i < 512; ++i)
             if (const std::uint8_t* entry = anlg.inputEntry(i))

@@ -53,6 +53,23 @@ bool invisible(unsigned code)
         || (code >= 0xE0000 && code <= 0xE00FF) || (code >= 0xE01F0 && code <= 0xE0FFF);
 }
 
+// Characters that print as a blank but are not the space: a name ending in a no-break space
+// would look like one ending in a blank, and one holding an en space like one holding a space.
+bool printsAsBlank(unsigned code)
+{
+    return code == 0x00A0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x202F
+        || code == 0x205F || code == 0x3000;
+}
+
+// Blanks at a name's ends written out, each as the character it is.
+std::string repeatedBlank(std::size_t count)
+{
+    std::string written;
+    for (std::size_t i = 0; i < count; ++i)
+        written += "\\u0020";
+    return written;
+}
+
 } // namespace
 
 std::size_t shownWidth(const std::string& character)
@@ -100,7 +117,7 @@ std::string shownCharacter(const std::string& text, std::size_t at, std::size_t 
     if (length == 0 || byte < 0x20 || byte == 0x7F)
         return escaped("\\x%02X", byte);
     const unsigned code = codePoint(text, at, length);
-    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code) || invisible(code))
+    if ((code >= 0x80 && code <= 0x9F) || breaksOrReorders(code) || invisible(code) || printsAsBlank(code))
         return escaped(code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);
     return text.substr(at, length);
 }
@@ -120,6 +137,30 @@ std::string shownText(const std::string& text)
         at += length == 0 ? 1 : length;
     }
     return shown;
+}
+
+std::string shownName(const std::string& text)
+{
+    const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+    const std::size_t end = first == text.size() ? first : text.find_last_not_of(' ') + 1;
+    return repeatedBlank(first) + shownText(text.substr(first, end - first)) + repeatedBlank(text.size() - end);
+}
+
+std::string textOfBytes(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = utf8CharacterLength(bytes, at);
+        if (length == 0) {
+            text += escaped("\\x%02X", static_cast<unsigned char>(bytes[at]));
+            ++at;
+            continue;
+        }
+        text.append(bytes, at, length);
+        at += length;
+    }
+    return text;
 }
 
 std::string shownShortened(const std::string& text, std::size_t most)

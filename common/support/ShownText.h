@@ -17,7 +17,8 @@ std::size_t utf8CharacterLength(const std::string& text, std::size_t at);
 // U+009F, the line and paragraph separators (U+2028, U+2029), the direction controls (U+061C,
 // U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the characters that show nothing where
 // they stand (zero-width spaces and joiners such as U+200B and U+FEFF, the soft hyphen, fillers,
-// tags) as \uNNNN, or \UNNNNNNNN beyond U+FFFF.
+// tags) or that print as a blank but are not the space (the no-break space U+00A0, U+2000 to
+// U+200A, U+3000 ...) as \uNNNN, or \UNNNNNNNN beyond U+FFFF.
 std::string shownCharacter(const std::string& text, std::size_t at, std::size_t length);
 
 // The characters that one character as shownCharacter gives it takes: each of a written-out
@@ -27,6 +28,15 @@ std::size_t shownWidth(const std::string& character);
 // A text shown on one line (a list's cell, a tab, a status field, a drop-down list's entry): every
 // character as shownCharacter gives it, line breaks and tabs written out too. Always UTF-8.
 std::string shownText(const std::string& text);
+
+// A name shown where nothing marks its ends (a list's row): as shownText gives it, with each
+// blank at its ends written out too (\u0020), so that "Tank 90 " and "Tank 90" read apart.
+std::string shownName(const std::string& text);
+
+// Bytes from outside (a device's, a file name's) as text: each byte that starts no UTF-8
+// character written out as \xNN, every character as it stands. Always UTF-8; UTF-8 text comes
+// back as it is.
+std::string textOfBytes(const std::string& bytes);
 
 // The text with every character as shownCharacter gives it, and where that takes more than `most`
 // characters, its start and its end with "..." between: a path shown so keeps its file's name.

@@ -198,16 +198,10 @@ void DBEl_AnlgIn::writeConfigEntry(DBMemImage& image, std::uint32_t kind) const
         // write-back. A gauge that cannot be described in a block (more than 255 points or key
         // bytes) leaves the record as one without a gauge: a record that ended after its head
         // would be read as a gauge of no points.
-        const std::vector<std::uint8_t> block = gauge_ ? gauge_->blockWritten() : std::vector<std::uint8_t>();
-        if (!block.empty()) {
-            image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
-        } else {
-            writeU32(image, 1);
-            writeU32(image, 1);
-            writeU32(image, 0);
-            fixedTail();
-            image.alignAddress();
-        }
+        std::vector<std::uint8_t> block = gauge_ ? gauge_->blockWritten() : std::vector<std::uint8_t>();
+        if (block.empty())
+            block = SelectGauge::noGaugeBlock();
+        image.writeBytes(block.data(), static_cast<std::uint32_t>(block.size()));
         break;
     }
     default:
@@ -305,8 +299,11 @@ void DBEl_AnlgIn::applyRecords(const std::uint8_t* config, std::uint32_t room, c
         trigger_->setValue(config[9], false);
         parameter_->selectCodeAndFlag(config[1], config[8]);
     } else if (sender) {
-        if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room))
-            gauge_->showDeviceGauge(SelectGauge::gaugeKeyOf(config, room), std::move(*block));
+        // Every curve the record holds is kept as it holds it, under a text however its key reads.
+        if (std::optional<std::vector<std::uint8_t>> block = SelectGauge::gaugeBlockOf(config, room)) {
+            const std::string text = SelectGauge::curveText(*block);
+            gauge_->showDeviceGauge(text, std::move(*block));
+        }
         if (input != nullptr)
             currentFeed_->setValue(input[5], false);
         reference_->setValue(config[3], false);

@@ -52,7 +52,8 @@ int DBImage_findBlock(
 bool DBImage_detectType(
     const std::uint8_t* image, std::uint32_t length, std::uint32_t* type, const std::uint8_t** database);
 
-// The text of the first entry of block 0x10200 up to its NUL, never beyond the block; empty when
+// The bytes of the first entry of block 0x10200 up to its NUL, never beyond the block, as the
+// device holds them (they need not be UTF-8: what shows them writes such bytes out); empty when
 // the database or the block is missing.
 std::string DBImage_readName(const std::uint8_t* image, std::uint32_t length, std::uint32_t type);
 

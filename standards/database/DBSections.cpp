@@ -288,5 +288,13 @@ std::uint32_t DBAnlg::configRoom(const std::uint8_t* entry) const
 {
     if (entry == nullptr || config.entries == nullptr || entry < config.entries || entry >= config.end)
         return 0;
-    return static_cast<std::uint32_t>(config.end - entry);
+    // The entry ends where the next one the index names starts, else with the block.
+    const auto at = static_cast<std::uint64_t>(entry - config.entries);
+    auto end = static_cast<std::uint64_t>(config.end - config.entries);
+    for (std::uint32_t i = 0; config.index != nullptr && i < config.count; ++i) {
+        const std::uint64_t other = dbReadU16(config.index + 2 * std::uint64_t { i });
+        if (other > at && other < end)
+            end = other;
+    }
+    return static_cast<std::uint32_t>(end - at);
 }

@@ -73,8 +73,8 @@ public:
 };
 
 // Entries are handed out through the block's entry index only, and only when at least an
-// entry head (8 bytes) lies inside the block; configRoom tells how many bytes follow an entry
-// of the configuration block inside it.
+// entry head (8 bytes) lies inside the block; configRoom tells how many bytes an entry of the
+// configuration block holds: up to the next entry the index names, or the block's end.
 class DBAnlg : public DBAnlgAccess_s, public IDBAnlg {
 public:
     DBAnlg();

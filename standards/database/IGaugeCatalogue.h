@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace StandardsLib {
 
@@ -38,6 +39,9 @@ public:
     // custom gauge whose file holds no gauge, in words that follow "the file" ("gives \"in\"
     // twice in point 1"); empty where the collection has no such gauge.
     virtual std::string unreadFault(const std::string&) const { return {}; }
+    // The files of the custom gauge folder left out of the collection, by their names as the
+    // system gives them: names that are not text (UTF-8), which no configuration could name.
+    virtual std::vector<std::string> filesLeftOut() const { return {}; }
 };
 
 // Makes the collections each gauge selector keeps for itself.

@@ -244,7 +244,7 @@ void ConfigController::getResult(const std::string& operation, std::string& resu
         if (m_documents.count(name) != 0)
             throw std::runtime_error("Document name '" + name + "' already exist");
         createDocumentOfFamily(description, name, deviceId, baseModelId, translateType, synchronised);
-        answer.put("doc_name", name);
+        putNameBytes(answer, "doc_name", name);
     } else if (operation == "doc_desc") {
         const auto document = findDocument(parameter(2, "doc_desc"));
         answer.put("doc_info", document->getConnectionText());

@@ -179,7 +179,7 @@ void ConfigController::sendToDevice(std::string& body, std::string& key)
     document->getBuilder().setName(description0);
 
     boost::property_tree::ptree answer;
-    answer.put("new_doc_name", newName);
+    putNameBytes(answer, "new_doc_name", newName);
     body = writeDocumentJson(answer);
     const int sleepSeconds
         = m_selectedDevice->hardwareInfo().modelId() == kConverterModel ? kConverterSleepSeconds : kSleepSeconds;
@@ -293,7 +293,8 @@ void ConfigController::completeRead(ConfigTransfer& transfer, int code)
         m_transfer.reset();
     }
     boost::property_tree::ptree answer;
-    answer.put("device_config_name", databaseName);
+    // The name as the device holds it: a send of the read writes those bytes back.
+    putNameBytes(answer, "device_config_name", databaseName);
     answer.put("device_config_blank", blank ? "true" : "false");
     answer.put("device_id", transfer.deviceId);
     answer.put("type", "LoadFromDevice");

@@ -37,11 +37,8 @@ std::vector<std::uint8_t> gaugeCurveOrRefused(const QuorKitLib::IUiClient& gauge
             + "', where a curve is written as a text of hexadecimal digits.");
     std::vector<std::uint8_t> block;
     if (!bytesOfHexText(curve.data(), block) || dynamic_cast<const QuorKitLib::SelectGauge*>(&gauge) == nullptr
-        || !QuorKitLib::SelectGauge::isBlockOf(block, key))
+        || !QuorKitLib::SelectGauge::isCurveOf(block, key))
         throw std::runtime_error("The gauge curve given for " + control + " is damaged.");
-    if (const std::string fault = QuorKitLib::SelectGauge::curveFault(block); !fault.empty())
-        throw std::runtime_error(
-            "The gauge curve given for " + control + " is none an engine monitor holds: it " + fault + ".");
     return block;
 }
 

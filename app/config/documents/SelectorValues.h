@@ -27,10 +27,10 @@ std::string itemNamedOrRefused(
 // "The value '<shown value>' given for <control> is none of its choices."
 std::string notAChoiceText(const std::string& control, const std::string& text);
 
-// The curve (hexadecimal text) the data give with a gauge's value: a whole block of the value's
-// key whose fields are those of a curve an engine monitor holds (SelectGauge::curveFault);
-// otherwise (a list or an object in its place too) std::runtime_error naming the control and what
-// is wrong.
+// The curve (hexadecimal text) the data give with a gauge's value: one a device's record gives
+// under that text (SelectGauge::isCurveOf), whatever its fields, as the file of a device's read
+// holds it; otherwise (a list or an object in its place too) std::runtime_error naming the
+// control and what is wrong.
 std::vector<std::uint8_t> gaugeCurveOrRefused(const QuorKitLib::IUiClient& gauge, const std::string& control,
     const boost::property_tree::ptree& curve, const CommonLib::JsonTextObjects& objects, const std::string& key);
 

@@ -12,6 +12,7 @@
 #include "standards/database/IGauge.h"
 #include "standards/database/selectors/SelectGauge.h"
 
+#include <set>
 #include <stdexcept>
 
 ZAVDocumentControls::ZAVDocumentControls(
@@ -38,9 +39,16 @@ constexpr const char* kNamesakesText
       "Custom Gauge Manager and then choose the renamed gauge for each channel, as the configuration names the gauge "
       "by the name it had; or choose other gauges";
 
-// A line of a box: the channel as its page labels it and its gauge, with the gauges given in
-// brackets (by default those its gauge's name answers to where it finds none of them alone), or
-// why the custom gauge file of that name holds no gauge.
+// A line of a box: the channel as its page labels it and its gauge, with what the bracket says.
+std::string channelLineWith(
+    const DocumentControls& document, const QuorKitLib::SelectGauge& gauge, const std::string& bracket)
+{
+    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
+        + (bracket.empty() ? "" : " (" + bracket + ")");
+}
+
+// The same with the gauges given in brackets (by default those its gauge's name answers to where
+// it finds none of them alone), or why the custom gauge file of that name holds no gauge.
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge,
     const std::vector<QuorKitLib::SelectGauge::Namesake_s>& others)
 {
@@ -50,8 +58,7 @@ std::string channelLine(const DocumentControls& document, const QuorKitLib::Sele
             + shownValue(other.name) + "'";
     if (const std::string fault = gauge.unreadFault(); bracket.empty() && !fault.empty())
         bracket = "its file " + fault;
-    return "\n" + document.pageLabel(gauge) + ": '" + shownValue(gauge.getText()) + "'"
-        + (bracket.empty() ? "" : " (" + bracket + ")");
+    return channelLineWith(document, gauge, bracket);
 }
 
 std::string channelLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
@@ -64,6 +71,42 @@ std::string channelLine(const DocumentControls& document, const QuorKitLib::Sele
 std::vector<QuorKitLib::SelectGauge::Namesake_s> gaugesBesideCurve(const QuorKitLib::SelectGauge& gauge)
 {
     return gauge.showsDeviceCurve() ? gauge.gaugesAnsweringText() : std::vector<QuorKitLib::SelectGauge::Namesake_s>();
+}
+
+// What of the curve the channel keeps the page cannot read as a gauge's (SelectGauge::curveFault),
+// as a box's bracket says it; empty where it keeps none or one of a gauge.
+std::string keptCurveFault(const QuorKitLib::SelectGauge& gauge)
+{
+    const std::vector<std::uint8_t>* kept = gauge.keptDeviceBlock();
+    const std::string fault = kept != nullptr ? QuorKitLib::SelectGauge::curveFault(*kept) : std::string();
+    return fault.empty() ? fault : "the curve " + fault;
+}
+
+// What a curve the channel keeps (a device's, or one a file gives) is, as the read of a device
+// and the opening of a file both tell it: of no points first (never written, whatever else it
+// is), then another than the gauges its name answers to, then one the page cannot read as a
+// gauge's, then a custom gauge's or a catalogue's curve this computer does not list.
+enum class KeptCurve_e { kNoPoints, kOther, kUnread, kCustom, kListed };
+
+KeptCurve_e keptCurveKind(const QuorKitLib::SelectGauge& gauge, const std::vector<std::uint8_t>& block)
+{
+    return QuorKitLib::SelectGauge::hasNoPoints(block)  ? KeptCurve_e::kNoPoints
+        : !gaugesBesideCurve(gauge).empty()             ? KeptCurve_e::kOther
+        : !keptCurveFault(gauge).empty()                ? KeptCurve_e::kUnread
+        : QuorKitLib::SelectGauge::isCustomBlock(block) ? KeptCurve_e::kCustom
+                                                        : KeptCurve_e::kListed;
+}
+
+// The line of a channel that keeps a curve, the same in every box: with the gauges its name
+// answers to where it is none of theirs, else with what the page cannot read of it, else with
+// the gauges its name answers to none of which it finds alone.
+std::string keptCurveLine(const DocumentControls& document, const QuorKitLib::SelectGauge& gauge)
+{
+    if (const auto beside = gaugesBesideCurve(gauge); !beside.empty())
+        return channelLine(document, gauge, beside);
+    if (const std::string fault = keptCurveFault(gauge); !fault.empty())
+        return channelLineWith(document, gauge, fault);
+    return channelLine(document, gauge);
 }
 
 // Where the channel names a gauge that no list holds by a text that answers to one gauge of this
@@ -86,8 +129,8 @@ std::string ZAVDocumentControls::gaugesText()
     } catch (const std::exception&) {
     }
     std::string text;
-    for (const std::string& part :
-        { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(), beyond })
+    for (const std::string& part : { unlistedGaugesText(beyond.empty()), namesakesText(), pointlessGaugesText(),
+             beyond, gaugeFilesLeftOutText() })
         if (!part.empty())
             text += (text.empty() ? "" : "\n\n") + part;
     return text;
@@ -96,23 +139,25 @@ std::string ZAVDocumentControls::gaugesText()
 std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
 {
     // The channels listed under what is missing, so that six channels take few lines.
-    enum Missing { kCurve, kOtherwise, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kNoPoints, kKinds };
+    enum Missing {
+        kCurve, kOtherwise, kUnreadFile, kCustomGauge, kListedCurve, kOtherCurve, kUnreadCurve, kNoPoints, kKinds
+    };
     std::string channels[kKinds];
     forEachGauge(*this, [&](const QuorKitLib::SelectGauge& gauge) {
         const std::vector<std::uint8_t>* block = gauge.keptDeviceBlock();
         // A name of several gauges without a curve of its own is told with them (namesakesText).
         if (!gauge.showsUnlistedGauge() || (block == nullptr && !gauge.namesakesOfText().empty()))
             return;
-        const std::vector<QuorKitLib::SelectGauge::Namesake_s> otherwise = readOtherwiseAs(gauge);
-        const std::vector<QuorKitLib::SelectGauge::Namesake_s> beside
-            = otherwise.empty() ? gaugesBesideCurve(gauge) : otherwise;
-        const Missing missing = !otherwise.empty()           ? kOtherwise
-            : block == nullptr                               ? (gauge.unreadFault().empty() ? kCurve : kUnreadFile)
-            : QuorKitLib::SelectGauge::hasNoPoints(*block)   ? kNoPoints
-            : !beside.empty()                                ? kOtherCurve
-            : QuorKitLib::SelectGauge::isCustomBlock(*block) ? kCustomGauge
-                                                             : kListedCurve;
-        channels[missing] += channelLine(*this, gauge, beside.empty() ? gauge.namesakesOfText() : beside);
+        if (const auto otherwise = readOtherwiseAs(gauge); !otherwise.empty()) {
+            channels[kOtherwise] += channelLine(*this, gauge, otherwise);
+            return;
+        }
+        if (block == nullptr) {
+            channels[gauge.unreadFault().empty() ? kCurve : kUnreadFile] += channelLine(*this, gauge);
+            return;
+        }
+        constexpr Missing kKept[] = { kNoPoints, kOtherCurve, kUnreadCurve, kCustomGauge, kListedCurve };
+        channels[kKept[static_cast<int>(keptCurveKind(gauge, *block))]] += keptCurveLine(*this, gauge);
     });
     const char* const headings[kKinds] = {
         "Not in this computer's catalogue, and the configuration does not hold their curves: it cannot be sent "
@@ -134,6 +179,10 @@ std::string ZAVDocumentControls::unlistedGaugesText(bool fits) const
                "holds them, and a send writes them as they stand:"
              : "Curves other than those of this computer's gauges their names answer to (in brackets); the file "
                "holds them:",
+        // A device may hold such a curve, as the read of one tells it (deviceCurvesText).
+        fits ? "Curves the page cannot read as a gauge's (what in brackets); the file holds them, and a send writes "
+               "them as they stand:"
+             : "Curves the page cannot read as a gauge's (what in brackets); the file holds them:",
         // A device may hold such a curve, and a file saved from its read holds it too: the file
         // opens, but the curve maps no reading to a value and is never written.
         "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
@@ -159,13 +208,49 @@ std::string ZAVDocumentControls::namesakesText() const
 
 std::string ZAVDocumentControls::deviceCurvesText() const
 {
-    return m_deviceCurves.empty()
+    const std::string other = m_deviceCurves.empty()
         ? m_deviceCurves
         : "The engine monitor holds gauge curves other than those of this computer's gauges their "
           "names answer to (in brackets). The page shows each under its name and keeps it as the "
           "device holds it: a save keeps it and a send writes it as it stands, until another gauge "
           "is chosen:"
             + m_deviceCurves;
+    const std::string unread = m_unreadCurves.empty()
+        ? m_unreadCurves
+        : "The engine monitor holds gauge curves that the page cannot read as a gauge's (what in brackets). The "
+          "page shows each under its name and keeps it as the device holds it: a save keeps it and a send writes "
+          "it as it stands, until another gauge is chosen:"
+            + m_unreadCurves;
+    const std::string pointless = m_pointlessCurves.empty()
+        ? m_pointlessCurves
+        : "The engine monitor holds gauge curves of no points, which measure nothing. The page shows each under its "
+          "name and keeps it as the device holds it: a save keeps it, but the configuration cannot be sent until "
+          "others are chosen:"
+            + m_pointlessCurves;
+    std::string text;
+    for (const std::string& part : { other, unread, pointless })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
+}
+
+std::string ZAVDocumentControls::gaugeFilesLeftOutText()
+{
+    // Told as the document is made, before its page has had its controls described.
+    std::set<std::string> files;
+    for (QuorKitLib::IUiClient* group : getUiClients())
+        if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group))
+            if (const QuorKitLib::SelectGauge* gauge = input->gauge())
+                for (const std::string& file : gauge->gaugeFilesLeftOut())
+                    files.insert(file);
+    std::string text;
+    for (const std::string& file : files)
+        text += "\n'" + shownValue(file) + "'";
+    return text.empty() ? text
+                        : "The custom gauge folder holds gauge files whose names are not text (shown here with "
+                          "those bytes written out as \\xNN). No list offers them; rename them with the Custom "
+                          "Gauge Manager to choose them:"
+            + text;
 }
 
 std::string ZAVDocumentControls::pointlessGaugesText() const
@@ -266,6 +351,8 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
 {
     m_unshown.clear();
     m_deviceCurves.clear();
+    m_unreadCurves.clear();
+    m_pointlessCurves.clear();
     const int rc = DocumentControls::loadDatabaseImage(bytes);
     if (rc != 0)
         return rc;
@@ -273,13 +360,35 @@ int ZAVDocumentControls::loadDatabaseImage(const std::vector<std::uint8_t>& byte
         if (const auto* input = dynamic_cast<const StandardsLib::DBEl_AnlgIn*>(group)) {
             for (const StandardsLib::DBEl_AnlgIn::UnshownValue_s& value : input->unshownValues())
                 m_unshown.push_back({ pageLabel(*value.client), value.held, value.client->getText() });
-            if (const QuorKitLib::SelectGauge* gauge = input->gauge())
-                if (const auto beside = gaugesBesideCurve(*gauge); !beside.empty())
-                    m_deviceCurves += channelLine(*this, *gauge, beside);
+            // Told as the file saved from the read tells them (unlistedGaugesText), each by the
+            // same line.
+            const QuorKitLib::SelectGauge* gauge = input->gauge();
+            const std::vector<std::uint8_t>* block = gauge != nullptr ? gauge->keptDeviceBlock() : nullptr;
+            if (block == nullptr)
+                continue;
+            const KeptCurve_e kind = keptCurveKind(*gauge, *block);
+            std::string* told = kind == KeptCurve_e::kNoPoints ? &m_pointlessCurves
+                : kind == KeptCurve_e::kOther                  ? &m_deviceCurves
+                : kind == KeptCurve_e::kUnread                 ? &m_unreadCurves
+                                                               : nullptr;
+            if (told != nullptr)
+                *told += keptCurveLine(*this, *gauge);
         }
     if (!m_unshown.empty())
         setSynchronised(false);
+    m_imageLoaded = true;
     return 0;
+}
+
+std::string ZAVDocumentControls::readText()
+{
+    if (!m_imageLoaded)
+        return {};
+    std::string text;
+    for (const std::string& part : { unshownValuesText(), deviceCurvesText(), gaugeFilesLeftOutText() })
+        if (!part.empty())
+            text += (text.empty() ? "" : "\n\n") + part;
+    return text;
 }
 
 std::string ZAVDocumentControls::unshownValuesText() const
@@ -305,6 +414,8 @@ void ZAVDocumentControls::showImageSent()
 {
     m_unshown.clear();
     m_deviceCurves.clear();
+    m_unreadCurves.clear();
+    m_pointlessCurves.clear();
     std::vector<std::uint8_t> sent;
     databaseImage().appendBytes(sent);
     if (!sent.empty())

@@ -19,7 +19,7 @@ public:
     bool acceptsDevice(const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) override;
 
     // What the user is told of the gauges when a file opens: unlistedGaugesText, namesakesText,
-    // pointlessGaugesText, then curvesBeyondRoomText; empty when all are.
+    // pointlessGaugesText, curvesBeyondRoomText, then gaugeFilesLeftOutText; empty when all are.
     std::string gaugesText();
     // The channels whose gauge no list holds (a file made on another computer, or a curve a device
     // holds): the channel and the gauge under what is missing; empty when there are none. Where
@@ -32,8 +32,15 @@ public:
     // Of the image loaded last: the channels that keep the device's curve under a name that
     // answers to gauges of this computer none of which writes that curve (a custom gauge renamed
     // or changed since it was sent, a custom curve under a catalogue gauge's key or the reverse),
-    // each with those gauges; empty when there are none.
+    // each with those gauges; then the others that keep a curve the page cannot read as a
+    // gauge's (SelectGauge::curveFault), each with what; then those that keep a curve of no
+    // points, which no send writes (SelectGauge::hasNoPoints). Each channel has the line the file
+    // saved from the read opens with (unlistedGaugesText); empty when there are none.
     std::string deviceCurvesText() const;
+    // The custom gauge files that no list offers, their names not being text (a file copied from
+    // a system of another code page), named with those bytes written out; empty when there are
+    // none.
+    std::string gaugeFilesLeftOutText();
     // The channels whose gauge is one of the lists' whose curve has no points (a custom gauge
     // given none), which no send writes; empty when there are none.
     std::string pointlessGaugesText() const;
@@ -49,6 +56,9 @@ public:
     // Those values of the image loaded last: each control and what the device holds, with what
     // the page shows in its place; empty when there are none.
     std::string unshownValuesText() const;
+    // What Load from Device tells of the image loaded: unshownValuesText, deviceCurvesText, then
+    // gaugeFilesLeftOutText; empty where none was loaded (a tab made for a send).
+    std::string readText();
     // After a send: the page shows what the image sent holds, where a value it kept beside its
     // choices was sent as another (a reference kept from before its parameter is sent as the
     // first of the parameter's).
@@ -62,6 +72,10 @@ private:
         std::string shown;
     };
     std::vector<Unshown_s> m_unshown;
-    // The lines of deviceCurvesText.
+    // The lines of deviceCurvesText: curves other than those of the gauges their names answer
+    // to, curves the page cannot read as a gauge's, and curves of no points.
     std::string m_deviceCurves;
+    std::string m_unreadCurves;
+    std::string m_pointlessCurves;
+    bool m_imageLoaded = false;
 };

@@ -1,5 +1,6 @@
 #include "app/gauges/selection/GaugeCollections.h"
 
+#include "common/support/ShownText.h"
 #include "standards/database/GaugeNames.h"
 
 #include <cstdint>
@@ -82,8 +83,18 @@ std::string CustomGaugeCollection::unreadFault(const std::string& text) const
 void CustomGaugeCollection::loadFolder()
 {
     // A gauge already known by name would not be read again: start from none.
-    m_gauges.clear();
+    clear();
     m_gauges.loadFolder(true);
+    // A name that is not text cannot be a configuration's, nor a list's entry: the page would
+    // name another gauge, or none, in its place.
+    std::vector<std::string> notText;
+    for (const auto& [name, gauge] : m_gauges.gauges())
+        if (CommonLib::textOfBytes(name) != name)
+            notText.push_back(name);
+    for (const std::string& name : notText) {
+        m_gauges.remove(name);
+        m_leftOut.push_back(name + ".quoj");
+    }
 }
 
 } // namespace QuorKitLib

@@ -43,14 +43,21 @@ public:
     std::size_t longestNameLength() const override { return m_gauges.longestNameLength(); }
     std::size_t loadedCount() const override { return m_gauges.gauges().size(); }
     std::shared_ptr<StandardsLib::IGauge> findByKey(const std::string& key) const override;
-    // Every ".quoj" file of the folder with its contents; the selection follows on select.
+    // Every ".quoj" file of the folder with its contents, but those whose names are not text;
+    // the selection follows on select.
     void loadFolder() override;
-    void clear() override { m_gauges.clear(); }
+    void clear() override
+    {
+        m_gauges.clear();
+        m_leftOut.clear();
+    }
     // A file of the folder that holds no gauge, named by the text as a configuration reads it.
     std::string unreadFault(const std::string& text) const override;
+    std::vector<std::string> filesLeftOut() const override { return m_leftOut; }
 
 private:
     CustomGauges m_gauges;
+    std::vector<std::string> m_leftOut;
 };
 
 } // namespace QuorKitLib

@@ -7,7 +7,11 @@
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,9 +158,36 @@ void QuorComboBoxMFC::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fla
     dc.SetBrush(wxBrush(back));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
-    dc.DrawLabel(GetString(static_cast<unsigned>(item)), rect, wxALIGN_CENTRE);
+    if ((flags & wxODCB_PAINTING_CONTROL) != 0 && runsPastItsPage()) {
+        constexpr int kIndent = 3;
+        const wxRect text(rect.x + kIndent, rect.y, std::max(rect.width - kIndent, 0), rect.height);
+        dc.DrawLabel(GetString(static_cast<unsigned>(item)), text, wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
+    } else {
+        dc.DrawLabel(GetString(static_cast<unsigned>(item)), rect, wxALIGN_CENTRE);
+    }
     dc.SetTextForeground(savedText);
     dc.SetTextBackground(savedBack);
+}
+
+bool QuorComboBoxMFC::runsPastItsPage() const
+{
+    const wxWindow* page = GetParent();
+    if (page == nullptr)
+        return false;
+    wxPoint at = GetPosition();
+    if (const auto* scrolled = dynamic_cast<const wxScrolledWindow*>(page))
+        at = scrolled->CalcUnscrolledPosition(at);
+    return at.x + GetSize().x > page->GetClientSize().x;
+}
+
+void QuorComboBoxMFC::DoShowPopup(const wxRect& rect, int flags)
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+    wxRect placed = rect;
+    if (placed.GetRight() > screen.GetRight())
+        placed.x = std::max(screen.x, screen.GetRight() + 1 - placed.width);
+    wxOwnerDrawnComboBox::DoShowPopup(placed, flags);
 }
 
 wxCoord QuorComboBoxMFC::OnMeasureItem(size_t item) const

@@ -40,12 +40,19 @@ public:
 #endif
 
 protected:
+    // The list opens on the screen: a field that runs past the screen's right edge (the page's
+    // gauge lists at 1024x700) has it moved left until its right edge is the screen's.
+    void DoShowPopup(const wxRect& rect, int flags) override;
+    // The closed field of a list that runs past its page's right edge shows its entry from its
+    // left end, where the page shows it; every other field and item shows it centred.
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
 
 private:
     void onSelected(wxCommandEvent& event);
+    // The field ends beyond its page's right edge while the page is scrolled to its left end.
+    bool runsPastItsPage() const;
 
     std::vector<std::string> m_values;
 };

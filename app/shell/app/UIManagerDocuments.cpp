@@ -2,6 +2,7 @@
 // invalidation routes.
 #include "app/shell/app/UIManager.h"
 
+#include "app/config/documents/DocumentJson.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/shell/app/BoxTitles.h"
 #include "app/shell/app/MessageBoxes.h"
@@ -123,7 +124,7 @@ void UIManager::invalidateDevice(std::uint64_t device)
 std::string UIManager::extractNewDocName(const std::string& reply)
 {
     try {
-        return parseDocumentReply(reply).get<std::string>("new_doc_name");
+        return nameBytesOf(parseDocumentReply(reply), "new_doc_name");
     } catch (const std::exception& error) {
         ShowErrorBox(nullptr, "Send To Device", CommonLib::errorText(error));
         return std::string();

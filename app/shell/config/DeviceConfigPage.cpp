@@ -3,6 +3,7 @@
 #include "app/gui/controls/ClosedListWheel.h"
 #include "app/shell/app/MessageBoxes.h"
 #include "app/shell/app/UIManager.h"
+#include "app/shell/config/NameInBox.h"
 #include "app/shell/config/NewConfigWizard.h"
 
 #include <wx/choice.h>
@@ -146,7 +147,8 @@ bool DeviceConfigPage::initialise()
     const bool typeListed = selectId(*m_type, m_wizard.baseModelId());
     fillStartWith();
     selectId(*m_startWith, m_wizard.translateType());
-    m_name->SetValue(wxString::FromUTF8(m_wizard.name()));
+    m_givenName = m_wizard.name();
+    m_name->SetValue(nameInBox(m_givenName));
 
     m_type->Enable(m_flags.enableType);
     m_startWith->Enable(m_flags.enableStartWith);
@@ -179,7 +181,7 @@ bool DeviceConfigPage::initialise()
 
 bool DeviceConfigPage::validate()
 {
-    const std::string name = m_name->GetValue().utf8_string();
+    const std::string name = enteredName();
     if (name.empty()) {
         ShowErrorBox(this, kCaption, "Please enter valid name");
         return false;
@@ -200,9 +202,14 @@ bool DeviceConfigPage::validate()
 
 void DeviceConfigPage::storeResults()
 {
-    m_wizard.setName(m_name->GetValue().utf8_string());
+    m_wizard.setName(enteredName());
     m_wizard.setBaseModelId(selectedId(*m_type));
     m_wizard.setTranslateType(selectedId(*m_startWith));
+}
+
+std::string DeviceConfigPage::enteredName() const
+{
+    return nameFromBox(m_name->GetValue(), m_givenName);
 }
 
 } // namespace Shell

@@ -59,6 +59,9 @@ private:
     static bool selectId(wxChoice& list, int id);
     static int selectedId(const wxChoice& list);
     void showNameLimitMet(bool met);
+    // The name the box holds: the wizard's own, byte for byte, where the box still shows it as
+    // given (nameFromBox), else the text typed.
+    std::string enteredName() const;
 
     NewConfigWizard& m_wizard;
     UIManager& m_ui;
@@ -67,6 +70,7 @@ private:
     wxChoice* m_type = nullptr;
     wxChoice* m_startWith = nullptr;
     wxTextCtrl* m_name = nullptr;
+    std::string m_givenName;
     wxStaticText* m_nameLimit = nullptr;
     bool m_nameLimitMet = false;
 };

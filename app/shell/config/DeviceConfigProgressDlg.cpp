@@ -1,5 +1,6 @@
 #include "app/shell/config/DeviceConfigProgressDlg.h"
 
+#include "app/config/documents/DocumentJson.h"
 #include "app/gui/listview/GridTableListCtrlMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/routes/handler/RouteHandler.h"
@@ -155,7 +156,8 @@ void DeviceConfigProgressDlg::onUpdateData(const std::string& json)
         if (reply.get<std::string>("type") != "LoadFromDevice"
             || reply.get<std::uint64_t>("device_id") != m_request.deviceId)
             return;
-        std::string name = reply.get<std::string>("device_config_name");
+        // The name's bytes as the device holds them, which a send of the read writes back.
+        std::string name = nameBytesOf(reply, "device_config_name");
         // A blank device's configuration is named by the user, in the wizard that the empty
         // name leads to.
         const bool blank = reply.get<std::string>("device_config_blank", "false") == "true";

@@ -2,6 +2,7 @@
 
 #include "app/gui/controls/ClosedListWheel.h"
 #include "app/shell/app/MessageBoxes.h"
+#include "app/shell/config/NameInBox.h"
 #include "common/support/ShownText.h"
 
 #include <wx/button.h>
@@ -29,8 +30,8 @@ std::string questionText(const std::string& device, const std::string& document)
     return text;
 }
 
-// A device's name, or a configuration's, as the dialog shows it: a device's texts are written out
-// where they would not stand on their line as themselves.
+// A device's name as the dialog shows it: a device's texts are written out where they would not
+// stand on their line as themselves (a configuration's name too, see nameInBox).
 wxString shownLabel(const std::string& label)
 {
     return wxString::FromUTF8(CommonLib::shownText(label));
@@ -43,7 +44,8 @@ SendToDeviceDlg::SendToDeviceDlg(std::vector<SendToDeviceEntry> devices, std::st
     : QuorDialogMFC(parent, wxID_ANY, kSendCaption)
     , m_devices(std::move(devices))
     , m_preselected(std::move(preselected))
-    , m_configName(std::move(configName))
+    , m_configName(configName)
+    , m_givenName(std::move(configName))
     , m_lookups(std::move(lookups))
 {
     build();
@@ -73,8 +75,8 @@ void SendToDeviceDlg::build()
         m_deviceList->SetSelection(chosen);
     }
 
-    m_nameBox = new wxTextCtrl(this, kNameId, shownLabel(m_configName), wxDefaultPosition,
-        wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1));
+    m_nameBox = new wxTextCtrl(
+        this, kNameId, nameInBox(m_givenName), wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(194, 0)).x, -1));
     m_nameBox->SetMaxLength(kMaxNameLength);
 
     auto* grid = new wxFlexGridSizer(2, ConvertDialogToPixels(wxSize(4, 8)));
@@ -110,7 +112,8 @@ void SendToDeviceDlg::build()
 void SendToDeviceDlg::onOk()
 {
     m_configName.clear();
-    const std::string name = m_nameBox->GetValue().utf8_string();
+    // A name left as the box shows it goes as it was given, byte for byte.
+    const std::string name = nameFromBox(m_nameBox->GetValue(), m_givenName);
     if (name.empty()) {
         ShowErrorBox(this, kSendCaption, "Please enter valid device label");
         return;

@@ -62,6 +62,8 @@ private:
     std::vector<SendToDeviceEntry> m_devices;
     std::string m_preselected;
     std::string m_configName;
+    // The name the caller gave, which the box shows (nameInBox).
+    std::string m_givenName;
     SendToDeviceLookups m_lookups;
     std::uint64_t m_selectedDevice = 0;
     wxChoice* m_deviceList = nullptr;

@@ -13,6 +13,7 @@
 #include "app/shell/documents/ConfigDocManager.h"
 #include "app/shell/documents/ConfigView.h"
 #include "app/shell/documents/FileNameText.h"
+#include "common/errors/QVNErrorCode.h"
 #include "common/kit/ProductDatabase.h"
 #include "common/support/DegreeSigns.h"
 #include "common/support/ShownText.h"
@@ -161,22 +162,29 @@ bool CQuorvelinToolkitDoc::OnNewDocument()
         ShowErrorBox(nullptr, "New document", failure);
         return false;
     }
-    if (mode == CONFIG_MODE_FROM_DEVICE)
+    // A configuration the wizard made (a blank device's too) tells what its page leaves out; a
+    // device's read, what it read too.
+    if (synchronised)
         tellUnshownValues();
+    else
+        tellGaugeFilesLeftOut();
     return true;
 }
 
 void CQuorvelinToolkitDoc::tellUnshownValues() const
 {
     auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
-    if (engineMonitor == nullptr)
-        return;
-    std::string text;
-    for (const std::string& part : { engineMonitor->unshownValuesText(), engineMonitor->deviceCurvesText() })
-        if (!part.empty())
-            text += (text.empty() ? "" : "\n\n") + part;
+    const std::string text = engineMonitor != nullptr ? engineMonitor->readText() : std::string();
     if (!text.empty())
         ShowMessageBox(nullptr, "Load configuration from device", text, wxICON_WARNING | wxOK);
+}
+
+void CQuorvelinToolkitDoc::tellGaugeFilesLeftOut() const
+{
+    auto* engineMonitor = dynamic_cast<ZAVDocumentControls*>(m_controls.get());
+    const std::string text = engineMonitor != nullptr ? engineMonitor->gaugeFilesLeftOutText() : std::string();
+    if (!text.empty())
+        ShowMessageBox(nullptr, "New document", text, wxICON_WARNING | wxOK);
 }
 
 bool CQuorvelinToolkitDoc::OnCreate(const wxString& path, long flags)
@@ -314,8 +322,20 @@ bool CQuorvelinToolkitDoc::OnSaveDocument(const wxString& path)
         return false;
     }
     // The data first: a refused request leaves whatever file the user chose as it was.
+    m_selectedDataRead = false;
     if (!services().ui->callRoute("api/Config/selected_data", "get", std::string(), { m_modelName }))
         return false;
+    // Nor is a file written that would not open again: data whose reply could not be read (told
+    // as it came), or text the file's reader does not take as a configuration.
+    ConfigFileModel model;
+    std::string why;
+    if (!m_selectedDataRead || readConfigFileModel(m_selectedDataText, model, &why) != QVN_SUCCESS) {
+        ShowErrorBox(nullptr, "Save configuration",
+            "'" + CommonLib::shownShortened(file, kShownPathLength) + "' was not written: the configuration's data "
+                + "could not be read as a configuration" + (why.empty() ? std::string() : " (" + why + ")")
+                + ", and a file of them would not open again. A file that was there is unchanged.");
+        return false;
+    }
     const int rc = writeConfigFile(file, m_selectedDataText);
     if (rc != 0) {
         const int failed = errno;
@@ -458,8 +478,10 @@ void CQuorvelinToolkitDoc::onUpdateData(const std::string& text)
         if (type == "LoadFromDevice")
             return;
         m_hasWarnings = false;
-        if (type == "selected_data")
+        if (type == "selected_data") {
             m_selectedDataText = reply;
+            m_selectedDataRead = true;
+        }
         bool dataSeen = false;
         for (wxView* view : GetViewsVector()) {
             auto* config = dynamic_cast<ConfigView*>(view);

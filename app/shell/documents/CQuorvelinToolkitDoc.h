@@ -94,8 +94,12 @@ private:
     void tellFileValues(const std::string& noCharacters);
     // A device's configuration read with values the page cannot show as the device holds them
     // says which in one box (it is not synchronised with the device until it is sent), and with
-    // them the curves kept under names of other gauges of this computer.
+    // them the curves kept under names of other gauges of this computer or that the page cannot
+    // read as a gauge's, and the custom gauge files no list offers (ZAVDocumentControls::readText).
     void tellUnshownValues() const;
+    // An engine monitor's configuration the wizard made tells the custom gauge files no list
+    // offers.
+    void tellGaugeFilesLeftOut() const;
     void dropModel();
     // The save question of a changed document: Yes saves, No lets the changes go, Cancel (or a
     // save that failed) answers false. True at once for an unchanged document.
@@ -106,6 +110,8 @@ private:
     void showState(bool modified, bool synchronised, bool showAnyway = false);
 
     std::string m_selectedDataText;
+    // A "selected_data" reply was read into m_selectedDataText since the save asked for it.
+    bool m_selectedDataRead = false;
     bool m_hasWarnings = false;
     std::shared_ptr<DocumentControls> m_controls;
     ConfigSnapshot m_snapshot;

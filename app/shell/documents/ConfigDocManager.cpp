@@ -281,12 +281,14 @@ bool ConfigDocManager::promptFileName(std::string& path, bool open)
     } else {
         const std::string folder = folderOf(path);
         const std::string name = path.substr(folder.size());
-        wxFileDialog dialog(nullptr, open ? "Open" : "Save As", wxString::FromUTF8(folder), wxString::FromUTF8(name),
+        // A name is bytes (one proposed from a device's name of bytes that are not UTF-8 too):
+        // the dialog takes and gives it so.
+        wxFileDialog dialog(nullptr, open ? "Open" : "Save As", fileNameText(folder), fileNameText(name),
             "Quorvelin config file (*.quoc)|*.quoc",
             open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         chosen = dialog.ShowModal() == wxID_OK;
         if (chosen)
-            path = dialog.GetPath().utf8_string();
+            path = fileNameBytes(dialog.GetPath());
     }
     if (chosen)
         m_documentsFolder = folderOf(path);

@@ -31,10 +31,11 @@ CustomGauge* gaugeOfItem(wxListBox& list, int item)
 }
 
 // A gauge's name as the list shows it: a name read from a gauge file has its control characters,
-// line breaks and direction controls written out.
+// line breaks, direction controls and bytes that are not text written out, and the blanks at its
+// ends, so that two names that differ only by them read apart.
 wxString shownName(const std::string& name)
 {
-    return wxString::FromUTF8(CommonLib::shownText(name));
+    return wxString::FromUTF8(CommonLib::shownName(name));
 }
 
 // A path in a box: its start and its file's name.

@@ -19,7 +19,7 @@ CustomGaugeTemplateDlg::CustomGaugeTemplateDlg(wxWindow* parent, std::vector<con
     ok->SetDefault();
     m_list->Append(kBlank);
     for (const QuorKitLib::IGauge* gauge : m_templates)
-        m_list->Append(wxString::FromUTF8(CommonLib::shownText(GaugeDialogs::templateText(*gauge))));
+        m_list->Append(wxString::FromUTF8(CommonLib::shownName(GaugeDialogs::templateText(*gauge))));
     m_list->SetSelection(0);
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onOk(); });
 }

@@ -1,5 +1,7 @@
 #include "standards/database/selectors/SelectGauge.h"
 
+#include "common/support/DegreeSigns.h"
+#include "common/support/ShownText.h"
 #include "standards/database/selectors/SelectParameter.h"
 
 #include <algorithm>
@@ -36,6 +38,24 @@ bool keySpan(const std::uint8_t* record, std::uint32_t length, std::uint64_t& st
     start = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt];
     size = record[kKeyLengthAt];
     return start + size <= length;
+}
+
+// The bytes a block's head counts: head, points and text.
+std::size_t blockCountedSize(const std::vector<std::uint8_t>& block)
+{
+    return kBlockHead + kPointSize * block[kPointCountInBlockAt] + block[kTextLengthAt];
+}
+
+// A block whose head, points and text are all there.
+bool isWholeBlock(const std::vector<std::uint8_t>& block)
+{
+    return block.size() >= kBlockHead && block.size() == blockCountedSize(block);
+}
+
+// The key bytes of a whole block.
+std::string keyOfWholeBlock(const std::vector<std::uint8_t>& block)
+{
+    return std::string(block.end() - block[kTextLengthAt], block.end());
 }
 
 } // namespace
@@ -233,6 +253,12 @@ void SelectGauge::showDeviceGauge(const std::string& key, std::vector<std::uint8
 {
     if (key.empty())
         return;
+    // A channel held without a gauge where the lists offer none for the type is what the page
+    // shows and a send writes: nothing to keep.
+    if (itemCount() == 0 && block == noGaugeBlock()) {
+        keptBlock_.clear();
+        return;
+    }
     // Found by the rule a configuration's text is found by, and taken for that gauge only where
     // it is that gauge's very curve: a key alone may name another gauge than the one whose
     // curve the device holds (a custom gauge renamed since, or changed since it was sent).
@@ -258,7 +284,14 @@ const std::vector<std::uint8_t>* SelectGauge::keptDeviceBlock() const
 
 bool SelectGauge::showsUnlistedGauge() const
 {
-    return parameter_->getSelectedCode() != 0 && getText() != IGaugeCatalogue::kNoGauge && !selectedGauge();
+    return parameter_->getSelectedCode() != 0 && !selectedGauge()
+        && (getText() != IGaugeCatalogue::kNoGauge || keptDeviceBlock() != nullptr);
+}
+
+const std::vector<std::uint8_t>& SelectGauge::noGaugeBlock()
+{
+    static const std::vector<std::uint8_t> block { 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF };
+    return block;
 }
 
 bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
@@ -266,21 +299,50 @@ bool SelectGauge::isCustomBlock(const std::vector<std::uint8_t>& block)
     return block.size() > kSourceMarkerAt && block[kSourceMarkerAt] == 0;
 }
 
-bool SelectGauge::isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key)
+std::string SelectGauge::curveText(const std::vector<std::uint8_t>& block)
 {
-    if (block.size() < kBlockHead || block[kFixedBytesAt] != 0xFD || block[kFixedBytesAt + 1] != 0xFD)
+    if (block == noGaugeBlock())
+        return IGaugeCatalogue::kNoGauge;
+    if (!isWholeBlock(block))
+        return kUnnamedCurve;
+    const std::string text = CommonLib::textOfBytes(keyOfWholeBlock(block));
+    return CommonLib::withoutDegreeSigns(text).empty() ? std::string(kUnnamedCurve) : text;
+}
+
+bool SelectGauge::isCurveOf(const std::vector<std::uint8_t>& block, const std::string& text)
+{
+    // Read as a device's record holding it is read, whose end is the block's.
+    std::vector<std::uint8_t> record(kBlockStart, 0);
+    record[1] = 1;
+    record.insert(record.end(), block.begin(), block.end());
+    if (record.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
-    const std::size_t textLength = block[kTextLengthAt];
-    if (block.size() != kBlockHead + kPointSize * block[kPointCountInBlockAt] + textLength)
-        return false;
-    const std::string text(block.end() - static_cast<std::ptrdiff_t>(textLength), block.end());
-    return StandardsLib::configurationName(text) == StandardsLib::configurationName(key);
+    const std::optional<std::vector<std::uint8_t>> read
+        = gaugeBlockOf(record.data(), static_cast<std::uint32_t>(record.size()));
+    return read && *read == block
+        && StandardsLib::configurationName(curveText(block)) == StandardsLib::configurationName(text);
 }
 
 std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
 {
     constexpr std::uint8_t kCatalogueMarker = 0xFA;
     constexpr std::uint8_t kLastEquationKind = 1;
+    if (block == noGaugeBlock())
+        return "is none: the channel has no gauge, where its parameter has gauges";
+    if (block.size() < kBlockHead)
+        return "holds " + std::to_string(block.size()) + " bytes, fewer than a curve's head";
+    if (!isWholeBlock(block))
+        return "is held only in part: its head counts " + std::to_string(block[kPointCountInBlockAt])
+            + " points and a name of " + std::to_string(block[kTextLengthAt]) + " bytes ("
+            + std::to_string(blockCountedSize(block)) + " bytes in all), where its record holds "
+            + std::to_string(block.size());
+    const std::string key = keyOfWholeBlock(block);
+    if (key.empty())
+        return "has a name of no bytes";
+    if (CommonLib::textOfBytes(key) != key)
+        return "has a name of bytes that are not all text, shown written out as \\xNN";
+    if (CommonLib::withoutDegreeSigns(key).empty())
+        return "has a name of degree signs alone, which a configuration does not keep";
     const auto number = [&block](std::size_t at) {
         std::uint64_t bits = 0;
         for (std::size_t i = 0; i < 8; ++i)
@@ -304,9 +366,11 @@ std::string SelectGauge::curveFault(const std::vector<std::uint8_t>& block)
         return "is a custom gauge's with an equation";
     if (block[kTextLengthAt + 1] != 0 || block[kTextLengthAt + 2] != 0)
         return "has other than 0 in the two bytes after its text length";
+    if (block[kFixedBytesAt] != 0xFD || block[kFixedBytesAt + 1] != 0xFD)
+        return "has other than 0xFD in the two bytes before its point count";
     if (atAnEnd(number(0)) || atAnEnd(number(8)))
         return "has a coefficient at an end of the 64-bit range";
-    for (std::size_t at = kBlockHead; at + kPointSize <= block.size() - block[kTextLengthAt]; at += kPointSize)
+    for (std::size_t at = kBlockHead; at + kPointSize <= block.size() - key.size(); at += kPointSize)
         if (atAnEnd(number(at)) || atAnEnd(number(at + 8)))
             return "has a point at an end of the 64-bit range";
     return {};
@@ -328,11 +392,12 @@ std::string SelectGauge::gaugeKeyOf(const std::uint8_t* record, std::uint32_t le
 
 std::optional<std::vector<std::uint8_t>> SelectGauge::gaugeBlockOf(const std::uint8_t* record, std::uint32_t length)
 {
-    std::uint64_t start = 0;
-    std::uint64_t size = 0;
-    if (!keySpan(record, length, start, size))
+    if (record == nullptr || length <= kBlockStart || record[1] == 0)
         return std::nullopt;
-    return std::vector<std::uint8_t>(record + kBlockStart, record + start + size);
+    if (length < kPointsAt)
+        return std::vector<std::uint8_t>(record + kBlockStart, record + length);
+    const std::uint64_t end = kPointsAt + std::uint64_t { kPointSize } * record[kPointCountAt] + record[kKeyLengthAt];
+    return std::vector<std::uint8_t>(record + kBlockStart, record + std::min<std::uint64_t>(end, length));
 }
 
 } // namespace QuorKitLib

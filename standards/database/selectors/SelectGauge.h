@@ -72,14 +72,18 @@ public:
     // Why the custom gauge file the text names holds no gauge, where the text stands for no
     // gauge of the lists (IGaugeCatalogue::unreadFault); empty otherwise.
     std::string unreadFault() const;
+    // The custom gauge files no list holds as their names are not text
+    // (IGaugeCatalogue::filesLeftOut).
+    std::vector<std::string> gaugeFilesLeftOut() const { return custom_->filesLeftOut(); }
 
-    // The gauge a device holds, by its key and block (none where only the key is known, as a file
-    // that holds no curve gives it). The key finds a gauge of the lists as a configuration's text
-    // does; where it finds one whose block is this one (or no block is given), that gauge is
-    // chosen, as from the list. Any other curve (one the key finds no gauge alone for, a custom
-    // gauge's curve under a catalogue gauge's key or the reverse, another curve than the gauge of
-    // its key) is shown by its key and kept as it stands: the block is written back unchanged
-    // while the channel keeps that text and parameter, whatever the lists hold then.
+    // The gauge a device holds, by the text of its key (curveText) and its block (none where only
+    // the key is known, as a file that holds no curve gives it). The key finds a gauge of the
+    // lists as a configuration's text does; where it finds one whose block is this one (or no
+    // block is given), that gauge is chosen, as from the list. Any other curve (one the key finds
+    // no gauge alone for, a custom gauge's curve under a catalogue gauge's key or the reverse,
+    // another curve than the gauge of its key) is shown by that text and kept as it stands: the
+    // block is written back unchanged while the channel keeps that text and parameter, whatever
+    // the lists hold then.
     void showDeviceGauge(const std::string& key, std::vector<std::uint8_t> block);
     // The device's block kept while it stands; none once another gauge or parameter was chosen.
     const std::vector<std::uint8_t>* keptDeviceBlock() const;
@@ -87,7 +91,9 @@ public:
     // its collection holds it now; empty without a gauge.
     std::vector<std::uint8_t> blockWritten() const;
     // The text names a gauge the lists do not hold (a device's curve shown by its key, or a
-    // gauge a file names that this computer does not have), while the parameter has a data type.
+    // gauge a file names that this computer does not have), or the channel keeps a device's
+    // record of no gauge (noGaugeBlock) where the lists offer gauges, while the parameter has a
+    // data type.
     bool showsUnlistedGauge() const;
     // The channel keeps a device's curve under its text that was not the curve of a gauge of the
     // lists the text finds alone: the text answered to no gauge, to several, or to one that
@@ -97,16 +103,32 @@ public:
     bool lacksItsCurve() const { return showsUnlistedGauge() && keptDeviceBlock() == nullptr; }
     // The block of a custom gauge (its source marker 0), where a catalogue gauge has 0xFA.
     static bool isCustomBlock(const std::vector<std::uint8_t>& block);
-    // A whole gauge block (its head, points and text as its head counts them) whose text is
-    // the key, as a configuration keeps it (without degree signs): what a channel may be written
-    // with.
-    static bool isBlockOf(const std::vector<std::uint8_t>& block, const std::string& key);
-    // What in a whole block no gauge of an engine monitor holds, in words to follow "the curve":
-    // a source marker other than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation
-    // kind the catalogue does not use (above 1), a custom gauge with an equation, the two bytes
-    // after the text length other than 0, or a number at an end of the 64-bit range. Empty for a
-    // block a device may hold: a device may hold a curve of no points (see hasNoPoints), which
-    // the program keeps and tells but never writes.
+    // What a channel without a gauge holds from record byte 8, as the program writes it: 16
+    // bytes, too few for a curve's head. A device's record of it is shown as it is (curveText
+    // gives "No Gauge Defined"), kept where the lists offer gauges for the type (whose first
+    // would stand in its place) and told there (curveFault); where they offer none it is what
+    // the page shows anyway (showDeviceGauge keeps nothing).
+    static const std::vector<std::uint8_t>& noGaugeBlock();
+    // The text a curve of a device's record (gaugeBlockOf) is shown by: its key as text, bytes
+    // that are not text written out as \xNN (CommonLib::textOfBytes); kUnnamedCurve where that
+    // is empty once degree signs are out (a key of no bytes or of degree signs alone, which a
+    // configuration could not keep), or where the record holds the block only in part;
+    // IGaugeCatalogue::kNoGauge for noGaugeBlock.
+    static constexpr const char* kUnnamedCurve = "(curve without a name)";
+    static std::string curveText(const std::vector<std::uint8_t>& block);
+    // Whether a configuration's curve (a file's, saved from a device's read) is one a device's
+    // record gives, as gaugeBlockOf reads it, under a text read as its curveText is: what a
+    // channel may be written with.
+    static bool isCurveOf(const std::vector<std::uint8_t>& block, const std::string& text);
+    // What of a curve the page cannot read as a gauge's, in words to follow "the curve": none
+    // (noGaugeBlock, a channel without a gauge), a block its record holds only in part, a name
+    // of no bytes, of degree signs alone or of bytes that are not text, a source marker other
+    // than a catalogue gauge's (0xFA) or a custom gauge's (0), an equation kind the catalogue
+    // does not use (above 1), a custom gauge with an equation, the two bytes after the text
+    // length other than 0, the two before the point count other than 0xFD, or a number at an
+    // end of the 64-bit range. Empty for the curve of a gauge. Such a curve is kept as the
+    // device holds it and told; a device may also hold a curve of no points (see hasNoPoints),
+    // which the program keeps and tells but never writes.
     static std::string curveFault(const std::vector<std::uint8_t>& block);
     // A block whose head counts no points.
     static bool hasNoPoints(const std::vector<std::uint8_t>& block);
@@ -114,8 +136,11 @@ public:
     // The key stored in an analogue-input record of length bytes: empty when the parameter
     // (byte 1) or the key length (byte 26) is 0, or when the key would lie beyond the record.
     static std::string gaugeKeyOf(const std::uint8_t* record, std::uint32_t length);
-    // The record's gauge block (from byte 8 to the key's end); none when there is no key or it
-    // lies beyond the record.
+    // The record's gauge block, from byte 8: to the key's end where the record holds the whole
+    // block (a key of no bytes too), otherwise all the record holds of it (a head that counts
+    // more points or key bytes than the record has room for, or a record too short for a
+    // block's head, as noGaugeBlock is), so that the curve is kept as the device holds it. None
+    // for a record of no parameter, or one that ends with its head.
     static std::optional<std::vector<std::uint8_t>> gaugeBlockOf(const std::uint8_t* record, std::uint32_t length);
 
 private:

@@ -110,6 +110,9 @@ TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
             "at\xEF\xBB\xBF\xE2\x81\xA0\xC2\xAD\xE2\x80\x8D\xE3\x85\xA4\xF3\xA0\x80\x81",
             "Bo\\u200Bat\\uFEFF\\u2060\\u00AD\\u200D\\u3164\\U000E0001" },
         { "a variation selector stays with its emoji", "\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F" },
+        // A name ending in a no-break space must not read as one ending in a blank.
+        { "characters that print as blanks but are not the space",
+            "Tank\xC2\xA0 90\xE2\x80\x83\xE2\x80\xAF\xE3\x80\x80", "Tank\\u00A0 90\\u2003\\u202F\\u3000" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonLib::shownText(c.text), c.shown) << c.what;
@@ -120,6 +123,32 @@ TEST(ShownText, WritesOutWhatWouldNotStandOnItsLineAsItself)
             ASSERT_NE(length, 0u) << "byte " << byte << " gave " << shown;
             at += length;
         }
+    }
+}
+
+// A name where nothing marks its ends (a list's row) has the blanks there written out too, so that
+// names that differ only by them read apart; within it a blank stays one.
+TEST(ShownText, ANamesBlanksAtItsEndsAreWrittenOut)
+{
+    EXPECT_EQ(CommonLib::shownName("Tank 90"), "Tank 90");
+    EXPECT_EQ(CommonLib::shownName("Tank 90 "), "Tank 90\\u0020");
+    EXPECT_EQ(CommonLib::shownName("  Tank\t"), "\\u0020\\u0020Tank\\t");
+    EXPECT_EQ(CommonLib::shownName("  "), "\\u0020\\u0020");
+    EXPECT_EQ(CommonLib::shownName("Hot\xB0 "), "Hot\\xB0\\u0020");
+    EXPECT_EQ(CommonLib::shownName(""), "");
+}
+
+// Bytes from outside are text with every byte that starts no character written out, every
+// character, seen or not, as it stands: text comes back as it is.
+TEST(ShownText, BytesAreTextWithThoseOfNoCharacterWrittenOut)
+{
+    EXPECT_EQ(CommonLib::textOfBytes("EQ21\xFF\xFE_L"), "EQ21\\xFF\\xFE_L");
+    EXPECT_EQ(CommonLib::textOfBytes("EQ21_L_T_2\xC2"), "EQ21_L_T_2\\xC2");
+    const std::string text = "Tank 90\xC2\xB0\xC2\xA0\t\x07";
+    EXPECT_EQ(CommonLib::textOfBytes(text), text);
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string shown = CommonLib::textOfBytes(std::string(1, static_cast<char>(byte)) + "x");
+        EXPECT_EQ(CommonLib::textOfBytes(shown), shown) << "byte " << byte;
     }
 }
 

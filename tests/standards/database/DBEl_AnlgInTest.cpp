@@ -241,9 +241,10 @@ TEST(DBAnlgInLoad, GaugeKeyStaysInsideTheRecord)
     std::memcpy(record.data() + 64, "Gauge234", 8);
     EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 72), "Gauge234");
     EXPECT_EQ(SelectGauge::gaugeBlockOf(record.data(), 72)->size(), 64u);
-    record[31] = 255; // points beyond the record
+    // Points beyond the record: no key, and the block is what the record holds of it.
+    record[31] = 255;
     EXPECT_EQ(SelectGauge::gaugeKeyOf(record.data(), 72), "");
-    EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), 72).has_value());
+    EXPECT_EQ(SelectGauge::gaugeBlockOf(record.data(), 72)->size(), 64u);
     record[31] = 0;
     for (const int zeroAt : { 1, 26 }) {
         auto copy = record;

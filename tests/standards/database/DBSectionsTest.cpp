@@ -192,6 +192,9 @@ TEST(DBAnlgBlocks, EntriesOnlyThroughTheIndexAndInsideTheBlock)
     EXPECT_EQ(access.inputEntry(2)[0], 3);
     EXPECT_EQ(access.inputEntry(3), nullptr);
     EXPECT_EQ(anlg.configRoom(access.configEntry(1)), 24u);
+    // An entry holds the bytes up to the next one, not those of the entries after it.
+    EXPECT_EQ(anlg.configRoom(access.configEntry(0)),
+        static_cast<std::uint32_t>(access.configEntry(1) - access.configEntry(0)));
     EXPECT_EQ(access.thirdEntry(0), nullptr);
 
     const auto gateway = sectionImage({}, {}, 0);

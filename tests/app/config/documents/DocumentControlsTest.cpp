@@ -492,9 +492,8 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
     EXPECT_TRUE(opened.acceptsDevice(deviceWithFirmware("1.000,1.010")));
     EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), curve);
 
-    // A curve that is not the gauge's whole block refuses the data; so does a whole block whose
-    // fields no engine monitor holds, saying what, and a curve written as an object or a list,
-    // told as a curve, not as a value of the list.
+    // A curve that is not one a device's record gives under the value refuses the data; so does a
+    // curve written as an object or a list, told as a curve, not as a value of the list.
     struct Given {
         ptree curve;
         std::string refusal;
@@ -511,6 +510,28 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
         given.push_back({ written,
             "The gauge curve given for G1 Gauge is '" + std::string(shown)
                 + "', where a curve is written as a text of hexadecimal digits." });
+    const auto dataGiving = [](const ptree& curve) {
+        ptree entry;
+        entry.put("control_name", "Gauge_14");
+        entry.put("cur_selection", "THEIR_CURVE");
+        entry.add_child("gauge_block", curve);
+        ptree entries;
+        entries.push_back({ "", entry });
+        ptree data;
+        data.add_child("controls_selected_data", entries);
+        return data;
+    };
+    for (const Given& c : given) {
+        try {
+            opened.setSelectedControls(dataGiving(c.curve));
+            ADD_FAILURE() << "taken: " << c.refusal;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.refusal);
+        }
+    }
+
+    // A whole block whose fields are no gauge's is one a device may hold, and its read's file gives
+    // it back: kept as given, told with what, and written as it stands.
     struct Field {
         std::size_t at;
         std::vector<std::uint8_t> bytes;
@@ -521,32 +542,23 @@ TEST_F(DocumentDescriptions, AGaugeThisComputerDoesNotHaveKeepsItsTextAndTheCurv
         { 17, { 0xFF }, "has the equation kind 255, where the catalogue's equations have 0 or 1" },
         { 16, { 0x00 }, "is a custom gauge's with an equation" },
         { 19, { 0x01 }, "has other than 0 in the two bytes after its text length" },
+        { 21, { 0x00 }, "has other than 0xFD in the two bytes before its point count" },
         { 8, { 0, 0, 0, 0, 0, 0, 0, 0x80 }, "has a coefficient at an end of the 64-bit range" },
         { 24 + 16 + 8, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F },
             "has a point at an end of the 64-bit range" },
     };
     for (const Field& field : fields) {
+        SCOPED_TRACE(field.fault);
         std::vector<std::uint8_t> odd = curve;
         std::copy(field.bytes.begin(), field.bytes.end(), odd.begin() + static_cast<std::ptrdiff_t>(field.at));
-        given.push_back({ ptree(hexText(odd)),
-            "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(field.fault)
-                + "." });
-    }
-    for (const Given& c : given) {
-        ptree entry;
-        entry.put("control_name", "Gauge_14");
-        entry.put("cur_selection", "THEIR_CURVE");
-        entry.add_child("gauge_block", c.curve);
-        ptree entries;
-        entries.push_back({ "", entry });
-        ptree data;
-        data.add_child("controls_selected_data", entries);
-        try {
-            opened.setSelectedControls(data);
-            ADD_FAILURE() << "taken: " << c.refusal;
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), c.refusal);
-        }
+        opened.setSelectedControls(dataGiving(ptree(hexText(odd))));
+        EXPECT_NE(opened.unlistedGaugesText(true).find(
+                      "\nCurves the page cannot read as a gauge's (what in brackets); the file holds them, and a send "
+                      "writes them as they stand:\nG1 Gauge: 'THEIR_CURVE' (the curve "
+                      + std::string(field.fault) + ")"),
+            std::string::npos)
+            << opened.unlistedGaugesText(true);
+        EXPECT_EQ(gaugeBlockIn(builtImage(opened), 14), odd);
     }
 }
 

@@ -248,6 +248,10 @@ TEST_F(ConfigTransferReplies, OnlyTheReadReplyOfTheDialogsDeviceSetsTheName)
         { R"({"device_config_name":"Harbour","device_id":"17","type":"controls"})", "" },
         { "", "" },
         { R"({"device_config_name":"Harbour","device_id":"17","type":"LoadFromDevice"})", "Harbour" },
+        // A name of bytes that are not text: written out, and its bytes beside.
+        { R"({"device_config_name":"Harbour\\xFF","device_config_name_bytes":"486172626F7572FF","device_id":"17",)"
+          R"("type":"LoadFromDevice"})",
+            "Harbour\xFF" },
         { R"({"device_config_name":"","device_id":"17","type":"LoadFromDevice"})", "UploadedDB" },
         { R"({"device_config_name":"Other","device_id":"18","type":"LoadFromDevice"})", "UploadedDB" },
         { R"({"device_config_blank":"false","device_config_name":"","device_id":"17","type":"LoadFromDevice"})",

@@ -224,33 +224,46 @@ TEST_F(ConfigWizard, AFailedNameCheckIsShownAsItsErrorNotAsANameInUse)
     EXPECT_EQ(wizard.GetReturnCode(), 0) << "the wizard stays open";
 }
 
+// The description may be bytes that are not text (a device's name, a file's): the box writes them
+// out, and the wizard keeps the description as it was given.
 TEST_F(ConfigWizard, EditModeShowsTheDescriptionFixedAndSkipsTheNameCheck)
 {
-    routes->createConfigDocument("Bridge", 0, 1, 3, false);
-    Flags edit;
-    edit.enableType = false;
-    edit.enableName = false;
-    edit.editMode = true;
-    NewConfigWizard& wizard = open(edit, 0, [](NewConfigWizard& w) {
-        w.SetTitle("Edit Device Configuration");
-        w.setName("Bridge");
-        w.setBaseModelId(1);
-        w.setTranslateType(3);
-    });
-    DeviceConfigPage& page = wizard.page();
-    EXPECT_FALSE(page.nameBox()->IsEnabled());
-    EXPECT_FALSE(page.typeList()->IsEnabled());
-    EXPECT_TRUE(page.startWithList()->IsEnabled());
-    EXPECT_EQ(page.nameBox()->GetValue(), "Bridge");
-    EXPECT_EQ(
-        page.infoText()->GetLabel(), "Edit device configuration, please change the 'Starting with' option below.");
-    GuiTest::saveScreenshot(wizard, "edit_config_wizard");
-    GuiTest::pickChoice(*page.startWithList(), "KTR-1 Standard");
-    clickOk(wizard);
-    EXPECT_EQ(wizard.GetReturnCode(), wxID_OK);
-    EXPECT_TRUE(ShellTest::shownBoxes().empty());
-    EXPECT_EQ(wizard.name(), "Bridge");
-    EXPECT_EQ(wizard.translateType(), 1);
+    struct Case {
+        std::string description;
+        const char* shown;
+        const char* picture;
+    };
+    const Case cases[] = { { "Bridge", "Bridge", "edit_config_wizard" },
+        { "Bridge\xE9", "Bridge\\xE9", "edit_config_wizard_name_not_text" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ShellTest::shownBoxes().clear();
+        routes->createConfigDocument(c.description, 0, 1, 3, false);
+        Flags edit;
+        edit.enableType = false;
+        edit.enableName = false;
+        edit.editMode = true;
+        NewConfigWizard& wizard = open(edit, 0, [&](NewConfigWizard& w) {
+            w.SetTitle("Edit Device Configuration");
+            w.setName(c.description);
+            w.setBaseModelId(1);
+            w.setTranslateType(3);
+        });
+        DeviceConfigPage& page = wizard.page();
+        EXPECT_FALSE(page.nameBox()->IsEnabled());
+        EXPECT_FALSE(page.typeList()->IsEnabled());
+        EXPECT_TRUE(page.startWithList()->IsEnabled());
+        EXPECT_EQ(page.nameBox()->GetValue().utf8_string(), c.shown);
+        EXPECT_EQ(
+            page.infoText()->GetLabel(), "Edit device configuration, please change the 'Starting with' option below.");
+        GuiTest::saveScreenshot(wizard, c.picture);
+        GuiTest::pickChoice(*page.startWithList(), "KTR-1 Standard");
+        clickOk(wizard);
+        EXPECT_EQ(wizard.GetReturnCode(), wxID_OK);
+        EXPECT_TRUE(ShellTest::shownBoxes().empty()) << ShellTest::shownBoxes().front().text;
+        EXPECT_EQ(wizard.name(), c.description);
+        EXPECT_EQ(wizard.translateType(), 1);
+    }
 }
 
 TEST_F(ConfigWizard, CancelLeavesThePresetsAsTheyWere)

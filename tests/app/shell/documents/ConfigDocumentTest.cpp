@@ -278,6 +278,37 @@ TEST_F(ConfigDocumentTest, AFailedSaveLeavesTheChosenFileAndWarningsStopEverySav
     EXPECT_EQ(readBytes(chosen), "what was there");
 }
 
+// A save writes only the data the document has just read: where the Config controller's reply
+// cannot be read (here a value that is not text, given through the routes), nothing is written,
+// the box says why, and the file there stays as it was.
+TEST_F(ConfigDocumentTest, DataTheDocumentCannotReadAreNeverWrittenToAFile)
+{
+    // An engine monitor's configuration, whose gauge takes any text.
+    const std::string model = routes->createConfigDocument("fixture", 0, 3, 9, false);
+    Replies replies;
+    routes->addNamedObserver("Config", model, &replies);
+    std::string body;
+    routes->dispatch("api/Config/controls", "get", body, { model });
+    routes->dispatch("api/Config/selected_data", "get", body, { model });
+    routes->removeNamedObserver("Config", model, &replies);
+    routes->dispatch("api/Config/close_doc", "put", body, { model });
+    const fs::path file = folders.root() / "Engine.quoc";
+    ASSERT_EQ(writeConfigFile(file.string(), replies.last), 0);
+    CQuorvelinToolkitDoc* document = manager->openDocument(file.string());
+    ASSERT_NE(document, nullptr);
+    const std::string before = readBytes(file);
+    routes->dispatch("api/Config/change_data", "get", body, { "Engine (Offline)", "Gauge_14", "Hot\xFF" });
+    ShellTest::shownBoxes().clear();
+    answers = { file.string() };
+    EXPECT_FALSE(document->onSaveCommand());
+    ASSERT_EQ(boxCaptions(), (std::vector<std::string> { "Device Configuration", "Save configuration" }));
+    EXPECT_EQ(ShellTest::shownBoxes().back().text,
+        "'" + file.string()
+            + "' was not written: the configuration's data could not be read as a configuration, and a file of "
+              "them would not open again. A file that was there is unchanged.");
+    EXPECT_EQ(readBytes(file), before);
+}
+
 // A save the system refuses (here a folder that is a file) is told with what the system said.
 TEST_F(ConfigDocumentTest, ASaveTheSystemRefusesIsToldWithTheSystemsReason)
 {

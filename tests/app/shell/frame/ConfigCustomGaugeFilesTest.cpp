@@ -5,6 +5,7 @@
 // the configuration opens with it chosen and no box, and a send writes its curve. A member that
 // is read given twice makes the file no gauge, whatever the other members of its object are named.
 #include "app/gauges/custom/CustomGauge.h"
+#include "app/gauges/support/GaugeFiles.h"
 #include "app/routes/folders/AppFolders.h"
 #include "app/shell/support/EngineMonitorFiles.h"
 #include "app/shell/support/GatewayWindowFixture.h"
@@ -124,6 +125,60 @@ TEST_F(ConfigCustomGaugeFiles, AGaugeFileGivingAMemberTwiceIsToldOnItsChannelAlo
         ASSERT_TRUE(manager->CloseDocuments(true));
         GuiTest::pumpFor(200);
     }
+}
+
+// A gauge file whose name is not text, as a file copied off a system of another code page is
+// named: no configuration could name its gauge, so no list offers it; the page of a new
+// configuration, of a device's read and of a file draws as without it, and each says so naming
+// the file with its bytes that are not text written out.
+TEST_F(ConfigCustomGaugeFiles, AGaugeFileWhoseNameIsNotTextIsLeftOutOfEveryPageAndTold)
+{
+    saveGaugeFile("Hot", 37, { { 0.5, 300.0 }, { 4.5, 400.0 } });
+    std::filesystem::rename(getCustomGaugesFolder() + "Hot.quoj", getCustomGaugesFolder() + "Hot\xB0.quoj");
+    const std::string told = "The custom gauge folder holds gauge files whose names are not text (shown here with "
+                             "those bytes written out as \\xNN). No list offers them; rename them with the Custom "
+                             "Gauge Manager to choose them:\n'Hot\\xB0.quoj'";
+    const std::vector<std::string> listed { "VDO, 12V, EU, 40 to 120C", "VDO, 12V, US, 100 to 280F" };
+    const auto drawsWithoutIt = [&](CQuorvelinToolkitDoc* document, const char* picture) {
+        ASSERT_NE(document, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+        CQuorvelinToolkitView* page = readyPage(document);
+        ASSERT_NE(page, nullptr);
+        auto* g1 = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Gauge_14"));
+        ASSERT_NE(g1, nullptr) << "the page drew no lists";
+        EXPECT_EQ(selectedIn(*page, "Gauge_14"), "VDO, 12V, EU, 40 to 120C");
+        for (const std::string& value : g1->values())
+            EXPECT_EQ(value.find("Hot"), std::string::npos) << value;
+        GuiTest::saveScreenshot(*frame, std::string("config_custom_gauge_file_not_text_") + picture);
+    };
+
+    g_boxes.clear();
+    ShellTest::runNewConfig(*ribbon, "ZAV-1", "Boat");
+    drawsWithoutIt(manager->activeDocument(), "new");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().caption, "New document");
+    EXPECT_EQ(g_boxes.front().text, told);
+
+    const std::string path = folder.path() + "/boat.quoc";
+    ASSERT_EQ(writeConfigFile(path, ShellTest::engineMonitorFileText({})), 0);
+    g_boxes.clear();
+    drawsWithoutIt(manager->openDocument(path), "opened");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().caption, "Open document");
+    EXPECT_EQ(g_boxes.front().text, told);
+
+    // Sent, the file's configuration fills a tab made for the device, which tells nothing more.
+    selectDevice();
+    g_boxes.clear();
+    sendToDevice("gauge_file_not_text");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+
+    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+    holdOnTheDevice(*held, "Engine room");
+    g_boxes.clear();
+    drawsWithoutIt(loadFromDevice(), "read");
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
+    EXPECT_EQ(g_boxes.front().text, told);
 }
 
 } // namespace config_custom_gauge_files_test_cases

@@ -4,6 +4,7 @@
 // or a catalogue curve under a custom gauge's name. Load from Device in the program's window says
 // so and keeps the device's curve under its name; the file saved from the read holds the curve,
 // opens telling it, is saved again with it, and a send writes it as the device held it.
+#include "app/gauges/catalogue/Gauges.h"
 #include "app/gauges/custom/CustomGauge.h"
 #include "app/gauges/support/GaugeFiles.h"
 #include "app/routes/folders/AppFolders.h"
@@ -26,6 +27,20 @@ constexpr const char* kG3Gauge = "Gauge_16";
 constexpr int kFluidLevel = 45;
 using Points = std::vector<std::pair<double, double>>;
 
+// The engine monitor's G3 record as its configuration sector holds it: the entry's head and the
+// gauge block, up to the next entry.
+std::vector<std::uint8_t> g3RecordIn(const std::vector<std::uint8_t>& image)
+{
+    DBAnlg view;
+    if (view.load(image.data(), static_cast<std::uint32_t>(image.size())) != 0)
+        return {};
+    for (std::uint32_t i = 0; i < view.inputCount(); ++i)
+        if (const std::uint8_t* input = view.inputEntry(i); input != nullptr && input[0] == 16)
+            if (const std::uint8_t* config = view.configEntry(input[7]))
+                return std::vector<std::uint8_t>(config, config + view.configRoom(config));
+    return {};
+}
+
 class ConfigDeviceCurves : public ShellTest::GatewayWindowTest {
 protected:
     bool engineMonitorOnTheBus() const override { return true; }
@@ -35,7 +50,9 @@ protected:
     void holdG3Curve(const std::string& key, const std::vector<std::uint8_t>& block)
     {
         holdOnTheDevice(*ShellTest::engineMonitorHolding({ { 16, key, block } }), "Engine room");
-        ASSERT_EQ(gaugeBlockIn(bootloader->programDb(), 16), block);
+        const std::vector<std::uint8_t> record = g3RecordIn(bootloader->programDb());
+        ASSERT_GE(record.size(), 8 + block.size());
+        ASSERT_TRUE(std::equal(block.begin(), block.end(), record.begin() + 8)) << "the device holds the bytes";
     }
     // The curve a custom gauge of the folder writes under the key.
     static std::vector<std::uint8_t> customCurve(const std::string& name, const std::string& key)
@@ -155,6 +172,111 @@ TEST_F(ConfigDeviceCurves, ACurveThatIsNotTheGaugeItsNameFindsIsReadSavedAndSent
         ASSERT_TRUE(manager->CloseDocuments(true));
         GuiTest::pumpFor(200);
         std::filesystem::remove(getCustomGaugesFolder() + c.gauge + ".quoj");
+    }
+}
+
+// A curve the page cannot read as a gauge's, whatever bytes the device holds for it: a key that is
+// not text, a key or block cut short, a key of no bytes, a head that counts more points than there
+// are, or a catalogue gauge's curve under its key with a custom gauge's marker; or no curve, the
+// record of a channel without a gauge under a parameter whose list offers gauges. Load from Device
+// shows it under a text with the bytes that are not text written out (no gauge as "No Gauge
+// Defined"), keeps it as the device holds it and says so; the file saved from the read holds it,
+// opens telling the same line, and a send from it writes the record byte for byte.
+TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSentAsTheDeviceHoldsIt)
+{
+    QuorKitLib::CustomGauge tank(kFluidLevel);
+    for (const auto& [in, out] : Points { { 0.5, 0 }, { 2.5, 50 }, { 4.5, 100 } })
+        tank.points().addPoint(in, out);
+    std::vector<std::uint8_t> cutInItsKey = tank.deviceBlock("EQ21_L_T_2");
+    cutInItsKey.resize(cutInItsKey.size() - 6);
+    std::vector<std::uint8_t> noKey = tank.deviceBlock("TANK");
+    noKey[18] = 0;
+    noKey.resize(noKey.size() - 4);
+    std::vector<std::uint8_t> moreCounted = tank.deviceBlock("TANK");
+    moreCounted[23] = 200;
+    std::vector<std::uint8_t> catalogueAsCustom;
+    const QuorKitLib::Gauges catalogue;
+    for (const QuorKitLib::Gauges::Entry& entry : catalogue.entries())
+        if (entry.first == "EQ21_L_T_2")
+            catalogueAsCustom = entry.second->deviceBlock(entry.first);
+    ASSERT_FALSE(catalogueAsCustom.empty());
+    catalogueAsCustom[16] = 0;
+    // From record byte 8, as the program writes a channel without a gauge.
+    const std::vector<std::uint8_t> noGauge { 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF };
+    const std::string unreadHeading = "The engine monitor holds gauge curves that the page cannot read as a gauge's (what "
+                                      "in brackets).";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> block;
+        const char* shown; // G3's gauge on the page
+        std::string said; // after the channel, in brackets
+        std::string heading; // of the read's box
+    };
+    const Case cases[] = {
+        { "a key that is not text", tank.deviceBlock("EQ21\xFF\xFE_L"), "EQ21\\xFF\\xFE_L",
+            "the curve has a name of bytes that are not all text, shown written out as \\xNN", unreadHeading },
+        { "a key cut inside its degree sign", tank.deviceBlock("EQ21_L_T_2\xC2"), "EQ21_L_T_2\\xC2",
+            "the curve has a name of bytes that are not all text, shown written out as \\xNN", unreadHeading },
+        { "a block cut inside its key", cutInItsKey, QuorKitLib::SelectGauge::kUnnamedCurve,
+            "the curve is held only in part: its head counts 3 points and a name of 10 bytes (82 bytes in all), "
+            "where its record holds 76",
+            unreadHeading },
+        { "a key of no bytes", noKey, QuorKitLib::SelectGauge::kUnnamedCurve, "the curve has a name of no bytes",
+            unreadHeading },
+        { "200 points counted over 3", moreCounted, QuorKitLib::SelectGauge::kUnnamedCurve,
+            "the curve is held only in part: its head counts 200 points and a name of 4 bytes (3228 bytes in all), "
+            "where its record holds 76",
+            unreadHeading },
+        { "the catalogue's curve marked as a custom gauge's", catalogueAsCustom, "EQ21_L_T_2",
+            "the catalogue's 'VDO, 12V, EU, 3 to 180 R'",
+            "The engine monitor holds gauge curves other than those of this computer's gauges their names answer to "
+            "(in brackets)." },
+        { "a channel without a gauge", noGauge, "No Gauge Defined",
+            "the curve is none: the channel has no gauge, where its parameter has gauges", unreadHeading },
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Unread curve " + std::to_string(++made);
+        holdG3Curve("X", c.block);
+        const std::vector<std::uint8_t> record = g3RecordIn(bootloader->programDb());
+        const std::string line = std::string("\nG3 Gauge: '") + c.shown + "' (" + c.said + ")";
+
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* read = readDevice();
+        ASSERT_NE(read, nullptr);
+        CQuorvelinToolkitView* page = readyPage(read);
+        ASSERT_NE(page, nullptr);
+        GuiTest::saveScreenshot(*frame, "config_device_unread_curve_read_" + std::to_string(made));
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
+        EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
+        EXPECT_EQ(g_boxes.front().text.rfind(c.heading, 0), 0u) << g_boxes.front().text;
+        EXPECT_NE(g_boxes.front().text.find(line), std::string::npos) << g_boxes.front().text;
+        EXPECT_EQ(page->deviceInfo()->GetLabel().utf8_string(), "Configuration and Device synchronized");
+
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* reopened = saveCloseAndReopen(name);
+        ASSERT_NE(reopened, nullptr) << allBoxes();
+        EXPECT_EQ(savedG3(savedPath), std::make_pair(std::string(c.shown), hexText(c.block)));
+        ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
+        EXPECT_EQ(g_boxes.front().caption, "Open document");
+        EXPECT_NE(g_boxes.front().text.find(line), std::string::npos) << g_boxes.front().text;
+        page = readyPage(reopened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_FALSE(reopened->IsModified());
+        GuiTest::saveScreenshot(*frame, "config_device_unread_curve_reopened_" + std::to_string(made));
+
+        bootloader->preloadProgramDb(std::vector<std::uint8_t>(8192, 0xFF));
+        selectDevice();
+        g_boxes.clear();
+        sendToDevice("unread_curve");
+        EXPECT_TRUE(g_boxes.empty()) << allBoxes();
+        EXPECT_EQ(g3RecordIn(bootloader->programDb()), record);
+
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
     }
 }
 

@@ -474,9 +474,10 @@ TEST_F(ConfigFileUnlistedGauges, CurvesThatDoNotFitAreToldWhenTheFileOpensAndThe
     EXPECT_EQ(bootloader->programDb(), held) << "nothing was written";
 }
 
-// A file's curve is held to what an engine monitor holds, as its fields go: one no engine monitor
-// holds refuses the file, naming the channel and what is wrong.
-TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingItsChannel)
+// A file's curve whose fields are no gauge's is one an engine monitor may hold, and the file of its
+// read gives it back: the file opens telling the channel and what, and a send writes the curve as
+// it stands.
+TEST_F(ConfigFileUnlistedGauges, ACurveNoGaugeHasOpensToldAndIsSentAsItStands)
 {
     const std::vector<std::uint8_t> curve = FakeGauge("THEIR_CURVE", "Theirs", 37, false, 3).deviceBlock("THEIR_CURVE");
     struct Odd_s {
@@ -498,54 +499,92 @@ TEST_F(ConfigFileUnlistedGauges, ACurveNoEngineMonitorHoldsRefusesTheFileNamingI
         g_boxes.clear();
         const std::string text = ShellTest::engineMonitorFileText(
             { { "Gauge_14", "THEIR_CURVE" } }, {}, { { "Gauge_14", hexText(block) } });
-        EXPECT_EQ(manager->openDocument(writeFile(std::string("odd_") + c.name, text)), nullptr);
+        CQuorvelinToolkitDoc* opened = manager->openDocument(writeFile(std::string("odd_") + c.name, text));
+        ASSERT_NE(opened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
         ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_EQ(
-            g_boxes.front().text.rfind(
-                "The gauge curve given for G1 Gauge is none an engine monitor holds: it " + std::string(c.fault), 0),
-            0u)
+        EXPECT_NE(g_boxes.front().text.find("\nCurves the page cannot read as a gauge's (what in brackets); the file "
+                                            "holds them, and a send writes them as they stand:\nG1 Gauge: "
+                                            "'THEIR_CURVE' (the curve "
+                      + std::string(c.fault)),
+            std::string::npos)
             << g_boxes.front().text;
+        CQuorvelinToolkitView* page = readyPage(opened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ShellTest::selectedIn(*page, "Gauge_14"), "THEIR_CURVE");
+        selectDevice();
+        g_boxes.clear();
+        sendToDevice(std::string("odd_curve_") + c.name);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+        EXPECT_EQ(gaugeBlockIn(bootloader->programDb(), 14), block);
+        ASSERT_TRUE(manager->CloseDocuments(true));
+        GuiTest::pumpFor(200);
     }
 }
 
-// A curve of no points maps no reading to a value. An engine monitor may hold one: its read
-// shows it, its file saved from the read opens again with the channel told, and a send is refused
-// naming the channel; a custom gauge of no points chosen on the page is never sent either.
+// A curve of no points maps no reading to a value. An engine monitor may hold one, whole or cut
+// short: its read shows it and says so, its file saved from the read opens again with the channel
+// told by the same line, and a send is refused naming the channel; a custom gauge of no points
+// chosen on the page is never sent either.
 TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsKeptAndToldButNeverSent)
 {
     const std::vector<std::uint8_t> none = FakeGauge("NO_POINTS", "None", 37, false, 0).deviceBlock("NO_POINTS");
-    const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
-    for (QuorKitLib::IUiClient* group : held->getUiClients())
-        for (QuorKitLib::IUiClient* control : group->children())
-            if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(control); gauge && gauge->name() == "Gauge_14")
-                gauge->showDeviceGauge("NO_POINTS", none);
-    holdOnTheDevice(*held, "Engine room");
-    CQuorvelinToolkitDoc* read = readDevice();
-    ASSERT_NE(read, nullptr);
-    ASSERT_NE(readyPage(read), nullptr);
-    EXPECT_EQ(selectedIn(*readyPage(read), "Gauge_14"), "NO_POINTS");
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> block;
+        std::string shown;
+        std::string line; // as both boxes give it
+    };
+    const Case cases[] = {
+        { "whole", none, "NO_POINTS", "\nG1 Gauge: 'NO_POINTS'" },
+        // Its head alone: its record ends where its name would start.
+        { "cut short", std::vector<std::uint8_t>(none.begin(), none.begin() + 24), "(curve without a name)",
+            "\nG1 Gauge: '(curve without a name)' (the curve is held only in part: its head counts 0 points and a "
+            "name of 9 bytes (33 bytes in all), where its record holds 24)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<StandardsLib::IDBBuilder> held = StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV);
+        for (QuorKitLib::IUiClient* group : held->getUiClients())
+            for (QuorKitLib::IUiClient* control : group->children())
+                if (auto* gauge = dynamic_cast<QuorKitLib::SelectGauge*>(control); gauge && gauge->name() == "Gauge_14")
+                    gauge->showDeviceGauge("NO_POINTS", c.block);
+        holdOnTheDevice(*held, "Engine room");
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* read = readDevice();
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(readyPage(read), nullptr);
+        EXPECT_EQ(selectedIn(*readyPage(read), "Gauge_14"), c.shown);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
+        EXPECT_EQ(g_boxes.front().text,
+            "The engine monitor holds gauge curves of no points, which measure nothing. The page shows each under its "
+            "name and keeps it as the device holds it: a save keeps it, but the configuration cannot be sent until "
+            "others are chosen:"
+                + c.line);
 
-    g_boxes.clear();
-    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("no_points");
-    ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes.front().text,
-        "The configuration names gauges that this computer does not have.\n"
-        "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
-        "until others are chosen:\nG1 Gauge: 'NO_POINTS'");
-    CQuorvelinToolkitView* page = readyPage(reopened);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(selectedIn(*page, "Gauge_14"), "NO_POINTS");
-    GuiTest::saveScreenshot(*frame, "config_file_curve_of_no_points_opened");
-    selectDevice();
-    const std::vector<std::uint8_t> image = bootloader->programDb();
-    std::string refusal = refusedSend();
-    EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("\nG1 Gauge: 'NO_POINTS'"), std::string::npos) << refusal;
-    EXPECT_EQ(bootloader->programDb(), image) << "nothing was written";
-    for (wxDocument* document : manager->GetDocumentsVector())
-        ASSERT_TRUE(manager->CloseDocument(document, true));
-    GuiTest::pumpFor(200);
+        g_boxes.clear();
+        CQuorvelinToolkitDoc* reopened = saveCloseAndReopen(std::string("no_points_") + c.what);
+        ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes.front().text,
+            "The configuration names gauges that this computer does not have.\n"
+            "Curves of no points, which measure nothing; the file holds them, but the configuration cannot be sent "
+            "until others are chosen:"
+                + c.line);
+        CQuorvelinToolkitView* page = readyPage(reopened);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(selectedIn(*page, "Gauge_14"), c.shown);
+        GuiTest::saveScreenshot(*frame, std::string("config_file_curve_of_no_points_opened_") + c.what);
+        selectDevice();
+        const std::vector<std::uint8_t> image = bootloader->programDb();
+        const std::string refusal = refusedSend();
+        EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("\nG1 Gauge: '" + c.shown + "'"), std::string::npos) << refusal;
+        EXPECT_EQ(bootloader->programDb(), image) << "nothing was written";
+        for (wxDocument* document : manager->GetDocumentsVector())
+            ASSERT_TRUE(manager->CloseDocument(document, true));
+        GuiTest::pumpFor(200);
+    }
 
     std::filesystem::create_directories(home.path("data/Quorvelin/Shared/custom/gauges"));
     QuorKitLib::CustomGauge empty(45);
@@ -554,20 +593,20 @@ TEST_F(ConfigFileUnlistedGauges, ACurveOfNoPointsIsKeptAndToldButNeverSent)
     ShellTest::runNewConfig(*ribbon, "ZAV-1", "Bilge");
     CQuorvelinToolkitDoc* made = manager->activeDocument();
     ASSERT_NE(made, nullptr);
-    page = readyPage(made);
+    CQuorvelinToolkitView* page = readyPage(made);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(ShellTest::choose(*page, "Parameter_16", "Fluid Level"));
     ASSERT_TRUE(ShellTest::choose(*page, "Gauge_16", "Empty tank"));
     selectDevice();
     const std::vector<std::uint8_t> before = bootloader->programDb();
-    refusal = refusedSend();
+    const std::string refusal = refusedSend();
     EXPECT_NE(refusal.find("have no points"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("\nG3 Gauge: 'Empty tank'"), std::string::npos) << refusal;
     EXPECT_EQ(bootloader->programDb(), before) << "nothing was written";
 
     // Its file names the gauge: told as it opens, not only once a send is refused.
     g_boxes.clear();
-    reopened = saveCloseAndReopen("empty_tank");
+    CQuorvelinToolkitDoc* reopened = saveCloseAndReopen("empty_tank");
     ASSERT_NE(reopened, nullptr) << (g_boxes.empty() ? std::string() : g_boxes.front().text);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes.front().caption, "Open document");

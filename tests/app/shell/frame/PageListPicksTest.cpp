@@ -11,6 +11,8 @@
 #include "app/shell/support/PageOnScreen.h"
 #include "app/shell/support/PointerPicks.h"
 
+#include <wx/display.h>
+#include <wx/image.h>
 #include <wx/vlbox.h>
 
 namespace page_list_picks_test_cases {
@@ -105,6 +107,73 @@ TEST_P(PageListPicks, ThePageShowsAndSavesTheEntryPickedWhateverItsCase)
             EXPECT_EQ(savedValue(kG3Gauge), wanted);
         }
     GuiTest::saveScreenshot(*frame, std::string("page_list_picks_") + GetParam().name);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
+}
+
+// How many pixels of the screen's area are dark, as text is: what the X server shows of it.
+int darkPixels(const wxRect& area, const std::string& picture)
+{
+    const std::string path = GuiTest::saveScreenArea(area, picture);
+    wxImage image;
+    if (path.empty() || !image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+        return -1;
+    int dark = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            dark += image.GetRed(x, y) < 90 && image.GetGreen(x, y) < 90 && image.GetBlue(x, y) < 90 ? 1 : 0;
+    return dark;
+}
+
+// G6's gauge list, whose field runs past the page's right edge (at 1024x700 the page shows little
+// of it): its closed field shows its entry where the page shows the field, and it opens on the
+// screen with its entries whole, a pick there taking the entry picked.
+TEST_P(PageListPicks, AListAtThePagesRightEdgeShowsItsEntryAndOpensOnTheScreen)
+{
+    ShellTest::runNewConfig(*ribbon, "ZAV-1", "Boat");
+    CQuorvelinToolkitView* page = readyPage(manager->activeDocument());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(choose(*page, "Parameter_19", "Fluid Level"));
+    auto* combo = dynamic_cast<QuorComboBoxMFC*>(page->controls().findControl("Gauge_19"));
+    ASSERT_NE(combo, nullptr);
+    int unitX = 1;
+    int unitY = 1;
+    page->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const int rowAt = page->CalcUnscrolledPosition(combo->GetPosition()).y;
+    ASSERT_TRUE(ShellTest::scrollPage(*page, 0, std::max(0, rowAt - 8) / std::max(unitY, 1)));
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return combo->IsShownOnScreen(); }));
+    EXPECT_EQ(selectedIn(*page, "Gauge_19"), kCatalogueGauge);
+
+    // The part of the field the page shows, inside its frame.
+    const wxRect shown = combo->GetScreenRect()
+                             .Intersect(wxRect(page->GetScreenPosition(), page->GetClientSize()))
+                             .Deflate(4, 4);
+    ASSERT_GT(shown.width, 40);
+    GuiTest::pumpFor(200);
+    EXPECT_GT(darkPixels(shown, std::string("page_list_edge_closed_") + GetParam().name), 30)
+        << "the field the page shows holds no text";
+
+    wxUIActionSimulator pointer;
+    const wxPoint inside = shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2);
+    pointer.MouseMove(inside);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return wxGetMousePosition() == inside; }));
+    pointer.MouseClick();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return combo->IsPopupShown(); }));
+    auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
+    ASSERT_NE(list, nullptr);
+    GuiTest::pumpFor(200);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxRect opened = combo->GetPopupWindow()->GetScreenRect();
+    GuiTest::saveScreenArea(screen, std::string("page_list_edge_open_") + GetParam().name);
+    EXPECT_TRUE(screen.Contains(opened)) << "the list opened at " << opened.x << "," << opened.y << " "
+                                         << opened.width << "x" << opened.height;
+    const wxRect item = list->GetItemRect(1);
+    const wxPoint over = list->ClientToScreen(item.GetPosition() + wxPoint(item.width / 2, item.height / 2));
+    pointer.MouseMove(over);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return list->GetSelection() == 1; }));
+    pointer.MouseClick();
+    GuiTest::pumpUntil([&] { return !combo->IsPopupShown() && GuiTest::pointerEventsHandled(); });
+    GuiTest::pumpOnce();
+    EXPECT_EQ(selectedIn(*page, "Gauge_19"), combo->values().at(1));
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
 }
 

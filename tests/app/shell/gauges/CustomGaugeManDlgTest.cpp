@@ -341,6 +341,30 @@ TEST_F(CustomGaugeManager, DeletingAsksAndRemovesTheFile)
     EXPECT_EQ(boxes.shown[1].caption, "Custom Gauge");
 }
 
+// Names that differ only by blanks at their ends, or by a character that prints as a blank, read
+// apart in the list and in the boxes, and so does a file name that is not text: each row can be
+// told from the others, and the one a box names found.
+TEST_F(CustomGaugeManager, NamesThatDifferOnlyByBlanksOrBytesReadApartInTheListAndTheBoxes)
+{
+    for (const char* name : { "Tank 90", "Tank 90 ", "EQ21_L_T_2 ", "Hot\xB0" })
+        saveGauge(name, 45, { { 0.5, 0 } });
+    folder.write("Tank\u00A0.quoj", "{\"rdt\": \"45\"}");
+    ModalScript script;
+    script.then<TestManager>([this](TestManager& shown) {
+        EXPECT_EQ(itemsOf(*shown.list()),
+            (std::vector<std::string> {
+                "EQ21_L_T_2\\u0020", "Hot\\xB0", "Tank 90", "Tank 90\\u0020", "Tank\\u00A0" }));
+        select(shown, "Tank\\u00A0");
+        shown.onEdit();
+    });
+    script.then<TestManager>(
+        [](TestManager& shown) { GuiTest::saveScreenArea(shown.GetScreenRect(), "custom_gauge_manager_names_apart"); });
+    run(script, manager);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts().front().rfind("The gauge \"Tank\\u00A0\" cannot be edited: its file", 0), 0u)
+        << boxes.texts().front();
+}
+
 TEST_F(CustomGaugeManager, ExportsAndImportsGaugeFiles)
 {
     saveGauge("Oil", 31, { { 0.5, 0 }, { 4.5, 1000000 } });

@@ -263,12 +263,15 @@ protected:
         ASSERT_TRUE(chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
     }
-    // Send to Device with the device chosen in the dialog, the transfer pictured under way.
-    void sendToDevice(const std::string& picture)
+    // Send to Device with the device chosen in the dialog, the transfer pictured under way;
+    // inDialog, where given, is what the user does in the dialog before OK.
+    void sendToDevice(const std::string& picture, const std::function<void(SendToDeviceDlg&)>& inDialog = nullptr)
     {
         bool progressSeen = false;
         ModalScript script;
         script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
+            if (inDialog)
+                inDialog(dialog);
             GuiTest::saveScreenshot(dialog, "config_commands_send_to_device_" + picture);
             dialog.onOk();
         });

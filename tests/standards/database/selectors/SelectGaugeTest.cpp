@@ -160,10 +160,117 @@ TEST(SelectGauge, ANameWithoutItsDegreeSignsStandsForItsCustomGauge)
     // A device's curve is the one whose key the configuration gives, its degree signs aside.
     const std::vector<std::uint8_t> block
         = FakeGauge("Oil 1\u00B00", "", kOilPressure, true, 2).deviceBlock("Oil 1\u00B00");
-    EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 1\u00B00"));
-    EXPECT_TRUE(SelectGauge::isBlockOf(block, "Oil 10"));
-    EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 1"));
-    EXPECT_FALSE(SelectGauge::isBlockOf(block, "Oil 100"));
+    EXPECT_TRUE(SelectGauge::isCurveOf(block, "Oil 1\u00B00"));
+    EXPECT_TRUE(SelectGauge::isCurveOf(block, "Oil 10"));
+    EXPECT_FALSE(SelectGauge::isCurveOf(block, "Oil 1"));
+    EXPECT_FALSE(SelectGauge::isCurveOf(block, "Oil 100"));
+}
+
+// A catalogue gauge's block of 3 points under the key, as a device may hold one.
+std::vector<std::uint8_t> curveBlock(const std::string& key)
+{
+    return FakeGauge(key, key, kFluidLevel, false, 3).deviceBlock(key);
+}
+
+// A sender's configuration record of a fluid level holding the bytes, padded with 0xFF to four.
+std::vector<std::uint8_t> senderRecord(const std::vector<std::uint8_t>& block)
+{
+    std::vector<std::uint8_t> record { 0xFF, kFluidLevel, 0, 0, 3, 0, 2, 0 };
+    record.insert(record.end(), block.begin(), block.end());
+    record.resize((record.size() + 3) / 4 * 4, 0xFF);
+    return record;
+}
+
+// Whatever curve a device's record holds is kept as the record holds it, under a text a page and a
+// file hold (its key, with the bytes that are not text written out, or the text of a curve without
+// a name), and what the page cannot read of it as a gauge's is said; the file's curve of that text
+// is taken back, and nothing else is.
+TEST(SelectGauge, ARecordsCurveOfAnyBytesIsKeptAsTheRecordHoldsItUnderATextItsFileGivesBack)
+{
+    std::vector<std::uint8_t> many = curveBlock("TANK");
+    many[23] = 200;
+    const std::vector<std::uint8_t> manyRecord = senderRecord(many);
+    std::vector<std::uint8_t> equation = curveBlock("EQ21_L_T_2");
+    equation[16] = 0;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> block; // as the record holds it
+        std::string text;
+        std::string fault; // its start
+        bool cut = false; // held only in part: a byte more is held in part too
+    };
+    const Case cases[] = {
+        { "a gauge's", curveBlock("TANK"), "TANK", "" },
+        { "a key that is not text", curveBlock("EQ21\xFF\xFE_L"), "EQ21\\xFF\\xFE_L",
+            "has a name of bytes that are not" },
+        { "a key cut inside a character", curveBlock("EQ21_L_T_2\xC2"), "EQ21_L_T_2\\xC2",
+            "has a name of bytes that are not" },
+        { "a key of no bytes", curveBlock(""), SelectGauge::kUnnamedCurve, "has a name of no bytes" },
+        { "a key of a degree sign", curveBlock("\u00B0"), SelectGauge::kUnnamedCurve,
+            "has a name of degree signs alone" },
+        // The record holds 3 points and the key after them: all it holds is kept.
+        { "200 points counted over 3", std::vector<std::uint8_t>(manyRecord.begin() + 8, manyRecord.end()),
+            SelectGauge::kUnnamedCurve,
+            "is held only in part: its head counts 200 points and a name of 4 bytes (3228 bytes in all), where its "
+            "record holds 76",
+            true },
+        { "a custom gauge's with an equation", equation, "EQ21_L_T_2", "is a custom gauge's with an equation" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> record = senderRecord(c.block);
+        const auto read = SelectGauge::gaugeBlockOf(record.data(), static_cast<std::uint32_t>(record.size()));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.block);
+        EXPECT_EQ(SelectGauge::curveText(*read), c.text);
+        EXPECT_EQ(SelectGauge::curveFault(*read).rfind(c.fault, 0), 0u) << SelectGauge::curveFault(*read);
+        EXPECT_EQ(SelectGauge::curveFault(*read).empty(), c.fault.empty());
+        EXPECT_TRUE(SelectGauge::isCurveOf(*read, c.text));
+        // A file's curve is one a record gives, under its text: none with a byte more, or another text.
+        std::vector<std::uint8_t> longer = *read;
+        longer.push_back(0xFF);
+        EXPECT_EQ(SelectGauge::isCurveOf(longer, c.text), c.cut);
+        EXPECT_FALSE(SelectGauge::isCurveOf(*read, c.text + "x"));
+
+        SenderChannel channel(16);
+        channel.parameter.selectCode(kFluidLevel);
+        channel.gauge.showDeviceGauge(c.text, *read);
+        EXPECT_EQ(channel.gauge.getText(), c.text);
+        ASSERT_NE(channel.gauge.keptDeviceBlock(), nullptr);
+        EXPECT_EQ(*channel.gauge.keptDeviceBlock(), c.block);
+    }
+
+    // No curve where the channel measures nothing, or the record ends with its head.
+    std::vector<std::uint8_t> record = senderRecord(curveBlock("TANK"));
+    record[1] = 0;
+    EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), static_cast<std::uint32_t>(record.size())).has_value());
+    record[1] = kFluidLevel;
+    EXPECT_FALSE(SelectGauge::gaugeBlockOf(record.data(), 8).has_value());
+
+    // The record as the program writes a channel without a gauge (its head and 16 bytes) is read
+    // as it is, "No Gauge Defined": kept and told where the lists offer gauges for the type, whose
+    // first would stand in its place; what the page shows anyway where they offer none.
+    const std::vector<std::uint8_t> none { 0xFF, kFluidLevel, 0, 0, 3, 0, 2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1,
+        0xFF, 0xFF, 0xFF };
+    const auto read = SelectGauge::gaugeBlockOf(none.data(), static_cast<std::uint32_t>(none.size()));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, SelectGauge::noGaugeBlock());
+    EXPECT_EQ(SelectGauge::curveText(*read), "No Gauge Defined");
+    EXPECT_TRUE(SelectGauge::isCurveOf(*read, "No Gauge Defined"));
+    EXPECT_EQ(SelectGauge::curveFault(*read), "is none: the channel has no gauge, where its parameter has gauges");
+    constexpr int kOilTemperature = 32; // no gauge of the lists has it
+    for (const int type : { kFluidLevel, kOilTemperature }) {
+        SCOPED_TRACE(type);
+        SenderChannel channel(16);
+        channel.parameter.selectCode(type);
+        const bool offered = channel.gauge.itemCount() > 0;
+        EXPECT_EQ(offered, type == kFluidLevel);
+        channel.gauge.showDeviceGauge(SelectGauge::curveText(*read), *read);
+        EXPECT_EQ(channel.gauge.getText(), "No Gauge Defined");
+        EXPECT_EQ(channel.gauge.keptDeviceBlock() != nullptr, offered);
+        EXPECT_EQ(channel.gauge.showsUnlistedGauge(), offered);
+        EXPECT_FALSE(channel.gauge.lacksItsCurve());
+    }
 }
 
 // A text that answers to a gauge only once the blanks at its ends are set aside (or that has none
