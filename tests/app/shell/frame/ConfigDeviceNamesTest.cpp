@@ -93,8 +93,9 @@ TEST_P(ConfigDeviceNames, ANameThatIsNotTextIsShownWrittenOutAndGoesBackByteForB
     if (!GetParam().engineMonitor)
         builder->setConversion0183("GGA", 0, "", 1, kTalker, 3000);
     holdOnTheDevice(*builder, held);
-    if (!GetParam().engineMonitor)
+    if (!GetParam().engineMonitor) {
         ASSERT_EQ(talkerHeld(), kTalker);
+    }
 
     g_boxes.clear();
     CQuorvelinToolkitDoc* read = readDevice();
@@ -102,16 +103,18 @@ TEST_P(ConfigDeviceNames, ANameThatIsNotTextIsShownWrittenOutAndGoesBackByteForB
     CQuorvelinToolkitView* page = readyPage(read);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(deviceTabTitle(), shown);
-    if (GetParam().engineMonitor)
+    if (GetParam().engineMonitor) {
         EXPECT_EQ(selectedIn(*page, "Gauge_14"), "VDO, 12V, EU, 40 to 120C");
+    }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     GuiTest::saveScreenshot(*frame, std::string("config_device_name_not_text_") + GetParam().name);
 
     // Sent as read, the name left as the dialog shows it.
     EXPECT_EQ(sent("name_not_text_read"), shown);
     EXPECT_EQ(nameHeld(), held);
-    if (!GetParam().engineMonitor)
+    if (!GetParam().engineMonitor) {
         EXPECT_EQ(talkerHeld(), kTalker);
+    }
     EXPECT_EQ(deviceTabTitle(), shown);
 
     // Saved under the name proposed, closed and opened again: the file's name is the device's.
@@ -137,8 +140,9 @@ TEST_P(ConfigDeviceNames, ANameThatIsNotTextIsShownWrittenOutAndGoesBackByteForB
     EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().caption << ": " << g_boxes.front().text;
     EXPECT_EQ(sent("name_not_text_reopened"), shown);
     EXPECT_EQ(nameHeld(), held);
-    if (!GetParam().engineMonitor)
+    if (!GetParam().engineMonitor) {
         EXPECT_EQ(talkerHeld(), kTalker);
+    }
 
     // A name typed so is the text typed.
     sent("name_typed", [](SendToDeviceDlg& dialog) { dialog.nameBox()->SetValue("Deck\\xFF"); });
