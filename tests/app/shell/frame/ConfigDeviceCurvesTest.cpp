@@ -211,6 +211,9 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
         const char* shown; // G3's gauge on the page
         std::string said; // after the channel, in brackets
         std::string heading; // of the read's box
+        // The field's text where it is not the gauge's: a curve under a text that answers to a gauge
+        // of the list is shown as the device's.
+        const char* field = nullptr;
     };
     const Case cases[] = {
         { "a key that is not text", tank.deviceBlock("EQ21\xFF\xFE_L"), "EQ21\\xFF\\xFE_L",
@@ -230,7 +233,8 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
         { "the catalogue's curve marked as a custom gauge's", catalogueAsCustom, "EQ21_L_T_2",
             "the catalogue's 'VDO, 12V, EU, 3 to 180 R'",
             "The engine monitor holds gauge curves other than those of this computer's gauges their names answer to "
-            "(in brackets)." },
+            "(in brackets).",
+            "'EQ21_L_T_2' (device's curve)" },
         { "a channel without a gauge", noGauge, "No Gauge Defined",
             "the curve is none: the channel has no gauge, where its parameter has gauges", unreadHeading },
     };
@@ -241,6 +245,7 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
         holdG3Curve("X", c.block);
         const std::vector<std::uint8_t> record = g3RecordIn(bootloader->programDb());
         const std::string line = std::string("\nG3 Gauge: '") + c.shown + "' (" + c.said + ")";
+        const std::string field = c.field != nullptr ? c.field : c.shown;
 
         g_boxes.clear();
         CQuorvelinToolkitDoc* read = readDevice();
@@ -248,7 +253,7 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
         CQuorvelinToolkitView* page = readyPage(read);
         ASSERT_NE(page, nullptr);
         GuiTest::saveScreenshot(*frame, "config_device_unread_curve_read_" + std::to_string(made));
-        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), field);
         ASSERT_EQ(g_boxes.size(), 1u) << allBoxes();
         EXPECT_EQ(g_boxes.front().caption, "Load configuration from device");
         EXPECT_EQ(g_boxes.front().text.rfind(c.heading, 0), 0u) << g_boxes.front().text;
@@ -264,7 +269,7 @@ TEST_F(ConfigDeviceCurves, ACurveThePageCannotReadAsAGaugesIsKeptToldSavedAndSen
         EXPECT_NE(g_boxes.front().text.find(line), std::string::npos) << g_boxes.front().text;
         page = readyPage(reopened);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(selectedIn(*page, kG3Gauge), c.shown);
+        EXPECT_EQ(selectedIn(*page, kG3Gauge), field);
         EXPECT_FALSE(reopened->IsModified());
         GuiTest::saveScreenshot(*frame, "config_device_unread_curve_reopened_" + std::to_string(made));
 
