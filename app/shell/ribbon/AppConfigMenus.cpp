@@ -63,8 +63,13 @@ bool AppLoadConfigFromDeviceMenu::readConfigFromDevice(std::uint64_t deviceId, s
     try {
         const ConfigTransferResult_s result = m_host->runTransfer(deviceId, kLoadRoute, "get",
             { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0" }, "Reading device config", kLoadTitle);
-        if (result.code != wxID_OK)
+        if (result.code != wxID_OK) {
+            // A read the program ended because another device holds the device's place is told as
+            // it was, with what each device answered.
+            if (!result.refusal.empty())
+                m_host->showBox(kLoadTitle, result.refusal, wxOK | wxICON_ERROR);
             return false;
+        }
         configName = result.configName;
         return true;
     } catch (const std::exception& error) {

@@ -9,6 +9,7 @@
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/shell/config/SourceAddressDlg.h"
+#include "app/shell/support/FailedTransfers.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/IGrid.h"
@@ -111,39 +112,23 @@ protected:
         return !name.empty() && std::stoull(name, nullptr, 16) == configured
             && paneRow(kConfigTable, 0)->table() == grid->tableAt(static_cast<unsigned>(kConfigTable));
     }
-    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log; its
-    // bar is kept in failedBar.
-    void closeAFailedTransfer(const std::string& picture)
+    // Send to Device of the tab read, named "ZAV B" (the lead moved to the other gateway as OK is
+    // pressed, where asked); a failed transfer's dialog is pictured and closed, its bar kept.
+    void sendAsZavB(const std::string& picture, bool leadMovedInTheBox)
     {
-        m_watch.Bind(wxEVT_TIMER, [this, picture](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && dialog->IsShown()
-                    && dialog->okButton()->IsEnabled() && dialog->log()->rowCount() > 0
-                    && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
-                    GuiTest::saveScreenshot(*dialog, picture);
-                    failedBar = dialog->progressBar()->GetValue();
-                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-                    click.SetEventObject(dialog->okButton());
-                    dialog->okButton()->GetEventHandler()->ProcessEvent(click);
-                }
-        });
-        m_watch.Start(20);
-    }
-
-    // Send to Device of the tab read, named "ZAV B", the lead moved to the other gateway as OK is
-    // pressed; a failed transfer's dialog is pictured and closed.
-    void sendWithTheLeadMovedWhileTheBoxIsOpen(const std::string& picture)
-    {
-        closeAFailedTransfer(picture);
+        ShellTest::FailedTransferCloser closer;
+        closer.start(picture);
         ModalScript script;
         script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
             dialog.nameBox()->SetValue("ZAV B");
-            leadToTheOtherGateway();
+            if (leadMovedInTheBox)
+                leadToTheOtherGateway();
             dialog.onOk();
         });
         g_boxes.clear();
         ribbon->runCommand(10002);
-        m_watch.Stop();
+        closer.stop();
+        failedBar = closer.bar;
         EXPECT_TRUE(script.finished());
     }
 
@@ -151,7 +136,6 @@ protected:
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
-    wxTimer m_watch;
 };
 
 // The engine monitor's configuration read into a tab, the lead moved while the send box is open:
@@ -166,7 +150,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     const std::vector<std::uint8_t> held = bootloader->programDb();
     const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
 
-    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_engine_monitor_behind_another_gateway");
+    sendAsZavB("config_send_engine_monitor_behind_another_gateway", true);
 
     EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
     EXPECT_EQ(failedBar, 0) << "the bar of a transfer that sent nothing";
@@ -187,27 +171,100 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
 
 // The lead moved while the send box was open; the question for the claim at address 30 is
 // answered by the claim of the engine monitor read, still on its way from the bus the lead left,
-// and the other engine monitor's claim of the address comes as the send's finalise is answered:
-// the send is told as refused, naming both, and nothing says that it was sent.
-TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressBeforeASendsLastReplyIsTold)
+// so the send begins, and the other engine monitor's claim of the address would come as the send's
+// finalise is answered: the other engine monitor's answer to the send's first request, which
+// names its own serial number, stops the send there, and the box names both and says that nothing
+// was written to either.
+TEST_F(EngineMonitorBehindAnotherGateway, AStaleClaimLetsASendBeginAndTheOtherEngineMonitorTakesItsFirstRequestOnly)
 {
     holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
     CQuorvelinToolkitDoc* read = readDevice();
     ASSERT_NE(read, nullptr);
+    const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
     otherGateway->claimAfterAStaleAnswer(engineMonitor->identity().address, engineMonitor->identity().canName, 0xA403,
         1, { otherEngineMonitor->identity().canName });
 
-    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_claim_before_its_last_reply");
+    sendAsZavB("config_send_stale_claim_then_another_engine_monitor", true);
 
-    EXPECT_EQ(otherStorage->requestCount(0xA403), 1) << "the send did not reach its finalise";
-    EXPECT_EQ(failedBar, 100) << "the bar of a transfer that wrote every page";
+    EXPECT_EQ(requestsToTheOtherEngineMonitor(), 1);
+    EXPECT_EQ(otherStorage->requestCount(0xA400), 1) << "the send's first request";
+    EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
+    EXPECT_EQ(failedBar, 0) << "the bar of a transfer that wrote nothing";
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text,
+        "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID 4711); the transfer "
+        "stopped at that device's first message and sent nothing more: nothing was written to ZAV-1 (SID 4711); "
+        "nothing was written to the device of SID 3000000000");
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(outputRows("Sent config"), 0u);
+}
+
+// The engine monitor's configuration read into a tab and sent back, the lead moved to the other
+// gateway just before the send's 10th request to bus address 30: the other engine monitor takes
+// that request and nothing more, though the gateway is not yet heard to be another; the box and
+// Output say what each engine monitor took, and nothing says that the configuration was sent or
+// that the tab and a device are synchronised.
+TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtTheOtherEngineMonitorsFirstReply)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    const std::uint8_t address = engineMonitor->identity().address;
+    gateway->moveLeadBeforeThe(
+        10,
+        [address](const GatewaySimulator::Bytes& request) {
+            for (const std::uint16_t id : kProgramDbRequests)
+                if (GatewaySimulator::carriedTo(address, id)(request))
+                    return true;
+            return false;
+        },
+        *otherGateway);
+    sendAsZavB("config_send_engine_monitor_lead_moved_mid_transfer", false);
+    ASSERT_TRUE(gateway->leadMoved());
+
+    EXPECT_EQ(bootloader->requestCount(0xA400), 2) << "its read and the send";
+    EXPECT_EQ(bootloader->requestCount(0xA401), 1);
+    EXPECT_EQ(bootloader->requestCount(0xA402), 7);
+    EXPECT_EQ(requestsToTheOtherEngineMonitor(), 1);
+    EXPECT_EQ(otherStorage->requestCount(0xA402), 1);
+    const std::string told = "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID "
+                             "4711); the transfer stopped at that device's first message and sent nothing more: ZAV-1 "
+                             "(SID 4711) was erased, took 7 pages and was not finalised; the device of SID 3000000000 "
+                             "was not erased, took 1 page and was not finalised";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text, told);
+    EXPECT_EQ(outputRows(told), 1u);
+    EXPECT_EQ(outputRows("Sent config"), 0u);
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(read->getControls()->getStatusText(), "Configuration and Device not synchronized");
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_lead_moved_mid_transfer_told");
+}
+
+// The lead stays on the gateway; another NAME claims the engine monitor's address as its 10th page
+// is answered (and the engine monitor claims it back): the send stops before its next request, and
+// the box says what reached the engine monitor, as its replies acknowledged it.
+TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressMidSendIsToldWithWhatReachedTheEngineMonitor)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    const BusDeviceSimulator::Identity listed = engineMonitor->identity();
+    gateway->claimAfterAStaleAnswer(
+        listed.address, listed.canName, 0xA402, 10, { otherEngineMonitor->identity().canName, listed.canName });
+    sendAsZavB("config_send_claim_mid_send", false);
+
+    EXPECT_EQ(bootloader->requestCount(0xA402), 10);
+    EXPECT_EQ(bootloader->requestCount(0xA403), 0) << "the sector was finalised";
+    ASSERT_EQ(g_boxes.size(), 1u);
     const std::string& told = g_boxes[0].text;
     EXPECT_EQ(told.rfind("Another device claimed bus address 30: ", 0), 0u) << told;
-    const std::string ending = ", not ZAV-1 (SID 4711); this was heard before the send's last reply: the "
-                               "configuration may have reached that device";
+    const std::string ending = ", not ZAV-1 (SID 4711); the transfer stopped before its next request: ZAV-1 (SID "
+                               "4711) was erased, took 10 pages and was not finalised";
     EXPECT_EQ(told.size() - std::min(told.size(), ending.size()), told.rfind(ending)) << told;
+    EXPECT_EQ(outputRows(told), 1u);
     EXPECT_FALSE(read->getControls()->isSynchronised());
     EXPECT_EQ(outputRows("Sent config"), 0u);
 }
