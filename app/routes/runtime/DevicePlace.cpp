@@ -43,7 +43,7 @@ std::string busAddressText(std::uint8_t address)
 
 DevicePlace_s another(const std::string& how, const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
 {
-    return { Holder_e::Another, 0, how + ": " + otherDeviceText(found, chosen) + ", not " + listedDeviceText(chosen) };
+    return { Holder_e::Another, 0, how + ": " + otherDeviceText(found, chosen) + ", not " + listedDeviceText(chosen), std::nullopt };
 }
 
 DevicePlace_s addressClaimedBy(const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
@@ -53,11 +53,10 @@ DevicePlace_s addressClaimedBy(const NMEADeviceInfo& found, const NMEADeviceInfo
 
 DevicePlace_s movedTo(std::uint8_t address, const NMEADeviceInfo& chosen)
 {
-    DevicePlace_s place { Holder_e::Another, 0,
+    return { Holder_e::Another, 0,
         listedDeviceText(chosen) + " claimed " + busAddressText(address) + " in place of "
-            + busAddressText(chosen.sourceAddress()) };
-    place.movedTo = address;
-    return place;
+            + busAddressText(chosen.sourceAddress()),
+        address };
 }
 
 DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& chosen)
@@ -65,8 +64,8 @@ DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& c
     const std::string question
         = "the command asking which device is " + place + ", where " + listedDeviceText(chosen) + " was listed";
     if (code == QVN_ERR_CMD_TIMEOUT)
-        return { Holder_e::Silent, code, "The device did not answer " + question };
-    return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question };
+        return { Holder_e::Silent, code, "The device did not answer " + question, std::nullopt };
+    return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question, std::nullopt };
 }
 
 DevicePlace_s askOnThePort(QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& chosen)
@@ -98,7 +97,7 @@ DevicePlace_s askOnTheBus(QCCompLib::EndPoint& gateway, const NMEADeviceInfo& ch
     const std::uint8_t address = chosen.sourceAddress();
     const std::string place = "at " + busAddressText(address);
     if (address >= QuorKitLib::kNoSourceAddress)
-        return { Holder_e::Silent, QVN_ERR_CMD_TIMEOUT, listedDeviceText(chosen) + " holds no bus address" };
+        return { Holder_e::Silent, QVN_ERR_CMD_TIMEOUT, listedDeviceText(chosen) + " holds no bus address", std::nullopt };
     N2KMsg_s claim {};
     int code = QVN_ERR_CMD_TIMEOUT;
     for (int question = 0; question < kClaimQuestions && code == QVN_ERR_CMD_TIMEOUT; ++question)
@@ -135,7 +134,7 @@ DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInf
 {
     const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
     if (!port)
-        return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + listedDeviceText(chosen) };
+        return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + listedDeviceText(chosen), std::nullopt };
     return chosen.isLocalDevice() ? askOnThePort(*port, chosen) : askOnTheBus(*port, chosen);
 }
 
@@ -201,6 +200,13 @@ void DevicePlaceWatch::end()
         m_hold->release();
 }
 
+void DevicePlaceWatch::allowMoveTo(RuntimeManager& runtimeManager, std::uint8_t address)
+{
+    m_allowedMove = address;
+    if (m_hold)
+        m_hold->holdAt(runtimeManager, address);
+}
+
 void DevicePlaceWatch::onN2kMessage(const N2KMsg_s& record)
 {
     if (record.PGN != kAddressClaimPgn || record.length < 8)
@@ -231,7 +237,7 @@ DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
     if (!m_asked.isChosen())
         return m_asked;
     if (m_hold && m_hold->refuses())
-        return { Holder_e::Another, 0, m_hold->refusalText() };
+        return { Holder_e::Another, 0, m_hold->refusalText(), std::nullopt };
     std::optional<std::uint64_t> other;
     std::optional<std::uint8_t> moved;
     {
@@ -259,7 +265,7 @@ int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chos
     refusal.clear();
     DevicePlaceWatch watch(runtimeManager, chosen);
     if (takesAddress)
-        watch.allowMoveTo(*takesAddress);
+        watch.allowMoveTo(runtimeManager, *takesAddress);
     DevicePlace_s place = watch.now(runtimeManager);
     if (!place.isChosen()) {
         refusal = place.text + "; " + notSent;

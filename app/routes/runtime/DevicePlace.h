@@ -68,8 +68,8 @@ public:
     DevicePlaceWatch& operator=(const DevicePlaceWatch&) = delete;
 
     // The exchange itself moves the chosen device to the bus address (its Preferred Src): its
-    // claim of it is no move.
-    void allowMoveTo(std::uint8_t address) { m_allowedMove = address; }
+    // claim of it is no move, and what it sends to the device there is held to its unit as well.
+    void allowMoveTo(RuntimeManager& runtimeManager, std::uint8_t address);
     // Hears no more and holds nothing more; what was heard until then stays.
     void end();
     // Who holds the place now: another device where the question found one (or the question's

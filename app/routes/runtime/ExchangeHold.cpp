@@ -6,6 +6,7 @@
 #include "runtime/core/network/INetwork_s.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,17 @@ private:
     std::shared_ptr<UnitHold> m_gateway;
 };
 
+// The end point of what is sent to the device; none where it cannot be reached, and nothing is
+// held there.
+std::shared_ptr<QCCompLib::EndPoint> deviceEndPoint(RuntimeManager& runtimeManager, const NMEADeviceInfo& device)
+{
+    try {
+        return runtimeManager.getDeviceEndPoint(std::make_shared<NMEADeviceInfo>(device));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::optional<std::uint32_t> unitSerialNumber(const NMEADeviceInfo& device)
@@ -79,37 +91,49 @@ std::string nameText(std::uint64_t name)
 }
 
 ExchangeHold::ExchangeHold(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
-    : m_chosenText(listedDeviceText(chosen))
-    , m_device(holdOf(chosen))
+    : m_chosen(std::make_shared<const NMEADeviceInfo>(chosen))
+    , m_chosenText(listedDeviceText(chosen))
 {
     const bool onTheBus = chosen.isN2kDevice() && !chosen.isLocalDevice();
-    m_place = chosen.isLocalDevice() ? "on the port"
-        : onTheBus                   ? "at bus address " + std::to_string(chosen.sourceAddress())
-                                     : "at " + chosen.ipAddress();
-    std::shared_ptr<QCCompLib::EndPoint> endPoint;
-    try {
-        endPoint = runtimeManager.getDeviceEndPoint(std::make_shared<NMEADeviceInfo>(chosen));
-    } catch (const std::exception&) {
-        // Nothing reaches a device without an end point: there is nothing to hold.
-    }
-    if (m_device)
-        holdEndPoint(endPoint, m_device);
-    if (!onTheBus)
-        return;
-    // The gateway on the port as the list shows it now.
-    QuorKitLib::NmeaDeviceInfoMap view;
-    if (QCCompLib::INetwork_s* network = runtimeManager.getN2kNetwork())
-        network->copyDeviceInfo(view);
-    view.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
-        if (device->isLocalDevice() && !m_gateway) {
-            m_gateway = holdOf(*device);
-            m_gatewayText = listedDeviceText(*device);
+    const std::shared_ptr<QCCompLib::EndPoint> endPoint = deviceEndPoint(runtimeManager, chosen);
+    if (onTheBus) {
+        // The gateway on the port as the list shows it now.
+        QuorKitLib::NmeaDeviceInfoMap view;
+        if (QCCompLib::INetwork_s* network = runtimeManager.getN2kNetwork())
+            network->copyDeviceInfo(view);
+        view.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
+            if (device->isLocalDevice() && !m_gateway) {
+                m_gateway = holdOf(*device);
+                m_gatewayText = listedDeviceText(*device);
+            }
+        });
+        if (m_gateway) {
+            holdEndPoint(runtimeManager.getLocalEndPoint(), m_gateway);
+            m_carrier = std::make_shared<CarrierHold>(m_gateway);
         }
-    });
-    if (!m_gateway)
+    }
+    holdDevice(endPoint, chosen.isLocalDevice() ? std::string("on the port")
+            : onTheBus                          ? "at bus address " + std::to_string(chosen.sourceAddress())
+                                                : "at " + chosen.ipAddress());
+}
+
+void ExchangeHold::holdAt(RuntimeManager& runtimeManager, std::uint8_t address)
+{
+    if (!m_chosen->isN2kDevice() || m_chosen->isLocalDevice() || address == m_chosen->sourceAddress())
         return;
-    holdEndPoint(runtimeManager.getLocalEndPoint(), m_gateway);
-    holdEndPoint(endPoint, std::make_shared<CarrierHold>(m_gateway));
+    NMEADeviceInfo moved(*m_chosen);
+    moved.setSourceAddress(address, true);
+    holdDevice(deviceEndPoint(runtimeManager, moved), "at bus address " + std::to_string(address));
+}
+
+void ExchangeHold::holdDevice(std::shared_ptr<QCCompLib::EndPoint> endPoint, std::string place)
+{
+    const std::shared_ptr<UnitHold> hold = holdOf(*m_chosen);
+    if (hold)
+        holdEndPoint(endPoint, hold);
+    if (m_carrier)
+        holdEndPoint(endPoint, m_carrier);
+    m_devices.push_back({ std::move(place), hold });
 }
 
 ExchangeHold::~ExchangeHold()
@@ -137,25 +161,37 @@ void ExchangeHold::release()
     m_held.clear();
 }
 
+std::vector<std::shared_ptr<UnitHold>> ExchangeHold::holds() const
+{
+    std::vector<std::shared_ptr<UnitHold>> holds;
+    for (const PlaceHold& device : m_devices)
+        if (device.hold)
+            holds.push_back(device.hold);
+    if (m_gateway)
+        holds.push_back(m_gateway);
+    return holds;
+}
+
 void ExchangeHold::settle() const
 {
-    for (const std::shared_ptr<UnitHold>& hold : { m_device, m_gateway })
-        if (hold)
-            hold->settle(kSettleQuiet, kSettleLimit);
+    for (const std::shared_ptr<UnitHold>& hold : holds())
+        hold->settle(kSettleQuiet, kSettleLimit);
 }
 
 bool ExchangeHold::refuses() const
 {
-    return (m_device && m_device->refuses()) || (m_gateway && m_gateway->refuses());
+    const std::vector<std::shared_ptr<UnitHold>> all = holds();
+    return std::any_of(all.begin(), all.end(), [](const std::shared_ptr<UnitHold>& hold) { return hold->refuses(); });
 }
 
 std::string ExchangeHold::refusalText() const
 {
-    if (const std::string unit = m_device ? m_device->refusedUnitText() : std::string(); !unit.empty())
-        return "Another device answers " + m_place + ": " + unit + ", not " + m_chosenText;
+    for (const PlaceHold& device : m_devices)
+        if (const std::string unit = device.hold ? device.hold->refusedUnitText() : std::string(); !unit.empty())
+            return "Another device answers " + device.place + ": " + unit + ", not " + m_chosenText;
     if (const std::string unit = m_gateway ? m_gateway->refusedUnitText() : std::string(); !unit.empty())
         return "Another gateway answers on the port: " + unit + ", not " + m_gatewayText + ", which carried what "
-            + m_chosenText + " answers " + m_place;
+            + m_chosenText + " answers " + m_devices.front().place;
     return {};
 }
 
@@ -163,9 +199,8 @@ QuorKitLib::FlashLedger ExchangeHold::record() const
 {
     settle();
     QuorKitLib::FlashLedger ledger;
-    for (const std::shared_ptr<UnitHold>& hold : { m_device, m_gateway })
-        if (hold)
-            ledger.merge(hold->record());
+    for (const std::shared_ptr<UnitHold>& hold : holds())
+        ledger.merge(hold->record());
     return ledger;
 }
 

@@ -45,12 +45,16 @@ public:
     ExchangeHold(const ExchangeHold&) = delete;
     ExchangeHold& operator=(const ExchangeHold&) = delete;
 
+    // The exchange moves the device on the bus to the address (its Preferred Src): what it sends
+    // to the device there is held to the device's unit as well, and another unit answering there
+    // is told at that address.
+    void holdAt(RuntimeManager& runtimeManager, std::uint8_t address);
     // The end points go back to whoever uses them, held no more; what was heard until then stays.
     // Once another unit was heard, its answers to requests already on their way are waited for
     // first (at most a few seconds), so that the record holds what they acknowledged.
     void release();
-    // The chosen unit's own hold; null when it is not held.
-    std::shared_ptr<QuorKitLib::UnitHold> unitHold() const { return m_device; }
+    // The chosen unit's own hold at the place the exchange began; null when it is not held.
+    std::shared_ptr<QuorKitLib::UnitHold> unitHold() const { return m_devices.front().hold; }
     // A message of another unit was heard, of the device or of the gateway carrying it.
     bool refuses() const;
     // Who was heard, naming both: "Another device answers on the port: a device of SID 3000000000,
@@ -69,14 +73,24 @@ private:
         std::shared_ptr<QCCompLib::EndPoint> endPoint;
         std::shared_ptr<QCCompLib::IUnitHold> hold;
     };
+    // The device's messages at a place, each place held by a hold of its own.
+    struct PlaceHold {
+        std::string place; // "on the port", "at bus address 30"
+        std::shared_ptr<QuorKitLib::UnitHold> hold; // null when the device's unit is not known
+    };
     void holdEndPoint(std::shared_ptr<QCCompLib::EndPoint> endPoint, std::shared_ptr<QCCompLib::IUnitHold> hold);
+    // Holds what the device sends through the end point to its unit, and to the gateway carrying it.
+    void holdDevice(std::shared_ptr<QCCompLib::EndPoint> endPoint, std::string place);
+    // The holds of the device's places and of the gateway.
+    std::vector<std::shared_ptr<QuorKitLib::UnitHold>> holds() const;
     // Waits until no message of another unit has come for a moment, where one was heard.
     void settle() const;
 
+    std::shared_ptr<const QuorKitLib::NMEADeviceInfo> m_chosen;
     std::string m_chosenText;
-    std::string m_place; // "on the port", "at bus address 30"
-    std::shared_ptr<QuorKitLib::UnitHold> m_device;
+    std::vector<PlaceHold> m_devices; // the place the exchange began at first
     std::shared_ptr<QuorKitLib::UnitHold> m_gateway; // the gateway carrying a bus device's messages
+    std::shared_ptr<QCCompLib::IUnitHold> m_carrier; // shows each of the device's end points the gateway's
     std::string m_gatewayText;
     std::vector<Held> m_held;
 };

@@ -339,4 +339,67 @@ TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcTellsItsOutcome)
     GuiTest::saveScreenshot(*frame, "preferred_src_refused_after_the_lead_moved");
 }
 
+// The engine monitor takes a Preferred Src and answers at its new address, where the program asks it
+// again to see that it took it. First 40, taken: told in Output. Then 41, with the lead moved to the
+// other gateway just before the question at 41, where that gateway's engine monitor (SID 3000000000)
+// answers: its answer is not taken for the chosen engine monitor's, and the box names both at the new
+// address and says that the other answered a request of the exchange.
+TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcIsHeldToTheEngineMonitorAtItsNewAddress)
+{
+    constexpr std::uint8_t kMovedTo = 41;
+    engineMonitor->answerCanConfig(true);
+    BusDeviceSimulator::Identity atTheNewAddress = otherEngineMonitor->identity();
+    atTheNewAddress.address = kMovedTo;
+    otherEngineMonitor.reset();
+    otherEngineMonitor = std::make_unique<BusDeviceSimulator>(*otherGateway, atTheNewAddress, *otherStorage);
+    otherEngineMonitor->answerCanConfig(true);
+    struct Row {
+        const char* what;
+        std::uint8_t address;
+        bool leadMoved; // before the question at the new address
+        const char* told; // in Output, and in a box where the box is not empty
+        const char* box;
+    };
+    const Row rows[] = {
+        { "taken", 40, false, "4711 has Src 40", "" },
+        { "another unit at the new address", kMovedTo, true,
+            "Another device answers at bus address 41: a device of SID 3000000000, not ZAV-1 (SID 4711); that device "
+            "answered a request of the exchange, which sent nothing more: the source address may have reached it",
+            "Another device answers at bus address 41: a device of SID 3000000000, not ZAV-1 (SID 4711); that device "
+            "answered a request of the exchange, which sent nothing more: the source address may have reached it" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        selectDevice();
+        if (row.leadMoved)
+            gateway->moveLeadBeforeThe(1, GatewaySimulator::carriedTo(row.address, 0xA142), *otherGateway);
+        ModalScript script;
+        script.then<SourceAddressDlg>([&](SourceAddressDlg& dialog) {
+            dialog.addressList()->SetValue(std::to_string(row.address));
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10021);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(gateway->leadMoved(), row.leadMoved);
+        EXPECT_EQ(engineMonitor->address(), row.address) << "the engine monitor did not take the address";
+        EXPECT_EQ(outputRows(row.told), 1u);
+        ASSERT_EQ(g_boxes.size(), *row.box == '\0' ? 0u : 1u);
+        if (!g_boxes.empty()) {
+            EXPECT_EQ(g_boxes[0].caption, "Preferred Source Address");
+            EXPECT_EQ(g_boxes[0].text, row.box);
+        }
+        // The engine monitor is listed at the address it took before the next row.
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                const auto listed = runtimeManager->findDevice(configured, false);
+                return row.leadMoved || (listed && listed->sourceAddress() == row.address);
+            },
+            10000));
+    }
+    EXPECT_EQ(outputRows("has Src 41"), 0u) << "the other engine monitor's answer was taken";
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "preferred_src_answered_by_another_unit_at_the_new_address");
+}
+
 } // namespace engine_monitor_behind_another_gateway_test_cases
