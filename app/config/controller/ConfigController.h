@@ -84,8 +84,12 @@ private:
     void updateGaugeSelectors();
     void setSource();
     void openBrowser();
-    // A port-settings read or write that failed, as an error reply to the document.
+    // A port-settings read or write that failed, as an error reply to the document; a write's says
+    // what the device holds of its port settings.
     void reportPortSettings(const std::string& documentName, DocumentControls& document, int code, bool writing);
+    // What the selected device holds of its port settings after the document's last write (a
+    // gateway's); empty for a document without them.
+    std::string portSettingsHeldText(DocumentControls& document) const;
 
     // Transfers.
     void startLoadFromDevice();

@@ -27,13 +27,13 @@ std::string sendFailedText(const std::string& device)
           "changed. Check the connection to the device and send the configuration again.";
 }
 
+// What the device took of its port settings, the failure (from the write's record) says.
 std::string portSettingsFailedText(const std::string& device, const std::string& failure)
 {
     return "The configuration was written to '" + device
-        + "', but its port settings (such as the baud rate) were not.\n" + failure
+        + "', but its port settings (such as the baud rate) were not all written.\n" + failure
         + "\n\n"
-          "The device holds the new configuration with its former port settings. Check the connection to the "
-          "device and send the configuration again.";
+          "Check the connection to the device and send the configuration again.";
 }
 
 } // namespace

@@ -209,6 +209,12 @@ void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> re
     m_replies[requestId] = std::move(replies);
 }
 
+void GatewaySimulator::setUnanswered(RequestMatch match)
+{
+    std::lock_guard lock(m_mutex);
+    m_unanswered = std::move(match);
+}
+
 void GatewaySimulator::setSilent(std::uint16_t requestId, bool silent)
 {
     std::lock_guard lock(m_mutex);
@@ -535,7 +541,7 @@ void GatewaySimulator::answer(const Bytes& request)
     std::vector<Reply> replies;
     {
         std::lock_guard lock(m_mutex);
-        if (m_silent.count(requestId) != 0)
+        if (m_silent.count(requestId) != 0 || (m_unanswered && m_unanswered(request)))
             return;
         const auto table = m_replies.find(requestId);
         if (table != m_replies.end())

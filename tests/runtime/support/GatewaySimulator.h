@@ -84,6 +84,8 @@ public:
     // Picks out the requests of the kind (BST id x 256 + BEM id) carried to the device at the bus
     // address in the maker's PGN.
     static RequestMatch carriedTo(std::uint8_t address, std::uint16_t requestId);
+    // The requests that match go unanswered (none: each is answered again).
+    void setUnanswered(RequestMatch match);
     bool leadMoved() const;
     // Two units on one line, both answering the host: from the first request of the kind (0: any)
     // on, each request this unit takes reaches other too, which answers it once this unit has
@@ -263,6 +265,7 @@ private:
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
     std::set<std::uint16_t> m_silent;
+    RequestMatch m_unanswered;
     GatewaySimulator* m_moveTo = nullptr; // armed by moveLeadBefore until the lead moves
     RequestMatch m_moveMatch;
     int m_moveCountdown = 0; // matching requests still to come before the lead moves

@@ -129,7 +129,8 @@ TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
 // The lead is moved to another unit of the gateway's model once the gateway has shown that it is the
 // device, just before the exchange's second command: the port settings' baud rate (after the
 // P-code) or Preferred Src's question at the new address (after the address). The other unit takes
-// that command and nothing more, and the refusal names both and says that the other answered one.
+// that command and nothing more, and the refusal names both and says that the other answered one
+// (and, of the port settings, which the gateway took).
 TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterItsFirstCommandStopsAtTheOtherUnitsReply)
 {
     const std::string name = deviceDocument();
@@ -145,7 +146,8 @@ TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterItsFirstCommandStopsAtTheOther
         { "port settings", kBaudRequest, kPCodeRequest,
             [&] { return refusalOf([&] { put({ "apply_settings", deviceId, name }); }); },
             "; that device answered a request of the exchange, which sent nothing more: the port settings' commands "
-            "may have reached it" },
+            "may have reached it. KTR-1 (SID 1234567) took the new P-code setting, not the new baud rate: it holds "
+            "its former baud rate." },
         { "Preferred Src", kCanConfigRequest, kCanConfigRequest,
             [&] {
                 put({ "setSrc", deviceId, "40" });

@@ -12,6 +12,7 @@ namespace exchanges_held_to_their_unit_test_cases {
 using namespace Shell;
 using Bytes = GatewaySimulator::Bytes;
 using ShellTest::FailedTransferCloser;
+using ShellTest::choose;
 using ShellTest::runNewConfig;
 
 auto& g_boxes = ShellTest::shownBoxes();
@@ -184,6 +185,69 @@ TEST_F(ExchangesHeldToTheirUnit, AReadWhoseAnswersComeTwiceSaysWhatHappened)
                          "(answers that came late or twice)")
             != std::string::npos;
     })) << ::testing::PrintToString(closer.lines);
+}
+
+// A new configuration with the P-code setting "Permanently enabled" and the baud rate 38400 sent to
+// the gateway: its configuration is written, then its port settings, of which the gateway takes the
+// P-code setting and not the baud rate, whose command goes unanswered or is answered by another unit
+// the lead was moved to just before it. One box tells what the gateway took of its port settings,
+// and the tab stays "not synchronized".
+TEST_F(ExchangesHeldToTheirUnit, PortSettingsPartlyTakenAfterASendAreToldAsTheGatewayTookThem)
+{
+    constexpr std::uint16_t kBaudRate = 0xA117;
+    // A baud rate's set carries the port and two rates; its get, the port alone.
+    const GatewaySimulator::RequestMatch baudRateSet
+        = [](const Bytes& request) { return request.size() > 4 && (request[0] << 8 | request[2]) == kBaudRate; };
+    const std::string held = "KTR-1 (SID 1234567) took the new P-code setting, not the new baud rate: it holds its "
+                             "former baud rate.";
+    struct Case {
+        const char* what;
+        bool leadMoved; // else the baud rate's set goes unanswered
+        std::string failure;
+    };
+    const Case cases[] = {
+        { "the baud rate unanswered", false,
+            "The port settings could not be written to the device: the device did not answer. " + held },
+        { "the lead moved before the baud rate", true,
+            "Another device answers on the port: a device of SID 3000000000, not KTR-1 (SID 1234567); that device "
+            "answered a request of the exchange, which sent nothing more: the port settings' commands may have "
+            "reached it. "
+                + held },
+    };
+    runNewConfig(*ribbon, "KTR-1", "Harbour");
+    ASSERT_NE(shownBy(manager->activeDocument()).pgnTx, -1) << "the gateway view has no PGN table";
+    ASSERT_TRUE(choose(*pageOf(manager->activeDocument()), "Serial Baud Rate", " 38400"));
+    ASSERT_TRUE(choose(*pageOf(manager->activeDocument()), "QVN P-Codes", " Permanently enabled"));
+    selectDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gateway->keepPortPCode(1, 0);
+        gateway->usePortPCode(1, 0);
+        if (c.leadMoved)
+            gateway->moveLeadBeforeThe(1, baudRateSet, *otherUnit);
+        else
+            gateway->setUnanswered(baudRateSet);
+        transfer(10002, std::string("config_send_port_settings_partly_taken_") + (c.leadMoved ? "lead" : "silent"));
+        gateway->setUnanswered({});
+        EXPECT_EQ(gateway->leadMoved(), c.leadMoved);
+
+        EXPECT_EQ(bootloader->requestCount(0xA403), c.leadMoved ? 2 : 1) << "the configuration was not written";
+        EXPECT_EQ(gateway->storedPortPCodes()[1], 1) << "the gateway did not take the P-code setting";
+        EXPECT_EQ(gateway->storedBaudRate(), 115200u);
+        EXPECT_EQ(otherUnit->storedBaudRate(), c.leadMoved ? 38400u : 115200u);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+        EXPECT_EQ(g_boxes[0].text,
+            "The configuration was written to 'Quorvelin NMEA 0183 Gateway (SID 1234567)', but its port settings (such "
+            "as the baud rate) were not all written.\n"
+                + c.failure + "\n\nCheck the connection to the device and send the configuration again.");
+        CQuorvelinToolkitDoc* own = manager->findDocumentForDevice(configured);
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(own->getControls()->isSynchronised());
+        EXPECT_EQ(outputRows("Another device answers on the port: a device of SID 3000000000"), c.leadMoved ? 1u : 0u);
+    }
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "config_send_port_settings_partly_taken_told");
 }
 
 // The engine monitor (SID 4711) at bus address 30 behind the gateway.
