@@ -60,14 +60,6 @@ protected:
         gateway->stop();
         otherGateway->start();
     }
-    // The rows of Output (the program's log) that hold the text.
-    std::size_t outputRows(const std::string& text) const
-    {
-        std::size_t rows = 0;
-        for (std::size_t row = 0; row < logger->rowCount(); ++row)
-            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
-        return rows;
-    }
     // The group functions sent onto the other gateway's bus.
     std::size_t groupFunctionsOnTheOtherBus() const
     {

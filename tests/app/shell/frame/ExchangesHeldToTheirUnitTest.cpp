@@ -46,14 +46,6 @@ protected:
                 const Bytes& request) { return request.size() > 2 && (request[0] << 8 | request[2]) == requestId; },
             *otherUnit);
     }
-    // The rows of Output (the program's log) that hold the text.
-    std::size_t outputRows(const std::string& text) const
-    {
-        std::size_t rows = 0;
-        for (std::size_t row = 0; row < logger->rowCount(); ++row)
-            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
-        return rows;
-    }
     // Send to Device of the active tab to the device the box offers, or Load from Device of the
     // device chosen; a failed transfer's dialog is pictured and closed.
     void transfer(int command, const std::string& picture)
@@ -259,7 +251,8 @@ protected:
 // Another NAME's claim of the engine monitor's address answers the question a send asks first, and
 // the product information asked for at the address then is the engine monitor's own: the refusal
 // names the other device by the NAME it claimed with, not as the engine monitor, and the list keeps
-// that NAME's row to its own answers.
+// that NAME's row to its own answers. A later send finds no device for the tab while that NAME
+// holds the address, and once the engine monitor claims it again, writes it from the same tab.
 TEST_F(ExchangesWithAnEngineMonitor, AnotherNameAtTheAddressIsNamedByWhatItSent)
 {
     constexpr std::uint64_t kOther = 0xC064A00022305E00ull;
@@ -283,6 +276,31 @@ TEST_F(ExchangesWithAnEngineMonitor, AnotherNameAtTheAddressIsNamedByWhatItSent)
         EXPECT_NE(other->productInfo().modelSerialCode(), "4711") << "the other NAME's row took 4711's answers";
     }
     GuiTest::saveScreenshot(*frame, "config_send_other_name_at_the_address");
+
+    const std::size_t tabs = area->childCount();
+    CQuorvelinToolkitDoc* sent = manager->activeDocument();
+    g_boxes.clear();
+    {
+        ModalScript script;
+        script.then<SendToDeviceDlg>([](SendToDeviceDlg& dialog) { dialog.onOk(); });
+        ribbon->runCommand(10002);
+    }
+    GuiTest::pumpFor(200);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "No valid device found on network to perform this operation on.");
+    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+    EXPECT_EQ(area->childCount(), tabs);
+
+    engineMonitor->announce();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 10000));
+    selectDevice();
+    EXPECT_EQ(refusedSend(), "");
+    EXPECT_EQ(bootloader->requestCount(0xA403), 1) << "the configuration was not finalised";
+    EXPECT_EQ(area->childCount(), tabs);
+    EXPECT_EQ(manager->activeDocument(), sent);
+    EXPECT_TRUE(sent->getControls()->isSynchronised());
+    EXPECT_EQ(outputRows("Sent config to 'ZAV-1 (SID 4711)'"), 1u);
+    GuiTest::saveScreenshot(*frame, "config_send_other_name_at_the_address_gone");
 }
 
 } // namespace exchanges_held_to_their_unit_test_cases

@@ -262,6 +262,14 @@ protected:
         ASSERT_TRUE(chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
     }
+    // The rows of Output (the program's log) that hold the text.
+    std::size_t outputRows(const std::string& text) const
+    {
+        std::size_t rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
+        return rows;
+    }
     // Send to Device with the device chosen in the dialog, the transfer pictured under way.
     void sendToDevice(const std::string& picture)
     {
