@@ -235,6 +235,23 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtT
     GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_lead_moved_mid_transfer_told");
 }
 
+// Load from Device of the engine monitor, the lead moved to the other gateway just before the read's
+// 20th block request to bus address 30: the other engine monitor answers that block and nothing
+// more, no tab opens, and the box and Output say so, naming both with the blocks each answered.
+TEST_F(EngineMonitorBehindAnotherGateway, AReadWhoseLeadMovesMidTransferStopsAtTheOtherEngineMonitorsFirstReply)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        << ribbon->unavailableReason(10001);
+    gateway->moveLeadBeforeThe(20, GatewaySimulator::carriedTo(engineMonitor->identity().address, 0xA404), *otherGateway);
+    expectReadStoppedAtTheOtherUnit(*otherStorage, 19,
+        "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID 4711); the transfer "
+        "stopped at that device's first message and sent nothing more: ZAV-1 (SID 4711) answered 19 of the 64 "
+        "blocks; the device of SID 3000000000 answered 1 of the 64 blocks; nothing of what was read was kept",
+        "config_read_engine_monitor_lead_moved_mid_transfer");
+}
+
 // The lead stays on the gateway; another NAME claims the engine monitor's address as its 10th page
 // is answered (and the engine monitor claims it back): the send stops before its next request, and
 // the box says what reached the engine monitor, as its replies acknowledged it.

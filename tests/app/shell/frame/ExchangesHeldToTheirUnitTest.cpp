@@ -109,24 +109,11 @@ TEST_F(ExchangesHeldToTheirUnit, AReadWhoseLeadMovesMidTransferStopsAtTheOtherUn
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
         << ribbon->unavailableReason(10001);
     moveTheLeadBefore(20, 0xA404);
-    transfer(10001, "config_read_lead_moved_mid_transfer");
-    ASSERT_TRUE(gateway->leadMoved());
-
-    EXPECT_EQ(bootloader->requestCount(0xA404), 19);
-    EXPECT_EQ(otherStorage->programDbRequestCounts(), (std::map<std::uint16_t, int> { { 0xA404, 1 } }));
-    EXPECT_EQ(manager->findDocumentForDevice(configured), nullptr) << "a tab was opened";
-    const std::string told
-        = "Another device answers on the port: a device of SID 3000000000, not KTR-1 (SID "
-          "1234567); the transfer stopped at that device's first message and sent nothing more: "
-          "KTR-1 (SID 1234567) answered 19 of the 64 blocks; the device of SID 3000000000 answered 1 "
-          "of the 64 blocks; nothing of what was read was kept";
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "Load from Device");
-    EXPECT_EQ(g_boxes[0].text, told);
-    EXPECT_EQ(outputRows(told), 1u);
-    EXPECT_EQ(outputRows("Load config"), 0u);
-    GuiTest::pumpFor(200);
-    GuiTest::saveScreenshot(*frame, "config_read_lead_moved_mid_transfer_told");
+    expectReadStoppedAtTheOtherUnit(*otherStorage, 19,
+        "Another device answers on the port: a device of SID 3000000000, not KTR-1 (SID 1234567); the transfer "
+        "stopped at that device's first message and sent nothing more: KTR-1 (SID 1234567) answered 19 of the 64 "
+        "blocks; the device of SID 3000000000 answered 1 of the 64 blocks; nothing of what was read was kept",
+        "config_read_lead_moved_mid_transfer");
 }
 
 // Both units on the line hear every request from the send's first page on, the gateway answering
@@ -294,7 +281,9 @@ TEST_F(ExchangesWithAnEngineMonitor, AnotherNameAtTheAddressIsNamedByWhatItSent)
     engineMonitor->announce();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 10000));
     selectDevice();
-    EXPECT_EQ(refusedSend(), "");
+    g_boxes.clear();
+    sendToDevice("other_name_at_the_address_gone");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front().text;
     EXPECT_EQ(bootloader->requestCount(0xA403), 1) << "the configuration was not finalised";
     EXPECT_EQ(area->childCount(), tabs);
     EXPECT_EQ(manager->activeDocument(), sent);
