@@ -200,6 +200,20 @@ void DevicePlaceWatch::end()
         m_hold->release();
 }
 
+void DevicePlaceWatch::askTheCarrier(RuntimeManager& runtimeManager)
+{
+    if (!m_hold || m_hold->refuses())
+        return;
+    const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
+    if (!port)
+        return;
+    // Only its header counts: an answer of the unit the exchange began with, or none, leaves the
+    // exchange's own code as it was.
+    CanConfigResult config;
+    std::memset(&config, 0xFF, sizeof config);
+    port->getCANConfig(&config);
+}
+
 void DevicePlaceWatch::allowMoveTo(RuntimeManager& runtimeManager, std::uint8_t address)
 {
     m_allowedMove = address;
@@ -260,7 +274,7 @@ DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
 
 int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen, const std::function<int()>& send,
     int wrongDevice, const std::string& notSent, const std::string& what, std::string& refusal,
-    std::optional<std::uint8_t> takesAddress)
+    std::optional<std::uint8_t> takesAddress, bool answersNameNoUnit)
 {
     refusal.clear();
     DevicePlaceWatch watch(runtimeManager, chosen);
@@ -272,6 +286,8 @@ int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chos
         return place.failureCode(wrongDevice);
     }
     const int code = send();
+    if (answersNameNoUnit)
+        watch.askTheCarrier(runtimeManager);
     watch.end();
     place = watch.now(runtimeManager);
     if (place.isChosen())

@@ -70,6 +70,11 @@ public:
     // The exchange itself moves the chosen device to the bus address (its Preferred Src): its
     // claim of it is no move, and what it sends to the device there is held to its unit as well.
     void allowMoveTo(RuntimeManager& runtimeManager, std::uint8_t address);
+    // Where the exchange's answers name no unit in a header (a group function's acknowledgement is
+    // a bus message the gateway carries), asks the unit on the port (the chosen device there, or
+    // the gateway carrying it) a question whose answer does, through the held end point: an answer
+    // of another unit there shows that the exchange's answers may have come from it.
+    void askTheCarrier(RuntimeManager& runtimeManager);
     // Hears no more and holds nothing more; what was heard until then stays.
     void end();
     // Who holds the place now: another device where the question found one (or the question's
@@ -106,7 +111,8 @@ private:
 // place's failure code (wrongDevice for another device), refusal naming both devices and then
 // notSent ("the change was not sent"), or, once sent, that what ("the change") went out, or how
 // many of its requests another unit answered (ExchangeHold::reachedText). takesAddress: the
-// address the exchange moves the device to.
+// address the exchange moves the device to. answersNameNoUnit: the answers send takes carry no
+// unit's header (DevicePlaceWatch::askTheCarrier follows them).
 int sendToDevicePlace(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& chosen,
     const std::function<int()>& send, int wrongDevice, const std::string& notSent, const std::string& what,
-    std::string& refusal, std::optional<std::uint8_t> takesAddress = std::nullopt);
+    std::string& refusal, std::optional<std::uint8_t> takesAddress = std::nullopt, bool answersNameNoUnit = false);

@@ -304,6 +304,44 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
     GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
 }
 
+// The lead is moved to the other gateway as the pane's edit of the engine monitor's installation
+// text goes out, after its question found the engine monitor at 30: the other gateway's engine
+// monitor at 30 takes the command and acknowledges it, in a bus message that names no unit. The
+// question that follows, to the gateway, is answered by the other gateway: the edit is told as
+// gone there, not as made.
+TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsCommandGoesIsToldAsGoneToTheOtherBus)
+{
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
+        << "the pane does not show the engine monitor";
+    gateway->moveLeadBeforeThe(1,
+        [](const GatewaySimulator::Bytes& request) {
+            return request.size() >= 8 && request[0] == 0x94
+                && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16) == kGroupFunction;
+        },
+        *otherGateway);
+    g_boxes.clear();
+    std::vector<std::string> refusedAtOnce;
+    EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
+        refusedAtOnce.push_back(text);
+    })) << ::testing::PrintToString(refusedAtOnce);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
+
+    EXPECT_TRUE(gateway->leadMoved());
+    EXPECT_EQ(groupFunctionsOnTheOtherBus(), 1u);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Properties");
+    // Heard in the other gateway's answer to the question, or in its report where one came first.
+    EXPECT_NE(g_boxes[0].text.find("failed: Another gateway answers on the port: a device of SID 2345678, not Gateway "
+                                   "simulator (SID 1234567), which carried what ZAV-1 (SID 4711) answers at bus "
+                                   "address 30; "),
+        std::string::npos)
+        << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("may have reached "), std::string::npos) << g_boxes[0].text;
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_lead_moved_as_it_goes");
+}
+
 // Preferred Src of the engine monitor chosen, 40 typed into the dialog: whether the address was
 // sent or not, the outcome is told in a box as a property edit's is. The engine monitor does not
 // answer the command that sets it; with the lead moved while the dialog was open, nothing goes
