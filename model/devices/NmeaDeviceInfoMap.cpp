@@ -334,9 +334,11 @@ void NmeaDeviceInfoMap::onMessage(const N2KMsg& message)
         break;
     case kMapProductInformationPgn: {
         const std::shared_ptr<NMEADeviceInfo> device = findByAddress(source);
+        // A row keeps to one unit's answers: another unit's is not taken, and the device is asked
+        // again as its request ages.
         if (device && device->namesAnotherUnit(message))
             anotherUnitAt(source, device);
-        else if (device && device->setProductInfo(message))
+        else if (device && !heldByAnotherUnit(*device, message) && device->setProductInfo(message))
             m_changed = true;
         break;
     }
@@ -411,6 +413,26 @@ void NmeaDeviceInfoMap::onAddressClaim(const N2KMsg& message)
         }
     }
     boundAddressless();
+}
+
+bool NmeaDeviceInfoMap::heldByAnotherUnit(const NMEADeviceInfo& device, const N2KMsg& productInformation) const
+{
+    NMEAProductInfo offered;
+    if (!offered.setFromMessage(productInformation) || offered.modelSerialCode().empty())
+        return false;
+    const NMEAname unit = device.name();
+    for (const auto& [name, other] : m_devices) {
+        const NMEAname otherName = other->name();
+        const bool sameUnit = otherName.manufacturerCode() == unit.manufacturerCode()
+            && otherName.uniqueNumber() == unit.uniqueNumber();
+        if (sameUnit || other->sourceAddress() < kNoSourceAddress)
+            continue;
+        const NMEAProductInfo held = other->productInfo();
+        if (held.modelSerialCode() == offered.modelSerialCode() && held.productCode() == offered.productCode()
+            && held.modelId() == offered.modelId())
+            return true;
+    }
+    return false;
 }
 
 void NmeaDeviceInfoMap::takeAddressFrom(const std::shared_ptr<NMEADeviceInfo>& holder, std::uint8_t address)

@@ -112,6 +112,11 @@ private:
     void takeAddressFrom(const std::shared_ptr<NMEADeviceInfo>& holder, std::uint8_t address);
     // Another unit than the device there answers at the address: it is asked who it is.
     void anotherUnitAt(std::uint8_t address, const std::shared_ptr<NMEADeviceInfo>& holder);
+    // The product information is what another unit the table lists without an address (another
+    // manufacturer's code or unique number in its NAME: one that lost its address) holds as its
+    // own: that unit's answer, still on its way or from the bus a lead left, not one of the device
+    // that holds the address now.
+    bool heldByAnotherUnit(const NMEADeviceInfo& device, const N2KMsg& productInformation) const;
     // The lowest NAME at the address, searched through the table.
     std::shared_ptr<NMEADeviceInfo> scanAddress(std::uint8_t address) const;
     void indexAddress(const std::shared_ptr<NMEADeviceInfo>& device);

@@ -12,6 +12,7 @@
 #include "app/firmware/images/MemBlocks.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/DevicePlace.h"
+#include "app/routes/runtime/ExchangeHold.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/json/JsonMembers.h"
@@ -482,13 +483,25 @@ void ConfigController::reportPortSettings(
     const char* caption = writing ? "Send To Device" : "Load from Device";
     std::string text = writing ? "The port settings could not be written to the device"
                                : "The port settings could not be read from the device";
-    if (code == QVN_ERR_CFG_NOT_SUPPORTED)
-        text += ": the device keeps no port settings.";
-    else if (code == QVN_ERR_CMD_TIMEOUT)
+    if (code == QVN_ERR_CFG_NOT_SUPPORTED) {
+        notifyNamedError(documentName, caption, text + ": the device keeps no port settings.");
+        return;
+    }
+    if (code == QVN_ERR_CMD_TIMEOUT)
         text += ": the device did not answer.";
     else
         text += " (error " + std::to_string(code) + ").";
+    if (writing)
+        text += " " + portSettingsHeldText(document);
     notifyNamedError(documentName, caption, text);
+}
+
+std::string ConfigController::portSettingsHeldText(DocumentControls& document) const
+{
+    const auto* gateway = dynamic_cast<KTRDocumentControls*>(&document);
+    if (gateway == nullptr || !m_selectedDevice)
+        return {};
+    return gateway->lastWrite().heldText(listedDeviceText(*m_selectedDevice));
 }
 
 void ConfigController::applySettings(std::string& body, std::string& key)
@@ -500,7 +513,17 @@ void ConfigController::applySettings(std::string& body, std::string& key)
     key = parameter(3, "apply_settings");
     const std::shared_ptr<DocumentControls> document = findDocument(key);
     ensureDescribed(*document);
-    const int rc = document->writeToDevice();
+    int rc = 0;
+    try {
+        rc = document->writeToDevice();
+    } catch (const std::runtime_error& error) {
+        // Refused (another device in the device's place): what the device took before is told too.
+        const std::string held = portSettingsHeldText(*document);
+        if (held.empty())
+            throw;
+        std::string text = error.what();
+        throw std::runtime_error(text + (text.empty() || text.back() == '.' ? " " : ". ") + held);
+    }
     body.clear();
     reportPortSettings(key, *document, rc, true);
 }
@@ -560,8 +583,10 @@ int ConfigController::onDevicePlace(std::shared_ptr<QuorKitLib::NMEADeviceInfo> 
     const int code = sendToDevicePlace(
         *runtimeManager, *device, [&] { return work(getDeviceEndPoint(device)); }, QVN_ERR_CFG_WRONG_DEVICE,
         "the port settings were neither read nor written", "the port settings' commands", refusal);
-    if (!refusal.empty())
+    if (!refusal.empty()) {
+        log(code, refusal);
         throw std::runtime_error(refusal);
+    }
     return code;
 }
 

@@ -84,8 +84,12 @@ private:
     void updateGaugeSelectors();
     void setSource();
     void openBrowser();
-    // A port-settings read or write that failed, as an error reply to the document.
+    // A port-settings read or write that failed, as an error reply to the document; a write's says
+    // what the device holds of its port settings.
     void reportPortSettings(const std::string& documentName, DocumentControls& document, int code, bool writing);
+    // What the selected device holds of its port settings after the document's last write (a
+    // gateway's); empty for a document without them.
+    std::string portSettingsHeldText(DocumentControls& document) const;
 
     // Transfers.
     void startLoadFromDevice();
@@ -93,12 +97,17 @@ private:
     // False (the transfer dropped, an error reply and a failed completion told) when the task
     // thread does not take it.
     bool postTransfer(std::shared_ptr<ConfigTransfer> transfer, std::unique_ptr<CommonLib::ITaskCommand> task);
-    void completeTransfer(int code);
-    // A transfer that its device check ended (it never ends well): its reason logged and told
-    // as the error reply, which the transfer's dialog keeps for its box. False for any other end.
+    // The transfer's code as it ends: a read refused at its last part ends refused.
+    int completeTransfer(int code);
+    // Ends the transfer's hold; a transfer that failed, or a read whose last part was answered by
+    // another unit, refused for another device in its place: the code it ends with.
+    int settleRefusal(ConfigTransfer& transfer, int code);
+    // A transfer refused for another device in its place (it never ends well): why, with what
+    // each unit took, logged and told as the error reply, which the transfer's dialog keeps for
+    // its box. False for any other end.
     bool tellRefusal(ConfigTransfer& transfer, int code, const char* caption);
-    void completeRead(ConfigTransfer& transfer, int code);
-    void completeWrite(ConfigTransfer& transfer, int code);
+    int completeRead(ConfigTransfer& transfer, int code);
+    int completeWrite(ConfigTransfer& transfer, int code);
 
     // IDocumentServices
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> findDevice(std::uint64_t deviceId) override;

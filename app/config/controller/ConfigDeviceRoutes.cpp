@@ -96,12 +96,21 @@ void ConfigController::setSource()
         notifyError(kSourceCaption, "The program is closing");
         return;
     }
+    // Asked again at the new address, within the exchange: the answer shows the device took it.
+    auto moved = std::make_shared<QuorKitLib::NMEADeviceInfo>(*device);
+    moved->setSourceAddress(address, true);
     CanConfigResult reply {};
+    CanConfigResult confirm {};
+    bool set = false;
     std::string refusal;
     int rc = sendToDevicePlace(
         *runtimeManager, *device,
-        [&] { return getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply); },
-        QVN_ERR_CFG_WRONG_DEVICE, "the source address was not set", "the source address", refusal);
+        [&] {
+            const int code = getDeviceEndPoint(device)->setCANConfig(address, kKeepInstance, kKeepInstance, &reply);
+            set = code == 0;
+            return set ? getDeviceEndPoint(moved)->getCANConfig(&confirm) : code;
+        },
+        QVN_ERR_CFG_WRONG_DEVICE, "the source address was not set", "the source address", refusal, address);
     // The outcome is told as a property edit's is: a failure in the log and as an error reply,
     // which the command shows in a box; a success in the log.
     const auto failed = [&](int code, const std::string& text) {
@@ -113,16 +122,9 @@ void ConfigController::setSource()
         return;
     }
     if (rc != 0) {
-        failed(rc, "Failed to set Src for " + device->displayName() + ": " + commandFailureText(rc));
-        return;
-    }
-    // Asked again at the new address: the answer shows the device took it.
-    auto moved = std::make_shared<QuorKitLib::NMEADeviceInfo>(*device);
-    moved->setSourceAddress(address, true);
-    CanConfigResult confirm {};
-    rc = getDeviceEndPoint(moved)->getCANConfig(&confirm);
-    if (rc != 0) {
-        failed(rc, "Failed to change Src of " + device->displayName() + ": " + commandFailureText(rc));
+        failed(rc,
+            (set ? "Failed to change Src of " : "Failed to set Src for ") + device->displayName() + ": "
+                + commandFailureText(rc));
         return;
     }
     notifySuccess(kSourceCaption, std::to_string(confirm.head.header.serialId) + " has Src " + std::to_string(address));

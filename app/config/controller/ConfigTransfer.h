@@ -1,5 +1,6 @@
 #pragma once
 #include "app/firmware/images/MemBlocks.h"
+#include "app/routes/runtime/DevicePlace.h"
 #include "common/fsm/IFSMEventObserver.h"
 #include "common/tasks/ITaskCommand.h"
 
@@ -28,8 +29,18 @@ struct ConfigTransfer {
     std::shared_ptr<DocumentControls> document;
     std::string newName;
     std::string newDescription;
-    // Why the transfer ended before its next request, naming the device it was for and the one in
-    // its place; set on the task's thread, read by the completion there.
+    // From the question before its first request to its last reply: the device's place and unit.
+    // Made, asked and ended on the task's thread.
+    std::unique_ptr<DevicePlaceWatch> watch;
+    // Where it was refused: before its first request, between two requests (or at a reply of
+    // another unit), or at its last reply; and who holds the place then.
+    enum class Stop_e { None, BeforeFirst, Midway, AtLastReply };
+    Stop_e stop = Stop_e::None;
+    DevicePlace_s place;
+    // The blocks read or pages written in all, as the task counts them.
+    int total = 0;
+    // Why the transfer was refused, naming the device it was for and the one in its place, and
+    // saying what each unit took; made by the completion on the task's thread.
     std::string refusal;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/config/controller/ConfigParameters.h"
 #include "app/config/controller/ConfigTransfer.h"
+#include "app/config/controller/TransferRecordText.h"
 #include "app/config/documents/DocumentJson.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/enablelists/GetEnableListsTask.h"
@@ -12,6 +13,7 @@
 #include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/DevicePlace.h"
+#include "app/routes/runtime/ExchangeHold.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/fsm/FSMEvent.h"
@@ -48,43 +50,60 @@ int familyOf(const QuorKitLib::NMEADeviceInfo& device)
 
 // The transfer goes to whoever holds the device's place (its bus address, or the port): before
 // its first request that holder is asked which device it is, and from then until the last reply
-// a claim of the address by another device, or another device the network view finds in the
-// place, stops it before its next request, or fails it at its last reply. A transfer refused so
-// keeps why, for its completion to tell.
+// the transfer is held to the device's unit, and a claim of the address by another device, or
+// another device the network view finds in the place, stops it before its next request, or fails
+// it at its last reply. A transfer refused so keeps where and by whom, for its completion to tell.
 QuorKitLib::ProgramDBConfigTask::DeviceCheck placeCheck(
     std::weak_ptr<RuntimeManager> manager, std::shared_ptr<ConfigTransfer> transfer)
 {
-    auto watch = std::make_shared<std::unique_ptr<DevicePlaceWatch>>();
-    return [manager = std::move(manager), transfer = std::move(transfer), watch](bool lastReply, std::string& reason) {
+    return [manager = std::move(manager), transfer = std::move(transfer)](bool lastReply, std::string& reason) {
         const std::shared_ptr<RuntimeManager> runtime = manager.lock();
         if (!runtime) {
             reason = "The program is closing";
             return static_cast<int>(QVN_ERR_NO_OBJECT);
         }
-        const bool first = !*watch;
+        const bool first = !transfer->watch;
         if (first)
-            *watch = std::make_unique<DevicePlaceWatch>(*runtime, *transfer->device);
-        const DevicePlace_s place = (*watch)->now(*runtime);
-        // What comes after the last reply is no longer the transfer's.
-        if (lastReply)
-            watch->reset();
+            transfer->watch = std::make_unique<DevicePlaceWatch>(*runtime, *transfer->device);
+        // What comes after a send's last reply is no longer the transfer's; a read goes on with
+        // the device's enable lists.
+        if (lastReply && !transfer->loading)
+            transfer->watch->end();
+        const DevicePlace_s place = transfer->watch->now(*runtime);
         if (place.isChosen())
             return 0;
-        const std::string what = transfer->loading ? "read" : "sent";
-        if (first)
-            reason = place.text + "; the configuration was not " + what;
-        else if (!lastReply)
-            reason = place.text + "; the transfer stopped before its next request: the configuration was " + what
-                + " only in part";
-        else if (transfer->loading)
-            reason = place.text + "; this was heard before the read's last reply: what was read may be that "
-                                  "device's, and was not kept";
-        else
-            reason = place.text + "; this was heard before the send's last reply: the configuration may have "
-                                  "reached that device";
-        transfer->refusal = reason;
+        transfer->place = place;
+        transfer->stop = first ? ConfigTransfer::Stop_e::BeforeFirst
+            : lastReply        ? ConfigTransfer::Stop_e::AtLastReply
+                               : ConfigTransfer::Stop_e::Midway;
+        reason = place.text;
         return place.failureCode(QVN_ERR_CFG_WRONG_DEVICE);
     };
+}
+
+// Why a transfer was refused, from where it stopped and what its record holds of each unit.
+std::string refusalText(const ConfigTransfer& transfer)
+{
+    const std::string what = transfer.loading ? "read" : "sent";
+    const std::string& place = transfer.place.text;
+    switch (transfer.stop) {
+    case ConfigTransfer::Stop_e::None: return {};
+    case ConfigTransfer::Stop_e::BeforeFirst: return place + "; the configuration was not " + what;
+    case ConfigTransfer::Stop_e::AtLastReply:
+        if (transfer.loading)
+            return place + "; this was heard before the read's last reply: what was read may be that device's, and "
+                           "was not kept";
+        return place + "; this was heard before the send's last reply: the configuration may have reached that device";
+    case ConfigTransfer::Stop_e::Midway: break;
+    }
+    const ExchangeHold* hold = transfer.watch ? transfer.watch->hold() : nullptr;
+    const bool heldOff = hold != nullptr && hold->refuses();
+    const std::string stopped = heldOff
+        ? "; the transfer stopped at that device's first message and sent nothing more: "
+        : "; the transfer stopped before its next request: ";
+    const QuorKitLib::FlashLedger record = hold != nullptr ? hold->record() : QuorKitLib::FlashLedger();
+    return place + stopped
+        + transferRecordText(record, transfer.loading, listedDeviceText(*transfer.device), transfer.total);
 }
 
 } // namespace
@@ -216,10 +235,20 @@ void ConfigController::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
 {
     const std::string name = event->name();
     if (name == "OnProgress") {
+        // The transfer's own count, for its completion to tell what each unit took of it.
+        std::shared_ptr<ConfigTransfer> transfer;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            transfer = m_transfer;
+        }
+        if (transfer && event->progressMax() > 0)
+            transfer->total = event->progressMax();
         if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
             observer->onEvent(event);
     } else if (name == "OnComplete") {
-        completeTransfer(event->code());
+        // A read whose last part was answered by another unit completes as refused.
+        if (const int code = completeTransfer(event->code()); code != event->code())
+            event = std::make_shared<CommonLib::OnCompleteEvent>(code);
         if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
             observer->onEvent(event);
     } else if (name == "OnKTRBaudRateChange") {
@@ -230,8 +259,28 @@ void ConfigController::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
     }
 }
 
+int ConfigController::settleRefusal(ConfigTransfer& transfer, int code)
+{
+    // A transfer that failed at a reply of another unit, or otherwise, may have failed for
+    // another device in its place; one whose last part was answered by another unit fails.
+    if (!transfer.watch)
+        return code;
+    transfer.watch->end();
+    if (transfer.stop != ConfigTransfer::Stop_e::None)
+        return code;
+    const std::shared_ptr<RuntimeManager> runtime = getRuntimeManager();
+    DevicePlace_s place = runtime ? transfer.watch->now(*runtime) : DevicePlace_s {};
+    if (place.isChosen() || (code == 0 && !transfer.loading))
+        return code;
+    transfer.stop = code == 0 ? ConfigTransfer::Stop_e::AtLastReply : ConfigTransfer::Stop_e::Midway;
+    code = place.failureCode(QVN_ERR_CFG_WRONG_DEVICE);
+    transfer.place = std::move(place);
+    return code;
+}
+
 bool ConfigController::tellRefusal(ConfigTransfer& transfer, int code, const char* caption)
 {
+    transfer.refusal = refusalText(transfer);
     if (transfer.refusal.empty())
         return false;
     log(code, transfer.refusal);
@@ -239,7 +288,7 @@ bool ConfigController::tellRefusal(ConfigTransfer& transfer, int code, const cha
     return true;
 }
 
-void ConfigController::completeTransfer(int code)
+int ConfigController::completeTransfer(int code)
 {
     std::shared_ptr<ConfigTransfer> transfer;
     {
@@ -247,32 +296,33 @@ void ConfigController::completeTransfer(int code)
         transfer = m_transfer;
     }
     if (!transfer)
-        return;
-    if (transfer->loading)
-        completeRead(*transfer, code);
-    else
-        completeWrite(*transfer, code);
+        return code;
+    return transfer->loading ? completeRead(*transfer, code) : completeWrite(*transfer, code);
 }
 
-void ConfigController::completeRead(ConfigTransfer& transfer, int code)
+int ConfigController::completeRead(ConfigTransfer& transfer, int code)
 {
+    // Read with the transfer's own device record: another route may have chosen another since. The
+    // enable lists are the read's last part, held to the device's unit as the rest.
+    auto lists = std::make_shared<QuorKitLib::PGNEnableList>();
+    if (code == 0) {
+        std::shared_ptr<QCCompLib::IEndPoint> endPoint;
+        try {
+            endPoint = getDeviceEndPoint(transfer.device);
+        } catch (const std::exception&) {
+            // The device has gone: the database was read, its enable lists are not.
+        }
+        if (endPoint)
+            QuorKitLib::GetEnableListsTask(endPoint, transfer.device, programLogger(), lists).execute();
+    }
+    code = settleRefusal(transfer, code);
     if (!tellRefusal(transfer, code, "Load from Device"))
         log(code, formatted("--> Load config from '%s'", transfer.device->modelAndSerial()));
     if (code != 0) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         m_transfer.reset();
-        return;
+        return code;
     }
-    // Read with the transfer's own device record: another route may have chosen another since.
-    auto lists = std::make_shared<QuorKitLib::PGNEnableList>();
-    std::shared_ptr<QCCompLib::IEndPoint> endPoint;
-    try {
-        endPoint = getDeviceEndPoint(transfer.device);
-    } catch (const std::exception&) {
-        // The device has gone: the database was read, its enable lists are not.
-    }
-    if (endPoint)
-        QuorKitLib::GetEnableListsTask(endPoint, transfer.device, programLogger(), lists).execute();
 
     std::vector<std::uint8_t> bytes;
     transfer.image.appendBytes(bytes);
@@ -299,10 +349,12 @@ void ConfigController::completeRead(ConfigTransfer& transfer, int code)
     answer.put("device_id", transfer.deviceId);
     answer.put("type", "LoadFromDevice");
     notify(writeDocumentJson(answer));
+    return 0;
 }
 
-void ConfigController::completeWrite(ConfigTransfer& transfer, int code)
+int ConfigController::completeWrite(ConfigTransfer& transfer, int code)
 {
+    code = settleRefusal(transfer, code);
     if (!tellRefusal(transfer, code, "Send To Device"))
         log(code, formatted("<-- Sent config to '%s'", transfer.device->modelAndSerial()));
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -314,10 +366,10 @@ void ConfigController::completeWrite(ConfigTransfer& transfer, int code)
             held = entry;
     if (held == m_documents.end()) {
         log(QVN_ERR_CFG_DOCUMENT_GONE, formatted("Failed to find '%s' config document", transfer.document->getName()));
-        return;
+        return code;
     }
     if (code != 0)
-        return;
+        return code;
     DocumentControls& document = *transfer.document;
     document.setDescription(transfer.newDescription);
     document.attachToDevice(transfer.deviceId, transfer.deviceName);
@@ -331,4 +383,5 @@ void ConfigController::completeWrite(ConfigTransfer& transfer, int code)
         log(0, formatted("A document named '%s' is open: the sent one keeps its name", transfer.newName));
     }
     document.setSynchronised(true);
+    return code;
 }

@@ -84,6 +84,7 @@ std::string KTRDocumentControls::unknownSettingsText() const
 
 int KTRDocumentControls::writeToDevice()
 {
+    m_lastWrite = {};
     if (getAttachedDevice() == 0)
         return 0;
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> device = attachedDevice();
@@ -91,7 +92,9 @@ int KTRDocumentControls::writeToDevice()
         QuorKitLib::WriteControlsConfigTask task(std::move(endPoint), m_services.eventObserver(),
             m_services.programLogger(), m_services.logger(), device, describedControls(), m_services.scheduler(),
             m_services.deviceRecords());
-        return task.execute();
+        const int code = task.execute();
+        m_lastWrite = task.written();
+        return code;
     });
 }
 

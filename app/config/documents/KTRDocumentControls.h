@@ -1,5 +1,6 @@
 #pragma once
 #include "app/config/documents/DocumentControls.h"
+#include "app/config/ports/WriteControlsConfigTask.h"
 
 namespace CommonLib {
 class Grid;
@@ -24,6 +25,9 @@ public:
     // when the attached device is gone; otherwise the port settings read's code.
     int readFromDevice() override;
     int writeToDevice() override;
+    // What the last writeToDevice left on the device, whether it failed or was refused; nothing
+    // taken where it sent nothing.
+    const QuorKitLib::PortSettingsWritten_s& lastWrite() const { return m_lastWrite; }
     // New tables for the two grids, each handed to its observer (the grid keeps only those given).
     void bindGridObservers(CommonLib::IGridObserver* pgnObserver, CommonLib::IGridObserver* sentenceObserver) override;
 
@@ -49,4 +53,5 @@ private:
 
     std::shared_ptr<CommonLib::Grid> m_grid;
     IDocumentServices& m_services;
+    QuorKitLib::PortSettingsWritten_s m_lastWrite;
 };

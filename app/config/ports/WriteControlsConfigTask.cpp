@@ -17,13 +17,34 @@ namespace QuorKitLib {
 
 namespace {
 
+constexpr const char* kPCodeSetting = "P-code setting";
+constexpr const char* kBaudRate = "baud rate";
+
 void recordWrittenCurrent(IUiClient* client, int value)
 {
     if (auto* selector = dynamic_cast<SelectBaudRate*>(client))
         selector->setCurrent(value);
 }
 
+std::string settingsText(const std::vector<std::string>& settings)
+{
+    std::string text;
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == settings.size() ? " and " : ", ") + settings[i];
+    return text;
+}
+
 } // namespace
+
+std::string PortSettingsWritten_s::heldText(const std::string& device) const
+{
+    if (taken.empty())
+        return device + " holds its former port settings.";
+    std::string text = device + " took the new " + settingsText(taken);
+    if (!notTaken.empty())
+        text += ", not the new " + settingsText(notTaken) + ": it holds its former " + settingsText(notTaken);
+    return text + ".";
+}
 
 WriteControlsConfigTask::WriteControlsConfigTask(std::shared_ptr<QCCompLib::IEndPoint> endPoint,
     CommonLib::IFSMEventObserver* observer, std::shared_ptr<CommonLib::ILogger> programLogger,
@@ -55,11 +76,20 @@ int WriteControlsConfigTask::execute()
             enable = client->getValue();
         }
     }
+    m_written = {};
     // A configuration without a P-code setting (none chosen) leaves the device's own.
-    const int rc = pCodeClient != nullptr && !showsAnItem(*pCodeClient) ? 0 : writePCode(enable, pCodeClient);
-    if (rc != 0)
+    const bool writesPCode = pCodeClient == nullptr || showsAnItem(*pCodeClient);
+    const int rc = writesPCode ? writePCode(enable, pCodeClient) : 0;
+    if (rc != 0) {
+        if (baudRate != 0)
+            m_written.notTaken.push_back(kBaudRate);
         return rc;
-    return baudRate == 0 ? 0 : writeBaudRate(baudRate, baudClient);
+    }
+    if (baudRate == 0)
+        return 0;
+    const int baudCode = writeBaudRate(baudRate, baudClient);
+    (baudCode == 0 ? m_written.taken : m_written.notTaken).push_back(kBaudRate);
+    return baudCode;
 }
 
 int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
@@ -68,11 +98,13 @@ int WriteControlsConfigTask::writePCode(int enable, IUiClient* client)
     int rc = QVN_ERR_CFG_PCODE_RANGE;
     // Sending 0 for an enable the device does not know would switch its P-codes off unasked.
     if (enable < 0 || enable > 2) {
+        m_written.notTaken.push_back(kPCodeSetting);
         logFailure(rc, "Set P-Code failed for %s");
     } else {
         if (enable == SelectPCodes::kSessionOnly)
             learnStoredPCode();
         rc = sendPCode(enable);
+        (rc == 0 ? m_written.taken : m_written.notTaken).push_back(kPCodeSetting);
         if (rc == 0) {
             recordWrittenCurrent(client, enable);
             if (enable == SelectPCodes::kSessionOnly)

@@ -2,11 +2,25 @@
 #include "app/config/ports/PortSettingsTask.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace QuorKitLib {
 
 class IDeviceRecords;
 class IEventScheduler;
+
+// What a write of the port settings left on the device, as its answers acknowledged them: the
+// settings it took ("P-code setting", "baud rate") and those chosen that it did not (unanswered,
+// or not sent after an earlier failure), in the order they are written.
+struct PortSettingsWritten_s {
+    std::vector<std::string> taken;
+    std::vector<std::string> notTaken;
+    // What the device holds of its port settings: "KTR-1 (SID 1234567) took the new P-code
+    // setting, not the new baud rate: it holds its former baud rate."; "... holds its former port
+    // settings." where it took none.
+    std::string heldText(const std::string& device) const;
+};
 
 // Writes the selected P-code enable and then the selected baud rate into a gateway's port 1;
 // a P-code selector with no enable chosen writes none (the gateway keeps its own). A P-code
@@ -32,6 +46,8 @@ public:
     // write that failed (a failed P-code write skips the baud rate).
     int execute() override;
     const char* name() override { return "WriteControlsConfigTask"; }
+    // What this write left on the device.
+    const PortSettingsWritten_s& written() const { return m_written; }
 
 private:
     int writePCode(int enable, IUiClient* client);
@@ -42,6 +58,7 @@ private:
     void announceBaudRate(int baudRate);
 
     IEventScheduler* m_scheduler;
+    PortSettingsWritten_s m_written;
 };
 
 } // namespace QuorKitLib

@@ -140,12 +140,6 @@ bool ProgramDBConfigTask::isFinal(int code)
     return code == QVN_ERR_CMD_TRANSPORT_CLOSED || code == QVN_ERR_FW_WRONG_DEVICE;
 }
 
-void ProgramDBConfigTask::acknowledged(FlashLedger::Change_e change)
-{
-    if (m_changeListener)
-        m_changeListener(change);
-}
-
 int ProgramDBConfigTask::setSector()
 {
     ProgramSectorResult reply {};
@@ -230,7 +224,13 @@ void ReadProgramDBConfigTask::readBlockStep()
     if (code != 0) {
         if (!isFinal(code))
             m_logger->logf(code, "Read retry (ProgramDB)");
-        outcome(code, "OnReadBlock");
+        // Answers for other blocks than the one asked for come late or twice: the read cannot
+        // tell which block an answer is.
+        outcome(code, "OnReadBlock",
+            code == QVN_ERR_PRG_READ_RANGE
+                ? "Read failed (ProgramDB): the device answered with other blocks than those asked for (answers that "
+                  "came late or twice)"
+                : nullptr);
         return;
     }
     try {
@@ -321,8 +321,6 @@ void WriteProgramDBConfigTask::eraseStep()
 {
     BemResult reply {};
     int code = m_endPoint->programDBErase(&reply);
-    if (code == 0)
-        acknowledged(FlashLedger::Change_e::ConfigErased);
     if (code == 0 && m_eraseOnly)
         complete(0);
     if (code == 0) {
@@ -358,7 +356,6 @@ void WriteProgramDBConfigTask::writePageStep()
             outcome(code, "", "Flash Write failed (ProgramDB)");
             return;
         }
-        acknowledged(FlashLedger::Change_e::ConfigPageWritten);
     }
     m_blocks.pop_front();
     setResult(0);
@@ -376,8 +373,6 @@ void WriteProgramDBConfigTask::finaliseStep()
     const std::uint32_t crc = m_image->crc32Stm32(0, m_sectorSize - 4);
     ProgramFinaliseResult reply {};
     const int code = m_endPoint->programDBFinalise(crc, &reply);
-    if (code == 0)
-        acknowledged(FlashLedger::Change_e::ConfigFinalised);
     if (code == 0 && !passesDeviceCheck(true))
         return;
     outcome(code, "OnSleep", "Finalise failed (ProgramDB)");

@@ -1,6 +1,5 @@
 #pragma once
 #include "app/firmware/images/AddressRange.h"
-#include "app/firmware/programming/protocol/FlashLedger.h"
 #include "common/fsm/State.h"
 #include "common/fsm/SynchronousFSM.h"
 #include "common/tasks/ITaskCommand.h"
@@ -51,10 +50,6 @@ public:
     void requestStop() { m_stopRequested = true; }
     // Before execute.
     void setDeviceCheck(DeviceCheck check) { m_deviceCheck = std::move(check); }
-    // Told of each change of the sector the device acknowledged (erased, a page written,
-    // finalised), on the task's thread; set before execute.
-    using ChangeListener = std::function<void(FlashLedger::Change_e change)>;
-    void setChangeListener(ChangeListener listener) { m_changeListener = std::move(listener); }
 
     // What the set-sector reply told.
     std::uint32_t sectorSize() const { return m_sectorSize; }
@@ -93,7 +88,6 @@ protected:
     int setSector();
     // A failure that no retry mends: the link closed, or another unit answers in the device's place.
     static bool isFinal(int code);
-    void acknowledged(FlashLedger::Change_e change);
     void addState(std::shared_ptr<CommonLib::State> state) { CommonLib::SynchronousFSM::addState(std::move(state)); }
 
     std::shared_ptr<QCCompLib::IEndPoint> m_endPoint;
@@ -110,7 +104,6 @@ protected:
     int m_retries = 0;
     std::atomic<bool> m_stopRequested { false };
     DeviceCheck m_deviceCheck;
-    ChangeListener m_changeListener;
 };
 
 // Reads the whole sector into the image (blocks added where the device keeps them).

@@ -1,6 +1,5 @@
 #include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 
-#include "app/maintenance/ftptasks/CheckIpDeviceIdentityTask.h"
 #include "common/errors/QVNErrorCode.h"
 #include "model/devices/NMEADeviceInfo.h"
 
@@ -42,16 +41,6 @@ AnsweringDevice compareWithChosen(const ProductInfoResult& reply, const QuorKitL
     device.answered = unitText(seen.modelId(), seen.modelSerialCode(), answeredModel, headerKnown);
     device.chosen = unitText(product.modelId(), product.modelSerialCode(), hardware.modelId(), headerKnown);
     return device;
-}
-
-std::optional<std::uint32_t> chosenSerialNumber(const QuorKitLib::NMEADeviceInfo& chosen)
-{
-    if (chosen.hardwareInfoState() == QuorKitLib::ITEM_VALID)
-        return chosen.hardwareInfo().serialNumber();
-    std::uint32_t serial = 0;
-    if (QuorKitLib::ipSerialNumberOf(chosen.productInfo().modelSerialCode(), serial))
-        return serial;
-    return std::nullopt;
 }
 
 std::string firmwareVersionText(int thousandths)

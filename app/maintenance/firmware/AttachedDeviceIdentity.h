@@ -2,7 +2,6 @@
 #include "runtime/protocol/codec/IdentityPayloads.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace QuorKitLib {
@@ -23,11 +22,6 @@ struct AnsweringDevice {
 };
 
 AnsweringDevice compareWithChosen(const ProductInfoResult& reply, const QuorKitLib::NMEADeviceInfo& chosen);
-
-// The serial number of the chosen device as its bootloader reports it: its hardware
-// information's, else the digits of its product information's serial code; none when the record
-// gives neither.
-std::optional<std::uint32_t> chosenSerialNumber(const QuorKitLib::NMEADeviceInfo& chosen);
 
 // A version in thousandths as the user reads it: 2010 is "2.010".
 std::string firmwareVersionText(int thousandths);

@@ -5,6 +5,7 @@
 #include "app/maintenance/firmware/ProgrammingControl.h"
 #include "app/firmware/quop/ProgrammingFile.h"
 #include "app/routes/folders/AppFolders.h"
+#include "app/routes/runtime/ExchangeHold.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
@@ -73,7 +74,7 @@ int BstProgramFirmwareTask::execute()
 
     // Every bootloader the programming connects to must be the chosen device's: the run goes on
     // for minutes, through reconnections, while a lead may be moved to another unit.
-    if (const std::optional<std::uint32_t> serial = chosenSerialNumber(*m_device))
+    if (const std::optional<std::uint32_t> serial = unitSerialNumber(*m_device))
         programmer.expectBootloaderSerial(*serial);
     if (m_control) {
         // The run's hold shows the programming what the end point refused of another unit.

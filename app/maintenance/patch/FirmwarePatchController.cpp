@@ -3,7 +3,6 @@
 #include "app/firmware/catalogue/QuopManager.h"
 #include "app/firmware/dbtransfer/ProgramDBConfigTask.h"
 #include "app/firmware/images/MemBlocks.h"
-#include "app/firmware/programming/protocol/UnitHold.h"
 #include "app/firmware/quop/IMetaQuop.h"
 #include "app/maintenance/firmware/AttachedDeviceIdentity.h"
 #include "app/maintenance/firmware/BstCheckNewFirmwareTask.h"
@@ -23,6 +22,7 @@
 #include "app/maintenance/tasks/GuardedTask.h"
 #include "app/routes/controllers/AppDataController.h"
 #include "app/routes/handler/RouteHandler.h"
+#include "app/routes/runtime/ExchangeHold.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -38,7 +38,6 @@
 #include "runtime/core/IRuntime.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -50,10 +49,6 @@ constexpr const char* kProgrammingErrorTitle = "Programming Error";
 constexpr int kSavedConfigurationPauseSeconds = 3;
 constexpr int kEngineMonitorModel = 24;
 constexpr unsigned kLargestVersion = 0xFFFF;
-// How long the link must be free of another unit's messages before a run it stopped is told, and
-// the longest wait for that.
-constexpr std::chrono::milliseconds kSettleQuiet { 500 };
-constexpr std::chrono::milliseconds kSettleLimit { 3000 };
 
 // The advanced-log flag: "0" or "1" and nothing else.
 bool flagOf(const std::string& text)
@@ -181,7 +176,8 @@ void FirmwarePatchController::startProgramming(
     const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device)
 {
     // The run's programming tells the dialog each command it sends again: the device stopped
-    // answering, and the user may cancel.
+    // answering, and the user may cancel. What an earlier run's hold heard is not this run's.
+    m_hold.reset();
     m_programming = std::make_shared<BLLayer::ProgrammingControl>();
     m_programming->setRetryListener([this] {
         if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
@@ -227,16 +223,11 @@ void FirmwarePatchController::startSerialRun(
     if (!programLogger)
         programLogger = std::make_shared<CommonLib::NullLogger>();
 
-    // The run holds the device's end point to the unit chosen on every step, the configuration read
-    // and written back as much as the programming: every message the device sends is held to it.
-    std::shared_ptr<QuorKitLib::UnitHold> hold;
-    if (const std::optional<std::uint32_t> serial = BLLayer::chosenSerialNumber(*device)) {
-        std::optional<std::uint32_t> model;
-        if (device->hardwareInfoState() == QuorKitLib::ITEM_VALID)
-            model = static_cast<std::uint32_t>(modelId);
-        hold = std::make_shared<QuorKitLib::UnitHold>(*serial, model);
-    }
-    m_programming->setUnitHold(hold);
+    // The run is held to the unit chosen on every step, the configuration read and written back as
+    // much as the programming: every message the device sends is held to it (and, for a device on
+    // the bus, every message of the gateway carrying them to the gateway listed on the port).
+    auto hold = std::make_unique<ExchangeHold>(*runtimeManager, *device);
+    m_programming->setUnitHold(hold->unitHold());
 
     // The attached device is asked which device it is and what it runs before anything else
     // (another may have been put on the port, or it may have been updated elsewhere, since the
@@ -285,10 +276,6 @@ void FirmwarePatchController::startSerialRun(
             endPoint, logger, device, m_savedConfiguration.get(), request.advanced));
         auto writeBack = std::make_unique<QuorKitLib::WriteProgramDBConfigTask>(endPoint, this, programLogger, logger,
             sector, m_savedConfiguration.get(), kSavedConfigurationPauseSeconds, false, request.advanced);
-        // The run's record tells what the write-back did to the device's configuration.
-        if (hold)
-            writeBack->setChangeListener(
-                [hold](QuorKitLib::FlashLedger::Change_e change) { hold->noteChosen(change); });
         tasks.push_back(std::move(writeBack));
     } else {
         tasks.push_back(std::move(program));
@@ -296,10 +283,7 @@ void FirmwarePatchController::startSerialRun(
     if (attached)
         tasks.push_back(readBack());
 
-    if (hold) {
-        endPoint->holdTo(hold);
-        m_heldEndPoint = endPoint;
-    }
+    m_hold = std::move(hold);
     try {
         startRun(std::move(tasks), std::move(device), logger, true);
     } catch (...) {
@@ -310,9 +294,8 @@ void FirmwarePatchController::startSerialRun(
 
 void FirmwarePatchController::releaseHold()
 {
-    if (m_heldEndPoint)
-        m_heldEndPoint->holdTo(nullptr);
-    m_heldEndPoint.reset();
+    if (m_hold)
+        m_hold->release();
 }
 
 void FirmwarePatchController::startIpRun(
@@ -509,14 +492,12 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
     if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager())
         runtimeManager->log(code, "--> Programming of device failed");
     // The programming's record of each unit, with what the run's hold heard other units take and
-    // what the configuration's write-back did.
+    // what the configuration's write-back did (an answer of another unit to a request already on
+    // its way counting as much).
     QuorKitLib::FlashLedger ledger = m_programming ? m_programming->flashLedger() : QuorKitLib::FlashLedger();
-    const std::shared_ptr<QuorKitLib::UnitHold> hold = m_programming ? m_programming->unitHold() : nullptr;
-    if (hold) {
-        // An answer of the other unit to a request already on its way counts as much.
-        hold->settle(kSettleQuiet, kSettleLimit);
-        ledger.merge(hold->record());
-    }
+    if (m_hold)
+        ledger.merge(m_hold->record());
+    const std::shared_ptr<QuorKitLib::UnitHold> hold = m_hold ? m_hold->unitHold() : nullptr;
     RunFailure_s failure = describeRunFailure(taskName != nullptr ? taskName : "", code,
         m_programming && m_programming->written(), !m_programming || m_programming->changing(), &ledger);
     // A check of the device names what it found; a step the hold stopped, the unit it heard.
@@ -525,6 +506,8 @@ void FirmwarePatchController::onTaskFailed(const char* taskName, int code)
     else if (code == QVN_ERR_FW_WRONG_DEVICE && hold && hold->refuses() && m_runDevice)
         failure.reason = "Another device answers on its port: " + hold->refusedUnitText() + ", not "
             + m_runDevice->modelAndSerial();
+    else if (code == QVN_ERR_FW_WRONG_DEVICE && m_hold && m_hold->refuses())
+        failure.reason = m_hold->refusalText();
     endRun(code, &failure);
 }
 

@@ -23,9 +23,7 @@ class KVR;
 class ProgrammingControl;
 } // namespace BLLayer
 
-namespace QCCompLib {
-class EndPoint;
-}
+class ExchangeHold;
 
 namespace CommonLib {
 class ITaskCommand;
@@ -106,7 +104,7 @@ private:
     void startRun(std::vector<std::unique_ptr<CommonLib::ITaskCommand>> tasks,
         std::shared_ptr<QuorKitLib::NMEADeviceInfo> device, std::shared_ptr<CommonLib::ILogger> logger,
         bool cancellable);
-    // The run's end point answers to any unit again.
+    // The run's end points answer to any unit again.
     void releaseHold();
     unsigned adapterIndex();
     void startFileSend(const Request& request, std::shared_ptr<QuorKitLib::NMEADeviceInfo> device);
@@ -134,6 +132,7 @@ private:
     // The control of the run that put makes now (its tasks hold it too): its cancel, whether the
     // device took new firmware, and why a check refused the device it found.
     std::shared_ptr<BLLayer::ProgrammingControl> m_programming;
-    // The end point a serial run holds to its chosen unit, from the group's start to the run's end.
-    std::shared_ptr<QCCompLib::EndPoint> m_heldEndPoint;
+    // A serial run's hold on its chosen unit, from the group's start to the run's end; kept with
+    // what it heard until the next run.
+    std::unique_ptr<ExchangeHold> m_hold;
 };

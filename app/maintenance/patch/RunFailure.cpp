@@ -105,6 +105,8 @@ std::string reasonOf(const std::string& taskName, int code)
         return "The device still runs its former firmware";
     case QVN_ERR_FW_VERSION_UNEXPECTED:
         return "The device runs another firmware version than the one written";
+    case QVN_ERR_PRG_READ_RANGE: // of its configuration or of its bootloader's flash
+        return "The device answered reads with other blocks than those asked for (answers that came late or twice)";
     default:
         return {};
     }

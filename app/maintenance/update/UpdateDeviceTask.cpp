@@ -4,6 +4,7 @@
 #include "app/maintenance/update/UpdateValues.h"
 #include "app/routes/controllers/DeviceCommands.h"
 #include "app/routes/runtime/DevicePlace.h"
+#include "app/routes/runtime/ExchangeHold.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "common/errors/QuorErr.h"
@@ -169,12 +170,19 @@ int UpdateDeviceTask::checkAnsweringDevice()
 int UpdateDeviceTask::writeValue()
 {
     if (reachedDirectly()) {
-        const int code = checkAnsweringDevice();
+        int code = checkAnsweringDevice();
         if (code != 0) {
             logChange(code);
             return code;
         }
-        return writeDirect();
+        // The device answered as itself: what it is sent from here on is held to its unit.
+        ExchangeHold hold(*runtimeManager(), *m_device);
+        code = writeDirect();
+        hold.release();
+        if (!hold.refuses())
+            return code;
+        m_refusal = hold.refusalText() + "; " + hold.reachedText("the change");
+        return QVN_ERR_UPDATE_WRONG_DEVICE;
     }
     const std::vector<std::uint8_t> payload = busCommand();
     if (payload.empty())

@@ -43,7 +43,7 @@ int sendGroupFunction(RuntimeManager& runtimeManager, const QuorKitLib::NMEADevi
             return endPoint->n2kComplexGFCommand(group_function::kPriority, group_function::kPgn,
                 device.sourceAddress(), static_cast<std::uint32_t>(data.size()), data.data(), &result);
         },
-        QVN_ERR_UPDATE_WRONG_DEVICE, "the command was not sent", "the command", failure);
+        QVN_ERR_UPDATE_WRONG_DEVICE, "the command was not sent", "the command", failure, std::nullopt, true);
     if (failure.empty() && code != 0)
         failure = commandFailureText(code);
     return code;

@@ -1,5 +1,6 @@
 #include "app/routes/runtime/DevicePlace.h"
 
+#include "app/routes/runtime/ExchangeHold.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "common/errors/QVNErrorCode.h"
 #include "model/devices/NMEADeviceInfo.h"
@@ -10,7 +11,6 @@
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,17 +23,17 @@ constexpr std::uint32_t kProductInformationPgn = 126996;
 // A claim lost on a busy bus is asked for once more before the place counts as silent.
 constexpr int kClaimQuestions = 2;
 
-// As the user reads a device in the list: its model and serial code; its NAME where its product
-// information is not known.
-std::string deviceText(const NMEADeviceInfo& device)
+// Another device as it told the program which device it is: by its NAME where the product
+// information it is listed with is the chosen device's (what another unit's product information
+// request got at the address, or a record that took it from there), which it would not have told.
+std::string otherDeviceText(const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
 {
-    const QuorKitLib::NMEAProductInfo product = device.productInfo();
-    if (!product.modelId().empty() || !product.modelSerialCode().empty())
-        return device.modelAndSerial();
-    char text[48];
-    std::snprintf(
-        text, sizeof text, "the device of NAME 0x%016llX", static_cast<unsigned long long>(device.nameValue()));
-    return text;
+    const QuorKitLib::NMEAProductInfo product = found.productInfo();
+    const QuorKitLib::NMEAProductInfo chosenProduct = chosen.productInfo();
+    if (!product.modelSerialCode().empty() && product.modelSerialCode() == chosenProduct.modelSerialCode()
+        && product.modelId() == chosenProduct.modelId())
+        return nameText(found.nameValue());
+    return listedDeviceText(found);
 }
 
 std::string busAddressText(std::uint8_t address)
@@ -43,7 +43,7 @@ std::string busAddressText(std::uint8_t address)
 
 DevicePlace_s another(const std::string& how, const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
 {
-    return { Holder_e::Another, 0, how + ": " + deviceText(found) + ", not " + deviceText(chosen) };
+    return { Holder_e::Another, 0, how + ": " + otherDeviceText(found, chosen) + ", not " + listedDeviceText(chosen), std::nullopt };
 }
 
 DevicePlace_s addressClaimedBy(const NMEADeviceInfo& found, const NMEADeviceInfo& chosen)
@@ -51,13 +51,21 @@ DevicePlace_s addressClaimedBy(const NMEADeviceInfo& found, const NMEADeviceInfo
     return another("Another device claimed " + busAddressText(chosen.sourceAddress()), found, chosen);
 }
 
+DevicePlace_s movedTo(std::uint8_t address, const NMEADeviceInfo& chosen)
+{
+    return { Holder_e::Another, 0,
+        listedDeviceText(chosen) + " claimed " + busAddressText(address) + " in place of "
+            + busAddressText(chosen.sourceAddress()),
+        address };
+}
+
 DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& chosen)
 {
     const std::string question
-        = "the command asking which device is " + place + ", where " + deviceText(chosen) + " was listed";
+        = "the command asking which device is " + place + ", where " + listedDeviceText(chosen) + " was listed";
     if (code == QVN_ERR_CMD_TIMEOUT)
-        return { Holder_e::Silent, code, "The device did not answer " + question };
-    return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question };
+        return { Holder_e::Silent, code, "The device did not answer " + question, std::nullopt };
+    return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question, std::nullopt };
 }
 
 DevicePlace_s askOnThePort(QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& chosen)
@@ -89,7 +97,7 @@ DevicePlace_s askOnTheBus(QCCompLib::EndPoint& gateway, const NMEADeviceInfo& ch
     const std::uint8_t address = chosen.sourceAddress();
     const std::string place = "at " + busAddressText(address);
     if (address >= QuorKitLib::kNoSourceAddress)
-        return { Holder_e::Silent, QVN_ERR_CMD_TIMEOUT, deviceText(chosen) + " holds no bus address" };
+        return { Holder_e::Silent, QVN_ERR_CMD_TIMEOUT, listedDeviceText(chosen) + " holds no bus address", std::nullopt };
     N2KMsg_s claim {};
     int code = QVN_ERR_CMD_TIMEOUT;
     for (int question = 0; question < kClaimQuestions && code == QVN_ERR_CMD_TIMEOUT; ++question)
@@ -126,7 +134,7 @@ DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInf
 {
     const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
     if (!port)
-        return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + deviceText(chosen) };
+        return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + listedDeviceText(chosen), std::nullopt };
     return chosen.isLocalDevice() ? askOnThePort(*port, chosen) : askOnTheBus(*port, chosen);
 }
 
@@ -152,8 +160,7 @@ DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADevice
     const std::shared_ptr<NMEADeviceInfo> itself = view.findByName(chosen.nameValue());
     const std::uint8_t now = itself ? itself->sourceAddress() : address;
     if (now != address && now < QuorKitLib::kNoSourceAddress)
-        return { Holder_e::Another, 0,
-            deviceText(chosen) + " claimed " + busAddressText(now) + " in place of " + busAddressText(address) };
+        return movedTo(now, chosen);
     return {};
 }
 
@@ -172,40 +179,90 @@ DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADev
             m_link.reset();
     }
     m_asked = askDevicePlace(runtimeManager, chosen);
+    // The question has shown which device holds the place; from its first request on the exchange
+    // is held to the device's unit.
+    if (m_asked.isChosen())
+        m_hold = std::make_unique<ExchangeHold>(runtimeManager, chosen);
 }
 
 DevicePlaceWatch::~DevicePlaceWatch()
 {
+    end();
+}
+
+void DevicePlaceWatch::end()
+{
     // The link calls its observers under its own lock: once removed, this is called no more.
     if (m_link)
         m_link->getN2kFrontend()->removeObserver(this);
+    m_link.reset();
+    if (m_hold)
+        m_hold->release();
+}
+
+void DevicePlaceWatch::askTheCarrier(RuntimeManager& runtimeManager)
+{
+    if (!m_hold || m_hold->refuses())
+        return;
+    const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
+    if (!port)
+        return;
+    // Only its header counts: an answer of the unit the exchange began with, or none, leaves the
+    // exchange's own code as it was.
+    CanConfigResult config;
+    std::memset(&config, 0xFF, sizeof config);
+    port->getCANConfig(&config);
+}
+
+void DevicePlaceWatch::allowMoveTo(RuntimeManager& runtimeManager, std::uint8_t address)
+{
+    m_allowedMove = address;
+    if (m_hold)
+        m_hold->holdAt(runtimeManager, address);
 }
 
 void DevicePlaceWatch::onN2kMessage(const N2KMsg_s& record)
 {
-    if (record.PGN != kAddressClaimPgn || record.source != m_chosen->sourceAddress() || record.length < 8)
+    if (record.PGN != kAddressClaimPgn || record.length < 8)
         return;
     // Its instances are part of its NAME, and what is sent may change them: the unit is told by
     // its manufacturer and its unique number.
     const QuorKitLib::NMEAname name(record);
-    if (name.manufacturerCode() == m_manufacturerCode && name.uniqueNumber() == m_uniqueNumber)
+    const bool itself = name.manufacturerCode() == m_manufacturerCode && name.uniqueNumber() == m_uniqueNumber;
+    if (itself == (record.source == m_chosen->sourceAddress()))
         return;
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_otherClaim)
+    if (itself && !m_ownClaim)
+        m_ownClaim = record.source;
+    else if (!itself && !m_otherClaim)
         m_otherClaim = name.name();
+}
+
+DevicePlace_s DevicePlaceWatch::inView(RuntimeManager& runtimeManager) const
+{
+    DevicePlace_s place = devicePlaceInView(runtimeManager, *m_chosen);
+    if (place.movedTo && place.movedTo == m_allowedMove)
+        return {};
+    return place;
 }
 
 DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
 {
     if (!m_asked.isChosen())
         return m_asked;
+    if (m_hold && m_hold->refuses())
+        return { Holder_e::Another, 0, m_hold->refusalText(), std::nullopt };
     std::optional<std::uint64_t> other;
+    std::optional<std::uint8_t> moved;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         other = m_otherClaim;
+        moved = m_ownClaim;
     }
+    if (moved && moved != m_allowedMove)
+        return movedTo(*moved, *m_chosen);
     if (!other)
-        return devicePlaceInView(runtimeManager, *m_chosen);
+        return inView(runtimeManager);
     QuorKitLib::NmeaDeviceInfoMap view;
     if (QCCompLib::INetwork_s* network = runtimeManager.getN2kNetwork())
         network->copyDeviceInfo(view);
@@ -216,19 +273,30 @@ DevicePlace_s DevicePlaceWatch::now(RuntimeManager& runtimeManager) const
 }
 
 int sendToDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen, const std::function<int()>& send,
-    int wrongDevice, const std::string& notSent, const std::string& what, std::string& refusal)
+    int wrongDevice, const std::string& notSent, const std::string& what, std::string& refusal,
+    std::optional<std::uint8_t> takesAddress, bool answersNameNoUnit)
 {
     refusal.clear();
-    const DevicePlaceWatch watch(runtimeManager, chosen);
+    DevicePlaceWatch watch(runtimeManager, chosen);
+    if (takesAddress)
+        watch.allowMoveTo(runtimeManager, *takesAddress);
     DevicePlace_s place = watch.now(runtimeManager);
     if (!place.isChosen()) {
         refusal = place.text + "; " + notSent;
         return place.failureCode(wrongDevice);
     }
     const int code = send();
+    if (answersNameNoUnit)
+        watch.askTheCarrier(runtimeManager);
+    watch.end();
     place = watch.now(runtimeManager);
     if (place.isChosen())
         return code;
-    refusal = place.text + "; " + what + " went out before this was heard, and may have reached that device";
+    if (place.movedTo)
+        refusal = place.text + "; " + what + " went out before this was heard";
+    else if (watch.hold() && watch.hold()->refuses())
+        refusal = place.text + "; " + watch.hold()->reachedText(what);
+    else
+        refusal = place.text + "; " + what + " went out before this was heard, and may have reached that device";
     return place.failureCode(wrongDevice);
 }

@@ -27,13 +27,13 @@ std::string sendFailedText(const std::string& device)
           "changed. Check the connection to the device and send the configuration again.";
 }
 
+// What the device took of its port settings, the failure (from the write's record) says.
 std::string portSettingsFailedText(const std::string& device, const std::string& failure)
 {
     return "The configuration was written to '" + device
-        + "', but its port settings (such as the baud rate) were not.\n" + failure
+        + "', but its port settings (such as the baud rate) were not all written.\n" + failure
         + "\n\n"
-          "The device holds the new configuration with its former port settings. Check the connection to the "
-          "device and send the configuration again.";
+          "Check the connection to the device and send the configuration again.";
 }
 
 } // namespace
@@ -63,8 +63,13 @@ bool AppLoadConfigFromDeviceMenu::readConfigFromDevice(std::uint64_t deviceId, s
     try {
         const ConfigTransferResult_s result = m_host->runTransfer(deviceId, kLoadRoute, "get",
             { std::to_string(deviceId), m_host->isUnlockAdvanced() ? "1" : "0" }, "Reading device config", kLoadTitle);
-        if (result.code != wxID_OK)
+        if (result.code != wxID_OK) {
+            // A read the program ended because another device holds the device's place is told as
+            // it was, with what each device answered.
+            if (!result.refusal.empty())
+                m_host->showBox(kLoadTitle, result.refusal, wxOK | wxICON_ERROR);
             return false;
+        }
         configName = result.configName;
         return true;
     } catch (const std::exception& error) {

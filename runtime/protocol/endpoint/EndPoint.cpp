@@ -121,36 +121,44 @@ int EndPoint::run(Command& command)
     // Only this end point's own device may answer: on the gateway's link an answer carried in
     // NMEA 2000 comes from some other device on the bus.
     command.setDevice(getProtocolMode() == kBehindGatewayMode, getDeviceAddress());
-    const std::shared_ptr<IUnitHold> hold = unitHold();
-    // Another unit was heard where the job's unit should be: nothing more goes to it.
-    if (hold && hold->refuses())
+    // Another unit was heard where a job's unit should be: nothing more goes to it.
+    if (heldOff())
         return QVN_ERR_FW_WRONG_DEVICE;
     std::shared_lock gate(m_commandGate);
     const int code = command.execute(shared_from_this());
     // An answer from another unit is no answer of the job's unit, whatever it says. One of the
     // job's unit stands, though another unit was heard after it: the next request is refused.
     BemHeader answer {};
-    if (hold && hold->refuses() && command.answerHeader(answer) && hold->refusedAnswer(answer))
-        return QVN_ERR_FW_WRONG_DEVICE;
+    if (heldOff() && command.answerHeader(answer))
+        for (const std::shared_ptr<IUnitHold>& hold : unitHolds())
+            if (hold->refuses() && hold->refusedAnswer(answer))
+                return QVN_ERR_FW_WRONG_DEVICE;
     return code;
 }
 
-void EndPoint::holdTo(std::shared_ptr<IUnitHold> hold)
+void EndPoint::addUnitHold(std::shared_ptr<IUnitHold> hold)
 {
     std::lock_guard lock(m_holdMutex);
-    m_hold = std::move(hold);
+    if (hold && std::find(m_holds.begin(), m_holds.end(), hold) == m_holds.end())
+        m_holds.push_back(std::move(hold));
 }
 
-std::shared_ptr<IUnitHold> EndPoint::unitHold()
+void EndPoint::removeUnitHold(const std::shared_ptr<IUnitHold>& hold)
 {
     std::lock_guard lock(m_holdMutex);
-    return m_hold;
+    m_holds.erase(std::remove(m_holds.begin(), m_holds.end(), hold), m_holds.end());
+}
+
+std::vector<std::shared_ptr<IUnitHold>> EndPoint::unitHolds()
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_holds;
 }
 
 bool EndPoint::heldOff()
 {
-    const std::shared_ptr<IUnitHold> hold = unitHold();
-    return hold && hold->refuses();
+    const std::vector<std::shared_ptr<IUnitHold>> holds = unitHolds();
+    return std::any_of(holds.begin(), holds.end(), [](const auto& hold) { return hold->refuses(); });
 }
 
 void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
@@ -158,7 +166,7 @@ void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
     // What another device on the bus says is not this device's.
     if (!isOwnDeviceSender(carriedSenderOfDelivery()))
         return;
-    if (const std::shared_ptr<IUnitHold> hold = unitHold())
+    for (const std::shared_ptr<IUnitHold>& hold : unitHolds())
         hold->heard(header, withPayload);
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 struct N2KMsg_s;
 
@@ -174,11 +175,12 @@ public:
 
     void registerUnsolicitedObservers(MsgFrontend* frontend);
 
-    // Holds the end point to the unit a job was chosen for (IUnitHold) until it is given another
-    // hold or none: every BEM message of its device is shown to the hold, and once the hold has
-    // refused one, no request goes out (QVN_ERR_FW_WRONG_DEVICE) and a command whose answer was
-    // refused fails with that code.
-    void holdTo(std::shared_ptr<IUnitHold> hold);
+    // Holds the end point to the unit a job was chosen for (IUnitHold) until the hold is removed:
+    // every BEM message of its device is shown to the hold, and once a hold has refused one, no
+    // request goes out (QVN_ERR_FW_WRONG_DEVICE) and a command whose answer was refused fails with
+    // that code. Jobs that overlap each hold the end point with a hold of their own.
+    void addUnitHold(std::shared_ptr<IUnitHold> hold);
+    void removeUnitHold(const std::shared_ptr<IUnitHold>& hold);
 
     // Runs change, which replaces this end point's protocol (a link mode switch), once no command
     // of this end point is waiting for its answer; commands that start meanwhile wait until it is
@@ -193,8 +195,8 @@ private:
     template <typename Make> int createProtocol(int wanted, Make make);
     MsgFrontend* frontend();
     Encrypt* cipher() { return &m_commandEncryptor; }
-    std::shared_ptr<IUnitHold> unitHold();
-    // The hold has refused a message of the device: nothing more is sent.
+    std::vector<std::shared_ptr<IUnitHold>> unitHolds();
+    // A hold has refused a message of the device: nothing more is sent.
     bool heldOff();
     // On the dispatching thread: a BEM message's header, shown to the hold when the device sent it.
     void onDeviceHeader(const BemHeader& header, bool withPayload);
@@ -234,7 +236,7 @@ private:
     std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
     std::shared_ptr<Protocol> m_replacedProtocol;
     std::mutex m_holdMutex;
-    std::shared_ptr<IUnitHold> m_hold;
+    std::vector<std::shared_ptr<IUnitHold>> m_holds;
 };
 
 } // namespace QCCompLib

@@ -160,6 +160,31 @@ TEST_F(DeviceMapOtherUnit, TheSameNameClaimedAgainIsTheDeviceWhateverItSaysOfIts
     EXPECT_EQ(map.count(), 1u);
 }
 
+// Another NAME claims the address the first monitor held, and the product information that comes
+// from the address then is the first monitor's (its answer on its way from the bus a lead left, or
+// from a unit that lost the address): the other NAME's row does not take it, and takes its own
+// when it comes. Under another NAME of the same unit (its instances changed) the row takes it.
+TEST_F(DeviceMapOtherUnit, AnotherUnitsProductInformationIsNotTakenIntoARowThatClaimedItsAddress)
+{
+    const auto first = firstMonitorKnown();
+    const auto second = claim(kSecondMonitor);
+    ASSERT_EQ(map.findByAddress(kAddress), second);
+    settle();
+    productInfo("3000000000");
+    EXPECT_EQ(second->productInfo().modelSerialCode(), "");
+    EXPECT_NE(second->productInfoState(), ITEM_VALID);
+    EXPECT_EQ(first->productInfo().modelSerialCode(), "3000000000");
+    productInfo("4711");
+    EXPECT_EQ(second->productInfo().modelSerialCode(), "4711");
+
+    const std::uint64_t renamed = (kFirstMonitor & ~(0xFFull << 32)) | (std::uint64_t { 9 } << 32);
+    const auto again = claim(renamed);
+    ASSERT_EQ(map.findByAddress(kAddress), again);
+    settle();
+    productInfo("3000000000");
+    EXPECT_EQ(again->productInfo().modelSerialCode(), "3000000000");
+}
+
 // The gateway on the port keeps its address and its identity, which its own answers gave.
 TEST_F(DeviceMapOtherUnit, TheAttachedGatewayTakesNothingOfAnotherUnit)
 {

@@ -228,6 +228,13 @@ void BootloaderSimulator::garbleReplies(std::uint16_t requestId, int count)
     m_garbles[requestId] += count;
 }
 
+void BootloaderSimulator::duplicateReplies(std::uint16_t requestId, int count, std::chrono::milliseconds after)
+{
+    std::lock_guard lock(m_mutex);
+    m_duplicates[requestId] += count;
+    m_duplicateAfter = after;
+}
+
 void BootloaderSimulator::restartAfter(std::uint16_t requestId, int count, int silentMs)
 {
     std::lock_guard lock(m_mutex);
@@ -300,6 +307,15 @@ int BootloaderSimulator::requestCount(std::uint16_t requestId) const
     return found == m_requestCounts.end() ? 0 : found->second;
 }
 
+std::map<std::uint16_t, int> BootloaderSimulator::programDbRequestCounts() const
+{
+    std::map<std::uint16_t, int> counts;
+    for (std::uint16_t request = 0xA400; request <= 0xA404; ++request)
+        if (const int count = requestCount(request); count != 0)
+            counts[request] = count;
+    return counts;
+}
+
 bool BootloaderSimulator::flashRange(std::uint32_t address, std::uint32_t length) const
 {
     return address >= kFlashBase && length <= m_flash.size() && address - kFlashBase <= m_flash.size() - length;
@@ -332,8 +348,15 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
 {
     bool drop = false;
     bool garble = false;
+    bool twice = false;
+    std::chrono::milliseconds twiceAfter {};
     {
         std::lock_guard lock(m_mutex);
+        if (auto found = m_duplicates.find(requestId); found != m_duplicates.end() && found->second > 0) {
+            --found->second;
+            twice = true;
+            twiceAfter = m_duplicateAfter;
+        }
         for (const std::uint16_t key : { requestId, std::uint16_t { 0 } }) {
             if (auto found = m_drops.find(key); !drop && found != m_drops.end() && found->second > 0) {
                 --found->second;
@@ -363,6 +386,10 @@ void BootloaderSimulator::reply(std::uint16_t requestId, std::uint16_t replyId, 
     if (garble && framed.size() > 4)
         framed[framed.size() / 2] ^= 0x5A;
     m_gateway.sendRaw(framed);
+    if (twice) {
+        std::this_thread::sleep_for(twiceAfter);
+        m_gateway.sendRaw(framed);
+    }
 }
 
 void BootloaderSimulator::sendUnsolicited(std::uint16_t messageId, const Bytes& payload)

@@ -100,6 +100,9 @@ public:
     // The same, armed by the first request of the trigger kind (after it was answered).
     void dropRepliesAfter(std::uint16_t trigger, std::uint16_t requestId, int count);
     void garbleReplies(std::uint16_t requestId, int count);
+    // The next count replies to the request are sent twice, the second after the first by the
+    // time given (the bootloader answers nothing meanwhile), as a reply repeated on its way.
+    void duplicateReplies(std::uint16_t requestId, int count, std::chrono::milliseconds after = {});
     // Every reply waits this long first.
     void setReplyDelay(int ms) { m_delayMs = ms; }
     // While held, requests (the ProgramDB ones carried to a device behind the gateway too) wait
@@ -154,6 +157,8 @@ public:
     void refuseProgramDbReads(bool refuse);
 
     int requestCount(std::uint16_t requestId) const;
+    // The ProgramDB requests it took (0xA400 set-sector ... 0xA404 read), counted by id.
+    std::map<std::uint16_t, int> programDbRequestCounts() const;
     // ProgramDB reads asked for at the address.
     int programDbReadsAt(std::uint32_t address) const;
     int restarts() const { return m_restarts.load(); }
@@ -213,6 +218,8 @@ private:
     std::map<std::uint16_t, int> m_drops;
     std::map<std::uint16_t, std::pair<std::uint16_t, int>> m_armedDrops;
     std::map<std::uint16_t, int> m_garbles;
+    std::map<std::uint16_t, int> m_duplicates;
+    std::chrono::milliseconds m_duplicateAfter {};
     int m_shiftReads = 0;
     Bytes m_programDb;
     std::uint32_t m_programDbCrc = 0;

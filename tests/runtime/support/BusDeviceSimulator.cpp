@@ -14,6 +14,7 @@ constexpr std::uint32_t kConfigInfo = 126998;
 constexpr std::uint32_t kMakerAddressed = 0x1EF00;
 constexpr std::uint8_t kGlobal = 255;
 constexpr std::uint16_t kHardwareInfo = 0xA110;
+constexpr std::uint16_t kCanConfig = 0xA142;
 constexpr std::int32_t kRefused = -1;
 
 void putLE(Bytes& out, std::uint64_t value, int bytes)
@@ -34,6 +35,7 @@ BusDeviceSimulator::BusDeviceSimulator(GatewaySimulator& gateway, Identity ident
     : m_gateway(gateway)
     , m_identity(std::move(identity))
     , m_storage(storage)
+    , m_address(m_identity.address)
 {
     m_gateway.setBusResponder([this](const GatewaySimulator::N2kMessage& sent) { return answer(sent); });
 }
@@ -47,7 +49,7 @@ void BusDeviceSimulator::announce()
 {
     Bytes name;
     putLE(name, m_identity.canName, 8);
-    m_gateway.streamN2k({ { kAddressClaim, 6, m_identity.address, kGlobal, name } });
+    m_gateway.streamN2k({ { kAddressClaim, 6, m_address.load(), kGlobal, name } });
 }
 
 GatewaySimulator::N2kMessage BusDeviceSimulator::carried(const GatewaySimulator::Reply& reply) const
@@ -59,13 +61,14 @@ GatewaySimulator::N2kMessage BusDeviceSimulator::carried(const GatewaySimulator:
     putLE(data, kMakerProprietaryHeader, 2);
     const Bytes message = GatewaySimulator::response(header, reply);
     data.insert(data.end(), message.begin(), message.end());
-    return { kMakerAddressed, 7, m_identity.address, kGlobal, data };
+    return { kMakerAddressed, 7, m_address.load(), kGlobal, data };
 }
 
 std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const GatewaySimulator::N2kMessage& sent)
 {
     std::vector<GatewaySimulator::N2kMessage> out;
-    const bool forMe = sent.destination == m_identity.address || sent.destination == kGlobal;
+    const std::uint8_t address = m_address.load();
+    const bool forMe = sent.destination == address || sent.destination == kGlobal;
     if (!forMe)
         return out;
     if (sent.pgn == kIsoRequest && sent.data.size() >= 3) {
@@ -94,11 +97,11 @@ std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const Gatew
         } else {
             return out;
         }
-        out.push_back({ wanted, 6, m_identity.address, wanted == kAddressClaim ? kGlobal : sent.source, data });
+        out.push_back({ wanted, 6, address, wanted == kAddressClaim ? kGlobal : sent.source, data });
         return out;
     }
     // A BST request carried in the maker's addressed PGN: the header, then the message.
-    if (sent.pgn != kMakerAddressed || sent.destination != m_identity.address || sent.data.size() < 5
+    if (sent.pgn != kMakerAddressed || sent.destination != address || sent.data.size() < 5
         || (sent.data[0] | sent.data[1] << 8) != kMakerProprietaryHeader)
         return out;
     const Bytes request(sent.data.begin() + 2, sent.data.end());
@@ -118,6 +121,15 @@ std::vector<GatewaySimulator::N2kMessage> BusDeviceSimulator::answer(const Gatew
         putLE(payload, 1, 2);
         putLE(payload, 1, 2);
         out.push_back(carried({ replyId, payload }));
+    } else if (requestId == kCanConfig && m_answersCanConfig.load()) {
+        // A set (preferred address, system and device instance; 255 keeps one) is answered from
+        // the address it came to; a new preferred address is then claimed.
+        const bool moves = in.size() >= 3 && in[0] < 252 && in[0] != address;
+        out.push_back(carried({ replyId, GatewaySimulator::canConfigPayload(address, m_identity.canName) }));
+        if (moves) {
+            m_address.store(in[0]);
+            out.push_back(GatewaySimulator::addressClaim(m_identity.canName, in[0]));
+        }
     } else if (request[0] == 0xA4) {
         const bool accepted = m_storage.answerProgramDb(requestId, in, payload);
         out.push_back(carried({ replyId, accepted ? payload : Bytes {}, accepted ? 0 : kRefused }));

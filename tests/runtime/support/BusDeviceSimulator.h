@@ -37,6 +37,12 @@ public:
     void announce();
     // While off, requests for its product information go unanswered (the host's copy ages).
     void answerProductInformation(bool answer) { m_answersProductInformation.store(answer); }
+    // While on, it answers CAN configuration requests (off: it leaves them unanswered, as a
+    // firmware without them): a set of another preferred address is answered, and the device
+    // then claims that address and answers there.
+    void answerCanConfig(bool answer) { m_answersCanConfig.store(answer); }
+    // The bus address it holds now.
+    std::uint8_t address() const { return m_address.load(); }
 
 private:
     std::vector<GatewaySimulator::N2kMessage> answer(const GatewaySimulator::N2kMessage& sent);
@@ -46,4 +52,6 @@ private:
     Identity m_identity;
     BootloaderSimulator& m_storage;
     std::atomic<bool> m_answersProductInformation { true };
+    std::atomic<bool> m_answersCanConfig { false };
+    std::atomic<std::uint8_t> m_address;
 };

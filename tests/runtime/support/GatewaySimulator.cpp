@@ -149,10 +149,39 @@ void GatewaySimulator::stop()
 
 void GatewaySimulator::moveLeadBefore(std::uint16_t requestId, GatewaySimulator& next, std::uint16_t after)
 {
+    // Until one of the kind after was taken, no request moves the lead (that one neither).
+    auto waiting = std::make_shared<bool>(after != 0);
+    moveLeadBeforeThe(
+        1,
+        [=](const Bytes& request) {
+            const auto id = request.size() > 2 ? static_cast<std::uint16_t>(request[0] << 8 | request[2]) : 0;
+            if (*waiting) {
+                *waiting = id != after;
+                return false;
+            }
+            return requestId == 0 || id == requestId;
+        },
+        next);
+}
+
+void GatewaySimulator::moveLeadBeforeThe(int nth, RequestMatch match, GatewaySimulator& next)
+{
     std::lock_guard lock(m_mutex);
     m_moveTo = &next;
-    m_moveBefore = requestId;
-    m_moveAfter = after;
+    m_moveMatch = std::move(match);
+    m_moveCountdown = nth;
+}
+
+GatewaySimulator::RequestMatch GatewaySimulator::carriedTo(std::uint8_t address, std::uint16_t requestId)
+{
+    // 0x94: priority, PGN (3 bytes), destination, data length, then the maker's header and the
+    // BST message: its id, length and BEM id.
+    return [=](const Bytes& request) {
+        return request.size() >= 13 && request[0] == 0x94
+            && static_cast<std::uint32_t>(request[3] | request[4] << 8 | request[5] << 16) == 0x1EF00
+            && request[6] == address && (request[8] | request[9] << 8) == kMakerProprietaryHeader
+            && (request[10] << 8 | request[12]) == requestId;
+    };
 }
 
 void GatewaySimulator::alsoAnsweredBy(GatewaySimulator& other, std::uint16_t fromRequest)
@@ -178,6 +207,12 @@ void GatewaySimulator::setReplies(std::uint16_t requestId, std::vector<Reply> re
 {
     std::lock_guard lock(m_mutex);
     m_replies[requestId] = std::move(replies);
+}
+
+void GatewaySimulator::setUnanswered(RequestMatch match)
+{
+    std::lock_guard lock(m_mutex);
+    m_unanswered = std::move(match);
 }
 
 void GatewaySimulator::setSilent(std::uint16_t requestId, bool silent)
@@ -380,15 +415,10 @@ void GatewaySimulator::received(const Bytes& request)
     GatewaySimulator* arrived = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        if (m_moveTo != nullptr) {
-            const auto requestId = request.size() > 2 ? static_cast<std::uint16_t>(request[0] << 8 | request[2]) : 0;
-            if (m_moveAfter != 0) {
-                if (requestId == m_moveAfter)
-                    m_moveAfter = 0;
-            } else if (m_moveBefore == 0 || requestId == m_moveBefore) {
-                m_movedTo = std::exchange(m_moveTo, nullptr);
-                arrived = m_movedTo;
-            }
+        if (m_moveTo != nullptr && m_moveMatch(request) && --m_moveCountdown <= 0) {
+            m_movedTo = std::exchange(m_moveTo, nullptr);
+            m_moveMatch = nullptr;
+            arrived = m_movedTo;
         }
         movedTo = m_movedTo;
     }
@@ -511,7 +541,7 @@ void GatewaySimulator::answer(const Bytes& request)
     std::vector<Reply> replies;
     {
         std::lock_guard lock(m_mutex);
-        if (m_silent.count(requestId) != 0)
+        if (m_silent.count(requestId) != 0 || (m_unanswered && m_unanswered(request)))
             return;
         const auto table = m_replies.find(requestId);
         if (table != m_replies.end())

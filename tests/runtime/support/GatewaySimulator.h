@@ -78,6 +78,14 @@ public:
     // The unit the lead went to may move it on in turn, back to this unit too, which then answers
     // again as it was.
     void moveLeadBefore(std::uint16_t requestId, GatewaySimulator& next, std::uint16_t after = 0);
+    // The same just before the nth request (from now on) that match picks out.
+    using RequestMatch = std::function<bool(const Bytes& request)>;
+    void moveLeadBeforeThe(int nth, RequestMatch match, GatewaySimulator& next);
+    // Picks out the requests of the kind (BST id x 256 + BEM id) carried to the device at the bus
+    // address in the maker's PGN.
+    static RequestMatch carriedTo(std::uint8_t address, std::uint16_t requestId);
+    // The requests that match go unanswered (none: each is answered again).
+    void setUnanswered(RequestMatch match);
     bool leadMoved() const;
     // Two units on one line, both answering the host: from the first request of the kind (0: any)
     // on, each request this unit takes reaches other too, which answers it once this unit has
@@ -257,9 +265,10 @@ private:
     mutable std::condition_variable m_changed;
     std::map<std::uint16_t, std::vector<Reply>> m_replies;
     std::set<std::uint16_t> m_silent;
+    RequestMatch m_unanswered;
     GatewaySimulator* m_moveTo = nullptr; // armed by moveLeadBefore until the lead moves
-    std::uint16_t m_moveBefore = 0;
-    std::uint16_t m_moveAfter = 0; // 0 once the request it waits for was taken
+    RequestMatch m_moveMatch;
+    int m_moveCountdown = 0; // matching requests still to come before the lead moves
     GatewaySimulator* m_movedTo = nullptr; // the unit the lead went to
     GatewaySimulator* m_alsoAnswering = nullptr; // armed by alsoAnsweredBy
     std::uint16_t m_alsoFrom = 0; // 0 once the request it waits for was taken

@@ -17,6 +17,7 @@ constexpr std::uint32_t kBootFinalised = 0xA503;
 constexpr std::uint32_t kConfigErased = 0xA301;
 constexpr std::uint32_t kConfigWritten = 0xA302;
 constexpr std::uint32_t kConfigFinalised = 0xA303;
+constexpr std::uint32_t kConfigRead = 0xA304;
 
 } // namespace
 
@@ -32,8 +33,18 @@ FlashLedger::Change_e FlashLedger::changeOf(const BemHeader& header)
     case kConfigErased: return Change_e::ConfigErased;
     case kConfigWritten: return Change_e::ConfigPageWritten;
     case kConfigFinalised: return Change_e::ConfigFinalised;
+    case kConfigRead: return Change_e::ConfigBlockRead;
     default: return Change_e::None;
     }
+}
+
+bool FlashLedger::isAnswer(const BemHeader& header)
+{
+    // Answers come under the response BST ids; a BEM id from 0xF0 on is a report of the device's
+    // own (its start-up, its status, a bootloader's erase progress).
+    const std::uint32_t bst = (header.messageId >> 8) & 0xFF;
+    const bool response = bst == 0xA0 || bst == 0xA3 || bst == 0xA5 || bst == 0xA7;
+    return response && (header.messageId & 0xFF) < 0xF0;
 }
 
 void FlashLedger::startWritePass(std::uint64_t blocks)
@@ -71,8 +82,14 @@ void FlashLedger::note(bool chosen, std::uint32_t serial, std::uint32_t model, C
     case Change_e::ConfigErased: unit.configErased = true; break;
     case Change_e::ConfigPageWritten: ++unit.configPages; break;
     case Change_e::ConfigFinalised: unit.configFinalised = true; break;
+    case Change_e::ConfigBlockRead: ++unit.configReads; break;
     case Change_e::None: break;
     }
+}
+
+void FlashLedger::noteAnswer(bool chosen, std::uint32_t serial, std::uint32_t model)
+{
+    ++unitOf(chosen, serial, model).answers;
 }
 
 void FlashLedger::merge(const FlashLedger& other)
@@ -85,6 +102,8 @@ void FlashLedger::merge(const FlashLedger& other)
         ours.configErased = ours.configErased || theirs.configErased;
         ours.configPages += theirs.configPages;
         ours.configFinalised = ours.configFinalised || theirs.configFinalised;
+        ours.configReads += theirs.configReads;
+        ours.answers += theirs.answers;
         ours.otherModel = ours.otherModel || theirs.otherModel;
     }
     if (m_passBlocks == 0)

@@ -14,7 +14,16 @@ namespace QuorKitLib {
 // reply gave. Units are listed in the order they first answered.
 class FlashLedger {
 public:
-    enum class Change_e { None, Erased, BlockWritten, Finalised, ConfigErased, ConfigPageWritten, ConfigFinalised };
+    enum class Change_e {
+        None,
+        Erased,
+        BlockWritten,
+        Finalised,
+        ConfigErased,
+        ConfigPageWritten,
+        ConfigFinalised,
+        ConfigBlockRead
+    };
 
     struct Unit {
         bool chosen = false;
@@ -26,6 +35,8 @@ public:
         bool configErased = false;
         std::uint64_t configPages = 0;
         bool configFinalised = false;
+        std::uint64_t configReads = 0; // blocks of the configuration sector it answered a read of
+        std::uint64_t answers = 0; // requests it answered, whatever they asked (another unit's)
         // Another unit refused for its model (its serial number may be the chosen unit's).
         bool otherModel = false;
 
@@ -34,15 +45,19 @@ public:
     };
 
     // What a reply acknowledged of the change its request asked for: an erase, a block or page
-    // written, a finalise, of the flash or of the configuration sector. None for any other reply,
-    // and for one that reports an error.
+    // written, a finalise, of the flash or of the configuration sector; or a block of the sector
+    // read. None for any other reply, and for one that reports an error.
     static Change_e changeOf(const BemHeader& header);
+    // The message answers a request (a device's reports and debug messages answer none).
+    static bool isAnswer(const BemHeader& header);
 
     // A write pass of that many blocks starts: from now on the blocks of each unit count from none.
     void startWritePass(std::uint64_t blocks);
     // The unit acknowledged the change (None: it answered, nothing more). Another unit is told
     // apart from the others by its serial number and model; otherModel: it was refused for its model.
     void note(bool chosen, std::uint32_t serial, std::uint32_t model, Change_e change, bool otherModel = false);
+    // The unit answered a request.
+    void noteAnswer(bool chosen, std::uint32_t serial, std::uint32_t model);
     // Takes in what another record holds of each unit (a unit both hold is one, its changes added).
     void merge(const FlashLedger& other);
 

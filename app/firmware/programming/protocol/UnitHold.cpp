@@ -42,11 +42,14 @@ void UnitHold::heard(const BemHeader& header, bool withPayload)
             model = header.modelId;
         if (!bootloader)
             named = true;
+        taken(header);
         return;
     }
     const bool noSerial = namesNoSerial(header.serialId);
-    if (!otherModel && noSerial && (bootloader || !named))
+    if (!otherModel && noSerial && (bootloader || !named)) {
+        taken(header);
         return;
+    }
     refuse(header, withPayload,
         otherModel     ? Difference_e::OtherModel
             : noSerial ? Difference_e::NoSerial
@@ -65,6 +68,22 @@ void UnitHold::refuse(const BemHeader& header, bool withPayload, Difference_e di
         m_recent.pop_front();
     m_record.note(false, header.serialId, header.modelId, FlashLedger::changeOf(header),
         difference == Difference_e::OtherModel);
+    if (FlashLedger::isAnswer(header))
+        m_record.noteAnswer(false, header.serialId, header.modelId);
+}
+
+void UnitHold::taken(const BemHeader& header)
+{
+    // The flash blocks the chosen unit took are the programming's to count, which waits for each.
+    switch (const FlashLedger::Change_e change = FlashLedger::changeOf(header)) {
+    case FlashLedger::Change_e::ConfigErased:
+    case FlashLedger::Change_e::ConfigPageWritten:
+    case FlashLedger::Change_e::ConfigFinalised:
+    case FlashLedger::Change_e::ConfigBlockRead:
+        m_record.note(true, m_serial, m_applicationModel.value_or(header.modelId), change);
+        break;
+    default: break;
+    }
 }
 
 bool UnitHold::refuses() const
@@ -101,12 +120,6 @@ std::string UnitHold::refusedUnitText() const
     case Difference_e::OtherSerial: break;
     }
     return "a device of SID " + serial;
-}
-
-void UnitHold::noteChosen(FlashLedger::Change_e change)
-{
-    std::lock_guard lock(m_mutex);
-    m_record.note(true, m_serial, m_applicationModel.value_or(0), change);
 }
 
 FlashLedger UnitHold::record() const

@@ -22,9 +22,13 @@ namespace QuorKitLib {
 // the unit again before it changes the flash. A header-only bootloader message of model 40 is the
 // bootloader's own, whatever the unit's model.
 //
-// The hold also keeps the run's record of what it heard other units acknowledge (an erase, a block
-// or page written, a finalise), and what the run's configuration write-back did to the chosen
-// unit's configuration sector.
+// The same rule holds every exchange of the program with a unit, a configuration transfer or a
+// property edit as much as a firmware run.
+//
+// The hold also keeps the job's record of what it heard other units acknowledge (an erase, a block
+// or page written, a finalise, a block of the configuration sector read) and answer, and what the
+// chosen unit's replies acknowledged of its configuration sector (read, erased, pages written,
+// finalised), each reply counted as it came, whether a command took it or not.
 class UnitHold : public QCCompLib::IUnitHold {
 public:
     enum class Difference_e { OtherSerial, NoSerial, OtherModel };
@@ -58,9 +62,8 @@ public:
     // when none was refused.
     std::string refusedUnitText() const;
 
-    // The chosen unit acknowledged a change of its configuration sector.
-    void noteChosen(FlashLedger::Change_e change);
-    // What other units acknowledged while the run was held, and the chosen unit's configuration.
+    // What other units acknowledged and answered while the job was held, and what the chosen unit
+    // acknowledged of its configuration sector.
     FlashLedger record() const;
     // Once another unit was heard, the run stops at its next request; a request already on its way
     // may still be answered. Waits until no message of another unit has come for quiet (at most
@@ -70,6 +73,8 @@ public:
 private:
 
     void refuse(const BemHeader& header, bool withPayload, Difference_e difference, bool fromBootloader);
+    // A message taken as the chosen unit's: what it acknowledged of the configuration sector.
+    void taken(const BemHeader& header);
 
     const std::uint32_t m_serial;
     mutable std::mutex m_mutex;

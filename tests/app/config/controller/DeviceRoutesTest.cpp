@@ -29,6 +29,16 @@ protected:
         getOne({ "controls", name });
         return name;
     }
+    // What a route that refuses throws; "(not refused)" when it returns.
+    static std::string refusalOf(const std::function<void()>& route)
+    {
+        try {
+            route();
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("(not refused)");
+    }
     std::string lastErrorCaption()
     {
         const auto errors = documentReplies.taken(documentReplies.errors);
@@ -97,17 +107,9 @@ TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
             GatewaySimulator::canConfigPayload(
                 deviceIdentity.sourceAddress, GatewaySimulator::anotherUnit(deviceIdentity).canName) } });
     const std::size_t before = gateway->requests().size();
-    const auto refusal = [&](const std::function<void()>& route) {
-        try {
-            route();
-        } catch (const std::runtime_error& error) {
-            return std::string(error.what());
-        }
-        return std::string("(not refused)");
-    };
     const std::string told = "Another device answers on the port: ";
-    EXPECT_EQ(refusal([&] { get({ "LoadDeviceSettings", name }); }).rfind(told, 0), 0u);
-    EXPECT_EQ(refusal([&] { put({ "apply_settings", deviceId, name }); }).rfind(told, 0), 0u);
+    EXPECT_EQ(refusalOf([&] { get({ "LoadDeviceSettings", name }); }).rfind(told, 0), 0u);
+    EXPECT_EQ(refusalOf([&] { put({ "apply_settings", deviceId, name }); }).rfind(told, 0), 0u);
     put({ "setSrc", deviceId, "40" });
     const auto errors = replies.taken(replies.errors);
     ASSERT_FALSE(errors.empty());
@@ -122,6 +124,71 @@ TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
     for (std::size_t i = before; i < requests.size(); ++i)
         EXPECT_TRUE(requests[i].size() == 3 && requests[i][0] == 0xA1 && (requests[i][2] == 0x42 || requests[i][2] == 0x41))
             << ::testing::PrintToString(requests[i]);
+}
+
+// The lead is moved to another unit of the gateway's model once the gateway has shown that it is the
+// device, just before the exchange's second command: the port settings' baud rate (after the
+// P-code) or Preferred Src's question at the new address (after the address). The other unit takes
+// that command and nothing more, and the refusal names both and says that the other answered one
+// (and, of the port settings, which the gateway took).
+TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterItsFirstCommandStopsAtTheOtherUnitsReply)
+{
+    const std::string name = deviceDocument();
+    const std::string told = "Another device answers on the port: a device of SID 3000000000, not KTR-1 (SID 1234567)";
+    struct Exchange {
+        const char* what;
+        std::uint16_t movedBefore; // the second command
+        std::uint16_t after; // the first
+        std::function<std::string()> run; // what the exchange told
+        const char* reached;
+    };
+    const Exchange exchanges[] = {
+        { "port settings", kBaudRequest, kPCodeRequest,
+            [&] { return refusalOf([&] { put({ "apply_settings", deviceId, name }); }); },
+            "; that device answered a request of the exchange, which sent nothing more: the port settings' commands "
+            "may have reached it. KTR-1 (SID 1234567) took the new P-code setting, not the new baud rate: it holds "
+            "its former baud rate." },
+        { "Preferred Src", kCanConfigRequest, kCanConfigRequest,
+            [&] {
+                put({ "setSrc", deviceId, "40" });
+                const auto errors = replies.taken(replies.errors);
+                return errors.empty() ? std::string("(not refused)")
+                                      : parseJson(errors.back()).get<std::string>("error_description");
+            },
+            "; that device answered a request of the exchange, which sent nothing more: the source address may have "
+            "reached it" },
+    };
+    for (const Exchange& exchange : exchanges) {
+        SCOPED_TRACE(exchange.what);
+        GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(deviceIdentity));
+        // The question which device is on the port is a CAN configuration request too: the lead
+        // moves before the one after the first command of the exchange.
+        const int questions = exchange.after == kCanConfigRequest ? 2 : 1;
+        int seen = 0;
+        bool firstDone = false;
+        gateway->moveLeadBeforeThe(
+            1,
+            [&](const GatewaySimulator::Bytes& request) {
+                const auto id = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
+                if (firstDone)
+                    return id == exchange.movedBefore;
+                firstDone = id == exchange.after && ++seen == questions;
+                return false;
+            },
+            otherUnit);
+        EXPECT_EQ(exchange.run(), told + exchange.reached);
+        ASSERT_TRUE(gateway->leadMoved());
+        // Its requests of the main application (the network view's NMEA 2000 traffic aside).
+        std::vector<std::uint16_t> taken;
+        for (const GatewaySimulator::Bytes& request : otherUnit.requests())
+            if (request[0] == 0xA1)
+                taken.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+        EXPECT_EQ(taken, std::vector<std::uint16_t> { exchange.movedBefore });
+        otherUnit.stop();
+        gateway->stop();
+        gateway->start();
+        ASSERT_TRUE(waitUntil([&] { return runtimeManager->findDevice(deviceIdentity.canName, false) != nullptr; }));
+    }
 }
 
 TEST_F(DeviceRoutes, TheWebPageIsOpenedWithTheAddressAsOneArgument)

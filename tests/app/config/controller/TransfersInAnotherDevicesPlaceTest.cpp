@@ -7,6 +7,9 @@
 #include "app/config/support/LiveConfigDevice.h"
 #include "common/errors/QVNErrorCode.h"
 
+#include <chrono>
+#include <thread>
+
 namespace transfers_in_another_devices_place_test_cases {
 
 namespace {
@@ -120,41 +123,74 @@ TEST_F(TransfersInAnotherDevicesPlace, NothingIsReadFromOrWrittenToAnotherDevice
     EXPECT_EQ(document("Engine room (SID 4711)"), nullptr);
 }
 
-TEST_F(TransfersInAnotherDevicesPlace, AnotherClaimOfTheAddressHeardDuringASendStopsItBeforeItsNextRequest)
+// A send waits at its third page while something is heard, then goes on: another NAME's claim of
+// the engine monitor's address, or a report of the gateway on the port under another serial number
+// (the lead moved to another gateway, behind which an engine monitor answers as this one does). The
+// send stops before its next request, and the box names both and says what reached the engine
+// monitor, as its replies acknowledged it.
+TEST_F(TransfersInAnotherDevicesPlace, AnotherUnitHeardWhileASendWaitsStopsItBeforeItsNextRequest)
 {
     const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
-    // The third page written waits until the view has heard another device claim the address.
-    bootloader->holdRequestsFrom(0xA402, 3);
-    put({ "SendToDevice", deviceId, "0", offline, "Engine room" });
-    ASSERT_TRUE(waitUntil([&] { return bootloader->isHolding(); }, 15000));
-    GatewaySimulator::Bytes name;
-    for (int i = 0; i < 8; ++i)
-        name.push_back(static_cast<std::uint8_t>(kOther >> (8 * i)));
-    gateway->streamN2k({ { 60928, 6, engineMonitor->identity().address, 0xFF, name } });
-    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(kOther, false) != nullptr; }));
-    bootloader->holdRequests(false);
+    struct Heard {
+        const char* what;
+        std::function<void()> hear;
+        const char* begins; // the box, up to the other device it names (as the view knows it by then)
+        const char* ends;
+    };
+    const Heard cases[] = {
+        { "another NAME's claim of the address",
+            [&] {
+                gateway->streamN2k({ GatewaySimulator::addressClaim(kOther, listed.address) });
+                ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(kOther, false) != nullptr; }));
+            },
+            "Another device claimed bus address 30: ",
+            ", not ZAV-1 (SID 4711); the transfer stopped before its next request: ZAV-1 (SID 4711) was erased, took 3 "
+            "pages and was not finalised" },
+        { "a report of another gateway",
+            [&] {
+                // A system status report, as a gateway sends it once a second.
+                const GatewaySimulator::Bytes status { 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0 };
+                gateway->sendMessage(GatewaySimulator::response(
+                    GatewaySimulator::anotherUnit(deviceIdentity), { 0xA0F2, status }));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            },
+            "Another gateway answers on the port: a device of SID 3000000000, not Gateway simulator (SID 1234567), "
+            "which carried what ZAV-1 (SID 4711) answers at bus address 30; ",
+            "the transfer stopped at that device's first message and sent nothing more: ZAV-1 (SID 4711) was erased, "
+            "took 3 pages and was not finalised" },
+    };
+    for (const Heard& heard : cases) {
+        SCOPED_TRACE(heard.what);
+        theListedEngineMonitorAnswers();
+        const int pages = bootloader->requestCount(0xA402);
+        const std::size_t told = errorDescriptions().size();
+        bootloader->holdRequestsFrom(0xA402, 3);
+        put({ "SendToDevice", deviceId, "0", offline, "Engine room" });
+        ASSERT_TRUE(waitUntil([&] { return bootloader->isHolding(); }, 15000));
+        heard.hear();
+        bootloader->holdRequests(false);
 
-    int code = 0;
-    ASSERT_TRUE(events.waitForCompletion(code));
-    EXPECT_EQ(code, QVN_ERR_CFG_WRONG_DEVICE);
-    EXPECT_EQ(bootloader->requestCount(0xA402), 3);
-    EXPECT_EQ(bootloader->requestCount(0xA403), 0) << "the sector was finalised";
-    // The other device is named as the view knows it by then (its NAME, or what it answered).
-    const std::vector<std::string> told = errorDescriptions();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("Another device claimed bus address 30: ", 0), 0u) << told[0];
-    const std::string ending = ", not ZAV-1 (SID 4711); the transfer stopped before its next request: the "
-                               "configuration was sent only in part";
-    EXPECT_EQ(told[0].size() - std::min(told[0].size(), ending.size()), told[0].rfind(ending)) << told[0];
+        int code = 0;
+        ASSERT_TRUE(events.waitForCompletion(code));
+        EXPECT_EQ(code, QVN_ERR_CFG_WRONG_DEVICE);
+        EXPECT_EQ(bootloader->requestCount(0xA402), pages + 3);
+        EXPECT_EQ(bootloader->requestCount(0xA403), 0) << "the sector was finalised";
+        const std::vector<std::string> errors = errorDescriptions();
+        ASSERT_EQ(errors.size(), told + 1);
+        const std::string& box = errors.back();
+        const std::string ends = heard.ends;
+        EXPECT_EQ(box.rfind(heard.begins, 0), 0u) << box;
+        EXPECT_EQ(box.size() - std::min(box.size(), ends.size()), box.rfind(ends)) << box;
+    }
     EXPECT_TRUE(loggedWith("Sent config").empty());
 }
 
-// The engine monitor listed at address 30 has left the bus (its lead moved), another answering
-// there in its place: the question for the address claim is answered by the listed one's claim,
-// still on its way, and the other's claim comes as a request of the transfer is answered,
-// followed by another claim of the listed one on its way, which puts the listed one back at the
-// address in the network view. The other's claim stops the transfer before its next request, or,
-// heard before the last reply, fails it.
+// The question for the address claim is answered by the listed engine monitor's claim, still on its
+// way, and another NAME's claim of the address comes as a request of the transfer is answered,
+// followed by another claim of the listed one, which puts the listed one back at the address in
+// the network view; the listed one answers the transfer. The other's claim stops the transfer
+// before its next request, the box saying what reached the engine monitor, or, heard before the
+// last reply, fails it.
 struct ClaimAfterAStaleAnswer {
     const char* name;
     bool load;
@@ -177,7 +213,6 @@ TEST_P(AClaimAfterAStaleAnswer, StopsTheTransferOrFailsItsLastReply)
     const ClaimAfterAStaleAnswer c = GetParam();
     const int reads = static_cast<int>(bootloader->config().programDbSize / bootloader->config().programDbBlockSize);
     const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
-    anotherEngineMonitorAnswers();
     gateway->claimAfterAStaleAnswer(
         listed.address, listed.canName, c.claimedAt, c.nth != 0 ? c.nth : reads, { kOther, listed.canName });
     int code = 0;
@@ -203,17 +238,62 @@ TEST_P(AClaimAfterAStaleAnswer, StopsTheTransferOrFailsItsLastReply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, AClaimAfterAStaleAnswer,
-    ::testing::Values(
-        ClaimAfterAStaleAnswer { "send_at_its_first_request", false, 0xA400, 1, { 1, 0, 0, 0 },
-            "; the transfer stopped before its next request: the configuration was sent only in part" },
+    ::testing::Values(ClaimAfterAStaleAnswer { "send_at_its_first_request", false, 0xA400, 1, { 1, 0, 0, 0 },
+                          "; the transfer stopped before its next request: nothing was written to ZAV-1 (SID 4711)" },
         ClaimAfterAStaleAnswer { "read_at_its_first_request", true, 0xA400, 1, { 1, 0, 0, 0 },
-            "; the transfer stopped before its next request: the configuration was read only in part" },
+            "; the transfer stopped before its next request: nothing was read" },
+        ClaimAfterAStaleAnswer { "send_at_its_erase", false, 0xA401, 1, { 1, 1, 0, 0 },
+            "; the transfer stopped before its next request: ZAV-1 (SID 4711) was erased, took no page and was not "
+            "finalised" },
+        ClaimAfterAStaleAnswer { "send_at_its_20th_page", false, 0xA402, 20, { 1, 1, 20, 0 },
+            "; the transfer stopped before its next request: ZAV-1 (SID 4711) was erased, took 20 pages and was not "
+            "finalised" },
+        ClaimAfterAStaleAnswer { "read_at_its_second_block", true, 0xA404, 2, { 1, 0, 0, 2 },
+            "; the transfer stopped before its next request: ZAV-1 (SID 4711) answered 2 of the 64 blocks; nothing "
+            "of what was read was kept" },
         ClaimAfterAStaleAnswer { "send_at_its_finalise", false, 0xA403, 1, { 1, 1, 20, 0 },
             "; this was heard before the send's last reply: the configuration may have reached that device" },
         ClaimAfterAStaleAnswer { "read_at_its_last_block", true, 0xA404, 0, { 1, 0, 0, -1 },
             "; this was heard before the read's last reply: what was read may be that device's, and was not "
             "kept" }),
     [](const ::testing::TestParamInfo<ClaimAfterAStaleAnswer>& info) { return std::string(info.param.name); });
+
+// The engine monitor listed at address 30 has left the bus (its lead moved), another answering there
+// in its place: the question for the address claim is answered by the listed one's claim, still on
+// its way, so the transfer begins; its first request is answered by the other engine monitor,
+// whose reply names its own serial number. The transfer stops there and sends nothing more.
+TEST_F(TransfersInAnotherDevicesPlace, AnotherEngineMonitorAnsweringAfterAStaleClaimTakesOneRequestOnly)
+{
+    const std::string offline = newDocument("Engine room", 0, 3, kEngineMonitor);
+    const std::string named = "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID "
+                              "4711); the transfer stopped at that device's first message and sent nothing more: ";
+    struct Transfer {
+        const char* what;
+        std::function<int()> run;
+        const char* told;
+    };
+    const Transfer transfers[] = {
+        { "Load from Device", [&] { return loadFromDevice(); }, "nothing was read" },
+        { "Send To Device", [&] { return sendToDevice(offline, "Engine room"); },
+            "nothing was written to ZAV-1 (SID 4711); nothing was written to the device of SID 3000000000" },
+    };
+    for (const Transfer& transfer : transfers) {
+        SCOPED_TRACE(transfer.what);
+        theListedEngineMonitorAnswers();
+        anotherEngineMonitorAnswers();
+        gateway->claimAfterAStaleAnswer(listed.address, listed.canName, 0, 0, {});
+        const int requests = programDbRequests();
+        const std::size_t told = errorDescriptions().size();
+        EXPECT_EQ(transfer.run(), QVN_ERR_CFG_WRONG_DEVICE);
+        EXPECT_EQ(programDbRequests(), requests + 1) << "more than the first request reached the other engine monitor";
+        const std::vector<std::string> errors = errorDescriptions();
+        ASSERT_EQ(errors.size(), told + 1);
+        EXPECT_EQ(errors.back(), named + transfer.told);
+        EXPECT_EQ(loggedWith(named + transfer.told).size(), 1u);
+    }
+    EXPECT_TRUE(loggedWith("Load config").empty());
+    EXPECT_TRUE(loggedWith("Sent config").empty());
+}
 
 // The gateway on the port, the lead moved to another unit of its model once the list read it.
 using TransfersToAnotherUnitOnThePort = TransferRefusals;

@@ -605,14 +605,14 @@ protected:
     void holdTo1234567(MemBlocks& image)
     {
         held = std::make_shared<QuorKitLib::UnitHold>(1234567, std::nullopt);
-        endPoint->holdTo(held);
+        endPoint->addUnitHold(held);
         programmer.holdTo(held);
         runFor1234567(image);
     }
     void TearDown() override
     {
         if (endPoint)
-            endPoint->holdTo(nullptr);
+            endPoint->removeUnitHold(held);
         TwoUnitsOnOneLead::TearDown();
     }
     std::shared_ptr<QuorKitLib::UnitHold> held;

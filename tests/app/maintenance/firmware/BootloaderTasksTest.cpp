@@ -185,8 +185,9 @@ TEST_F(BootloaderTasks, TheReadBackPassesOnlyTheChosenDeviceRunningTheVersionWri
         BLLayer::CheckUpdatedDeviceTask task(endPoint, log, gatewayRecord(c.chosenFrom, c.serial), c.written, control);
         EXPECT_EQ(task.execute(), c.result);
         EXPECT_EQ(control->refusal().substr(0, c.told.size()), c.told);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_TRUE(control->refusal().empty()) << control->refusal();
+        }
     }
 }
 

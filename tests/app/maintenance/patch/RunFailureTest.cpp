@@ -32,8 +32,9 @@ TEST(RunFailure, SaysThatFirmwareWasWrittenOnlyWhenTheDeviceAcknowledgedIt)
             const RunFailure_s failure = describeRunFailure(step.task, step.code, written);
             const std::string text = runFailureText(failure, "Gateway (SID 1234567)");
             EXPECT_FALSE(failure.deviceState.empty());
-            if (!written)
+            if (!written) {
                 EXPECT_EQ(text.find("was written"), std::string::npos) << text;
+            }
         }
     // Acknowledged, the box says what it may have cost.
     EXPECT_NE(

@@ -217,6 +217,86 @@ TEST_F(DevicePropertiesRoute, RequestsThatCannotBeServedRaise)
     EXPECT_TRUE(sentGroupFunctions().empty());
 }
 
+// The lead is moved to another unit of the gateway's model (serial 3000000000, at the same bus
+// address) once the gateway has answered which device holds its address, just before the command
+// goes: an instance change, and engine hours written through the field-data route. The command's
+// acknowledgement is a bus message, which names no unit: the question the exchange then asks the
+// gateway is answered by the other unit, and the error reply names both and says that the command
+// may have reached it; nothing is told as set.
+TEST_F(DevicePropertiesRoute, AnExchangeWhoseLeadMovesBeforeItsCommandStopsAtTheOtherUnitsReply)
+{
+    RecordingAppDataObserver fieldData;
+    handler->addObserver("FieldData", &fieldData);
+    struct Exchange {
+        const char* what;
+        std::function<void()> run;
+        RecordingAppDataObserver& replies;
+    };
+    const Exchange exchanges[] = {
+        { "System Instance", [&] { put("System Instance", "3"); }, observer },
+        { "Device Instance", [&] { put("Device Instance", "25"); }, observer },
+        { "Engine Hours",
+            [&] {
+                std::string body = "{\"data_instance\": \"1\", \"field_name\": \"Engine Hours\", \"value\": \"3600\"}";
+                handler->dispatch("api/FieldData/1234567", "put", body, {});
+            },
+            fieldData },
+    };
+    const GatewaySimulator::RequestMatch groupFunction = [](const Bytes& request) {
+        return request.size() >= 8 && request[0] == 0x94
+            && (request[3] | request[4] << 8 | (request[5] & 3) << 16) == static_cast<int>(kGroupFunction);
+    };
+    // Each unit's device acknowledges every command (a field write with its value).
+    const auto acknowledging = [](std::uint8_t address) {
+        return [address](const GatewaySimulator::N2kMessage& sent) {
+            std::vector<GatewaySimulator::N2kMessage> out;
+            if (sent.pgn == kGroupFunction && sent.destination == address) {
+                Bytes reply { 2, sent.data[1], sent.data[2], sent.data[3], 0x00, 0x01, 0x00 };
+                if (sent.data[0] == 5)
+                    reply = { 6, sent.data[1], sent.data[2], sent.data[3], sent.data[4], 1, 1, 1, sent.data[8], 7,
+                        sent.data[10], sent.data[11], sent.data[12], sent.data[13] };
+                out.push_back({ kGroupFunction, 3, address, 0xFF, reply });
+            }
+            return out;
+        };
+    };
+    gateway->setBusResponder(acknowledging(identity.sourceAddress));
+    for (const Exchange& exchange : exchanges) {
+        SCOPED_TRACE(exchange.what);
+        GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(identity));
+        otherUnit.setBusResponder(acknowledging(identity.sourceAddress));
+        gateway->moveLeadBeforeThe(1, groupFunction, otherUnit);
+        RecordingAppDataObserver& replies = exchange.replies;
+        const std::size_t before = replies.taken(replies.errors).size();
+        exchange.run();
+        ASSERT_TRUE(waitUntil([&] {
+            return replies.taken(replies.errors).size() > before || !replies.taken(replies.successes).empty();
+        }));
+        ASSERT_TRUE(gateway->leadMoved());
+        const auto errors = replies.taken(replies.errors);
+        EXPECT_TRUE(replies.taken(replies.successes).empty()) << "told as set";
+        ASSERT_EQ(errors.size(), before + 1);
+        // Heard in the other unit's answer to the question, or in its report where one came first.
+        const std::string told = parseJson(errors.back()).get<std::string>("error_description");
+        EXPECT_EQ(told.rfind("Another device answers on the port: a device of SID 3000000000, not Gateway simulator "
+                             "(SID 1234567); ",
+                      0),
+            0u)
+            << told;
+        EXPECT_NE(told.find("may have reached "), std::string::npos) << told;
+        std::size_t commands = 0;
+        for (const Bytes& request : otherUnit.requests())
+            commands += groupFunction(request) ? 1 : 0;
+        EXPECT_EQ(commands, 1u) << "the other unit took more than the command";
+        otherUnit.stop();
+        gateway->stop();
+        gateway->start();
+        gateway->setBusResponder(acknowledging(identity.sourceAddress));
+        ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(identity.canName, false) != nullptr; }));
+    }
+    handler->removeObserver("FieldData", &fieldData);
+}
+
 // A device list asks for the properties from its refresh thread while the GUI thread asks for
 // other devices: each request is served with its own key.
 TEST_F(DevicePropertiesRoute, RequestsFromTwoThreadsKeepTheirOwnParameters)

@@ -712,6 +712,37 @@ TEST_F(FirmwareUpdateFromMenu, ARunWhoseConfigurationReadIsNotAnsweredEndsWithAn
         EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
 }
 
+// Every answer to a read of the configuration the run keeps comes twice, the second late, so that
+// each block's read takes an answer for another block: the run stops with nothing written, and the
+// box and the log say what went wrong with the read, not a bare code.
+TEST_F(FirmwareUpdateFromMenu, ARunWhoseConfigurationReadIsAnsweredTwiceSaysWhatHappened)
+{
+    selectGateway();
+    gatewayKeepsAConfiguration(13);
+    bootloader->duplicateReplies(0xA404, 1 << 20, std::chrono::milliseconds(50));
+    DialogDriver driver("firmware_patch_configuration_read_answered_twice");
+    driver.Start(50);
+    choose(10005);
+    driver.Stop();
+    ASSERT_TRUE(driver.closed) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    for (const std::uint16_t request : { 0xA401, 0xA402, 0xA801, 0xA802 })
+        EXPECT_EQ(bootloader->requestCount(request), 0) << std::hex << request;
+    ASSERT_FALSE(g_boxes.empty());
+    const std::string& told = g_boxes.back().text;
+    EXPECT_EQ(told.find("error -1156"), std::string::npos) << told;
+    EXPECT_NE(told.find("failed: The device answered reads with other blocks than those asked for (answers that "
+                        "came late or twice)."),
+        std::string::npos)
+        << told;
+    EXPECT_NE(driver.shownMessage.find("FAILED - the device answered reads with other blocks than those asked for"),
+        std::string::npos)
+        << driver.shownMessage;
+    EXPECT_TRUE(std::any_of(driver.lines.begin(), driver.lines.end(), [](const std::string& line) {
+        return line.find("the device answered with other blocks than those asked for") != std::string::npos;
+    })) << ::testing::PrintToString(driver.lines);
+}
+
 TEST_F(FirmwareUpdateFromMenu, APortGoneMidRunEndsTheRunAtOnceSayingSo)
 {
     selectGateway();
@@ -1479,15 +1510,6 @@ protected:
         driver.Stop();
         return driver.closed;
     }
-    // The configuration requests a unit took, by id (0xA400 set-sector ... 0xA404 read).
-    static std::map<std::uint16_t, int> configurationRequests(const BootloaderSimulator& unit)
-    {
-        std::map<std::uint16_t, int> counts;
-        for (std::uint16_t request = 0xA400; request <= 0xA404; ++request)
-            if (const int count = unit.requestCount(request); count != 0)
-                counts[request] = count;
-        return counts;
-    }
 
     Bytes chosenConfiguration;
     Bytes otherConfiguration;
@@ -1533,7 +1555,7 @@ TEST_P(TheLeadMovedAtTheWriteBack, WritesTheKeptConfigurationIntoNoOtherUnitAndT
         move.before == 0xA400 ? chosenConfiguration : Bytes(chosenConfiguration.size(), 0xFF));
     // The other unit took the one request the lead moved before: its sector as it was, but for the
     // page that request wrote.
-    EXPECT_EQ(configurationRequests(*otherBootloader), (std::map<std::uint16_t, int> { { move.before, 1 } }));
+    EXPECT_EQ(otherBootloader->programDbRequestCounts(), (std::map<std::uint16_t, int> { { move.before, 1 } }));
     Bytes otherNow = otherConfiguration;
     if (move.before == 0xA402)
         std::copy(chosenConfiguration.begin(), chosenConfiguration.begin() + 64, otherNow.begin());
@@ -1606,6 +1628,40 @@ TEST_F(TheRunHeldToItsUnit, OneConfigurationReadAnsweredByAnotherUnitStopsTheRun
         << told;
     EXPECT_NE(told.find("Nothing was written to the device the update was chosen for: it still runs its former "
                         "firmware. Nothing was written to the device on the port (SID 3000000000)."),
+        std::string::npos)
+        << told;
+}
+
+// Two units on the line answer each request from the write-back's first page on, the gateway first:
+// the box says what each unit's own answers acknowledged of its configuration sector, which is
+// what each took.
+TEST_F(TheRunHeldToItsUnit, TwoUnitsAnsweringTheWriteBackAreToldAsTheirAnswersHave)
+{
+    selectGateway();
+    keepConfigurations();
+    // The other unit's answer comes late, once the next page is on its way and waits for its
+    // answer, which takes it: the gateway's answer to that page is no command's.
+    otherBootloader->setReplyDelay(30);
+    gateway->alsoAnsweredBy(*otherUnit, 0xA402);
+    DialogDriver driver("firmware_patch_write_back_answered_by_two_units");
+    ASSERT_TRUE(upgrade(driver)) << "the dialog did not reach its end: " << driver.stuck;
+    EXPECT_TRUE(driver.failureShown) << driver.shownMessage;
+    const int chosenPages = bootloader->requestCount(0xA402);
+    const int otherPages = otherBootloader->requestCount(0xA402);
+    EXPECT_GE(otherPages, 1);
+    EXPECT_LE(otherPages, 2);
+    EXPECT_EQ(otherBootloader->requestCount(0xA403), 0);
+    const auto pages = [](int count) {
+        return std::to_string(count) + (count == 1 ? " page" : " pages") + " of the configuration the run kept";
+    };
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& told = g_boxes[0].text;
+    EXPECT_NE(told.find("its configuration sector was erased, took " + pages(chosenPages) + " and was not finalised"),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("The device on the port (SID 3000000000) took no block of the new firmware; its configuration "
+                        "sector was not erased, took "
+                  + pages(otherPages)),
         std::string::npos)
         << told;
 }

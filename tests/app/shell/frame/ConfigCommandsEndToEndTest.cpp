@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(GatewayGoesAway, ConfigSendCutOff,
         CutOff_s {
             "writing", 0xA402, true, "The configuration was not sent to ", "may now hold an incomplete configuration" },
         // The database is written and finalised; the port settings that follow it are not.
-        CutOff_s {
-            "port_settings", 0xA403, false, "The configuration was written to ", "with its former port settings" }),
+        CutOff_s { "port_settings", 0xA403, false, "The configuration was written to ",
+            "KTR-1 (SID 1234567) holds its former port settings." }),
     [](const ::testing::TestParamInfo<CutOff_s>& info) { return std::string(info.param.name); });
 
 class EngineMonitorConfigCommandsEndToEnd : public ConfigCommandsEndToEnd {

@@ -9,6 +9,7 @@
 #include "app/gui/panes/PropertyPaneMFC.h"
 #include "app/gui/progress/QuorProgressCtrl.h"
 #include "app/shell/config/SourceAddressDlg.h"
+#include "app/shell/support/FailedTransfers.h"
 #include "app/shell/support/GatewayWindowFixture.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/IGrid.h"
@@ -59,14 +60,6 @@ protected:
         gateway->stop();
         otherGateway->start();
     }
-    // The rows of Output (the program's log) that hold the text.
-    std::size_t outputRows(const std::string& text) const
-    {
-        std::size_t rows = 0;
-        for (std::size_t row = 0; row < logger->rowCount(); ++row)
-            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
-        return rows;
-    }
     // The group functions sent onto the other gateway's bus.
     std::size_t groupFunctionsOnTheOtherBus() const
     {
@@ -111,39 +104,23 @@ protected:
         return !name.empty() && std::stoull(name, nullptr, 16) == configured
             && paneRow(kConfigTable, 0)->table() == grid->tableAt(static_cast<unsigned>(kConfigTable));
     }
-    // Clicks OK on a transfer dialog that shows a failure, once it is pictured with its log; its
-    // bar is kept in failedBar.
-    void closeAFailedTransfer(const std::string& picture)
+    // Send to Device of the tab read, named "ZAV B" (the lead moved to the other gateway as OK is
+    // pressed, where asked); a failed transfer's dialog is pictured and closed, its bar kept.
+    void sendAsZavB(const std::string& picture, bool leadMovedInTheBox)
     {
-        m_watch.Bind(wxEVT_TIMER, [this, picture](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<DeviceConfigProgressDlg*>(window); dialog && dialog->IsShown()
-                    && dialog->okButton()->IsEnabled() && dialog->log()->rowCount() > 0
-                    && dialog->logList()->GetNumberRows() == static_cast<int>(dialog->log()->rowCount())) {
-                    GuiTest::saveScreenshot(*dialog, picture);
-                    failedBar = dialog->progressBar()->GetValue();
-                    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-                    click.SetEventObject(dialog->okButton());
-                    dialog->okButton()->GetEventHandler()->ProcessEvent(click);
-                }
-        });
-        m_watch.Start(20);
-    }
-
-    // Send to Device of the tab read, named "ZAV B", the lead moved to the other gateway as OK is
-    // pressed; a failed transfer's dialog is pictured and closed.
-    void sendWithTheLeadMovedWhileTheBoxIsOpen(const std::string& picture)
-    {
-        closeAFailedTransfer(picture);
+        ShellTest::FailedTransferCloser closer;
+        closer.start(picture);
         ModalScript script;
         script.then<SendToDeviceDlg>([&](SendToDeviceDlg& dialog) {
             dialog.nameBox()->SetValue("ZAV B");
-            leadToTheOtherGateway();
+            if (leadMovedInTheBox)
+                leadToTheOtherGateway();
             dialog.onOk();
         });
         g_boxes.clear();
         ribbon->runCommand(10002);
-        m_watch.Stop();
+        closer.stop();
+        failedBar = closer.bar;
         EXPECT_TRUE(script.finished());
     }
 
@@ -151,7 +128,6 @@ protected:
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
-    wxTimer m_watch;
 };
 
 // The engine monitor's configuration read into a tab, the lead moved while the send box is open:
@@ -166,7 +142,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
     const std::vector<std::uint8_t> held = bootloader->programDb();
     const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
 
-    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_engine_monitor_behind_another_gateway");
+    sendAsZavB("config_send_engine_monitor_behind_another_gateway", true);
 
     EXPECT_EQ(requestsToTheOtherEngineMonitor(), 0) << "the configuration reached the other engine monitor";
     EXPECT_EQ(failedBar, 0) << "the bar of a transfer that sent nothing";
@@ -187,27 +163,117 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendAfterTheLeadMovedReachesNoOtherEn
 
 // The lead moved while the send box was open; the question for the claim at address 30 is
 // answered by the claim of the engine monitor read, still on its way from the bus the lead left,
-// and the other engine monitor's claim of the address comes as the send's finalise is answered:
-// the send is told as refused, naming both, and nothing says that it was sent.
-TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressBeforeASendsLastReplyIsTold)
+// so the send begins, and the other engine monitor's claim of the address would come as the send's
+// finalise is answered: the other engine monitor's answer to the send's first request, which
+// names its own serial number, stops the send there, and the box names both and says that nothing
+// was written to either.
+TEST_F(EngineMonitorBehindAnotherGateway, AStaleClaimLetsASendBeginAndTheOtherEngineMonitorTakesItsFirstRequestOnly)
 {
     holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
     CQuorvelinToolkitDoc* read = readDevice();
     ASSERT_NE(read, nullptr);
+    const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
     otherGateway->claimAfterAStaleAnswer(engineMonitor->identity().address, engineMonitor->identity().canName, 0xA403,
         1, { otherEngineMonitor->identity().canName });
 
-    sendWithTheLeadMovedWhileTheBoxIsOpen("config_send_claim_before_its_last_reply");
+    sendAsZavB("config_send_stale_claim_then_another_engine_monitor", true);
 
-    EXPECT_EQ(otherStorage->requestCount(0xA403), 1) << "the send did not reach its finalise";
-    EXPECT_EQ(failedBar, 100) << "the bar of a transfer that wrote every page";
+    EXPECT_EQ(requestsToTheOtherEngineMonitor(), 1);
+    EXPECT_EQ(otherStorage->requestCount(0xA400), 1) << "the send's first request";
+    EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
+    EXPECT_EQ(failedBar, 0) << "the bar of a transfer that wrote nothing";
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text,
+        "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID 4711); the transfer "
+        "stopped at that device's first message and sent nothing more: nothing was written to ZAV-1 (SID 4711); "
+        "nothing was written to the device of SID 3000000000");
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(outputRows("Sent config"), 0u);
+}
+
+// The engine monitor's configuration read into a tab and sent back, the lead moved to the other
+// gateway just before the send's 10th request to bus address 30: the other engine monitor takes
+// that request and nothing more, though the gateway is not yet heard to be another; the box and
+// Output say what each engine monitor took, and nothing says that the configuration was sent or
+// that the tab and a device are synchronised.
+TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtTheOtherEngineMonitorsFirstReply)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    const std::uint8_t address = engineMonitor->identity().address;
+    gateway->moveLeadBeforeThe(
+        10,
+        [address](const GatewaySimulator::Bytes& request) {
+            for (const std::uint16_t id : kProgramDbRequests)
+                if (GatewaySimulator::carriedTo(address, id)(request))
+                    return true;
+            return false;
+        },
+        *otherGateway);
+    sendAsZavB("config_send_engine_monitor_lead_moved_mid_transfer", false);
+    ASSERT_TRUE(gateway->leadMoved());
+
+    EXPECT_EQ(bootloader->requestCount(0xA400), 2) << "its read and the send";
+    EXPECT_EQ(bootloader->requestCount(0xA401), 1);
+    EXPECT_EQ(bootloader->requestCount(0xA402), 7);
+    EXPECT_EQ(requestsToTheOtherEngineMonitor(), 1);
+    EXPECT_EQ(otherStorage->requestCount(0xA402), 1);
+    const std::string told = "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID "
+                             "4711); the transfer stopped at that device's first message and sent nothing more: ZAV-1 "
+                             "(SID 4711) was erased, took 7 pages and was not finalised; the device of SID 3000000000 "
+                             "was not erased, took 1 page and was not finalised";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+    EXPECT_EQ(g_boxes[0].text, told);
+    EXPECT_EQ(outputRows(told), 1u);
+    EXPECT_EQ(outputRows("Sent config"), 0u);
+    EXPECT_FALSE(read->getControls()->isSynchronised());
+    EXPECT_EQ(read->getControls()->getStatusText(), "Configuration and Device not synchronized");
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_lead_moved_mid_transfer_told");
+}
+
+// Load from Device of the engine monitor, the lead moved to the other gateway just before the read's
+// 20th block request to bus address 30: the other engine monitor answers that block and nothing
+// more, no tab opens, and the box and Output say so, naming both with the blocks each answered.
+TEST_F(EngineMonitorBehindAnotherGateway, AReadWhoseLeadMovesMidTransferStopsAtTheOtherEngineMonitorsFirstReply)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(10001); }, 5000))
+        << ribbon->unavailableReason(10001);
+    gateway->moveLeadBeforeThe(20, GatewaySimulator::carriedTo(engineMonitor->identity().address, 0xA404), *otherGateway);
+    expectReadStoppedAtTheOtherUnit(*otherStorage, 19,
+        "Another device answers at bus address 30: a device of SID 3000000000, not ZAV-1 (SID 4711); the transfer "
+        "stopped at that device's first message and sent nothing more: ZAV-1 (SID 4711) answered 19 of the 64 "
+        "blocks; the device of SID 3000000000 answered 1 of the 64 blocks; nothing of what was read was kept",
+        "config_read_engine_monitor_lead_moved_mid_transfer");
+}
+
+// The lead stays on the gateway; another NAME claims the engine monitor's address as its 10th page
+// is answered (and the engine monitor claims it back): the send stops before its next request, and
+// the box says what reached the engine monitor, as its replies acknowledged it.
+TEST_F(EngineMonitorBehindAnotherGateway, AClaimOfTheAddressMidSendIsToldWithWhatReachedTheEngineMonitor)
+{
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    const BusDeviceSimulator::Identity listed = engineMonitor->identity();
+    gateway->claimAfterAStaleAnswer(
+        listed.address, listed.canName, 0xA402, 10, { otherEngineMonitor->identity().canName, listed.canName });
+    sendAsZavB("config_send_claim_mid_send", false);
+
+    EXPECT_EQ(bootloader->requestCount(0xA402), 10);
+    EXPECT_EQ(bootloader->requestCount(0xA403), 0) << "the sector was finalised";
+    ASSERT_EQ(g_boxes.size(), 1u);
     const std::string& told = g_boxes[0].text;
     EXPECT_EQ(told.rfind("Another device claimed bus address 30: ", 0), 0u) << told;
-    const std::string ending = ", not ZAV-1 (SID 4711); this was heard before the send's last reply: the "
-                               "configuration may have reached that device";
+    const std::string ending = ", not ZAV-1 (SID 4711); the transfer stopped before its next request: ZAV-1 (SID "
+                               "4711) was erased, took 10 pages and was not finalised";
     EXPECT_EQ(told.size() - std::min(told.size(), ending.size()), told.rfind(ending)) << told;
+    EXPECT_EQ(outputRows(told), 1u);
     EXPECT_FALSE(read->getControls()->isSynchronised());
     EXPECT_EQ(outputRows("Sent config"), 0u);
 }
@@ -236,6 +302,44 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
         << g_boxes[0].text;
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
+}
+
+// The lead is moved to the other gateway as the pane's edit of the engine monitor's installation
+// text goes out, after its question found the engine monitor at 30: the other gateway's engine
+// monitor at 30 takes the command and acknowledges it, in a bus message that names no unit. The
+// question that follows, to the gateway, is answered by the other gateway: the edit is told as
+// gone there, not as made.
+TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsCommandGoesIsToldAsGoneToTheOtherBus)
+{
+    selectDevice();
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
+        << "the pane does not show the engine monitor";
+    gateway->moveLeadBeforeThe(1,
+        [](const GatewaySimulator::Bytes& request) {
+            return request.size() >= 8 && request[0] == 0x94
+                && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16) == kGroupFunction;
+        },
+        *otherGateway);
+    g_boxes.clear();
+    std::vector<std::string> refusedAtOnce;
+    EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
+        refusedAtOnce.push_back(text);
+    })) << ::testing::PrintToString(refusedAtOnce);
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
+
+    EXPECT_TRUE(gateway->leadMoved());
+    EXPECT_EQ(groupFunctionsOnTheOtherBus(), 1u);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].caption, "Properties");
+    // Heard in the other gateway's answer to the question, or in its report where one came first.
+    EXPECT_NE(g_boxes[0].text.find("failed: Another gateway answers on the port: a device of SID 2345678, not Gateway "
+                                   "simulator (SID 1234567), which carried what ZAV-1 (SID 4711) answers at bus "
+                                   "address 30; "),
+        std::string::npos)
+        << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("may have reached "), std::string::npos) << g_boxes[0].text;
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_lead_moved_as_it_goes");
 }
 
 // Preferred Src of the engine monitor chosen, 40 typed into the dialog: whether the address was
@@ -280,6 +384,69 @@ TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcTellsItsOutcome)
     EXPECT_EQ(canConfigsOnTheOtherBus(), 0u) << "the address went onto the other gateway's bus";
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "preferred_src_refused_after_the_lead_moved");
+}
+
+// The engine monitor takes a Preferred Src and answers at its new address, where the program asks it
+// again to see that it took it. First 40, taken: told in Output. Then 41, with the lead moved to the
+// other gateway just before the question at 41, where that gateway's engine monitor (SID 3000000000)
+// answers: its answer is not taken for the chosen engine monitor's, and the box names both at the new
+// address and says that the other answered a request of the exchange.
+TEST_F(EngineMonitorBehindAnotherGateway, PreferredSrcIsHeldToTheEngineMonitorAtItsNewAddress)
+{
+    constexpr std::uint8_t kMovedTo = 41;
+    engineMonitor->answerCanConfig(true);
+    BusDeviceSimulator::Identity atTheNewAddress = otherEngineMonitor->identity();
+    atTheNewAddress.address = kMovedTo;
+    otherEngineMonitor.reset();
+    otherEngineMonitor = std::make_unique<BusDeviceSimulator>(*otherGateway, atTheNewAddress, *otherStorage);
+    otherEngineMonitor->answerCanConfig(true);
+    struct Row {
+        const char* what;
+        std::uint8_t address;
+        bool leadMoved; // before the question at the new address
+        const char* told; // in Output, and in a box where the box is not empty
+        const char* box;
+    };
+    const Row rows[] = {
+        { "taken", 40, false, "4711 has Src 40", "" },
+        { "another unit at the new address", kMovedTo, true,
+            "Another device answers at bus address 41: a device of SID 3000000000, not ZAV-1 (SID 4711); that device "
+            "answered a request of the exchange, which sent nothing more: the source address may have reached it",
+            "Another device answers at bus address 41: a device of SID 3000000000, not ZAV-1 (SID 4711); that device "
+            "answered a request of the exchange, which sent nothing more: the source address may have reached it" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        selectDevice();
+        if (row.leadMoved)
+            gateway->moveLeadBeforeThe(1, GatewaySimulator::carriedTo(row.address, 0xA142), *otherGateway);
+        ModalScript script;
+        script.then<SourceAddressDlg>([&](SourceAddressDlg& dialog) {
+            dialog.addressList()->SetValue(std::to_string(row.address));
+            dialog.onOk();
+        });
+        g_boxes.clear();
+        ribbon->runCommand(10021);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(gateway->leadMoved(), row.leadMoved);
+        EXPECT_EQ(engineMonitor->address(), row.address) << "the engine monitor did not take the address";
+        EXPECT_EQ(outputRows(row.told), 1u);
+        ASSERT_EQ(g_boxes.size(), *row.box == '\0' ? 0u : 1u);
+        if (!g_boxes.empty()) {
+            EXPECT_EQ(g_boxes[0].caption, "Preferred Source Address");
+            EXPECT_EQ(g_boxes[0].text, row.box);
+        }
+        // The engine monitor is listed at the address it took before the next row.
+        ASSERT_TRUE(GuiTest::pumpUntil(
+            [&] {
+                const auto listed = runtimeManager->findDevice(configured, false);
+                return row.leadMoved || (listed && listed->sourceAddress() == row.address);
+            },
+            10000));
+    }
+    EXPECT_EQ(outputRows("has Src 41"), 0u) << "the other engine monitor's answer was taken";
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "preferred_src_answered_by_another_unit_at_the_new_address");
 }
 
 } // namespace engine_monitor_behind_another_gateway_test_cases

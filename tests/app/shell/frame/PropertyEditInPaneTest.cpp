@@ -39,7 +39,9 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace property_edit_in_pane_test_cases {
 
@@ -395,6 +397,48 @@ TEST_F(PaneEditDirect, AGatewayThatDoesNotAnswerIsABoxAndTheCellShowsTheOldText)
     GuiTest::saveScreenshot(*frame, "property_edit_in_pane_unanswered");
 }
 
+// Another unit of the gateway's model (serial 3000000000) on the same lead: the lead is moved to it
+// once the gateway has shown that it is the device edited, just before the text goes. The other
+// unit takes that one command and nothing more (no read-back), and the box names both and says
+// that the other unit answered one request; the device's record keeps the gateway's text.
+class PaneEditWithTheLeadMoved : public PropertyEditInPane {
+protected:
+    void prepareGateway() override
+    {
+        otherUnit = std::make_unique<GatewaySimulator>(pair->farPath(), GatewaySimulator::anotherUnit(identity));
+    }
+    void TearDown() override
+    {
+        PropertyEditInPane::TearDown();
+        otherUnit.reset();
+    }
+    std::unique_ptr<GatewaySimulator> otherUnit;
+};
+
+TEST_F(PaneEditWithTheLeadMoved, ATextForTheGatewayReachesTheOtherUnitOnceAndIsToldSo)
+{
+    select(identity.canName);
+    gateway->moveLeadBefore(0xA143, *otherUnit);
+    type(kConfigTable, 0, "Wheelhouse");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was told as made";
+    ASSERT_TRUE(gateway->leadMoved());
+    std::vector<std::uint16_t> taken;
+    for (const Bytes& request : otherUnit->requests())
+        taken.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+    EXPECT_EQ(taken, std::vector<std::uint16_t> { 0xA143 }) << "more than the text reached the other unit";
+    ASSERT_EQ(g_boxes.size(), 1u) << boxesText();
+    EXPECT_EQ(g_boxes[0].caption, "Properties");
+    const std::string told = "Another device answers on the port: a device of SID 3000000000, not Gateway simulator "
+                             "(SID 1234567); that device answered a request of the exchange, which sent nothing "
+                             "more: the change may have reached it";
+    EXPECT_NE(g_boxes[0].text.find(told), std::string::npos) << g_boxes[0].text;
+    const auto record = runtimeManager->findDevice(identity.canName, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->configText(0), "Installed at the helm");
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "property_edit_lead_moved_before_the_text");
+}
+
 // The gateway on the port reports another value than the one typed, or would: 255, which its
 // CAN configuration command takes as "leave unchanged", is out of the range the row gives and
 // refused before anything is sent; a value it answers for with its old one, and a text it keeps other than
@@ -677,6 +721,29 @@ TEST_F(PaneEditOnTheBus, OnlyTheDevicesAnswerToTheCommandTellsTheOutcome)
 // Refresh (F5) opens the port anew and the list is read again from the start: the device that was
 // chosen, the gateway or a device behind it, is chosen again in the list once it is listed, and
 // Properties shows it, without a click.
+// The device's own NAME claims another address as the command reaches it, and its answer comes from
+// its former address 200 ms later: the edit is told as a configuration transfer is on the same
+// move, not as made.
+TEST_F(PaneEditOnTheBus, AnEditWhoseDeviceClaimsAnotherAddressAsItArrivesIsTold)
+{
+    const std::uint64_t name = device.name();
+    select(name);
+    const std::uint8_t address = BusDevice::Identity().address;
+    gateway->setBusResponder([this, name, address](const GatewaySimulator::N2kMessage& sent) {
+        if (sent.pgn == 126208 && sent.destination == address) {
+            gateway->streamN2k({ GatewaySimulator::addressClaim(name, static_cast<std::uint8_t>(address + 1)) });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return device.answer(sent);
+    });
+    type(kConfigTable, 0, "Chart table");
+    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was told as made";
+    EXPECT_NE(g_boxes.front().text.find("Bus device (SID 7654321) claimed bus address 61 in place of bus address 60; "
+                                        "the change went out before this was heard"),
+        std::string::npos)
+        << boxesText();
+}
+
 using RefreshKeepsTheChoice = PaneEditOnTheBus;
 
 TEST_F(RefreshKeepsTheChoice, TheChosenDeviceIsChosenAndShownAgain)

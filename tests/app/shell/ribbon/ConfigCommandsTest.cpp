@@ -279,9 +279,9 @@ TEST_F(ConfigCommandsTest, PortSettingsThatWereNotWrittenLeaveTheDocumentUnsynch
             "api/Config/apply_settings [7] [Harbour (SID 12345)]", "not synchronised Harbour (SID 12345)" }));
     EXPECT_EQ(host.boxes,
         (std::vector<std::string> { "Send To Device: The configuration was written to 'Gateway 7', but its port "
-                                    "settings (such as the baud rate) were not.\nThe device did not answer.\n\n"
-                                    "The device holds the new configuration with its former port settings. Check "
-                                    "the connection to the device and send the configuration again." }));
+                                    "settings (such as the baud rate) were not all written.\nThe device did not "
+                                    "answer.\n\nCheck the connection to the device and send the configuration "
+                                    "again." }));
 }
 
 TEST_F(ConfigCommandsTest, SendingToAnotherDeviceOpensItsDocumentNamedByTheDescriptionAndCopiesIntoIt)

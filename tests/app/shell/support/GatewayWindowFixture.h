@@ -38,6 +38,7 @@
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ChoosingARow.h"
 #include "app/shell/support/ClosingTheWindow.h"
+#include "app/shell/support/FailedTransfers.h"
 #include "app/shell/support/ShownBoxes.h"
 #include "app/shell/views/CQuorvelinToolkitView.h"
 #include "app/shell/views/KTRDeviceView.h"
@@ -262,6 +263,37 @@ protected:
     {
         ASSERT_TRUE(chooseListedRow(*frame->deviceListPane(), configured)) << "the device is not shown";
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->deviceMenus().selectedDevice() == configured; }));
+    }
+    // The rows of Output (the program's log) that hold the text.
+    std::size_t outputRows(const std::string& text) const
+    {
+        std::size_t rows = 0;
+        for (std::size_t row = 0; row < logger->rowCount(); ++row)
+            rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
+        return rows;
+    }
+    // Load from Device of the device chosen, with the lead set to move to another unit (whose
+    // configuration sector other keeps) mid-read: the read stopped at that unit's first block,
+    // after the device's own blocks; no tab opened, and one box and one row of Output told it.
+    void expectReadStoppedAtTheOtherUnit(
+        BootloaderSimulator& other, int ownBlocks, const std::string& told, const std::string& picture)
+    {
+        FailedTransferCloser closer;
+        closer.start(picture);
+        shownBoxes().clear();
+        ribbon->runCommand(10001);
+        closer.stop();
+        ASSERT_TRUE(gateway->leadMoved());
+        EXPECT_EQ(bootloader->requestCount(0xA404), ownBlocks);
+        EXPECT_EQ(other.programDbRequestCounts(), (std::map<std::uint16_t, int> { { 0xA404, 1 } }));
+        EXPECT_EQ(manager->findDocumentForDevice(configured), nullptr) << "a tab was opened";
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].caption, "Load from Device");
+        EXPECT_EQ(shownBoxes()[0].text, told);
+        EXPECT_EQ(outputRows(told), 1u);
+        EXPECT_EQ(outputRows("Load config"), 0u);
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(*frame, picture + "_told");
     }
     // Send to Device with the device chosen in the dialog, the transfer pictured under way;
     // inDialog, where given, is what the user does in the dialog before OK.

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, AMessageHeard, ::testing::ValuesIn(kCases),
 TEST(UnitHoldRecord, KeepsWhatEachUnitAcknowledged)
 {
     UnitHold hold(kChosen, kModel);
-    hold.noteChosen(FlashLedger::Change_e::ConfigErased);
-    hold.noteChosen(FlashLedger::Change_e::ConfigPageWritten);
+    hold.heard(headerOf({ 0xA301, kChosen, kModel, false }), false); // its sector erased
+    hold.heard(headerOf({ 0xA302, kChosen, kModel, false }), false); // a page written
     hold.heard(headerOf({ 0xA302, 3000000000u, kModel, false }), false); // a page written
     hold.heard(headerOf({ 0xA302, 3000000000u, kModel, false, -5 }), false); // refused: nothing
     hold.heard(headerOf({ 0xA303, 3000000000u, kModel, true }), true); // finalised
