@@ -15,6 +15,7 @@
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
 
+#include <algorithm>
 #include <wx/combobox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
@@ -60,17 +61,27 @@ protected:
         gateway->stop();
         otherGateway->start();
     }
+    // A group function the gateway is to send onto its bus.
+    static bool isGroupFunction(const GatewaySimulator::Bytes& request)
+    {
+        return request.size() >= 8 && request[0] == 0x94
+            && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16) == kGroupFunction;
+    }
     // The group functions sent onto the other gateway's bus.
     std::size_t groupFunctionsOnTheOtherBus() const
     {
-        std::size_t sent = 0;
-        for (const GatewaySimulator::Bytes& request : otherGateway->requests())
-            sent += request.size() >= 8 && request[0] == 0x94
-                    && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16)
-                        == kGroupFunction
-                ? 1
-                : 0;
-        return sent;
+        const std::vector<GatewaySimulator::Bytes> requests = otherGateway->requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), isGroupFunction));
+    }
+    // The pane's edit of the engine monitor's first installation text to "Chart table", told in a box.
+    void editInstallationText()
+    {
+        g_boxes.clear();
+        std::vector<std::string> refusedAtOnce;
+        EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
+            refusedAtOnce.push_back(text);
+        })) << ::testing::PrintToString(refusedAtOnce);
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
     }
     // The CAN configuration requests carried to a device on the other gateway's bus.
     std::size_t canConfigsOnTheOtherBus() const
@@ -286,12 +297,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
         << "the pane does not show the engine monitor";
     leadToTheOtherGateway();
-    g_boxes.clear();
-    std::vector<std::string> refusedAtOnce;
-    EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
-        refusedAtOnce.push_back(text);
-    })) << ::testing::PrintToString(refusedAtOnce);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
+    ASSERT_NO_FATAL_FAILURE(editInstallationText());
 
     EXPECT_EQ(groupFunctionsOnTheOtherBus(), 0u) << "the edit went onto the other gateway's bus";
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -314,18 +320,8 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsComman
     selectDevice();
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
         << "the pane does not show the engine monitor";
-    gateway->moveLeadBeforeThe(1,
-        [](const GatewaySimulator::Bytes& request) {
-            return request.size() >= 8 && request[0] == 0x94
-                && static_cast<std::uint32_t>(request[3] | request[4] << 8 | (request[5] & 3) << 16) == kGroupFunction;
-        },
-        *otherGateway);
-    g_boxes.clear();
-    std::vector<std::string> refusedAtOnce;
-    EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
-        refusedAtOnce.push_back(text);
-    })) << ::testing::PrintToString(refusedAtOnce);
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
+    gateway->moveLeadBeforeThe(1, isGroupFunction, *otherGateway);
+    ASSERT_NO_FATAL_FAILURE(editInstallationText());
 
     EXPECT_TRUE(gateway->leadMoved());
     EXPECT_EQ(groupFunctionsOnTheOtherBus(), 1u);
