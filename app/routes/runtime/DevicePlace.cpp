@@ -173,10 +173,12 @@ DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADev
     const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager.getLocalEndPoint();
     if (gateway && !chosen.isLocalDevice() && chosen.sourceAddress() < QuorKitLib::kNoSourceAddress) {
         m_link = gateway->getProtocol();
-        if (m_link && m_link->getN2kFrontend() != nullptr)
+        if (m_link && m_link->getN2kFrontend() != nullptr) {
+            m_port = gateway;
             m_link->getN2kFrontend()->addObserver(this);
-        else
+        } else {
             m_link.reset();
+        }
     }
     m_asked = askDevicePlace(runtimeManager, chosen);
     // The question has shown which device holds the place; from its first request on the exchange
@@ -193,9 +195,20 @@ DevicePlaceWatch::~DevicePlaceWatch()
 void DevicePlaceWatch::end()
 {
     // The link calls its observers under its own lock: once removed, this is called no more.
-    if (m_link)
-        m_link->getN2kFrontend()->removeObserver(this);
+    if (m_link) {
+        // A switch of the port's link to another mode carries the link's observers to the new
+        // link: this watch leaves both, under the gate that keeps a switch from carrying it across
+        // meanwhile.
+        m_port->switchProtocol([this] {
+            m_link->getN2kFrontend()->removeObserver(this);
+            const std::shared_ptr<QCCompLib::Protocol> now = m_port->getProtocol();
+            if (now && now != m_link && now->getN2kFrontend() != nullptr)
+                now->getN2kFrontend()->removeObserver(this);
+            return 0;
+        });
+    }
     m_link.reset();
+    m_port.reset();
     if (m_hold)
         m_hold->release();
 }

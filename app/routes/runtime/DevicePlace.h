@@ -17,6 +17,7 @@ class NMEADeviceInfo;
 
 namespace QCCompLib {
 class Protocol;
+class EndPoint;
 }
 
 // Commands meant for a device go to its place: to its source address on the NMEA 2000 bus behind
@@ -96,6 +97,7 @@ private:
     int m_manufacturerCode;
     int m_uniqueNumber;
     std::shared_ptr<QCCompLib::Protocol> m_link; // heard while the watch lives; none on the port
+    std::shared_ptr<QCCompLib::EndPoint> m_port; // the gateway's, whose link m_link was
     mutable std::mutex m_lock; // the claims below
     std::optional<std::uint64_t> m_otherClaim;
     std::optional<std::uint8_t> m_ownClaim; // another address the chosen device claimed

@@ -5,6 +5,8 @@
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
 
+#include <shared_mutex>
+
 namespace QCCompLib {
 
 int EndPoint::sendNMEA2000(
@@ -28,6 +30,9 @@ int EndPoint::n2kComplexGFCommand(std::uint8_t priority, std::uint32_t pgn, std:
 {
     if (heldOff())
         return QVN_ERR_FW_WRONG_DEVICE;
+    // Run as the other commands are, under the gate: a switch of the link's mode carries the front
+    // end's observers to the new link, and would carry this command there after it has left.
+    std::shared_lock gate(m_commandGate);
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
@@ -47,6 +52,7 @@ int EndPoint::n2kIsoRequest(std::uint32_t pgn, std::uint8_t destination, N2KMsg_
 {
     if (heldOff())
         return QVN_ERR_FW_WRONG_DEVICE;
+    std::shared_lock gate(m_commandGate); // as n2kComplexGFCommand
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
