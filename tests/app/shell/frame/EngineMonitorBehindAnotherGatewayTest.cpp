@@ -235,15 +235,8 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtT
                              "4711); the transfer stopped at that device's first message and sent nothing more: ZAV-1 "
                              "(SID 4711) was erased, took 7 pages and was not finalised; the device of SID 3000000000 "
                              "was not erased, took 1 page and was not finalised";
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
-    EXPECT_EQ(g_boxes[0].text, told);
-    EXPECT_EQ(outputRows(told), 1u);
-    EXPECT_EQ(outputRows("Sent config"), 0u);
-    EXPECT_FALSE(read->getControls()->isSynchronised());
     EXPECT_EQ(read->getControls()->getStatusText(), "Configuration and Device not synchronized");
-    GuiTest::pumpFor(200);
-    GuiTest::saveScreenshot(*frame, "config_send_engine_monitor_lead_moved_mid_transfer_told");
+    expectSendToldStopped(told, *read, "config_send_engine_monitor_lead_moved_mid_transfer");
 }
 
 // Load from Device of the engine monitor, the lead moved to the other gateway just before the read's

@@ -88,16 +88,9 @@ TEST_F(ExchangesHeldToTheirUnit, ASendWhoseLeadMovesMidTransferStopsAtTheOtherUn
                              "1234567); the transfer stopped at that device's first message and sent nothing more: "
                              "KTR-1 (SID 1234567) was erased, took 9 pages and was not finalised; the device of SID "
                              "3000000000 was not erased, took 1 page and was not finalised";
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "Send To Device");
-    EXPECT_EQ(g_boxes[0].text, told);
-    EXPECT_EQ(outputRows(told), 1u);
-    EXPECT_EQ(outputRows("Sent config"), 0u);
     EXPECT_EQ(closer.bar, 7) << "the bar of a transfer stopped at its 10th of 128 pages";
     ASSERT_NE(manager->activeDocument(), nullptr);
-    EXPECT_FALSE(manager->activeDocument()->getControls()->isSynchronised());
-    GuiTest::pumpFor(200);
-    GuiTest::saveScreenshot(*frame, "config_send_lead_moved_mid_transfer_told");
+    expectSendToldStopped(told, *manager->activeDocument(), "config_send_lead_moved_mid_transfer");
 }
 
 // Load from Device, the lead moved just before the 20th block: the other unit answers that block

@@ -272,6 +272,19 @@ protected:
             rows += logger->cellText(row, "Result").find(text) != std::string::npos ? 1 : 0;
         return rows;
     }
+    // A send stopped at another unit's first message: one box and one row of Output told it, no row
+    // says it was sent, and the document is not synchronised with the device.
+    void expectSendToldStopped(const std::string& told, CQuorvelinToolkitDoc& document, const std::string& picture)
+    {
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].caption, "Send To Device");
+        EXPECT_EQ(shownBoxes()[0].text, told);
+        EXPECT_EQ(outputRows(told), 1u);
+        EXPECT_EQ(outputRows("Sent config"), 0u);
+        EXPECT_FALSE(document.getControls()->isSynchronised());
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(*frame, picture + "_told");
+    }
     // Load from Device of the device chosen, with the lead set to move to another unit (whose
     // configuration sector other keeps) mid-read: the read stopped at that unit's first block,
     // after the device's own blocks; no tab opened, and one box and one row of Output told it.
