@@ -152,13 +152,14 @@ bool UpdateDeviceTask::reachedDirectly() const
     return !m_device->isN2kDevice() || m_device->isLocalDevice();
 }
 
-int UpdateDeviceTask::checkAnsweringDevice()
+int UpdateDeviceTask::checkAnsweringDevice(BemHeader& header)
 {
     ProductInfoResult reply;
     std::memset(&reply, 0xFF, sizeof reply);
     const int code = deviceEndPoint()->getNMEAProductInfo(&reply);
     if (code != 0)
         return code;
+    header = reply.head.header;
     const BLLayer::AnsweringDevice answering = BLLayer::compareWithChosen(reply, *m_device);
     if (answering.isChosen)
         return 0;
@@ -170,13 +171,21 @@ int UpdateDeviceTask::checkAnsweringDevice()
 int UpdateDeviceTask::writeValue()
 {
     if (reachedDirectly()) {
-        int code = checkAnsweringDevice();
+        BemHeader answer {};
+        int code = checkAnsweringDevice(answer);
         if (code != 0) {
             logChange(code);
             return code;
         }
-        // The device answered as itself: what it is sent from here on is held to its unit.
+        // The device answered as itself: what it is sent from here on is held to its unit, and
+        // its answer's header counts as the exchange's.
         ExchangeHold hold(*runtimeManager(), *m_device);
+        hold.heardBefore(answer, true);
+        if (hold.refuses()) {
+            m_refusal = hold.refusalText() + "; the change was not sent";
+            logChange(QVN_ERR_UPDATE_WRONG_DEVICE);
+            return QVN_ERR_UPDATE_WRONG_DEVICE;
+        }
         code = writeDirect();
         hold.release();
         if (!hold.refuses())
@@ -203,7 +212,7 @@ int UpdateDeviceTask::writeValue()
                 return gateway->n2kComplexGFCommand(kGroupFunctionPriority, kGroupFunctionPgn,
                     m_device->sourceAddress(), static_cast<std::uint32_t>(payload.size()), payload.data(), &result);
             },
-            QVN_ERR_UPDATE_WRONG_DEVICE, "the change was not sent", "the change", m_refusal);
+            QVN_ERR_UPDATE_WRONG_DEVICE, "the change was not sent", "the change", m_refusal, std::nullopt, true);
     } catch (const std::exception& error) {
         // A failure of the link or the program, not the device's answer.
         code = QVN_ERR_UPDATE_NOT_SENT;

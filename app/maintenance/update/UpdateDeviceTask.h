@@ -1,5 +1,6 @@
 #pragma once
 #include "common/tasks/ITaskCommand.h"
+#include "runtime/protocol/codec/BemMessage.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,8 +91,8 @@ protected:
 
 private:
     // 0 when the unit answering on the device's own link is the device; else the read's code, or
-    // QVN_ERR_UPDATE_WRONG_DEVICE with m_refusal naming both.
-    int checkAnsweringDevice();
+    // QVN_ERR_UPDATE_WRONG_DEVICE with m_refusal naming both. header: the answer's.
+    int checkAnsweringDevice(BemHeader& header);
     void replyFailure(int code, const std::string& reason);
     void tellOutcome(std::uint64_t nameNow, int code);
 

@@ -36,6 +36,14 @@ std::string otherDeviceText(const NMEADeviceInfo& found, const NMEADeviceInfo& c
     return listedDeviceText(found);
 }
 
+// One unit whatever instances its NAME carries: the instances are part of the NAME, and an exchange
+// may change them (the device then claims its address under the NAME the change gives it).
+bool sameUnit(const QuorKitLib::NMEAname& name, const NMEADeviceInfo& chosen)
+{
+    const QuorKitLib::NMEAname chosenName = chosen.name();
+    return name.manufacturerCode() == chosenName.manufacturerCode() && name.uniqueNumber() == chosenName.uniqueNumber();
+}
+
 std::string busAddressText(std::uint8_t address)
 {
     return "bus address " + std::to_string(address);
@@ -68,7 +76,8 @@ DevicePlace_s silent(int code, const std::string& place, const NMEADeviceInfo& c
     return { Holder_e::Silent, code, "The command failed with error " + std::to_string(code) + ": " + question, std::nullopt };
 }
 
-DevicePlace_s askOnThePort(QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& chosen)
+DevicePlace_s askOnThePort(
+    QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& chosen, std::optional<BemHeader>* answer)
 {
     CanConfigResult config;
     std::memset(&config, 0xFF, sizeof config);
@@ -77,8 +86,11 @@ DevicePlace_s askOnThePort(QCCompLib::EndPoint& endPoint, const NMEADeviceInfo& 
         return silent(code, "on the port", chosen);
     QuorKitLib::NMEAname name;
     name.setName(config.name);
-    if (name.name() == chosen.nameValue())
+    if (name.name() == chosen.nameValue()) {
+        if (answer)
+            *answer = config.head.header;
         return {};
+    }
     NMEADeviceInfo found(name, config.currentAddress, chosen.isN2kDevice(), true, true);
     ProductInfoResult reply;
     std::memset(&reply, 0, sizeof reply);
@@ -130,12 +142,13 @@ int DevicePlace_s::failureCode(int wrongDevice) const
     }
 }
 
-DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
+DevicePlace_s askDevicePlace(
+    RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen, std::optional<BemHeader>* answer)
 {
     const std::shared_ptr<QCCompLib::EndPoint> port = runtimeManager.getLocalEndPoint();
     if (!port)
         return { Holder_e::Silent, QVN_ERR_NO_OBJECT, "No gateway is attached to reach " + listedDeviceText(chosen), std::nullopt };
-    return chosen.isLocalDevice() ? askOnThePort(*port, chosen) : askOnTheBus(*port, chosen);
+    return chosen.isLocalDevice() ? askOnThePort(*port, chosen, answer) : askOnTheBus(*port, chosen);
 }
 
 DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
@@ -149,13 +162,13 @@ DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADevice
             if (device->isLocalDevice())
                 onThePort = device;
         });
-        if (onThePort && onThePort->nameValue() != chosen.nameValue())
+        if (onThePort && !sameUnit(onThePort->name(), chosen))
             return another("Another device was found on the port", *onThePort, chosen);
         return {};
     }
     const std::uint8_t address = chosen.sourceAddress();
     const std::shared_ptr<NMEADeviceInfo> holder = view.findByAddress(address);
-    if (holder && holder->nameValue() != chosen.nameValue())
+    if (holder && !sameUnit(holder->name(), chosen))
         return addressClaimedBy(*holder, chosen);
     const std::shared_ptr<NMEADeviceInfo> itself = view.findByName(chosen.nameValue());
     const std::uint8_t now = itself ? itself->sourceAddress() : address;
@@ -166,8 +179,6 @@ DevicePlace_s devicePlaceInView(RuntimeManager& runtimeManager, const NMEADevice
 
 DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
     : m_chosen(std::make_shared<const NMEADeviceInfo>(chosen))
-    , m_manufacturerCode(chosen.name().manufacturerCode())
-    , m_uniqueNumber(chosen.name().uniqueNumber())
 {
     // Heard from before the question goes out: the claims its answer may come among.
     const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager.getLocalEndPoint();
@@ -180,11 +191,15 @@ DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADev
             m_link.reset();
         }
     }
-    m_asked = askDevicePlace(runtimeManager, chosen);
+    std::optional<BemHeader> answer;
+    m_asked = askDevicePlace(runtimeManager, chosen, &answer);
     // The question has shown which device holds the place; from its first request on the exchange
-    // is held to the device's unit.
-    if (m_asked.isChosen())
+    // is held to the device's unit, the answer on the port as much.
+    if (m_asked.isChosen()) {
         m_hold = std::make_unique<ExchangeHold>(runtimeManager, chosen);
+        if (answer)
+            m_hold->heardBefore(*answer, true);
+    }
 }
 
 DevicePlaceWatch::~DevicePlaceWatch()
@@ -238,10 +253,8 @@ void DevicePlaceWatch::onN2kMessage(const N2KMsg_s& record)
 {
     if (record.PGN != kAddressClaimPgn || record.length < 8)
         return;
-    // Its instances are part of its NAME, and what is sent may change them: the unit is told by
-    // its manufacturer and its unique number.
     const QuorKitLib::NMEAname name(record);
-    const bool itself = name.manufacturerCode() == m_manufacturerCode && name.uniqueNumber() == m_uniqueNumber;
+    const bool itself = sameUnit(name, *m_chosen);
     if (itself == (record.source == m_chosen->sourceAddress()))
         return;
     std::lock_guard<std::mutex> hold(m_lock);

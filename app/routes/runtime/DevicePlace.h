@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/protocol/codec/BemMessage.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 
 #include <cstdint>
@@ -43,8 +44,10 @@ struct DevicePlace_s {
 // Asks whoever holds the chosen device's place which device it is: on the bus the device at its
 // address for its address claim (an ISO request for PGN 60928, which only a claim from that
 // address answers), on the port the gateway for its CAN configuration. Another device is named
-// as its product information, asked for then, gives it.
-DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& chosen);
+// as its product information, asked for then, gives it. answer: where given, takes the header of
+// the answer that showed the chosen device on the port.
+DevicePlace_s askDevicePlace(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& chosen,
+    std::optional<BemHeader>* answer = nullptr);
 
 // What the NMEA 2000 network view has heard of the chosen device's place: another NAME that
 // claimed its bus address, the device claiming another address, or another unit found on the
@@ -93,9 +96,6 @@ private:
     DevicePlace_s inView(RuntimeManager& runtimeManager) const;
 
     std::shared_ptr<const QuorKitLib::NMEADeviceInfo> m_chosen;
-    // The chosen unit, whatever instances its NAME carries.
-    int m_manufacturerCode;
-    int m_uniqueNumber;
     std::shared_ptr<QCCompLib::Protocol> m_link; // heard while the watch lives; none on the port
     std::shared_ptr<QCCompLib::EndPoint> m_port; // the gateway's, whose link m_link was
     mutable std::mutex m_lock; // the claims below

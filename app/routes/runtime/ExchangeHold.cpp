@@ -21,15 +21,18 @@ using QuorKitLib::UnitHold;
 constexpr std::chrono::milliseconds kSettleQuiet { 500 };
 constexpr std::chrono::milliseconds kSettleLimit { 3000 };
 
-std::shared_ptr<UnitHold> holdOf(const NMEADeviceInfo& device)
+std::shared_ptr<UnitHold> holdOf(const NMEADeviceInfo& device, const UnitsHeard& unitsHeard)
 {
     const std::optional<std::uint32_t> serial = unitSerialNumber(device);
     if (!serial)
         return nullptr;
+    // The hardware information is the application's answer, whose header named the serial
+    // number the record keeps.
+    const bool hardwareInfo = device.hardwareInfoState() == QuorKitLib::ITEM_VALID;
     std::optional<std::uint32_t> model;
-    if (device.hardwareInfoState() == QuorKitLib::ITEM_VALID)
+    if (hardwareInfo)
         model = static_cast<std::uint32_t>(device.hardwareInfo().modelId());
-    return std::make_shared<UnitHold>(*serial, model);
+    return std::make_shared<UnitHold>(*serial, model, hardwareInfo || unitsHeard.named(*serial));
 }
 
 // The end point of a device on the bus is shown its device's messages, not the gateway's that carry
@@ -91,7 +94,8 @@ std::string nameText(std::uint64_t name)
 }
 
 ExchangeHold::ExchangeHold(RuntimeManager& runtimeManager, const NMEADeviceInfo& chosen)
-    : m_chosen(std::make_shared<const NMEADeviceInfo>(chosen))
+    : m_unitsHeard(runtimeManager.unitsHeard())
+    , m_chosen(std::make_shared<const NMEADeviceInfo>(chosen))
     , m_chosenText(listedDeviceText(chosen))
 {
     const bool onTheBus = chosen.isN2kDevice() && !chosen.isLocalDevice();
@@ -103,7 +107,7 @@ ExchangeHold::ExchangeHold(RuntimeManager& runtimeManager, const NMEADeviceInfo&
             network->copyDeviceInfo(view);
         view.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
             if (device->isLocalDevice() && !m_gateway) {
-                m_gateway = holdOf(*device);
+                m_gateway = holdOf(*device, m_unitsHeard);
                 m_gatewayText = listedDeviceText(*device);
             }
         });
@@ -126,9 +130,15 @@ void ExchangeHold::holdAt(RuntimeManager& runtimeManager, std::uint8_t address)
     holdDevice(deviceEndPoint(runtimeManager, moved), "at bus address " + std::to_string(address));
 }
 
+void ExchangeHold::heardBefore(const BemHeader& header, bool withPayload)
+{
+    if (const std::shared_ptr<UnitHold>& hold = m_devices.front().hold)
+        hold->heard(header, withPayload);
+}
+
 void ExchangeHold::holdDevice(std::shared_ptr<QCCompLib::EndPoint> endPoint, std::string place)
 {
-    const std::shared_ptr<UnitHold> hold = holdOf(*m_chosen);
+    const std::shared_ptr<UnitHold> hold = holdOf(*m_chosen, m_unitsHeard);
     if (hold)
         holdEndPoint(endPoint, hold);
     if (m_carrier)
@@ -159,6 +169,9 @@ void ExchangeHold::release()
     for (const Held& held : m_held)
         held.endPoint->removeUnitHold(held.hold);
     m_held.clear();
+    for (const std::shared_ptr<UnitHold>& hold : holds())
+        if (hold->applicationNamed())
+            m_unitsHeard.noteNamed(hold->serial());
 }
 
 std::vector<std::shared_ptr<UnitHold>> ExchangeHold::holds() const

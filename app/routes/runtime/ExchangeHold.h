@@ -9,6 +9,7 @@
 #include <vector>
 
 class RuntimeManager;
+class UnitsHeard;
 
 namespace QuorKitLib {
 class NMEADeviceInfo;
@@ -37,7 +38,9 @@ std::string nameText(std::uint64_t name);
 // messages too, which reach the program carried by the gateway on the port: that gateway must stay
 // the one listed there when the exchange began, held by the header of the gateway's own messages
 // (its reports, its answers), and another one there stops the exchange with the device as well.
-// A device whose serial number is not known, or a gateway that is not, is not held.
+// A device whose serial number is not known, or a gateway that is not, is not held. What the
+// program heard of a unit before (its hardware information at discovery, an earlier exchange) holds
+// from the first request on, and what this exchange hears of it is kept for the next.
 class ExchangeHold {
 public:
     ExchangeHold(RuntimeManager& runtimeManager, const QuorKitLib::NMEADeviceInfo& chosen);
@@ -49,6 +52,9 @@ public:
     // to the device there is held to the device's unit as well, and another unit answering there
     // is told at that address.
     void holdAt(RuntimeManager& runtimeManager, std::uint8_t address);
+    // The answer to the question that opened the exchange, which found the chosen device where
+    // the exchange begins: held as the exchange's own messages are.
+    void heardBefore(const BemHeader& header, bool withPayload);
     // The end points go back to whoever uses them, held no more; what was heard until then stays.
     // Once another unit was heard, its answers to requests already on their way are waited for
     // first (at most a few seconds), so that the record holds what they acknowledged.
@@ -86,6 +92,7 @@ private:
     // Waits until no message of another unit has come for a moment, where one was heard.
     void settle() const;
 
+    UnitsHeard& m_unitsHeard;
     std::shared_ptr<const QuorKitLib::NMEADeviceInfo> m_chosen;
     std::string m_chosenText;
     std::vector<PlaceHold> m_devices; // the place the exchange began at first

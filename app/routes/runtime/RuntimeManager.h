@@ -1,5 +1,6 @@
 #pragma once
 #include "app/routes/runtime/DeviceTableServices.h"
+#include "app/routes/runtime/UnitsHeard.h"
 #include "model/devices/IDeviceRecords.h"
 
 #include <cstdarg>
@@ -106,6 +107,9 @@ public:
     // The record findDevice copies: the IP network's first, else the NMEA 2000 one.
     bool updateDevice(std::uint64_t id, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) override;
 
+    // What the exchanges with devices have heard of their units, for the exchanges after them.
+    UnitsHeard& unitsHeard() { return m_unitsHeard; }
+
 private:
     // One log line of code with the formatted text; nothing without a logger.
     void logFormatted(int code, const char* format, va_list args);
@@ -118,6 +122,7 @@ private:
     std::shared_ptr<CommonLib::Task> m_task;
     std::shared_ptr<CommonLib::TaskGroup> m_taskGroup;
     DeviceTableServices m_tableServices { *this };
+    UnitsHeard m_unitsHeard;
 };
 
 // The program's debug-text sink: with true installs debugOutputCallback (300-byte buffer) in the

@@ -22,10 +22,11 @@ bool sameMessage(const BemHeader& a, const BemHeader& b)
 
 } // namespace
 
-UnitHold::UnitHold(std::uint32_t serial, std::optional<std::uint32_t> model)
+UnitHold::UnitHold(std::uint32_t serial, std::optional<std::uint32_t> model, bool applicationNamed)
     : m_serial(serial)
+    , m_applicationModel(model)
+    , m_applicationNamed(applicationNamed)
 {
-    m_applicationModel = model;
 }
 
 void UnitHold::heard(const BemHeader& header, bool withPayload)
@@ -35,18 +36,17 @@ void UnitHold::heard(const BemHeader& header, bool withPayload)
     std::optional<std::uint32_t>& model = bootloader ? m_bootloaderModel : m_applicationModel;
     const bool bootloaderOwnModel = bootloader && !withPayload && header.modelId == kBootloaderModel;
     const bool otherModel = model && header.modelId != 0 && header.modelId != *model && !bootloaderOwnModel;
-    bool& named = withPayload ? m_namedWithPayload : m_namedInHeaderOnly;
     if (!otherModel && header.serialId == m_serial) {
         // The bootloader's model is the one its replies with a payload give (a full connect's).
         if (!model && header.modelId != 0 && (!bootloader || withPayload))
             model = header.modelId;
         if (!bootloader)
-            named = true;
+            m_applicationNamed = true;
         taken(header);
         return;
     }
     const bool noSerial = namesNoSerial(header.serialId);
-    if (!otherModel && noSerial && (bootloader || !named)) {
+    if (!otherModel && noSerial && (bootloader || !m_applicationNamed)) {
         taken(header);
         return;
     }
@@ -84,6 +84,12 @@ void UnitHold::taken(const BemHeader& header)
         break;
     default: break;
     }
+}
+
+bool UnitHold::applicationNamed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_applicationNamed;
 }
 
 bool UnitHold::refuses() const

@@ -16,11 +16,13 @@ namespace QuorKitLib {
 // device's end point shows it every message the device sends (EndPoint::holdTo), the replies the
 // run waits for and any other, and the first that another unit sent ends the run there (the end
 // point sends nothing more). A message is the chosen unit's when its header names the unit's serial
-// number and model. One that names no serial number (0 or all ones) is taken while no message of
-// its form (header alone, or with a payload) from the unit's application in this run has named
-// the serial number; the bootloader's own such messages are held by the programming, which asks
-// the unit again before it changes the flash. A header-only bootloader message of model 40 is the
-// bootloader's own, whatever the unit's model.
+// number and model. The unit's application names its serial number in the header of each of its
+// messages, a header alone or one with a payload: once the program has heard it do so (at
+// discovery, in the question that opened the job, in an earlier job or in this one), a message of
+// the application that names no serial number (0 or all ones) comes from another unit. Until then
+// such a message is taken. The bootloader's own messages that name none are held by the
+// programming, which asks the unit again before it changes the flash. A header-only bootloader
+// message of model 40 is the bootloader's own, whatever the unit's model.
 //
 // The same rule holds every exchange of the program with a unit, a configuration transfer or a
 // property edit as much as a firmware run.
@@ -48,13 +50,17 @@ public:
 
     // model: the model the unit's application names in its replies, where the device's record
     // holds it; otherwise the model of the first reply that names the serial number counts.
-    UnitHold(std::uint32_t serial, std::optional<std::uint32_t> model);
+    // applicationNamed: the program heard the unit's application name the serial number before
+    // the job began.
+    UnitHold(std::uint32_t serial, std::optional<std::uint32_t> model, bool applicationNamed = false);
 
     void heard(const BemHeader& header, bool withPayload) override;
     bool refuses() const override;
     bool refusedAnswer(const BemHeader& header) const override;
 
     std::uint32_t serial() const { return m_serial; }
+    // The unit's application named the serial number, before the job or in it.
+    bool applicationNamed() const;
     // The first message refused, when there was one.
     std::optional<Refusal> firstRefusal() const;
     // The unit that sent it as the user reads it: "a device of SID 3000000000", "a device that
@@ -81,11 +87,10 @@ private:
     mutable std::condition_variable m_heardOther;
     std::chrono::steady_clock::time_point m_lastRefused;
     // The model of each family of messages: the bootloader's (BST ids 0xA5 and 0xA7) and the
-    // application's; and whether the application's messages of each form named the serial number.
+    // application's; and whether the application was heard naming the serial number.
     std::optional<std::uint32_t> m_applicationModel;
     std::optional<std::uint32_t> m_bootloaderModel;
-    bool m_namedInHeaderOnly = false;
-    bool m_namedWithPayload = false;
+    bool m_applicationNamed = false;
     std::optional<Refusal> m_first;
     // The last messages refused, which the answers of commands under way are looked up in.
     std::deque<BemHeader> m_recent;

@@ -1,6 +1,7 @@
 // The Config routes that act on the device itself: its port settings, its NMEA 2000 source
 // address and its web page.
 #include "app/config/support/LiveConfigDevice.h"
+#include "runtime/support/OtherUnitKinds.h"
 
 #include <filesystem>
 #include <fstream>
@@ -126,69 +127,81 @@ TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
             << ::testing::PrintToString(requests[i]);
 }
 
-// The lead is moved to another unit of the gateway's model once the gateway has shown that it is the
-// device, just before the exchange's second command: the port settings' baud rate (after the
-// P-code) or Preferred Src's question at the new address (after the address). The other unit takes
-// that command and nothing more, and the refusal names both and says that the other answered one
-// (and, of the port settings, which the gateway took).
-TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterItsFirstCommandStopsAtTheOtherUnitsReply)
+// The lead is moved to another unit once the gateway has shown that it is the device: just before
+// the exchange's first command (the port settings' P-code, Preferred Src's address) or its second
+// (the baud rate after the P-code, Preferred Src's question at the new address). Whatever the
+// other unit is (another serial number, none, the gateway's serial number under another model), it
+// takes that command and nothing more, and the refusal names both and says that the other answered
+// one (and, of the port settings, what the gateway took).
+TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterTheQuestionStopsAtAnyOtherUnitsReply)
 {
     const std::string name = deviceDocument();
-    const std::string told = "Another device answers on the port: a device of SID 3000000000, not KTR-1 (SID 1234567)";
     struct Exchange {
         const char* what;
-        std::uint16_t movedBefore; // the second command
-        std::uint16_t after; // the first
+        std::uint16_t commands[2]; // its first two, after the question which device is on the port
         std::function<std::string()> run; // what the exchange told
-        const char* reached;
+        const char* reached[2]; // with the lead moved before each
     };
+    const char* tookNothing = "; that device answered a request of the exchange, which sent nothing more: the port "
+                              "settings' commands may have reached it. KTR-1 (SID 1234567) holds its former port "
+                              "settings.";
     const Exchange exchanges[] = {
-        { "port settings", kBaudRequest, kPCodeRequest,
+        { "port settings", { kPCodeRequest, kBaudRequest },
             [&] { return refusalOf([&] { put({ "apply_settings", deviceId, name }); }); },
-            "; that device answered a request of the exchange, which sent nothing more: the port settings' commands "
-            "may have reached it. KTR-1 (SID 1234567) took the new P-code setting, not the new baud rate: it holds "
-            "its former baud rate." },
-        { "Preferred Src", kCanConfigRequest, kCanConfigRequest,
+            { tookNothing,
+                "; that device answered a request of the exchange, which sent nothing more: the port settings' "
+                "commands may have reached it. KTR-1 (SID 1234567) took the new P-code setting, not the new baud "
+                "rate: it holds its former baud rate." } },
+        { "Preferred Src", { kCanConfigRequest, kCanConfigRequest },
             [&] {
                 put({ "setSrc", deviceId, "40" });
                 const auto errors = replies.taken(replies.errors);
                 return errors.empty() ? std::string("(not refused)")
                                       : parseJson(errors.back()).get<std::string>("error_description");
             },
-            "; that device answered a request of the exchange, which sent nothing more: the source address may have "
-            "reached it" },
+            { "; that device answered a request of the exchange, which sent nothing more: the source address may "
+              "have reached it",
+                "; that device answered a request of the exchange, which sent nothing more: the source address may "
+                "have reached it" } },
     };
-    for (const Exchange& exchange : exchanges) {
-        SCOPED_TRACE(exchange.what);
-        GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(deviceIdentity));
-        // The question which device is on the port is a CAN configuration request too: the lead
-        // moves before the one after the first command of the exchange.
-        const int questions = exchange.after == kCanConfigRequest ? 2 : 1;
-        int seen = 0;
-        bool firstDone = false;
-        gateway->moveLeadBeforeThe(
-            1,
-            [&](const GatewaySimulator::Bytes& request) {
-                const auto id = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
-                if (firstDone)
-                    return id == exchange.movedBefore;
-                firstDone = id == exchange.after && ++seen == questions;
-                return false;
-            },
-            otherUnit);
-        EXPECT_EQ(exchange.run(), told + exchange.reached);
-        ASSERT_TRUE(gateway->leadMoved());
-        // Its requests of the main application (the network view's NMEA 2000 traffic aside).
-        std::vector<std::uint16_t> taken;
-        for (const GatewaySimulator::Bytes& request : otherUnit.requests())
-            if (request[0] == 0xA1)
-                taken.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
-        EXPECT_EQ(taken, std::vector<std::uint16_t> { exchange.movedBefore });
-        otherUnit.stop();
-        gateway->stop();
-        gateway->start();
-        ASSERT_TRUE(waitUntil([&] { return runtimeManager->findDevice(deviceIdentity.canName, false) != nullptr; }));
-    }
+    for (const OtherUnitKind& kind : kOtherUnitKinds)
+        for (const Exchange& exchange : exchanges)
+            for (int taken = 0; taken < 2; ++taken) {
+                SCOPED_TRACE(std::string(kind.what) + ", " + exchange.what + ", lead moved before command "
+                    + std::to_string(taken + 1));
+                GatewaySimulator otherUnit(pair->farPath(), otherUnitOf(deviceIdentity, kind));
+                // The question which device is on the port is a CAN configuration request; the
+                // exchange's commands follow it.
+                int step = -1;
+                gateway->moveLeadBeforeThe(
+                    1,
+                    [&](const GatewaySimulator::Bytes& request) {
+                        const auto id = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
+                        if (step < 0) {
+                            step = id == kCanConfigRequest ? 0 : -1;
+                            return false;
+                        }
+                        if (id != exchange.commands[step])
+                            return false;
+                        return step++ == taken;
+                    },
+                    otherUnit);
+                EXPECT_EQ(exchange.run(),
+                    "Another device answers on the port: " + refusedUnitText(deviceIdentity.serialId, kind)
+                        + ", not KTR-1 (SID 1234567)" + exchange.reached[taken]);
+                ASSERT_TRUE(gateway->leadMoved());
+                // Its requests of the main application (the network view's NMEA 2000 traffic aside).
+                std::vector<std::uint16_t> took;
+                for (const GatewaySimulator::Bytes& request : otherUnit.requests())
+                    if (request[0] == 0xA1)
+                        took.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+                EXPECT_EQ(took, std::vector<std::uint16_t> { exchange.commands[taken] });
+                otherUnit.stop();
+                gateway->stop();
+                gateway->start();
+                ASSERT_TRUE(
+                    waitUntil([&] { return runtimeManager->findDevice(deviceIdentity.canName, false) != nullptr; }));
+            }
 }
 
 TEST_F(DeviceRoutes, TheWebPageIsOpenedWithTheAddressAsOneArgument)

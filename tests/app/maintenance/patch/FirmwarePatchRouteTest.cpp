@@ -504,14 +504,19 @@ INSTANTIATE_TEST_SUITE_P(Moments, ACancelOnceTheRunWrites,
     [](const ::testing::TestParamInfo<Cancelled>& info) { return std::string(info.param.name); });
 
 // The gateway restarts on the version written, but its start-up status never reaches the run: a
-// look at what it runs finds nothing more to say than that the restart was not heard.
+// look at what it runs finds nothing more to say than that the restart was not heard. The run read
+// the configuration it keeps at its start, every block of the sector (a read retried on a busy
+// machine asks a block twice), and writes none of it back: no erase, no page, no finalise.
 TEST_F(FirmwarePatchRoute, AMainApplicationThatNeverAnnouncesItselfFailsTheRunBeforeTheConfigurationIsWritten)
 {
     gateway->setAnnouncesStartup(false);
     putVersion(kNewer);
     ASSERT_EQ(watcher.waitForComplete(), QVN_ERR_CMD_TIMEOUT);
-    EXPECT_EQ(bootloader->requestCount(0xA404), 64);
-    EXPECT_EQ(bootloader->requestCount(0xA401), 0);
+    const BootloaderSimulator::Config& config = bootloader->config();
+    for (std::uint32_t block = 0; block < config.programDbSize; block += config.programDbBlockSize)
+        EXPECT_GE(bootloader->programDbReadsAt(block), 1) << "the block at " << block << " was not read";
+    for (const std::uint16_t write : { 0xA401, 0xA402, 0xA403 })
+        EXPECT_EQ(bootloader->requestCount(write), 0) << std::hex << write;
 }
 
 TEST_F(FirmwarePatchRoute, APutWhileARunIsUnderWayIsRefusedAtOnceAndTheRunGoesOn)

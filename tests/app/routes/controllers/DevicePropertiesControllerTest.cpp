@@ -2,6 +2,9 @@
 
 #include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/controllers/LiveGateway.h"
+#include "runtime/support/BusDevice.h"
+#include "runtime/support/OtherUnitKinds.h"
+#include "common/errors/QVNErrorCode.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
@@ -217,12 +220,12 @@ TEST_F(DevicePropertiesRoute, RequestsThatCannotBeServedRaise)
     EXPECT_TRUE(sentGroupFunctions().empty());
 }
 
-// The lead is moved to another unit of the gateway's model (serial 3000000000, at the same bus
-// address) once the gateway has answered which device holds its address, just before the command
-// goes: an instance change, and engine hours written through the field-data route. The command's
-// acknowledgement is a bus message, which names no unit: the question the exchange then asks the
-// gateway is answered by the other unit, and the error reply names both and says that the command
-// may have reached it; nothing is told as set.
+// The lead is moved to another unit at the same bus address (another serial number, none, or the
+// gateway's serial number under another model) once the gateway has answered which device holds
+// its address, just before the command goes: an instance change, and engine hours written through
+// the field-data route. The command's acknowledgement is a bus message, which names no unit: the
+// question the exchange then asks the gateway is answered by the other unit, and the error reply
+// names both and says that the command may have reached it; nothing is told as set.
 TEST_F(DevicePropertiesRoute, AnExchangeWhoseLeadMovesBeforeItsCommandStopsAtTheOtherUnitsReply)
 {
     RecordingAppDataObserver fieldData;
@@ -261,40 +264,150 @@ TEST_F(DevicePropertiesRoute, AnExchangeWhoseLeadMovesBeforeItsCommandStopsAtThe
         };
     };
     gateway->setBusResponder(acknowledging(identity.sourceAddress));
-    for (const Exchange& exchange : exchanges) {
-        SCOPED_TRACE(exchange.what);
-        GatewaySimulator otherUnit(pair->farPath(), GatewaySimulator::anotherUnit(identity));
-        otherUnit.setBusResponder(acknowledging(identity.sourceAddress));
-        gateway->moveLeadBeforeThe(1, groupFunction, otherUnit);
-        RecordingAppDataObserver& replies = exchange.replies;
-        const std::size_t before = replies.taken(replies.errors).size();
-        exchange.run();
-        ASSERT_TRUE(waitUntil([&] {
-            return replies.taken(replies.errors).size() > before || !replies.taken(replies.successes).empty();
-        }));
-        ASSERT_TRUE(gateway->leadMoved());
-        const auto errors = replies.taken(replies.errors);
-        EXPECT_TRUE(replies.taken(replies.successes).empty()) << "told as set";
-        ASSERT_EQ(errors.size(), before + 1);
-        // Heard in the other unit's answer to the question, or in its report where one came first.
-        const std::string told = parseJson(errors.back()).get<std::string>("error_description");
-        EXPECT_EQ(told.rfind("Another device answers on the port: a device of SID 3000000000, not Gateway simulator "
-                             "(SID 1234567); ",
-                      0),
-            0u)
-            << told;
-        EXPECT_NE(told.find("may have reached "), std::string::npos) << told;
-        std::size_t commands = 0;
-        for (const Bytes& request : otherUnit.requests())
-            commands += groupFunction(request) ? 1 : 0;
-        EXPECT_EQ(commands, 1u) << "the other unit took more than the command";
-        otherUnit.stop();
-        gateway->stop();
-        gateway->start();
-        gateway->setBusResponder(acknowledging(identity.sourceAddress));
-        ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(identity.canName, false) != nullptr; }));
-    }
+    for (const OtherUnitKind& kind : kOtherUnitKinds)
+        for (const Exchange& exchange : exchanges) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + exchange.what);
+            GatewaySimulator otherUnit(pair->farPath(), otherUnitOf(identity, kind));
+            otherUnit.setBusResponder(acknowledging(identity.sourceAddress));
+            gateway->moveLeadBeforeThe(1, groupFunction, otherUnit);
+            RecordingAppDataObserver& replies = exchange.replies;
+            const std::size_t before = replies.taken(replies.errors).size();
+            exchange.run();
+            ASSERT_TRUE(waitUntil([&] {
+                return replies.taken(replies.errors).size() > before || !replies.taken(replies.successes).empty();
+            }));
+            ASSERT_TRUE(gateway->leadMoved());
+            const auto errors = replies.taken(replies.errors);
+            EXPECT_TRUE(replies.taken(replies.successes).empty()) << "told as set";
+            ASSERT_EQ(errors.size(), before + 1);
+            // Heard in the other unit's answer to the question, or in its report where one came first.
+            const std::string told = parseJson(errors.back()).get<std::string>("error_description");
+            EXPECT_EQ(told.rfind("Another device answers on the port: " + refusedUnitText(identity.serialId, kind)
+                              + ", not Gateway simulator (SID 1234567); ",
+                          0),
+                0u)
+                << told;
+            EXPECT_NE(told.find("may have reached "), std::string::npos) << told;
+            std::size_t commands = 0;
+            for (const Bytes& request : otherUnit.requests())
+                commands += groupFunction(request) ? 1 : 0;
+            EXPECT_EQ(commands, 1u) << "the other unit took more than the command";
+            otherUnit.stop();
+            gateway->stop();
+            gateway->start();
+            gateway->setBusResponder(acknowledging(identity.sourceAddress));
+            ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(identity.canName, false) != nullptr; }));
+        }
     handler->removeObserver("FieldData", &fieldData);
+}
+
+// A clean System Instance change of a device on the bus: it acknowledges the command and claims
+// its address again under the NAME the change gives it, while the gateway answers the question
+// that follows the command at once, late, or not at all. That claim is the chosen device's own:
+// the change is told as set, whatever the gateway's answering time.
+TEST_F(DevicePropertiesRoute, AnInstanceChangeOnTheBusGoesThroughWhateverTheGatewaysAnsweringTime)
+{
+    BusDevice::Identity onTheBus;
+    onTheBus.serialCode = "3000000000";
+    BusDevice device(onTheBus);
+    gateway->setBusResponder([&device](const GatewaySimulator::N2kMessage& sent) { return device.answer(sent); });
+    gateway->streamN2k({ device.addressClaim() });
+    const auto listed = [&](std::uint64_t name) {
+        const auto record = runtimeManager->findN2kDevice(name, false);
+        return record && record->productInfo().modelSerialCode() == onTheBus.serialCode;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed(device.name()); })) << "the bus device was not identified";
+    struct Answer {
+        const char* what;
+        std::optional<int> afterMs; // none: never
+    };
+    const Answer answers[]
+        = { { "at once", 0 }, { "after 500 ms", 500 }, { "after 900 ms", 900 }, { "not at all", std::nullopt } };
+    unsigned instance = 1;
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        gateway->setRequestHandler([afterMs = answer.afterMs](const Bytes& request) {
+            if (request.size() < 3 || request[0] != 0xA1 || request[2] != 0x42)
+                return false;
+            if (afterMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(*afterMs));
+            return !afterMs;
+        });
+        const std::size_t errorsBefore = observer.taken(observer.errors).size();
+        const std::size_t setBefore = observer.taken(observer.successes).size();
+        put("System Instance", std::to_string(instance), onTheBus.serialCode);
+        gateway->setRequestHandler({});
+        const auto errors = observer.taken(observer.errors);
+        EXPECT_EQ(errors.size(), errorsBefore) << parseJson(errors.back()).get<std::string>("error_description");
+        const auto successes = observer.taken(observer.successes);
+        ASSERT_EQ(successes.size(), setBefore + 1);
+        const std::string set = parseJson(successes.back()).get<std::string>("success_description");
+        EXPECT_EQ(set.rfind("System Instance of ", 0), 0u) << set;
+        EXPECT_EQ(set.substr(set.size() - 9), " set to " + std::to_string(instance)) << set;
+        EXPECT_EQ(QuorKitLib::NMEAname(device.name()).systemInstance(), static_cast<int>(instance));
+        // The device under its new NAME is the one the next change finds by its serial number.
+        ASSERT_TRUE(waitUntil([&] { return listed(device.name()); }));
+        ++instance;
+    }
+}
+
+// A gateway that keeps its hardware information to itself: the program knows its serial number
+// from its product information only, and has not heard its header name it until an exchange does.
+// It reports nothing, so that only the answers of the exchanges are heard.
+class DevicePropertiesBehindAQuietGateway : public DevicePropertiesRoute {
+protected:
+    void prepareGateway() override
+    {
+        gateway->setReplies(0xA110, { { 0xA010, {}, QVN_ERR_CMD_NOT_SUPPORTED } });
+        gateway->setStatusPeriod(std::chrono::milliseconds(0));
+    }
+};
+
+// A System Instance of a device on the bus set once, the gateway answering the question after the
+// command with its serial number in the header; then set again with the lead moved just before the
+// command to a gateway that names no serial number, on whose bus a device at the same address takes
+// the command. What the first exchange heard holds for the second: the other gateway's answer to
+// the question is another unit's, and the change is not told as set.
+TEST_F(DevicePropertiesBehindAQuietGateway, WhatAnEarlierExchangeHeardOfTheGatewayHoldsTheNext)
+{
+    ASSERT_NE(runtimeManager->findN2kDevice(identity.canName, false)->hardwareInfoState(), QuorKitLib::ITEM_VALID);
+    BusDevice::Identity onTheBus;
+    onTheBus.serialCode = "3000000000";
+    BusDevice device(onTheBus);
+    BusDevice deviceOnTheOtherBus(onTheBus);
+    gateway->setBusResponder([&device](const GatewaySimulator::N2kMessage& sent) { return device.answer(sent); });
+    gateway->streamN2k({ device.addressClaim() });
+    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(device.name(), false) != nullptr; }));
+
+    put("System Instance", "1", onTheBus.serialCode);
+    ASSERT_EQ(observer.taken(observer.successes).size(), 1u)
+        << (observer.errors.empty() ? std::string() : observer.taken(observer.errors).back());
+    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(device.name(), false) != nullptr; }));
+
+    GatewaySimulator otherGateway(pair->farPath(), otherUnitOf(identity, kOtherUnitKinds[1]));
+    otherGateway.setStatusPeriod(std::chrono::milliseconds(0));
+    otherGateway.setBusResponder(
+        [&deviceOnTheOtherBus](const GatewaySimulator::N2kMessage& sent) { return deviceOnTheOtherBus.answer(sent); });
+    gateway->moveLeadBeforeThe(
+        1,
+        [](const Bytes& request) {
+            return request.size() >= 8 && request[0] == 0x94
+                && (request[3] | request[4] << 8 | (request[5] & 3) << 16) == static_cast<int>(kGroupFunction);
+        },
+        otherGateway);
+    put("System Instance", "2", onTheBus.serialCode);
+    ASSERT_TRUE(gateway->leadMoved());
+    EXPECT_EQ(deviceOnTheOtherBus.commands().size(), 1u);
+    EXPECT_EQ(observer.taken(observer.successes).size(), 1u) << "told as set";
+    const auto errors = observer.taken(observer.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string told = parseJson(errors.back()).get<std::string>("error_description");
+    EXPECT_EQ(told.rfind("Another gateway answers on the port: a device that names no serial number (SID 0), not "
+                         "Gateway simulator (SID 1234567), which carried what ",
+                  0),
+        0u)
+        << told;
+    otherGateway.stop();
 }
 
 // A device list asks for the properties from its refresh thread while the GUI thread asks for

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(pair->ready());
         identity.sourceAddress = 200;
         gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
+        prepareGateway();
         gateway->start();
         std::string body;
         handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
@@ -45,6 +46,9 @@ protected:
         gateway.reset();
         pair.reset();
     }
+
+    // Sets the gateway up before it starts and the program reads it.
+    virtual void prepareGateway() { }
 
     // The group-function messages the host sent onto the bus, data only.
     std::vector<GatewaySimulator::Bytes> sentGroupFunctions()

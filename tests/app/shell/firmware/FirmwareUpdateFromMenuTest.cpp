@@ -1552,11 +1552,13 @@ TEST_P(TheLeadMovedAtTheWriteBack, WritesTheKeptConfigurationIntoNoOtherUnitAndT
     EXPECT_TRUE(bootloader->isFinalised());
     expectFlashHoldsCharacterised(quopFolder + "gateway-2010.quop");
     EXPECT_EQ(bootloader->programDb(),
-        move.before == 0xA400 ? chosenConfiguration : Bytes(chosenConfiguration.size(), 0xFF));
+        move.before == 0xA402 ? Bytes(chosenConfiguration.size(), 0xFF) : chosenConfiguration);
     // The other unit took the one request the lead moved before: its sector as it was, but for the
-    // page that request wrote.
+    // erase or the page that request made.
     EXPECT_EQ(otherBootloader->programDbRequestCounts(), (std::map<std::uint16_t, int> { { move.before, 1 } }));
     Bytes otherNow = otherConfiguration;
+    if (move.before == 0xA401)
+        otherNow.assign(otherConfiguration.size(), 0xFF);
     if (move.before == 0xA402)
         std::copy(chosenConfiguration.begin(), chosenConfiguration.begin() + 64, otherNow.begin());
     EXPECT_EQ(otherBootloader->programDb(), otherNow);
@@ -1588,6 +1590,18 @@ INSTANTIATE_TEST_SUITE_P(Moves, TheLeadMovedAtTheWriteBack,
             "Nothing was written to the device on the port (SID 4294967295)." },
         WriteBackMove { "first_request_the_same_serial_of_another_model", 0xA400, 1234567, 24,
             kProgrammedNotWrittenBack, "Nothing was written to the device on the port (SID 1234567, model 24)." },
+        WriteBackMove { "erase_another_serial", 0xA401, 3000000000u, 7, kProgrammedNotWrittenBack,
+            "The device on the port (SID 3000000000) took no block of the new firmware; its configuration sector was "
+            "erased, took no page of the configuration the run kept and was not finalised" },
+        WriteBackMove { "erase_serial_0", 0xA401, 0, 7, kProgrammedNotWrittenBack,
+            "The device on the port (SID 0) took no block of the new firmware; its configuration sector was "
+            "erased" },
+        WriteBackMove { "erase_all_ones", 0xA401, 0xFFFFFFFFu, 7, kProgrammedNotWrittenBack,
+            "The device on the port (SID 4294967295) took no block of the new firmware; its configuration sector was "
+            "erased" },
+        WriteBackMove { "erase_the_same_serial_of_another_model", 0xA401, 1234567, 24, kProgrammedNotWrittenBack,
+            "The device on the port (SID 1234567, model 24) took no block of the new firmware; its configuration "
+            "sector was erased" },
         WriteBackMove { "first_page_another_serial", 0xA402, 3000000000u, 7, kProgrammedSectorErased,
             "The device on the port (SID 3000000000) took no block of the new firmware; its configuration sector was "
             "not erased, took 1 page of the configuration the run kept and was not finalised: its settings may be "

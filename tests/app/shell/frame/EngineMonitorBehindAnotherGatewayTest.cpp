@@ -11,6 +11,8 @@
 #include "app/shell/config/SourceAddressDlg.h"
 #include "app/shell/support/FailedTransfers.h"
 #include "app/shell/support/GatewayWindowFixture.h"
+#include "runtime/support/BusDevice.h"
+#include "runtime/support/OtherUnitKinds.h"
 #include "common/logging/LoggerAdvanced.h"
 #include "common/tables/IGrid.h"
 #include "common/tables/IGridTable.h"
@@ -28,6 +30,7 @@ auto& g_boxes = ShellTest::shownBoxes();
 
 constexpr std::uint32_t kGroupFunction = 126208;
 constexpr std::size_t kNameTable = 0;
+constexpr std::size_t kSystemInstanceRow = 2;
 constexpr std::size_t kConfigTable = 3;
 constexpr std::uint16_t kProgramDbRequests[] = { 0xA400, 0xA401, 0xA402, 0xA403, 0xA404 };
 
@@ -74,11 +77,13 @@ protected:
         return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), isGroupFunction));
     }
     // The pane's edit of the engine monitor's first installation text to "Chart table", told in a box.
-    void editInstallationText()
+    void editInstallationText() { editRow(kConfigTable, 0, "Chart table"); }
+    // The pane's edit of a row of the engine monitor, told in a box.
+    void editRow(std::size_t table, std::size_t row, const std::string& value)
     {
         g_boxes.clear();
         std::vector<std::string> refusedAtOnce;
-        EXPECT_TRUE(paneRow(kConfigTable, 0)->takeOver("Chart table", [&](const std::string& text, const std::string&) {
+        EXPECT_TRUE(paneRow(table, row)->takeOver(value, [&](const std::string& text, const std::string&) {
             refusedAtOnce.push_back(text);
         })) << ::testing::PrintToString(refusedAtOnce);
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was not told";
@@ -239,6 +244,81 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtT
     expectSendToldStopped(told, *read, "config_send_engine_monitor_lead_moved_mid_transfer");
 }
 
+// The engine monitor's configuration read into a tab and sent back, the lead moved to the other
+// gateway just before the send's first request to bus address 30, or its erase, where the engine
+// monitor at 30 is of each kind of other unit: another serial number, none (0, all ones), or 4711
+// under another model. The other gateway reports nothing meanwhile: the other engine monitor's
+// answer is what shows it. It takes that one request and nothing more, and the box names it and
+// says what each engine monitor took.
+TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesAtItsFirstRequestsStopsAtEveryKindOfOtherEngineMonitor)
+{
+    struct Move {
+        const char* what;
+        std::uint16_t before;
+        const char* took; // after the two units are named
+    };
+    const Move moves[] = {
+        { "first request", 0xA400, "nothing was written to ZAV-1 (SID 4711); nothing was written to %s" },
+        { "erase", 0xA401,
+            "nothing was written to ZAV-1 (SID 4711); %s was erased, took no page and was not finalised" },
+    };
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_ZAV), "ZAV A");
+    CQuorvelinToolkitDoc* read = readDevice();
+    ASSERT_NE(read, nullptr);
+    const std::uint8_t address = engineMonitor->identity().address;
+    otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
+    const BusDeviceSimulator::Identity listed = engineMonitor->identity();
+    for (const OtherUnitKind& kind : kOtherUnitKinds)
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + move.what);
+            otherEngineMonitor.reset();
+            otherEngineMonitor
+                = std::make_unique<BusDeviceSimulator>(*otherGateway, otherUnitOf(listed, kind), *otherStorage);
+            const std::vector<std::uint8_t> heldByTheOther = otherStorage->programDb();
+            const std::map<std::uint16_t, int> otherTookBefore = otherStorage->programDbRequestCounts();
+            const int erasesBefore = bootloader->requestCount(0xA401);
+            selectDevice();
+            gateway->moveLeadBeforeThe(1, GatewaySimulator::carriedTo(address, move.before), *otherGateway);
+            sendAsZavB(std::string("config_send_engine_monitor_lead_moved_to_") + kind.what, false);
+            ASSERT_TRUE(gateway->leadMoved());
+
+            std::map<std::uint16_t, int> otherTook = otherStorage->programDbRequestCounts();
+            for (const auto& [request, count] : otherTookBefore)
+                if ((otherTook[request] -= count) == 0)
+                    otherTook.erase(request);
+            EXPECT_EQ(otherTook, (std::map<std::uint16_t, int> { { move.before, 1 } }));
+            if (move.before == 0xA400) {
+                EXPECT_EQ(otherStorage->programDb(), heldByTheOther);
+            }
+            EXPECT_EQ(bootloader->requestCount(0xA401), erasesBefore) << "the engine monitor read was erased";
+            const std::string otherText = "the device of SID " + std::to_string(otherUnitOf(listed, kind).serialId)
+                + (kind.model ? ", model " + std::to_string(*kind.model) : std::string());
+            char took[512];
+            std::snprintf(took, sizeof took, move.took, otherText.c_str());
+            const std::string told
+                = "Another device answers at bus address 30: " + refusedUnitText(listed.serialId, kind)
+                + ", not ZAV-1 (SID 4711); the transfer stopped at that device's first message and sent nothing more: "
+                + took;
+            // The other gateway, silent for a while, may be asked which device it is meanwhile (as the
+            // program asks a gateway whose reports stopped): its answer is then told as well.
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_EQ(g_boxes[0].caption, "Send To Device");
+            const std::string& shown = g_boxes[0].text;
+            EXPECT_EQ(shown.substr(0, told.size()), told);
+            const std::string rest = shown.substr(std::min(shown.size(), told.size()));
+            EXPECT_TRUE(rest.empty() || rest == "; nothing was written to the device of SID 2345678") << rest;
+            EXPECT_EQ(outputRows(shown), 1u);
+            EXPECT_EQ(outputRows("Sent config"), 0u);
+            EXPECT_FALSE(read->getControls()->isSynchronised());
+            GuiTest::pumpFor(200);
+            GuiTest::saveScreenshot(
+                *frame, std::string("config_send_engine_monitor_lead_moved_to_") + kind.what + "_told");
+            otherGateway->stop();
+            gateway->start();
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+        }
+}
+
 // Load from Device of the engine monitor, the lead moved to the other gateway just before the read's
 // 20th block request to bus address 30: the other engine monitor answers that block and nothing
 // more, no tab opens, and the box and Output say so, naming both with the blocks each answered.
@@ -303,32 +383,62 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditAfterTheLeadMovedReachesN
     GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_behind_another_gateway_refused");
 }
 
-// The lead is moved to the other gateway as the pane's edit of the engine monitor's installation
-// text goes out, after its question found the engine monitor at 30: the other gateway's engine
-// monitor at 30 takes the command and acknowledges it, in a bus message that names no unit. The
-// question that follows, to the gateway, is answered by the other gateway: the edit is told as
-// gone there, not as made.
+// The lead is moved to the other gateway as the pane's edit of the engine monitor goes out (its
+// installation text, its System Instance), after its question found the engine monitor at 30: the
+// device at 30 on the other gateway's bus (another NAME) takes the command and acknowledges it, in a
+// bus message that names no unit. The other gateway reports nothing meanwhile: the question that
+// follows the command, to the gateway, is what shows that the other gateway took it, and the edit is
+// told as gone there, not as made.
 TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsCommandGoesIsToldAsGoneToTheOtherBus)
 {
-    selectDevice();
-    ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
-        << "the pane does not show the engine monitor";
-    gateway->moveLeadBeforeThe(1, isGroupFunction, *otherGateway);
-    ASSERT_NO_FATAL_FAILURE(editInstallationText());
+    struct Edit {
+        const char* what;
+        std::size_t table;
+        std::size_t row;
+        const char* value;
+    };
+    const Edit edits[] = {
+        { "installation text", kConfigTable, 0, "Chart table" },
+        { "System Instance", kNameTable, kSystemInstanceRow, "3" },
+    };
+    otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
+    otherEngineMonitor.reset();
+    BusDevice::Identity atTheAddress;
+    atTheAddress.address = engineMonitor->identity().address;
+    BusDevice otherBusDevice(atTheAddress);
+    otherGateway->setBusResponder(
+        [&otherBusDevice](const GatewaySimulator::N2kMessage& sent) { return otherBusDevice.answer(sent); });
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        selectDevice();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
+            << "the pane does not show the engine monitor";
+        const std::size_t onTheOtherBus = groupFunctionsOnTheOtherBus();
+        const std::size_t taken = otherBusDevice.commands().size();
+        gateway->moveLeadBeforeThe(1, isGroupFunction, *otherGateway);
+        ASSERT_NO_FATAL_FAILURE(editRow(edit.table, edit.row, edit.value));
 
-    EXPECT_TRUE(gateway->leadMoved());
-    EXPECT_EQ(groupFunctionsOnTheOtherBus(), 1u);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, "Properties");
-    // Heard in the other gateway's answer to the question, or in its report where one came first.
-    EXPECT_NE(g_boxes[0].text.find("failed: Another gateway answers on the port: a device of SID 2345678, not Gateway "
-                                   "simulator (SID 1234567), which carried what ZAV-1 (SID 4711) answers at bus "
-                                   "address 30; "),
-        std::string::npos)
-        << g_boxes[0].text;
-    EXPECT_NE(g_boxes[0].text.find("may have reached "), std::string::npos) << g_boxes[0].text;
-    GuiTest::pumpFor(200);
-    GuiTest::saveScreenshot(*frame, "property_edit_engine_monitor_lead_moved_as_it_goes");
+        EXPECT_TRUE(gateway->leadMoved());
+        EXPECT_EQ(groupFunctionsOnTheOtherBus(), onTheOtherBus + 1);
+        EXPECT_EQ(otherBusDevice.commands().size(), taken + 1) << "the device on the other bus did not take it";
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].caption, "Properties");
+        EXPECT_NE(g_boxes[0].text.find("failed: Another gateway answers on the port: a device of SID 2345678, not "
+                                       "Gateway simulator (SID 1234567), which carried what ZAV-1 (SID 4711) answers "
+                                       "at bus address 30; that device answered a request of the exchange, which "
+                                       "sent nothing more: the change may have reached it"),
+            std::string::npos)
+            << g_boxes[0].text;
+        GuiTest::pumpFor(200);
+        GuiTest::saveScreenshot(*frame, std::string("property_edit_engine_monitor_lead_moved_as_it_goes_")
+                + (edit.table == kNameTable ? "system_instance" : "installation_text"));
+        // Back on the gateway, the engine monitor claims its address again over the other device's.
+        otherGateway->stop();
+        gateway->start();
+        engineMonitor->announce();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+    }
+    otherGateway->setBusResponder({});
 }
 
 // Preferred Src of the engine monitor chosen, 40 typed into the dialog: whether the address was

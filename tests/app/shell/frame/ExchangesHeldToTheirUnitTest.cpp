@@ -6,6 +6,7 @@
 // say what each unit took; nothing is told as written or read that was not.
 #include "app/shell/support/FailedTransfers.h"
 #include "app/shell/support/GatewayWindowFixture.h"
+#include "runtime/support/OtherUnitKinds.h"
 
 namespace exchanges_held_to_their_unit_test_cases {
 
@@ -91,6 +92,84 @@ TEST_F(ExchangesHeldToTheirUnit, ASendWhoseLeadMovesMidTransferStopsAtTheOtherUn
     EXPECT_EQ(closer.bar, 7) << "the bar of a transfer stopped at its 10th of 128 pages";
     ASSERT_NE(manager->activeDocument(), nullptr);
     expectSendToldStopped(told, *manager->activeDocument(), "config_send_lead_moved_mid_transfer");
+}
+
+// Load from Device, the lead moved just before the read's first request, and a new configuration
+// sent to the gateway, the lead moved just before the send's first request or its erase, to
+// another unit of each kind: another serial number, none (0, all ones), or the gateway's serial
+// number under another model. The other unit takes that one request and nothing more, the box
+// names it and says what each unit took, and nothing is told as read or written.
+TEST_F(ExchangesHeldToTheirUnit, ATransferWhoseLeadMovesAtItsFirstRequestsStopsAtEveryKindOfOtherUnit)
+{
+    struct Move {
+        const char* what;
+        int command; // Load from Device, Send to Device
+        std::uint16_t before;
+        const char* took; // what the box says each unit took, after the two units are named
+    };
+    // The reads first: Load from Device is offered while no configuration of the device is open.
+    const Move moves[] = {
+        { "read, first request", 10001, 0xA400, "nothing was read" },
+        { "send, first request", 10002, 0xA400,
+            "nothing was written to KTR-1 (SID 1234567); nothing was written to %s" },
+        { "send, erase", 10002, 0xA401,
+            "nothing was written to KTR-1 (SID 1234567); %s was erased, took no page and was not finalised" },
+    };
+    holdOnTheDevice(*StandardsLib::DBBuilderFactory(StandardsLib::DBTT_KTR_STANDARD), "Harbour");
+    for (const Move& move : moves)
+        for (const OtherUnitKind& kind : kOtherUnitKinds) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + move.what);
+            if (move.command == 10002 && manager->activeDocument() == nullptr) {
+                runNewConfig(*ribbon, "KTR-1", "Harbour");
+                ASSERT_NE(shownBy(manager->activeDocument()).pgnTx, -1) << "the gateway view has no PGN table";
+            }
+            GatewaySimulator other(pair->farPath(), otherUnitOf(identity, kind));
+            BootloaderSimulator::Config config;
+            config.serialId = other.identity().serialId;
+            config.modelId = other.identity().modelId;
+            BootloaderSimulator storage(other, config);
+            const std::vector<std::uint8_t> heldByTheOther = storage.programDb();
+            std::map<std::uint16_t, int> chosenTook = bootloader->programDbRequestCounts();
+            if (move.before == 0xA401)
+                ++chosenTook[0xA400];
+            const std::size_t tabs = area->childCount();
+            selectDevice();
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return ribbon->isCommandEnabled(move.command); }, 5000))
+                << ribbon->disabledReason(move.command);
+            gateway->moveLeadBefore(move.before, other);
+            transfer(move.command, std::string("transfer_lead_moved_to_") + kind.what);
+            ASSERT_TRUE(gateway->leadMoved()) << (g_boxes.empty() ? std::string() : g_boxes[0].text);
+
+            EXPECT_EQ(storage.programDbRequestCounts(), (std::map<std::uint16_t, int> { { move.before, 1 } }));
+            EXPECT_EQ(storage.programDb(), heldByTheOther);
+            EXPECT_EQ(bootloader->programDbRequestCounts(), chosenTook);
+            const std::string otherText = "the device of SID " + std::to_string(other.identity().serialId)
+                + (kind.model ? ", model " + std::to_string(*kind.model) : std::string());
+            char took[512];
+            std::snprintf(took, sizeof took, move.took, otherText.c_str());
+            const std::string told = "Another device answers on the port: " + refusedUnitText(identity.serialId, kind)
+                + ", not KTR-1 (SID 1234567); the transfer stopped at that device's first message and sent nothing "
+                  "more: "
+                + took;
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_EQ(g_boxes[0].caption, move.command == 10002 ? "Send To Device" : "Load from Device");
+            EXPECT_EQ(g_boxes[0].text, told);
+            EXPECT_EQ(outputRows(told), 1u);
+            EXPECT_EQ(outputRows("Sent config"), 0u);
+            EXPECT_EQ(outputRows("Load config"), 0u);
+            if (move.command == 10001) {
+                EXPECT_EQ(area->childCount(), tabs) << "a tab was opened";
+            } else {
+                ASSERT_NE(manager->activeDocument(), nullptr);
+                EXPECT_FALSE(manager->activeDocument()->getControls()->isSynchronised());
+            }
+            other.stop();
+            gateway->stop();
+            gateway->start();
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+        }
+    GuiTest::pumpFor(200);
+    GuiTest::saveScreenshot(*frame, "transfer_lead_moved_to_every_kind_of_unit_told");
 }
 
 // Load from Device, the lead moved just before the 20th block: the other unit answers that block

@@ -37,6 +37,8 @@ struct Case {
     Heard heard;
     bool refused;
     const char* told; // the unit as the user reads it, when refused
+    // The program heard the unit's application name its serial number before the job.
+    bool namedBefore = false;
 };
 
 const Case kCases[] = {
@@ -44,13 +46,22 @@ const Case kCases[] = {
     { "another_serial", kModel, {}, { 0xA300, 3000000000u, kModel, true }, true, "a device of SID 3000000000" },
     { "another_model_of_the_same_serial", kModel, {}, { 0xA300, kChosen, 24, true }, true,
         "a device of another model (SID 1234567, model 24)" },
-    // An application's reply that names no serial number is taken until its form named it.
-    { "no_serial_before_its_form_named_it", kModel, { { 0xA301, kChosen, kModel, false } },
-        { 0xA300, 0, kModel, true }, false, "" },
-    { "no_serial_once_its_form_named_it", kModel, { { 0xA300, kChosen, kModel, true } },
+    // An application's message that names no serial number is taken until the application was heard
+    // naming it, in a message of either form (a header alone, or with a payload), in the job or
+    // before it; from then on it is another unit's, whatever its form.
+    { "no_serial_before_the_application_named_it", kModel, {}, { 0xA301, 0, kModel, false }, false, "" },
+    { "no_serial_once_a_message_of_its_form_named_it", kModel, { { 0xA300, kChosen, kModel, true } },
         { 0xA304, 0, kModel, true }, true, "a device that names no serial number (SID 0)" },
+    { "header_only_naming_no_serial_once_a_payload_named_it", kModel, { { 0xA300, kChosen, kModel, true } },
+        { 0xA301, 0, kModel, false }, true, "a device that names no serial number (SID 0)" },
+    { "payload_naming_no_serial_once_a_header_only_named_it", kModel, { { 0xA301, kChosen, kModel, false } },
+        { 0xA300, 0xFFFFFFFFu, kModel, true }, true, "a device that names no serial number (SID 4294967295)" },
     { "all_ones_once_its_form_named_it", kModel, { { 0xA301, kChosen, kModel, false } },
         { 0xA302, 0xFFFFFFFFu, kModel, false }, true, "a device that names no serial number (SID 4294967295)" },
+    { "no_serial_where_the_application_named_it_before_the_job", kModel, {}, { 0xA301, 0, kModel, false }, true,
+        "a device that names no serial number (SID 0)", true },
+    { "bootloader_naming_no_serial_where_the_application_named_it_before_the_job", kModel, {},
+        { 0xA503, 0, kModel, false }, false, "", true },
     // The bootloader's own replies that name none are the programming's to hold, whatever the
     // application's replies named.
     { "bootloader_reply_naming_no_serial", kModel,
@@ -76,7 +87,7 @@ class AMessageHeard : public ::testing::TestWithParam<Case> { };
 TEST_P(AMessageHeard, IsTheChosenUnitsOrRefusedWithTheUnitItCameFrom)
 {
     const Case& c = GetParam();
-    UnitHold hold(kChosen, c.recordModel);
+    UnitHold hold(kChosen, c.recordModel, c.namedBefore);
     for (const Heard& message : c.before)
         hold.heard(headerOf(message), message.withPayload);
     ASSERT_FALSE(hold.refuses());
