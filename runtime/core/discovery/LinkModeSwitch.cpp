@@ -6,8 +6,6 @@
 #include "runtime/protocol/frontends/N2kFrontend.h"
 #include "runtime/protocol/modes/Protocol.h"
 
-#include <vector>
-
 namespace QCCompLib {
 
 namespace {
@@ -17,6 +15,25 @@ constexpr int kNmea0183Mode = 1;
 int changeMode(IRuntime* runtime, int mode)
 {
     return mode == kNmea0183Mode ? runtime->setNmea0183Mode() : runtime->setBstMode();
+}
+
+// Each observer leaves the old link before it joins the new one, and leaving waits for a call
+// of it still under way there: once the switch is done only the new link calls it, so that a
+// removal then, which reaches the new link alone, is the last word.
+void carryObservers(Protocol& before, Protocol& after)
+{
+    if (N2kFrontend* n2k = before.getN2kFrontend()) {
+        for (INMEA2kObserver_s* observer : n2k->observers()) {
+            n2k->removeObserver(observer);
+            after.addNMEA2kObserver(observer);
+        }
+    }
+    if (MsgFrontend* messages = before.getMsgFrontend()) {
+        for (IMDTObserver* observer : messages->mdtObservers()) {
+            messages->removeMDTObserver(observer);
+            after.addMDTObserver(observer);
+        }
+    }
 }
 
 } // namespace
@@ -31,28 +48,18 @@ int switchLocalLinkMode(IRuntime* runtime, int mode)
     if (endPoint->getProtocolMode() == mode)
         return 0;
 
+    // Under the gate, which the runtime's additions and removals of observers take too: none
+    // of them falls between the old link and the new.
     return endPoint->switchProtocol([&] {
         const std::shared_ptr<Protocol> before = endPoint->getProtocol();
-        std::vector<INMEA2kObserver_s*> n2kObservers;
-        std::vector<IMDTObserver*> mdtObservers;
-        bool transportClosed = false;
-        if (before) {
-            if (N2kFrontend* n2k = before->getN2kFrontend())
-                n2kObservers = n2k->observers();
-            if (MsgFrontend* messages = before->getMsgFrontend()) {
-                mdtObservers = messages->mdtObservers();
-                transportClosed = messages->isTransportClosed();
-            }
-        }
+        const MsgFrontend* oldMessages = before ? before->getMsgFrontend() : nullptr;
+        const bool transportClosed = oldMessages != nullptr && oldMessages->isTransportClosed();
 
         const int code = changeMode(runtime, mode);
 
         const std::shared_ptr<Protocol> after = endPoint->getProtocol();
-        if (after && after != before) {
-            for (INMEA2kObserver_s* observer : n2kObservers)
-                after->addNMEA2kObserver(observer);
-            for (IMDTObserver* observer : mdtObservers)
-                after->addMDTObserver(observer);
+        if (before && after && after != before) {
+            carryObservers(*before, *after);
             if (MsgFrontend* messages = after->getMsgFrontend())
                 messages->setTransportClosed(transportClosed);
         }

@@ -284,4 +284,10 @@ std::shared_ptr<Protocol> Runtime::currentProtocol()
     return local != nullptr ? local->getProtocol() : nullptr;
 }
 
+int Runtime::changeObservers(const std::function<int(Protocol&)>& change)
+{
+    const auto local = getEndPoint();
+    return local != nullptr ? local->changeObservers(change) : static_cast<int>(QVN_ERR_NO_OBJECT);
+}
+
 } // namespace QCCompLib

@@ -78,6 +78,7 @@ public:
     virtual int unregisterObserver(IActiveObjectObserver_s* observer);
 
     std::shared_ptr<Protocol> currentProtocol() override;
+    int changeObservers(const std::function<int(Protocol&)>& change) override;
     Connection* connection() { return m_connection.get(); }
     const std::string& name() const { return m_name; }
 

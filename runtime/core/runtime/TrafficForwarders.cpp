@@ -17,15 +17,15 @@ template <typename Call> int forward(TrafficSource& source, Call call)
 
 int Nmea2kTraffic::addObserver(INMEA2kObserver_s* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addNMEA2kObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.addNMEA2kObserver(observer); });
 }
 int Nmea2kTraffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearNMEA2kObservers(); });
+    return changeObservers([&](Protocol& p) { return p.clearNMEA2kObservers(); });
 }
 int Nmea2kTraffic::removeObserver(INMEA2kObserver_s* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeNMEA2kObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeNMEA2kObserver(observer); });
 }
 int Nmea2kTraffic::send(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
     const std::uint8_t* data)
@@ -35,15 +35,15 @@ int Nmea2kTraffic::send(std::uint8_t priority, std::uint32_t pgn, std::uint8_t d
 
 int Nmea183Traffic::addObserver(INMEA183Observer* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addNMEA183Observer(observer); });
+    return changeObservers([&](Protocol& p) { return p.addNMEA183Observer(observer); });
 }
 int Nmea183Traffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearNMEA183Observers(); });
+    return changeObservers([&](Protocol& p) { return p.clearNMEA183Observers(); });
 }
 int Nmea183Traffic::removeObserver(INMEA183Observer* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeNMEA183Observer(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeNMEA183Observer(observer); });
 }
 int Nmea183Traffic::send(const char* sentence)
 {
@@ -52,15 +52,15 @@ int Nmea183Traffic::send(const char* sentence)
 
 int BstTraffic::addObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addBSTObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.addBSTObserver(observer); });
 }
 int BstTraffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearBSTObservers(); });
+    return changeObservers([&](Protocol& p) { return p.clearBSTObservers(); });
 }
 int BstTraffic::removeObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeBSTObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeBSTObserver(observer); });
 }
 int BstTraffic::send(std::uint8_t bstId, std::uint8_t payloadLength, const void* payload)
 {
@@ -71,28 +71,28 @@ int BstTraffic::send(std::uint8_t bstId, std::uint8_t payloadLength, const void*
 
 int MdtTraffic::addObserver(IMDTObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addMDTObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.addMDTObserver(observer); });
 }
 int MdtTraffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearMDTObservers(); });
+    return changeObservers([&](Protocol& p) { return p.clearMDTObservers(); });
 }
 int MdtTraffic::removeObserver(IMDTObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeMDTObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeMDTObserver(observer); });
 }
 
 int RawAsciiTraffic::addObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addRawAsciiObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.addRawAsciiObserver(observer); });
 }
 int RawAsciiTraffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearRawAsciiObservers(); });
+    return changeObservers([&](Protocol& p) { return p.clearRawAsciiObservers(); });
 }
 int RawAsciiTraffic::removeObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeRawAsciiObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeRawAsciiObserver(observer); });
 }
 int RawAsciiTraffic::sendRecord(ByteZoz record)
 {
@@ -105,15 +105,15 @@ int RawAsciiTraffic::sendMessage(std::shared_ptr<CanFrameRecord> frame)
 
 int N2kAsciiTraffic::addObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.addN2kAsciiObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.addN2kAsciiObserver(observer); });
 }
 int N2kAsciiTraffic::clearObservers()
 {
-    return forward(*this, [&](Protocol& p) { return p.clearN2kAsciiObservers(); });
+    return changeObservers([&](Protocol& p) { return p.clearN2kAsciiObservers(); });
 }
 int N2kAsciiTraffic::removeObserver(IBstObserver* observer)
 {
-    return forward(*this, [&](Protocol& p) { return p.removeN2kAsciiObserver(observer); });
+    return changeObservers([&](Protocol& p) { return p.removeN2kAsciiObserver(observer); });
 }
 int N2kAsciiTraffic::sendRecord(ByteZoz record)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "runtime/protocol/TrafficInterfaces.h"
 
+#include <functional>
 #include <memory>
 
 namespace QCCompLib {
@@ -15,6 +16,11 @@ class TrafficSource {
 public:
     // Empty when the local end point has no protocol: every operation then answers QVN_ERR_NO_OBJECT.
     virtual std::shared_ptr<Protocol> currentProtocol() = 0;
+    // Runs an addition or removal of observers on the current protocol so that no switch of the
+    // link's mode comes in between: the switch carries the link's observers to the new link, and
+    // a removal that fell inside it would leave the observer there, an addition the old link.
+    // QVN_ERR_NO_OBJECT without a protocol.
+    virtual int changeObservers(const std::function<int(Protocol&)>& change) = 0;
 
 protected:
     ~TrafficSource() = default;

@@ -180,6 +180,13 @@ int EndPoint::switchProtocol(const std::function<int()>& change)
     return code;
 }
 
+int EndPoint::changeObservers(const std::function<int(Protocol&)>& change)
+{
+    std::shared_lock gate(m_commandGate);
+    const std::shared_ptr<Protocol> protocol = m_protocol;
+    return protocol != nullptr ? change(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
+}
+
 int EndPoint::setRxPGNEnable(std::uint32_t pgn, std::uint8_t enable, std::uint32_t mask, RxPgnEnableResult* result)
 {
     // The interface carries the mask unsigned: -2 ("leave the mask as it is") arrives as

@@ -187,6 +187,10 @@ public:
     // done. The replaced protocol is kept until the next switch, so that a command that took the
     // old front end just before the switch still finds it (and fails for want of an answer).
     int switchProtocol(const std::function<int()>& change);
+    // Runs change, which adds or removes observers of the current protocol, under the same gate,
+    // so that it falls wholly before a switch, which then carries what it left to the new
+    // protocol, or wholly after, on the new protocol. QVN_ERR_NO_OBJECT without a protocol.
+    int changeObservers(const std::function<int(Protocol&)>& change);
     void unregisterUnsolicitedObservers(MsgFrontend* frontend);
 
 private:

@@ -1,0 +1,234 @@
+#include "runtime/core/runtime/Runtime.h"
+
+#include "runtime/core/discovery/LinkModeSwitch.h"
+#include "runtime/core/serial/ISerialConnection.h"
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
+#include "runtime/protocol/mdt/IMDTObserver.h"
+#include "runtime/protocol/streams/IBstObserver.h"
+#include "runtime/protocol/streams/INMEA183Observer.h"
+#include "runtime/support/SimulatedGatewayTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace runtime_link_switch_test_cases {
+
+using namespace QCCompLib;
+using Bytes = GatewaySimulator::Bytes;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kBstMode = 0;
+constexpr int kNmea0183Mode = 1;
+
+// A caller's observer of every kind of traffic. It counts the calls it gets once its
+// removeObserver has returned.
+class Probe : public INMEA2kObserver_s, public IMDTObserver, public IBstObserver, public INMEA183Observer {
+public:
+    void onN2kMessage(const N2KMsg_s&) override { called(); }
+    void onError(int) override { called(); }
+    void onTransferData(IMDT_Data* data) override
+    {
+        delete data;
+        called();
+    }
+    void onTransferRequested() override { called(); }
+    void onTransferError(int) override { called(); }
+    void onBstMessage(ByteZoz*) override { called(); }
+    void onSentence(const ByteZoz*) override { called(); }
+    void onRaw(const ByteZoz*) override { called(); }
+
+    void markRemoved() { m_removed.store(true); }
+    bool heard() const { return m_calls.load() > 0; }
+    int lateCalls() const { return m_lateCalls.load(); }
+
+private:
+    void called()
+    {
+        m_calls.fetch_add(1);
+        if (m_removed.load())
+            m_lateCalls.fetch_add(1);
+    }
+
+    std::atomic<bool> m_removed { false };
+    std::atomic<int> m_calls { 0 };
+    std::atomic<int> m_lateCalls { 0 };
+};
+
+// One kind of observer that a caller registers through the runtime's traffic interfaces.
+struct Kind {
+    const char* name;
+    std::function<int(IRuntime&, Probe&)> add;
+    std::function<int(IRuntime&, Probe&)> remove;
+    // The switch takes the link's observers of this kind to the new link, and both link modes
+    // carry its traffic: an observer added at any time hears the link. The others are the
+    // traffic of one mode, dropped with its link.
+    bool followsTheLink;
+};
+
+const Kind kKinds[] = {
+    { "NMEA 2000", [](IRuntime& r, Probe& p) { return static_cast<INMEA2k&>(r).addObserver(&p); },
+        [](IRuntime& r, Probe& p) { return static_cast<INMEA2k&>(r).removeObserver(&p); }, true },
+    { "MDT", [](IRuntime& r, Probe& p) { return static_cast<IMDT&>(r).addObserver(&p); },
+        [](IRuntime& r, Probe& p) { return static_cast<IMDT&>(r).removeObserver(&p); }, true },
+    { "BST", [](IRuntime& r, Probe& p) { return static_cast<IBST&>(r).addObserver(&p); },
+        [](IRuntime& r, Probe& p) { return static_cast<IBST&>(r).removeObserver(&p); }, false },
+    { "NMEA 0183", [](IRuntime& r, Probe& p) { return static_cast<INMEA183&>(r).addObserver(&p); },
+        [](IRuntime& r, Probe& p) { return static_cast<INMEA183&>(r).removeObserver(&p); }, false },
+};
+
+// What the gateway sends about every millisecond, in the forms of both link modes, so that
+// whichever mode the link is in it hears NMEA 2000 messages and MDT transfer requests; a BST
+// link also hears the BST messages, an NMEA 0183 link a sentence of its own.
+Bytes trafficBurst()
+{
+    const Bytes n2k = GatewaySimulator::n2kReceived({ 127488, 2, 35, 255, { 0, 0x10, 0x27, 0, 0, 0, 0, 0 } }, 10);
+    const Bytes mdtRequest = GatewaySimulator::response(GatewaySimulator::Identity(), { 0xA902, { 1, 0, 0 } });
+    const std::string body = "GPZDA,120000.00,01,01,2026,00,00";
+    unsigned char sum = 0;
+    for (const char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    const std::string sentence = "$" + body + tail;
+
+    Bytes burst;
+    for (const Bytes& part :
+        { GatewaySimulator::frame(n2k), GatewaySimulator::sentence(n2k), GatewaySimulator::frame(mdtRequest),
+            GatewaySimulator::sentence(mdtRequest), Bytes(sentence.begin(), sentence.end()) })
+        burst.insert(burst.end(), part.begin(), part.end());
+    return burst;
+}
+
+} // namespace
+
+// The serial runtime on the near end of a pty pair, the gateway simulator on the far end.
+class RuntimeLinkSwitchTest : public SimulatedGatewayTest {
+protected:
+    void SetUp() override
+    {
+        SimulatedGatewayTest::SetUp();
+        if (!gatewayReady())
+            return;
+        runtime = std::make_unique<Runtime>("Serial", Runtime::kSerial, 0);
+        ASSERT_EQ(runtime->getSerialConnection()->open(nearPath().c_str(), 115200), 0);
+    }
+
+    void TearDown() override
+    {
+        // The runtime goes first: whatever it still calls must be there until it is gone.
+        runtime.reset();
+        retired.clear();
+    }
+
+    // Removed observers by the index of their kind, kept to count their calls.
+    std::vector<std::pair<std::size_t, std::unique_ptr<Probe>>> retired;
+    std::mutex retiredMutex;
+    std::unique_ptr<Runtime> runtime;
+};
+
+// Callers add and remove observers of every kind while the gateway streams and the link
+// switches between BST and NMEA 0183 as the local discovery switches it. Once removeObserver
+// has returned, the link never calls the observer again, whatever it switched to meanwhile
+// (a caller frees it then); an observer added while the link switches hears the new link.
+TEST_F(RuntimeLinkSwitchTest, AddedAndRemovedObserversHoldAcrossSwitches)
+{
+    if (!gatewayReady())
+        return;
+    constexpr auto kChurn = std::chrono::milliseconds(1500);
+    constexpr auto kAfterwards = std::chrono::milliseconds(200);
+    constexpr auto kHearingLimit = std::chrono::milliseconds(3000);
+
+    // A pane's observer that takes its time over each transfer request keeps the link busy, and
+    // so a switch waiting for the link, for a while at a time.
+    struct Slow : Probe {
+        void onTransferRequested() override { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
+    } slow;
+    ASSERT_EQ(static_cast<IMDT&>(*runtime).addObserver(&slow), 0);
+
+    std::atomic<bool> stop { false };
+    std::thread traffic([&] {
+        const Bytes burst = trafficBurst();
+        while (!stop.load()) {
+            gateway->sendRaw(burst);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::atomic<int> switches { 0 };
+    std::thread switcher([&] {
+        int mode = kNmea0183Mode;
+        while (!stop.load()) {
+            switchLocalLinkMode(runtime.get(), mode);
+            switches.fetch_add(1);
+            mode = mode == kBstMode ? kNmea0183Mode : kBstMode;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    struct Tally {
+        std::atomic<int> added { 0 };
+        std::atomic<int> unheard { 0 };
+    };
+    std::vector<Tally> tallies(std::size(kKinds));
+    const auto churnEnd = Clock::now() + kChurn;
+    // Per kind, a caller that keeps each observer until it has heard the link (where the link
+    // carries the kind in both modes), and one that takes each away within 2 ms.
+    auto caller = [&](std::size_t k, bool listens) {
+        const Kind& kind = kKinds[k];
+        std::minstd_rand pause(static_cast<unsigned>(k + 1));
+        while (Clock::now() < churnEnd) {
+            auto probe = std::make_unique<Probe>();
+            const bool added = kind.add(*runtime, *probe) == 0;
+            if (added)
+                tallies[k].added.fetch_add(1);
+            if (added && listens && kind.followsTheLink) {
+                const auto limit = Clock::now() + kHearingLimit;
+                while (!probe->heard() && Clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (!probe->heard())
+                    tallies[k].unheard.fetch_add(1);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(pause() % 2000));
+            }
+            kind.remove(*runtime, *probe);
+            probe->markRemoved();
+            std::lock_guard lock(retiredMutex);
+            retired.emplace_back(k, std::move(probe));
+        }
+    };
+    std::vector<std::thread> callers;
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        callers.emplace_back(caller, k, true);
+        callers.emplace_back(caller, k, false);
+    }
+    for (std::thread& thread : callers)
+        thread.join();
+    // The link goes on streaming and switching: an observer it kept would be called again.
+    std::this_thread::sleep_for(kAfterwards);
+    stop.store(true);
+    switcher.join();
+    traffic.join();
+    static_cast<IMDT&>(*runtime).removeObserver(&slow);
+
+    EXPECT_GE(switches.load(), 20);
+    std::vector<int> lateCalls(std::size(kKinds), 0);
+    for (const auto& [k, probe] : retired)
+        lateCalls[k] += probe->lateCalls();
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        SCOPED_TRACE(kKinds[k].name);
+        EXPECT_GT(tallies[k].added.load(), 0);
+        EXPECT_EQ(lateCalls[k], 0) << "calls after removeObserver returned, over " << switches.load() << " switches";
+        EXPECT_EQ(tallies[k].unheard.load(), 0) << "of " << tallies[k].added.load() << " added, never heard the link";
+    }
+}
+
+} // namespace runtime_link_switch_test_cases
