@@ -183,13 +183,18 @@ DevicePlaceWatch::DevicePlaceWatch(RuntimeManager& runtimeManager, const NMEADev
     // Heard from before the question goes out: the claims its answer may come among.
     const std::shared_ptr<QCCompLib::EndPoint> gateway = runtimeManager.getLocalEndPoint();
     if (gateway && !chosen.isLocalDevice() && chosen.sourceAddress() < QuorKitLib::kNoSourceAddress) {
-        m_link = gateway->getProtocol();
-        if (m_link && m_link->getN2kFrontend() != nullptr) {
-            m_port = gateway;
-            m_link->getN2kFrontend()->addObserver(this);
-        } else {
-            m_link.reset();
-        }
+        // Under the gate a switch of the link's mode takes: the watch joins the link before the
+        // switch, which carries it to the new link, or after it, on the new link.
+        gateway->changeObservers([&](QCCompLib::Protocol&) {
+            m_link = gateway->getProtocol();
+            if (m_link && m_link->getN2kFrontend() != nullptr) {
+                m_port = gateway;
+                m_link->getN2kFrontend()->addObserver(this);
+            } else {
+                m_link.reset();
+            }
+            return 0;
+        });
     }
     std::optional<BemHeader> answer;
     m_asked = askDevicePlace(runtimeManager, chosen, &answer);

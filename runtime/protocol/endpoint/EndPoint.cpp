@@ -38,21 +38,21 @@ EndPoint::EndPoint(
 EndPoint::EndPoint(CommandTimeout* policy)
     : EndPoint(policy, true, kLocalAddress, std::string(), 0)
 {
-    m_protocol = std::make_shared<BDTPSerial>(&m_protocolEncryptor);
+    setProtocol(std::make_shared<BDTPSerial>(&m_protocolEncryptor));
     registerUnsolicitedObservers(frontend());
 }
 
 EndPoint::EndPoint(CommandTimeout* policy, std::uint8_t address)
     : EndPoint(policy, false, address, std::string(), 0)
 {
-    m_protocol = std::make_shared<RemoteViaSerial>(address, &m_protocolEncryptor);
+    setProtocol(std::make_shared<RemoteViaSerial>(address, &m_protocolEncryptor));
     registerUnsolicitedObservers(frontend());
 }
 
 EndPoint::EndPoint(CommandTimeout* policy, std::string address, int port)
     : EndPoint(policy, false, 0, address, static_cast<std::uint16_t>(port))
 {
-    m_protocol = std::make_shared<RemoteViaIP>(std::move(address), m_ipPort, &m_protocolEncryptor);
+    setProtocol(std::make_shared<RemoteViaIP>(std::move(address), m_ipPort, &m_protocolEncryptor));
     registerUnsolicitedObservers(frontend());
 }
 
@@ -63,8 +63,8 @@ EndPoint::~EndPoint()
             observer->onEndPointDestroyed();
     }
     m_lifetimeObservers.clear();
-    if (m_protocol != nullptr)
-        unregisterUnsolicitedObservers(m_protocol->getMsgFrontend());
+    if (const std::shared_ptr<Protocol> protocol = getProtocol())
+        unregisterUnsolicitedObservers(protocol->getMsgFrontend());
     dropProtocol();
 }
 
@@ -173,9 +173,9 @@ void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
 int EndPoint::switchProtocol(const std::function<int()>& change)
 {
     std::unique_lock gate(m_commandGate);
-    const std::shared_ptr<Protocol> before = m_protocol;
+    const std::shared_ptr<Protocol> before = getProtocol();
     const int code = change();
-    if (m_protocol != before)
+    if (getProtocol() != before)
         m_replacedProtocol = before;
     return code;
 }
@@ -183,7 +183,7 @@ int EndPoint::switchProtocol(const std::function<int()>& change)
 int EndPoint::changeObservers(const std::function<int(Protocol&)>& change)
 {
     std::shared_lock gate(m_commandGate);
-    const std::shared_ptr<Protocol> protocol = m_protocol;
+    const std::shared_ptr<Protocol> protocol = getProtocol();
     return protocol != nullptr ? change(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
 }
 
@@ -201,25 +201,37 @@ int EndPoint::setRxPGNEnable(std::uint32_t pgn, std::uint8_t enable, std::uint32
 
 std::shared_ptr<Protocol> EndPoint::getProtocol()
 {
+    // The event-queue worker takes the protocol for every byte run it delivers while a switch
+    // may be replacing it: the pointer is copied and replaced whole, never half-written.
+    std::lock_guard lock(m_protocolLock);
     return m_protocol;
+}
+
+void EndPoint::setProtocol(std::shared_ptr<Protocol> protocol)
+{
+    std::lock_guard lock(m_protocolLock);
+    m_protocol = std::move(protocol);
 }
 
 void EndPoint::dropProtocol()
 {
-    m_protocol.reset();
+    setProtocol(nullptr);
 }
 
 template <typename Make> int EndPoint::createProtocol(int wanted, Make make)
 {
-    if (m_protocol != nullptr && m_protocol->getMode() != wanted) {
-        unregisterUnsolicitedObservers(m_protocol->getMsgFrontend());
+    std::shared_ptr<Protocol> current = getProtocol();
+    if (current != nullptr && current->getMode() != wanted) {
+        unregisterUnsolicitedObservers(current->getMsgFrontend());
         dropProtocol();
+        current.reset();
     }
-    if (m_protocol == nullptr) {
-        m_protocol = make();
-        registerUnsolicitedObservers(m_protocol->getMsgFrontend());
+    if (current == nullptr) {
+        current = make();
+        setProtocol(current);
+        registerUnsolicitedObservers(current->getMsgFrontend());
     }
-    return m_protocol != nullptr ? 0 : static_cast<int>(QVN_ERR_NO_OBJECT);
+    return current != nullptr ? 0 : static_cast<int>(QVN_ERR_NO_OBJECT);
 }
 
 int EndPoint::createBDTPSerial()

@@ -197,6 +197,7 @@ private:
     EndPoint(CommandTimeout* policy, bool local, std::uint8_t address, std::string ipAddress, std::uint16_t ipPort);
 
     template <typename Make> int createProtocol(int wanted, Make make);
+    void setProtocol(std::shared_ptr<Protocol> protocol);
     MsgFrontend* frontend();
     Encrypt* cipher() { return &m_commandEncryptor; }
     std::vector<std::shared_ptr<IUnitHold>> unitHolds();
@@ -236,6 +237,7 @@ private:
     DebugS64Observer m_debugS64 { &m_registry };
     ConfirmSoftwareResetObserver m_confirmSoftwareReset { &m_registry };
     EraseFlashV2Observer m_eraseFlashV2 { &m_registry };
+    mutable std::mutex m_protocolLock; // m_protocol, read by the worker while a switch replaces it
     std::shared_ptr<Protocol> m_protocol;
     std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
     std::shared_ptr<Protocol> m_replacedProtocol;
