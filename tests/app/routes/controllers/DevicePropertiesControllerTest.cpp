@@ -377,12 +377,17 @@ TEST_F(DevicePropertiesBehindAQuietGateway, WhatAnEarlierExchangeHeardOfTheGatew
     BusDevice deviceOnTheOtherBus(onTheBus);
     gateway->setBusResponder([&device](const GatewaySimulator::N2kMessage& sent) { return device.answer(sent); });
     gateway->streamN2k({ device.addressClaim() });
-    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(device.name(), false) != nullptr; }));
+    // Listed with its serial number, by which the route finds it.
+    const auto listed = [&] {
+        const auto record = runtimeManager->findN2kDevice(device.name(), false);
+        return record && record->productInfo().modelSerialCode() == onTheBus.serialCode;
+    };
+    ASSERT_TRUE(waitUntil(listed));
 
     put("System Instance", "1", onTheBus.serialCode);
     ASSERT_EQ(observer.taken(observer.successes).size(), 1u)
         << (observer.errors.empty() ? std::string() : observer.taken(observer.errors).back());
-    ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(device.name(), false) != nullptr; }));
+    ASSERT_TRUE(waitUntil(listed));
 
     GatewaySimulator otherGateway(pair->farPath(), otherUnitOf(identity, kOtherUnitKinds[1]));
     otherGateway.setStatusPeriod(std::chrono::milliseconds(0));
