@@ -18,6 +18,8 @@ constexpr std::uint32_t kConfigErased = 0xA301;
 constexpr std::uint32_t kConfigWritten = 0xA302;
 constexpr std::uint32_t kConfigFinalised = 0xA303;
 constexpr std::uint32_t kConfigRead = 0xA304;
+// The answer to the question which operating mode the unit on the port is in.
+constexpr std::uint32_t kOperatingModeAnswer = 0xA011;
 
 } // namespace
 
@@ -41,10 +43,12 @@ FlashLedger::Change_e FlashLedger::changeOf(const BemHeader& header)
 bool FlashLedger::isAnswer(const BemHeader& header)
 {
     // Answers come under the response BST ids; a BEM id from 0xF0 on is a report of the device's
-    // own (its start-up, its status, a bootloader's erase progress).
+    // own (its start-up, its status, a bootloader's erase progress). The operating mode is asked
+    // by the watch of the port alone (which unit answers there, while any job runs), never by a
+    // job: its answer is none of the job's.
     const std::uint32_t bst = (header.messageId >> 8) & 0xFF;
     const bool response = bst == 0xA0 || bst == 0xA3 || bst == 0xA5 || bst == 0xA7;
-    return response && (header.messageId & 0xFF) < 0xF0;
+    return response && (header.messageId & 0xFF) < 0xF0 && header.messageId != kOperatingModeAnswer;
 }
 
 void FlashLedger::startWritePass(std::uint64_t blocks)

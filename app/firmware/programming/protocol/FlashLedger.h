@@ -48,7 +48,8 @@ public:
     // written, a finalise, of the flash or of the configuration sector; or a block of the sector
     // read. None for any other reply, and for one that reports an error.
     static Change_e changeOf(const BemHeader& header);
-    // The message answers a request (a device's reports and debug messages answer none).
+    // The message answers a request of a job (a device's reports and debug messages answer none,
+    // nor does the operating mode, which only the watch of the port asks).
     static bool isAnswer(const BemHeader& header);
 
     // A write pass of that many blocks starts: from now on the blocks of each unit count from none.

@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint16_t kPCodeRequest = 0xA113;
 constexpr std::uint16_t kBaudRequest = 0xA117;
 constexpr std::uint16_t kCanConfigRequest = 0xA142;
+constexpr std::uint8_t kOperatingModeQuestion = 0x11;
 
 class DeviceRoutes : public LiveConfigDevice {
 protected:
@@ -190,11 +191,17 @@ TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterTheQuestionStopsAtAnyOtherUnit
                     "Another device answers on the port: " + refusedUnitText(deviceIdentity.serialId, kind)
                         + ", not KTR-1 (SID 1234567)" + exchange.reached[taken]);
                 ASSERT_TRUE(gateway->leadMoved());
-                // Its requests of the main application (the network view's NMEA 2000 traffic aside).
+                // Its requests of the main application (the network view's NMEA 2000 traffic aside)
+                // until the discovery's question which unit is on the port, which it asks once the
+                // gateway's reports have stopped, whether an exchange runs or not, and reads the
+                // unit from there: the exchange sends nothing after the request the unit answered.
                 std::vector<std::uint16_t> took;
-                for (const GatewaySimulator::Bytes& request : otherUnit.requests())
+                for (const GatewaySimulator::Bytes& request : otherUnit.requests()) {
+                    if (request[0] == 0xA1 && request[2] == kOperatingModeQuestion)
+                        break;
                     if (request[0] == 0xA1)
                         took.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
+                }
                 EXPECT_EQ(took, std::vector<std::uint16_t> { exchange.commands[taken] });
                 otherUnit.stop();
                 gateway->stop();

@@ -143,4 +143,33 @@ TEST(UnitHoldRecord, KeepsWhatEachUnitAcknowledged)
     EXPECT_EQ(programming.passBlocks(), 9u);
 }
 
+// Another unit's answers count as answers to the job's requests, each one; its reports do not,
+// nor does its answer to the operating mode, which the watch of the port asks (which unit answers
+// there) while a job runs, never the job. Each of them is refused all the same.
+TEST(UnitHoldRecord, CountsAnotherUnitsAnswersToTheJobsRequestsOnly)
+{
+    struct Case {
+        const char* what;
+        Heard message;
+        std::uint64_t answers;
+    };
+    const Case cases[] = {
+        { "the baud rate", { 0xA017, 0, kModel, true }, 1 },
+        { "the CAN configuration", { 0xA042, 3000000000u, kModel, true }, 1 },
+        { "a page acknowledged", { 0xA302, 0xFFFFFFFFu, kModel, false }, 1 },
+        { "a block read by the bootloader", { 0xA702, 3000000000u, 40, true }, 1 },
+        { "the operating mode", { 0xA011, 0, kModel, true }, 0 },
+        { "a status report", { 0xA0F2, 3000000000u, kModel, true }, 0 },
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        UnitHold hold(kChosen, kModel, true);
+        hold.heard(headerOf(item.message), item.message.withPayload);
+        EXPECT_TRUE(hold.refuses());
+        const auto units = hold.record().units();
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(units[0].answers, item.answers);
+    }
+}
+
 } // namespace unit_hold_test_cases
