@@ -219,11 +219,10 @@ void DevicePlaceWatch::end()
         // A switch of the port's link to another mode carries the link's observers to the new
         // link: this watch leaves both, under the gate that keeps a switch from carrying it across
         // meanwhile.
-        m_port->switchProtocol([this] {
+        m_port->changeObservers([this](QCCompLib::Protocol& now) {
             m_link->getN2kFrontend()->removeObserver(this);
-            const std::shared_ptr<QCCompLib::Protocol> now = m_port->getProtocol();
-            if (now && now != m_link && now->getN2kFrontend() != nullptr)
-                now->getN2kFrontend()->removeObserver(this);
+            if (&now != m_link.get() && now.getN2kFrontend() != nullptr)
+                now.getN2kFrontend()->removeObserver(this);
             return 0;
         });
     }

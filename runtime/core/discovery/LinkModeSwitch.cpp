@@ -17,10 +17,11 @@ int changeMode(IRuntime* runtime, int mode)
     return mode == kNmea0183Mode ? runtime->setNmea0183Mode() : runtime->setBstMode();
 }
 
-// Each observer leaves the old link before it joins the new one, and leaving waits for a call
-// of it still under way there: once the switch is done only the new link calls it, so that a
-// removal then, which reaches the new link alone, is the last word.
-void carryObservers(Protocol& before, Protocol& after)
+// Each observer leaves the old link before it joins the new one: once the switch is done only
+// the new link calls it, so that a removal then, which reaches the new link alone, is the last
+// word. The switch runs this while neither link is bound to the port: no delivery calls an
+// observer of either meanwhile, so nothing here waits for the event-queue worker.
+void handOver(Protocol& before, Protocol& after)
 {
     if (N2kFrontend* n2k = before.getN2kFrontend()) {
         for (INMEA2kObserver_s* observer : n2k->observers()) {
@@ -28,12 +29,15 @@ void carryObservers(Protocol& before, Protocol& after)
             after.addNMEA2kObserver(observer);
         }
     }
-    if (MsgFrontend* messages = before.getMsgFrontend()) {
-        for (IMDTObserver* observer : messages->mdtObservers()) {
-            messages->removeMDTObserver(observer);
+    MsgFrontend* oldMessages = before.getMsgFrontend();
+    if (oldMessages != nullptr) {
+        for (IMDTObserver* observer : oldMessages->mdtObservers()) {
+            oldMessages->removeMDTObserver(observer);
             after.addMDTObserver(observer);
         }
     }
+    if (MsgFrontend* messages = after.getMsgFrontend())
+        messages->setTransportClosed(oldMessages != nullptr && oldMessages->isTransportClosed());
 }
 
 } // namespace
@@ -48,23 +52,9 @@ int switchLocalLinkMode(IRuntime* runtime, int mode)
     if (endPoint->getProtocolMode() == mode)
         return 0;
 
-    // Under the gate, which the runtime's additions and removals of observers take too: none
-    // of them falls between the old link and the new.
-    return endPoint->switchProtocol([&] {
-        const std::shared_ptr<Protocol> before = endPoint->getProtocol();
-        const MsgFrontend* oldMessages = before ? before->getMsgFrontend() : nullptr;
-        const bool transportClosed = oldMessages != nullptr && oldMessages->isTransportClosed();
-
-        const int code = changeMode(runtime, mode);
-
-        const std::shared_ptr<Protocol> after = endPoint->getProtocol();
-        if (before && after && after != before) {
-            carryObservers(*before, *after);
-            if (MsgFrontend* messages = after->getMsgFrontend())
-                messages->setTransportClosed(transportClosed);
-        }
-        return code;
-    });
+    // The runtime's additions and removals of observers fall before the handover, which carries
+    // them, or after it, on the new link.
+    return endPoint->switchProtocol([&] { return changeMode(runtime, mode); }, handOver);
 }
 
 } // namespace QCCompLib

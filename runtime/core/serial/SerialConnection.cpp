@@ -25,7 +25,15 @@ SerialConnection::SerialConnection(std::string name, ITaskScheduler* taskSchedul
 {
 }
 
-SerialConnection::~SerialConnection() = default;
+SerialConnection::~SerialConnection()
+{
+    // The port's thread calls into this connection for every chunk it receives (its logs, its
+    // event queue): it ends here, while the whole connection is still there, and not when the
+    // base lets go of the port, after this part of the connection is gone.
+    std::lock_guard lock(portMutex());
+    if (const auto port = getDevice())
+        port->close();
+}
 
 int SerialConnection::openComPort(int number, unsigned baud)
 {

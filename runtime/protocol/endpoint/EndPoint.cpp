@@ -170,11 +170,22 @@ void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
         hold->heard(header, withPayload);
 }
 
-int EndPoint::switchProtocol(const std::function<int()>& change)
+int EndPoint::switchProtocol(const std::function<int()>& change, Handover handover)
 {
     std::unique_lock gate(m_commandGate);
     const std::shared_ptr<Protocol> before = getProtocol();
+    // Only the observer gate is taken around the handover's setting and clearing: holding it
+    // over change would hold it while the old protocol lets go of the link, which waits for the
+    // event-queue worker's delivery, whose observers may be waiting for the gate.
+    {
+        std::lock_guard observers(m_observerGate);
+        m_handover = std::move(handover);
+    }
     const int code = change();
+    {
+        std::lock_guard observers(m_observerGate);
+        m_handover = nullptr;
+    }
     if (getProtocol() != before)
         m_replacedProtocol = before;
     return code;
@@ -182,7 +193,7 @@ int EndPoint::switchProtocol(const std::function<int()>& change)
 
 int EndPoint::changeObservers(const std::function<int(Protocol&)>& change)
 {
-    std::shared_lock gate(m_commandGate);
+    std::lock_guard observers(m_observerGate);
     const std::shared_ptr<Protocol> protocol = getProtocol();
     return protocol != nullptr ? change(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
 }
@@ -220,16 +231,22 @@ void EndPoint::dropProtocol()
 
 template <typename Make> int EndPoint::createProtocol(int wanted, Make make)
 {
+    // The replacement and a switch's handover are one step for the observer changes: none of
+    // them falls between the old protocol and the new, nor finds no protocol at all.
+    std::lock_guard observers(m_observerGate);
     std::shared_ptr<Protocol> current = getProtocol();
+    std::shared_ptr<Protocol> replaced;
     if (current != nullptr && current->getMode() != wanted) {
         unregisterUnsolicitedObservers(current->getMsgFrontend());
         dropProtocol();
-        current.reset();
+        replaced = std::move(current);
     }
     if (current == nullptr) {
         current = make();
         setProtocol(current);
         registerUnsolicitedObservers(current->getMsgFrontend());
+        if (replaced != nullptr && current != nullptr && m_handover)
+            m_handover(*replaced, *current);
     }
     return current != nullptr ? 0 : static_cast<int>(QVN_ERR_NO_OBJECT);
 }

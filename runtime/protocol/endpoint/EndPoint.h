@@ -182,14 +182,22 @@ public:
     void addUnitHold(std::shared_ptr<IUnitHold> hold);
     void removeUnitHold(const std::shared_ptr<IUnitHold>& hold);
 
+    // What a switch hands from the protocol it replaces to the new one (the observers it keeps).
+    using Handover = std::function<void(Protocol& before, Protocol& after)>;
     // Runs change, which replaces this end point's protocol (a link mode switch), once no command
     // of this end point is waiting for its answer; commands that start meanwhile wait until it is
-    // done. The replaced protocol is kept until the next switch, so that a command that took the
-    // old front end just before the switch still finds it (and fails for want of an answer).
-    int switchProtocol(const std::function<int()>& change);
-    // Runs change, which adds or removes observers of the current protocol, under the same gate,
-    // so that it falls wholly before a switch, which then carries what it left to the new
-    // protocol, or wholly after, on the new protocol. QVN_ERR_NO_OBJECT without a protocol.
+    // done. When change replaces the protocol, handover runs as one step with the replacement,
+    // under the observer gate (below), while neither protocol is bound to the link: the caller
+    // lets the old one go of the link first and binds the new one after. The replaced protocol is
+    // kept until the next switch, so that a command that took the old front end just before the
+    // switch still finds it (and fails for want of an answer).
+    int switchProtocol(const std::function<int()>& change, Handover handover = {});
+    // Runs change, which adds or removes observers of the current protocol, under the observer
+    // gate, so that it falls wholly before a switch's replacement of the protocol, whose handover
+    // then carries what it left to the new protocol, or wholly after, on the new protocol.
+    // QVN_ERR_NO_OBJECT without a protocol. The gate is never held while anything waits for the
+    // link: an observer's callback on the event-queue worker may change observers of another
+    // kind, and a caller on another thread waits at most for a replacement, never for a command.
     int changeObservers(const std::function<int(Protocol&)>& change);
     void unregisterUnsolicitedObservers(MsgFrontend* frontend);
 
@@ -240,6 +248,10 @@ private:
     mutable std::mutex m_protocolLock; // m_protocol, read by the worker while a switch replaces it
     std::shared_ptr<Protocol> m_protocol;
     std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
+    // Observer changes against a protocol's replacement and its handover. Re-entrant: a change
+    // may reach code that changes observers again on the same thread.
+    std::recursive_mutex m_observerGate;
+    Handover m_handover; // the running switch's, under m_observerGate
     std::shared_ptr<Protocol> m_replacedProtocol;
     std::mutex m_holdMutex;
     std::vector<std::shared_ptr<IUnitHold>> m_holds;

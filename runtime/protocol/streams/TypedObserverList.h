@@ -9,8 +9,9 @@ namespace QCCompLib {
 // The observers that the program registers through a stream's traffic interface (not owned):
 // the common observer list under the stream's dispatch lock. That lock is held over every
 // registration and the whole of every walk, so each message reaches the observers before the
-// next one does. It is not re-entrant: an observer must not add or remove observers of the
-// same stream from inside a notification.
+// next one does. It is re-entrant: the stream hands its NMEA 2000 messages and responses to its
+// front ends under it, and their observers may add or remove observers of this stream from
+// inside their calls on the same thread (the list's walk allows it).
 template <typename Observer> class TypedObserverList {
 public:
     // QVN_ERR_OBSERVER_REGISTERED when already listed.
@@ -35,7 +36,7 @@ public:
     }
 
     // The lock that a whole message dispatch holds.
-    std::mutex& mutex() { return m_mutex; }
+    std::recursive_mutex& mutex() { return m_mutex; }
 
     // Walks the list; the caller holds mutex().
     template <typename F> void forEachLocked(F&& f) { m_items.forEach(std::forward<F>(f)); }
@@ -47,7 +48,7 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
     CommonLib::ObserverList<Observer> m_items;
 };
 

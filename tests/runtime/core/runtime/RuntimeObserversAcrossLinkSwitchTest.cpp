@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -230,5 +232,165 @@ TEST_F(RuntimeLinkSwitchTest, AddedAndRemovedObserversHoldAcrossSwitches)
         EXPECT_EQ(tallies[k].unheard.load(), 0) << "of " << tallies[k].added.load() << " added, never heard the link";
     }
 }
+
+namespace {
+
+// Ends the test program when the scenario has not finished in time: a runtime that hangs can't
+// be torn down, and the test would otherwise wait without end.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, std::string what)
+        : m_thread([this, limit, what = std::move(what)] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "the runtime hung: %s did not finish in %lld s\n", what.c_str(),
+                    static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// An observer that follows the link (NMEA 2000 or MDT) and, from inside each of its calls on the
+// event-queue worker, adds an observer of another kind through the runtime or takes away the one
+// it added last, as a caller may.
+struct CallbackCase {
+    const char* name;
+    std::size_t listener; // index into kKinds
+    std::size_t touched;
+};
+
+const CallbackCase kCallbackCases[] = {
+    { "Nmea2000TouchesMdt", 0, 1 },
+    { "Nmea2000TouchesNmea0183", 0, 3 },
+    { "Nmea2000TouchesBst", 0, 2 },
+    { "MdtTouchesNmea2000", 1, 0 },
+    { "MdtTouchesNmea0183", 1, 3 },
+    { "MdtTouchesBst", 1, 2 },
+};
+
+class Toucher : public Probe {
+public:
+    Toucher(IRuntime& runtime, const Kind& kind)
+        : m_runtime(runtime)
+        , m_kind(kind)
+    {
+    }
+    ~Toucher() { retire(); }
+
+    void onN2kMessage(const N2KMsg_s&) override { touch(); }
+    void onTransferRequested() override { touch(); }
+
+    int changes() const { return m_changes.load(); }
+    int lateCalls() const
+    {
+        int late = 0;
+        for (const auto& probe : m_retired)
+            late += probe->lateCalls();
+        return late;
+    }
+    // On the test's thread once the worker no longer calls this observer.
+    void retire()
+    {
+        if (m_held) {
+            m_kind.remove(m_runtime, *m_held);
+            m_held->markRemoved();
+            m_retired.push_back(std::move(m_held));
+        }
+    }
+
+private:
+    void touch()
+    {
+        if (m_held) {
+            if (m_kind.remove(m_runtime, *m_held) == 0)
+                m_changes.fetch_add(1);
+            m_held->markRemoved();
+            m_retired.push_back(std::move(m_held));
+        } else {
+            auto probe = std::make_unique<Probe>();
+            if (m_kind.add(m_runtime, *probe) == 0)
+                m_changes.fetch_add(1);
+            m_held = std::move(probe);
+        }
+    }
+
+    IRuntime& m_runtime;
+    const Kind& m_kind;
+    std::unique_ptr<Probe> m_held;
+    std::vector<std::unique_ptr<Probe>> m_retired;
+    std::atomic<int> m_changes { 0 };
+};
+
+} // namespace
+
+class RuntimeLinkSwitchFromCallbacksTest : public RuntimeLinkSwitchTest,
+                                           public ::testing::WithParamInterface<CallbackCase> { };
+
+// An observer that adds and removes observers of another kind from inside its own calls, while
+// the gateway streams and the link switches between BST and NMEA 0183 as the local discovery
+// switches it: the switch waits for the delivery under way, whose observer is changing
+// observers, so no step of the switch may hold what such a change waits for. The runtime goes
+// on (commands still answer after it), and an observer removed from the callback is not called
+// afterwards.
+TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHangTheRuntime)
+{
+    if (!gatewayReady())
+        return;
+    const CallbackCase& c = GetParam();
+    constexpr auto kChurn = std::chrono::milliseconds(1500);
+    const Watchdog watchdog(std::chrono::seconds(60), std::string("switching with ") + c.name);
+
+    Toucher toucher(*runtime, kKinds[c.touched]);
+    ASSERT_EQ(kKinds[c.listener].add(*runtime, toucher), 0);
+
+    std::atomic<bool> stop { false };
+    std::thread traffic([&] {
+        const Bytes burst = trafficBurst();
+        while (!stop.load()) {
+            gateway->sendRaw(burst);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int switches = 0;
+    int mode = kNmea0183Mode;
+    for (const auto end = Clock::now() + kChurn; Clock::now() < end; ++switches) {
+        switchLocalLinkMode(runtime.get(), mode);
+        mode = mode == kBstMode ? kNmea0183Mode : kBstMode;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop.store(true);
+    traffic.join();
+    kKinds[c.listener].remove(*runtime, toucher);
+    toucher.retire();
+    // A command still goes through once the switching has stopped.
+    switchLocalLinkMode(runtime.get(), kBstMode);
+    OperatingModeResult answer {};
+    EXPECT_EQ(runtime->getEndPoint()->getOperatingMode(&answer, 1), 0);
+
+    EXPECT_GE(switches, 20);
+    EXPECT_GT(toucher.changes(), 0) << "the observer was never called, over " << switches << " switches";
+    EXPECT_EQ(toucher.lateCalls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPair, RuntimeLinkSwitchFromCallbacksTest, ::testing::ValuesIn(kCallbackCases),
+    [](const ::testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
 
 } // namespace runtime_link_switch_test_cases
