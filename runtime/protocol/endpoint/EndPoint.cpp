@@ -174,16 +174,16 @@ int EndPoint::switchProtocol(const std::function<int()>& change, Handover handov
 {
     std::unique_lock gate(m_commandGate);
     const std::shared_ptr<Protocol> before = getProtocol();
-    // Only the observer gate is taken around the handover's setting and clearing: holding it
-    // over change would hold it while the old protocol lets go of the link, which waits for the
-    // event-queue worker's delivery, whose observers may be waiting for the gate.
+    // The observer gate is not held over change: the old protocol lets go of the link there,
+    // which waits for the event-queue worker's delivery, whose observers may be changing
+    // observers. The replacement inside change takes it.
     {
-        std::lock_guard observers(m_observerGate);
+        std::lock_guard lock(m_handoverMutex);
         m_handover = std::move(handover);
     }
     const int code = change();
     {
-        std::lock_guard observers(m_observerGate);
+        std::lock_guard lock(m_handoverMutex);
         m_handover = nullptr;
     }
     if (getProtocol() != before)
@@ -193,7 +193,7 @@ int EndPoint::switchProtocol(const std::function<int()>& change, Handover handov
 
 int EndPoint::changeObservers(const std::function<int(Protocol&)>& change)
 {
-    std::lock_guard observers(m_observerGate);
+    std::shared_lock observers(m_observerGate);
     const std::shared_ptr<Protocol> protocol = getProtocol();
     return protocol != nullptr ? change(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
 }
@@ -233,7 +233,7 @@ template <typename Make> int EndPoint::createProtocol(int wanted, Make make)
 {
     // The replacement and a switch's handover are one step for the observer changes: none of
     // them falls between the old protocol and the new, nor finds no protocol at all.
-    std::lock_guard observers(m_observerGate);
+    std::unique_lock observers(m_observerGate);
     std::shared_ptr<Protocol> current = getProtocol();
     std::shared_ptr<Protocol> replaced;
     if (current != nullptr && current->getMode() != wanted) {
@@ -245,8 +245,13 @@ template <typename Make> int EndPoint::createProtocol(int wanted, Make make)
         current = make();
         setProtocol(current);
         registerUnsolicitedObservers(current->getMsgFrontend());
-        if (replaced != nullptr && current != nullptr && m_handover)
-            m_handover(*replaced, *current);
+        Handover handover;
+        {
+            std::lock_guard lock(m_handoverMutex);
+            handover = m_handover;
+        }
+        if (replaced != nullptr && current != nullptr && handover)
+            handover(*replaced, *current);
     }
     return current != nullptr ? 0 : static_cast<int>(QVN_ERR_NO_OBJECT);
 }

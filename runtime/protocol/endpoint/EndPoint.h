@@ -187,17 +187,19 @@ public:
     // Runs change, which replaces this end point's protocol (a link mode switch), once no command
     // of this end point is waiting for its answer; commands that start meanwhile wait until it is
     // done. When change replaces the protocol, handover runs as one step with the replacement,
-    // under the observer gate (below), while neither protocol is bound to the link: the caller
-    // lets the old one go of the link first and binds the new one after. The replaced protocol is
+    // under the observer gate (below), while neither protocol is bound to the link: change lets
+    // the old one go of the link first and binds the new one after. The replaced protocol is
     // kept until the next switch, so that a command that took the old front end just before the
     // switch still finds it (and fails for want of an answer).
     int switchProtocol(const std::function<int()>& change, Handover handover = {});
     // Runs change, which adds or removes observers of the current protocol, under the observer
     // gate, so that it falls wholly before a switch's replacement of the protocol, whose handover
     // then carries what it left to the new protocol, or wholly after, on the new protocol.
-    // QVN_ERR_NO_OBJECT without a protocol. The gate is never held while anything waits for the
-    // link: an observer's callback on the event-queue worker may change observers of another
-    // kind, and a caller on another thread waits at most for a replacement, never for a command.
+    // QVN_ERR_NO_OBJECT without a protocol. Changes share the gate, so an observer's call on the
+    // event-queue worker may change observers of another kind while another thread's change
+    // waits for that call; only a replacement excludes them, and it comes while no link is bound
+    // to the port and waits for no delivery. A change waits at most for a replacement, never for
+    // a command.
     int changeObservers(const std::function<int(Protocol&)>& change);
     void unregisterUnsolicitedObservers(MsgFrontend* frontend);
 
@@ -248,10 +250,13 @@ private:
     mutable std::mutex m_protocolLock; // m_protocol, read by the worker while a switch replaces it
     std::shared_ptr<Protocol> m_protocol;
     std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
-    // Observer changes against a protocol's replacement and its handover. Re-entrant: a change
-    // may reach code that changes observers again on the same thread.
-    std::recursive_mutex m_observerGate;
-    Handover m_handover; // the running switch's, under m_observerGate
+    // Shared by observer changes, exclusive for a protocol's replacement and its handover. A
+    // change may wait for a delivery under way (a removal waits for the observer's call), whose
+    // observer may be changing observers too: changes never exclude each other. A replacement
+    // comes while no link is bound, when no change waits for a delivery.
+    std::shared_mutex m_observerGate;
+    std::mutex m_handoverMutex;
+    Handover m_handover; // the running switch's
     std::shared_ptr<Protocol> m_replacedProtocol;
     std::mutex m_holdMutex;
     std::vector<std::shared_ptr<IUnitHold>> m_holds;

@@ -345,11 +345,11 @@ class RuntimeLinkSwitchFromCallbacksTest : public RuntimeLinkSwitchTest,
                                            public ::testing::WithParamInterface<CallbackCase> { };
 
 // An observer that adds and removes observers of another kind from inside its own calls, while
-// the gateway streams and the link switches between BST and NMEA 0183 as the local discovery
-// switches it: the switch waits for the delivery under way, whose observer is changing
-// observers, so no step of the switch may hold what such a change waits for. The runtime goes
-// on (commands still answer after it), and an observer removed from the callback is not called
-// afterwards.
+// the gateway streams, the link switches between BST and NMEA 0183 as the local discovery
+// switches it, and another caller takes that observer away and adds it again: the switch and the
+// caller's removal wait for the delivery under way, whose observer is changing observers, so
+// neither may hold what such a change waits for. The runtime goes on (commands still answer
+// after it), and an observer removed from the callback is not called afterwards.
 TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHangTheRuntime)
 {
     if (!gatewayReady())
@@ -369,6 +369,16 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // A caller on another thread takes the observer away and adds it again: its removal waits
+    // for the observer's call under way, which is changing observers meanwhile.
+    std::thread caller([&] {
+        std::minstd_rand pause(7);
+        while (!stop.load()) {
+            kKinds[c.listener].remove(*runtime, toucher);
+            kKinds[c.listener].add(*runtime, toucher);
+            std::this_thread::sleep_for(std::chrono::microseconds(pause() % 2000));
+        }
+    });
     int switches = 0;
     int mode = kNmea0183Mode;
     for (const auto end = Clock::now() + kChurn; Clock::now() < end; ++switches) {
@@ -377,6 +387,7 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     stop.store(true);
+    caller.join();
     traffic.join();
     kKinds[c.listener].remove(*runtime, toucher);
     toucher.retire();
