@@ -62,7 +62,8 @@ endfunction()
 # The target's QUOR_SUITES_LAUNCHER property, when set, is the program each suite runs under; the
 # suites named in its QUOR_SUITES_WINDOW_MANAGER property give that program --window-manager, and
 # those its QUOR_SUITES_SCREENS property names (SUITE=WIDTHxHEIGHT) a screen of that size. The
-# suites its QUOR_SUITES_EACH_CASE property names are listed as one ctest test per case.
+# suites its QUOR_SUITES_EACH_CASE property names are listed as one ctest test per case, and those
+# its QUOR_SUITES_ALONE property names run with no other test beside them.
 function(quor_add_test_suites target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -75,6 +76,7 @@ function(quor_add_test_suites target)
     set(QUOR_SUITES_WINDOW_MANAGER \"$<TARGET_PROPERTY:${target},QUOR_SUITES_WINDOW_MANAGER>\")
     set(QUOR_SUITES_SCREENS \"$<TARGET_PROPERTY:${target},QUOR_SUITES_SCREENS>\")
     set(QUOR_SUITES_EACH_CASE \"$<TARGET_PROPERTY:${target},QUOR_SUITES_EACH_CASE>\")
+    set(QUOR_SUITES_ALONE \"$<TARGET_PROPERTY:${target},QUOR_SUITES_ALONE>\")
     set(QUOR_SUITES_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
     set(QUOR_SUITES_CTEST_FILE \"${ctest_file}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/QuorTestSuites.cmake\")

@@ -13,12 +13,17 @@
 #                            that size (--screen)
 #   QUOR_SUITES_EACH_CASE    the suites registered as one test per case, named as GoogleTest lists
 #                            them ("Prefix/Suite" for a parameterised one)
+#   QUOR_SUITES_ALONE        the suites whose tests run with no other test beside them (RUN_SERIAL):
+#                            those whose simulated device must answer within the program's own
+#                            command time-outs, which a machine loaded by the tests beside them
+#                            does not leave it
 #   QUOR_SUITES_WORKING_DIR  the folder the tests run in
 #   QUOR_SUITES_CTEST_FILE   the ctest file to write
 # and writes add_test(<suite> [<launcher> [--window-manager] [--screen WxH]] <program>
 # --gtest_filter=<suite>.*)
 # for every suite it lists, or add_test(<suite>.<case> ... --gtest_filter=<suite>.<case>) for every
-# case of a suite of QUOR_SUITES_EACH_CASE.
+# case of a suite of QUOR_SUITES_EACH_CASE; the tests of a suite of QUOR_SUITES_ALONE are marked
+# RUN_SERIAL.
 
 # quor_append_test(NAME FILTER): the test NAME, the program run with --gtest_filter=FILTER under
 # the suite's launcher, appended to the caller's script.
@@ -26,6 +31,9 @@ macro(quor_append_test name filter)
   string(APPEND script
     "add_test([==[${name}]==] ${suite_launcher}[==[${QUOR_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${QUOR_SUITES_WORKING_DIR}]==])\n")
+  if(alone GREATER -1)
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+  endif()
 endmacro()
 
 function(quor_write_test_suites)
@@ -47,6 +55,7 @@ function(quor_write_test_suites)
   endif()
   set(script "")
   set(each_case -1)
+  set(alone -1)
   foreach(line IN LISTS lines)
     # A suite line ends in '.', possibly followed by a comment naming a type parameter; the
     # lines of its test cases are indented, a parameterised case's followed by a comment naming
@@ -63,6 +72,7 @@ function(quor_write_test_suites)
           string(APPEND suite_launcher "--screen ${CMAKE_MATCH_1} ")
         endif()
       endforeach()
+      list(FIND QUOR_SUITES_ALONE "${suite}" alone)
       list(FIND QUOR_SUITES_EACH_CASE "${suite}" each_case)
       if(each_case EQUAL -1)
         quor_append_test("${suite}" "${suite}.*")

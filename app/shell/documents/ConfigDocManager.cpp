@@ -215,7 +215,7 @@ CQuorvelinToolkitDoc* ConfigDocManager::openRead(const std::string& path)
 ConfigFileRead_s ConfigDocManager::readFile(const std::string& path)
 {
     const FileReader reader = m_reader ? m_reader : FileReader(readConfigFileWhole);
-    std::future<ConfigFileRead_s> reading = std::async(std::launch::async, reader, path);
+    std::future<ConfigFileRead_s> reading = m_readingThread.read(reader, path);
     if (reading.wait_for(kReadingUnseen) != std::future_status::ready) {
         const std::string message = "Reading '" + CommonLib::shownShortened(path, kShownPathLength) + "'...";
         wxProgressDialog progress("Open document", wxString::FromUTF8(message), 100,

@@ -2,6 +2,7 @@
 #include "app/config/files/ConfigFileModel.h"
 #include "app/shell/app/ToldList.h"
 #include "app/shell/documents/DocumentServices.h"
+#include "app/shell/documents/FileReadingThread.h"
 
 #include <wx/docview.h>
 #include <wx/weakref.h>
@@ -25,8 +26,8 @@ public:
     // Replaces the file dialog (tests): the proposal in, the chosen path out; true for OK.
     using FilePrompt = std::function<bool(std::string& path, bool open)>;
     using ViewFactory = std::function<ConfigView*(DocumentArea&)>;
-    // Reads a file for opening (readConfigFileWhole unless a test installs another); called on a
-    // thread of its own.
+    // Reads a file for opening (readConfigFileWhole unless a test installs another); called on the
+    // manager's reading thread, off the window's.
     using FileReader = std::function<ConfigFileRead_s(const std::string& path)>;
     // How long a reading may take before the user is shown that a file is being read.
     static constexpr std::chrono::milliseconds kReadingUnseen { 150 };
@@ -44,7 +45,7 @@ public:
     // File New: a new configuration document with the given pending name.
     CQuorvelinToolkitDoc* newDocument(const std::string& name);
     // Opens a ".quoc" file as a document of its own; null when it was refused (after a box). The
-    // file is read on a thread of its own while the window keeps drawing; a reading that takes
+    // file is read off the window's thread while the window keeps drawing; a reading that takes
     // more than a moment shows a progress dialog, which holds the user's commands meanwhile. A
     // file asked for while another is being read (a second start's) opens after it, and gives
     // null here.
@@ -101,4 +102,6 @@ private:
     FilePrompt m_prompt;
     std::string m_documentsFolder;
     wxWeakRef<wxWindow> m_closingWindow;
+    // Last, so that it ends (after its reading) before what a reader may use.
+    FileReadingThread m_readingThread;
 };

@@ -173,10 +173,16 @@ protected:
         ribbon->comPortCombo()->GetEventHandler()->ProcessEvent(event);
         ASSERT_TRUE(runtimeManager->isComPortOpen());
     }
-    // Streams traffic until the data view has more rows than it shows at once.
+    // Streams traffic until the data view has more rows than it shows at once. The traffic goes
+    // once the program has identified the gateway on the port: the program forgets the devices
+    // it heard before then (they were of no gateway it knew), and the traffic's address claims
+    // are what lists the devices of its bus.
     void fillDataView()
     {
         openGateway();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return runtimeManager->findDevice(identity.canName, false) != nullptr; },
+            std::chrono::seconds(20)))
+            << "the gateway on the port was not identified";
         GridTableListCtrlMFC& list = frame->canDataPane()->list();
         const auto scrollable = [&] {
             const int shown = list.GetGridWindow()->GetClientSize().y / std::max(1, list.GetDefaultRowSize());

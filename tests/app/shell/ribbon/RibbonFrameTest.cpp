@@ -675,6 +675,8 @@ protected:
     }
 };
 
+// The port is opened as the program's start opens it, by a refresh of the saved choice; the test
+// waits, with a bound, for the port to be open, and a box shown meanwhile says why it is not.
 TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
 {
     EXPECT_EQ(ribbon->comPortCombo()->GetString(ribbon->comPortCombo()->GetSelection()), "Simulated gateway");
@@ -682,8 +684,15 @@ TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
     EXPECT_EQ(ribbon->adapterCombo()->GetStringSelection(), "Loopback");
     EXPECT_EQ(ui->getComPort(), pair->nearPath());
     frame->refreshPortStatus();
-    EXPECT_TRUE(runtimeManager->isComPortOpen());
+    const auto told = [] {
+        std::string text;
+        for (const ShellTest::ShownBox& box : g_boxes)
+            text += "\n" + box.caption + ": " + box.text;
+        return text;
+    };
+    EXPECT_TRUE(GuiTest::pumpUntil([&] { return runtimeManager->isComPortOpen(); }, 20000)) << told();
     EXPECT_EQ(frame->statusText(STATUS_BAUD_RATE), "38400");
+    EXPECT_TRUE(g_boxes.empty()) << told();
 }
 
 class RibbonGoneChoicesTest : public RibbonFrameTest {
