@@ -111,6 +111,36 @@ Bytes trafficBurst()
     return burst;
 }
 
+// The gateway sends its traffic burst about every millisecond until stopped, at the latest when
+// this goes.
+class TrafficStream {
+public:
+    explicit TrafficStream(GatewaySimulator& gateway)
+        : m_thread([this, &gateway] {
+            const Bytes burst = trafficBurst();
+            while (!m_stop.load()) {
+                gateway.sendRaw(burst);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~TrafficStream() { stop(); }
+    TrafficStream(const TrafficStream&) = delete;
+    TrafficStream& operator=(const TrafficStream&) = delete;
+
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
 } // namespace
 
 // The serial runtime on the near end of a pty pair, the gateway simulator on the far end.
@@ -157,14 +187,8 @@ TEST_F(RuntimeLinkSwitchTest, AddedAndRemovedObserversHoldAcrossSwitches)
     } slow;
     ASSERT_EQ(static_cast<IMDT&>(*runtime).addObserver(&slow), 0);
 
+    TrafficStream traffic(*gateway);
     std::atomic<bool> stop { false };
-    std::thread traffic([&] {
-        const Bytes burst = trafficBurst();
-        while (!stop.load()) {
-            gateway->sendRaw(burst);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
     std::atomic<int> switches { 0 };
     std::thread switcher([&] {
         int mode = kNmea0183Mode;
@@ -218,7 +242,7 @@ TEST_F(RuntimeLinkSwitchTest, AddedAndRemovedObserversHoldAcrossSwitches)
     std::this_thread::sleep_for(kAfterwards);
     stop.store(true);
     switcher.join();
-    traffic.join();
+    traffic.stop();
     static_cast<IMDT&>(*runtime).removeObserver(&slow);
 
     EXPECT_GE(switches.load(), 20);
@@ -361,14 +385,8 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
     Toucher toucher(*runtime, kKinds[c.touched]);
     ASSERT_EQ(kKinds[c.listener].add(*runtime, toucher), 0);
 
+    TrafficStream traffic(*gateway);
     std::atomic<bool> stop { false };
-    std::thread traffic([&] {
-        const Bytes burst = trafficBurst();
-        while (!stop.load()) {
-            gateway->sendRaw(burst);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
     // A caller on another thread takes the observer away and adds it again: its removal waits
     // for the observer's call under way, which is changing observers meanwhile.
     std::thread caller([&] {
@@ -388,7 +406,7 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
     }
     stop.store(true);
     caller.join();
-    traffic.join();
+    traffic.stop();
     kKinds[c.listener].remove(*runtime, toucher);
     toucher.retire();
     // A command still goes through once the switching has stopped.
