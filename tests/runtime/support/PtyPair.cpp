@@ -73,6 +73,24 @@ void PtyPair::end()
     ::unlink(m_far.c_str());
 }
 
+std::string PtyPair::endedHow() const
+{
+    if (m_pid <= 0)
+        return std::string();
+    // Not reaped here: end() still waits for it.
+    siginfo_t info {};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+        return std::string();
+    if (info.si_code == CLD_EXITED) {
+        // socat ends with 128 + the signal's number on a signal it catches (SIGTERM, SIGHUP, SIGINT).
+        const std::string caught
+            = info.si_status > 128 ? " (it ends so on signal " + std::to_string(info.si_status - 128) + ")" : "";
+        return "socat (process " + std::to_string(m_pid) + ") ended with status " + std::to_string(info.si_status)
+            + caught;
+    }
+    return "socat (process " + std::to_string(m_pid) + ") ended on signal " + std::to_string(info.si_status);
+}
+
 namespace {
 
 // Opens the port, locks it when told, hands it to a child when told, then says which process

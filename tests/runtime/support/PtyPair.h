@@ -22,6 +22,10 @@ public:
     const std::string& farPath() const { return m_far; }
     // Kills socat, waits for it and removes the links.
     void end();
+    // Empty while socat runs; how it ended when it has ended before end() (a signal that came
+    // from outside the test, its own exit), for a failure message: without socat the links lead
+    // nowhere and the near end is no port.
+    std::string endedHow() const;
 
 private:
     std::string m_near;

@@ -676,7 +676,9 @@ protected:
 };
 
 // The port is opened as the program's start opens it, by a refresh of the saved choice; the test
-// waits, with a bound, for the port to be open, and a box shown meanwhile says why it is not.
+// waits, with a bound, for the port to be open, and a box shown meanwhile says why it is not. A
+// pty pair whose socat was ended from outside the test (a signal sent to every socat of the
+// machine) leaves no port to open: the failure says so.
 TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
 {
     EXPECT_EQ(ribbon->comPortCombo()->GetString(ribbon->comPortCombo()->GetSelection()), "Simulated gateway");
@@ -684,10 +686,12 @@ TEST_F(RibbonSavedChoicesTest, TheSavedPortBaudAndAdapterAreSelectedAtStart)
     EXPECT_EQ(ribbon->adapterCombo()->GetStringSelection(), "Loopback");
     EXPECT_EQ(ui->getComPort(), pair->nearPath());
     frame->refreshPortStatus();
-    const auto told = [] {
+    const auto told = [&] {
         std::string text;
         for (const ShellTest::ShownBox& box : g_boxes)
             text += "\n" + box.caption + ": " + box.text;
+        if (const std::string ended = pair->endedHow(); !ended.empty())
+            text += "\nThe pty pair is gone: " + ended;
         return text;
     };
     EXPECT_TRUE(GuiTest::pumpUntil([&] { return runtimeManager->isComPortOpen(); }, 20000)) << told();
