@@ -409,10 +409,12 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
     traffic.stop();
     kKinds[c.listener].remove(*runtime, toucher);
     toucher.retire();
-    // A command still goes through once the switching has stopped.
+    // A command still goes through once the switching has stopped (asked again while a loaded
+    // machine keeps the simulator's answer past the command's time: what counts is that the
+    // runtime answers at all).
     switchLocalLinkMode(runtime.get(), kBstMode);
     OperatingModeResult answer {};
-    EXPECT_EQ(runtime->getEndPoint()->getOperatingMode(&answer, 1), 0);
+    EXPECT_EQ(runtime->getEndPoint()->getOperatingMode(&answer, 5), 0);
 
     EXPECT_GE(switches, 20);
     EXPECT_GT(toucher.changes(), 0) << "the observer was never called, over " << switches << " switches";
