@@ -7,6 +7,7 @@
 #include "runtime/protocol/streams/IBstObserver.h"
 #include "runtime/protocol/streams/INMEA183Observer.h"
 #include "runtime/support/SimulatedGatewayTest.h"
+#include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -258,39 +259,6 @@ TEST_F(RuntimeLinkSwitchTest, AddedAndRemovedObserversHoldAcrossSwitches)
 }
 
 namespace {
-
-// Ends the test program when the scenario has not finished in time: a runtime that hangs can't
-// be torn down, and the test would otherwise wait without end.
-class Watchdog {
-public:
-    Watchdog(std::chrono::seconds limit, std::string what)
-        : m_thread([this, limit, what = std::move(what)] {
-            std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-                std::fprintf(stderr, "the runtime hung: %s did not finish in %lld s\n", what.c_str(),
-                    static_cast<long long>(limit.count()));
-                std::fflush(stderr);
-                std::abort();
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
 
 // An observer that follows the link (NMEA 2000 or MDT) and, from inside each of its calls on the
 // event-queue worker, adds an observer of another kind through the runtime or takes away the one
