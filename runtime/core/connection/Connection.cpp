@@ -39,11 +39,13 @@ Connection::Connection(std::string name, ITaskScheduler* taskScheduler, ActiveOb
     , m_transmitLog(std::make_unique<RollingEblLog>(("EblTx" + m_name).c_str(), "tx"))
     , m_activeObject(activeObject)
     , m_localEndPoint(std::make_shared<EndPoint>(&m_localTimeout))
+    , m_made { m_localEndPoint }
 {
 }
 
 Connection::~Connection()
 {
+    std::vector<std::weak_ptr<EndPoint>> made;
     {
         std::lock_guard lock(m_endPointsMutex);
         for (const auto& endPoint : m_endPoints) {
@@ -51,13 +53,37 @@ Connection::~Connection()
                 protocol->detach(this);
         }
         m_endPoints.clear();
+        made = m_made;
     }
     // The local protocol's data observer points back at this connection; it must leave the
     // port even when somebody else still holds the port.
     unbindProtocol();
-    m_localEndPoint.reset();
+    // A caller may keep an end point (a task queued before the runtime went): it must not reach
+    // the policies and the port that go with this connection.
+    for (const std::weak_ptr<EndPoint>& kept : made) {
+        if (const std::shared_ptr<EndPoint> endPoint = kept.lock())
+            endPoint->retire();
+    }
+    {
+        std::lock_guard lock(m_endPointsMutex);
+        m_localEndPoint.reset();
+    }
     std::lock_guard lock(m_portMutex);
     m_port.reset();
+}
+
+std::shared_ptr<EndPoint> Connection::track(std::shared_ptr<EndPoint> endPoint)
+{
+    // Those gone need no retiring: the list keeps only what may still be held.
+    std::erase_if(m_made, [](const std::weak_ptr<EndPoint>& made) { return made.expired(); });
+    m_made.push_back(endPoint);
+    return endPoint;
+}
+
+std::vector<std::shared_ptr<EndPoint>> Connection::endPointsNow()
+{
+    std::lock_guard lock(m_endPointsMutex);
+    return { m_endPoints.begin(), m_endPoints.end() };
 }
 
 void Connection::feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t length)
@@ -76,27 +102,32 @@ void Connection::feedDevice(EndPoint& device, const std::uint8_t* data, std::siz
         return;
     // The runtime's traffic observers listen on the local end point's stream. When that stream
     // reads BST messages as the device's does, the messages the device's reader finds reach it
-    // as well, so the runtime hears every device it is connected to.
-    const auto localProtocol = m_localEndPoint != nullptr ? m_localEndPoint->getProtocol() : nullptr;
-    auto* localStream = localProtocol != nullptr && localProtocol != protocol
-        ? dynamic_cast<BstStream*>(localProtocol->getStream())
-        : nullptr;
-    if (localStream == nullptr) {
+    // as well, so the runtime hears every device it is connected to. That delivery does not come
+    // through the local link's own binding, which a switch of its mode lets go of before it
+    // replaces the link: it runs under the local end point's observer gate instead, which the
+    // replacement waits for.
+    const auto local = getLocalEndPoint();
+    const int relayed = local == nullptr ? QVN_ERR_NO_OBJECT : local->useLink([&](Protocol& localProtocol) {
+        auto* localStream
+            = &localProtocol != protocol.get() ? dynamic_cast<BstStream*>(localProtocol.getStream()) : nullptr;
+        if (localStream == nullptr)
+            return static_cast<int>(QVN_ERR_NO_OBJECT);
+        struct Relay {
+            Relay(CommonLib::IDeserialiser& from, Stream* to)
+                : source(from)
+                , observer(to)
+            {
+                source.addObserver(&observer);
+            }
+            ~Relay() { source.removeObserver(&observer); }
+            CommonLib::IDeserialiser& source;
+            DeserialiserObserver observer;
+        } relay(*deserialiser, localStream);
         deserialiser->deserialise(data, length);
-        return;
-    }
-    struct Relay {
-        Relay(CommonLib::IDeserialiser& from, Stream* to)
-            : source(from)
-            , observer(to)
-        {
-            source.addObserver(&observer);
-        }
-        ~Relay() { source.removeObserver(&observer); }
-        CommonLib::IDeserialiser& source;
-        DeserialiserObserver observer;
-    } relay(*deserialiser, localStream);
-    deserialiser->deserialise(data, length);
+        return 0;
+    });
+    if (relayed != 0)
+        deserialiser->deserialise(data, length);
 }
 
 void Connection::onEvent(ActiveObjectEvent* event)
@@ -105,10 +136,14 @@ void Connection::onEvent(ActiveObjectEvent* event)
     if (data == nullptr)
         return;
 
+    // The observers that hear these bytes may call the runtime back (look an end point up, add
+    // one): nothing is fed under endPointsMutex(). An end point removed meanwhile has let go of
+    // its link, and is fed into nothing.
+    const std::shared_ptr<EndPoint> local = getLocalEndPoint();
     if (data->kind == AO_EVENT_DEVICE_DATA_UNNAMED) {
-        feed(*getLocalEndPoint(), data->data(), data->length());
-        std::lock_guard lock(m_endPointsMutex);
-        for (const auto& endPoint : m_endPoints)
+        if (local != nullptr)
+            feed(*local, data->data(), data->length());
+        for (const auto& endPoint : endPointsNow())
             feed(*endPoint, data->data(), data->length());
         return;
     }
@@ -116,16 +151,15 @@ void Connection::onEvent(ActiveObjectEvent* event)
     // A named port carries one IP device's bytes: they belong to that device's end point,
     // whose reader alone parses them (a second reader would parse them twice, and mix the
     // frames of several devices).
-    {
-        std::lock_guard lock(m_endPointsMutex);
-        const auto found = std::find_if(m_endPoints.begin(), m_endPoints.end(),
-            [&](const std::shared_ptr<EndPoint>& endPoint) { return endPoint->getIpAddress() == data->portName; });
-        if (found != m_endPoints.end()) {
-            feedDevice(**found, data->data(), data->length());
-            return;
-        }
+    const std::vector<std::shared_ptr<EndPoint>> endPoints = endPointsNow();
+    const auto found = std::find_if(endPoints.begin(), endPoints.end(),
+        [&](const std::shared_ptr<EndPoint>& endPoint) { return endPoint->getIpAddress() == data->portName; });
+    if (found != endPoints.end()) {
+        feedDevice(**found, data->data(), data->length());
+        return;
     }
-    feed(*getLocalEndPoint(), data->data(), data->length());
+    if (local != nullptr)
+        feed(*local, data->data(), data->length());
 }
 
 int Connection::removeEndPoint(std::shared_ptr<EndPoint> endPoint)

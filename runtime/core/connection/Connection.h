@@ -22,7 +22,9 @@ class ITaskScheduler;
 
 // What a runtime talks through: the current port, the locally attached device's end point,
 // the end points of further devices reached through the same link, the command time-out
-// policies of each kind of link, and the pair of traffic logs. Received bytes come back from
+// policies of each kind of link, and the pair of traffic logs. The end points it makes borrow its
+// policies; when it goes it retires every one still held anywhere, so that a caller that kept one
+// gets QVN_ERR_NO_OBJECT from it and nothing of the connection is touched. Received bytes come back from
 // the port as events on the runtime's queue and are fed, on its worker, into the
 // deserialisers of the end points they belong to; what an IP device's reader finds also
 // reaches the local end point's stream, where the runtime's observers listen. The serial, IP and recorded-file
@@ -84,6 +86,12 @@ public:
     ActiveObject* activeObject() { return m_activeObject; }
 
 protected:
+    // Keeps the end point among those retired when the connection goes; returns it. Callers hold
+    // endPointsMutex().
+    std::shared_ptr<EndPoint> track(std::shared_ptr<EndPoint> endPoint);
+    // A copy of the further end points, taken under endPointsMutex(): the bytes they are fed and
+    // the observers that hears them run outside it, and may look end points up.
+    std::vector<std::shared_ptr<EndPoint>> endPointsNow();
     // Replaces the current port (empty: none). Callers hold portMutex().
     void setPort(std::shared_ptr<IDevice_s> port);
     std::recursive_mutex& portMutex() { return m_portMutex; }
@@ -93,7 +101,7 @@ protected:
 
 private:
     void feed(EndPoint& endPoint, const std::uint8_t* data, std::size_t length);
-    // An IP device's bytes; the caller holds endPointsMutex().
+    // An IP device's bytes.
     void feedDevice(EndPoint& device, const std::uint8_t* data, std::size_t length);
 
     std::string m_name;
@@ -116,6 +124,8 @@ private:
     std::mutex m_endPointsMutex;
     std::shared_ptr<EndPoint> m_localEndPoint;
     std::list<std::shared_ptr<EndPoint>> m_endPoints;
+    // Every end point made, for its retirement (under endPointsMutex()).
+    std::vector<std::weak_ptr<EndPoint>> m_made;
 };
 
 } // namespace QCCompLib

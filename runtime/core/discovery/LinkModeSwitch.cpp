@@ -19,8 +19,9 @@ int changeMode(IRuntime* runtime, int mode)
 
 // Each observer leaves the old link before it joins the new one: once the switch is done only
 // the new link calls it, so that a removal then, which reaches the new link alone, is the last
-// word. The switch runs this while neither link is bound to the port: no delivery calls an
-// observer of either meanwhile, so nothing here waits for the event-queue worker.
+// word. The switch runs this while neither link is bound to the port and holds the observer gate,
+// which the sends that may call observers (an error told on the sender's thread) share: no call
+// of an observer of either link is under way meanwhile, so leaving waits for none.
 void handOver(Protocol& before, Protocol& after)
 {
     if (N2kFrontend* n2k = before.getN2kFrontend()) {

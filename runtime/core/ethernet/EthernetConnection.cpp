@@ -146,7 +146,7 @@ std::shared_ptr<EndPoint> EthernetConnection::linkDevice(const std::string& addr
     protocol->attach(this, address);
     {
         std::lock_guard lock(endPointsMutex());
-        endPoints().push_back(endPoint);
+        endPoints().push_back(track(endPoint));
     }
     if (protocol->connectPort(this, address.c_str(), port) == 0)
         return endPoint;

@@ -233,8 +233,8 @@ int Runtime::sendIsoRequest(std::uint32_t pgn, std::uint8_t destination)
     const bool claimToAll = destination == kGlobalAddress && pgn == kAddressClaimPgn;
     if (!toOne && !claimToAll)
         return QVN_ERR_ISO_DESTINATION;
-    const std::uint8_t data[3] = { static_cast<std::uint8_t>(pgn), static_cast<std::uint8_t>(pgn >> 8),
-        static_cast<std::uint8_t>(pgn >> 16) };
+    const std::uint8_t data[3]
+        = { static_cast<std::uint8_t>(pgn), static_cast<std::uint8_t>(pgn >> 8), static_cast<std::uint8_t>(pgn >> 16) };
     return Nmea2kTraffic::send(kIsoRequestPriority, kIsoRequestPgn, destination, sizeof data, data);
 }
 
@@ -288,6 +288,12 @@ int Runtime::changeObservers(const std::function<int(Protocol&)>& change)
 {
     const auto local = getEndPoint();
     return local != nullptr ? local->changeObservers(change) : static_cast<int>(QVN_ERR_NO_OBJECT);
+}
+
+int Runtime::useLink(const std::function<int(Protocol&)>& use)
+{
+    const auto local = getEndPoint();
+    return local != nullptr ? local->useLink(use) : static_cast<int>(QVN_ERR_NO_OBJECT);
 }
 
 } // namespace QCCompLib

@@ -77,8 +77,10 @@ public:
     virtual bool registerObserver(IActiveObjectObserver_s* observer);
     virtual int unregisterObserver(IActiveObjectObserver_s* observer);
 
-    std::shared_ptr<Protocol> currentProtocol() override;
+    // The local end point's current protocol; empty without one.
+    std::shared_ptr<Protocol> currentProtocol();
     int changeObservers(const std::function<int(Protocol&)>& change) override;
+    int useLink(const std::function<int(Protocol&)>& use) override;
     Connection* connection() { return m_connection.get(); }
     const std::string& name() const { return m_name; }
 

@@ -9,8 +9,7 @@ namespace {
 
 template <typename Call> int forward(TrafficSource& source, Call call)
 {
-    const auto protocol = source.currentProtocol();
-    return protocol != nullptr ? call(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    return source.useLink(call);
 }
 
 } // namespace
@@ -27,8 +26,8 @@ int Nmea2kTraffic::removeObserver(INMEA2kObserver_s* observer)
 {
     return changeObservers([&](Protocol& p) { return p.removeNMEA2kObserver(observer); });
 }
-int Nmea2kTraffic::send(std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
-    const std::uint8_t* data)
+int Nmea2kTraffic::send(
+    std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data)
 {
     return forward(*this, [&](Protocol& p) { return p.sendNMEA2k(priority, pgn, destination, length, data); });
 }
@@ -64,9 +63,8 @@ int BstTraffic::removeObserver(IBstObserver* observer)
 }
 int BstTraffic::send(std::uint8_t bstId, std::uint8_t payloadLength, const void* payload)
 {
-    return forward(*this, [&](Protocol& p) {
-        return p.sendBST(bstId, payloadLength, static_cast<const std::uint8_t*>(payload));
-    });
+    return forward(
+        *this, [&](Protocol& p) { return p.sendBST(bstId, payloadLength, static_cast<const std::uint8_t*>(payload)); });
 }
 
 int MdtTraffic::addObserver(IMDTObserver* observer)

@@ -14,13 +14,15 @@ class Protocol;
 // interface alone; the runtime derives from all of them and says where the protocol is.
 class TrafficSource {
 public:
-    // Empty when the local end point has no protocol: every operation then answers QVN_ERR_NO_OBJECT.
-    virtual std::shared_ptr<Protocol> currentProtocol() = 0;
     // Runs an addition or removal of observers on the current protocol so that no switch of the
     // link's mode comes in between: the switch carries the link's observers to the new link, and
     // a removal that fell inside it would leave the observer there, an addition the old link.
     // QVN_ERR_NO_OBJECT without a protocol.
     virtual int changeObservers(const std::function<int(Protocol&)>& change) = 0;
+    // Runs a send on the current protocol in the same way: a send may tell the observers of a
+    // message the link refuses on the sender's thread, which the switch's handover must never
+    // find under way. QVN_ERR_NO_OBJECT without a protocol.
+    virtual int useLink(const std::function<int(Protocol&)>& use) = 0;
 
 protected:
     ~TrafficSource() = default;

@@ -198,7 +198,7 @@ std::shared_ptr<EndPoint> SerialConnection::getRemoteEndPoint(std::uint8_t addre
         [&](const std::shared_ptr<EndPoint>& endPoint) { return endPoint->getDeviceAddress() == address; });
     if (found != list.end())
         return *found;
-    auto endPoint = std::make_shared<EndPoint>(&remoteTimeout(), address);
+    auto endPoint = track(std::make_shared<EndPoint>(&remoteTimeout(), address));
     if (const auto protocol = endPoint->getProtocol())
         protocol->attach(this, std::string());
     list.push_back(endPoint);

@@ -11,8 +11,8 @@ class BootloaderCommand : public DecodingCommand<Result, Decode>, public Bootloa
 public:
     static constexpr std::uint16_t kRequestId = RequestId;
     static constexpr std::uint32_t kDefaultTimeoutMs = DefaultMs;
-    BootloaderCommand(MsgFrontend* frontend, Result* result, Encrypt* cipher, std::uint32_t timeoutMs)
-        : DecodingCommand<Result, Decode>(frontend, result, cipher, RequestId - 0x100, timeoutMs, 1)
+    BootloaderCommand(std::shared_ptr<MsgFrontend> frontend, Result* result, Encrypt* cipher, std::uint32_t timeoutMs)
+        : DecodingCommand<Result, Decode>(std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, 1)
     {
     }
     void setOption(std::uint8_t value) { option = value; }

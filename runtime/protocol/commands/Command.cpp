@@ -28,9 +28,9 @@ void MsgObserver::onBemResponse(ByteZoz* message)
     m_command->handleResponse(message, true);
 }
 
-Command::Command(
-    MsgFrontend* frontend, Encrypt* cipher, std::uint32_t responseId, std::uint32_t timeoutMs, std::uint32_t retries)
-    : m_frontend(frontend)
+Command::Command(std::shared_ptr<MsgFrontend> frontend, Encrypt* cipher, std::uint32_t responseId,
+    std::uint32_t timeoutMs, std::uint32_t retries)
+    : m_frontend(std::move(frontend))
     , m_cipher(cipher)
     , m_observer(this)
     , m_responseId(responseId)
@@ -135,7 +135,7 @@ int Command::execute(std::shared_ptr<ICommandEndPoint> endpoint)
         int id;
         IStreamObserver_s* observer;
         ~Leave() { frontend->unregisterObserver(id, observer); }
-    } leave { m_frontend, id, &m_observer };
+    } leave { m_frontend.get(), id, &m_observer };
     try {
         for (;;) {
             std::future<int> future;

@@ -17,22 +17,28 @@ class ICommandEndPoint;
 
 // One request/response exchange with a device: registers for the answer, sends the request,
 // and blocks the caller until the answer is decoded, the wait times out (after the given
-// number of repetitions) or the link closes.
+// number of repetitions) or the link closes. It holds the link's front end alive from its
+// construction to its destruction.
 //
 // The answer is decoded on the front end's dispatching thread. The command's lock covers the
 // decode and the completion, and an attempt is closed under it, so once execute returns nothing
 // writes to the caller's result record any more.
 class Command {
 public:
-    Command(MsgFrontend* frontend, Encrypt* cipher, std::uint32_t responseId, std::uint32_t timeoutMs,
+    Command(std::shared_ptr<MsgFrontend> frontend, Encrypt* cipher, std::uint32_t responseId, std::uint32_t timeoutMs,
         std::uint32_t retries);
     virtual ~Command();
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
 
-    // 0, the device's error code, or a negative code (encoder, decoder, QVN_ERR_CMD_TRANSPORT_CLOSED link closed, QVN_ERR_CMD_TIMEOUT
-    // no answer, QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures, or the send's own failure). The end point may be null.
+    // 0, the device's error code, or a negative code (encoder, decoder, QVN_ERR_CMD_TRANSPORT_CLOSED link closed,
+    // QVN_ERR_CMD_TIMEOUT no answer, QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures, or the send's own
+    // failure). The end point may be null.
     virtual int execute(std::shared_ptr<ICommandEndPoint> endpoint);
+
+    // The link the command runs on, in place of the one it was built on: the end point hands it
+    // the link current when the command starts. Only before execute.
+    void runOn(std::shared_ptr<MsgFrontend> frontend) { m_frontend = std::move(frontend); }
 
     // Which device may answer: by default the link's own device (an answer carried in NMEA 2000
     // from any bus address is not it); a device behind the gateway answers only from its address.
@@ -60,7 +66,7 @@ protected:
     void completeWith(int code);
     // Sets the record's response time to now and its elapsed time since the request went.
     void stampTimes(BemResult& result) const;
-    MsgFrontend* frontend() const { return m_frontend; }
+    MsgFrontend* frontend() const { return m_frontend.get(); }
 
     ByteZoz m_request {};
 
@@ -72,7 +78,9 @@ private:
     // the wait at once, as nothing can answer on it any more.
     std::future_status waitForAnswer(std::future<int>& future);
 
-    MsgFrontend* m_frontend;
+    // Held for the command's whole life, so that the link stays while the command registers,
+    // waits and leaves, whatever replaces or drops it meanwhile.
+    std::shared_ptr<MsgFrontend> m_frontend;
     Encrypt* m_cipher;
     MsgObserver m_observer;
     std::uint32_t m_responseId;

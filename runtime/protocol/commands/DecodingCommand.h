@@ -20,9 +20,9 @@ template <typename Result> BemResult& resultHead(Result& result)
 // record belongs to the caller and must outlive execute.
 template <typename Result, int (*Decode)(const ByteZoz*, Result*)> class DecodingCommand : public Command {
 public:
-    DecodingCommand(MsgFrontend* frontend, Result* result, Encrypt* cipher, std::uint32_t responseId,
+    DecodingCommand(std::shared_ptr<MsgFrontend> frontend, Result* result, Encrypt* cipher, std::uint32_t responseId,
         std::uint32_t timeoutMs, std::uint32_t retries)
-        : Command(frontend, cipher, responseId, timeoutMs, retries)
+        : Command(std::move(frontend), cipher, responseId, timeoutMs, retries)
         , m_result(result)
     {
     }
@@ -54,14 +54,14 @@ public:
     static constexpr std::uint32_t kDefaultTimeoutMs = DefaultMs;
     static constexpr std::uint32_t kDefaultRetries = DefaultRetries;
 
-    PlainCommand(MsgFrontend* frontend, Result* result, Encrypt* cipher, std::uint32_t timeoutMs) requires(
-        !CallerRetries)
-        : DecodingCommand<Result, Decode>(frontend, result, cipher, kResponseId, timeoutMs, DefaultRetries)
+    PlainCommand(std::shared_ptr<MsgFrontend> frontend, Result* result, Encrypt* cipher,
+        std::uint32_t timeoutMs) requires(!CallerRetries)
+        : DecodingCommand<Result, Decode>(std::move(frontend), result, cipher, kResponseId, timeoutMs, DefaultRetries)
     {
     }
-    PlainCommand(MsgFrontend* frontend, Result* result, Encrypt* cipher, std::uint32_t timeoutMs,
+    PlainCommand(std::shared_ptr<MsgFrontend> frontend, Result* result, Encrypt* cipher, std::uint32_t timeoutMs,
         std::uint32_t retries) requires(CallerRetries)
-        : DecodingCommand<Result, Decode>(frontend, result, cipher, kResponseId, timeoutMs, retries)
+        : DecodingCommand<Result, Decode>(std::move(frontend), result, cipher, kResponseId, timeoutMs, retries)
     {
     }
 

@@ -7,9 +7,9 @@ namespace QCCompLib {
 template class SetCANInfoField<41027>;
 template class SetCANInfoField<41028>;
 
-GetSupportedPGNList::GetSupportedPGNList(MsgFrontend* frontend, SupportedPgnListResult* result, Encrypt* cipher,
-    std::uint32_t timeoutMs, std::uint32_t retries)
-    : Command(frontend, cipher, 0xA040, timeoutMs, retries)
+GetSupportedPGNList::GetSupportedPGNList(std::shared_ptr<MsgFrontend> frontend, SupportedPgnListResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
+    : Command(std::move(frontend), cipher, 0xA040, timeoutMs, retries)
     , m_result(result)
 {
     if (m_result != nullptr) {
@@ -30,9 +30,9 @@ void GetSupportedPGNList::onResponse(ByteZoz* message)
         complete(0, m_result->head.header);
 }
 
-GetNMEAProductInfo::GetNMEAProductInfo(
-    MsgFrontend* frontend, ProductInfoResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
-    : Command(frontend, cipher, 0xA041, timeoutMs, retries)
+GetNMEAProductInfo::GetNMEAProductInfo(std::shared_ptr<MsgFrontend> frontend, ProductInfoResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
+    : Command(std::move(frontend), cipher, 0xA041, timeoutMs, retries)
     , m_result(result)
 {
 }

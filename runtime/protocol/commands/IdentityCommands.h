@@ -13,8 +13,8 @@ class GetSupportedPGNList : public Command {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 500;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetSupportedPGNList(MsgFrontend* frontend, SupportedPgnListResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries);
+    GetSupportedPGNList(std::shared_ptr<MsgFrontend> frontend, SupportedPgnListResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries);
 
 protected:
     int encode() override { return bem_putHeader(0xA140, &m_request, 0); }
@@ -31,8 +31,8 @@ public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 500;
     static constexpr std::uint32_t kDefaultRetries = 3;
     static constexpr std::size_t kParts = 5;
-    GetNMEAProductInfo(MsgFrontend* frontend, ProductInfoResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries);
+    GetNMEAProductInfo(std::shared_ptr<MsgFrontend> frontend, ProductInfoResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries);
 
 protected:
     int encode() override;
@@ -61,9 +61,10 @@ class GetCANInfoField3 : public PlainCommand<0xA145, 300, 2, true, CanInfoFieldR
 class SetCANConfig : public DecodingCommand<CanConfigResult, bem_decodeCanConfig> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetCANConfig(MsgFrontend* frontend, CanConfigResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint8_t preferredAddress, std::uint8_t systemInstance, std::uint8_t deviceInstance)
-        : DecodingCommand(frontend, result, cipher, 0xA042, timeoutMs, 1)
+    SetCANConfig(std::shared_ptr<MsgFrontend> frontend, CanConfigResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t preferredAddress, std::uint8_t systemInstance,
+        std::uint8_t deviceInstance)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA042, timeoutMs, 1)
         , m_address(preferredAddress)
         , m_system(systemInstance)
         , m_device(deviceInstance)
@@ -85,9 +86,9 @@ private:
 template <std::uint16_t ResponseId> class SetCANInfoField : public Command {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetCANInfoField(
-        MsgFrontend* frontend, CanInfoFieldResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::string text)
-        : Command(frontend, cipher, ResponseId, timeoutMs, 1)
+    SetCANInfoField(std::shared_ptr<MsgFrontend> frontend, CanInfoFieldResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::string text)
+        : Command(std::move(frontend), cipher, ResponseId, timeoutMs, 1)
         , m_result(result)
         , m_text(std::move(text))
     {

@@ -13,8 +13,9 @@ public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     // The model id the host names in the request's header.
     static constexpr std::uint32_t kHostModelId = 39;
-    MDTRequestTransfer(MsgFrontend* frontend, MdtRequestResult* result, Encrypt* cipher, std::uint32_t timeoutMs)
-        : DecodingCommand(frontend, result, cipher, 0xA902, timeoutMs, 1)
+    MDTRequestTransfer(
+        std::shared_ptr<MsgFrontend> frontend, MdtRequestResult* result, Encrypt* cipher, std::uint32_t timeoutMs)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA902, timeoutMs, 1)
     {
     }
     void setPairs(std::size_t count, const MdtChannelPair* pairs)

@@ -37,9 +37,9 @@ class GetTotalTime : public PlainCommand<0xA115, 300, 2, true, TotalTimeResult, 
 class SetOperatingMode : public DecodingCommand<OperatingModeResult, bem_decodeOperatingMode> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetOperatingMode(MsgFrontend* frontend, OperatingModeResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint16_t mode)
-        : DecodingCommand(frontend, result, cipher, 0xA011, timeoutMs, 1)
+    SetOperatingMode(std::shared_ptr<MsgFrontend> frontend, OperatingModeResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint16_t mode)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA011, timeoutMs, 1)
         , m_mode(mode)
     {
     }
@@ -56,9 +56,9 @@ template <std::uint16_t RequestId, int (*Decode)(const ByteZoz*, PortFlagsResult
 class SetPortFlagsCommand : public DecodingCommand<PortFlagsResult, Decode> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetPortFlagsCommand(MsgFrontend* frontend, PortFlagsResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::size_t flagCount, const std::uint8_t* flags)
-        : DecodingCommand<PortFlagsResult, Decode>(frontend, result, cipher, RequestId - 0x100, timeoutMs, 1)
+    SetPortFlagsCommand(std::shared_ptr<MsgFrontend> frontend, PortFlagsResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::size_t flagCount, const std::uint8_t* flags)
+        : DecodingCommand<PortFlagsResult, Decode>(std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, 1)
     {
         if (flags != nullptr)
             m_flags.assign(flags, flags + flagCount);
@@ -83,9 +83,9 @@ class SetPortDupDelete : public SetPortFlagsCommand<0xA114, bem_decodePortFlags>
 class SetTotalTime : public DecodingCommand<TotalTimeResult, bem_decodeTotalTime> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetTotalTime(MsgFrontend* frontend, TotalTimeResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t seconds, std::uint32_t passKey)
-        : DecodingCommand(frontend, result, cipher, 0xA015, timeoutMs, 1)
+    SetTotalTime(std::shared_ptr<MsgFrontend> frontend, TotalTimeResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t seconds, std::uint32_t passKey)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA015, timeoutMs, 1)
         , m_seconds(seconds)
         , m_passKey(passKey)
     {
@@ -103,9 +103,9 @@ class GetPortBaudrate : public DecodingCommand<PortBaudRateResult, bem_decodePor
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetPortBaudrate(MsgFrontend* frontend, PortBaudRateResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint8_t port)
-        : DecodingCommand(frontend, result, cipher, 0xA017, timeoutMs, retries)
+    GetPortBaudrate(std::shared_ptr<MsgFrontend> frontend, PortBaudRateResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint8_t port)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA017, timeoutMs, retries)
         , m_port(port)
     {
     }
@@ -120,9 +120,9 @@ private:
 class SetPortBaudrate : public DecodingCommand<PortBaudRateResult, bem_decodePortBaudRate> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetPortBaudrate(MsgFrontend* frontend, PortBaudRateResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint8_t port, std::uint32_t sessionBaudRate, std::uint32_t storeBaudRate)
-        : DecodingCommand(frontend, result, cipher, 0xA017, timeoutMs, 1)
+    SetPortBaudrate(std::shared_ptr<MsgFrontend> frontend, PortBaudRateResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t port, std::uint32_t sessionBaudRate, std::uint32_t storeBaudRate)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA017, timeoutMs, 1)
         , m_port(port)
         , m_session(sessionBaudRate)
         , m_store(storeBaudRate)

@@ -8,9 +8,10 @@
 
 namespace QCCompLib {
 
-N2kCommand::N2kCommand(INMEA2k* n2k, Encrypt* cipher, std::uint32_t messageId, std::uint8_t priority, std::uint32_t pgn,
-    std::uint8_t destination, std::uint32_t length, const std::uint8_t* data, std::uint32_t timeoutMs)
-    : m_n2k(n2k)
+N2kCommand::N2kCommand(std::shared_ptr<INMEA2k> n2k, Encrypt* cipher, std::uint32_t messageId, std::uint8_t priority,
+    std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data,
+    std::uint32_t timeoutMs)
+    : m_n2k(std::move(n2k))
     , m_cipher(cipher)
     , m_timeoutMs(timeoutMs)
     , m_messageId(messageId)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <mutex>
 
 namespace QCCompLib {
@@ -17,8 +18,9 @@ class Encrypt;
 class N2kCommand : public INMEA2kObserver_s {
 public:
     // The data is the caller's and must outlive execute.
-    N2kCommand(INMEA2k* n2k, Encrypt* cipher, std::uint32_t messageId, std::uint8_t priority, std::uint32_t pgn,
-        std::uint8_t destination, std::uint32_t length, const std::uint8_t* data, std::uint32_t timeoutMs);
+    N2kCommand(std::shared_ptr<INMEA2k> n2k, Encrypt* cipher, std::uint32_t messageId, std::uint8_t priority,
+        std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data,
+        std::uint32_t timeoutMs);
     virtual ~N2kCommand();
     N2kCommand(const N2kCommand&) = delete;
     N2kCommand& operator=(const N2kCommand&) = delete;
@@ -27,7 +29,8 @@ public:
     // Kept as the last result; the wait goes on.
     void onError(int code) override;
 
-    // 0, the reply's code, the send's failure, QVN_ERR_CMD_TIMEOUT without reply, QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures.
+    // 0, the reply's code, the send's failure, QVN_ERR_CMD_TIMEOUT without reply,
+    // QVN_ERR_CMD_EXCEPTION/QVN_ERR_CMD_DEFERRED wait failures.
     virtual int execute();
     int lastResult() const { return m_lastResult; }
 
@@ -43,7 +46,8 @@ protected:
     std::uint32_t requestLength() const { return m_length; }
 
 private:
-    INMEA2k* m_n2k;
+    // Held for the command's whole life: the link stays while the command waits and leaves.
+    std::shared_ptr<INMEA2k> m_n2k;
     Encrypt* m_cipher;
     std::uint32_t m_timeoutMs;
     std::uint32_t m_messageId;

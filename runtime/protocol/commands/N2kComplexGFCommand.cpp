@@ -38,10 +38,10 @@ std::uint32_t pgnAt(const std::uint8_t* data)
 
 } // namespace
 
-N2kComplexGFCommand::N2kComplexGFCommand(INMEA2k* n2k, GroupFunctionResult* result, Encrypt* cipher,
+N2kComplexGFCommand::N2kComplexGFCommand(std::shared_ptr<INMEA2k> n2k, GroupFunctionResult* result, Encrypt* cipher,
     std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data,
     std::uint32_t timeoutMs)
-    : N2kCommand(n2k, cipher, kRequestMessageId, priority, pgn, destination, length, data, timeoutMs)
+    : N2kCommand(std::move(n2k), cipher, kRequestMessageId, priority, pgn, destination, length, data, timeoutMs)
     , m_result(result)
 {
 }

@@ -16,9 +16,9 @@ struct GroupFunctionResult {
 class N2kComplexGFCommand : public N2kCommand {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    N2kComplexGFCommand(INMEA2k* n2k, GroupFunctionResult* result, Encrypt* cipher, std::uint8_t priority,
-        std::uint32_t pgn, std::uint8_t destination, std::uint32_t length, const std::uint8_t* data,
-        std::uint32_t timeoutMs);
+    N2kComplexGFCommand(std::shared_ptr<INMEA2k> n2k, GroupFunctionResult* result, Encrypt* cipher,
+        std::uint8_t priority, std::uint32_t pgn, std::uint8_t destination, std::uint32_t length,
+        const std::uint8_t* data, std::uint32_t timeoutMs);
     ~N2kComplexGFCommand() override;
 
 protected:

@@ -5,9 +5,10 @@
 
 namespace QCCompLib {
 
-N2kIsoRequestCommand::N2kIsoRequestCommand(INMEA2k* n2k, Encrypt* cipher, std::uint32_t requestedPgn,
+N2kIsoRequestCommand::N2kIsoRequestCommand(std::shared_ptr<INMEA2k> n2k, Encrypt* cipher, std::uint32_t requestedPgn,
     std::uint8_t destination, N2KMsg_s* reply, std::uint32_t timeoutMs)
-    : N2kCommand(n2k, cipher, 0, kPriority, kIsoRequestPgn, destination, sizeof m_request, m_request, timeoutMs)
+    : N2kCommand(
+        std::move(n2k), cipher, 0, kPriority, kIsoRequestPgn, destination, sizeof m_request, m_request, timeoutMs)
     , m_requestedPgn(requestedPgn)
     , m_destination(destination)
     , m_reply(reply)

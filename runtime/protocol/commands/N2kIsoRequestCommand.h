@@ -14,8 +14,8 @@ public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
 
     // reply receives the answer: its PGN, source and data.
-    N2kIsoRequestCommand(INMEA2k* n2k, Encrypt* cipher, std::uint32_t requestedPgn, std::uint8_t destination,
-        N2KMsg_s* reply, std::uint32_t timeoutMs);
+    N2kIsoRequestCommand(std::shared_ptr<INMEA2k> n2k, Encrypt* cipher, std::uint32_t requestedPgn,
+        std::uint8_t destination, N2KMsg_s* reply, std::uint32_t timeoutMs);
 
 protected:
     std::uint32_t replyPgn() const override { return m_requestedPgn; }

@@ -2,9 +2,9 @@
 
 namespace QCCompLib {
 
-GetRxPGNEnableList::GetRxPGNEnableList(
-    MsgFrontend* frontend, RxPgnListResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
-    : Command(frontend, cipher, 0xA04E, timeoutMs, retries)
+GetRxPGNEnableList::GetRxPGNEnableList(std::shared_ptr<MsgFrontend> frontend, RxPgnListResult* result, Encrypt* cipher,
+    std::uint32_t timeoutMs, std::uint32_t retries)
+    : Command(std::move(frontend), cipher, 0xA04E, timeoutMs, retries)
     , m_result(result)
 {
     if (m_result != nullptr) {
@@ -25,9 +25,9 @@ void GetRxPGNEnableList::onResponse(ByteZoz* message)
         complete(0, m_result->head.header);
 }
 
-GetTxPGNEnableList::GetTxPGNEnableList(
-    MsgFrontend* frontend, TxPgnListResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
-    : Command(frontend, cipher, 0xA04F, timeoutMs, retries)
+GetTxPGNEnableList::GetTxPGNEnableList(std::shared_ptr<MsgFrontend> frontend, TxPgnListResult* result, Encrypt* cipher,
+    std::uint32_t timeoutMs, std::uint32_t retries)
+    : Command(std::move(frontend), cipher, 0xA04F, timeoutMs, retries)
     , m_result(result)
 {
     if (m_result != nullptr) {

@@ -10,9 +10,9 @@ class GetRxPGNEnable : public DecodingCommand<RxPgnEnableResult, bem_decodeRxPgn
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetRxPGNEnable(MsgFrontend* frontend, RxPgnEnableResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t pgn)
-        : DecodingCommand(frontend, result, cipher, 0xA046, timeoutMs, retries)
+    GetRxPGNEnable(std::shared_ptr<MsgFrontend> frontend, RxPgnEnableResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t pgn)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA046, timeoutMs, retries)
         , m_pgn(pgn)
     {
     }
@@ -27,9 +27,9 @@ private:
 class SetRxPGNEnable : public DecodingCommand<RxPgnEnableResult, bem_decodeRxPgnEnable> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetRxPGNEnable(MsgFrontend* frontend, RxPgnEnableResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t pgn, std::uint8_t enable, std::int64_t receiveMask)
-        : DecodingCommand(frontend, result, cipher, 0xA046, timeoutMs, 1)
+    SetRxPGNEnable(std::shared_ptr<MsgFrontend> frontend, RxPgnEnableResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t pgn, std::uint8_t enable, std::int64_t receiveMask)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA046, timeoutMs, 1)
         , m_pgn(pgn)
         , m_enable(enable)
         , m_mask(receiveMask)
@@ -49,9 +49,9 @@ class GetTxPGNEnable : public DecodingCommand<TxPgnEnableResult, bem_decodeTxPgn
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetTxPGNEnable(MsgFrontend* frontend, TxPgnEnableResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t pgn)
-        : DecodingCommand(frontend, result, cipher, 0xA047, timeoutMs, retries)
+    GetTxPGNEnable(std::shared_ptr<MsgFrontend> frontend, TxPgnEnableResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t pgn)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA047, timeoutMs, retries)
         , m_pgn(pgn)
     {
     }
@@ -67,9 +67,10 @@ class SetTxPGNEnable : public DecodingCommand<TxPgnEnableResult, bem_decodeTxPgn
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    SetTxPGNEnable(MsgFrontend* frontend, TxPgnEnableResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t pgn, std::uint8_t enable, std::uint32_t transmitRate)
-        : DecodingCommand(frontend, result, cipher, 0xA047, timeoutMs, retries)
+    SetTxPGNEnable(std::shared_ptr<MsgFrontend> frontend, TxPgnEnableResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t pgn, std::uint8_t enable,
+        std::uint32_t transmitRate)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA047, timeoutMs, retries)
         , m_pgn(pgn)
         , m_enable(enable)
         , m_rate(transmitRate)
@@ -90,10 +91,10 @@ template <std::uint16_t RequestId>
 class PgnListIdCommand : public DecodingCommand<PgnListIdResult, bem_decodePgnListId> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 500;
-    PgnListIdCommand(
-        MsgFrontend* frontend, PgnListIdResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint8_t listId)
+    PgnListIdCommand(std::shared_ptr<MsgFrontend> frontend, PgnListIdResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t listId)
         : DecodingCommand<PgnListIdResult, bem_decodePgnListId>(
-            frontend, result, cipher, RequestId - 0x100, timeoutMs, 1)
+            std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, 1)
         , m_listId(listId)
     {
     }
@@ -124,8 +125,8 @@ class GetRxPGNEnableList : public Command {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 1000;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetRxPGNEnableList(MsgFrontend* frontend, RxPgnListResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries);
+    GetRxPGNEnableList(std::shared_ptr<MsgFrontend> frontend, RxPgnListResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries);
 
 protected:
     int encode() override { return bem_putHeader(0xA14E, &m_request, 0); }
@@ -140,8 +141,8 @@ class GetTxPGNEnableList : public Command {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 500;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetTxPGNEnableList(MsgFrontend* frontend, TxPgnListResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries);
+    GetTxPGNEnableList(std::shared_ptr<MsgFrontend> frontend, TxPgnListResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries);
 
 protected:
     int encode() override { return bem_putHeader(0xA14F, &m_request, 0); }

@@ -13,9 +13,9 @@ class ProgramDBSetSector : public DecodingCommand<ProgramSectorResult, bem_decod
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 0;
-    ProgramDBSetSector(MsgFrontend* frontend, ProgramSectorResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t sectorId)
-        : DecodingCommand(frontend, result, cipher, 0xA300, timeoutMs, retries)
+    ProgramDBSetSector(std::shared_ptr<MsgFrontend> frontend, ProgramSectorResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t sectorId)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA300, timeoutMs, retries)
         , m_sector(sectorId)
     {
     }
@@ -36,9 +36,9 @@ class ProgramDBWriteVerify : public DecodingCommand<BemResult, bem_decodeHeaderO
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 0;
-    ProgramDBWriteVerify(
-        MsgFrontend* frontend, BemResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries)
-        : DecodingCommand(frontend, result, cipher, 0xA302, timeoutMs, retries)
+    ProgramDBWriteVerify(std::shared_ptr<MsgFrontend> frontend, BemResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA302, timeoutMs, retries)
     {
     }
     void setOffset(std::uint32_t offset) { m_offset = offset; }
@@ -65,9 +65,9 @@ class ProgramDBFinalise : public DecodingCommand<ProgramFinaliseResult, bem_deco
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 500;
     static constexpr std::uint32_t kDefaultRetries = 0;
-    ProgramDBFinalise(MsgFrontend* frontend, ProgramFinaliseResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t sectorCrc)
-        : DecodingCommand(frontend, result, cipher, 0xA303, timeoutMs, retries)
+    ProgramDBFinalise(std::shared_ptr<MsgFrontend> frontend, ProgramFinaliseResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t sectorCrc)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA303, timeoutMs, retries)
         , m_crc(sectorCrc)
     {
     }
@@ -83,9 +83,9 @@ class ProgramDBRead : public DecodingCommand<ProgramReadResult, bem_decodeProgra
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 0;
-    ProgramDBRead(MsgFrontend* frontend, ProgramReadResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t offset, std::uint32_t size)
-        : DecodingCommand(frontend, result, cipher, 0xA304, timeoutMs, retries)
+    ProgramDBRead(std::shared_ptr<MsgFrontend> frontend, ProgramReadResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t offset, std::uint32_t size)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA304, timeoutMs, retries)
         , m_offset(offset)
         , m_size(size)
     {

@@ -12,10 +12,10 @@ template <std::uint16_t RequestId>
 class GetChannelSettingCommand : public DecodingCommand<ChannelSettingResult, bem_decodeChannelSetting> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    GetChannelSettingCommand(MsgFrontend* frontend, ChannelSettingResult* result, Encrypt* cipher,
+    GetChannelSettingCommand(std::shared_ptr<MsgFrontend> frontend, ChannelSettingResult* result, Encrypt* cipher,
         std::uint32_t timeoutMs, std::uint32_t retries, std::uint8_t channel)
         : DecodingCommand<ChannelSettingResult, bem_decodeChannelSetting>(
-            frontend, result, cipher, RequestId - 0x100, timeoutMs, retries)
+            std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, retries)
         , m_channel(channel)
     {
     }
@@ -31,10 +31,10 @@ template <std::uint16_t RequestId>
 class SetChannelSettingCommand : public DecodingCommand<ChannelSettingResult, bem_decodeChannelSetting> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetChannelSettingCommand(MsgFrontend* frontend, ChannelSettingResult* result, Encrypt* cipher,
+    SetChannelSettingCommand(std::shared_ptr<MsgFrontend> frontend, ChannelSettingResult* result, Encrypt* cipher,
         std::uint32_t timeoutMs, std::uint8_t channel, std::uint8_t setting)
         : DecodingCommand<ChannelSettingResult, bem_decodeChannelSetting>(
-            frontend, result, cipher, RequestId - 0x100, timeoutMs, 1)
+            std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, 1)
         , m_channel(channel)
         , m_setting(setting)
     {
@@ -59,9 +59,9 @@ class SetChannelRange : public SetChannelSettingCommand<0xA160> {
 };
 class GetChannelIFeed : public GetChannelSettingCommand<0xA161> {
 public:
-    GetChannelIFeed(MsgFrontend* frontend, ChannelSettingResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint8_t channel)
-        : GetChannelSettingCommand(frontend, result, cipher, timeoutMs, 1, channel)
+    GetChannelIFeed(std::shared_ptr<MsgFrontend> frontend, ChannelSettingResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t channel)
+        : GetChannelSettingCommand(std::move(frontend), result, cipher, timeoutMs, 1, channel)
     {
     }
 };
@@ -72,9 +72,9 @@ class SetChannelIFeed : public SetChannelSettingCommand<0xA161> {
 class AnlgSampleRqst : public DecodingCommand<SampleRequestResult, bem_decodeSampleRequest> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    AnlgSampleRqst(MsgFrontend* frontend, SampleRequestResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint8_t channelType, std::uint8_t channel, std::uint8_t sampleCount)
-        : DecodingCommand(frontend, result, cipher, 0xA062, timeoutMs, 1)
+    AnlgSampleRqst(std::shared_ptr<MsgFrontend> frontend, SampleRequestResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t channelType, std::uint8_t channel, std::uint8_t sampleCount)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA062, timeoutMs, 1)
         , m_type(channelType)
         , m_channel(channel)
         , m_count(sampleCount)
@@ -110,9 +110,10 @@ class SetI2C_Stop : public PlainCommand<0xA178, 300, 1, false, BemResult, bem_de
 template <std::uint16_t RequestId> class SelectionCommand : public DecodingCommand<BemResult, bem_decodeHeaderOnly> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SelectionCommand(
-        MsgFrontend* frontend, BemResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint8_t selection)
-        : DecodingCommand<BemResult, bem_decodeHeaderOnly>(frontend, result, cipher, RequestId - 0x100, timeoutMs, 1)
+    SelectionCommand(std::shared_ptr<MsgFrontend> frontend, BemResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
+        std::uint8_t selection)
+        : DecodingCommand<BemResult, bem_decodeHeaderOnly>(
+            std::move(frontend), result, cipher, RequestId - 0x100, timeoutMs, 1)
         , m_selection(selection)
     {
     }
@@ -140,9 +141,9 @@ class SetEutUsbOCS : public SelectionCommand<0xA174> {
 class SetI2C_WriteBytes : public DecodingCommand<BemResult, bem_decodeHeaderOnly> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    SetI2C_WriteBytes(MsgFrontend* frontend, BemResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::size_t count, const std::uint8_t* bytes)
-        : DecodingCommand(frontend, result, cipher, 0xA079, timeoutMs, 1)
+    SetI2C_WriteBytes(std::shared_ptr<MsgFrontend> frontend, BemResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::size_t count, const std::uint8_t* bytes)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA079, timeoutMs, 1)
     {
         if (bytes != nullptr)
             m_bytes.assign(bytes, bytes + count);
@@ -164,9 +165,9 @@ private:
 class GetI2C_ReadBytes : public DecodingCommand<ByteArrayResult, bem_decodeI2cRead> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    GetI2C_ReadBytes(
-        MsgFrontend* frontend, ByteArrayResult* result, Encrypt* cipher, std::uint32_t timeoutMs, std::uint8_t count)
-        : DecodingCommand(frontend, result, cipher, 0xA07A, timeoutMs, 1)
+    GetI2C_ReadBytes(std::shared_ptr<MsgFrontend> frontend, ByteArrayResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint8_t count)
+        : DecodingCommand(std::move(frontend), result, cipher, 0xA07A, timeoutMs, 1)
         , m_count(count)
     {
     }

@@ -23,9 +23,9 @@ bool isJsonText(const ByteArrayResult& answer)
 
 } // namespace
 
-EchoCommand::EchoCommand(
-    MsgFrontend* frontend, const ByteZoz* request, ByteArrayResult* result, Encrypt* cipher, std::uint32_t timeoutMs)
-    : DecodingCommand(frontend, result, cipher, kTunnelAnswerId, timeoutMs, 1)
+EchoCommand::EchoCommand(std::shared_ptr<MsgFrontend> frontend, const ByteZoz* request, ByteArrayResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs)
+    : DecodingCommand(std::move(frontend), result, cipher, kTunnelAnswerId, timeoutMs, 1)
     , m_requestBytes(request)
 {
 }
@@ -62,9 +62,9 @@ void EchoCommand::onResponse(ByteZoz* message)
     complete(code, m_result->head.header);
 }
 
-JSONRpcCommand::JSONRpcCommand(
-    MsgFrontend* frontend, const ByteZoz* request, ByteArrayResult* result, Encrypt* cipher, std::uint32_t timeoutMs)
-    : DecodingCommand(frontend, result, cipher, kTunnelAnswerId, timeoutMs, 1)
+JSONRpcCommand::JSONRpcCommand(std::shared_ptr<MsgFrontend> frontend, const ByteZoz* request, ByteArrayResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs)
+    : DecodingCommand(std::move(frontend), result, cipher, kTunnelAnswerId, timeoutMs, 1)
     , m_requestBytes(request)
 {
 }
@@ -96,10 +96,10 @@ void JSONRpcCommand::onResponse(ByteZoz* message)
     complete(code, m_result->head.header);
 }
 
-GetNonVolKeyValuePair::GetNonVolKeyValuePair(MsgFrontend* frontend, KeyValueResult* result, Encrypt* cipher,
-    std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key,
-    std::size_t keySize)
-    : DecodingCommand(frontend, result, cipher, 0xA01A, timeoutMs, retries)
+GetNonVolKeyValuePair::GetNonVolKeyValuePair(std::shared_ptr<MsgFrontend> frontend, KeyValueResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId,
+    const std::uint8_t* key, std::size_t keySize)
+    : DecodingCommand(std::move(frontend), result, cipher, 0xA01A, timeoutMs, retries)
     , m_variant(structureVariantId)
 {
     if (key != nullptr)
@@ -111,10 +111,10 @@ int GetNonVolKeyValuePair::encode()
     return bem_encodeGetKeyValue(&m_request, m_variant, m_key.data(), m_key.size());
 }
 
-SetNonVolKeyValuePair::SetNonVolKeyValuePair(MsgFrontend* frontend, KeyValueResult* result, Encrypt* cipher,
-    std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key,
-    std::size_t keySize, const std::uint8_t* value, std::size_t valueSize)
-    : DecodingCommand(frontend, result, cipher, 0xA01A, timeoutMs, retries)
+SetNonVolKeyValuePair::SetNonVolKeyValuePair(std::shared_ptr<MsgFrontend> frontend, KeyValueResult* result,
+    Encrypt* cipher, std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId,
+    const std::uint8_t* key, std::size_t keySize, const std::uint8_t* value, std::size_t valueSize)
+    : DecodingCommand(std::move(frontend), result, cipher, 0xA01A, timeoutMs, retries)
     , m_variant(structureVariantId)
 {
     if (key != nullptr)

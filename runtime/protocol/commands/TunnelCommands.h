@@ -14,7 +14,7 @@ class EchoCommand : public DecodingCommand<ByteArrayResult, bem_decodeByteArray>
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     // The request bytes are the caller's and must outlive execute.
-    EchoCommand(MsgFrontend* frontend, const ByteZoz* request, ByteArrayResult* result, Encrypt* cipher,
+    EchoCommand(std::shared_ptr<MsgFrontend> frontend, const ByteZoz* request, ByteArrayResult* result, Encrypt* cipher,
         std::uint32_t timeoutMs);
     int execute(std::shared_ptr<ICommandEndPoint> endpoint) override;
 
@@ -29,8 +29,8 @@ private:
 class JSONRpcCommand : public DecodingCommand<ByteArrayResult, bem_decodeByteArray> {
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
-    JSONRpcCommand(MsgFrontend* frontend, const ByteZoz* request, ByteArrayResult* result, Encrypt* cipher,
-        std::uint32_t timeoutMs);
+    JSONRpcCommand(std::shared_ptr<MsgFrontend> frontend, const ByteZoz* request, ByteArrayResult* result,
+        Encrypt* cipher, std::uint32_t timeoutMs);
     int execute(std::shared_ptr<ICommandEndPoint> endpoint) override;
 
 protected:
@@ -47,8 +47,9 @@ class GetNonVolKeyValuePair : public DecodingCommand<KeyValueResult, bem_decodeK
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 2;
-    GetNonVolKeyValuePair(MsgFrontend* frontend, KeyValueResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key, std::size_t keySize);
+    GetNonVolKeyValuePair(std::shared_ptr<MsgFrontend> frontend, KeyValueResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key,
+        std::size_t keySize);
 
 protected:
     int encode() override;
@@ -62,9 +63,9 @@ class SetNonVolKeyValuePair : public DecodingCommand<KeyValueResult, bem_decodeK
 public:
     static constexpr std::uint32_t kDefaultTimeoutMs = 300;
     static constexpr std::uint32_t kDefaultRetries = 1;
-    SetNonVolKeyValuePair(MsgFrontend* frontend, KeyValueResult* result, Encrypt* cipher, std::uint32_t timeoutMs,
-        std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key, std::size_t keySize,
-        const std::uint8_t* value, std::size_t valueSize);
+    SetNonVolKeyValuePair(std::shared_ptr<MsgFrontend> frontend, KeyValueResult* result, Encrypt* cipher,
+        std::uint32_t timeoutMs, std::uint32_t retries, std::uint32_t structureVariantId, const std::uint8_t* key,
+        std::size_t keySize, const std::uint8_t* value, std::size_t valueSize);
 
 protected:
     int encode() override;

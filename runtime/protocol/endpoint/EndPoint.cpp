@@ -39,21 +39,21 @@ EndPoint::EndPoint(CommandTimeout* policy)
     : EndPoint(policy, true, kLocalAddress, std::string(), 0)
 {
     setProtocol(std::make_shared<BDTPSerial>(&m_protocolEncryptor));
-    registerUnsolicitedObservers(frontend());
+    registerUnsolicitedObservers(getProtocol()->getMsgFrontend());
 }
 
 EndPoint::EndPoint(CommandTimeout* policy, std::uint8_t address)
     : EndPoint(policy, false, address, std::string(), 0)
 {
     setProtocol(std::make_shared<RemoteViaSerial>(address, &m_protocolEncryptor));
-    registerUnsolicitedObservers(frontend());
+    registerUnsolicitedObservers(getProtocol()->getMsgFrontend());
 }
 
 EndPoint::EndPoint(CommandTimeout* policy, std::string address, int port)
     : EndPoint(policy, false, 0, address, static_cast<std::uint16_t>(port))
 {
     setProtocol(std::make_shared<RemoteViaIP>(std::move(address), m_ipPort, &m_protocolEncryptor));
-    registerUnsolicitedObservers(frontend());
+    registerUnsolicitedObservers(getProtocol()->getMsgFrontend());
 }
 
 EndPoint::~EndPoint()
@@ -105,26 +105,31 @@ void EndPoint::unregisterUnsolicitedObservers(MsgFrontend* fe)
 // Commands: the steps every command operation shares. The operations live in
 // EndPoint<Group>Commands.cpp, one file per group of command classes. ------------------------
 
-MsgFrontend* EndPoint::frontend()
+std::shared_ptr<MsgFrontend> EndPoint::frontend()
 {
-    const std::shared_ptr<Protocol> protocol = getProtocol();
-    return protocol != nullptr ? protocol->getMsgFrontend() : nullptr;
+    return sharedMsgFrontend(getProtocol());
 }
 
 std::uint32_t EndPoint::timeoutFor(std::uint32_t defaultMs)
 {
+    std::lock_guard lock(m_policyMutex);
     return m_policy != nullptr ? m_policy->timeoutFor(defaultMs) : defaultMs;
 }
 
 int EndPoint::run(Command& command)
 {
-    // Only this end point's own device may answer: on the gateway's link an answer carried in
-    // NMEA 2000 comes from some other device on the bus.
-    command.setDevice(getProtocolMode() == kBehindGatewayMode, getDeviceAddress());
     // Another unit was heard where a job's unit should be: nothing more goes to it.
     if (heldOff())
         return QVN_ERR_FW_WRONG_DEVICE;
     std::shared_lock gate(m_commandGate);
+    // The protocol current now stays current until the command is over, since a switch waits for
+    // it, and the command holds it: it runs there, whichever protocol it was built on. Without a
+    // protocol (retired) it answers QVN_ERR_NO_OBJECT.
+    const std::shared_ptr<Protocol> link = getProtocol();
+    command.runOn(sharedMsgFrontend(link));
+    // Only this end point's own device may answer: on the gateway's link an answer carried in
+    // NMEA 2000 comes from some other device on the bus.
+    command.setDevice(link != nullptr && link->getMode() == kBehindGatewayMode, getDeviceAddress());
     const int code = command.execute(shared_from_this());
     // An answer from another unit is no answer of the job's unit, whatever it says. One of the
     // job's unit stands, though another unit was heard after it: the next request is refused.
@@ -173,7 +178,6 @@ void EndPoint::onDeviceHeader(const BemHeader& header, bool withPayload)
 int EndPoint::switchProtocol(const std::function<int()>& change, Handover handover)
 {
     std::unique_lock gate(m_commandGate);
-    const std::shared_ptr<Protocol> before = getProtocol();
     // The observer gate is not held over change: the old protocol lets go of the link there,
     // which waits for the event-queue worker's delivery, whose observers may be changing
     // observers. The replacement inside change takes it.
@@ -186,16 +190,31 @@ int EndPoint::switchProtocol(const std::function<int()>& change, Handover handov
         std::lock_guard lock(m_handoverMutex);
         m_handover = nullptr;
     }
-    if (getProtocol() != before)
-        m_replacedProtocol = before;
     return code;
 }
 
-int EndPoint::changeObservers(const std::function<int(Protocol&)>& change)
+int EndPoint::useLink(const std::function<int(Protocol&)>& use)
 {
     std::shared_lock observers(m_observerGate);
     const std::shared_ptr<Protocol> protocol = getProtocol();
-    return protocol != nullptr ? change(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    return protocol != nullptr ? use(*protocol) : static_cast<int>(QVN_ERR_NO_OBJECT);
+}
+
+void EndPoint::retire()
+{
+    {
+        std::lock_guard lock(m_policyMutex);
+        m_policy = nullptr;
+    }
+    std::unique_lock observers(m_observerGate);
+    m_retired = true;
+    if (const std::shared_ptr<Protocol> protocol = getProtocol()) {
+        unregisterUnsolicitedObservers(protocol->getMsgFrontend());
+        // A command still waiting holds the protocol: nothing can answer it any more.
+        if (MsgFrontend* messages = protocol->getMsgFrontend())
+            messages->setTransportClosed(true);
+    }
+    dropProtocol();
 }
 
 int EndPoint::setRxPGNEnable(std::uint32_t pgn, std::uint8_t enable, std::uint32_t mask, RxPgnEnableResult* result)
@@ -234,6 +253,8 @@ template <typename Make> int EndPoint::createProtocol(int wanted, Make make)
     // The replacement and a switch's handover are one step for the observer changes: none of
     // them falls between the old protocol and the new, nor finds no protocol at all.
     std::unique_lock observers(m_observerGate);
+    if (m_retired)
+        return QVN_ERR_NO_OBJECT;
     std::shared_ptr<Protocol> current = getProtocol();
     std::shared_ptr<Protocol> replaced;
     if (current != nullptr && current->getMode() != wanted) {
@@ -314,26 +335,24 @@ std::string EndPoint::getIpAddress()
 
 bool EndPoint::enableBootEraseFlashV2Reports()
 {
-    MsgFrontend* fe = frontend();
+    const std::shared_ptr<MsgFrontend> fe = frontend();
     return fe != nullptr && fe->registerObserver(EraseFlashV2Observer::kMessageId, &m_eraseFlashV2);
 }
 
 bool EndPoint::disableBootEraseFlashV2Reports()
 {
-    MsgFrontend* fe = frontend();
+    const std::shared_ptr<MsgFrontend> fe = frontend();
     return fe != nullptr && fe->unregisterObserver(EraseFlashV2Observer::kMessageId, &m_eraseFlashV2);
 }
 
 int EndPoint::addBSTObserver(IBstObserver* observer)
 {
-    const std::shared_ptr<Protocol> protocol = getProtocol();
-    return protocol != nullptr ? protocol->addBSTObserver(observer) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    return useLink([observer](Protocol& protocol) { return protocol.addBSTObserver(observer); });
 }
 
 int EndPoint::removeBSTObserver(IBstObserver* observer)
 {
-    const std::shared_ptr<Protocol> protocol = getProtocol();
-    return protocol != nullptr ? protocol->removeBSTObserver(observer) : static_cast<int>(QVN_ERR_NO_OBJECT);
+    return useLink([observer](Protocol& protocol) { return protocol.removeBSTObserver(observer); });
 }
 
 int EndPoint::addLifetimeObserver(IEndPointLifetimeObserver* observer)
@@ -411,14 +430,14 @@ std::uint32_t EndPoint::getUnsolicitedAge()
 
 bool EndPoint::markTransportOpen()
 {
-    if (MsgFrontend* fe = frontend())
+    if (const std::shared_ptr<MsgFrontend> fe = frontend())
         fe->setTransportClosed(false);
     return false;
 }
 
 bool EndPoint::markTransportClosed()
 {
-    MsgFrontend* fe = frontend();
+    const std::shared_ptr<MsgFrontend> fe = frontend();
     if (fe == nullptr)
         return false;
     fe->setTransportClosed(true);
@@ -427,7 +446,7 @@ bool EndPoint::markTransportClosed()
 
 bool EndPoint::isTransportClosed()
 {
-    MsgFrontend* fe = frontend();
+    const std::shared_ptr<MsgFrontend> fe = frontend();
     return fe != nullptr && fe->isTransportClosed();
 }
 

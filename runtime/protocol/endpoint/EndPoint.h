@@ -1,4 +1,5 @@
 #pragma once
+#include "common/threads/SwitchGate.h"
 #include "runtime/protocol/commands/ICommandEndPoint.h"
 #include "runtime/protocol/encrypt/Encrypt.h"
 #include "runtime/protocol/endpoint/IEndPoint.h"
@@ -25,8 +26,14 @@ class CommandTimeout;
 class MsgFrontend;
 
 // One addressable device: the locally attached gateway, a device behind it on the NMEA 2000
-// bus, or an IP device. Commands run on the caller's thread against the current protocol; a
-// protocol change must not happen while a command of the same end point is waiting.
+// bus, or an IP device. Commands run on the caller's thread on the protocol current when they
+// start, which each holds alive until it is over: a switch waits for the commands under way, and
+// a protocol replaced or dropped otherwise (a mode set directly, the connection's end) leaves
+// them waiting on a link that no longer answers.
+//
+// The connection that made an end point borrows it its command time-out policy and, when it goes,
+// retires the end point (retire): from then on every operation answers as without a protocol,
+// and nothing of the connection is touched, however long a caller keeps the end point.
 class EndPoint : public IEndPoint,
                  public ICommandEndPoint,
                  public IUnsolicitedSource,
@@ -184,23 +191,29 @@ public:
 
     // What a switch hands from the protocol it replaces to the new one (the observers it keeps).
     using Handover = std::function<void(Protocol& before, Protocol& after)>;
-    // Runs change, which replaces this end point's protocol (a link mode switch), once no command
-    // of this end point is waiting for its answer; commands that start meanwhile wait until it is
-    // done. When change replaces the protocol, handover runs as one step with the replacement,
-    // under the observer gate (below), while neither protocol is bound to the link: change lets
-    // the old one go of the link first and binds the new one after. The replaced protocol is
-    // kept until the next switch, so that a command that took the old front end just before the
-    // switch still finds it (and fails for want of an answer).
+    // Runs change, which replaces this end point's protocol (a link mode switch), once the
+    // commands of this end point under way when it asks are over; commands that start after it
+    // asked wait until it is done, so commands asked back to back never keep it out. When change
+    // replaces the protocol, handover runs as one step with the replacement, under the observer
+    // gate (below), while neither protocol is bound to the link: change lets the old one go of
+    // the link first and binds the new one after. Must not be called from inside a command.
     int switchProtocol(const std::function<int()>& change, Handover handover = {});
-    // Runs change, which adds or removes observers of the current protocol, under the observer
-    // gate, so that it falls wholly before a switch's replacement of the protocol, whose handover
-    // then carries what it left to the new protocol, or wholly after, on the new protocol.
-    // QVN_ERR_NO_OBJECT without a protocol. Changes share the gate, so an observer's call on the
-    // event-queue worker may change observers of another kind while another thread's change
-    // waits for that call; only a replacement excludes them, and it comes while no link is bound
-    // to the port and waits for no delivery. A change waits at most for a replacement, never for
-    // a command.
-    int changeObservers(const std::function<int(Protocol&)>& change);
+    // Runs use on the current protocol under the observer gate, so that it falls wholly before a
+    // switch's replacement of the protocol, whose handover then carries the observers it left to
+    // the new protocol, or wholly after, on the new protocol. Observer changes run here, and so do
+    // sends that may call the observers (a message too long for the link is told to them on the
+    // sender's thread): the replacement takes the observers off the old link, which waits for
+    // their calls under way, and never finds one under way there. QVN_ERR_NO_OBJECT without a
+    // protocol. Uses share the gate, and a thread already inside passes again, so an observer
+    // may change observers or send from its call while another thread's removal waits for that
+    // call; only a replacement excludes them, and it comes while no link is bound to the port and
+    // waits for no delivery. A use waits at most for a replacement, never for a command.
+    int useLink(const std::function<int(Protocol&)>& use);
+    int changeObservers(const std::function<int(Protocol&)>& change) { return useLink(change); }
+    // The connection that made this end point is going: its policy is no longer asked, the
+    // protocol is dropped (commands under way on it end at once, as on a closed link) and none is
+    // made again. Every operation then answers as without a protocol.
+    void retire();
     void unregisterUnsolicitedObservers(MsgFrontend* frontend);
 
 private:
@@ -208,7 +221,8 @@ private:
 
     template <typename Make> int createProtocol(int wanted, Make make);
     void setProtocol(std::shared_ptr<Protocol> protocol);
-    MsgFrontend* frontend();
+    // The current protocol's message front end, holding the protocol alive.
+    std::shared_ptr<MsgFrontend> frontend();
     Encrypt* cipher() { return &m_commandEncryptor; }
     std::vector<std::shared_ptr<IUnitHold>> unitHolds();
     // A hold has refused a message of the device: nothing more is sent.
@@ -235,7 +249,9 @@ private:
     std::uint32_t m_lastReply;
     std::uint32_t m_lastActivity;
     std::recursive_mutex m_activityMutex;
-    CommandTimeout* m_policy;
+    std::mutex m_policyMutex; // m_policy, which retire clears while commands may ask it
+    CommandTimeout* m_policy; // the connection's, borrowed until retire
+    bool m_retired = false; // under the observer gate
     UnsolicitedObserverRegistry m_registry { this };
     StartupStatusObserver m_startupStatus { &m_registry };
     ErrorReportObserver m_errorReport { &m_registry };
@@ -249,15 +265,17 @@ private:
     EraseFlashV2Observer m_eraseFlashV2 { &m_registry };
     mutable std::mutex m_protocolLock; // m_protocol, read by the worker while a switch replaces it
     std::shared_ptr<Protocol> m_protocol;
-    std::shared_mutex m_commandGate; // shared by running commands, exclusive for a switch
-    // Shared by observer changes, exclusive for a protocol's replacement and its handover. A
-    // change may wait for a delivery under way (a removal waits for the observer's call), whose
-    // observer may be changing observers too: changes never exclude each other. A replacement
-    // comes while no link is bound, when no change waits for a delivery.
-    std::shared_mutex m_observerGate;
+    // Shared by running commands, exclusive for a switch, which commands that come after it asked
+    // wait behind.
+    DeviceLib::SwitchGate m_commandGate;
+    // Shared by observer changes and sends (useLink), exclusive for a protocol's replacement and
+    // its handover. A change may wait for a call under way (a removal waits for the observer's
+    // call), whose observer may be changing observers too: uses never exclude each other, and one
+    // that re-enters from a call on a thread already inside passes. A replacement comes while no
+    // link is bound, when no use waits for a delivery.
+    DeviceLib::SwitchGate m_observerGate;
     std::mutex m_handoverMutex;
     Handover m_handover; // the running switch's
-    std::shared_ptr<Protocol> m_replacedProtocol;
     std::mutex m_holdMutex;
     std::vector<std::shared_ptr<IUnitHold>> m_holds;
 };

@@ -4,6 +4,7 @@
 #include "runtime/protocol/endpoint/EndPoint.h"
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 namespace QCCompLib {
@@ -14,8 +15,8 @@ template <typename C> constexpr bool kDeclaresRetries<C, std::void_t<decltype(C:
 // A class whose repetitions the end point passes in: it declares kDefaultRetries and takes the
 // count right after the time-out. Classes that fix their repetitions themselves take none.
 template <typename C, typename Result, typename... Params>
-concept TakesRetriesFromEndPoint = kDeclaresRetries<C> && std::is_constructible_v<C, MsgFrontend*, Result*, Encrypt*,
-    std::uint32_t, std::uint32_t, Params...>;
+concept TakesRetriesFromEndPoint = kDeclaresRetries<C> && std::is_constructible_v<C, std::shared_ptr<MsgFrontend>,
+    Result*, Encrypt*, std::uint32_t, std::uint32_t, Params...>;
 
 template <typename C, typename Result, typename... Params> C EndPoint::makeCommand(Result* result, Params... params)
 {

@@ -14,6 +14,9 @@ int EndPoint::sendNMEA2000(
 {
     if (heldOff())
         return QVN_ERR_FW_WRONG_DEVICE;
+    // Under the observer gate, as the runtime's sends: a message the front end refuses is told to
+    // its observers on this thread, which a switch's handover must not find under way.
+    std::shared_lock observers(m_observerGate);
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
@@ -36,7 +39,7 @@ int EndPoint::n2kComplexGFCommand(std::uint8_t priority, std::uint32_t pgn, std:
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
-    N2kComplexGFCommand command(protocol->getN2kFrontend(), result, cipher(), priority, pgn, destination, length, data,
+    N2kComplexGFCommand command(sharedN2kFrontend(protocol), result, cipher(), priority, pgn, destination, length, data,
         timeoutFor(N2kComplexGFCommand::kDefaultTimeoutMs));
     return command.execute();
 }
@@ -56,7 +59,7 @@ int EndPoint::n2kIsoRequest(std::uint32_t pgn, std::uint8_t destination, N2KMsg_
     const std::shared_ptr<Protocol> protocol = getProtocol();
     if (protocol == nullptr)
         return -1;
-    N2kIsoRequestCommand command(protocol->getN2kFrontend(), cipher(), pgn, destination, reply,
+    N2kIsoRequestCommand command(sharedN2kFrontend(protocol), cipher(), pgn, destination, reply,
         timeoutFor(N2kIsoRequestCommand::kDefaultTimeoutMs));
     return command.execute();
 }

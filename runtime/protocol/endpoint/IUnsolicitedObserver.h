@@ -7,9 +7,11 @@
 namespace QCCompLib {
 
 // Hears the reports a device sends unasked. Records live on the caller's stack and are valid
-// only during the call. Calls come on the runtime's worker with the link's locks held: an
-// implementation must not add or remove unsolicited observers, run a command or switch the
-// protocol of the same end point from inside a call. The library never deletes one.
+// only during the call. Calls come on the runtime's worker, one report at a time, under no lock
+// that the runtime's operations take: an implementation may look end points up, add or remove
+// observers (itself too), send or switch reports on from inside a call. It must not run a
+// command or switch the protocol of an end point of the same runtime from there: the worker that
+// would carry the answer is the one calling. The library never deletes one.
 class IUnsolicitedObserver {
 public:
     // A report that could not be decoded, with the decoder's code.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace QCCompLib {
@@ -45,20 +46,79 @@ bool MsgFrontend::registerObserver(int messageId, IStreamObserver_s* observer)
 
 bool MsgFrontend::unregisterObserver(int messageId, IStreamObserver_s* observer)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     const auto found = m_observers.find(messageId);
     if (found != m_observers.end()) {
         std::erase(found->second, observer);
         if (found->second.empty())
             m_observers.erase(found);
     }
+    waitForCallsLocked(lock, messageId, observer);
     return true;
 }
 
 void MsgFrontend::setHeaderWatch(HeaderWatch watch)
 {
+    std::unique_lock lock(m_mutex);
+    // Released after the lock and the wait: its captures may use this front end as they go.
+    HeaderWatch replaced = std::exchange(m_headerWatch, std::move(watch));
+    waitForCallsLocked(lock, kWatchId, this);
+    lock.unlock();
+}
+
+bool MsgFrontend::beginCall(int messageId, IStreamObserver_s* observer)
+{
     std::lock_guard lock(m_mutex);
-    m_headerWatch = std::move(watch);
+    const auto found = m_observers.find(messageId);
+    if (found == m_observers.end()
+        || std::find(found->second.begin(), found->second.end(), observer) == found->second.end())
+        return false;
+    m_calls.push_back({ messageId, observer, std::this_thread::get_id() });
+    return true;
+}
+
+MsgFrontend::HeaderWatch MsgFrontend::beginWatchCall()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_headerWatch)
+        m_calls.push_back({ kWatchId, this, std::this_thread::get_id() });
+    return m_headerWatch;
+}
+
+void MsgFrontend::endCall(int messageId, const void* observer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto me = std::this_thread::get_id();
+        const auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
+            return call.messageId == messageId && call.observer == observer && call.thread == me;
+        });
+        if (found != m_calls.end())
+            m_calls.erase(found);
+    }
+    m_callEnded.notify_all();
+}
+
+void MsgFrontend::waitForCallsLocked(std::unique_lock<std::mutex>& lock, int messageId, const void* observer)
+{
+    const auto me = std::this_thread::get_id();
+    m_callEnded.wait(lock, [&] {
+        return std::none_of(m_calls.begin(), m_calls.end(), [&](const Call& call) {
+            return call.thread != me && call.messageId == messageId && call.observer == observer;
+        });
+    });
+}
+
+void MsgFrontend::showHeader(const BemHeader& header, bool withPayload)
+{
+    const HeaderWatch watch = beginWatchCall();
+    if (!watch)
+        return;
+    struct End {
+        MsgFrontend& frontend;
+        ~End() { frontend.endCall(kWatchId, &frontend); }
+    } end { *this };
+    watch(header, withPayload);
 }
 
 std::size_t MsgFrontend::observerCount(int messageId)
@@ -77,7 +137,6 @@ int MsgFrontend::send(const ByteZoz* message)
 
 void MsgFrontend::onBemResponse(ByteZoz* message)
 {
-    std::lock_guard lock(m_mutex);
     BemHeader header {};
     const int headerResult = bem_decodeResponseHeader(message, &header);
     // That model answers with sequence 0 where 1 is meant. The message is a view on the link's
@@ -91,8 +150,8 @@ void MsgFrontend::onBemResponse(ByteZoz* message)
         mendedMessage.stamp = message->stamp;
         message = &mendedMessage;
     }
-    if (headerResult == 0 && m_headerWatch)
-        m_headerWatch(header, byteZozBytesPresent(message) > kBemResponseHeaderSize);
+    if (headerResult == 0)
+        showHeader(header, byteZozBytesPresent(message) > kBemResponseHeaderSize);
     if (headerResult == 0) {
         switch (header.messageId) {
         case kMdtRequestId:
@@ -111,19 +170,31 @@ void MsgFrontend::onBemResponse(ByteZoz* message)
     // Without a readable header the id is unknown, so nobody can be told.
     if (headerResult != 0)
         return;
-    const auto found = m_observers.find(static_cast<int>(header.messageId));
-    if (found == m_observers.end())
-        return;
-    // Copied: an observer's call may complete a command whose thread then waits for this lock
-    // to unregister, never changing the list under the walk, but the copy keeps that obvious.
-    const std::vector<IStreamObserver_s*> observers = found->second;
-    for (auto* o : observers)
+    const int id = static_cast<int>(header.messageId);
+    std::vector<IStreamObserver_s*> observers;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_observers.find(id);
+        if (found == m_observers.end())
+            return;
+        observers = found->second;
+    }
+    for (auto* o : observers) {
+        // One unregistered meanwhile (by an earlier observer, or on another thread) is not called.
+        if (!beginCall(id, o))
+            continue;
+        struct End {
+            MsgFrontend& frontend;
+            int id;
+            IStreamObserver_s* observer;
+            ~End() { frontend.endCall(id, observer); }
+        } end { *this, id, o };
         o->onBemResponse(message);
+    }
 }
 
 void MsgFrontend::onC0Message(ByteZoz* message)
 {
-    std::lock_guard lock(m_mutex);
     auto block = std::make_unique<MdtDataBlock>();
     const int code = bem_decodeMdtDataBlock(message, block.get());
     if (code != 0)

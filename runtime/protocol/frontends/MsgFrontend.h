@@ -3,10 +3,12 @@
 #include "runtime/protocol/streams/IStreamObserver_s.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct BemHeader;
@@ -20,9 +22,12 @@ class IMDTObserver;
 // registered under its message id (BST id x 256 + BEM id), assembles mass data transfers, and
 // writes requests to the link's stream.
 //
-// Registrations change the map at once, under the same lock a dispatch holds throughout, so a
-// command that registers before it sends cannot miss its answer and an observer that has been
-// unregistered is never called again once the call returns.
+// Registrations change the map at once, so a command that registers before it sends cannot
+// miss its answer. A dispatch calls the observers under no lock of the front end, each only
+// while it is still registered, and an unregistration waits for a call of that observer under
+// way on another thread: once it returns the observer is never called again. So an observer may
+// register, unregister or call anything else of the runtime from inside its call (an
+// unregistration of itself returns at once).
 class MsgFrontend : public StreamObserver {
 public:
     // The stream is not owned; the link mode registers the front end with it.
@@ -35,14 +40,14 @@ public:
     void onBemResponse(ByteZoz* message) override;
 
     // An observer may be registered more than once for an id and is then called once per
-    // registration; one unregistration removes them all. Must not be called from inside a
-    // dispatch of this front end. Always true.
+    // registration; one unregistration removes them all. Always true.
     bool registerObserver(int messageId, IStreamObserver_s* observer);
     bool unregisterObserver(int messageId, IStreamObserver_s* observer);
 
     // Shown the header of every BEM message received, before anyone it goes to; withPayload: the
-    // message carries more than its header. Called under the dispatch lock, on the dispatching
-    // thread. An empty watch shows nothing.
+    // message carries more than its header. Called on the dispatching thread, as an observer is:
+    // once a new watch is set, the one it replaced is not called again. An empty watch shows
+    // nothing.
     using HeaderWatch = std::function<void(const BemHeader& header, bool withPayload)>;
     void setHeaderWatch(HeaderWatch watch);
 
@@ -65,11 +70,30 @@ public:
     std::mutex& sharedAnswerLock() { return m_sharedAnswerMutex; }
 
 private:
+    // A call under way: of an observer under its id, or of the header watch (kWatchId).
+    struct Call {
+        int messageId;
+        const void* observer;
+        std::thread::id thread;
+    };
+    static constexpr int kWatchId = -1;
+
+    // Records the call when the observer is still registered under the id; false otherwise.
+    bool beginCall(int messageId, IStreamObserver_s* observer);
+    // The current watch, recorded as called; empty when there is none.
+    HeaderWatch beginWatchCall();
+    void endCall(int messageId, const void* observer);
+    // Waits until no other thread is inside a call of the observer under the id.
+    void waitForCallsLocked(std::unique_lock<std::mutex>& lock, int messageId, const void* observer);
+    void showHeader(const BemHeader& header, bool withPayload);
+
     void onRequestTransfer(const ByteZoz* message);
     void onStartOfTransfer(const ByteZoz* message);
     void onEndOfTransfer(const ByteZoz* message);
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the registrations, the watch and the calls under way
+    std::condition_variable m_callEnded;
+    std::vector<Call> m_calls;
     Stream* m_stream;
     std::atomic<bool> m_transportClosed { false };
     MDTObserverRegistry m_mdt;

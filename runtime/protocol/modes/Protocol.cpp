@@ -21,6 +21,20 @@ constexpr int kNoFrontend = QVN_ERR_NO_FRONTEND;
 
 } // namespace
 
+std::shared_ptr<MsgFrontend> sharedMsgFrontend(const std::shared_ptr<Protocol>& link)
+{
+    if (link == nullptr || link->getMsgFrontend() == nullptr)
+        return nullptr;
+    return std::shared_ptr<MsgFrontend>(link, link->getMsgFrontend());
+}
+
+std::shared_ptr<N2kFrontend> sharedN2kFrontend(const std::shared_ptr<Protocol>& link)
+{
+    if (link == nullptr || link->getN2kFrontend() == nullptr)
+        return nullptr;
+    return std::shared_ptr<N2kFrontend>(link, link->getN2kFrontend());
+}
+
 Protocol::Protocol() = default;
 
 Protocol::~Protocol()

@@ -116,4 +116,10 @@ private:
     std::shared_ptr<DeserialiserObserver> m_deserialiserObserver;
 };
 
+// The link's front ends as shared pointers that hold the whole link alive: whoever waits on a
+// front end (a command for its answer) keeps it, whatever replaces or drops the link meanwhile.
+// Empty without a link or front end.
+std::shared_ptr<MsgFrontend> sharedMsgFrontend(const std::shared_ptr<Protocol>& link);
+std::shared_ptr<N2kFrontend> sharedN2kFrontend(const std::shared_ptr<Protocol>& link);
+
 } // namespace QCCompLib

@@ -31,19 +31,18 @@ int BstStream::send(std::uint8_t bstId, std::uint8_t payloadLength, const void* 
 
 void BstStream::onMessage(ByteZoz* message, std::uint8_t kind)
 {
-    std::lock_guard lock(m_bstObservers.mutex());
     ByteZoz* delivered = message;
     DecipheredResponse response(kind == MSG_KIND_BEM_RESPONSE ? m_encrypt : nullptr, message);
     switch (kind) {
     case MSG_KIND_OTHER:
-        m_bstObservers.forEachLocked([&](IBstObserver& o) { o.onOtherMessage(message); });
+        m_bstObservers.forEach([&](IBstObserver& o) { o.onOtherMessage(message); });
         break;
     case MSG_KIND_N2K:
         deliverCarriedMessage(message);
         forEachStreamObserver([&](IStreamObserver_s& o) { o.onN2kMessage(message); });
         break;
     case MSG_KIND_CAN_FRAME:
-        m_bstObservers.forEachLocked([&](IBstObserver& o) { o.onCanFrame(message); });
+        m_bstObservers.forEach([&](IBstObserver& o) { o.onCanFrame(message); });
         break;
     case MSG_KIND_C0:
         forEachStreamObserver([&](IStreamObserver_s& o) { o.onC0Message(message); });
@@ -55,7 +54,7 @@ void BstStream::onMessage(ByteZoz* message, std::uint8_t kind)
     default:
         break;
     }
-    m_bstObservers.forEachLocked([&](IBstObserver& o) { o.onBstMessage(delivered); });
+    m_bstObservers.forEach([&](IBstObserver& o) { o.onBstMessage(delivered); });
 }
 
 void BstStream::onError(int code)

@@ -10,9 +10,8 @@ void IPStream::onMessage(ByteZoz* message, std::uint8_t kind)
         BstStream::onMessage(message, kind);
         return;
     }
-    std::lock_guard lock(m_bstObservers.mutex());
     forEachStreamObserver([&](IStreamObserver_s& o) { o.onN2kExtendedMessage(message); });
-    m_bstObservers.forEachLocked([&](IBstObserver& o) { o.onBstMessage(message); });
+    m_bstObservers.forEach([&](IBstObserver& o) { o.onBstMessage(message); });
 }
 
 } // namespace QCCompLib

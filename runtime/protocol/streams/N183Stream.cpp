@@ -33,7 +33,6 @@ void N183Stream::onMessage(ByteZoz* message, std::uint8_t kind)
 {
     if (kind != MSG_KIND_N183 || message->length < 2)
         return;
-    std::lock_guard lock(m_sentenceObservers.mutex());
     if (CommonLib::isPqvnbSentence(message)) {
         onBstSentence(message);
         return;
@@ -41,7 +40,7 @@ void N183Stream::onMessage(ByteZoz* message, std::uint8_t kind)
     ByteZoz text {};
     byteZozInitView(&text, message->data + 2, message->length - 2);
     text.stamp = message->stamp;
-    m_sentenceObservers.forEachLocked([&](INMEA183Observer& o) { o.onSentence(&text); });
+    m_sentenceObservers.forEach([&](INMEA183Observer& o) { o.onSentence(&text); });
 }
 
 void N183Stream::onBstSentence(const ByteZoz* container)
@@ -51,7 +50,7 @@ void N183Stream::onBstSentence(const ByteZoz* container)
     byteZozInitExternal(&carried, storage.data(), storage.size());
     const int rc = CommonLib::pqvnbUnwrap(container, &carried);
     if (rc != 0) {
-        m_sentenceObservers.forEachLocked([&](INMEA183Observer& o) { o.onError(rc); });
+        m_sentenceObservers.forEach([&](INMEA183Observer& o) { o.onError(rc); });
         return;
     }
     if (bem_isResponse(&carried))

@@ -40,7 +40,6 @@ int RemoteStream::send(const char* sentence)
 
 void RemoteStream::onMessage(ByteZoz* message, std::uint8_t /*kind*/)
 {
-    std::lock_guard lock(m_sentenceObservers.mutex());
     if (!bst_isWrappedForN2k(message) || message->data[kSourceOffset] != m_remoteAddress)
         return;
     ByteZoz carried = carriedMessageView(message);
@@ -53,7 +52,7 @@ void RemoteStream::onMessage(ByteZoz* message, std::uint8_t /*kind*/)
         ByteZoz sentence {};
         byteZozInitView(&sentence, carried.data + 2, carried.length - 2);
         sentence.stamp = carried.stamp;
-        m_sentenceObservers.forEachLocked([&](INMEA183Observer& o) { o.onSentence(&sentence); });
+        m_sentenceObservers.forEach([&](INMEA183Observer& o) { o.onSentence(&sentence); });
     }
 }
 

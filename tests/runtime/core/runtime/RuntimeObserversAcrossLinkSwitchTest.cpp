@@ -278,17 +278,42 @@ const CallbackCase kCallbackCases[] = {
     { "MdtTouchesBst", 1, 2 },
 };
 
+// Adds an observer of a kind through the runtime, or takes away the one it added last, from
+// inside its calls: the deliveries of the link (NMEA 2000 messages and MDT transfer requests, on
+// the event-queue worker), or the errors it is told (a refused send's, on the sender's thread).
 class Toucher : public Probe {
 public:
-    Toucher(IRuntime& runtime, const Kind& kind)
+    enum class On { Deliveries, Errors };
+
+    Toucher(IRuntime& runtime, const Kind& kind, On on = On::Deliveries)
         : m_runtime(runtime)
         , m_kind(kind)
+        , m_on(on)
     {
     }
     ~Toucher() { retire(); }
 
-    void onN2kMessage(const N2KMsg_s&) override { touch(); }
-    void onTransferRequested() override { touch(); }
+    void onN2kMessage(const N2KMsg_s& record) override
+    {
+        if (m_on == On::Deliveries)
+            touch();
+        else
+            Probe::onN2kMessage(record);
+    }
+    void onTransferRequested() override
+    {
+        if (m_on == On::Deliveries)
+            touch();
+        else
+            Probe::onTransferRequested();
+    }
+    void onError(int code) override
+    {
+        if (m_on == On::Errors)
+            touch();
+        else
+            Probe::onError(code);
+    }
 
     int changes() const { return m_changes.load(); }
     int lateCalls() const
@@ -298,9 +323,10 @@ public:
             late += probe->lateCalls();
         return late;
     }
-    // On the test's thread once the worker no longer calls this observer.
+    // On the test's thread once nothing calls this observer any more.
     void retire()
     {
+        std::lock_guard lock(m_mutex);
         if (m_held) {
             m_kind.remove(m_runtime, *m_held);
             m_held->markRemoved();
@@ -309,8 +335,10 @@ public:
     }
 
 private:
+    // One at a time: an error may also come on the worker (a message it could not decode).
     void touch()
     {
+        std::lock_guard lock(m_mutex);
         if (m_held) {
             if (m_kind.remove(m_runtime, *m_held) == 0)
                 m_changes.fetch_add(1);
@@ -326,6 +354,8 @@ private:
 
     IRuntime& m_runtime;
     const Kind& m_kind;
+    const On m_on;
+    std::mutex m_mutex;
     std::unique_ptr<Probe> m_held;
     std::vector<std::unique_ptr<Probe>> m_retired;
     std::atomic<int> m_changes { 0 };
@@ -391,5 +421,68 @@ TEST_P(RuntimeLinkSwitchFromCallbacksTest, ObserversChangedFromACallbackNeverHan
 
 INSTANTIATE_TEST_SUITE_P(EachPair, RuntimeLinkSwitchFromCallbacksTest, ::testing::ValuesIn(kCallbackCases),
     [](const ::testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
+
+class RuntimeLinkSwitchOversizedSendTest : public RuntimeLinkSwitchTest,
+                                           public ::testing::WithParamInterface<std::size_t> { };
+
+// A caller sends NMEA 2000 messages longer than one message carries (230 to 250 bytes, lengths
+// the interface takes) while the gateway streams and the link switches between BST and NMEA 0183:
+// each is refused and told to the NMEA 2000 observers on the sender's thread, and one of them adds
+// or removes an observer of another kind from there. The switch's handover never waits for that
+// call while the call waits for the switch: the runtime goes on, commands answer after it, and an
+// observer removed from the call is not called afterwards.
+TEST_P(RuntimeLinkSwitchOversizedSendTest, ObserversChangedFromARefusedSendNeverHangTheRuntime)
+{
+    if (!gatewayReady())
+        return;
+    const Kind& touched = kKinds[GetParam()];
+    constexpr auto kChurn = std::chrono::milliseconds(1500);
+    const Watchdog watchdog(std::chrono::seconds(60), std::string("oversized sends touching ") + touched.name);
+
+    Toucher toucher(*runtime, touched, Toucher::On::Errors);
+    ASSERT_EQ(static_cast<INMEA2k&>(*runtime).addObserver(&toucher), 0);
+    TrafficStream traffic(*gateway);
+    std::atomic<bool> stop { false };
+    std::atomic<int> refused { 0 };
+    std::thread sender([&] {
+        std::minstd_rand pick(11);
+        const std::vector<std::uint8_t> data(250, 0x5A);
+        while (!stop.load()) {
+            const std::uint32_t length = 230 + pick() % 21;
+            if (static_cast<INMEA2k&>(*runtime).send(3, 130820, 255, length, data.data()) != 0)
+                refused.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(pick() % 2000));
+        }
+    });
+    int switches = 0;
+    int mode = kNmea0183Mode;
+    std::minstd_rand pause(5);
+    for (const auto end = Clock::now() + kChurn; Clock::now() < end; ++switches) {
+        switchLocalLinkMode(runtime.get(), mode);
+        mode = mode == kBstMode ? kNmea0183Mode : kBstMode;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + pause() % 5));
+    }
+    stop.store(true);
+    sender.join();
+    traffic.stop();
+    static_cast<INMEA2k&>(*runtime).removeObserver(&toucher);
+    toucher.retire();
+    switchLocalLinkMode(runtime.get(), kBstMode);
+    OperatingModeResult answer {};
+    EXPECT_EQ(runtime->getEndPoint()->getOperatingMode(&answer, 5), 0);
+
+    EXPECT_GE(switches, 20);
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_GT(toucher.changes(), 0) << "no refused send was told, over " << switches << " switches";
+    EXPECT_EQ(toucher.lateCalls(), 0);
+}
+
+// The kinds the refused send's observer adds and removes: MDT, BST and NMEA 0183.
+INSTANTIATE_TEST_SUITE_P(EachKind, RuntimeLinkSwitchOversizedSendTest, ::testing::Values(1, 2, 3),
+    [](const ::testing::TestParamInfo<std::size_t>& info) {
+        std::string name = kKinds[info.param].name;
+        std::erase(name, ' ');
+        return name;
+    });
 
 } // namespace runtime_link_switch_test_cases

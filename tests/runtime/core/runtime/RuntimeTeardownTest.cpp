@@ -1,14 +1,20 @@
 #include "runtime/core/runtime/Runtime.h"
 
+#include "common/errors/QVNErrorCode.h"
 #include "runtime/core/serial/ISerialConnection.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/streams/IBstObserver.h"
+#include "runtime/support/IpGatewaySimulator.h"
 #include "runtime/support/SimulatedGatewayTest.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
+#include <vector>
 #include <thread>
 
 namespace runtime_teardown_test_cases {
@@ -103,6 +109,120 @@ TEST_F(RuntimeTeardownTest, APortStreamingIntoADestroyedRuntimeStopsBeforeTheCon
     EXPECT_TRUE(local.expired()) << "something else held the local end point: the watch saw nothing";
     EXPECT_FALSE(consumer.deliveredWhileGoing())
         << "the port's thread was still delivering when the connection let go of its end point";
+}
+
+namespace {
+
+// What a caller may still ask of an end point it kept, with the answer of an end point without a
+// protocol (the three NMEA 2000 operations answer -1 then).
+struct KeptCall {
+    const char* name;
+    std::function<int(EndPoint&)> call;
+    int expected;
+};
+
+struct NoBst : IBstObserver {
+    void onBstMessage(ByteZoz*) override { }
+};
+
+const KeptCall kKeptCalls[] = {
+    { "getOperatingMode",
+        [](EndPoint& e) {
+            OperatingModeResult r {};
+            return e.getOperatingMode(&r, 0);
+        },
+        QVN_ERR_NO_OBJECT },
+    { "getNMEAConfigInfo",
+        [](EndPoint& e) {
+            ConfigInfoResult r {};
+            return e.getNMEAConfigInfo(&r);
+        },
+        QVN_ERR_NO_OBJECT },
+    { "setCANInfoField1",
+        [](EndPoint& e) {
+            CanInfoFieldResult r {};
+            return e.setCANInfoField1("Engine room", &r);
+        },
+        QVN_ERR_NO_OBJECT },
+    { "n2kComplexGFCommandIgnoreReply",
+        [](EndPoint& e) {
+            const std::uint8_t read[] = { 3, 0x14, 0xF0, 0x01, 0x55, 0, 2, 1, 2 };
+            return e.n2kComplexGFCommandIgnoreReply(3, 126208, 35, sizeof read, read);
+        },
+        -1 },
+    { "sendNMEA2000",
+        [](EndPoint& e) {
+            const std::uint8_t data[8] = {};
+            return e.sendNMEA2000(3, 127488, 255, sizeof data, data);
+        },
+        -1 },
+    { "getProtocolMode", [](EndPoint& e) { return e.getProtocolMode(); }, QVN_ERR_NO_OBJECT },
+    { "createBDTPSerial", [](EndPoint& e) { return e.createBDTPSerial(); }, QVN_ERR_NO_OBJECT },
+    { "addBSTObserver",
+        [](EndPoint& e) {
+            NoBst observer;
+            return e.addBSTObserver(&observer);
+        },
+        QVN_ERR_NO_OBJECT },
+    { "enableBootEraseFlashV2Reports", [](EndPoint& e) { return e.enableBootEraseFlashV2Reports() ? 1 : 0; }, 0 },
+    { "markTransportClosed", [](EndPoint& e) { return e.markTransportClosed() ? 1 : 0; }, 0 },
+};
+
+} // namespace
+
+// The end points a caller kept (a task queued before the port closed runs after the program's
+// runtimes are gone) of every kind: the gateway's own, a device's on its bus, an IP device's.
+// Each answers every operation as an end point without a link does, touching nothing of the
+// runtime that made it; a command under way when the runtime went ends at once, as on a closed
+// link, rather than waiting out its repetitions.
+TEST_F(RuntimeTeardownTest, AnEndPointKeptAfterItsRuntimeAnswersWithoutTouchingIt)
+{
+    if (!gatewayReady())
+        return;
+    auto serial = std::make_unique<Runtime>("Serial", Runtime::kSerial, 0);
+    ASSERT_EQ(serial->getSerialConnection()->open(nearPath().c_str(), 115200), 0);
+    auto ip = std::make_unique<Runtime>("IPv4", Runtime::kIp, 0);
+    ASSERT_EQ(ip->setRemoteIpMode(), 0);
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    const std::pair<const char*, std::shared_ptr<EndPoint>> kept[] = {
+        { "the gateway's", serial->getEndPoint() },
+        { "a bus device's", serial->getRemoteEndPoint(35) },
+        { "an IP device's", ip->connectIpDevice(device.host(), device.port()) },
+    };
+    for (const auto& [whose, endPoint] : kept)
+        ASSERT_NE(endPoint, nullptr) << whose;
+
+    // Asked of a bus address nobody answers from, with repetitions that would take half a minute;
+    // the runtime goes once the request is on the bus.
+    constexpr std::uint8_t kSilentAddress = 0x41;
+    std::atomic<bool> onTheBus { false };
+    gateway->setBusResponder([&](const GatewaySimulator::N2kMessage& sent) {
+        if (sent.destination == kSilentAddress)
+            onTheBus.store(true);
+        return std::vector<GatewaySimulator::N2kMessage>();
+    });
+    const std::shared_ptr<EndPoint> silent = serial->getRemoteEndPoint(kSilentAddress);
+    std::future<int> underWay = std::async(std::launch::async, [&] {
+        OperatingModeResult r {};
+        return silent->getOperatingMode(&r, 50);
+    });
+    const auto sending = Clock::now() + std::chrono::seconds(10);
+    while (!onTheBus.load() && Clock::now() < sending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(onTheBus.load()) << "the request never reached the bus";
+    serial.reset();
+    ip.reset();
+
+    ASSERT_EQ(underWay.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the command went on waiting for an answer nobody could send";
+    EXPECT_EQ(underWay.get(), QVN_ERR_CMD_TRANSPORT_CLOSED);
+    for (const auto& [whose, endPoint] : kept) {
+        for (const KeptCall& c : kKeptCalls) {
+            SCOPED_TRACE(std::string(whose) + " end point, " + c.name);
+            EXPECT_EQ(c.call(*endPoint), c.expected);
+        }
+    }
 }
 
 } // namespace runtime_teardown_test_cases

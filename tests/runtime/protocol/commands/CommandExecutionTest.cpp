@@ -27,7 +27,7 @@ const Bytes kAck = bemResponse(0xA000);
 
 int reInit(CommandLink& link, BemResult& result)
 {
-    ReInitMainApp command(&link.front, &result, &link.encrypt, kTimeoutMs);
+    ReInitMainApp command(link.frontend(), &result, &link.encrypt, kTimeoutMs);
     return command.execute(nullptr);
 }
 
@@ -72,7 +72,7 @@ TEST(CommandExecution, RequestBytesAndRetriesPerClass)
         { "set operating mode", 0xA111, { { bemResponse(0xA011, le16(3)) } },
             [](CommandLink& l) {
                 OperatingModeResult r {};
-                SetOperatingMode c(&l.front, &r, &l.encrypt, kTimeoutMs, 3);
+                SetOperatingMode c(l.frontend(), &r, &l.encrypt, kTimeoutMs, 3);
                 const int code = c.execute(nullptr);
                 return code == 0 && r.operatingMode == 3 ? 0 : -1;
             },
@@ -80,28 +80,28 @@ TEST(CommandExecution, RequestBytesAndRetriesPerClass)
         { "get operating mode, caller's retries", 0xA111, {},
             [](CommandLink& l) {
                 OperatingModeResult r {};
-                GetOperatingMode c(&l.front, &r, &l.encrypt, kTimeoutMs, 2);
+                GetOperatingMode c(l.frontend(), &r, &l.encrypt, kTimeoutMs, 2);
                 return c.execute(nullptr);
             },
             QVN_ERR_CMD_TIMEOUT, 3, { 0xA1, 0x01, 0x11 } },
         { "answer that does not decode ends the command", 0xA111, { { bemResponse(0xA011, { 1 }) } },
             [](CommandLink& l) {
                 OperatingModeResult r {};
-                GetOperatingMode c(&l.front, &r, &l.encrypt, kTimeoutMs, 2);
+                GetOperatingMode c(l.frontend(), &r, &l.encrypt, kTimeoutMs, 2);
                 return c.execute(nullptr);
             },
             QVN_ERR_BEM_PAYLOAD_MISMATCH, 1, {} },
         { "program database erase is never repeated", 0xA401, {},
             [](CommandLink& l) {
                 BemResult r {};
-                ProgramDBErase c(&l.front, &r, &l.encrypt, kTimeoutMs, ProgramDBErase::kDefaultRetries);
+                ProgramDBErase c(l.frontend(), &r, &l.encrypt, kTimeoutMs, ProgramDBErase::kDefaultRetries);
                 return c.execute(nullptr);
             },
             QVN_ERR_CMD_TIMEOUT, 1, {} },
         { "bootloader read of 129 bytes", 0xA804, {},
             [](CommandLink& l) {
                 BootReadResult r {};
-                BootReadFlash c(&l.front, &r, &l.encrypt, kTimeoutMs);
+                BootReadFlash c(l.frontend(), &r, &l.encrypt, kTimeoutMs);
                 c.setSize(129);
                 return c.execute(nullptr);
             },
@@ -109,7 +109,7 @@ TEST(CommandExecution, RequestBytesAndRetriesPerClass)
         { "bootloader write of 129 bytes", 0xA802, {},
             [](CommandLink& l) {
                 BootWriteResult r {};
-                BootWriteFlash c(&l.front, &r, &l.encrypt, kTimeoutMs);
+                BootWriteFlash c(l.frontend(), &r, &l.encrypt, kTimeoutMs);
                 const Bytes block(129, 1);
                 EXPECT_EQ(c.setData(block.data(), 129), -2240);
                 return c.execute(nullptr);
@@ -119,14 +119,14 @@ TEST(CommandExecution, RequestBytesAndRetriesPerClass)
             [](CommandLink& l) {
                 BemResult r {};
                 const Bytes bytes(300, 7);
-                SetI2C_WriteBytes c(&l.front, &r, &l.encrypt, kTimeoutMs, bytes.size(), bytes.data());
+                SetI2C_WriteBytes c(l.frontend(), &r, &l.encrypt, kTimeoutMs, bytes.size(), bytes.data());
                 return c.execute(nullptr);
             },
             QVN_ERR_CMD_DATA_TOO_LONG, 0, {} },
         { "database block longer than a message", 0xA402, {},
             [](CommandLink& l) {
                 BemResult r {};
-                ProgramDBWriteVerify c(&l.front, &r, &l.encrypt, kTimeoutMs, 0);
+                ProgramDBWriteVerify c(l.frontend(), &r, &l.encrypt, kTimeoutMs, 0);
                 const Bytes bytes(300, 7);
                 c.setData(bytes.data(), bytes.size());
                 return c.execute(nullptr);
@@ -136,21 +136,21 @@ TEST(CommandExecution, RequestBytesAndRetriesPerClass)
             { { bemResponse(0xA044, { 1 }) }, { bemResponse(0xA044, { 1 }) } },
             [](CommandLink& l) {
                 CanInfoFieldResult r {};
-                SetCANInfoField<41028> c(&l.front, &r, &l.encrypt, kTimeoutMs, "Engine room");
+                SetCANInfoField<41028> c(l.frontend(), &r, &l.encrypt, kTimeoutMs, "Engine room");
                 return c.execute(nullptr);
             },
             QVN_ERR_CMD_TIMEOUT, 2, {} },
         { "installation description refused", 0xA143, { { bemResponse(0xA043, {}, -1095) } },
             [](CommandLink& l) {
                 CanInfoFieldResult r {};
-                SetCANInfoField<41027> c(&l.front, &r, &l.encrypt, kTimeoutMs, "AB");
+                SetCANInfoField<41027> c(l.frontend(), &r, &l.encrypt, kTimeoutMs, "AB");
                 return c.execute(nullptr);
             },
             -1095, 1, {} },
         { "installation description set", 0xA143, { { bemResponse(0xA043, Bytes { 4, 1, 'A', 'B' }) } },
             [](CommandLink& l) {
                 CanInfoFieldResult r {};
-                SetCANInfoField<41027> c(&l.front, &r, &l.encrypt, kTimeoutMs, "AB");
+                SetCANInfoField<41027> c(l.frontend(), &r, &l.encrypt, kTimeoutMs, "AB");
                 const int code = c.execute(nullptr);
                 return code == 0 && std::string(r.text) == "AB" ? 0 : -1;
             },
@@ -174,9 +174,9 @@ TEST(CommandExecution, TellsTheEndPointOnlyOfRealAnswers)
     link.device.script(0xA100, { { kAck } });
     auto endpoint = std::make_shared<ReplyCounter>();
     BemResult result {};
-    ReInitMainApp answered(&link.front, &result, &link.encrypt, kTimeoutMs);
+    ReInitMainApp answered(link.frontend(), &result, &link.encrypt, kTimeoutMs);
     EXPECT_EQ(answered.execute(endpoint), 0);
-    ReInitMainApp silent(&link.front, &result, &link.encrypt, kTimeoutMs);
+    ReInitMainApp silent(link.frontend(), &result, &link.encrypt, kTimeoutMs);
     EXPECT_EQ(silent.execute(endpoint), QVN_ERR_CMD_TIMEOUT);
     EXPECT_EQ(endpoint->replies, 1);
     EXPECT_EQ(result.header.messageId, 0xA000u);
@@ -201,7 +201,7 @@ TEST(CommandExecution, ADeviceBehindTheGatewayAnswersOnlyFromItsAddress)
         CommandLink link;
         link.device.script(0xA100, { { carriedFrom(r.from, kAck) }, { carriedFrom(r.from, kAck) } });
         BemResult result {};
-        ReInitMainApp command(&link.front, &result, &link.encrypt, kTimeoutMs);
+        ReInitMainApp command(link.frontend(), &result, &link.encrypt, kTimeoutMs);
         command.setDevice(true, 0x23);
         EXPECT_EQ(command.execute(nullptr), r.code) << int(r.from);
     }
@@ -236,7 +236,7 @@ TEST(CommandExecution, AFailedEncipherFailsEachAttemptWithoutWaiting)
     BrokenCipher cipher;
     link.encrypt.setCipher(&cipher);
     BemResult result {};
-    ReInitMainApp command(&link.front, &result, &link.encrypt, 60000);
+    ReInitMainApp command(link.frontend(), &result, &link.encrypt, 60000);
     EXPECT_EQ(command.execute(nullptr), -1234);
     EXPECT_EQ(command.attempts(), 1u);
     link.encrypt.setCipher(nullptr);

@@ -3,6 +3,7 @@
 #include "runtime/support/FakeLink.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace command_test {
 
@@ -20,6 +21,9 @@ struct CommandLink : FakeLink {
         device.waitIdle();
         stream.removeObserver(&front);
     }
+    // The front end as the commands hold it; the link owns it and outlives them.
+    std::shared_ptr<QCCompLib::MsgFrontend> frontend() { return { std::shared_ptr<void>(), &front }; }
+
     QCCompLib::MsgFrontend front { &stream };
 };
 

@@ -34,7 +34,8 @@ Bytes productPart(int n)
 
 int productInfo(CommandLink& link, ProductInfoResult& result)
 {
-    GetNMEAProductInfo command(&link.front, &result, &link.encrypt, kTimeoutMs, GetNMEAProductInfo::kDefaultRetries);
+    GetNMEAProductInfo command(
+        link.frontend(), &result, &link.encrypt, kTimeoutMs, GetNMEAProductInfo::kDefaultRetries);
     return command.execute(nullptr);
 }
 
@@ -97,7 +98,7 @@ TEST(GetTxPGNEnableList, NeedsTheEnableBitsAfterTheEntries)
         CommandLink link;
         link.device.script(0xA14F, r.answers);
         TxPgnListResult result {};
-        GetTxPGNEnableList command(&link.front, &result, &link.encrypt, kTimeoutMs, 1);
+        GetTxPGNEnableList command(link.frontend(), &result, &link.encrypt, kTimeoutMs, 1);
         EXPECT_EQ(command.execute(nullptr), r.code);
         if (r.code == 0) {
             EXPECT_EQ(result.transmitRate[0], 100);
@@ -137,10 +138,10 @@ TEST(Tunnels, EachTakesOnlyAnAnswerOfItsOwnKind)
         ByteZoz requestView = viewOf(request);
         int code;
         if (r.echo) {
-            EchoCommand command(&link.front, &requestView, &result, &link.encrypt, kTimeoutMs);
+            EchoCommand command(link.frontend(), &requestView, &result, &link.encrypt, kTimeoutMs);
             code = command.execute(nullptr);
         } else {
-            JSONRpcCommand command(&link.front, &requestView, &result, &link.encrypt, kTimeoutMs);
+            JSONRpcCommand command(link.frontend(), &requestView, &result, &link.encrypt, kTimeoutMs);
             code = command.execute(nullptr);
         }
         EXPECT_EQ(code, r.code) << r.what;

@@ -29,6 +29,8 @@ struct N2kLink : CommandLink {
         device.waitIdle();
         stream.removeObserver(&n2k);
     }
+    std::shared_ptr<N2kFrontend> n2kFrontend() { return { std::shared_ptr<void>(), &n2k }; }
+
     N2kFrontend n2k { &hostSerialiser };
 };
 
@@ -37,7 +39,7 @@ int run(
 {
     link.device.script(
         FakeDevice::n2kRequestId(kGroupFunction), { { fake_device::n2kMessage(kGroupFunction, from, answer) } });
-    N2kComplexGFCommand command(&link.n2k, &result, &link.encrypt, 3, kGroupFunction, kDevice,
+    N2kComplexGFCommand command(link.n2kFrontend(), &result, &link.encrypt, 3, kGroupFunction, kDevice,
         static_cast<std::uint32_t>(request.size()), request.data(), kTimeoutMs);
     return command.execute();
 }
@@ -113,7 +115,7 @@ TEST(N2kComplexGFCommand, AFailedSendIsReturnedAtOnce)
     GroupFunctionResult result {};
     const Bytes tooLong(225, 3);
     N2kComplexGFCommand command(
-        &link.n2k, &result, &link.encrypt, 3, kGroupFunction, kDevice, 225, tooLong.data(), 60000);
+        link.n2kFrontend(), &result, &link.encrypt, 3, kGroupFunction, kDevice, 225, tooLong.data(), 60000);
     EXPECT_EQ(command.execute(), QVN_ERR_N2K_SEND_TOO_LONG);
     EXPECT_EQ(link.device.requestCount(FakeDevice::n2kRequestId(kGroupFunction)), 0u);
 }
