@@ -3,7 +3,10 @@
 #include "common/errors/QVNErrorCode.h"
 #include "runtime/core/connection/IAsyncConnection_s.h"
 #include "runtime/core/connection/IConnectionObserver.h"
+#include "runtime/core/ports/AskingCallback.h"
 #include "runtime/core/serial/ISerialConnection.h"
+#include "runtime/protocol/framing/IDeserialiser.h"
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/SimulatedGatewayTest.h"
 #include "runtime/support/Watchdog.h"
 
@@ -12,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +37,18 @@ constexpr auto kLimit = std::chrono::seconds(5);
 IAsyncConnection_s& connectionOf(IRuntime& runtime)
 {
     return dynamic_cast<IAsyncConnection_s&>(*runtime.getSerialConnection());
+}
+
+// What a program's status bar asks of a serial runtime, and what an observer of its traffic
+// looks up.
+void askTheRuntime(IRuntime& runtime)
+{
+    ISerialConnection& serial = *runtime.getSerialConnection();
+    char percent = 0;
+    serial.isOpen();
+    serial.getBaudRate();
+    serial.getReceiveLoad(&percent);
+    runtime.getEndPoint();
 }
 
 // A count that a test waits for, with a bound.
@@ -62,6 +79,30 @@ private:
     int m_count = 0;
 };
 
+// Told of the port, it has another thread ask the runtime what a status bar asks and waits for
+// the answers, as a program that hands the news to its window thread does.
+class HandingOver : public IConnectionObserver {
+public:
+    explicit HandingOver(IRuntime& runtime)
+        : m_runtime(runtime)
+    {
+    }
+    void onPortOpened() override { handOver(); }
+    void onPortClosed() override { handOver(); }
+    void onPortError(int) override { }
+
+    Tally told;
+
+private:
+    void handOver()
+    {
+        std::async(std::launch::async, [this] { askTheRuntime(m_runtime); }).wait();
+        told.add();
+    }
+
+    IRuntime& m_runtime;
+};
+
 // Told of a port error, it closes the port, as a program does when the adapter is unplugged.
 class ClosingOnError : public IConnectionObserver {
 public:
@@ -82,6 +123,54 @@ public:
 
 private:
     ISerialConnection& m_serial;
+};
+
+struct AskingTraffic : INMEA2kObserver_s {
+    explicit AskingTraffic(AskingCallback& asking)
+        : callback(asking)
+    {
+    }
+    void onN2kMessage(const N2KMsg_s&) override { callback.called(); }
+    void onError(int) override { }
+    AskingCallback& callback;
+};
+
+struct AskingConsumer : CommonLib::IDeserialiser {
+    explicit AskingConsumer(AskingCallback& asking)
+        : callback(asking)
+    {
+    }
+    int addObserver(CommonLib::IDeserialiserObserver*) override { return 0; }
+    void removeObserver(CommonLib::IDeserialiserObserver*) override { }
+    void deserialise(const std::uint8_t*, std::size_t) override { callback.called(); }
+    AskingCallback& callback;
+};
+
+// The gateway streams NMEA 2000 messages about every millisecond until this goes.
+class Streaming {
+public:
+    explicit Streaming(GatewaySimulator& gateway)
+        : m_thread([this, &gateway] {
+            const Bytes message = GatewaySimulator::frame(
+                GatewaySimulator::n2kReceived({ 127250, 2, 35, 255, Bytes(8, 0x11) }, 10));
+            while (!m_stop.load()) {
+                gateway.sendRaw(message);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~Streaming()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    Streaming(const Streaming&) = delete;
+    Streaming& operator=(const Streaming&) = delete;
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
 };
 
 } // namespace
@@ -111,6 +200,84 @@ protected:
     std::optional<Watchdog> watchdog;
     std::unique_ptr<Runtime> runtime;
 };
+
+// The connection's observers are told with no lock of the connection held: one that waits for
+// another thread which asks the connection gets its answers, whichever change it is told of and
+// whichever thread tells it.
+TEST_F(SerialConnectionCallbacksTest, AnObserverToldOfThePortMayWaitForAThreadThatAsksTheRuntime)
+{
+    if (!gatewayReady())
+        return;
+    HandingOver observer(*runtime);
+    ASSERT_EQ(connectionOf(*runtime).addObserver(&observer), 0);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        { "the program opens the port", [&] { EXPECT_EQ(open(), 0); } },
+        { "the program closes it", [&] { EXPECT_EQ(serial().close(), 0); } },
+        { "the program opens it again", [&] { EXPECT_EQ(open(), 0); } },
+        { "the adapter goes away",
+            [&] {
+                gateway->stop();
+                pair->end();
+            } },
+    };
+    int told = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_TRUE(observer.told.waitFor(++told));
+    }
+    EXPECT_FALSE(serial().isOpen());
+    connectionOf(*runtime).removeObserver(&observer);
+}
+
+// Callbacks on the event-queue worker and on the port's own thread may ask the runtime while
+// the program changes the port: the change waits for the call under way, and holds nothing
+// that the call needs meanwhile.
+TEST_F(SerialConnectionCallbacksTest, CallbacksMayAskTheRuntimeWhileTheProgramChangesThePort)
+{
+    if (!gatewayReady())
+        return;
+    enum class Where { TrafficObserver, RawConsumer };
+    const struct {
+        const char* name;
+        Where where;
+        std::function<int(ISerialConnection&, AskingConsumer&)> change;
+    } cases[] = {
+        { "a traffic observer while the program closes the port", Where::TrafficObserver,
+            [](ISerialConnection& s, AskingConsumer&) { return s.close(); } },
+        { "a traffic observer while the program changes the baud rate", Where::TrafficObserver,
+            [](ISerialConnection& s, AskingConsumer&) { return s.setBaudRate(38400); } },
+        { "a raw consumer while the program closes the port", Where::RawConsumer,
+            [](ISerialConnection& s, AskingConsumer&) { return s.close(); } },
+        { "a raw consumer while the program takes it away", Where::RawConsumer,
+            [](ISerialConnection& s, AskingConsumer& c) { return s.removePortDeserialiser(&c); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AskingCallback asking([&] { askTheRuntime(*runtime); });
+        AskingTraffic traffic(asking);
+        AskingConsumer consumer(asking);
+        ASSERT_EQ(open(), 0);
+        if (c.where == Where::TrafficObserver)
+            ASSERT_EQ(static_cast<INMEA2k&>(*runtime).addObserver(&traffic), 0);
+        else
+            ASSERT_EQ(serial().addPortDeserialiser(&consumer), 0);
+        {
+            const Streaming stream(*gateway);
+            ASSERT_TRUE(asking.waitUntilHeard());
+            int result = -1;
+            ASSERT_TRUE(asking.during([&] { result = c.change(serial(), consumer); }));
+            EXPECT_EQ(result, 0);
+            EXPECT_GT(asking.asked(), 0);
+        }
+        static_cast<INMEA2k&>(*runtime).removeObserver(&traffic);
+        serial().removePortDeserialiser(&consumer);
+        serial().close();
+    }
+}
 
 // An observer that closes the port when the adapter goes away, on the port's own thread: the
 // port it lets go of there ends its thread by itself.
