@@ -41,10 +41,13 @@ public:
     bool waitUntilHeard() { return waitFor(m_heard); }
 
     // Makes the change while the callback is inside a call, asking. False, and no change, when
-    // no call came.
-    bool during(const std::function<void()>& change)
+    // no call came. cause makes the runtime call the callback, for one it does not call all
+    // along.
+    bool during(const std::function<void()>& change, const std::function<void()>& cause = {})
     {
         m_changing.store(true);
+        if (cause)
+            cause();
         const bool inside = waitFor(m_inside);
         if (inside)
             change();
