@@ -1,4 +1,6 @@
 #pragma once
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -82,4 +84,15 @@ private:
     std::condition_variable m_changed;
     bool m_heard = false;
     bool m_inside = false;
+};
+
+// An observer of a runtime's NMEA 2000 traffic whose every message is the callback's call.
+struct AskingTraffic : QCCompLib::INMEA2kObserver_s {
+    explicit AskingTraffic(AskingCallback& asking)
+        : callback(asking)
+    {
+    }
+    void onN2kMessage(const N2KMsg_s&) override { callback.called(); }
+    void onError(int) override { }
+    AskingCallback& callback;
 };

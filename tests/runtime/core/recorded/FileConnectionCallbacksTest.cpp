@@ -3,7 +3,6 @@
 #include "runtime/core/ports/AskingCallback.h"
 #include "runtime/core/recorded/IFileConnection.h"
 #include "runtime/core/recorded/IReplayObserver.h"
-#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +18,6 @@ using namespace QCCompLib;
 namespace {
 
 const std::string kRecording = QUOR_SOURCE_DIR "/data/recordings/susteranna2020.ebl";
-
-struct AskingTraffic : INMEA2kObserver_s {
-    explicit AskingTraffic(AskingCallback& asking)
-        : callback(asking)
-    {
-    }
-    void onN2kMessage(const N2KMsg_s&) override { callback.called(); }
-    void onError(int) override { }
-    AskingCallback& callback;
-};
 
 struct AskingReplayObserver : IReplayObserver {
     explicit AskingReplayObserver(AskingCallback& asking)

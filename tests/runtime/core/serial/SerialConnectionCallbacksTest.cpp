@@ -6,7 +6,6 @@
 #include "runtime/core/ports/AskingCallback.h"
 #include "runtime/core/serial/ISerialConnection.h"
 #include "runtime/protocol/framing/IDeserialiser.h"
-#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/SimulatedGatewayTest.h"
 #include "runtime/support/Watchdog.h"
 
@@ -123,16 +122,6 @@ public:
 
 private:
     ISerialConnection& m_serial;
-};
-
-struct AskingTraffic : INMEA2kObserver_s {
-    explicit AskingTraffic(AskingCallback& asking)
-        : callback(asking)
-    {
-    }
-    void onN2kMessage(const N2KMsg_s&) override { callback.called(); }
-    void onError(int) override { }
-    AskingCallback& callback;
 };
 
 struct AskingConsumer : CommonLib::IDeserialiser {
