@@ -59,9 +59,13 @@ std::string EthernetConnection::portInfoText(int index)
 
 int EthernetConnection::open(std::string address, int port, std::string protocol, int /*option*/, std::string mode)
 {
-    std::lock_guard lock(m_portsMutex);
+    std::lock_guard lifecycle(m_ownPortMutex);
     const auto own = makePort(protocol, mode);
+    // The previous port ends its link as it goes, which waits for its reader thread: it goes
+    // here, outside the port lock.
+    auto previous = getDevice();
     setPort(own);
+    previous.reset();
     if (mode == "server")
         return own->openServer(address.c_str(), static_cast<std::uint16_t>(port));
     return own->openClient(address.c_str(), static_cast<std::uint16_t>(port));
@@ -69,7 +73,7 @@ int EthernetConnection::open(std::string address, int port, std::string protocol
 
 int EthernetConnection::close()
 {
-    std::lock_guard lock(m_portsMutex);
+    std::lock_guard lifecycle(m_ownPortMutex);
     const auto own = getDevice();
     if (own == nullptr)
         return 0;

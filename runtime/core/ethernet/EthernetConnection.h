@@ -58,7 +58,11 @@ private:
 
     std::mutex m_ethernetObserversMutex;
     std::list<void*> m_ethernetObservers;
-    // Guards the port map and the connection's own port slot (open and close).
+    // Serialises the opens and closes of the connection's own port. They wait for the port's
+    // reader thread, whose observers may link, unlink and look up devices: that takes the port
+    // map's lock, never this one.
+    std::mutex m_ownPortMutex;
+    // Guards the port map, for a moment at a time.
     std::mutex m_portsMutex;
     std::map<std::string, std::shared_ptr<EthernetPort>> m_ports;
     // Addresses whose link is being made, with the outcome that every caller for it gets.

@@ -9,9 +9,11 @@
 
 namespace QCCompLib {
 
-// The port mutex guards which port is current. Operations that wait for the replay thread (open
-// of the next log, start, stop) wait outside it: a replay observer may call back into this
-// connection from that thread, and would otherwise wait for the waiter.
+// The port mutex guards which port is current, for a moment at a time: the replay's operations
+// take a copy of the port under it and call the port outside it. Operations that wait for the
+// replay thread (open of the next log, start, stop) wait outside every lock of the connection: a
+// replay observer may call back into this connection from that thread, and would otherwise wait
+// for the waiter.
 
 FileConnection::FileConnection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject)
     : Connection(std::move(name), taskScheduler, activeObject)
@@ -41,7 +43,6 @@ std::shared_ptr<RecordedPort> FileConnection::recordedPort()
 
 void FileConnection::untieProtocol()
 {
-    std::lock_guard lock(portMutex());
     m_started = false;
     getLocalEndPoint()->markTransportClosed();
     unbindProtocol();
@@ -51,13 +52,12 @@ int FileConnection::open(const char* path)
 {
     // Dropping the previous port is not enough to end its replay: the protocol's port writer
     // holds it too, and its thread would go on feeding this connection.
-    if (const auto previous = currentRecordedPort()) {
+    const auto previous = currentRecordedPort();
+    if (previous != nullptr)
         previous->stop();
-        std::lock_guard lock(portMutex());
-        if (m_started)
-            untieProtocol();
-    }
-    std::lock_guard lock(portMutex());
+    std::lock_guard lifecycle(m_lifecycleMutex);
+    if (previous != nullptr && m_started)
+        untieProtocol();
     auto port = std::make_shared<RecordedPort>();
     setPort(port);
     m_openResult = QVN_ERR_FILE_CANNOT_OPEN;
@@ -74,7 +74,7 @@ int FileConnection::start()
 {
     std::shared_ptr<RecordedPort> port;
     {
-        std::lock_guard lock(portMutex());
+        std::lock_guard lifecycle(m_lifecycleMutex);
         port = recordedPort();
         if (m_openResult != 0)
             return m_openResult;
@@ -87,37 +87,31 @@ int FileConnection::start()
 
 int FileConnection::stop()
 {
-    std::shared_ptr<RecordedPort> port;
-    {
-        std::lock_guard lock(portMutex());
-        port = recordedPort();
-    }
+    const auto port = recordedPort();
     const int result = port->stop();
+    std::lock_guard lifecycle(m_lifecycleMutex);
     untieProtocol();
     return result;
 }
 
 int FileConnection::setSpeed(double factor)
 {
-    std::lock_guard lock(portMutex());
     return recordedPort()->setSpeed(factor);
 }
 
 int FileConnection::seek(unsigned index)
 {
-    std::lock_guard lock(portMutex());
     return recordedPort()->seek(index);
 }
 
 int FileConnection::addObserver(IReplayObserver* observer)
 {
-    std::lock_guard lock(portMutex());
     return recordedPort()->addObserver(observer);
 }
 
 int FileConnection::removeObserver(IReplayObserver* observer)
 {
-    std::lock_guard lock(portMutex());
+    // Waits for the replay thread's call of the observer, which may ask this connection.
     return recordedPort()->removeObserver(observer);
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/core/recorded/IFileConnection.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace QCCompLib {
@@ -39,11 +40,17 @@ public:
 private:
     // The current port when it is a RecordedPort, else null.
     std::shared_ptr<RecordedPort> currentRecordedPort();
+    // The caller holds m_lifecycleMutex.
     void untieProtocol();
 
-    // Between a start and the next stop or open; guarded by the port mutex.
+    // Serialises the tying and untying of the protocol and the replacement of the port. Tying
+    // and untying wait for the worker's call of the protocol's reader, whose observers may ask
+    // the runtime and the replay: nothing they ask takes this lock, and the port lock is held
+    // for a moment only.
+    std::mutex m_lifecycleMutex;
+    // Between a start and the next stop or open; guarded by m_lifecycleMutex.
     bool m_started = false;
-    // What the last open gave; guarded by the port mutex.
+    // What the last open gave; guarded by m_lifecycleMutex.
     int m_openResult = QVN_ERR_FILE_CANNOT_OPEN;
 };
 

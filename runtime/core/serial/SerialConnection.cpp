@@ -29,8 +29,9 @@ SerialConnection::~SerialConnection()
 {
     // The port's thread calls into this connection for every chunk it receives (its logs, its
     // event queue): it ends here, while the whole connection is still there, and not when the
-    // base lets go of the port, after this part of the connection is gone.
-    std::lock_guard lock(portMutex());
+    // base lets go of the port, after this part of the connection is gone. Its observers may ask
+    // the connection from their calls meanwhile, so the port lock is not held while it ends.
+    std::lock_guard lifecycle(m_lifecycleMutex);
     if (const auto port = getDevice())
         port->close();
 }
@@ -42,7 +43,17 @@ int SerialConnection::openComPort(int number, unsigned baud)
 
 int SerialConnection::open(const char* portName, unsigned baud)
 {
-    std::lock_guard lock(portMutex());
+    int result = 0;
+    {
+        std::lock_guard lifecycle(m_lifecycleMutex);
+        result = openLocked(portName, baud);
+    }
+    tellNotices();
+    return result;
+}
+
+int SerialConnection::openLocked(const char* portName, unsigned baud)
+{
     const bool wasOpen = isOpen();
     const auto local = getLocalEndPoint();
     const auto protocol = local != nullptr ? local->getProtocol() : nullptr;
@@ -63,8 +74,11 @@ int SerialConnection::open(const char* portName, unsigned baud)
     const auto port = getDevice();
     m_lastOpenError.store(!opened && port != nullptr ? port->lastOpenError() : 0);
     if (opened) {
-        m_portName = portName != nullptr ? portName : "";
-        tell(Notice::Opened);
+        {
+            std::lock_guard lock(portMutex());
+            m_portName = portName != nullptr ? portName : "";
+        }
+        queueNotice(Notice::Opened);
     } else {
         // Nothing is left half open: no port object that is not open, no end point tied to
         // one, commands end at once, and whoever saw the previous port open hears it is gone.
@@ -75,7 +89,7 @@ int SerialConnection::open(const char* portName, unsigned baud)
         if (wasOpen) {
             if (taskScheduler() != nullptr)
                 taskScheduler()->stop();
-            tell(Notice::Closed);
+            queueNotice(Notice::Closed);
         }
     }
     if (result == 0 && opened && taskScheduler() != nullptr)
@@ -107,8 +121,21 @@ int SerialConnection::close()
 {
     if (taskScheduler() != nullptr)
         taskScheduler()->stop();
-    std::lock_guard lock(portMutex());
-    m_portName.clear();
+    int result = 0;
+    {
+        std::lock_guard lifecycle(m_lifecycleMutex);
+        result = closeLocked();
+    }
+    tellNotices();
+    return result;
+}
+
+int SerialConnection::closeLocked()
+{
+    {
+        std::lock_guard lock(portMutex());
+        m_portName.clear();
+    }
     setLineSpeed(0);
     unbindProtocol();
     const auto local = getLocalEndPoint();
@@ -116,15 +143,19 @@ int SerialConnection::close()
     const int result = protocol != nullptr ? protocol->closePort(this) : static_cast<int>(QVN_ERR_NO_OBJECT);
     if (local != nullptr)
         local->markTransportClosed();
+    // The end points leave the list before they let go of the port, and do so outside the list's
+    // lock: letting go waits for the worker's call of their readers, whose observers may look
+    // end points up.
+    std::list<std::shared_ptr<EndPoint>> remotes;
     {
         std::lock_guard endPointsLock(endPointsMutex());
-        for (const auto& endPoint : endPoints()) {
-            if (const auto remote = endPoint->getProtocol())
-                remote->detach(this);
-        }
-        endPoints().clear();
+        remotes.swap(endPoints());
     }
-    tell(Notice::Closed);
+    for (const auto& endPoint : remotes) {
+        if (const auto remote = endPoint->getProtocol())
+            remote->detach(this);
+    }
+    queueNotice(Notice::Closed);
     // A port that lost its link is closed already and answers QVN_ERR_NO_OBJECT above; it still holds its
     // I/O thread until it is closed from here.
     if (const auto port = getDevice())
@@ -149,7 +180,6 @@ unsigned SerialConnection::getBaudRate()
 
 int SerialConnection::getReceiveLoad(char* percent)
 {
-    std::lock_guard lock(portMutex());
     const auto port = getDevice();
     return port != nullptr ? port->getReceiveLoad(percent) : static_cast<int>(QVN_ERR_PORT_NOT_OPEN);
 }
@@ -176,22 +206,21 @@ void SerialConnection::setRemoteTimeoutLoad(unsigned load)
 
 int SerialConnection::addPortDeserialiser(CommonLib::IDeserialiser* deserialiser)
 {
-    std::lock_guard lock(portMutex());
-    auto* port = dynamic_cast<SerialPort*>(getDevice().get());
+    const auto port = std::dynamic_pointer_cast<SerialPort>(getDevice());
     return port != nullptr ? port->addDeserialiser(deserialiser) : static_cast<int>(QVN_ERR_PORT_NOT_OPEN);
 }
 
 int SerialConnection::removePortDeserialiser(CommonLib::IDeserialiser* deserialiser)
 {
-    std::lock_guard lock(portMutex());
-    auto* port = dynamic_cast<SerialPort*>(getDevice().get());
+    // The removal waits for the port thread's call of the consumer, which may ask the
+    // connection: no lock of the connection is held meanwhile.
+    const auto port = std::dynamic_pointer_cast<SerialPort>(getDevice());
     return port != nullptr ? port->removeDeserialiser(deserialiser) : static_cast<int>(QVN_ERR_PORT_NOT_OPEN);
 }
 
 std::shared_ptr<EndPoint> SerialConnection::getRemoteEndPoint(std::uint8_t address)
 {
-    // The port lock first, as open and close take them: attaching asks for the port.
-    std::lock_guard portLock(portMutex());
+    // Attaching asks for the port, under the port lock for a moment.
     std::lock_guard lock(endPointsMutex());
     auto& list = endPoints();
     const auto found = std::find_if(list.begin(), list.end(),
@@ -222,14 +251,18 @@ std::string SerialConnection::portName()
 
 void SerialConnection::onLinkLost()
 {
-    // Under the port lock, so that a port opened since the loss is not taken for the lost one.
-    std::lock_guard lock(portMutex());
-    const auto port = getDevice();
-    if (port == nullptr || port->isOpen())
-        return;
-    if (const auto local = getLocalEndPoint())
-        local->markTransportClosed();
-    tell(Notice::Closed);
+    {
+        // Apart from opens and closes, so that a port opened since the loss is not taken for the
+        // lost one.
+        std::lock_guard lifecycle(m_lifecycleMutex);
+        const auto port = getDevice();
+        if (port == nullptr || port->isOpen())
+            return;
+        if (const auto local = getLocalEndPoint())
+            local->markTransportClosed();
+        queueNotice(Notice::Closed);
+    }
+    tellNotices();
 }
 
 void SerialConnection::letGoOfPort()
@@ -243,10 +276,17 @@ void SerialConnection::letGoOfPort()
     setPort(nullptr);
 }
 
-void SerialConnection::bindEndPoints()
+std::vector<std::shared_ptr<EndPoint>> SerialConnection::listedEndPoints()
 {
     std::lock_guard lock(endPointsMutex());
-    for (const auto& endPoint : endPoints()) {
+    return { endPoints().begin(), endPoints().end() };
+}
+
+// Binding and unbinding wait for calls under way (a sender in the end point's writer, the worker
+// in its reader), whose observers may look end points up: they run outside the list's lock.
+void SerialConnection::bindEndPoints()
+{
+    for (const auto& endPoint : listedEndPoints()) {
         if (const auto protocol = endPoint->getProtocol())
             protocol->attach(this, std::string());
     }
@@ -254,8 +294,7 @@ void SerialConnection::bindEndPoints()
 
 void SerialConnection::unbindEndPoints()
 {
-    std::lock_guard lock(endPointsMutex());
-    for (const auto& endPoint : endPoints()) {
+    for (const auto& endPoint : listedEndPoints()) {
         if (const auto protocol = endPoint->getProtocol())
             protocol->detach(this);
     }
@@ -266,6 +305,31 @@ void SerialConnection::setLineSpeed(unsigned baud)
     m_baudRate.store(baud);
     localTimeout().setBaudRate(baud);
     remoteTimeout().setBaudRate(baud);
+}
+
+void SerialConnection::queueNotice(Notice notice)
+{
+    std::lock_guard lock(m_noticeMutex);
+    m_notices.push_back(notice);
+}
+
+void SerialConnection::tellNotices()
+{
+    std::unique_lock lock(m_noticeMutex);
+    // One thread tells at a time, so that each notice reaches every observer before the next.
+    // Whoever queues a notice while another thread tells (or while this thread tells further
+    // up, from an observer's call) leaves it to that thread rather than waiting for it.
+    if (m_telling)
+        return;
+    m_telling = true;
+    while (!m_notices.empty()) {
+        const Notice notice = m_notices.front();
+        m_notices.pop_front();
+        lock.unlock();
+        tell(notice);
+        lock.lock();
+    }
+    m_telling = false;
 }
 
 void SerialConnection::tell(Notice notice)

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace QCCompLib {
 
@@ -16,6 +19,13 @@ class IConnectionObserver;
 // bus. Every end point the connection knows, whenever it was made, is tied to the port that is
 // open now; a port that goes is let go of by all of them, so nothing keeps a closed port (or
 // its device) held.
+//
+// Opening and closing wait for calls under way: the port's thread in its observers and raw
+// consumers, the event-queue worker in the end points' readers, a sender in their writers. Those
+// calls may ask the connection (is it open, its baud rate, its receive load, its end points) or
+// send, so opening and closing hold a lock of their own that none of that takes, and the port
+// lock only for a moment. The connection's observers hear of the changes with no lock held, one
+// notice at a time and in the order of the changes.
 class SerialConnection : public ISerialConnection, public Connection {
 public:
     SerialConnection(std::string name, ITaskScheduler* taskScheduler, ActiveObject* activeObject);
@@ -50,17 +60,32 @@ public:
 private:
     enum class Notice { Opened, Closed };
 
-    // The caller holds portMutex().
+    // The caller holds m_lifecycleMutex.
+    int openLocked(const char* portName, unsigned baud);
+    int closeLocked();
     void letGoOfPort();
     void bindEndPoints();
     void unbindEndPoints();
+    // The caller holds m_lifecycleMutex, so that the notices queue in the order of the changes.
+    void queueNotice(Notice notice);
+    // The further end points as they are listed now.
+    std::vector<std::shared_ptr<EndPoint>> listedEndPoints();
     void setLineSpeed(unsigned baud);
     void onLinkLost();
+    // Tells the queued notices; the caller holds no lock of the connection.
+    void tellNotices();
     void tell(Notice notice);
 
+    // Serialises opens, closes and the check of a lost link.
+    std::mutex m_lifecycleMutex;
     std::string m_portName; // guarded by portMutex()
     std::atomic<unsigned> m_baudRate { 0 };
     std::atomic<int> m_lastOpenError { 0 };
+    // Notices not told yet, oldest first, and whether a thread is telling them (that thread
+    // tells those queued meanwhile too, from an observer's own open or close included).
+    std::mutex m_noticeMutex;
+    std::deque<Notice> m_notices;
+    bool m_telling = false;
 };
 
 } // namespace QCCompLib

@@ -54,6 +54,20 @@ SerialPort::SerialPort(ITrafficLogs* owner, MillisecondClock clock)
 
 SerialPort::~SerialPort()
 {
+    if (onIoThread()) {
+        // Let go of by an observer from its call on the port's own thread, which cannot join
+        // itself: the call held the port until now, so nothing of the port runs after this, and
+        // the thread ends once the handler under way returns, holding the I/O objects.
+        closeDevice();
+        std::lock_guard lock(m_portMutex);
+        if (m_io) {
+            m_io->work.reset();
+            m_io->context.stop();
+        }
+        if (m_ioThread.joinable())
+            m_ioThread.detach();
+        return;
+    }
     close();
 }
 
@@ -83,11 +97,11 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
     // Each open starts from a closed port, with a fresh I/O thread.
     close();
     std::lock_guard lock(m_portMutex);
-    std::unique_ptr<Io> io;
+    std::shared_ptr<Io> io;
     try {
         if (portName == nullptr || *portName == '\0')
             return ENOENT;
-        io = std::make_unique<Io>();
+        io = std::make_shared<Io>();
         // Claimed for this open alone before anything of the line is touched.
         const int fd = PlatformLib::openSerialDevice(portName);
         if (fd < 0)
@@ -125,7 +139,7 @@ int SerialPort::openOnce(const char* portName, unsigned baud)
     // Starting the read puts the descriptor in the mode that never waits for the line.
     armRead();
     m_directWrites = PlatformLib::writesWithoutWaiting(m_io->device.native_handle());
-    m_ioThread = std::thread([this, io = m_io.get()] {
+    m_ioThread = std::thread([this, io = m_io] {
         PlatformLib::setCurrentThreadName("SerialPort");
         m_ioThreadId.store(std::this_thread::get_id());
         for (;;) {
@@ -190,6 +204,9 @@ void SerialPort::cutGathering()
 
 void SerialPort::onRead(bool failed, bool aborted, std::size_t count)
 {
+    // An observer may let go of the port's last owner from its call (close the connection when
+    // the link is lost, say): the port stays until the handler is over, and then goes here.
+    const auto self = weak_from_this().lock();
     try {
         if (!m_deviceOpen.load() || m_closing.load())
             return;
@@ -296,7 +313,7 @@ void SerialPort::releaseIo()
     if (m_ioThread.joinable())
         m_ioThread.join();
     m_ioThreadId.store(std::thread::id {});
-    std::unique_ptr<Io> io;
+    std::shared_ptr<Io> io;
     {
         std::lock_guard lock(m_portMutex);
         io = std::move(m_io);
@@ -317,16 +334,24 @@ int SerialPort::getBaudRate()
 
 int SerialPort::write(const void* data, std::size_t length)
 {
+    const int result = queueWrite(data, length);
+    // Told once the port's lock is free: an observer may ask whether the port is open, or close
+    // it.
+    if (result == QVN_ERR_PORT_WRITE_BACKLOG)
+        forEachObserver([](IDeviceObserver_s& observer) { observer.onError(QVN_ERR_PORT_WRITE_BACKLOG); });
+    return result;
+}
+
+int SerialPort::queueWrite(const void* data, std::size_t length)
+{
     std::lock_guard lock(m_portMutex);
     // Bytes that cannot go are refused, not logged as sent.
     if (m_closing.load() || !m_io || !m_deviceOpen.load())
         return QVN_ERR_PORT_NOT_OPEN;
     if (data == nullptr || length == 0)
         return 0;
-    if (m_queuedBytes.load() + length > kWriteQueueLimit) {
-        forEachObserver([](IDeviceObserver_s& observer) { observer.onError(QVN_ERR_PORT_WRITE_BACKLOG); });
+    if (m_queuedBytes.load() + length > kWriteQueueLimit)
         return QVN_ERR_PORT_WRITE_BACKLOG;
-    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (m_owner != nullptr)
         if (IEBL* log = m_owner->transmitLog())

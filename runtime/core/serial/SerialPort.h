@@ -29,7 +29,10 @@ class ITrafficLogs;
 // does not take yet is queued, so that a command does not wait for the I/O thread. When the
 // link fails under it (adapter unplugged: end of file or an I/O error) the port closes itself
 // and tells its observers, first onError(QVN_ERR_PORT_SYSTEM_ERROR) and then onDisconnect.
-class SerialPort : public IDevice_s {
+// Observers are told with no lock of the port held, so that they may ask the port or close it.
+// One that lets go of the port's last owner from its call on the port's thread leaves the port
+// to go once the call is over, and the thread to end by itself.
+class SerialPort : public IDevice_s, public std::enable_shared_from_this<SerialPort> {
 public:
     // Room for what a full bus sends while a read gathers (below), with some to spare.
     static constexpr std::size_t kReadBufferSize = 4096;
@@ -72,7 +75,7 @@ public:
     // Queues a copy of the bytes for sending: 0, QVN_ERR_NO_OBJECT when the port is not open or is closing
     // (nothing is sent or logged), QVN_ERR_PORT_SYSTEM_ERROR when the system refused the queueing, QVN_ERR_PORT_WRITE_BACKLOG when the
     // bytes would take the queue beyond kWriteQueueLimit (nothing is sent or logged; the
-    // observers' onError hears it too).
+    // observers' onError hears it too, on the caller's thread).
     int write(const void* data, std::size_t length) override;
     // 0. Writes the receive load in percent of the line's capacity when more than a second has
     // passed since the last measurement, and starts a new one.
@@ -101,6 +104,8 @@ private:
     // On the I/O thread: cancels and closes the device. 0 or QVN_ERR_PORT_SYSTEM_ERROR.
     int closeDevice();
     void startNextWrite();
+    // write without telling the observers; the caller holds no lock of the port.
+    int queueWrite(const void* data, std::size_t length);
     // From the caller's thread, under m_portMutex: the count of bytes the device took now.
     std::size_t writeDirect(const std::uint8_t* bytes, std::size_t length);
     // Empties the write queue (I/O thread).
@@ -115,7 +120,8 @@ private:
     // and joined at a time.
     std::recursive_mutex m_lifecycleMutex;
     std::mutex m_portMutex; // guards m_io, its creation and release
-    std::unique_ptr<Io> m_io;
+    // Shared with the I/O thread, which winds down on it when the port goes from its own call.
+    std::shared_ptr<Io> m_io;
     std::thread m_ioThread;
     std::atomic<std::thread::id> m_ioThreadId {};
     std::atomic<bool> m_closing { false };
