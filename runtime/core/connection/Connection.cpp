@@ -45,15 +45,18 @@ Connection::Connection(std::string name, ITaskScheduler* taskScheduler, ActiveOb
 
 Connection::~Connection()
 {
+    std::list<std::shared_ptr<EndPoint>> further;
     std::vector<std::weak_ptr<EndPoint>> made;
     {
         std::lock_guard lock(m_endPointsMutex);
-        for (const auto& endPoint : m_endPoints) {
-            if (const auto protocol = endPoint->getProtocol())
-                protocol->detach(this);
-        }
-        m_endPoints.clear();
+        further.swap(m_endPoints);
         made = m_made;
+    }
+    // Letting go of the port waits for calls under way in the links' readers and writers, whose
+    // observers may look end points up: outside the list's lock.
+    for (const auto& endPoint : further) {
+        if (const auto protocol = endPoint->getProtocol())
+            protocol->detach(this);
     }
     // The local protocol's data observer points back at this connection; it must leave the
     // port even when somebody else still holds the port.
@@ -164,12 +167,19 @@ void Connection::onEvent(ActiveObjectEvent* event)
 
 int Connection::removeEndPoint(std::shared_ptr<EndPoint> endPoint)
 {
-    std::lock_guard lock(m_endPointsMutex);
-    const auto found = std::find(m_endPoints.begin(), m_endPoints.end(), endPoint);
-    if (found != m_endPoints.end()) {
-        if (const auto protocol = (*found)->getProtocol())
+    bool listed = false;
+    {
+        std::lock_guard lock(m_endPointsMutex);
+        const auto found = std::find(m_endPoints.begin(), m_endPoints.end(), endPoint);
+        listed = found != m_endPoints.end();
+        if (listed)
+            m_endPoints.erase(found);
+    }
+    // Off the list first, then off the port, outside the list's lock: letting go waits for the
+    // worker's call of the link's reader, whose observers may look end points up.
+    if (listed) {
+        if (const auto protocol = endPoint->getProtocol())
             protocol->detach(this);
-        m_endPoints.erase(found);
     }
     return 0;
 }
@@ -189,6 +199,11 @@ int Connection::removeObserver(IConnectionObserver* observer)
 {
     m_observers.remove(observer);
     return 0;
+}
+
+void Connection::forEachConnectionObserver(const std::function<void(IConnectionObserver&)>& tell)
+{
+    m_observers.forEach(tell);
 }
 
 std::vector<IConnectionObserver*> Connection::connectionObservers()
@@ -231,6 +246,18 @@ void Connection::bindProtocol()
         return;
     if (const auto protocol = local->getProtocol())
         protocol->attach(this, std::string());
+}
+
+int Connection::replaceLocalLink(const std::function<int(EndPoint&)>& create)
+{
+    const auto local = getLocalEndPoint();
+    if (local == nullptr)
+        return QVN_ERR_NO_OBJECT;
+    std::lock_guard link(m_linkMutex);
+    unbindProtocol();
+    const int result = create(*local);
+    bindProtocol();
+    return result;
 }
 
 void Connection::unbindProtocol()

@@ -8,6 +8,7 @@
 #include "runtime/protocol/timeouts/CommandTimeout.h"
 #include "runtime/protocol/modes/ILinkHost.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -55,11 +56,17 @@ public:
     std::shared_ptr<IDevice_s> findPort(const std::string& /*deviceName*/) override { return nullptr; }
 
     IActiveObject_s* eventQueue() override;
-    std::vector<IConnectionObserver*> connectionObservers() override;
+    void forEachConnectionObserver(const std::function<void(IConnectionObserver&)>& tell) override;
+    // A copy of the list, in registration order (for diagnostics and tests).
+    std::vector<IConnectionObserver*> connectionObservers();
 
     std::shared_ptr<EndPoint> getLocalEndPoint();
     void bindProtocol();
     void unbindProtocol();
+    // Replaces the local end point's link, which create makes (one of the end point's create
+    // operations): the old link lets go of the port, the new one is tied to it, apart from the
+    // connection's opens and closes, which tie and untie the link too. create's result.
+    int replaceLocalLink(const std::function<int(EndPoint&)>& create);
 
     // Opens prefix_<name>[_YYYYmmdd_HHMMSS].rx.ebl and .tx.ebl. 0 (also when already
     // logging), or the first writer error. Each log goes on in a new time-stamped file when
@@ -86,6 +93,10 @@ public:
     ActiveObject* activeObject() { return m_activeObject; }
 
 protected:
+    // Serialises what ties the local link to the port and unties it: the opens and closes of the
+    // derived connections and replaceLocalLink. Nothing that a call from the runtime's threads
+    // into the connection needs takes it.
+    std::mutex& linkMutex() { return m_linkMutex; }
     // Keeps the end point among those retired when the connection goes; returns it. Callers hold
     // endPointsMutex().
     std::shared_ptr<EndPoint> track(std::shared_ptr<EndPoint> endPoint);
@@ -121,6 +132,7 @@ private:
     ActiveObject* m_activeObject;
     // Read from the ports' threads when they report errors.
     CommonLib::ObserverList<IConnectionObserver> m_observers;
+    std::mutex m_linkMutex;
     std::mutex m_endPointsMutex;
     std::shared_ptr<EndPoint> m_localEndPoint;
     std::list<std::shared_ptr<EndPoint>> m_endPoints;

@@ -28,13 +28,13 @@ void DeviceDataObserver::onDisconnect()
 
 void DeviceDataObserver::onError(int code)
 {
-    for (IConnectionObserver* observer : m_connection->connectionObservers()) {
+    m_connection->forEachConnectionObserver([code](IConnectionObserver& observer) {
         try {
-            observer->onPortError(code);
+            observer.onPortError(code);
         } catch (...) {
             // One failing observer must not keep the error from the others.
         }
-    }
+    });
 }
 
 } // namespace QCCompLib

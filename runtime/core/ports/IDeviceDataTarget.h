@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <functional>
 
 namespace QCCompLib {
 
@@ -12,8 +12,10 @@ class IConnectionObserver;
 class IDeviceDataTarget {
 public:
     virtual IActiveObject_s* eventQueue() = 0;
-    // A copy of the list, in registration order.
-    virtual std::vector<IConnectionObserver*> connectionObservers() = 0;
+    // Calls tell on each of the connection's observers in registration order, under no lock of
+    // the connection: one removed meanwhile is not called, and a removal waits for a call of it
+    // under way on another thread (the walk policy of CommonLib::ObserverList).
+    virtual void forEachConnectionObserver(const std::function<void(IConnectionObserver&)>& tell) = 0;
 
 protected:
     ~IDeviceDataTarget() = default;

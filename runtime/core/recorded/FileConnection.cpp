@@ -55,7 +55,7 @@ int FileConnection::open(const char* path)
     const auto previous = currentRecordedPort();
     if (previous != nullptr)
         previous->stop();
-    std::lock_guard lifecycle(m_lifecycleMutex);
+    std::lock_guard link(linkMutex());
     if (previous != nullptr && m_started)
         untieProtocol();
     auto port = std::make_shared<RecordedPort>();
@@ -74,7 +74,7 @@ int FileConnection::start()
 {
     std::shared_ptr<RecordedPort> port;
     {
-        std::lock_guard lifecycle(m_lifecycleMutex);
+        std::lock_guard link(linkMutex());
         port = recordedPort();
         if (m_openResult != 0)
             return m_openResult;
@@ -89,7 +89,7 @@ int FileConnection::stop()
 {
     const auto port = recordedPort();
     const int result = port->stop();
-    std::lock_guard lifecycle(m_lifecycleMutex);
+    std::lock_guard link(linkMutex());
     untieProtocol();
     return result;
 }

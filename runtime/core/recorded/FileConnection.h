@@ -40,17 +40,16 @@ public:
 private:
     // The current port when it is a RecordedPort, else null.
     std::shared_ptr<RecordedPort> currentRecordedPort();
-    // The caller holds m_lifecycleMutex.
+    // The caller holds linkMutex().
     void untieProtocol();
 
-    // Serialises the tying and untying of the protocol and the replacement of the port. Tying
-    // and untying wait for the worker's call of the protocol's reader, whose observers may ask
-    // the runtime and the replay: nothing they ask takes this lock, and the port lock is held
-    // for a moment only.
-    std::mutex m_lifecycleMutex;
-    // Between a start and the next stop or open; guarded by m_lifecycleMutex.
+    // The tying and untying of the protocol and the replacement of the port run under
+    // linkMutex(), as a switch of the link's mode does. Tying and untying wait for the worker's
+    // call of the protocol's reader, whose observers may ask the runtime and the replay: nothing
+    // they ask takes that lock, and the port lock is held for a moment only.
+    // Between a start and the next stop or open; guarded by linkMutex().
     bool m_started = false;
-    // What the last open gave; guarded by m_lifecycleMutex.
+    // What the last open gave; guarded by linkMutex().
     int m_openResult = QVN_ERR_FILE_CANNOT_OPEN;
 };
 

@@ -185,29 +185,22 @@ int Runtime::setProtocolMode(int mode)
         return QVN_ERR_NO_OBJECT;
     if (local->getProtocolMode() == mode)
         return 0;
-    m_connection->unbindProtocol();
-    int result = 0;
-    switch (mode) {
-    case 0:
-        result = local->createBDTPSerial();
-        break;
-    case 1:
-        result = local->createN183Serial();
-        break;
-    case 3:
-        result = local->createRemoteViaIP();
-        break;
-    case 5:
-        result = local->createRawAsciiViaIP();
-        break;
-    case 6:
-        result = local->createN2kAsciiViaIP();
-        break;
-    default:
-        break;
-    }
-    m_connection->bindProtocol();
-    return result;
+    return m_connection->replaceLocalLink([mode](EndPoint& endPoint) {
+        switch (mode) {
+        case 0:
+            return endPoint.createBDTPSerial();
+        case 1:
+            return endPoint.createN183Serial();
+        case 3:
+            return endPoint.createRemoteViaIP();
+        case 5:
+            return endPoint.createRawAsciiViaIP();
+        case 6:
+            return endPoint.createN2kAsciiViaIP();
+        default:
+            return 0;
+        }
+    });
 }
 
 void Runtime::setLogger(std::shared_ptr<CommonLib::ILogger> logger)

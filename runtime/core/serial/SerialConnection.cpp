@@ -31,7 +31,7 @@ SerialConnection::~SerialConnection()
     // event queue): it ends here, while the whole connection is still there, and not when the
     // base lets go of the port, after this part of the connection is gone. Its observers may ask
     // the connection from their calls meanwhile, so the port lock is not held while it ends.
-    std::lock_guard lifecycle(m_lifecycleMutex);
+    std::lock_guard link(linkMutex());
     if (const auto port = getDevice())
         port->close();
 }
@@ -45,7 +45,7 @@ int SerialConnection::open(const char* portName, unsigned baud)
 {
     int result = 0;
     {
-        std::lock_guard lifecycle(m_lifecycleMutex);
+        std::lock_guard link(linkMutex());
         result = openLocked(portName, baud);
     }
     tellNotices();
@@ -123,7 +123,7 @@ int SerialConnection::close()
         taskScheduler()->stop();
     int result = 0;
     {
-        std::lock_guard lifecycle(m_lifecycleMutex);
+        std::lock_guard link(linkMutex());
         result = closeLocked();
     }
     tellNotices();
@@ -254,7 +254,7 @@ void SerialConnection::onLinkLost()
     {
         // Apart from opens and closes, so that a port opened since the loss is not taken for the
         // lost one.
-        std::lock_guard lifecycle(m_lifecycleMutex);
+        std::lock_guard link(linkMutex());
         const auto port = getDevice();
         if (port == nullptr || port->isOpen())
             return;
@@ -334,16 +334,16 @@ void SerialConnection::tellNotices()
 
 void SerialConnection::tell(Notice notice)
 {
-    for (IConnectionObserver* observer : connectionObservers()) {
+    forEachConnectionObserver([notice](IConnectionObserver& observer) {
         try {
             if (notice == Notice::Opened)
-                observer->onPortOpened();
+                observer.onPortOpened();
             else
-                observer->onPortClosed();
+                observer.onPortClosed();
         } catch (...) {
             // One failing observer must not keep the news from the others.
         }
-    }
+    });
 }
 
 } // namespace QCCompLib

@@ -60,13 +60,13 @@ public:
 private:
     enum class Notice { Opened, Closed };
 
-    // The caller holds m_lifecycleMutex.
+    // The caller holds linkMutex().
     int openLocked(const char* portName, unsigned baud);
     int closeLocked();
     void letGoOfPort();
     void bindEndPoints();
     void unbindEndPoints();
-    // The caller holds m_lifecycleMutex, so that the notices queue in the order of the changes.
+    // The caller holds linkMutex(), so that the notices queue in the order of the changes.
     void queueNotice(Notice notice);
     // The further end points as they are listed now.
     std::vector<std::shared_ptr<EndPoint>> listedEndPoints();
@@ -76,8 +76,8 @@ private:
     void tellNotices();
     void tell(Notice notice);
 
-    // Serialises opens, closes and the check of a lost link.
-    std::mutex m_lifecycleMutex;
+    // Opens, closes and the check of a lost link run under linkMutex(), as a switch of the
+    // link's mode does, one after the other.
     std::string m_portName; // guarded by portMutex()
     std::atomic<unsigned> m_baudRate { 0 };
     std::atomic<int> m_lastOpenError { 0 };

@@ -62,7 +62,11 @@ struct Connection : IDeviceDataTarget {
     KeepingQueue queue;
     std::vector<IConnectionObserver*> observers;
     IActiveObject_s* eventQueue() override { return &queue; }
-    std::vector<IConnectionObserver*> connectionObservers() override { return observers; }
+    void forEachConnectionObserver(const std::function<void(IConnectionObserver&)>& tell) override
+    {
+        for (IConnectionObserver* observer : observers)
+            tell(*observer);
+    }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "runtime/core/discovery/LinkModeSwitch.h"
 #include "runtime/core/serial/ISerialConnection.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
+#include "runtime/protocol/frontends/INMEA2kObserver_s.h"
 #include "runtime/support/SimulatedGatewayTest.h"
 #include "runtime/support/Watchdog.h"
 
@@ -176,6 +177,74 @@ TEST_F(RuntimeCommandsAcrossLinkSwitchTest, ASwitchIsNotKeptOutByCommandsAskedBa
     EXPECT_EQ(overtook, 0) << "commands begun after the switch asked went first; it waited "
                            << std::chrono::duration_cast<std::chrono::milliseconds>(switchDone - switchAsked).count()
                            << " ms";
+}
+
+namespace {
+
+// Counts the NMEA 2000 messages of one PGN the runtime delivers.
+class PgnCount : public INMEA2kObserver_s {
+public:
+    explicit PgnCount(std::uint32_t pgn)
+        : m_pgn(pgn)
+    {
+    }
+    void onN2kMessage(const N2KMsg_s& record) override
+    {
+        if (record.PGN == m_pgn)
+            m_count.fetch_add(1);
+    }
+    void onError(int) override { }
+    int count() const { return m_count.load(); }
+
+private:
+    const std::uint32_t m_pgn;
+    std::atomic<int> m_count { 0 };
+};
+
+} // namespace
+
+// The program reopens the port (a change of its baud rate) while the link's mode switches: each
+// ties the link current then to the port, and unties it, one after the other, so that afterwards
+// exactly one link is tied to the port and every message the gateway sends is heard once.
+TEST_F(RuntimeCommandsAcrossLinkSwitchTest, AReopenDuringSwitchesLeavesOneLinkTiedToThePort)
+{
+    if (!gatewayReady())
+        return;
+    const Watchdog watchdog(std::chrono::seconds(90), "reopens of the port while the link switches");
+    constexpr int kReopens = 150;
+    constexpr int kMessages = 50;
+    constexpr std::uint32_t kPgn = 130310;
+
+    std::atomic<bool> reopening { true };
+    std::thread reopener([&] {
+        for (int n = 0; n < kReopens; ++n)
+            runtime->getSerialConnection()->setBaudRate(115200);
+        reopening.store(false);
+    });
+    std::minstd_rand pause(9);
+    int mode = kNmea0183Mode;
+    while (reopening.load()) {
+        switchLocalLinkMode(runtime.get(), mode);
+        mode = otherMode(mode);
+        std::this_thread::sleep_for(std::chrono::microseconds(pause() % 300));
+    }
+    reopener.join();
+    switchLocalLinkMode(runtime.get(), kBstMode);
+    ASSERT_TRUE(runtime->getSerialConnection()->isOpen());
+
+    PgnCount heard(kPgn);
+    ASSERT_EQ(static_cast<INMEA2k&>(*runtime).addObserver(&heard), 0);
+    for (int n = 0; n < kMessages; ++n) {
+        gateway->sendRaw(GatewaySimulator::frame(GatewaySimulator::n2kReceived(
+            { kPgn, 5, 35, 255, { static_cast<std::uint8_t>(n), 0, 0, 0, 0, 0, 0, 0 } }, 10)));
+    }
+    const auto hearing = Clock::now() + std::chrono::seconds(10);
+    while (heard.count() < kMessages && Clock::now() < hearing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A second tie would deliver each message again, right after the first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    static_cast<INMEA2k&>(*runtime).removeObserver(&heard);
+    EXPECT_EQ(heard.count(), kMessages);
 }
 
 } // namespace runtime_commands_across_link_switch_test_cases

@@ -258,4 +258,46 @@ TEST_P(RuntimeIpObserversCallingBackTest, TheRuntimeAnswersFromInsideTheCall)
 INSTANTIATE_TEST_SUITE_P(EachObserver, RuntimeIpObserversCallingBackTest, ::testing::ValuesIn(kIpCases),
     [](const ::testing::TestParamInfo<IpCase>& info) { return std::string(info.param.name); });
 
+// The program disconnects an IP device while the device streams and an NMEA 2000 observer looks
+// end points up from its calls, taking a moment over each: the device's link lets go of its port,
+// which waits for the delivery under way, while that delivery's observer asks for the end points.
+TEST(RuntimeIpObserversCallingBack, AnObserverLooksUpEndPointsWhileTheProgramDisconnectsTheDevice)
+{
+    const Watchdog watchdog(std::chrono::seconds(60), "an observer looking up end points while a device goes");
+    constexpr int kRounds = 8;
+    IpGatewaySimulator device;
+    ASSERT_TRUE(device.ready());
+    Runtime runtime("IPv4", Runtime::kIp, 0);
+    ASSERT_EQ(runtime.setRemoteIpMode(), 0);
+    CallingBack observer([&runtime] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        runtime.getEndPoint();
+    });
+    ASSERT_EQ(static_cast<INMEA2k&>(runtime).addObserver(&observer), 0);
+    std::atomic<bool> stop { false };
+    std::thread traffic([&] {
+        while (!stop.load()) {
+            device.sendMessage(n2kMessage());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int disconnected = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        const auto endPoint = runtime.connectIpDevice(device.host(), device.port());
+        if (endPoint == nullptr || !device.waitForAccepted(static_cast<std::size_t>(round)))
+            break;
+        const int heard = observer.callsBack();
+        const auto hearing = Clock::now() + std::chrono::seconds(10);
+        while (observer.callsBack() < heard + 3 && Clock::now() < hearing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        runtime.disconnectIpDevice(endPoint);
+        ++disconnected;
+    }
+    stop.store(true);
+    traffic.join();
+    static_cast<INMEA2k&>(runtime).removeObserver(&observer);
+
+    EXPECT_EQ(disconnected, kRounds);
+}
+
 } // namespace runtime_observers_calling_back_test_cases

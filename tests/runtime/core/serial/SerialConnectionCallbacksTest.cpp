@@ -289,6 +289,52 @@ TEST_F(SerialConnectionCallbacksTest, AnObserverThatClosesThePortWhenTheAdapterG
 
 // A device that takes no bytes (a terminal whose far end is never read): the port's refusal of
 // more is told to an observer that asks whether the port is open, from the sending thread.
+// An observer of the port that the program takes away while it is being told that the port was
+// reopened (on the thread that reopened it): removeObserver returns once that call is over, and
+// the observer is told nothing more, so that the program may free it then.
+TEST_F(SerialConnectionCallbacksTest, AnObserverTakenAwayWhileToldIsToldNothingAfterwards)
+{
+    if (!gatewayReady())
+        return;
+    ASSERT_EQ(open(), 0);
+    struct Slow : IConnectionObserver {
+        void onPortOpened() override { told(); }
+        void onPortClosed() override { told(); }
+        void onPortError(int) override { told(); }
+        void told()
+        {
+            inside.store(true);
+            calls.add();
+            if (removed.load())
+                lateCalls.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            inside.store(false);
+        }
+        std::atomic<bool> inside { false };
+        std::atomic<bool> removed { false };
+        std::atomic<int> lateCalls { 0 };
+        Tally calls;
+    } observer;
+    ASSERT_EQ(connectionOf(*runtime).addObserver(&observer), 0);
+    std::atomic<bool> stop { false };
+    std::thread reopening([&] {
+        while (!stop.load())
+            serial().setBaudRate(kBaud);
+    });
+    ASSERT_TRUE(observer.calls.waitFor(1));
+    while (!observer.inside.load())
+        std::this_thread::yield();
+    connectionOf(*runtime).removeObserver(&observer);
+    const bool insideWhenRemoved = observer.inside.load();
+    observer.removed.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.store(true);
+    reopening.join();
+
+    EXPECT_FALSE(insideWhenRemoved) << "removeObserver returned while the observer was being told";
+    EXPECT_EQ(observer.lateCalls.load(), 0);
+}
+
 TEST(SerialConnectionBacklogTest, AnObserverToldOfAWriteBacklogMayAskThePort)
 {
     int master = -1;

@@ -77,7 +77,7 @@ struct FakeHost : ILinkHost, IDeviceDataTarget {
         return ip && name == deviceName ? port : nullptr;
     }
     IActiveObject_s* eventQueue() override { return nullptr; }
-    std::vector<IConnectionObserver*> connectionObservers() override { return {}; }
+    void forEachConnectionObserver(const std::function<void(IConnectionObserver&)>&) override { }
 };
 
 struct NullBst : IBstObserver {
