@@ -175,6 +175,9 @@ void LocalDeviceDiscovery::queryOperatingMode()
         onOperatingMode(record);
         return;
     }
+    // A stop came while the device was asked: the pass ends here, without another link.
+    if (!isRunning())
+        return;
     if (m_bstOnlyDiscovery != 0) {
         m_deviceState.store(INetwork_s::kLocalDeviceSilent);
         m_readAgain.store(true);

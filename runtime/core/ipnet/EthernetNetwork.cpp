@@ -54,8 +54,12 @@ EthernetNetwork::~EthernetNetwork()
     stop();
     startSignal.disconnectAll();
     stopSignal.disconnectAll();
-    std::lock_guard lock(m_explorerMutex);
-    m_explorers.clear();
+    {
+        std::lock_guard lock(m_explorerMutex);
+        m_explorers.clear();
+    }
+    // Last: the receive threads that the browses' sockets ended may have handed a change over.
+    endNotices();
 }
 
 std::shared_ptr<CommonLib::ILogger> EthernetNetwork::logger()
@@ -114,8 +118,36 @@ int EthernetNetwork::removeObserver(INetworkObserver_s* observer)
 
 void EthernetNetwork::notifyNetworkChanged()
 {
-    std::lock_guard lock(m_notifyMutex);
-    m_observers.forEach([](INetworkObserver_s& observer) { observer.onNetworkChanged(); });
+    {
+        std::lock_guard lock(m_noticeMutex);
+        m_noticeDue = true;
+    }
+    m_noticeWake.notify_all();
+}
+
+void EthernetNetwork::runNotices()
+{
+    std::unique_lock lock(m_noticeMutex);
+    for (;;) {
+        m_noticeWake.wait(lock, [this] { return m_noticeDue || m_noticesEnd; });
+        if (!m_noticeDue)
+            return;
+        m_noticeDue = false;
+        lock.unlock();
+        m_observers.forEach([](INetworkObserver_s& observer) { observer.onNetworkChanged(); });
+        lock.lock();
+    }
+}
+
+void EthernetNetwork::endNotices()
+{
+    {
+        std::lock_guard lock(m_noticeMutex);
+        m_noticesEnd = true;
+    }
+    m_noticeWake.notify_all();
+    if (m_noticeThread.joinable())
+        m_noticeThread.join();
 }
 
 void EthernetNetwork::copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out)
@@ -202,6 +234,7 @@ bool EthernetNetwork::dropLongestUnheard()
 void EthernetNetwork::onServiceFound(const std::string& address, std::uint16_t port, const std::string&)
 {
     bool nowPresent = false;
+    bool blocked = false;
     {
         std::lock_guard mapLock(m_deviceTable.mutex());
         touchByIpAddress(devices(), address);
@@ -216,7 +249,7 @@ void EthernetNetwork::onServiceFound(const std::string& address, std::uint16_t p
         if (wanted) {
             std::lock_guard setLock(m_setMutex);
             if (m_blocked.count(address) != 0) {
-                logger()->logf(QVN_ERR_IP_LINK_BLOCKED, "Ethernet BST blocked for device on IP %s", address.c_str());
+                blocked = true;
             } else if (m_pending.count(address) == 0 && (device == nullptr || device->nameState() <= ITEM_STALE)
                 && m_pool != nullptr) {
                 m_pending.insert(address);
@@ -224,6 +257,9 @@ void EthernetNetwork::onServiceFound(const std::string& address, std::uint16_t p
             }
         }
     }
+    // The log is the program's: it is told with none of the network's locks held.
+    if (blocked)
+        logger()->logf(QVN_ERR_IP_LINK_BLOCKED, "Ethernet BST blocked for device on IP %s", address.c_str());
     // The device has just become one that copyDeviceInfo hands out: the lists must learn of it.
     if (nowPresent)
         notifyNetworkChanged();
@@ -257,6 +293,10 @@ void EthernetNetwork::onServiceText(const std::string& address, const NMEADevice
 
 void EthernetNetwork::onStart()
 {
+    if (!m_noticeThread.joinable()) {
+        m_noticeThread = std::thread([this] { runNotices(); });
+        DeviceLib::setThreadName(m_noticeThread.get_id(), "EthernetNetwork Notify");
+    }
     m_stopping = false;
     {
         std::lock_guard lock(m_linkMutex);

@@ -49,9 +49,12 @@ class ThreadPool;
 // takes the place of the one not present that was heard from longest ago, and is not taken
 // while every device is present.
 //
-// Observers are called on the pool's workers or on a browse's receive thread, one notification
-// at a time (the notify mutex is held over each, so a callback must not make the network
-// notify again); they may add or remove observers from inside a callback.
+// Observers are told on a thread of the network's own ("EthernetNetwork Notify"), one call at a
+// time; the changes made while a call is under way are told once, after it. The pool's workers
+// and the browses' receive threads only hand their changes over, so a stop, which ends those
+// threads, never waits for a call that is telling an observer: a callback may use every operation
+// of the network, its stop and start among them, and add or remove observers. The network must
+// not be destroyed from inside a callback.
 class EthernetNetwork : public IEthernetNetwork, public INetworkObserver_s, public Service {
 public:
     static constexpr std::size_t kWorkers = 10;
@@ -101,6 +104,10 @@ private:
     int getNMEAConfigInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
     int getHardwareInfo(const std::shared_ptr<EndPoint>& endPoint, std::uint64_t name);
 
+    // Whether the check still has to ask the device for what state tells of, under the table's
+    // mutex: a text record may fill the record in meanwhile.
+    bool isDue(const QuorKitLib::NMEADeviceInfo& device, std::uint8_t (QuorKitLib::NMEADeviceInfo::*state)() const);
+
     // The device of that NAME at that address, created when the NAME is new; empty when the NAME
     // is listed at another address (that entry is left alone), or when the table is full and
     // every device in it is present.
@@ -114,7 +121,11 @@ private:
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceNamedAt(std::uint64_t name, const std::string& address);
     // Under the device table's mutex: the device at that address; empty when none.
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> deviceAt(const std::string& address);
+    // Hands a change of the table to the notice thread, which tells the observers; returns at once.
     void notifyNetworkChanged();
+    void runNotices();
+    // Tells what is still due, then ends the notice thread.
+    void endNotices();
     std::shared_ptr<CommonLib::ILogger> logger();
 
     static constexpr std::uint32_t kSchedule[] = { 1000, 2000, 5000, 10000 };
@@ -129,8 +140,13 @@ private:
     bool m_timerStop = false;
     std::thread m_discoveryThread;
 
-    std::mutex m_notifyMutex;
     CommonLib::ObserverList<INetworkObserver_s> m_observers; // not owned
+    // The notice thread, from the first start until the network is destroyed, and its due change.
+    std::mutex m_noticeMutex;
+    std::condition_variable m_noticeWake;
+    bool m_noticeDue = false;
+    bool m_noticesEnd = false;
+    std::thread m_noticeThread;
 
     struct Browse {
         int family;

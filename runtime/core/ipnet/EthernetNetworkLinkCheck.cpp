@@ -90,19 +90,21 @@ void EthernetNetwork::checkLink(const std::string& address, std::uint16_t port)
         try {
             result = getCanConfig(endPoint);
             std::shared_ptr<NMEADeviceInfo> device;
+            std::uint64_t name = 0;
             if (result == 0) {
                 std::lock_guard lock(m_deviceTable.mutex());
                 device = deviceAt(address);
-                if (device != nullptr)
+                if (device != nullptr) {
                     device->setNetworkDetail(kLinkChecked);
+                    name = device->nameValue();
+                }
             }
             if (device != nullptr) {
-                const std::uint64_t name = device->nameValue();
-                if (result == 0 && device->productInfoState() <= ITEM_STALE)
+                if (result == 0 && isDue(*device, &NMEADeviceInfo::productInfoState))
                     result = getNmeaProductInfo(endPoint, name);
-                if (result == 0 && device->configInfoState() <= ITEM_STALE)
+                if (result == 0 && isDue(*device, &NMEADeviceInfo::configInfoState))
                     result = getNMEAConfigInfo(endPoint, name);
-                if (result == 0 && device->hardwareInfoState() <= ITEM_STALE)
+                if (result == 0 && isDue(*device, &NMEADeviceInfo::hardwareInfoState))
                     result = getHardwareInfo(endPoint, name);
             }
         } catch (const CommonLib::QuorErr& error) {
@@ -112,18 +114,26 @@ void EthernetNetwork::checkLink(const std::string& address, std::uint16_t port)
         }
         m_host->disconnectIpDevice(endPoint);
     }
+    bool newlyBlocked = false;
     if (result != 0) {
         std::lock_guard lock(m_setMutex);
-        if (m_blocked.insert(address).second)
-            logger()->logf(QVN_ERR_IP_LINK_BLOCKED, "Link failed for Device on IP %s - Blocking access to ethernetBST",
-                address.c_str());
+        newlyBlocked = m_blocked.insert(address).second;
     }
+    if (newlyBlocked)
+        logger()->logf(
+            QVN_ERR_IP_LINK_BLOCKED, "Link failed for Device on IP %s - Blocking access to ethernetBST", address.c_str());
     {
         std::lock_guard lock(m_linkMutex);
         m_links.erase(address);
     }
     std::lock_guard lock(m_setMutex);
     m_pending.erase(address);
+}
+
+bool EthernetNetwork::isDue(const NMEADeviceInfo& device, std::uint8_t (NMEADeviceInfo::*state)() const)
+{
+    std::lock_guard lock(m_deviceTable.mutex());
+    return (device.*state)() <= ITEM_STALE;
 }
 
 int EthernetNetwork::getCanConfig(const std::shared_ptr<EndPoint>& endPoint)

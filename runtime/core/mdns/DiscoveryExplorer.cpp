@@ -251,26 +251,46 @@ void Explorer::onTxtRecord(const std::string& sender, const std::vector<std::str
 
 void Explorer::onMessageDone(const std::string& sender)
 {
-    std::lock_guard<std::mutex> lock(m_explorerMutex);
-    const auto it = m_instances.find(sender);
-    if (it == m_instances.end())
-        return;
-    ServiceInstance& instance = *it->second;
-    if (instance.madeByThisDatagram)
-        instance.madeByThisDatagram = false;
-    else
-        instance.answered = true;
-    // Walked again: it waits for the sender's answer to the service query.
-    if (!instance.ptrSeen)
-        return;
-    if (instance.srvSeen && instance.addressSeen && instance.textSeen)
-        m_observer->onServiceFound(sender, static_cast<std::uint16_t>(instance.port), instance.instanceName);
-    else if (!instance.srvSeen)
-        m_client.queryInstance(instance.instanceName);
-    else if (instance.addressSeen)
-        m_observer->onServiceFound(sender, static_cast<std::uint16_t>(instance.port), instance.instanceName);
-    else
-        m_client.queryHost(instance.host);
+    // What the datagram completed is settled under the mutex and acted on after it: the observer
+    // may call back into the explorer (the network clears its browses when it stops).
+    enum class Next { Found, QueryInstance, QueryHost } next = Next::QueryHost;
+    std::string name;
+    std::uint16_t port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_explorerMutex);
+        const auto it = m_instances.find(sender);
+        if (it == m_instances.end())
+            return;
+        ServiceInstance& instance = *it->second;
+        if (instance.madeByThisDatagram)
+            instance.madeByThisDatagram = false;
+        else
+            instance.answered = true;
+        // Walked again: it waits for the sender's answer to the service query.
+        if (!instance.ptrSeen)
+            return;
+        if (instance.srvSeen && instance.addressSeen) {
+            next = Next::Found;
+            name = instance.instanceName;
+            port = static_cast<std::uint16_t>(instance.port);
+        } else if (!instance.srvSeen) {
+            next = Next::QueryInstance;
+            name = instance.instanceName;
+        } else {
+            name = instance.host;
+        }
+    }
+    switch (next) {
+    case Next::Found:
+        m_observer->onServiceFound(sender, port, name);
+        break;
+    case Next::QueryInstance:
+        m_client.queryInstance(name);
+        break;
+    case Next::QueryHost:
+        m_client.queryHost(name);
+        break;
+    }
 }
 
 } // namespace Discovery

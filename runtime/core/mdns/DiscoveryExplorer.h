@@ -39,7 +39,8 @@ struct ServiceInstance {
 
 // Browses one service type: PTR for the type, then SRV for each instance, then A (or AAAA)
 // for its host, reporting each complete instance to the observer. Instances are never
-// refreshed; they expire and are found again.
+// refreshed; they expire and are found again. The observer is called on the socket's receive
+// thread with no lock of the explorer held, so that it may use the explorer from its call.
 //
 // Any host of the network can announce, under any address it cares to write as its source, so
 // the instances are bounded as the device list of a bus is by its addresses: at most

@@ -12,8 +12,12 @@ namespace QCCompLib {
 // implementer acts on a few of the operations only, so each has an empty default. The slot
 // order is part of the library boundary: do not reorder.
 //
-// Callbacks of the NMEA 2000 view come on the runtime's event thread with the view's network
-// mutex held; an observer must not add or remove observers from inside one.
+// Callbacks of the NMEA 2000 view come on the runtime's event thread, those of the IP network on
+// that network's notice thread (a browse reports to the IP network on its receive thread), one at
+// a time. No lock that an operation of the network takes is held over them: an observer may use
+// the network from inside one, its start and stop among them, and add or remove observers. The
+// attached device answers a command on the event thread, so setOperatingMode asked there only
+// times out.
 class INetworkObserver_s {
 public:
     virtual ~INetworkObserver_s() = default;

@@ -1,6 +1,7 @@
 #include "runtime/core/network/N2KNetwork.h"
 
 #include "common/errors/QVNErrorCode.h"
+#include "common/threads/ThreadFunctions.h"
 #include "runtime/core/IActiveObject_s.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/core/discovery/LocalNMEADeviceInfo.h"
@@ -36,6 +37,7 @@ N2KNetwork::~N2KNetwork()
 {
     leaveEventQueue();
     stop();
+    endDiscoveryControl();
 }
 
 void N2KNetwork::post(ActiveObjectEvent* event)
@@ -93,12 +95,70 @@ void N2KNetwork::setOperatingMode(unsigned mode)
 
 void N2KNetwork::stopLocalDiscovery()
 {
-    m_discovery.stop();
+    stopDiscovery();
 }
 
 void N2KNetwork::startLocalDiscovery()
 {
-    m_discovery.start();
+    startDiscovery();
+}
+
+void N2KNetwork::controlDiscovery(bool start)
+{
+    IActiveObject_s* queue = activeObject();
+    if (queue != nullptr && !queue->isOtherThread()) {
+        {
+            std::lock_guard lock(m_controlMutex);
+            if (!m_controlThread.joinable()) {
+                m_controlThread = std::thread([this] { runDiscoveryControl(); });
+                DeviceLib::setThreadName(m_controlThread.get_id(), "N2KNetwork Discovery Control");
+            }
+            m_controlRequests.push_back(start);
+        }
+        m_controlChanged.notify_all();
+        return;
+    }
+    {
+        // After what the event thread asked for before.
+        std::unique_lock lock(m_controlMutex);
+        m_controlChanged.wait(lock, [this] { return m_controlRequests.empty() && !m_controlBusy; });
+    }
+    if (start)
+        m_discovery.start();
+    else
+        m_discovery.stop();
+}
+
+void N2KNetwork::runDiscoveryControl()
+{
+    std::unique_lock lock(m_controlMutex);
+    for (;;) {
+        m_controlChanged.wait(lock, [this] { return !m_controlRequests.empty() || m_controlEnd; });
+        if (m_controlRequests.empty())
+            return;
+        const bool start = m_controlRequests.front();
+        m_controlRequests.pop_front();
+        m_controlBusy = true;
+        lock.unlock();
+        if (start)
+            m_discovery.start();
+        else
+            m_discovery.stop();
+        lock.lock();
+        m_controlBusy = false;
+        m_controlChanged.notify_all();
+    }
+}
+
+void N2KNetwork::endDiscoveryControl()
+{
+    {
+        std::lock_guard lock(m_controlMutex);
+        m_controlEnd = true;
+    }
+    m_controlChanged.notify_all();
+    if (m_controlThread.joinable())
+        m_controlThread.join();
 }
 
 void N2KNetwork::disableRemoteNetwork()
@@ -122,7 +182,7 @@ void N2KNetwork::onStart()
         if (const std::shared_ptr<EndPoint> endPoint = runtime->getEndPoint())
             endPoint->markTransportOpen();
         if (runtime->isLiveDevice())
-            m_discovery.start();
+            startDiscovery();
         else if (runtime->getFileConnection() != nullptr)
             // A recorded log has no attached device to identify: its traffic is the network.
             m_remote.start();
@@ -141,7 +201,7 @@ void N2KNetwork::onStop()
             endPoint->markTransportClosed();
     }
     m_remote.stop();
-    m_discovery.stop();
+    stopDiscovery();
     m_deviceInfo.clear();
 }
 

@@ -8,8 +8,11 @@
 #include "runtime/core/services/Service.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace QCCompLib {
@@ -21,6 +24,12 @@ class TaskScheduler;
 // from the gateway's traffic. Every table change and every observer call happens on the
 // runtime's event thread; the program's threads, the discovery and the 100 ms tick thread
 // "N2KNetwork" only post events.
+//
+// The discovery's pass waits for the event thread (its commands' answers, the end of a
+// delivery before its link switches), so the event thread never waits for the pass: a start or
+// stop of the discovery asked for there (by an observer, or by a start or stop of the network
+// from an observer's call) is handed to the thread "N2KNetwork Discovery Control" and carried out
+// there, in the order asked; asked for on any other thread it returns once done.
 class N2KNetwork : public INetwork_s, public Service {
 public:
     static constexpr std::chrono::milliseconds kTickPeriod { 100 };
@@ -58,17 +67,33 @@ public:
 private:
     void onStart();
     void onStop();
+    void startDiscovery() { controlDiscovery(true); }
+    void stopDiscovery() { controlDiscovery(false); }
+    void controlDiscovery(bool start);
+    void runDiscoveryControl();
+    void endDiscoveryControl();
     void handleEvent(ActiveObjectEvent* event);
     void onLocalDevice(const std::shared_ptr<const LocalNMEADeviceInfo>& info);
     void post(ActiveObjectEvent* event);
 
-    std::mutex m_networkMutex; // held while observers are called: one notification at a time
+    // Held while observers are called, one notification at a time; none of the network's
+    // operations takes it.
+    std::mutex m_networkMutex;
     CommonLib::ObserverList<INetworkObserver_s> m_observers; // not owned
     std::atomic<bool> m_networkStarted { false };
     QuorKitLib::NmeaNetworkInfo m_deviceInfo;
     LocalDeviceDiscovery m_discovery;
     RemoteNetwork m_remote;
     NetworkTicker m_ticker;
+
+    // The discovery's starts (true) and stops handed over by the event thread, and the thread
+    // that carries them out, from the first hand-over until the network is destroyed.
+    std::mutex m_controlMutex;
+    std::condition_variable m_controlChanged;
+    std::deque<bool> m_controlRequests;
+    bool m_controlBusy = false; // one is being carried out
+    bool m_controlEnd = false;
+    std::thread m_controlThread;
 };
 
 } // namespace QCCompLib

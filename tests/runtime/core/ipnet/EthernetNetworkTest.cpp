@@ -94,7 +94,8 @@ TEST_F(EthernetNetworkTest, FoundDeviceIsCheckedThenListedAndObserversAreTold)
 
     const int changesBefore = observer.changes;
     announce(kDevice);
-    EXPECT_GT(observer.changes, changesBefore);
+    // The observers are told on the network's notice thread.
+    EXPECT_TRUE(eventually([&] { return observer.changes > changesBefore; }));
     const auto found = listedAt(kDevice);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->nameValue(), device.name);
@@ -249,7 +250,7 @@ TEST_F(EthernetNetworkTest, StopEmptiesTheListAndTellsObservers)
     const int changesBefore = observer.changes;
     network.stop();
     EXPECT_TRUE(listed().empty());
-    EXPECT_GT(observer.changes, changesBefore);
+    EXPECT_TRUE(eventually([&] { return observer.changes > changesBefore; }));
 }
 
 TEST_F(EthernetNetworkTest, StopEndsARunningCheck)

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdarg>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +98,83 @@ struct LoopSocket : DeviceLib::IMulticastSocket {
     }
     std::mutex mutex;
     DeviceLib::IMulticastSocketObserver* observer = nullptr;
+};
+
+// A multicast socket whose "network" is the test, threaded as the real one is: what
+// notifyObservers is given reaches the browse on a receive thread of the socket's own, and close
+// joins that thread. closes counts the closes begun, for a test that waits for one.
+class ThreadedLoopSocket : public DeviceLib::IMulticastSocket {
+public:
+    explicit ThreadedLoopSocket(std::atomic<int>& closes)
+        : m_closes(closes)
+        , m_thread([this] { receive(); })
+    {
+    }
+    ~ThreadedLoopSocket() override { close(); }
+
+    int send(const void*, std::size_t) override { return 0; }
+    int close() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_closing)
+                return 0;
+            m_closing = true;
+        }
+        ++m_closes;
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return 0;
+    }
+    int open(std::uint16_t, int, std::string, std::string) override { return 0; }
+    bool isOpen() override { return true; }
+    int addObserver(DeviceLib::IMulticastSocketObserver* observer) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_observer = observer;
+        return 0;
+    }
+    void notifyObservers(std::string sender, const void* data, std::size_t length) override
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.push_back({ std::move(sender), Bytes(bytes, bytes + length) });
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    struct Datagram {
+        std::string sender;
+        Bytes bytes;
+    };
+
+    void receive()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_closing || !m_received.empty(); });
+            if (m_closing)
+                return;
+            const Datagram datagram = std::move(m_received.front());
+            m_received.pop_front();
+            DeviceLib::IMulticastSocketObserver* observer = m_observer;
+            lock.unlock();
+            if (observer != nullptr)
+                observer->onDatagram(datagram.sender, datagram.bytes.data(), datagram.bytes.size());
+            lock.lock();
+        }
+    }
+
+    std::atomic<int>& m_closes;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Datagram> m_received;
+    DeviceLib::IMulticastSocketObserver* m_observer = nullptr;
+    bool m_closing = false;
+    std::thread m_thread;
 };
 
 // What a device answers to the link check. A non-zero error makes that query fail with it.

@@ -2,9 +2,12 @@
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/mdns/DiscoveryExplorer.h"
 #include "runtime/core/mdns/DnsMessage.h"
+#include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <ostream>
 
 namespace explorer_test_cases {
@@ -27,9 +30,12 @@ struct Found {
 struct RecordingObserver : Discovery::IMdnsServiceObserver {
     std::vector<Found> found;
     std::vector<std::pair<std::string, QuorKitLib::NMEADeviceInfo>> texts;
+    std::function<void()> duringFound; // runs inside onServiceFound
     void onServiceFound(const std::string& sender, std::uint16_t port, const std::string& instance) override
     {
         found.push_back({ sender, port, instance });
+        if (duringFound)
+            duringFound();
     }
     void onServiceText(const std::string& sender, const QuorKitLib::NMEADeviceInfo& device) override
     {
@@ -89,6 +95,24 @@ TEST_F(ExplorerTest, WholeAnswerInOneDatagramCompletesTheInstance)
             a("gw1.local", { 10, 0, 0, 5 }) }));
     EXPECT_TRUE(queries().empty());
     EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+}
+
+// The network clears its browses when it stops, which its own observer may do from inside the
+// call the explorer's report led to.
+TEST_F(ExplorerTest, ObserverMayUseTheExplorerFromItsCall)
+{
+    const Watchdog watchdog(std::chrono::seconds(10), "an explorer used from its observer's call");
+    std::size_t instancesSeen = 0;
+    observer.duringFound = [&] {
+        instancesSeen = explorer.instanceCount();
+        explorer.clear();
+    };
+    receive("10.0.0.5",
+        response({ ptr(kService, "Gw1." + kService), srv("Gw1." + kService, "gw1.local", 50152),
+            a("gw1.local", { 10, 0, 0, 5 }) }));
+    EXPECT_EQ(observer.found, (std::vector<Found> { { "10.0.0.5", 50152, "Gw1" } }));
+    EXPECT_EQ(instancesSeen, 1u);
+    EXPECT_EQ(explorer.instanceCount(), 0u);
 }
 
 TEST_F(ExplorerTest, StepsThroughSrvAndAddressQueries)
