@@ -58,17 +58,24 @@ void raiseUnless(int rc, std::initializer_list<int> accepted, const char* operat
     throw QuorErr(rc, "", operation);
 }
 
-// A network as a device table source: the device lists read their rows through it.
+// A network as a device table source: the device lists read their rows through it. It keeps the
+// manager, and so the runtime that owns the network, for as long as a list holds it.
 class NetworkDeviceSource : public QuorKitLib::IDeviceInfoSource {
 public:
-    explicit NetworkDeviceSource(QCCompLib::INetworkService* network)
-        : m_network(network)
+    NetworkDeviceSource(std::shared_ptr<RuntimeManager> owner, QCCompLib::INetworkService* network)
+        : m_owner(std::move(owner))
+        , m_network(network)
     {
     }
-    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override { m_network->copyDeviceInfo(out); }
+    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override
+    {
+        if (m_network)
+            m_network->copyDeviceInfo(out);
+    }
 
 private:
-    QCCompLib::INetworkService* m_network; // owned by its runtime
+    const std::shared_ptr<RuntimeManager> m_owner;
+    QCCompLib::INetworkService* m_network; // owned by the runtime m_owner keeps
 };
 
 std::atomic<bool> g_debugOutputOn { false };
@@ -511,12 +518,12 @@ bool RuntimeManager::updateDevice(std::uint64_t id, const std::function<void(Quo
 
 std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getN2kNetwork()
 {
-    return std::make_shared<NetworkDeviceSource>(m_owner.getN2kNetwork());
+    return std::make_shared<NetworkDeviceSource>(m_owner.shared_from_this(), m_owner.getN2kNetwork());
 }
 
 std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getEthernetNetwork()
 {
-    return std::make_shared<NetworkDeviceSource>(m_owner.getEthernetNetwork());
+    return std::make_shared<NetworkDeviceSource>(m_owner.shared_from_this(), m_owner.getEthernetNetwork());
 }
 
 std::shared_ptr<CommonLib::IActiveObject> DeviceTableServices::getTask()
