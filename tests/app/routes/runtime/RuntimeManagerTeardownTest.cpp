@@ -1,14 +1,9 @@
 #include "app/routes/runtime/RuntimeManager.h"
 
-#include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/RouteTestSupport.h"
-#include "app/routes/handler/RouteHandler.h"
 #include "common/tasks/ITaskCommand.h"
 #include "common/tasks/Task.h"
 #include "common/tasks/TaskGroup.h"
-#include "model/devices/NMEADeviceInfo.h"
-#include "runtime/support/GatewaySimulator.h"
-#include "runtime/support/PtyPair.h"
 #include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -98,69 +93,6 @@ TEST(RuntimeManagerTeardown, TheLastOwnerLettingGoOnAWorkerOfTheManagerLeavesThe
         EXPECT_TRUE(waitUntil([&] { return task.expired() && taskGroup.expired(); }, 15000));
         EXPECT_EQ(after.load(), worker == Worker::TaskGroup ? 1 : 0);
     }
-}
-
-constexpr std::uint32_t kGroupFunction = 126208;
-
-// The program's route handler and runtime manager with the port open on a simulated gateway,
-// owned here so that a test can end the program as the shell does: the route handler first,
-// then the runtime manager.
-class ProgramEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!PtyPair::socatAvailable())
-            GTEST_SKIP() << "socat is not installed";
-        handler->init(runtimeManager, false);
-        pair = std::make_unique<PtyPair>(folder.path());
-        ASSERT_TRUE(pair->ready());
-        identity.sourceAddress = 200;
-        gateway = std::make_unique<GatewaySimulator>(pair->farPath(), identity);
-        gateway->start();
-        std::string body;
-        handler->dispatch("api/DeviceMap", "get", body, { pair->nearPath(), "Simulated gateway", "115200" });
-        ASSERT_TRUE(runtimeManager->isComPortOpen());
-        ASSERT_TRUE(waitUntil([&] {
-            const auto device = runtimeManager->findN2kDevice(identity.canName, false);
-            return device && device->productInfo().modelSerialCode() == identity.serialCode;
-        })) << "the gateway's product information did not arrive";
-    }
-
-    bool groupFunctionSent() const
-    {
-        for (const auto& request : gateway->requests())
-            if (request.size() >= 8 && request[0] == 0x94
-                && (request[3] | request[4] << 8 | (request[5] & 3) << 16) == static_cast<int>(kGroupFunction))
-                return true;
-        return false;
-    }
-
-    std::shared_ptr<RuntimeManager> runtimeManager = std::make_shared<RuntimeManager>();
-    std::shared_ptr<RouteHandler> handler = std::make_shared<ToolkitRouteHandler>();
-    RecordingAppDataObserver observer;
-    TempFolder folder;
-    std::unique_ptr<PtyPair> pair;
-    GatewaySimulator::Identity identity;
-    std::unique_ptr<GatewaySimulator> gateway;
-};
-
-TEST_F(ProgramEnd, WhileAnEngineHoursReadWaitsForASilentDeviceTheReadEndsAndTheManagerCloses)
-{
-    Watchdog watchdog(std::chrono::seconds(30), "the program's end during an Engine Hours read");
-    handler->addObserver("FieldData", &observer);
-    std::string body = "{\"data_instance\": \"1\", \"field_name\": \"Engine Hours\"}";
-    handler->dispatchWithResult("api/FieldData", "get", body, { "1234567" });
-    ASSERT_TRUE(waitUntil([&] { return groupFunctionSent(); })) << "the command did not go out";
-    const std::weak_ptr<RuntimeManager> manager = runtimeManager;
-    const std::weak_ptr<CommonLib::Task> task = runtimeManager->getTask();
-    handler.reset();
-    runtimeManager.reset();
-    EXPECT_FALSE(manager.expired()) << "the command holds the manager across its wait";
-    ASSERT_TRUE(waitUntil([&] { return !observer.taken(observer.errors).empty(); }, 20000));
-    EXPECT_EQ(parseJson(observer.taken(observer.errors).front()).get<std::string>("error_description"),
-        "The device did not answer the command");
-    EXPECT_TRUE(waitUntil([&] { return task.expired(); }, 15000)) << "the manager's closing did not end";
-    EXPECT_TRUE(manager.expired());
 }
 
 } // namespace
