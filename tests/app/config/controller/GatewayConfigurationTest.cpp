@@ -7,8 +7,12 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBElementN2KPGN.h"
+#include "runtime/support/Watchdog.h"
 #include "standards/database/DBElementN2KPGNs.h"
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -30,6 +34,38 @@ public:
         return 0;
     }
     std::shared_ptr<CommonLib::IGridTable> table;
+};
+
+// The main window hearing of the gateway's new baud rate, holding that call until the test lets
+// it go.
+class HeldBaudRateNotice : public CommonLib::IFSMEventObserver {
+public:
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override
+    {
+        if (!event || event->name() != "OnKTRBaudRateChange")
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_held; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
 };
 
 class GatewayConfiguration : public LiveConfigDevice {
@@ -304,6 +340,29 @@ TEST_F(GatewayConfiguration, ATransferTheTaskThreadDoesNotTakeIsAnErrorReplyAndA
     EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Load from Device");
     EXPECT_FALSE(config()->isTransferRunning());
     latch.release();
+}
+
+TEST_F(GatewayConfiguration, TheProgramEndingWhileTheNewBaudRateIsToldWaitsForThatCall)
+{
+    Watchdog watchdog(std::chrono::seconds(30), "the program's end while a new baud rate is told");
+    const std::string name = handler->createConfigDocument("Bridge", deviceIdentity.canName, 1, 3, false);
+    watch(name);
+    getOne({ "LoadDeviceSettings", name });
+    getOne({ "change_data", name, "Serial Baud Rate", " 38400" });
+    HeldBaudRateNotice mainWindow;
+    handler->setFsmObserver("AppData", &mainWindow);
+    put({ "apply_settings", deviceId, name }, "body");
+    ASSERT_EQ(gateway->portBaudRate(), 38400u);
+    // Told once the gateway had time to switch, on the configuration's scheduler.
+    ASSERT_TRUE(mainWindow.waitUntilHeld());
+    // The program ends meanwhile, from another thread, as the shell's would; the call ends once
+    // nothing holds the route handler but what the scheduler's thread may hold.
+    const std::weak_ptr<RouteHandler> routes = handler;
+    auto ended = std::async(std::launch::async, [this] { endProgram(); });
+    const bool alone = waitUntil([&] { return routes.use_count() <= 1; });
+    mainWindow.release();
+    ended.get();
+    EXPECT_TRUE(alone) << "the program did not let go of the route handler";
 }
 
 TEST_F(GatewayConfiguration, AttachingNamesTheDeviceAndKeepsTheSyncFlag)
