@@ -74,9 +74,10 @@ TEST_F(GatewayWatchRoutes, TheProgramEndingWhileTheWatchEmptiesTheDataViewOfALos
     // would; the call ends once nothing holds the route handler but what the watch may hold.
     const std::weak_ptr<RouteHandler> routes = handler;
     auto ended = std::async(std::launch::async, [this] { endProgram(); });
-    ASSERT_TRUE(waitUntil([&] { return routes.use_count() <= 1; }));
+    const bool alone = waitUntil([&] { return routes.use_count() <= 1; });
     pane.release();
     ended.get();
+    EXPECT_TRUE(alone) << "the program did not let go of the route handler";
 }
 
 } // namespace
