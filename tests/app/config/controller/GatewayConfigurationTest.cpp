@@ -7,12 +7,11 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBElementN2KPGN.h"
+#include "app/routes/support/HeldCall.h"
 #include "runtime/support/Watchdog.h"
 #include "standards/database/DBElementN2KPGNs.h"
 
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -42,30 +41,11 @@ class HeldBaudRateNotice : public CommonLib::IFSMEventObserver {
 public:
     void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override
     {
-        if (!event || event->name() != "OnKTRBaudRateChange")
-            return;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
-    }
-    bool waitUntilHeld()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(15), [this] { return m_held; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
+        if (event && event->name() == "OnKTRBaudRateChange")
+            call.hold();
     }
 
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held = false;
-    bool m_released = false;
+    HeldCall call;
 };
 
 class GatewayConfiguration : public LiveConfigDevice {
@@ -352,15 +332,18 @@ TEST_F(GatewayConfiguration, TheProgramEndingWhileTheNewBaudRateIsToldWaitsForTh
     HeldBaudRateNotice mainWindow;
     handler->setFsmObserver("AppData", &mainWindow);
     put({ "apply_settings", deviceId, name }, "body");
-    ASSERT_EQ(gateway->portBaudRate(), 38400u);
+    EXPECT_EQ(gateway->portBaudRate(), 38400u);
     // Told once the gateway had time to switch, on the configuration's scheduler.
-    ASSERT_TRUE(mainWindow.waitUntilHeld());
+    if (!mainWindow.call.waitUntilHeld()) {
+        handler->setFsmObserver("AppData", nullptr);
+        FAIL() << "the main window did not hear of the new baud rate";
+    }
     // The program ends meanwhile, from another thread, as the shell's would; the call ends once
     // nothing holds the route handler but what the scheduler's thread may hold.
     const std::weak_ptr<RouteHandler> routes = handler;
     auto ended = std::async(std::launch::async, [this] { endProgram(); });
     const bool alone = waitUntil([&] { return routes.use_count() <= 1; });
-    mainWindow.release();
+    mainWindow.call.release();
     ended.get();
     EXPECT_TRUE(alone) << "the program did not let go of the route handler";
 }

@@ -1,15 +1,15 @@
 #include "app/routes/controllers/GatewayWatch.h"
 
 #include "app/routes/controllers/LiveGateway.h"
+#include "app/routes/support/HeldCall.h"
 #include "common/tables/IGridObserver.h"
 #include "platform/threads/ThreadName.h"
 #include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <future>
-#include <mutex>
 
 namespace gateway_watch_test_cases {
 
@@ -19,42 +19,21 @@ namespace {
 // the test lets it go: the watch's own call stays under way meanwhile.
 class HeldPane : public CommonLib::IGridObserver {
 public:
-    void arm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = true;
-    }
+    void arm() { m_armed = true; }
     void onGridChanged(std::shared_ptr<CommonLib::IGrid>) override
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_armed)
+        if (!m_armed.exchange(false))
             return;
-        m_armed = false;
         m_holder = PlatformLib::currentThreadName();
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
+        call.hold();
     }
-    // The name of the thread held, once one is.
-    std::string waitUntilHeld()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_held; });
-        return m_holder;
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
+    // Where the call was held; read once it is.
+    const std::string& holder() const { return m_holder; }
+
+    HeldCall call;
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_armed = false;
-    bool m_held = false;
-    bool m_released = false;
+    std::atomic<bool> m_armed { false };
     std::string m_holder;
 };
 
@@ -69,13 +48,17 @@ TEST_F(GatewayWatchRoutes, TheProgramEndingWhileTheWatchEmptiesTheDataViewOfALos
     pane.arm();
     gateway.reset();
     pair->end(); // the adapter goes away: the watch empties the live data view
-    EXPECT_EQ(pane.waitUntilHeld(), "Gateway watch");
+    if (!pane.call.waitUntilHeld()) {
+        handler->deactivate("DeviceData");
+        FAIL() << "the watch did not empty the live data view";
+    }
+    EXPECT_EQ(pane.holder(), "Gateway watch");
     // The program ends while the watch's call is under way, from another thread, as the shell's
     // would; the call ends once nothing holds the route handler but what the watch may hold.
     const std::weak_ptr<RouteHandler> routes = handler;
     auto ended = std::async(std::launch::async, [this] { endProgram(); });
     const bool alone = waitUntil([&] { return routes.use_count() <= 1; });
-    pane.release();
+    pane.call.release();
     ended.get();
     EXPECT_TRUE(alone) << "the program did not let go of the route handler";
 }
