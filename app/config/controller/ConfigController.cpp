@@ -506,6 +506,12 @@ std::string ConfigController::portSettingsHeldText(DocumentControls& document) c
 
 void ConfigController::applySettings(std::string& body, std::string& key)
 {
+    // Looked up here, on the caller's thread: the gateway's new baud rate is told to the
+    // "AppData" controller's observer later, on the scheduler's thread, which must not take the
+    // route handler (its hold there could be the last, whose end would destroy this controller
+    // and its scheduler under that very call).
+    if (const std::shared_ptr<RouteHandler> handler = getRouteHandler(); handler && handler->hasController("AppData"))
+        m_portSettingsListener = handler->getController("AppData");
     m_selectedDeviceId = deviceIdOf(m_parameters[1]);
     m_selectedDevice = findDevice(m_selectedDeviceId);
     if (!m_selectedDevice)

@@ -135,4 +135,5 @@ private:
     std::shared_ptr<ConfigTransfer> m_transfer; // the running one
     std::shared_ptr<ConfigEventRelay> m_relay;
     std::unique_ptr<DelayedEvents> m_delayedEvents;
+    std::weak_ptr<IController> m_portSettingsListener; // "AppData", told of a new baud rate
 };

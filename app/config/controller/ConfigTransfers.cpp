@@ -252,9 +252,13 @@ void ConfigController::onEvent(std::shared_ptr<CommonLib::FSMEvent> event)
         if (CommonLib::IFSMEventObserver* observer = getFsmObserver())
             observer->onEvent(event);
     } else if (name == "OnKTRBaudRateChange") {
-        const std::shared_ptr<RouteHandler> handler = getRouteHandler();
-        if (handler && handler->hasController("AppData"))
-            if (CommonLib::IFSMEventObserver* observer = handler->getFsmObserver("AppData"))
+        std::shared_ptr<IController> appData;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            appData = m_portSettingsListener.lock();
+        }
+        if (appData)
+            if (CommonLib::IFSMEventObserver* observer = appData->getFsmObserver())
                 observer->onEvent(event);
     }
 }

@@ -86,6 +86,16 @@ int BstProgramFirmwareTask::execute()
         // for has ended.
         m_control->attach([&programmer] { programmer.sequencer().requestAbort(); });
     }
+    // However the programming ends, by an exception that is no QuorErr as well, the stop must not
+    // reach the programmer once it is gone: a cancel would call into freed memory.
+    struct Detach {
+        ProgrammingControl* control;
+        ~Detach()
+        {
+            if (control != nullptr)
+                control->detach();
+        }
+    } detachStop { m_control.get() };
     int result = QVN_ERR_FW_PROGRAMMING_FAILED;
     try {
         programmer.openProductFile(m_filePath);

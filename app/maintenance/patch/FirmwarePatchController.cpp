@@ -425,6 +425,7 @@ void FirmwarePatchController::startRun(std::vector<std::unique_ptr<CommonLib::IT
     group->addObserver(this);
     m_runDevice = std::move(device);
     m_runLogger = std::move(logger);
+    m_runIpDeviceMap = ipDeviceMap();
     m_running = true;
     // Told before the group starts, so that it comes before anything the run tells.
     if (cancellable)
@@ -516,7 +517,8 @@ void FirmwarePatchController::endRun(int code, const RunFailure_s* failure)
     releaseHold();
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     QCCompLib::IRuntime* serialRuntime = runtimeManager ? runtimeManager->getSerialRuntime() : nullptr;
-    BLLayer::EnableDeviceDiscoveryTask resume(m_runLogger, m_runDevice, m_discoveryEnabled, ipDeviceMap(), serialRuntime);
+    BLLayer::EnableDeviceDiscoveryTask resume(
+        m_runLogger, m_runDevice, m_discoveryEnabled, m_runIpDeviceMap.lock(), serialRuntime);
     BLLayer::runGuarded(resume.name(), m_runLogger, [&] { return resume.execute(); });
     const std::string deviceName = m_runDevice ? m_runDevice->displayName() : std::string();
     m_runDevice.reset();

@@ -129,6 +129,10 @@ private:
     std::atomic<bool> m_running { false };
     std::shared_ptr<QuorKitLib::NMEADeviceInfo> m_runDevice;
     std::shared_ptr<CommonLib::ILogger> m_runLogger;
+    // The IP discovery the run's end resumes, looked up as the run starts: the group's thread
+    // must not take the route handler, for its hold could be the last, whose end would destroy
+    // this controller under the run's own call.
+    std::weak_ptr<IController> m_runIpDeviceMap;
     // The control of the run that put makes now (its tasks hold it too): its cancel, whether the
     // device took new firmware, and why a check refused the device it found.
     std::shared_ptr<BLLayer::ProgrammingControl> m_programming;

@@ -106,6 +106,20 @@ AppDataController::AppDataController(
 {
 }
 
+AppDataController::~AppDataController()
+{
+    // The serial runtime outlives this controller when the program ends without deactivating
+    // it: a port plugged in then would call an observer that is gone.
+    if (!m_watchingPorts)
+        return;
+    if (const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager()) {
+        try {
+            runtimeManager->removeDeviceServiceObserver(this);
+        } catch (...) {
+        }
+    }
+}
+
 void AppDataController::buildConfigTypes()
 {
     m_models.clear();
@@ -302,6 +316,7 @@ void AppDataController::activate()
 {
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     runtimeManager->addDeviceServiceObserver(this);
+    m_watchingPorts = true;
     runtimeManager->startDeviceService();
     runtimeManager->getEthernetNetwork()->addBrowse(ServiceBrowse { "_bst._tcp", 0 }, browseQueryId);
 }
@@ -311,6 +326,7 @@ void AppDataController::deactivate()
     const std::shared_ptr<RuntimeManager> runtimeManager = getRuntimeManager();
     runtimeManager->stopDeviceService();
     runtimeManager->removeDeviceServiceObserver(this);
+    m_watchingPorts = false;
     runtimeManager->getEthernetNetwork()->removeAllBrowses();
 }
 

@@ -21,6 +21,7 @@ class AppDataController : public IController,
                           public QCCompLib::IUnsolicitedObserver {
 public:
     AppDataController(std::shared_ptr<RuntimeManager> runtimeManager, std::shared_ptr<RouteHandler> routeHandler);
+    ~AppDataController() override;
 
     // "pc_receive_load", "device_command_timeouts" and "logging_state" into the result text.
     void get(std::string& result) override;
@@ -62,4 +63,5 @@ private:
     bool m_restartNetworkService = true;
     std::string m_loggingPath;
     unsigned m_adapterIndex = 0;
+    bool m_watchingPorts = false; // a device-service observer since the last deactivate
 };

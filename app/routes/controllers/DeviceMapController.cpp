@@ -128,7 +128,7 @@ void DeviceMapController::activate()
     runtimeManager->startN2kNetwork();
     m_watch = std::make_unique<GatewayWatch>(runtimeManager,
         GatewayWatch::Port { m_portName, m_friendlyName, static_cast<unsigned>(m_baudRate.value_or(0)) },
-        [this](GatewayWatch::State_e state) { notifyPortState(state); });
+        [this, data = liveData()](GatewayWatch::State_e state) { notifyPortState(state, data); });
 }
 
 void DeviceMapController::deactivate()
@@ -206,13 +206,15 @@ void DeviceMapController::onLocalDeviceChanged(int operatingMode, int modelId)
         notify(*json);
 }
 
-void DeviceMapController::notifyPortState(GatewayWatch::State_e state)
+void DeviceMapController::notifyPortState(
+    GatewayWatch::State_e state, const std::weak_ptr<DeviceDataController>& liveData)
 {
     // Nothing is heard on a port that went away, nor from a gateway that stopped answering on
-    // it, until it is back.
+    // it, until it is back: the live data view is emptied too.
     if (state == GatewayWatch::STATE_PORT_LOST || state == GatewayWatch::STATE_NOT_ANSWERING) {
         forgetHeardDevices();
-        forgetHeardMessages();
+        if (const std::shared_ptr<DeviceDataController> data = liveData.lock())
+            data->forgetMessages();
     }
     boost::property_tree::ptree tree;
     tree.put("type", "port_state");
@@ -234,13 +236,12 @@ void DeviceMapController::forgetHeardDevices()
             network->removeDevice(device->nameValue());
 }
 
-void DeviceMapController::forgetHeardMessages()
+std::weak_ptr<DeviceDataController> DeviceMapController::liveData()
 {
     const std::shared_ptr<RouteHandler> routeHandler = getRouteHandler();
     if (!routeHandler || !routeHandler->hasController("DeviceData"))
-        return;
-    if (const auto data = std::dynamic_pointer_cast<DeviceDataController>(routeHandler->getController("DeviceData")))
-        data->forgetMessages();
+        return {};
+    return std::dynamic_pointer_cast<DeviceDataController>(routeHandler->getController("DeviceData"));
 }
 
 void DeviceMapController::onError(int code)

@@ -10,6 +10,8 @@ namespace BLLayerLib {
 class N2KDeviceMap_R;
 }
 
+class DeviceDataController;
+
 namespace QCCompLib {
 class IUnsolicitedObserver;
 }
@@ -53,12 +55,15 @@ public:
     const std::string& portName() const { return m_portName; }
 
 private:
+    // On the watch's thread, which must not take the route handler: a hold of it there could be
+    // its last, whose end would destroy this controller and so wait for the watch's own call.
+    // The live data controller is looked up before the watch starts.
+    void notifyPortState(GatewayWatch::State_e state, const std::weak_ptr<DeviceDataController>& liveData);
     void putOperatingMode();
-    void notifyPortState(GatewayWatch::State_e state);
     // Takes every device off the network's table, and so off the list: none is heard any more.
     void forgetHeardDevices();
-    // Empties the live data view: no message is heard any more.
-    void forgetHeardMessages();
+    // The live data controller, when the route handler has one.
+    std::weak_ptr<DeviceDataController> liveData();
 
     std::shared_ptr<BLLayerLib::N2KDeviceMap_R> m_deviceList;
     std::string m_portName;

@@ -107,7 +107,7 @@ ExchangeHold::ExchangeHold(RuntimeManager& runtimeManager, const NMEADeviceInfo&
             network->copyDeviceInfo(view);
         view.forEachDevice([&](const std::shared_ptr<NMEADeviceInfo>& device) {
             if (device->isLocalDevice() && !m_gateway) {
-                m_gateway = holdOf(*device, m_unitsHeard);
+                m_gateway = holdOf(*device, *m_unitsHeard);
                 m_gatewayText = listedDeviceText(*device);
             }
         });
@@ -138,7 +138,7 @@ void ExchangeHold::heardBefore(const BemHeader& header, bool withPayload)
 
 void ExchangeHold::holdDevice(std::shared_ptr<QCCompLib::EndPoint> endPoint, std::string place)
 {
-    const std::shared_ptr<UnitHold> hold = holdOf(*m_chosen, m_unitsHeard);
+    const std::shared_ptr<UnitHold> hold = holdOf(*m_chosen, *m_unitsHeard);
     if (hold)
         holdEndPoint(endPoint, hold);
     if (m_carrier)
@@ -171,7 +171,7 @@ void ExchangeHold::release()
     m_held.clear();
     for (const std::shared_ptr<UnitHold>& hold : holds())
         if (hold->applicationNamed())
-            m_unitsHeard.noteNamed(hold->serial());
+            m_unitsHeard->noteNamed(hold->serial());
 }
 
 std::vector<std::shared_ptr<UnitHold>> ExchangeHold::holds() const

@@ -92,7 +92,7 @@ private:
     // Waits until no message of another unit has come for a moment, where one was heard.
     void settle() const;
 
-    UnitsHeard& m_unitsHeard;
+    std::shared_ptr<UnitsHeard> m_unitsHeard; // the manager's, kept should the manager go first
     std::shared_ptr<const QuorKitLib::NMEADeviceInfo> m_chosen;
     std::string m_chosenText;
     std::vector<PlaceHold> m_devices; // the place the exchange began at first

@@ -7,12 +7,14 @@
 #include "common/errors/QuorErr.h"
 #include "common/logging/ILogger.h"
 #include "common/support/DebugHook.h"
+#include "common/tasks/ITaskCommand.h"
 #include "common/tasks/Task.h"
 #include "common/tasks/TaskGroup.h"
 #include "model/devices/DeviceServices.h"
 #include "model/devices/NMEADeviceInfo.h"
 #include "model/devices/NmeaDeviceInfoMap.h"
 #include "platform/debug/DebuggerOutput.h"
+#include "platform/threads/ThreadName.h"
 #include "runtime/core/IRuntime.h"
 #include "runtime/core/devices/IDeviceService_s.h"
 #include "runtime/core/ipnet/IEthernetNetwork.h"
@@ -24,6 +26,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using CommonLib::QuorErr;
 
@@ -54,45 +58,146 @@ void raiseUnless(int rc, std::initializer_list<int> accepted, const char* operat
     throw QuorErr(rc, "", operation);
 }
 
-// A network as a device table source: the device lists read their rows through it.
+// A network as a device table source: the device lists read their rows through it. It keeps the
+// manager, and so the runtime that owns the network, for as long as a list holds it.
 class NetworkDeviceSource : public QuorKitLib::IDeviceInfoSource {
 public:
-    explicit NetworkDeviceSource(QCCompLib::INetworkService* network)
-        : m_network(network)
+    NetworkDeviceSource(std::shared_ptr<RuntimeManager> owner, QCCompLib::INetworkService* network)
+        : m_owner(std::move(owner))
+        , m_network(network)
     {
     }
-    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override { m_network->copyDeviceInfo(out); }
+    void copyDeviceInfo(QuorKitLib::NmeaDeviceInfoMap& out) override
+    {
+        if (m_network)
+            m_network->copyDeviceInfo(out);
+    }
 
 private:
-    QCCompLib::INetworkService* m_network; // owned by its runtime
+    const std::shared_ptr<RuntimeManager> m_owner;
+    QCCompLib::INetworkService* m_network; // owned by the runtime m_owner keeps
 };
 
 std::atomic<bool> g_debugOutputOn { false };
 
+std::atomic<std::uint64_t> g_managersMade { 0 };
+
+// The number of the manager whose worker the calling thread is (0: none): set for good on the
+// task's thread by its first command, and on the group's thread for each run.
+thread_local std::uint64_t t_workerOf = 0;
+
+class MarkWorker : public CommonLib::ITaskCommand {
+public:
+    explicit MarkWorker(std::uint64_t manager)
+        : m_manager(manager)
+    {
+    }
+    int execute() override
+    {
+        t_workerOf = m_manager;
+        return 0;
+    }
+    const char* name() override { return "Worker mark"; }
+
+private:
+    const std::uint64_t m_manager;
+};
+
+// The group runs each time on a new thread, which is marked as the run begins.
+class ManagerTaskGroup : public CommonLib::TaskGroup {
+public:
+    explicit ManagerTaskGroup(std::uint64_t manager)
+        : TaskGroup("Toolkit TaskGroup", true)
+        , m_manager(manager)
+    {
+    }
+    void threadRunLoop() override
+    {
+        t_workerOf = m_manager;
+        TaskGroup::threadRunLoop();
+    }
+
+private:
+    const std::uint64_t m_manager;
+};
+
+// What a manager's closing ends, in its order.
+struct Closing {
+    std::shared_ptr<CommonLib::Task> task;
+    std::shared_ptr<CommonLib::TaskGroup> taskGroup;
+    QCCompLib::IRuntime* serialRuntime = nullptr;
+    QCCompLib::IRuntime* ipRuntime = nullptr;
+
+    void run()
+    {
+        // Each worker ends once its command or run has ended; a run may still use the runtimes.
+        task->stop();
+        taskGroup->stop();
+        // The commands still queued go while the runtimes whose end points they hold are there.
+        task.reset();
+        taskGroup.reset();
+        if (serialRuntime) {
+            if (QCCompLib::ISerialConnection* connection = serialRuntime->getSerialConnection())
+                connection->close();
+            DestroyRuntime(serialRuntime);
+        }
+        if (ipRuntime)
+            DestroyRuntime(ipRuntime);
+    }
+};
+
+// Closings that a worker of their manager let go of, each on a thread of its own; the program
+// waits for them as it ends, before the runtime library's own state goes.
+class LaterClosings {
+public:
+    static LaterClosings& instance()
+    {
+        static LaterClosings closings;
+        return closings;
+    }
+    ~LaterClosings()
+    {
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    void start(Closing closing)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.emplace_back([closing = std::move(closing)]() mutable {
+            PlatformLib::setCurrentThreadName("Runtime closing");
+            closing.run();
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 RuntimeManager::RuntimeManager()
-    : m_task(std::make_shared<CommonLib::Task>(nullptr, "Toolkit Task", true, 0, 30))
-    , m_taskGroup(std::make_shared<CommonLib::TaskGroup>("Toolkit TaskGroup", true))
+    : m_number(++g_managersMade)
+    , m_task(std::make_shared<CommonLib::Task>(nullptr, "Toolkit Task", true, 0, 30))
+    , m_taskGroup(std::make_shared<ManagerTaskGroup>(m_number))
 {
     m_task->start();
     m_taskGroup->start();
+    // First in the queue: whatever runs on the task's thread runs after it.
+    auto mark = std::make_unique<MarkWorker>(m_number);
+    if (m_task->post(mark.get()))
+        mark.release();
 }
 
 RuntimeManager::~RuntimeManager()
 {
-    m_task->stop();
-    m_taskGroup->stop();
-    if (m_serialRuntime) {
-        if (QCCompLib::ISerialConnection* connection = m_serialRuntime->getSerialConnection())
-            connection->close();
-        DestroyRuntime(m_serialRuntime);
-        m_serialRuntime = nullptr;
-    }
-    if (m_ipRuntime) {
-        DestroyRuntime(m_ipRuntime);
-        m_ipRuntime = nullptr;
-    }
+    Closing closing { std::move(m_task), std::move(m_taskGroup), m_serialRuntime, m_ipRuntime };
+    m_serialRuntime = nullptr;
+    m_ipRuntime = nullptr;
+    if (t_workerOf == m_number)
+        LaterClosings::instance().start(std::move(closing));
+    else
+        closing.run();
 }
 
 void RuntimeManager::logFormat(const char* format, ...)
@@ -413,12 +518,12 @@ bool RuntimeManager::updateDevice(std::uint64_t id, const std::function<void(Quo
 
 std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getN2kNetwork()
 {
-    return std::make_shared<NetworkDeviceSource>(m_owner.getN2kNetwork());
+    return std::make_shared<NetworkDeviceSource>(m_owner.shared_from_this(), m_owner.getN2kNetwork());
 }
 
 std::shared_ptr<QuorKitLib::IDeviceInfoSource> DeviceTableServices::getEthernetNetwork()
 {
-    return std::make_shared<NetworkDeviceSource>(m_owner.getEthernetNetwork());
+    return std::make_shared<NetworkDeviceSource>(m_owner.shared_from_this(), m_owner.getEthernetNetwork());
 }
 
 std::shared_ptr<CommonLib::IActiveObject> DeviceTableServices::getTask()

@@ -35,6 +35,13 @@ class IUnsolicitedObserver;
 // COM port, registers the controllers' observers, chooses the end point of a device, finds
 // devices by NAME and owns the "Toolkit Task" and "Toolkit TaskGroup" workers. Always owned by
 // a shared pointer.
+//
+// The commands of its workers and the controllers' calls on them hold the manager by a shared
+// copy while they use it, so the last owner may let go on one of its own workers (the program
+// ends while a device command waits for its answer). That worker cannot wait for itself: the
+// closing (both workers stopped once their command or run has ended, the commands still queued
+// released, the port closed and both runtimes destroyed) then goes on on a thread of its own,
+// and the destructor returns at once. Anywhere else the destructor closes everything itself.
 class RuntimeManager : public std::enable_shared_from_this<RuntimeManager>, public QuorKitLib::IDeviceRecords {
 public:
     static constexpr int kIpDevicePort = 50152;
@@ -107,14 +114,16 @@ public:
     // The record findDevice copies: the IP network's first, else the NMEA 2000 one.
     bool updateDevice(std::uint64_t id, const std::function<void(QuorKitLib::NMEADeviceInfo&)>& change) override;
 
-    // What the exchanges with devices have heard of their units, for the exchanges after them.
-    UnitsHeard& unitsHeard() { return m_unitsHeard; }
+    // What the exchanges with devices have heard of their units, for the exchanges after them;
+    // shared, so that an exchange still under way when the manager goes keeps it.
+    std::shared_ptr<UnitsHeard> unitsHeard() const { return m_unitsHeard; }
 
 private:
     // One log line of code with the formatted text; nothing without a logger.
     void logFormatted(int code, const char* format, va_list args);
     QCCompLib::ISerialConnection* serialConnection();
 
+    const std::uint64_t m_number; // tells this manager's workers from any other's
     mutable std::mutex m_runtimesLock; // creation of the two runtimes and the logger
     QCCompLib::IRuntime* m_serialRuntime = nullptr; // owned, released with DestroyRuntime
     QCCompLib::IRuntime* m_ipRuntime = nullptr; // owned, released with DestroyRuntime
@@ -122,7 +131,7 @@ private:
     std::shared_ptr<CommonLib::Task> m_task;
     std::shared_ptr<CommonLib::TaskGroup> m_taskGroup;
     DeviceTableServices m_tableServices { *this };
-    UnitsHeard m_unitsHeard;
+    std::shared_ptr<UnitsHeard> m_unitsHeard = std::make_shared<UnitsHeard>();
 };
 
 // The program's debug-text sink: with true installs debugOutputCallback (300-byte buffer) in the

@@ -7,8 +7,11 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBElementN2KPGN.h"
+#include "app/routes/support/HeldCall.h"
+#include "runtime/support/Watchdog.h"
 #include "standards/database/DBElementN2KPGNs.h"
 
+#include <future>
 #include <tuple>
 #include <utility>
 
@@ -30,6 +33,19 @@ public:
         return 0;
     }
     std::shared_ptr<CommonLib::IGridTable> table;
+};
+
+// The main window hearing of the gateway's new baud rate, holding that call until the test lets
+// it go.
+class HeldBaudRateNotice : public CommonLib::IFSMEventObserver {
+public:
+    void onEvent(std::shared_ptr<CommonLib::FSMEvent> event) override
+    {
+        if (event && event->name() == "OnKTRBaudRateChange")
+            call.hold();
+    }
+
+    HeldCall call;
 };
 
 class GatewayConfiguration : public LiveConfigDevice {
@@ -304,6 +320,32 @@ TEST_F(GatewayConfiguration, ATransferTheTaskThreadDoesNotTakeIsAnErrorReplyAndA
     EXPECT_EQ(parseJson(errors.back()).get<std::string>("error_caption"), "Load from Device");
     EXPECT_FALSE(config()->isTransferRunning());
     latch.release();
+}
+
+TEST_F(GatewayConfiguration, TheProgramEndingWhileTheNewBaudRateIsToldWaitsForThatCall)
+{
+    Watchdog watchdog(std::chrono::seconds(30), "the program's end while a new baud rate is told");
+    const std::string name = handler->createConfigDocument("Bridge", deviceIdentity.canName, 1, 3, false);
+    watch(name);
+    getOne({ "LoadDeviceSettings", name });
+    getOne({ "change_data", name, "Serial Baud Rate", " 38400" });
+    HeldBaudRateNotice mainWindow;
+    handler->setFsmObserver("AppData", &mainWindow);
+    put({ "apply_settings", deviceId, name }, "body");
+    EXPECT_EQ(gateway->portBaudRate(), 38400u);
+    // Told once the gateway had time to switch, on the configuration's scheduler.
+    if (!mainWindow.call.waitUntilHeld()) {
+        handler->setFsmObserver("AppData", nullptr);
+        FAIL() << "the main window did not hear of the new baud rate";
+    }
+    // The program ends meanwhile, from another thread, as the shell's would; the call ends once
+    // nothing holds the route handler but what the scheduler's thread may hold.
+    const std::weak_ptr<RouteHandler> routes = handler;
+    auto ended = std::async(std::launch::async, [this] { endProgram(); });
+    const bool alone = waitUntil([&] { return routes.use_count() <= 1; });
+    mainWindow.call.release();
+    ended.get();
+    EXPECT_TRUE(alone) << "the program did not let go of the route handler";
 }
 
 TEST_F(GatewayConfiguration, AttachingNamesTheDeviceAndKeepsTheSyncFlag)

@@ -94,7 +94,8 @@ protected:
     }
     void TearDown() override
     {
-        if (handler->hasController("Config")) {
+        // A test that ended the program has let go of the route handler already.
+        if (handler && handler->hasController("Config")) {
             handler->removeObserver("Config", &replies);
             for (const std::string& name : watched)
                 handler->removeNamedObserver("Config", name, &documentReplies);

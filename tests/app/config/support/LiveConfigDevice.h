@@ -145,9 +145,9 @@ protected:
     }
     void TearDown() override
     {
-        if (handler->hasController("DeviceMap"))
+        if (handler && handler->hasController("DeviceMap"))
             handler->getController("DeviceMap")->deactivate();
-        if (runtimeManager->isComPortOpen())
+        if (runtimeManager && runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
         engineMonitor.reset();
         bootloader.reset();
@@ -194,6 +194,12 @@ protected:
         return code;
     }
     std::shared_ptr<CommonLib::Task> taskThread() { return runtimeManager->getTask(); }
+    // Ends the program as the shell does: the route handler goes first, then the runtime manager.
+    void endProgram()
+    {
+        handler.reset();
+        runtimeManager.reset();
+    }
     std::vector<std::pair<int, std::string>> logged() { return programLog->taken(); }
     bool wasLogged(int code, const std::string& text)
     {

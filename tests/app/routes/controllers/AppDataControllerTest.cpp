@@ -72,7 +72,8 @@ protected:
     }
     void TearDown() override
     {
-        handler->removeObserver("AppData", &observer);
+        if (handler)
+            handler->removeObserver("AppData", &observer);
         setConfigurationTypes({});
     }
 
@@ -294,6 +295,21 @@ TEST_F(AppDataRoutes, ActivationWatchesPortsAndBrowsesUntilDeactivated)
         EXPECT_NO_THROW(handler->deactivate("AppData"));
         EXPECT_FALSE(runtimeManager->getSerialRuntime()->getDeviceService()->isStarted());
     }
+}
+
+TEST_F(AppDataRoutes, AControllerEndedWhileActiveLeavesTheDeviceServiceNothingThatPointsAtIt)
+{
+    handler->activate("AppData");
+    QCCompLib::IDeviceServiceObserver_s* const registered = controller.get();
+    // The program ends without the frame's deactivation: the route handler goes, the runtimes
+    // stay a while longer.
+    handler->removeObserver("AppData", &observer);
+    controller.reset();
+    handler.reset();
+    QCCompLib::IDeviceService_s* service = runtimeManager->getSerialRuntime()->getDeviceService();
+    // Listed still, it would be told of the next port plugged in; its place is free again.
+    EXPECT_EQ(service->addObserver(registered), 0);
+    service->removeObserver(registered);
 }
 
 TEST_F(AppDataRoutes, PortArrivalAndRemovalReachTheObservers)

@@ -1,6 +1,8 @@
 #include "app/routes/controllers/FieldDataController.h"
 
 #include "app/routes/controllers/LiveGateway.h"
+#include "common/tasks/Task.h"
+#include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        if (handler->hasController("FieldData"))
+        if (handler && handler->hasController("FieldData"))
             handler->removeObserver("FieldData", &observer);
         LiveGateway::TearDown();
     }
@@ -164,6 +166,26 @@ TEST_F(FieldDataRoute, ARefusalAnAnswerWithoutValueOrSilenceIsAnErrorReply)
     }
     EXPECT_TRUE(observer.taken(observer.successes).empty());
     EXPECT_TRUE(observer.taken(observer.data).empty());
+}
+
+TEST_F(FieldDataRoute, TheProgramEndingWhileAReadWaitsForASilentDeviceEndsTheReadAndThenTheRuntimes)
+{
+    Watchdog watchdog(std::chrono::seconds(30), "the program's end during an Engine Hours read");
+    gateway->setBusResponder(nullptr);
+    EXPECT_EQ(read("1"), "");
+    ASSERT_TRUE(waitUntil([&] { return !sentGroupFunctions().empty(); })) << "the read did not go out";
+    const std::weak_ptr<RuntimeManager> manager = runtimeManager;
+    const std::weak_ptr<CommonLib::Task> task = runtimeManager->getTask();
+    endProgram();
+    // The read holds the manager across its wait, and lets go of it last, on the task's thread.
+    EXPECT_FALSE(manager.expired());
+    ASSERT_TRUE(waitForReplies(1));
+    const auto errors = observer.taken(observer.errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(parseJson(errors[0]).get<std::string>("error_description"), "The device did not answer the command");
+    // The closing that follows stops the task's thread and lets it go.
+    EXPECT_TRUE(waitUntil([&] { return task.expired(); }, 15000));
+    EXPECT_TRUE(manager.expired());
 }
 
 TEST_F(FieldDataRoute, AWriteAcknowledgedWithoutAValueReportsTheValueWritten)

@@ -39,12 +39,20 @@ protected:
     }
     void TearDown() override
     {
-        if (handler->hasController("DeviceMap"))
+        // A test that ended the program has let go of both already.
+        if (handler && handler->hasController("DeviceMap"))
             handler->getController("DeviceMap")->deactivate();
-        if (runtimeManager->isComPortOpen())
+        if (runtimeManager && runtimeManager->isComPortOpen())
             runtimeManager->closeComPort();
         gateway.reset();
         pair.reset();
+    }
+
+    // Ends the program as the shell does: the route handler goes first, then the runtime manager.
+    void endProgram()
+    {
+        handler.reset();
+        runtimeManager.reset();
     }
 
     // Sets the gateway up before it starts and the program reads it.
