@@ -214,7 +214,8 @@ DevicePlaceWatch::~DevicePlaceWatch()
 
 void DevicePlaceWatch::end()
 {
-    // The link calls its observers under its own lock: once removed, this is called no more.
+    // A removal waits for a call of the observer under way on another thread: once removed, this
+    // is called no more.
     if (m_link) {
         // A switch of the port's link to another mode carries the link's observers to the new
         // link: this watch leaves both, under the gate that keeps a switch from carrying it across

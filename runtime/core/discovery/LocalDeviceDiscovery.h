@@ -88,7 +88,7 @@ public:
 
     // The watch of a found device begins: its reports are heard from now on.
     void watchForAnotherDevice();
-    // A status report heard on the watched link (on the runtime's worker, the link's locks held),
+    // A status report heard on the watched link (on the runtime's worker, inside the link's delivery),
     // with the serial and model of its header. Another identity than the device's starts a pass;
     // one that a pass found the device's own reports to carry starts a second pass once, to see
     // the device answer as itself again, and none after that.

@@ -35,29 +35,58 @@ void Service::onError(int code)
 
 int Service::start()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_started) {
-        // A handler that throws leaves the service stopped; the caller sees the exception.
-        startSignal();
-        m_started = true;
-    }
-    return 0;
+    return change(true);
 }
 
 int Service::stop()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_started) {
-        stopSignal();
-        m_started = false;
-    }
-    return 0;
+    return change(false);
 }
 
 bool Service::isStarted()
 {
-    std::lock_guard lock(m_mutex);
-    return m_started;
+    return m_started.load();
+}
+
+int Service::change(bool start)
+{
+    std::unique_lock lock(m_mutex);
+    const bool onWorker = m_activeObject != nullptr && !m_activeObject->isOtherThread();
+    if (m_changing && (onWorker || m_changer == std::this_thread::get_id())) {
+        // The change under way may be waiting for this very call to end: it carries this out.
+        m_wanted = start;
+        return 0;
+    }
+    m_changed.wait(lock, [this] { return !m_changing; });
+    m_wanted = start;
+    m_changing = true;
+    m_changer = std::this_thread::get_id();
+    struct Done {
+        Service& service;
+        std::unique_lock<std::mutex>& lock;
+        ~Done()
+        {
+            service.m_changing = false;
+            service.m_changer = {};
+            lock.unlock();
+            service.m_changed.notify_all();
+        }
+    } done { *this, lock };
+    while (m_started.load() != m_wanted) {
+        const bool starting = m_wanted;
+        lock.unlock();
+        // A handler that throws leaves the service as it was; the caller sees the exception.
+        struct Relock {
+            std::unique_lock<std::mutex>& lock;
+            ~Relock() { lock.lock(); }
+        } relock { lock };
+        if (starting)
+            startSignal();
+        else
+            stopSignal();
+        m_started.store(starting);
+    }
+    return 0;
 }
 
 } // namespace QCCompLib

@@ -1,10 +1,14 @@
 #include "runtime/core/ActiveObject.h"
 #include "runtime/core/ActiveObjectEvent.h"
 #include "runtime/core/services/Service.h"
+#include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -110,5 +114,64 @@ TEST_F(ServiceTest, AStartHandlerThatThrowsLeavesTheServiceStopped)
     EXPECT_THROW(service.start(), std::runtime_error);
     EXPECT_FALSE(service.isStarted());
 }
+
+namespace {
+
+// What the worker's observer does from inside its call while another thread stops the service.
+struct WorkerCall {
+    const char* name;
+    std::function<void(Service&)> call;
+    bool startedAfter;
+};
+
+void PrintTo(const WorkerCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const WorkerCall kWorkerCalls[] = {
+    { "AsksWhetherItRuns", [](Service& s) { s.isStarted(); }, false },
+    { "StartsIt", [](Service& s) { s.start(); }, true },
+    { "StopsIt", [](Service& s) { s.stop(); }, false },
+};
+
+} // namespace
+
+class ServiceWorkerCallTest : public ServiceTest, public ::testing::WithParamInterface<WorkerCall> { };
+
+// A stop handler waits for the queue's worker (as a pass of the discovery waits for a delivery
+// under way), whose observer asks the service from its call meanwhile: the call returns, the stop
+// ends, and a start or stop asked there is carried out after it.
+TEST_P(ServiceWorkerCallTest, AStopThatWaitsForTheWorkerLetsItsObserversCallTheService)
+{
+    const WorkerCall& c = GetParam();
+    const Watchdog watchdog(std::chrono::seconds(30), std::string("a stop waiting for the worker that ") + c.name);
+    CountingService service(&queue);
+    std::mutex mutex;
+    std::condition_variable done;
+    bool called = false;
+    // The observer on the worker, reached by the event the stop handler posts.
+    service.eventSignal.connect([&](ActiveObjectEvent*) {
+        c.call(service);
+        std::lock_guard lock(mutex);
+        called = true;
+        done.notify_all();
+    });
+    service.stopSignal.connect([&] {
+        if (service.stops > 1)
+            return;
+        queue.post(new ActiveObjectEvent(AO_EVENT_NETWORK_TICK), "test");
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return called; });
+    });
+    service.start();
+    service.stop();
+
+    EXPECT_TRUE(called);
+    EXPECT_EQ(service.isStarted(), c.startedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, ServiceWorkerCallTest, ::testing::ValuesIn(kWorkerCalls),
+    [](const ::testing::TestParamInfo<WorkerCall>& info) { return std::string(info.param.name); });
 
 } // namespace service_test_cases
