@@ -315,7 +315,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesAtItsFirstRequestsS
                 *frame, std::string("config_send_engine_monitor_lead_moved_to_") + kind.what + "_told");
             otherGateway->stop();
             gateway->start();
-            ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
         }
 }
 
@@ -436,7 +436,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsComman
         otherGateway->stop();
         gateway->start();
         engineMonitor->announce();
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
     }
     otherGateway->setBusResponder({});
 }

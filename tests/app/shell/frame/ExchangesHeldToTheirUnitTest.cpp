@@ -166,7 +166,7 @@ TEST_F(ExchangesHeldToTheirUnit, ATransferWhoseLeadMovesAtItsFirstRequestsStopsA
             other.stop();
             gateway->stop();
             gateway->start();
-            ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000));
+            ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
         }
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "transfer_lead_moved_to_every_kind_of_unit_told");

@@ -34,6 +34,7 @@
 #include "app/shell/documents/DocumentArea.h"
 #include "app/shell/documents/CQuorvelinToolkitDoc.h"
 #include "app/shell/frame/MainFrame.h"
+#include "runtime/core/network/INetwork_s.h"
 #include "app/shell/gauges/ModalScript.h"
 #include "app/shell/ribbon/Ribbon.h"
 #include "app/shell/support/ChoosingARow.h"
@@ -207,7 +208,9 @@ protected:
         options.configHost = host.get();
         frame = new MainFrame(
             nullptr, routes, logger, folder.path() + "/layout.json",
-            [](const std::string& caption, const std::string& text) { shownBoxes().push_back({ caption, text }); },
+            [](const std::string& caption, const std::string& text) {
+                shownBoxes().push_back({ caption, text });
+            },
             options);
         ConfigDocuments_s documents = makeConfigDocuments(*frame, routes, *ui, *host);
         area = std::move(documents.area);
@@ -223,6 +226,18 @@ protected:
         ASSERT_TRUE(ui->openPort());
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return identified(); }, 30000))
             << "the identity of the device to configure did not arrive";
+    }
+    // Back on the gateway after a lead was moved to another unit: the device to configure is
+    // known with its identity, and the gateway answers the discovery and the port's watch. Until
+    // a pass after the move has found the gateway answering, the watch may still say it is not
+    // (and forget the devices heard, the device to configure among them), so the identity alone
+    // may be one that is about to go.
+    bool backOnTheGateway() const
+    {
+        QCCompLib::INetwork_s* network = runtimeManager->getN2kNetwork();
+        return identified() && network != nullptr
+            && network->getLocalDeviceState() == QCCompLib::INetwork_s::kLocalDeviceAnswering
+            && frame->statusText(Shell::STATUS_PORT_STATE) != "not answering";
     }
     // The runtime knows the device to configure with its identity.
     bool identified() const
@@ -400,8 +415,11 @@ protected:
                 output += "\n";
             }
             ADD_FAILURE() << "Load from Device opened no document"
-                          << (shownBoxes().empty() ? std::string() : ": " + shownBoxes().back().caption + ": " + shownBoxes().back().text)
-                          << "\nOutput:\n" << output;
+                          << (shownBoxes().empty()
+                                     ? std::string()
+                                     : ": " + shownBoxes().back().caption + ": " + shownBoxes().back().text)
+                          << "\nOutput:\n"
+                          << output;
         }
         return read;
     }
@@ -480,8 +498,7 @@ protected:
         if (!GuiTest::pumpUntil(
                 [&] {
                     view = gatewayViewOf(document);
-                    return view && !pageOf(document)->isInitialising() && view->pgnGrid()
-                        && view->pgnGrid()->table();
+                    return view && !pageOf(document)->isInitialising() && view->pgnGrid() && view->pgnGrid()->table();
                 },
                 30000)) {
             CQuorvelinToolkitView* page = pageOf(document);
