@@ -7,7 +7,7 @@
 #include "common/tables/IGridObserver.h"
 #include "common/tables/IGridTable.h"
 #include "standards/database/DBElementN2KPGN.h"
-#include "app/routes/support/HeldCall.h"
+#include "support/HeldCall.h"
 #include "runtime/support/Watchdog.h"
 #include "standards/database/DBElementN2KPGNs.h"
 

@@ -6,13 +6,12 @@
 #include "common/logging/Logger.h"
 #include "model/devices/IdentityRecords.h"
 #include "model/devices/NMEADeviceInfo.h"
+#include "support/HeldCall.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <future>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -248,30 +247,14 @@ public:
     }
     void logf(int, const char* format, ...) override
     {
-        if (std::strncmp(format, "Opening file", 12) != 0)
-            return;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_holding = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
+        if (std::strncmp(format, "Opening file", 12) == 0)
+            m_opening.hold();
     }
-    void waitUntilHolding()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_holding; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
+    bool waitUntilHolding() { return m_opening.waitUntilHeld(); }
+    void release() { m_opening.release(); }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_holding = false;
-    bool m_released = false;
+    HeldCall m_opening;
 };
 
 } // namespace
@@ -284,13 +267,14 @@ TEST(QuopManagerLoad, LookUpsGoOnWhileAFileIsBeingOpened)
     QuopManager catalogue(shared.folders);
     auto logger = std::make_shared<HoldingLogger>();
     std::thread loading([&] { catalogue.loadFolder(logger); });
-    logger->waitUntilHolding();
+    const bool holding = logger->waitUntilHolding();
     auto lookUp = std::async(std::launch::async, [&] {
         return std::make_pair(catalogue.paths(), catalogue.failures().size());
     });
     const bool answered = lookUp.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     logger->release();
     loading.join();
+    ASSERT_TRUE(holding) << "the loading never opened the file";
     ASSERT_TRUE(answered) << "a look-up waited for the file being opened";
     const auto [paths, failures] = lookUp.get();
     EXPECT_EQ(paths, std::vector<std::string> { shared.quop("a_good.quop") });

@@ -1,7 +1,7 @@
 #include "app/routes/controllers/GatewayWatch.h"
 
 #include "app/routes/controllers/LiveGateway.h"
-#include "app/routes/support/HeldCall.h"
+#include "support/HeldCall.h"
 #include "common/tables/IGridObserver.h"
 #include "platform/threads/ThreadName.h"
 #include "runtime/support/Watchdog.h"
