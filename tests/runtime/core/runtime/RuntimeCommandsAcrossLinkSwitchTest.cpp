@@ -5,7 +5,7 @@
 #include "runtime/core/serial/ISerialConnection.h"
 #include "runtime/protocol/endpoint/EndPoint.h"
 #include "runtime/protocol/frontends/INMEA2kObserver_s.h"
-#include "runtime/support/SimulatedGatewayTest.h"
+#include "runtime/support/SerialRuntimeTest.h"
 #include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -65,22 +65,7 @@ int askTheSilentAddress(EndPoint& endPoint)
 
 } // namespace
 
-// The serial runtime on the near end of a pty pair, the gateway simulator on the far end.
-class RuntimeCommandsAcrossLinkSwitchTest : public SimulatedGatewayTest {
-protected:
-    void SetUp() override
-    {
-        SimulatedGatewayTest::SetUp();
-        if (!gatewayReady())
-            return;
-        runtime = std::make_unique<Runtime>("Serial", Runtime::kSerial, 0);
-        ASSERT_EQ(runtime->getSerialConnection()->open(nearPath().c_str(), 115200), 0);
-    }
-
-    void TearDown() override { runtime.reset(); }
-
-    std::unique_ptr<Runtime> runtime;
-};
+class RuntimeCommandsAcrossLinkSwitchTest : public SerialRuntimeTest { };
 
 // Commands asked back to back while the link switches between BST and NMEA 0183 every few
 // milliseconds, as the local discovery switches it while it probes a gateway gone quiet: a

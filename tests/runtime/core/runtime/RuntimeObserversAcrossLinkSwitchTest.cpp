@@ -6,7 +6,7 @@
 #include "runtime/protocol/mdt/IMDTObserver.h"
 #include "runtime/protocol/streams/IBstObserver.h"
 #include "runtime/protocol/streams/INMEA183Observer.h"
-#include "runtime/support/SimulatedGatewayTest.h"
+#include "runtime/support/SerialRuntimeTest.h"
 #include "runtime/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -144,29 +144,17 @@ private:
 
 } // namespace
 
-// The serial runtime on the near end of a pty pair, the gateway simulator on the far end.
-class RuntimeLinkSwitchTest : public SimulatedGatewayTest {
+class RuntimeLinkSwitchTest : public SerialRuntimeTest {
 protected:
-    void SetUp() override
-    {
-        SimulatedGatewayTest::SetUp();
-        if (!gatewayReady())
-            return;
-        runtime = std::make_unique<Runtime>("Serial", Runtime::kSerial, 0);
-        ASSERT_EQ(runtime->getSerialConnection()->open(nearPath().c_str(), 115200), 0);
-    }
-
     void TearDown() override
     {
-        // The runtime goes first: whatever it still calls must be there until it is gone.
-        runtime.reset();
+        SerialRuntimeTest::TearDown();
         retired.clear();
     }
 
     // Removed observers by the index of their kind, kept to count their calls.
     std::vector<std::pair<std::size_t, std::unique_ptr<Probe>>> retired;
     std::mutex retiredMutex;
-    std::unique_ptr<Runtime> runtime;
 };
 
 // Callers add and remove observers of every kind while the gateway streams and the link
