@@ -628,12 +628,17 @@ TEST_F(ListExportTest, EveryListsExportReadsBackWithTheHeadersFieldCountInEachRe
     fillDataView();
     GridTableListCtrlMFC& devices = frame->deviceListPane()->list();
     const auto softwareColumn = [&] { return columnOf(devices, "Software Id"); };
-    ASSERT_TRUE(GuiTest::pumpUntil(
-        [&] {
-            return softwareColumn() >= 0 && devices.GetNumberRows() > 0
-                && devices.GetCellValue(0, softwareColumn()).Contains("1.004,1.022");
-        },
-        10000));
+    // The list is sorted by address, and the bus devices of the traffic may sort before the
+    // gateway: its row is looked for, not taken to be the first.
+    const auto gatewayRowShowsItsVersions = [&] {
+        if (softwareColumn() < 0)
+            return false;
+        for (int row = 0; row < devices.GetNumberRows(); ++row)
+            if (devices.GetCellValue(row, softwareColumn()).Contains("1.004,1.022"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(GuiTest::pumpUntil(gatewayRowShowsItsVersions, 10000));
     // A row in the data view gives the details pane its rows.
     GridTableListCtrlMFC& data = frame->canDataPane()->list();
     data.SelectRow(0);
