@@ -7,9 +7,9 @@
 
 #include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
-#include <mutex>
 #include <thread>
 
 namespace service_test_cases {
