@@ -1,12 +1,11 @@
 #pragma once
 #include "common/errors/QVNErrorCode.h"
+#include "common/observers/CallsUnderWay.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,7 @@ public:
             gone = std::move(*found);
             m_items.erase(found);
         }
-        waitForCallsLocked(lock, observer);
+        m_calls.waitLocked(lock, observer);
         lock.unlock();
         return gone != nullptr;
     }
@@ -70,7 +69,7 @@ public:
         std::unique_lock lock(m_mutex);
         // Released after the lock: an observer's destructor may use the list.
         const std::vector<Handle> gone = std::exchange(m_items, {});
-        waitForCallsLocked(lock, nullptr);
+        m_calls.waitLocked(lock, nullptr);
         lock.unlock();
     }
 
@@ -122,11 +121,6 @@ public:
     }
 
 private:
-    struct Call {
-        const Observer* observer;
-        std::thread::id thread;
-    };
-
     struct CallEnd {
         ObserverList& list;
         const Observer* observer;
@@ -146,39 +140,19 @@ private:
         std::lock_guard lock(m_mutex);
         if (findLocked(observer) == m_items.end())
             return false;
-        m_calls.push_back({ observer, std::this_thread::get_id() });
+        m_calls.beginLocked(observer);
         return true;
     }
 
     void endCall(const Observer* observer)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            const auto me = std::this_thread::get_id();
-            const auto found = std::find_if(m_calls.begin(), m_calls.end(),
-                [&](const Call& call) { return call.observer == observer && call.thread == me; });
-            if (found != m_calls.end())
-                m_calls.erase(found);
-        }
-        m_callEnded.notify_all();
-    }
-
-    // Waits until no other thread is inside a call of the observer (of any observer for null).
-    void waitForCallsLocked(std::unique_lock<std::mutex>& lock, const Observer* observer)
-    {
-        const auto me = std::this_thread::get_id();
-        m_callEnded.wait(lock, [&] {
-            return std::none_of(m_calls.begin(), m_calls.end(), [&](const Call& call) {
-                return call.thread != me && (observer == nullptr || call.observer == observer);
-            });
-        });
+        std::lock_guard lock(m_mutex);
+        m_calls.endLocked(observer);
     }
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_callEnded;
     std::vector<Handle> m_items;
-    // The calls in progress, so that a removal can wait for them.
-    std::vector<Call> m_calls;
+    CallsUnderWay m_calls; // so that a removal can wait for them
 };
 
 } // namespace CommonLib

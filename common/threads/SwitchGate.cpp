@@ -38,12 +38,9 @@ void SwitchGate::unlock_shared()
 {
     if (int* holds = holdsOf(this); holds != nullptr && --*holds == 0)
         std::erase_if(t_inside, [this](const auto& entry) { return entry.first == this; });
-    bool last = false;
-    {
-        std::lock_guard lock(m_mutex);
-        last = --m_inside == 0;
-    }
-    if (last)
+    // Told under the lock: the switch let in may end the gate's owner at once.
+    std::lock_guard lock(m_mutex);
+    if (--m_inside == 0)
         m_changed.notify_all();
 }
 
@@ -58,10 +55,8 @@ void SwitchGate::lock()
 
 void SwitchGate::unlock()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_switching = false;
-    }
+    std::lock_guard lock(m_mutex);
+    m_switching = false;
     m_changed.notify_all();
 }
 

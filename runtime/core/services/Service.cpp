@@ -68,8 +68,9 @@ int Service::change(bool start)
         {
             service.m_changing = false;
             service.m_changer = {};
-            lock.unlock();
+            // Told under the lock: a change let in may end the service at once.
             service.m_changed.notify_all();
+            lock.unlock();
         }
     } done { *this, lock };
     while (m_started.load() != m_wanted) {

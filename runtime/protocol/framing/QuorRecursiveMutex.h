@@ -2,9 +2,9 @@
 
 namespace CommonLib {
 
-// The lock of the serialiser and deserialiser observer tables. It is recursive so that an
-// observer called under it may call back into the same serialiser or deserialiser on the same
-// thread (a reply sent from inside a received-message callback, for instance).
+// A recursive mutex behind the platform's implementation object, for a lock that a thread may
+// take again while it holds it. The framing's observer tables no longer use one: they hold no
+// lock over an observer's call, so nothing re-enters them under their lock.
 class QuorRecursiveMutex {
 public:
     QuorRecursiveMutex();

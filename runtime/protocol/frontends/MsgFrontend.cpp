@@ -87,15 +87,14 @@ MsgFrontend::HeaderWatch MsgFrontend::beginWatchCall()
 
 void MsgFrontend::endCall(int messageId, const void* observer)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        const auto me = std::this_thread::get_id();
-        const auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
-            return call.messageId == messageId && call.observer == observer && call.thread == me;
-        });
-        if (found != m_calls.end())
-            m_calls.erase(found);
-    }
+    // Told under the lock: a removal that sees the call over may let the front end go at once.
+    std::lock_guard lock(m_mutex);
+    const auto me = std::this_thread::get_id();
+    const auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
+        return call.messageId == messageId && call.observer == observer && call.thread == me;
+    });
+    if (found != m_calls.end())
+        m_calls.erase(found);
     m_callEnded.notify_all();
 }
 

@@ -42,24 +42,14 @@ IPDeserialiser::IPDeserialiser()
 
 int IPDeserialiser::addObserver(IDeserialiserObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
-    return 0;
+    // One already listed stays listed once, as the other deserialisers answer.
+    const int rc = m_observers.add(observer);
+    return rc == QVN_ERR_OBSERVER_REGISTERED ? 0 : rc;
 }
 
 void IPDeserialiser::removeObserver(IDeserialiserObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
-}
-
-template <typename F> void IPDeserialiser::forEachObserver(F&& f)
-{
-    std::lock_guard lock(m_mutex);
-    const auto observers = m_observers;
-    for (IDeserialiserObserver* observer : observers)
-        f(*observer);
+    m_observers.remove(observer);
 }
 
 void IPDeserialiser::deserialise(const std::uint8_t* data, std::size_t length)
@@ -159,12 +149,12 @@ void IPDeserialiser::deliver(const std::uint8_t* message, std::size_t length)
     std::memcpy(m_messageBytes.data(), message, length);
     byteZozInitExternal(&m_message, m_messageBytes.data(), m_messageBytes.size());
     m_message.length = length;
-    forEachObserver([this](IDeserialiserObserver& o) { o.onMessage(&m_message, 0, false); });
+    m_observers.forEach([this](IDeserialiserObserver& o) { o.onMessage(&m_message, 0, false); });
 }
 
 void IPDeserialiser::notifyError(int code)
 {
-    forEachObserver([code](IDeserialiserObserver& o) { o.onDeserialiseError(code); });
+    m_observers.forEach([code](IDeserialiserObserver& o) { o.onDeserialiseError(code); });
 }
 
 void IPLegacyDeserialiser::deserialise(const std::uint8_t* data, std::size_t length)

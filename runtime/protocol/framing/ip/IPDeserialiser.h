@@ -1,9 +1,9 @@
 #pragma once
+#include "common/observers/ObserverList.h"
 #include "common/support/ByteZoz.h"
 #include "runtime/protocol/framing/ip/PendingBytes.h"
 #include "runtime/protocol/framing/Deserialiser.h"
 #include "runtime/protocol/framing/IDeserialiser.h"
-#include "runtime/protocol/framing/QuorRecursiveMutex.h"
 
 #include <array>
 #include <vector>
@@ -45,11 +45,8 @@ private:
     void skipGarbage();
     void deliver(const std::uint8_t* message, std::size_t length);
     void notifyError(int code);
-    // Walks a copy under the lock, so an observer may remove itself from inside the call.
-    template <typename F> void forEachObserver(F&& f);
-
-    QuorRecursiveMutex m_mutex;
-    std::vector<IDeserialiserObserver*> m_observers;
+    // Called outside the list's lock: an observer may add or remove observers from its call.
+    ObserverList<IDeserialiserObserver> m_observers;
     PendingBytes m_pending;
     // The frame the carried bytes start with: header read, and where its walk got to.
     bool m_inFrame = false;

@@ -138,10 +138,9 @@ public:
     void notifyObservers(std::string sender, const void* data, std::size_t length) override
     {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        {
-            std::lock_guard lock(m_mutex);
-            m_received.push_back({ std::move(sender), Bytes(bytes, bytes + length) });
-        }
+        // Woken under the lock: the browse may close and destroy the socket as soon as it has it.
+        std::lock_guard lock(m_mutex);
+        m_received.push_back({ std::move(sender), Bytes(bytes, bytes + length) });
         m_wake.notify_all();
     }
 
