@@ -1,6 +1,7 @@
 #include "runtime/protocol/framing/ObserverSlots.h"
 
 #include "runtime/support/Watchdog.h"
+#include "support/HeldCall.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <ostream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace observer_slots_test_cases {
 
@@ -90,30 +90,23 @@ TEST(ObserverSlots, ARemovalWaitsForTheCallUnderWayAndTheTableKeepsFourSlots)
     const Watchdog watchdog(std::chrono::seconds(30), "an observer slot removal");
     ObserverSlots<Listener> slots;
     Listener a;
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::atomic<bool> inCall { false };
+    HeldCall held;
     bool first = true;
     a.action = [&] {
-        if (!std::exchange(first, false))
-            return;
-        inCall = true;
-        entered.set_value();
-        release.get_future().wait();
-        inCall = false;
+        if (std::exchange(first, false))
+            held.hold();
     };
     ASSERT_EQ(slots.add(&a), 0);
     std::thread walker([&] { notifyAll(slots); });
-    entered.get_future().wait();
+    EXPECT_TRUE(held.waitUntilHeld());
     std::atomic<bool> removed { false };
     std::thread remover([&] {
         slots.remove(&a);
-        EXPECT_FALSE(inCall.load()) << "the removal returned while the call was under way";
         removed = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(removed.load());
-    release.set_value();
+    EXPECT_FALSE(removed.load()) << "the removal returned while the call was under way";
+    held.release();
     remover.join();
     walker.join();
     notifyAll(slots);
