@@ -280,6 +280,12 @@ void GatewaySimulator::setStatusPeriod(std::chrono::milliseconds period)
     m_statusPeriod = period;
 }
 
+std::chrono::milliseconds GatewaySimulator::statusPeriod() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statusPeriod;
+}
+
 void GatewaySimulator::leaveMainApplication()
 {
     std::lock_guard lock(m_mutex);

@@ -181,6 +181,7 @@ public:
     static constexpr std::chrono::milliseconds kStatusPeriod { 1000 };
     static constexpr unsigned kFullBusFramesPerSecond = 1900;
     void setStatusPeriod(std::chrono::milliseconds period);
+    std::chrono::milliseconds statusPeriod() const;
     // Its bootloader has taken over (the host connected to it): the main application, and its
     // reports, stop until restartMainApplication or resumeMainApplication.
     void leaveMainApplication();

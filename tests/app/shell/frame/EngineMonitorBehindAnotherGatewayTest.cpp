@@ -137,10 +137,22 @@ protected:
         ribbon->runCommand(10002);
         closer.stop();
         failedBar = closer.bar;
+        failedLog = closer.lines;
         EXPECT_TRUE(script.finished());
+    }
+    // What the program told of the last send: its boxes, its failed dialog's log and Output's last rows.
+    std::string toldOfTheSend() const
+    {
+        std::string told;
+        for (const auto& box : g_boxes)
+            told += "box: " + box.text + "\n";
+        for (const std::string& line : failedLog)
+            told += "log: " + line + "\n";
+        return told + lastOutputRows(20);
     }
 
     int failedBar = -1;
+    std::vector<std::string> failedLog;
     std::unique_ptr<GatewaySimulator> otherGateway;
     std::unique_ptr<BootloaderSimulator> otherStorage;
     std::unique_ptr<BusDeviceSimulator> otherEngineMonitor;
@@ -229,7 +241,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesMidTransferStopsAtT
         },
         *otherGateway);
     sendAsZavB("config_send_engine_monitor_lead_moved_mid_transfer", false);
-    ASSERT_TRUE(gateway->leadMoved());
+    ASSERT_TRUE(gateway->leadMoved()) << toldOfTheSend();
 
     EXPECT_EQ(bootloader->requestCount(0xA400), 2) << "its read and the send";
     EXPECT_EQ(bootloader->requestCount(0xA401), 1);
@@ -266,11 +278,11 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesAtItsFirstRequestsS
     CQuorvelinToolkitDoc* read = readDevice();
     ASSERT_NE(read, nullptr);
     const std::uint8_t address = engineMonitor->identity().address;
-    otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
     const BusDeviceSimulator::Identity listed = engineMonitor->identity();
     for (const OtherUnitKind& kind : kOtherUnitKinds)
         for (const Move& move : moves) {
             SCOPED_TRACE(std::string(kind.what) + ", " + move.what);
+            otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
             otherEngineMonitor.reset();
             otherEngineMonitor
                 = std::make_unique<BusDeviceSimulator>(*otherGateway, otherUnitOf(listed, kind), *otherStorage);
@@ -280,7 +292,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesAtItsFirstRequestsS
             selectDevice();
             gateway->moveLeadBeforeThe(1, GatewaySimulator::carriedTo(address, move.before), *otherGateway);
             sendAsZavB(std::string("config_send_engine_monitor_lead_moved_to_") + kind.what, false);
-            ASSERT_TRUE(gateway->leadMoved());
+            ASSERT_TRUE(gateway->leadMoved()) << toldOfTheSend();
 
             std::map<std::uint16_t, int> otherTook = otherStorage->programDbRequestCounts();
             for (const auto& [request, count] : otherTookBefore)
@@ -313,9 +325,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, ASendWhoseLeadMovesAtItsFirstRequestsS
             GuiTest::pumpFor(200);
             GuiTest::saveScreenshot(
                 *frame, std::string("config_send_engine_monitor_lead_moved_to_") + kind.what + "_told");
-            otherGateway->stop();
-            gateway->start();
-            ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
+            ASSERT_NO_FATAL_FAILURE(leadBackToTheGatewayFrom(*otherGateway));
         }
 }
 
@@ -401,7 +411,6 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsComman
         { "installation text", kConfigTable, 0, "Chart table" },
         { "System Instance", kNameTable, kSystemInstanceRow, "3" },
     };
-    otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
     otherEngineMonitor.reset();
     BusDevice::Identity atTheAddress;
     atTheAddress.address = engineMonitor->identity().address;
@@ -410,6 +419,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsComman
         [&otherBusDevice](const GatewaySimulator::N2kMessage& sent) { return otherBusDevice.answer(sent); });
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
+        otherGateway->setStatusPeriod(std::chrono::milliseconds(0));
         selectDevice();
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return paneShowsTheEngineMonitor(); }, 15000))
             << "the pane does not show the engine monitor";
@@ -433,10 +443,7 @@ TEST_F(EngineMonitorBehindAnotherGateway, APropertyEditWhoseLeadMovesAsItsComman
         GuiTest::saveScreenshot(*frame, std::string("property_edit_engine_monitor_lead_moved_as_it_goes_")
                 + (edit.table == kNameTable ? "system_instance" : "installation_text"));
         // Back on the gateway, the engine monitor claims its address again over the other device's.
-        otherGateway->stop();
-        gateway->start();
-        engineMonitor->announce();
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(leadBackToTheGatewayFrom(*otherGateway, [&] { engineMonitor->announce(); }));
     }
     otherGateway->setBusResponder({});
 }

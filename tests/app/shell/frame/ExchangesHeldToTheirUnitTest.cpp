@@ -163,10 +163,7 @@ TEST_F(ExchangesHeldToTheirUnit, ATransferWhoseLeadMovesAtItsFirstRequestsStopsA
                 ASSERT_NE(manager->activeDocument(), nullptr);
                 EXPECT_FALSE(manager->activeDocument()->getControls()->isSynchronised());
             }
-            other.stop();
-            gateway->stop();
-            gateway->start();
-            ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000));
+            ASSERT_NO_FATAL_FAILURE(leadBackToTheGatewayFrom(other));
         }
     GuiTest::pumpFor(200);
     GuiTest::saveScreenshot(*frame, "transfer_lead_moved_to_every_kind_of_unit_told");

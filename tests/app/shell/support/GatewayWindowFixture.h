@@ -239,6 +239,60 @@ protected:
             && network->getLocalDeviceState() == QCCompLib::INetwork_s::kLocalDeviceAnswering
             && frame->statusText(Shell::STATUS_PORT_STATE) != "not answering";
     }
+    // The lead moved back to the gateway from the unit it went to, once the program has read that
+    // unit on the port: until then, an answer it had from that unit may still start a reading of
+    // the port anew after the lead is back, which forgets the devices heard behind the gateway
+    // meanwhile. Status reports, that unit's kept back or not, have the program read each unit
+    // (reported often here, to be read soon). whenBack runs as the gateway takes the lead again.
+    void leadBackToTheGatewayFrom(GatewaySimulator& other, const std::function<void()>& whenBack = {})
+    {
+        constexpr std::chrono::milliseconds kSoon { 100 };
+        other.setStatusPeriod(kSoon);
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return unitOnThePortIs(other.identity()); }, 30000))
+            << "the program did not read the unit the lead went to\n" << whereTheProgramStands();
+        other.stop();
+        gateway->stop();
+        const std::chrono::milliseconds period = gateway->statusPeriod();
+        gateway->setStatusPeriod(kSoon);
+        gateway->start();
+        if (whenBack)
+            whenBack();
+        const bool read = GuiTest::pumpUntil([&] { return unitOnThePortIs(identity); }, 30000);
+        gateway->setStatusPeriod(period);
+        ASSERT_TRUE(read) << "the program did not read the gateway again\n" << whereTheProgramStands();
+        ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000)) << whereTheProgramStands();
+    }
+    // The unit the program last read on the port is the simulator's of that identity.
+    bool unitOnThePortIs(const GatewaySimulator::Identity& unit) const
+    {
+        QuorKitLib::NmeaDeviceInfoMap view;
+        if (QCCompLib::INetwork_s* network = runtimeManager->getN2kNetwork())
+            network->copyDeviceInfo(view);
+        bool found = false;
+        view.forEachDevice([&](const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) {
+            found = found
+                || (device->isLocalDevice() && device->productInfo().modelSerialCode() == unit.serialCode
+                    && device->hardwareInfo().modelId() == unit.modelId);
+        });
+        return found;
+    }
+    // What backOnTheGateway looks at, and Output's last rows: told where the program did not come back.
+    std::string whereTheProgramStands() const
+    {
+        QCCompLib::INetwork_s* network = runtimeManager->getN2kNetwork();
+        std::string text = std::string("identified: ") + (identified() ? "yes" : "no") + "; local device state: "
+            + (network ? std::to_string(network->getLocalDeviceState()) : std::string("no network"))
+            + "; port state: " + frame->statusText(Shell::STATUS_PORT_STATE) + "\n";
+        return text + lastOutputRows(30);
+    }
+    std::string lastOutputRows(std::size_t count) const
+    {
+        std::string text;
+        const std::size_t rows = logger->rowCount();
+        for (std::size_t row = rows > count ? rows - count : 0; row < rows; ++row)
+            text += "Output: " + logger->cellText(row, "Result") + "\n";
+        return text;
+    }
     // The runtime knows the device to configure with its identity.
     bool identified() const
     {
