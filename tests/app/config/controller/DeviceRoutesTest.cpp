@@ -1,6 +1,7 @@
 // The Config routes that act on the device itself: its port settings, its NMEA 2000 source
 // address and its web page.
 #include "app/config/support/LiveConfigDevice.h"
+#include "app/routes/support/LeadBackToTheGateway.h"
 #include "runtime/support/OtherUnitKinds.h"
 
 #include <filesystem>
@@ -203,9 +204,9 @@ TEST_F(DeviceRoutes, AnExchangeWhoseLeadMovesAfterTheQuestionStopsAtAnyOtherUnit
                         took.push_back(static_cast<std::uint16_t>(request[0] << 8 | request[2]));
                 }
                 EXPECT_EQ(took, std::vector<std::uint16_t> { exchange.commands[taken] });
-                otherUnit.stop();
-                gateway->stop();
-                gateway->start();
+                ASSERT_EQ(leadBackToTheGateway(*runtimeManager, otherUnit, *gateway,
+                              [](const std::function<bool()>& done) { return waitUntil(done, 30000); }),
+                    "");
                 ASSERT_TRUE(
                     waitUntil([&] { return runtimeManager->findDevice(deviceIdentity.canName, false) != nullptr; }));
             }

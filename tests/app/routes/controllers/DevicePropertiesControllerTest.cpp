@@ -2,6 +2,7 @@
 
 #include "app/registry/ToolkitRouteHandler.h"
 #include "app/routes/controllers/LiveGateway.h"
+#include "app/routes/support/LeadBackToTheGateway.h"
 #include "runtime/support/BusDevice.h"
 #include "runtime/support/OtherUnitKinds.h"
 #include "common/errors/QVNErrorCode.h"
@@ -292,10 +293,11 @@ TEST_F(DevicePropertiesRoute, AnExchangeWhoseLeadMovesBeforeItsCommandStopsAtThe
             for (const Bytes& request : otherUnit.requests())
                 commands += groupFunction(request) ? 1 : 0;
             EXPECT_EQ(commands, 1u) << "the other unit took more than the command";
-            otherUnit.stop();
-            gateway->stop();
-            gateway->start();
-            gateway->setBusResponder(acknowledging(identity.sourceAddress));
+            ASSERT_EQ(leadBackToTheGateway(
+                          *runtimeManager, otherUnit, *gateway,
+                          [](const std::function<bool()>& done) { return waitUntil(done, 30000); },
+                          [&] { gateway->setBusResponder(acknowledging(identity.sourceAddress)); }),
+                "");
             ASSERT_TRUE(waitUntil([&] { return runtimeManager->findN2kDevice(identity.canName, false) != nullptr; }));
         }
     handler->removeObserver("FieldData", &fieldData);

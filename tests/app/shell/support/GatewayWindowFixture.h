@@ -17,6 +17,7 @@
 #include "app/routes/handler/RouteHandler.h"
 #include "app/routes/runtime/RuntimeManager.h"
 #include "app/routes/settings/FileAppSettings.h"
+#include "app/routes/support/LeadBackToTheGateway.h"
 #include "app/routes/support/UserFolders.h"
 #include "app/config/documents/DocumentControls.h"
 #include "app/config/files/ConfigFile.h"
@@ -239,42 +240,15 @@ protected:
             && network->getLocalDeviceState() == QCCompLib::INetwork_s::kLocalDeviceAnswering
             && frame->statusText(Shell::STATUS_PORT_STATE) != "not answering";
     }
-    // The lead moved back to the gateway from the unit it went to, once the program has read that
-    // unit on the port: until then, an answer it had from that unit may still start a reading of
-    // the port anew after the lead is back, which forgets the devices heard behind the gateway
-    // meanwhile. Status reports, that unit's kept back or not, have the program read each unit
-    // (reported often here, to be read soon). whenBack runs as the gateway takes the lead again.
+    // The lead moved back to the gateway from the unit it went to, the program settled on the
+    // gateway (leadBackToTheGateway); whenBack runs as the gateway takes the lead again.
     void leadBackToTheGatewayFrom(GatewaySimulator& other, const std::function<void()>& whenBack = {})
     {
-        constexpr std::chrono::milliseconds kSoon { 100 };
-        other.setStatusPeriod(kSoon);
-        ASSERT_TRUE(GuiTest::pumpUntil([&] { return unitOnThePortIs(other.identity()); }, 30000))
-            << "the program did not read the unit the lead went to\n" << whereTheProgramStands();
-        other.stop();
-        gateway->stop();
-        const std::chrono::milliseconds period = gateway->statusPeriod();
-        gateway->setStatusPeriod(kSoon);
-        gateway->start();
-        if (whenBack)
-            whenBack();
-        const bool read = GuiTest::pumpUntil([&] { return unitOnThePortIs(identity); }, 30000);
-        gateway->setStatusPeriod(period);
-        ASSERT_TRUE(read) << "the program did not read the gateway again\n" << whereTheProgramStands();
+        const std::string missed = leadBackToTheGateway(
+            *runtimeManager, other, *gateway,
+            [](const std::function<bool()>& done) { return GuiTest::pumpUntil(done, 30000); }, whenBack);
+        ASSERT_EQ(missed, "") << whereTheProgramStands();
         ASSERT_TRUE(GuiTest::pumpUntil([&] { return backOnTheGateway(); }, 30000)) << whereTheProgramStands();
-    }
-    // The unit the program last read on the port is the simulator's of that identity.
-    bool unitOnThePortIs(const GatewaySimulator::Identity& unit) const
-    {
-        QuorKitLib::NmeaDeviceInfoMap view;
-        if (QCCompLib::INetwork_s* network = runtimeManager->getN2kNetwork())
-            network->copyDeviceInfo(view);
-        bool found = false;
-        view.forEachDevice([&](const std::shared_ptr<QuorKitLib::NMEADeviceInfo>& device) {
-            found = found
-                || (device->isLocalDevice() && device->productInfo().modelSerialCode() == unit.serialCode
-                    && device->hardwareInfo().modelId() == unit.modelId);
-        });
-        return found;
     }
     // What backOnTheGateway looks at, and Output's last rows: told where the program did not come back.
     std::string whereTheProgramStands() const
