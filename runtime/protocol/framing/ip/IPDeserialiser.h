@@ -6,7 +6,6 @@
 #include "runtime/protocol/framing/IDeserialiser.h"
 
 #include <array>
-#include <vector>
 
 namespace CommonLib {
 
