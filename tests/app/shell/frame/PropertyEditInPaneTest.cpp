@@ -422,15 +422,17 @@ TEST_F(PaneEditWithTheLeadMoved, ATextForTheGatewayReachesTheOtherUnitOnceAndIsT
     type(kConfigTable, 0, "Wheelhouse");
     ASSERT_TRUE(GuiTest::pumpUntil([&] { return !g_boxes.empty(); }, 15000)) << "the edit was told as made";
     ASSERT_TRUE(gateway->leadMoved());
-    // Until the discovery's question which unit is on the port, which it asks once the gateway's
-    // reports have stopped, and reads the unit from there: the edit sends nothing after the request
-    // the other unit answered.
+    // Its requests of the main application (the network view's NMEA 2000 traffic aside) until the
+    // discovery's question which unit is on the port, which it asks once the gateway's reports
+    // have stopped, and reads the unit from there: the edit sends nothing after the request the
+    // other unit answered.
     std::vector<std::uint16_t> taken;
     for (const Bytes& request : otherUnit->requests()) {
         const auto id = static_cast<std::uint16_t>(request[0] << 8 | request[2]);
         if (id == 0xA111)
             break;
-        taken.push_back(id);
+        if (request[0] == 0xA1)
+            taken.push_back(id);
     }
     EXPECT_EQ(taken, std::vector<std::uint16_t> { 0xA143 }) << "more than the text reached the other unit";
     ASSERT_EQ(g_boxes.size(), 1u) << boxesText();
