@@ -71,6 +71,18 @@ TEST(CloseOnExecTest, WhatThePlatformOpensIsNotInheritedAndWorks)
                 socket->bind({ boost::asio::ip::address_v4::loopback(), 0 });
                 return socket->is_open();
             } },
+        { "a second descriptor of a socket",
+            [&](std::shared_ptr<void>& holder) {
+                auto context = std::make_shared<boost::asio::io_context>();
+                auto socket = std::make_shared<boost::asio::ip::udp::socket>(*context);
+                auto copy = std::make_shared<boost::asio::ip::udp::socket>(*context);
+                holder = std::shared_ptr<void>(nullptr, [context, socket, copy](void*) {});
+                PlatformLib::openCloseOnExec(*socket, boost::asio::ip::udp::v4());
+                socket->bind({ boost::asio::ip::address_v4::loopback(), 0 });
+                PlatformLib::assignDuplicateCloseOnExec(*copy, boost::asio::ip::udp::v4(), socket->native_handle());
+                // The same socket: bound where the first one is.
+                return copy->local_endpoint() == socket->local_endpoint();
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

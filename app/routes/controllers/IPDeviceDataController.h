@@ -16,8 +16,9 @@ struct IPDeviceDataClient_pimpl;
 // bare BST messages over UDP or TCP on its own socket and I/O thread; NMEA 0183 sentences
 // (kind 157, after a 2-byte header) and NMEA 2000 messages (kind 208, after a 13-byte header)
 // go into the container's queue, and the "Data_pump" timer moves them into the table twice a
-// second. It has no routes; the IP device map controller hands it the adapter, the shell
-// activates it and the map and main frame deactivate it.
+// second. It has no routes; the IP device map controller hands it the adapter and deactivates it
+// as discovery stops, and the main frame deactivates it as it closes. Nothing in the program
+// activates it, so the IP Data View pane stays empty; whoever activates it starts the stream.
 //
 // Where the stream comes from: the data server set with setDataServer, or else the IP device
 // selected in the "IPDeviceMap" list (its address, the device port, TCP). The UDP client takes

@@ -14,8 +14,11 @@ public:
     virtual void onReceiveError(const std::string& /*message*/) { }
 };
 
-// A UDP multicast endpoint: receives what is sent to the group's port on one thread and sends
-// to the group from another socket on a second thread. IPv4 only.
+// A UDP multicast endpoint: receives what is sent to the group on one thread and sends to the
+// group from another socket on a second thread. The sending socket's own port (one the system
+// picks) is read on the receive thread as well, for the unicast replies that responders send
+// there; those from another port than the group's or from off the local link are dropped.
+// Observers hear both reads alike, one datagram at a time, in the order they arrive. IPv4 only.
 class IMulticastSocket {
 public:
     // Datagrams up to this size arrive whole (jumbo frames); longer ones arrive cut.
@@ -28,7 +31,8 @@ public:
     virtual ~IMulticastSocket() = default;
     // 0 when the datagram was handed to the transmit thread; QVN_ERR_MULTICAST_SOCKET when not open.
     virtual int send(const void* data, std::size_t length) = 0;
-    // Forgets the observers, stops both threads. 0, or QVN_ERR_MULTICAST_SOCKET on a system error.
+    // Forgets the observers, stops both threads (and with them both reads). 0, or
+    // QVN_ERR_MULTICAST_SOCKET on a system error.
     virtual int close() = 0;
     // family 0 (IPv4) only. An empty or unreadable interface address means the default
     // interface. 0, or QVN_ERR_MULTICAST_SOCKET.

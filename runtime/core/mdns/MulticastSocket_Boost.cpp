@@ -5,6 +5,7 @@
 #include "common/errors/QVNErrorCode.h"
 #include "common/threads/ThreadFunctions.h"
 #include "platform/net/CloseOnExecSocket.h"
+#include "platform/net/OnLinkAddress.h"
 
 #include <boost/asio.hpp>
 
@@ -22,6 +23,14 @@ using asio::ip::udp;
 constexpr auto kReceiveRetry = std::chrono::milliseconds(20);
 
 struct MulticastSocket_Boost::Io {
+    // One read of the receive thread: the group socket, or the sending socket's own port.
+    struct Read {
+        std::unique_ptr<udp::socket> socket;
+        std::unique_ptr<asio::steady_timer> retry;
+        std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kReceiveBufferSize);
+        udp::endpoint sender;
+    };
+
     explicit Io(MulticastSocket_Boost& owner)
         : owner(owner)
     {
@@ -35,39 +44,54 @@ struct MulticastSocket_Boost::Io {
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> rxWork;
     std::thread txThread;
     std::thread rxThread;
-    std::vector<std::uint8_t> rxBuffer = std::vector<std::uint8_t>(kReceiveBufferSize);
     udp::endpoint destination;
-    udp::endpoint sender;
     udp::endpoint bound;
     std::unique_ptr<udp::socket> txSocket;
-    std::unique_ptr<udp::socket> rxSocket;
-    std::unique_ptr<asio::steady_timer> rxRetry;
+    Read group;
+    // The sending socket read on the receive thread through a descriptor of its own: a responder
+    // answers a query that left from a port other than the group's by unicast to that port
+    // (RFC 6762, 6.7), so a device already on the network when the browse starts answers only
+    // there.
+    Read replies;
     std::deque<std::string> outgoing;
     std::atomic<bool> closing { false };
     std::atomic<unsigned> receiveErrors { 0 };
 
-    void startReceive()
+    void startReceive(Read& read)
     {
-        rxSocket->async_receive_from(asio::buffer(rxBuffer), sender,
-            [this](const boost::system::error_code& error, std::size_t bytes) { onReceived(error, bytes); });
+        read.socket->async_receive_from(asio::buffer(read.buffer), read.sender,
+            [this, &read](const boost::system::error_code& error, std::size_t bytes) {
+                onReceived(read, error, bytes);
+            });
     }
 
-    void onReceived(const boost::system::error_code& error, std::size_t bytes)
+    void onReceived(Read& read, const boost::system::error_code& error, std::size_t bytes)
     {
         if (closing || error == asio::error::operation_aborted)
             return;
         if (error) {
             ++receiveErrors;
             owner.notifyReceiveError(error.message());
-            rxRetry->expires_after(kReceiveRetry);
-            rxRetry->async_wait([this](const boost::system::error_code& e) {
+            read.retry->expires_after(kReceiveRetry);
+            read.retry->async_wait([this, &read](const boost::system::error_code& e) {
                 if (!e && !closing)
-                    startReceive();
+                    startReceive(read);
             });
             return;
         }
-        owner.notifyObservers(sender.address().to_string(), rxBuffer.data(), bytes);
-        startReceive();
+        if (&read == &group || isReplyFromTheLink(read.sender))
+            owner.notifyObservers(read.sender.address().to_string(), read.buffer.data(), bytes);
+        startReceive(read);
+    }
+
+    // A unicast reply is taken only as a responder on the local link sends it: from the
+    // group's port and from an address on one of this host's networks (RFC 6762, 6 and 11).
+    // Anything else reached the port from elsewhere, where no responder answers this host's
+    // link-local queries.
+    bool isReplyFromTheLink(const udp::endpoint& sender) const
+    {
+        return sender.port() == destination.port() && sender.address().is_v4()
+            && PlatformLib::isOnLink(sender.address().to_v4().to_bytes(), PlatformLib::localIpv4Networks());
     }
 
     void sendNext()
@@ -115,14 +139,15 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
 
         io.bound = udp::endpoint(local, port);
         io.rxContext = std::make_unique<asio::io_context>();
-        io.rxSocket = std::make_unique<udp::socket>(*io.rxContext);
-        PlatformLib::openCloseOnExec(*io.rxSocket, udp::v4());
-        io.rxSocket->set_option(asio::socket_base::reuse_address(true));
-        // Bound to the any-address: on Linux a socket bound to the interface's own address
-        // receives nothing sent to the group.
-        io.rxSocket->bind(udp::endpoint(asio::ip::address_v4::any(), port));
-        io.rxSocket->set_option(asio::ip::multicast::join_group(groupAddress.to_v4(), local.to_v4()));
-        io.rxRetry = std::make_unique<asio::steady_timer>(*io.rxContext);
+        io.group.socket = std::make_unique<udp::socket>(*io.rxContext);
+        PlatformLib::openCloseOnExec(*io.group.socket, udp::v4());
+        io.group.socket->set_option(asio::socket_base::reuse_address(true));
+        // Bound to the group's address: on Linux a socket bound to the interface's own address
+        // receives nothing sent to the group, and one bound to the any-address also takes
+        // unicast datagrams sent to the port from anywhere, off the link included.
+        io.group.socket->bind(udp::endpoint(groupAddress, port));
+        io.group.socket->set_option(asio::ip::multicast::join_group(groupAddress.to_v4(), local.to_v4()));
+        io.group.retry = std::make_unique<asio::steady_timer>(*io.rxContext);
         io.rxWork = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
             io.rxContext->get_executor());
         io.rxThread = std::thread([context = io.rxContext.get()] { context->run(); });
@@ -136,12 +161,18 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
         io.txSocket->set_option(asio::socket_base::reuse_address(true));
         io.txSocket->set_option(asio::ip::multicast::enable_loopback(false));
         io.txSocket->set_option(asio::ip::multicast::outbound_interface(local.to_v4()));
+        io.replies.socket = std::make_unique<udp::socket>(*io.rxContext);
+        PlatformLib::assignDuplicateCloseOnExec(*io.replies.socket, udp::v4(), io.txSocket->native_handle());
+        io.replies.retry = std::make_unique<asio::steady_timer>(*io.rxContext);
         io.txWork = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
             io.txContext->get_executor());
         io.txThread = std::thread([context = io.txContext.get()] { context->run(); });
         setThreadName(io.txThread.get_id(), m_name + "_tx");
 
-        asio::post(*io.rxContext, [&io] { io.startReceive(); });
+        asio::post(*io.rxContext, [&io] {
+            io.startReceive(io.group);
+            io.startReceive(io.replies);
+        });
     } catch (const boost::system::system_error&) {
         return QVN_ERR_MULTICAST_SOCKET;
     } catch (const std::bad_cast&) {
@@ -153,13 +184,13 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
 bool MulticastSocket_Boost::isOpen()
 {
     std::lock_guard<std::mutex> lock(m_ioMutex);
-    return m_io && m_io->txSocket && m_io->txSocket->is_open() && m_io->rxSocket && m_io->rxSocket->is_open();
+    return m_io && m_io->txSocket && m_io->txSocket->is_open() && m_io->group.socket && m_io->group.socket->is_open();
 }
 
 int MulticastSocket_Boost::send(const void* data, std::size_t length)
 {
     std::lock_guard<std::mutex> lock(m_ioMutex);
-    if (!m_io || !m_io->txSocket || !m_io->txSocket->is_open() || !m_io->rxSocket || !m_io->rxSocket->is_open())
+    if (!m_io || !m_io->txSocket || !m_io->txSocket->is_open() || !m_io->group.socket || !m_io->group.socket->is_open())
         return QVN_ERR_MULTICAST_SOCKET;
     Io& io = *m_io;
     std::string bytes(static_cast<const char*>(data), length);
@@ -206,10 +237,12 @@ int MulticastSocket_Boost::close()
         io->rxContext->stop();
         if (io->rxThread.joinable())
             io->rxThread.join();
-        if (io->rxSocket) {
+        for (Io::Read* read : { &io->group, &io->replies }) {
+            if (!read->socket)
+                continue;
             boost::system::error_code ignored;
-            io->rxSocket->shutdown(asio::socket_base::shutdown_receive, ignored);
-            io->rxSocket->close(error);
+            read->socket->shutdown(asio::socket_base::shutdown_receive, ignored);
+            read->socket->close(error);
             if (error)
                 result = QVN_ERR_MULTICAST_SOCKET;
         }

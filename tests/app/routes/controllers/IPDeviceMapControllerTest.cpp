@@ -9,6 +9,7 @@
 #include "common/tables/IGridObserver.h"
 #include "model/devices/DeviceListTable.h"
 #include "runtime/support/IpGatewaySimulator.h"
+#include "runtime/support/MdnsPublisher.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,8 @@
 #include <cstdlib>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace ip_device_map_controller_test_cases {
 
@@ -138,31 +134,6 @@ TEST_F(IPDeviceMapRoutes, TheAdapterGoesToTheDataControllerWithTheDataViewOn)
     EXPECT_FALSE(data->isRunning());
 }
 
-// An avahi-publish child announcing one service for as long as it lives.
-class Publisher {
-public:
-    Publisher(const std::string& instance, const std::string& type, std::uint16_t port)
-    {
-        const std::string portText = std::to_string(port);
-        const char* argv[] = { "avahi-publish", "-s", instance.c_str(), type.c_str(), portText.c_str(), nullptr };
-        if (posix_spawnp(&m_pid, "avahi-publish", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            m_pid = 0;
-    }
-    ~Publisher()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Publisher(const Publisher&) = delete;
-    Publisher& operator=(const Publisher&) = delete;
-    bool running() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = 0;
-};
-
 // Discovery as the shell drives it, against a gateway that a real responder announces in the
 // private network of run_mdns_test.sh.
 TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListedAndServesTheDataClient)
@@ -171,7 +142,7 @@ TEST_F(IPDeviceMapRoutes, AGatewayAnnouncedByAvahiIsListedAndServesTheDataClient
         GTEST_SKIP() << "run through run_mdns_test.sh (needs avahi in a private network)";
     IpGatewaySimulator gateway;
     ASSERT_TRUE(gateway.ready());
-    Publisher publisher("QuorRouteGw", "_bst._tcp", gateway.port());
+    MdnsPublisher publisher("QuorRouteGw", "_bst._tcp", gateway.port());
     ASSERT_TRUE(publisher.running());
 
     handler->activate("AppData"); // starts the browse

@@ -4,6 +4,7 @@
 #include "model/devices/NMEADeviceInfo.h"
 #include "runtime/core/mdns/DiscoveryExplorer.h"
 #include "runtime/core/mdns/IMulticastSocket.h"
+#include "runtime/support/MdnsPublisher.h"
 
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
@@ -15,12 +16,11 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <set>
 #include <thread>
-
-extern char** environ;
 
 namespace multicast_socket_test_cases {
 
@@ -38,11 +38,15 @@ struct Collector : DeviceLib::IMulticastSocketObserver {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<std::pair<std::string, std::size_t>> datagrams;
+    std::set<std::string> threads; // the names of the threads the datagrams came on
 
     void onDatagram(std::string sender, const void*, std::size_t length) override
     {
+        char name[16] {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
         std::lock_guard<std::mutex> lock(mutex);
         datagrams.emplace_back(sender, length);
+        threads.insert(name);
         arrived.notify_all();
     }
     bool waitFor(std::size_t count)
@@ -140,6 +144,104 @@ TEST(MulticastSocketTest, DeliversJumboDatagramsWholeAndOnce)
 
 namespace {
 
+using boost::asio::ip::udp;
+
+// A datagram of length bytes from a socket of the test bound at (address, port; 0 for one the
+// system picks) to the destination.
+void sendFrom(const std::string& address, std::uint16_t port, const udp::endpoint& destination, std::size_t length)
+{
+    boost::asio::io_context context;
+    udp::socket socket(context, udp::v4());
+    socket.set_option(boost::asio::socket_base::reuse_address(true));
+    socket.bind(udp::endpoint(boost::asio::ip::make_address(address), port));
+    const std::vector<char> bytes(length, 'r');
+    socket.send_to(boost::asio::buffer(bytes), destination);
+}
+
+// Where the next datagram that reaches socket came from; empty after two seconds without one.
+std::optional<udp::endpoint> sourceOfNext(udp::socket& socket)
+{
+    pollfd ready { socket.native_handle(), POLLIN, 0 };
+    if (::poll(&ready, 1, 2000) != 1)
+        return std::nullopt;
+    char byte = 0;
+    udp::endpoint source;
+    socket.receive_from(boost::asio::buffer(&byte, 1), source);
+    return source;
+}
+
+} // namespace
+
+// A responder answers a query that left from a port other than the group's by unicast to that
+// port (a device powered before the browse began speaks no other way). The socket reads its
+// sending port on the receive thread, as it reads the group: a reply from the group's port, from
+// an address on the local link, reaches the observers in the order it came; one from another port
+// does not, and a unicast datagram to the group's port is not taken for one sent to the group.
+TEST(MulticastSocketTest, RepliesToTheSendingPortReachTheObservers)
+{
+    if (!inTestNetwork())
+        GTEST_SKIP() << "run through run_mdns_test.sh";
+    // The test's ear on the group: where the socket's datagrams leave from.
+    boost::asio::io_context context;
+    udp::socket ear(context, udp::v4());
+    ear.set_option(boost::asio::socket_base::reuse_address(true));
+    ear.bind(udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), kTestPort));
+    ear.set_option(boost::asio::ip::multicast::join_group(
+        boost::asio::ip::make_address_v4("224.0.0.251"), boost::asio::ip::make_address_v4("127.0.0.1")));
+
+    std::unique_ptr<IMulticastSocket> socket(IMulticastSocket::create("mdns"));
+    Collector collector;
+    ASSERT_EQ(socket->open(kTestPort, 0, "224.0.0.251", "127.0.0.1"), 0);
+    socket->addObserver(&collector);
+    const std::size_t queryLength = 7;
+    ASSERT_EQ(socket->send("query..", queryLength), 0);
+    const std::optional<udp::endpoint> queryFrom = sourceOfNext(ear);
+    ASSERT_TRUE(queryFrom) << "the query did not reach the group";
+    ASSERT_NE(queryFrom->port(), kTestPort);
+    const udp::endpoint sendingPort(boost::asio::ip::make_address("127.0.0.1"), queryFrom->port());
+    const udp::endpoint groupPortUnicast(boost::asio::ip::make_address("127.0.0.1"), kTestPort);
+
+    struct Case {
+        const char* what;
+        const char* from;
+        std::uint16_t fromPort;
+        udp::endpoint to;
+        std::size_t length;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "a reply from the group's port", "127.0.0.1", kTestPort, sendingPort, 101, true },
+        { "a reply from another port", "127.0.0.1", 0, sendingPort, 102, false },
+        { "a reply from another address on the link", "127.0.0.2", kTestPort, sendingPort, 103, true },
+        { "a unicast datagram to the group's port", "127.0.0.1", 0, groupPortUnicast, 104, false },
+        { "a reply after them", "127.0.0.1", kTestPort, sendingPort, 105, true },
+    };
+    std::vector<std::pair<std::string, std::size_t>> expected;
+    std::string sent;
+    for (const Case& c : cases) {
+        sendFrom(c.from, c.fromPort, c.to, c.length);
+        sent += std::string("\n  ") + c.what + " (" + std::to_string(c.length) + " bytes): " + (c.taken ? "taken" : "dropped");
+        if (c.taken)
+            expected.emplace_back(c.from, c.length);
+    }
+    // On loopback the query itself comes back to the group socket as well.
+    const auto taken = [&] {
+        std::vector<std::pair<std::string, std::size_t>> replies;
+        std::lock_guard<std::mutex> lock(collector.mutex);
+        for (const auto& datagram : collector.datagrams)
+            if (datagram.second != queryLength)
+                replies.push_back(datagram);
+        return replies;
+    };
+    for (int i = 0; i < 500 && taken().size() < expected.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    socket->close();
+    EXPECT_EQ(taken(), expected) << "sent:" << sent;
+    EXPECT_EQ(collector.threads, std::set<std::string> { "mdns_rx" });
+}
+
+namespace {
+
 struct WaitingObserver : Discovery::IMdnsServiceObserver {
     std::mutex mutex;
     std::condition_variable changed;
@@ -172,9 +274,8 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
     explorer.tick();
     sendGoodbye("QuorGoneGw");
 
-    pid_t publisher = 0;
-    const char* argv[] = { "avahi-publish", "-s", "QuorTestGw", "_bst._tcp", "50152", nullptr };
-    ASSERT_EQ(posix_spawnp(&publisher, "avahi-publish", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    auto publisher = std::make_unique<MdnsPublisher>("QuorTestGw", "_bst._tcp", 50152);
+    ASSERT_TRUE(publisher->running());
     const auto ours = [&] {
         return std::find_if(observer.found.begin(), observer.found.end(),
             [](const auto& service) { return std::get<2>(service) == "QuorTestGw"; });
@@ -184,8 +285,7 @@ TEST(MdnsResponderTest, FindsAServicePublishedByAvahi)
         std::unique_lock<std::mutex> lock(observer.mutex);
         seen = observer.changed.wait_for(lock, std::chrono::seconds(15), [&] { return ours() != observer.found.end(); });
     }
-    kill(publisher, SIGTERM);
-    waitpid(publisher, nullptr, 0);
+    publisher.reset();
     explorer.stop();
     EXPECT_TRUE(seen);
     std::lock_guard<std::mutex> lock(observer.mutex);
