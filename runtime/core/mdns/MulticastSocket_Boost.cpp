@@ -57,6 +57,8 @@ struct MulticastSocket_Boost::Io {
     std::atomic<bool> closing { false };
     std::atomic<unsigned> receiveErrors { 0 };
 
+    bool bothOpen() const { return txSocket && txSocket->is_open() && group.socket && group.socket->is_open(); }
+
     void startReceive(Read& read)
     {
         read.socket->async_receive_from(asio::buffer(read.buffer), read.sender,
@@ -184,13 +186,13 @@ int MulticastSocket_Boost::open(std::uint16_t port, int family, std::string grou
 bool MulticastSocket_Boost::isOpen()
 {
     std::lock_guard<std::mutex> lock(m_ioMutex);
-    return m_io && m_io->txSocket && m_io->txSocket->is_open() && m_io->group.socket && m_io->group.socket->is_open();
+    return m_io && m_io->bothOpen();
 }
 
 int MulticastSocket_Boost::send(const void* data, std::size_t length)
 {
     std::lock_guard<std::mutex> lock(m_ioMutex);
-    if (!m_io || !m_io->txSocket || !m_io->txSocket->is_open() || !m_io->group.socket || !m_io->group.socket->is_open())
+    if (!m_io || !m_io->bothOpen())
         return QVN_ERR_MULTICAST_SOCKET;
     Io& io = *m_io;
     std::string bytes(static_cast<const char*>(data), length);

@@ -56,18 +56,22 @@ struct Collector : DeviceLib::IMulticastSocketObserver {
     }
 };
 
-// Sends to the group from a plain socket that loops its datagrams back to this host.
-void sendToGroup(std::uint16_t port, std::size_t length)
+using boost::asio::ip::udp;
+
+// A datagram from a plain socket of the test bound at (address, port; 0 for one the system
+// picks) to the destination; sent to the group, it loops back to this host.
+void sendFrom(const std::string& address, std::uint16_t port, const udp::endpoint& destination, const Bytes& datagram)
 {
     boost::asio::io_context context;
-    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
+    udp::socket socket(context, udp::v4());
+    socket.set_option(boost::asio::socket_base::reuse_address(true));
     socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
     socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
-    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    const std::vector<char> bytes(length, 'x');
-    socket.send_to(boost::asio::buffer(bytes),
-        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), port));
+    socket.bind(udp::endpoint(boost::asio::ip::make_address(address), port));
+    socket.send_to(boost::asio::buffer(datagram), destination);
 }
+
+udp::endpoint groupAt(std::uint16_t port) { return udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), port); }
 
 constexpr std::uint16_t kTestPort = 45353; // clear of a real responder's 5353
 
@@ -78,14 +82,7 @@ void sendGoodbye(const std::string& instance)
     const std::string service = "_bst._tcp.local";
     const Bytes datagram = response({ goodbye(ptr(service, instance + "." + service)),
         goodbye(srv(instance + "." + service, "vm.local", 50153)), goodbye(txt(instance + "." + service, { {} })) });
-    boost::asio::io_context context;
-    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
-    socket.set_option(boost::asio::socket_base::reuse_address(true));
-    socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
-    socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
-    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 5353));
-    socket.send_to(boost::asio::buffer(datagram),
-        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), 5353));
+    sendFrom("127.0.0.1", 5353, groupAt(5353), datagram);
 }
 
 } // namespace
@@ -131,9 +128,9 @@ TEST(MulticastSocketTest, DeliversJumboDatagramsWholeAndOnce)
     ASSERT_EQ(socket->open(kTestPort, 0, "224.0.0.251", "127.0.0.1"), 0);
     socket->addObserver(&collector);
     EXPECT_EQ(socket->addObserver(&collector), -2997);
-    sendToGroup(kTestPort, 1600);
-    sendToGroup(kTestPort, 9000);
-    sendToGroup(kTestPort, 9100);
+    sendFrom("127.0.0.1", 0, groupAt(kTestPort), Bytes(1600, 'x'));
+    sendFrom("127.0.0.1", 0, groupAt(kTestPort), Bytes(9000, 'x'));
+    sendFrom("127.0.0.1", 0, groupAt(kTestPort), Bytes(9100, 'x'));
     ASSERT_TRUE(collector.waitFor(3));
     socket->close();
     ASSERT_EQ(collector.datagrams.size(), 3u);
@@ -143,20 +140,6 @@ TEST(MulticastSocketTest, DeliversJumboDatagramsWholeAndOnce)
 }
 
 namespace {
-
-using boost::asio::ip::udp;
-
-// A datagram of length bytes from a socket of the test bound at (address, port; 0 for one the
-// system picks) to the destination.
-void sendFrom(const std::string& address, std::uint16_t port, const udp::endpoint& destination, std::size_t length)
-{
-    boost::asio::io_context context;
-    udp::socket socket(context, udp::v4());
-    socket.set_option(boost::asio::socket_base::reuse_address(true));
-    socket.bind(udp::endpoint(boost::asio::ip::make_address(address), port));
-    const std::vector<char> bytes(length, 'r');
-    socket.send_to(boost::asio::buffer(bytes), destination);
-}
 
 // Where the next datagram that reaches socket came from; empty after two seconds without one.
 std::optional<udp::endpoint> sourceOfNext(udp::socket& socket)
@@ -219,7 +202,7 @@ TEST(MulticastSocketTest, RepliesToTheSendingPortReachTheObservers)
     std::vector<std::pair<std::string, std::size_t>> expected;
     std::string sent;
     for (const Case& c : cases) {
-        sendFrom(c.from, c.fromPort, c.to, c.length);
+        sendFrom(c.from, c.fromPort, c.to, Bytes(c.length, 'r'));
         sent += std::string("\n  ") + c.what + " (" + std::to_string(c.length) + " bytes): " + (c.taken ? "taken" : "dropped");
         if (c.taken)
             expected.emplace_back(c.from, c.length);
@@ -332,14 +315,7 @@ struct CountedSocket : DeviceLib::IMulticastSocket, DeviceLib::IMulticastSocketO
 // A datagram to the group from that loopback address, as a responder there would send it.
 void announceFrom(const std::string& address, const Bytes& datagram)
 {
-    boost::asio::io_context context;
-    boost::asio::ip::udp::socket socket(context, boost::asio::ip::udp::v4());
-    socket.set_option(boost::asio::socket_base::reuse_address(true));
-    socket.set_option(boost::asio::ip::multicast::enable_loopback(true));
-    socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4("127.0.0.1")));
-    socket.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::make_address(address), 5353));
-    socket.send_to(boost::asio::buffer(datagram),
-        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("224.0.0.251"), 5353));
+    sendFrom(address, 5353, groupAt(5353), datagram);
 }
 
 } // namespace
