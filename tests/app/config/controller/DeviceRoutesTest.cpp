@@ -19,6 +19,15 @@ constexpr std::uint16_t kBaudRequest = 0xA117;
 constexpr std::uint16_t kCanConfigRequest = 0xA142;
 constexpr std::uint8_t kOperatingModeQuestion = 0x11;
 
+// The network view's question to the whole bus for its address claims (an ISO request, PGN
+// 59904, for PGN 60928), which goes to whichever unit is on the port whatever an exchange does.
+bool isAddressClaimRequestToAll(GatewaySimulator::Bytes request)
+{
+    if (request.size() > 2)
+        request[2] = 0; // the priority
+    return request == GatewaySimulator::Bytes { 0x94, 9, 0, 0x00, 0xEA, 0x00, 0xFF, 3, 0x00, 0xEE, 0x00 };
+}
+
 class DeviceRoutes : public LiveConfigDevice {
 protected:
     // A document of the device, read from it, its controls described.
@@ -121,11 +130,13 @@ TEST_F(DeviceRoutes, AnotherUnitOnThePortIsNotReadOrWritten)
     EXPECT_NE(description.find("; the source address was not set"), std::string::npos) << description;
 
     // The unit was asked which device it is (its CAN configuration, and its product information
-    // to name it), and nothing else.
+    // to name it), and nothing else (the bus's own traffic aside).
     const auto requests = gateway->requests();
     ASSERT_GT(requests.size(), before);
     for (std::size_t i = before; i < requests.size(); ++i)
-        EXPECT_TRUE(requests[i].size() == 3 && requests[i][0] == 0xA1 && (requests[i][2] == 0x42 || requests[i][2] == 0x41))
+        EXPECT_TRUE(isAddressClaimRequestToAll(requests[i])
+            || (requests[i].size() == 3 && requests[i][0] == 0xA1
+                && (requests[i][2] == 0x42 || requests[i][2] == 0x41)))
             << ::testing::PrintToString(requests[i]);
 }
 

@@ -678,14 +678,20 @@ TEST_F(WebPageOfAnIpDevice, ABrowserLeftOpenHoldsNothingOfTheProgram)
         }
         return found;
     };
-    // Once the shell reading the script has made way for the browser.
-    GuiTest::pumpUntil(
+    // Once the shell reading the script has made way for the browser and the browser waits in its
+    // sleep: until then its loader may hold a library it is mapping (a held descriptor seen empty
+    // just after the exec was found holding libc a moment later on a loaded machine).
+    EXPECT_TRUE(GuiTest::pumpUntil(
         [&] {
             std::string name;
             std::ifstream(proc + "/comm") >> name;
-            return name == "sleep" && held().empty();
+            std::string pid, command;
+            char state = 0;
+            std::ifstream(proc + "/stat") >> pid >> command >> state;
+            return name == "sleep" && state == 'S';
         },
-        10000);
+        10000))
+        << "the browser did not come to its sleep";
     EXPECT_EQ(held(), std::vector<std::string>()) << "the browser holds descriptors of the program";
 
     EXPECT_TRUE(ui->openPort());
